@@ -20,7 +20,7 @@ public:
     int type() const override;
     PtrRef<Effect> clone() override;
 
-    bool lighting() const;
+    [[nodiscard]] bool lighting() const;
     void setLighting(bool lighting);
 
     // The component's own side reaches the state through it.

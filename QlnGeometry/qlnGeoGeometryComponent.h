@@ -13,8 +13,8 @@ namespace geo {
 class GeometryComponent
 {
 public:
-    static bool initialize(Instance* instance);
-    static bool isInitialized();
+    [[nodiscard]] static bool initialize(Instance* instance);
+    [[nodiscard]] static bool isInitialized();
     // major * 65536 + minor * 256 + patch.
     static int version();
     static Str versionString();

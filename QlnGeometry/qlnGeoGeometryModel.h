@@ -42,7 +42,7 @@ public:
     void addPart(Part* part);
     void removePart(Part* part);
     void removeAllParts();
-    bool hasPart(Part* part) const;
+    [[nodiscard]] bool hasPart(Part* part) const;
     // Drawable parts of the display model: render classes, not parts.
     size_t renderedPartCount() const;
 
@@ -64,20 +64,22 @@ public:
     // rectangle selects: wholly inside, or with acceptPartial at least
     // partly; a polygon pick does the same for a window outline. The export writes the display model of
     // the last update.
-    bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
-    bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);
-    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const vis::View& view,
-                         bool acceptPartial, std::vector<PtrRef<Part>>* parts);
-    bool regionIntersectPartItems(int x, int y, unsigned int width, unsigned int height, const vis::View& view,
-                                  bool acceptPartial, std::vector<PartHitItems>* partItems);
-    bool polygonIntersect(const std::vector<Vec2f>& polygon, const vis::View& view, bool acceptPartial,
-                          std::vector<PtrRef<Part>>* parts);
-    bool internal_exportGeometry(const Str& fileName);
+    [[nodiscard]] bool rayIntersect(const Ray& ray, const vis::View& view, HitItem* hitItem);
+    [[nodiscard]] bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem);
+    [[nodiscard]] bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const vis::View& view,
+                                       bool acceptPartial, std::vector<PtrRef<Part>>* parts);
+    [[nodiscard]] bool regionIntersectPartItems(int x, int y, unsigned int width, unsigned int height,
+                                                const vis::View& view, bool acceptPartial,
+                                                std::vector<PartHitItems>* partItems);
+    [[nodiscard]] bool polygonIntersect(const std::vector<Vec2f>& polygon, const vis::View& view, bool acceptPartial,
+                                        std::vector<PtrRef<Part>>* parts);
+    [[nodiscard]] bool internal_exportGeometry(const Str& fileName);
 
     // Hooks of the views.
     zvl::Model* internal_zvlModel() override;
     void internal_setViewCapabilities(const zvl::OpenGLCapabilities& capabilities, bool forceUpdate) override;
-    bool internal_canAddToViewWithCapabilities(const zvl::OpenGLCapabilities& capabilities) const override;
+    [[nodiscard]] bool
+    internal_canAddToViewWithCapabilities(const zvl::OpenGLCapabilities& capabilities) const override;
     unsigned int internal_detectAndConfigureViewClippingInModel(const vis::View& view,
                                                                 zvl::OpenGLContext* context) override;
     void internal_applyViewClippingPlanesBeforeRendering(const zvl::ClipPlaneSet* clipPlaneSet,

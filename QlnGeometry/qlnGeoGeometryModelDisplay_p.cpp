@@ -33,6 +33,7 @@
 #include "qlnGeoZvlPartTriangleStripsPrivate_p.h"
 #include "zvlAssert.h"
 #include "zvlColor4.h"
+#include "zvlQgeoWriter.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlRenderStateClipPlanes_FF.h"
@@ -435,57 +436,6 @@ Str GeometryModelPrivate::modelInfo(const Str& name) const
     return info;
 }
 
-namespace {
-
-// Buffered 4-byte writes as the values lie in memory (little-endian on
-// the kit's platforms); remembers the first failure.
-class GeoQgeoWriter
-{
-public:
-    explicit GeoQgeoWriter(FILE* file) : m_file(file), m_buffer(new unsigned char[kCapacity]), m_used(0) {}
-
-    void write(int value) { put(&value); }
-    void write(float value) { put(&value); }
-    bool flush()
-    {
-        if (m_used > 0 && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used) m_failed = true;
-        m_used = 0;
-        return !m_failed;
-    }
-
-private:
-    static const size_t kCapacity = 1 << 20;
-    void put(const void* value)
-    {
-        if (m_used + 4 > kCapacity) flush();
-        std::memcpy(m_buffer.get() + m_used, value, 4);
-        m_used += 4;
-    }
-
-    FILE* m_file;
-    std::unique_ptr<unsigned char[]> m_buffer;
-    size_t m_used;
-    bool m_failed = false;
-};
-
-// Red, green, blue and alpha times 255, packed from the high byte down;
-// packed unsigned, since red 255 shifted by 24 does not fit a signed int.
-int geoPackQgeoColor(const zvl::Color4f& color)
-{
-    auto byte = [](float v) {
-        const float scaled = v * 255.0f;
-        if (!(scaled >= 0.0f)) return 0u;
-        return scaled >= 255.0f ? 255u : static_cast<unsigned int>(scaled);
-    };
-    const unsigned int packed =
-        (byte(color.r()) << 24) | (byte(color.g()) << 16) | (byte(color.b()) << 8) | byte(color.a());
-    int result;
-    std::memcpy(&result, &packed, sizeof(result));
-    return result;
-}
-
-} // namespace
-
 bool GeometryModelPrivate::exportGeometry(const Str& fileName)
 {
     FILE* file = std::fopen(fileName.toUtf8(), "wb");
@@ -516,10 +466,8 @@ bool GeometryModelPrivate::exportGeometry(const Str& fileName)
         }
     }
 
-    GeoQgeoWriter writer(file);
-    writer.write(12072001);
-    writer.write(0);
-    writer.write(static_cast<int>(records.size()));
+    zvl::QgeoWriter writer(file);
+    writer.writeHeader(static_cast<int32_t>(records.size()));
     for (const Record& record : records)
     {
         zvl::DrawableGeo* drawableGeo = record.geo.p();
@@ -539,20 +487,14 @@ bool GeometryModelPrivate::exportGeometry(const Str& fileName)
 
         const size_t vertexCount = drawableGeo->vertexCount();
         const size_t triangleCount = drawableGeo->triangleCount();
-        writer.write(record.number);
-        writer.write(geoPackQgeoColor(color));
-        writer.write(static_cast<int>(vertexCount));
-        writer.write(0);
-        writer.write(-1);
-        writer.write(static_cast<int>(triangleCount));
-        writer.write(3);
+        writer.writeRecordHead(record.number, zvl::QgeoWriter::packColor(color.r(), color.g(), color.b(), color.a()),
+                               static_cast<int32_t>(vertexCount), static_cast<int32_t>(triangleCount),
+                               zvl::QgeoWriter::TRIANGLES);
 
         const zvl::Vec3f* vertices = vertexCount > 0 ? drawableGeo->vertexArray()->ptr() : nullptr;
         for (size_t v = 0; v < vertexCount; ++v)
         {
-            writer.write(vertices[v].x());
-            writer.write(vertices[v].y());
-            writer.write(vertices[v].z());
+            writer.writeVertex(vertices[v].x(), vertices[v].y(), vertices[v].z());
         }
 
         // Triangle lists as they are; fans and strips as lists of their
@@ -566,7 +508,7 @@ bool GeometryModelPrivate::exportGeometry(const Str& fileName)
             for (size_t t = 0; t < triangles; ++t)
             {
                 set->triangleCorners(t, corners);
-                for (unsigned int corner : corners) writer.write(static_cast<int>(corner));
+                for (unsigned int corner : corners) writer.write(static_cast<int32_t>(corner));
             }
         }
     }

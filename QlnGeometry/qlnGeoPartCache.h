@@ -26,13 +26,13 @@ public:
     size_t size() const { return m_partCount; }
     const std::list<std::vector<PtrRef<Part>>>& cache() const { return m_cache; }
 
-    bool exist(Part* part) const;
+    [[nodiscard]] bool exist(Part* part) const;
     // Into the last chunk, or a new one when it holds the hint's count.
     void add(Part* part);
     // The parts as a chunk of their own, whatever their count.
     void add(const std::vector<PtrRef<Part>>& parts);
     // Removes the first entry of the part; a chunk left empty is dropped.
-    bool remove(Part* part);
+    [[nodiscard]] bool remove(Part* part);
     // One chunk of all parts, in the order the chunks held them.
     void merge();
     // Appends the parts behind what `output` holds (empties it when there

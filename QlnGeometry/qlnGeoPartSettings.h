@@ -22,9 +22,9 @@ public:
     ~PartSettings() override;
 
     void setVisible(bool visible);
-    bool visible() const;
+    [[nodiscard]] bool visible() const;
     void setIntersectable(bool intersectable);
-    bool intersectable() const;
+    [[nodiscard]] bool intersectable() const;
 
     void addEffect(Effect* effect);
     size_t effectCount() const;

@@ -28,13 +28,13 @@ public:
     void setYAxisTitle(const Str& title);
     Color3f gridLinesColor() const;
     void setGridLinesColor(const Color3f& color);
-    bool drawGridLines() const;
+    [[nodiscard]] bool drawGridLines() const;
     void setDrawGridLines(bool draw);
-    bool showRangeInTitle() const;
+    [[nodiscard]] bool showRangeInTitle() const;
     void setShowRangeInTitle(bool show);
 
     // One switch for both axes.
-    bool useAutoRange() const;
+    [[nodiscard]] bool useAutoRange() const;
     void setUseAutoRange(bool useAutoRange);
     double xAxisRangeMinimum() const;
     double xAxisRangeMaximum() const;
@@ -44,9 +44,9 @@ public:
     void setXAxisRange(double min, double max);
     void setYAxisRange(double min, double max);
 
-    bool xAxisUseLogarithmicScale() const;
+    [[nodiscard]] bool xAxisUseLogarithmicScale() const;
     void setXAxisUseLogarithmicScale(bool useLog);
-    bool yAxisUseLogarithmicScale() const;
+    [[nodiscard]] bool yAxisUseLogarithmicScale() const;
     void setYAxisUseLogarithmicScale(bool useLog);
 
     // Recomputes ranges and ticks, for instance after curves were changed.

@@ -29,10 +29,10 @@ public:
     // An end of 1e308 or more or NaN, or the empty pair. An infinite end or
     // a span that overflows counts as undefined as well: no scaling can put
     // ticks on it.
-    bool isUndefined() const;
+    [[nodiscard]] bool isUndefined() const;
     // With the flag set, true when either end is undefined; otherwise (and
     // for two defined ends) true when max >= min.
-    bool isValid(bool acceptUndefined) const;
+    [[nodiscard]] bool isValid(bool acceptUndefined) const;
 
     double m_min;
     double m_max;

@@ -21,7 +21,7 @@ public:
 
     double value() const;
     void setValue(double value);
-    bool drawLine() const;
+    [[nodiscard]] bool drawLine() const;
     void setDrawLine(bool draw);
     Color3f color() const;
     // Stored as given, without validation.

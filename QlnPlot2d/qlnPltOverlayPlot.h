@@ -44,13 +44,13 @@ public:
 
     Str title() const;
     void setTitle(const Str& title);
-    bool drawBackground() const;
+    [[nodiscard]] bool drawBackground() const;
     void setDrawBackground(bool draw);
     Color3f backgroundColor() const;
     void setBackgroundColor(const Color3f& color);
     float backgroundOpacity() const;
     void setBackgroundOpacity(float opacity);
-    bool drawBorder() const;
+    [[nodiscard]] bool drawBorder() const;
     void setDrawBorder(bool draw);
     Color3f borderColor() const;
     void setBorderColor(const Color3f& color);
@@ -60,7 +60,7 @@ public:
     void setTextColor(const Color3f& color);
     // A null font fails an assertion and keeps the current font.
     void setFont(vis::Font* font);
-    bool drawCurveLegend() const;
+    [[nodiscard]] bool drawCurveLegend() const;
     void setDrawCurveLegend(bool draw);
     LegendPosition curveLegendPosition() const;
     void setCurveLegendPosition(LegendPosition position);

@@ -78,17 +78,17 @@ public:
     void setAxisTextColor(const zvl::Color3f& color) { m_axisTextColor = color; }
     const zvl::Color3f& gridLinesColor() const { return m_gridLinesColor; }
     void setGridLinesColor(const zvl::Color3f& color) { m_gridLinesColor = color; }
-    bool drawBorder() const { return m_drawBorder; }
+    [[nodiscard]] bool drawBorder() const { return m_drawBorder; }
     void setDrawBorder(bool draw) { m_drawBorder = draw; }
-    bool drawBackground() const { return m_drawBackground; }
+    [[nodiscard]] bool drawBackground() const { return m_drawBackground; }
     void setDrawBackground(bool draw) { m_drawBackground = draw; }
-    bool showMinMaxOnAxes() const { return m_showMinMaxOnAxes; }
+    [[nodiscard]] bool showMinMaxOnAxes() const { return m_showMinMaxOnAxes; }
     void setShowMinMaxOnAxes(bool show) { m_showMinMaxOnAxes = show; }
-    bool drawCurveLegend() const { return m_drawCurveLegend; }
+    [[nodiscard]] bool drawCurveLegend() const { return m_drawCurveLegend; }
     void setDrawCurveLegend(bool draw) { m_drawCurveLegend = draw; }
     PlotCurveLegend::LegendPosition curveLegendPosition() const { return m_curveLegend.m_position; }
     void setCurveLegendPostion(PlotCurveLegend::LegendPosition position) { m_curveLegend.m_position = position; }
-    bool drawGridLines() const { return m_xAxis.gridLinesVisible(); }
+    [[nodiscard]] bool drawGridLines() const { return m_xAxis.gridLinesVisible(); }
     void setDrawGridLines(bool draw);
 
     PlotXYMarkerLines& markerLines() { return m_markerLines; }
@@ -116,11 +116,11 @@ public:
     // Layout records, for the drawing steps and for tests.
     const PlotLayoutInfo& layoutInfo() const { return m_layoutInfo; }
     const PlotCurveLegend& curveLegend() const { return m_curveLegend; }
-    bool plotAreaFits() const { return m_plotAreaFits; }
-    bool axisLabelsFit() const { return m_axisLabelsFit; }
-    bool axisTitlesFit() const { return m_axisTitlesFit; }
-    bool plotTitleFits() const { return m_plotTitleFits; }
-    bool curveLegendFits() const { return m_curveLegendFits; }
+    [[nodiscard]] bool plotAreaFits() const { return m_plotAreaFits; }
+    [[nodiscard]] bool axisLabelsFit() const { return m_axisLabelsFit; }
+    [[nodiscard]] bool axisTitlesFit() const { return m_axisTitlesFit; }
+    [[nodiscard]] bool plotTitleFits() const { return m_plotTitleFits; }
+    [[nodiscard]] bool curveLegendFits() const { return m_curveLegendFits; }
 
     void resizePlot(const zvl::Vector2<unsigned int>& size, const zvl::Vector2<int>& position);
     void updateViewportsAndDrawableItems();

@@ -15,8 +15,8 @@ namespace plt {
 class Plot2dComponent
 {
 public:
-    static bool initialize(Instance* instance);
-    static bool isInitialized();
+    [[nodiscard]] static bool initialize(Instance* instance);
+    [[nodiscard]] static bool isInitialized();
     static unsigned int version();
     static Str versionString();
 };

@@ -35,25 +35,25 @@ public:
 
     void setTitle(const zvl::String& title) { m_title = title; }
     const zvl::String& title() const { return m_title; }
-    bool titleVisible() const { return m_titleVisible; }
+    [[nodiscard]] bool titleVisible() const { return m_titleVisible; }
 
     const std::vector<zvl::String>& labels() const { return m_labels; }
     size_t tickCount() const { return m_tickCount; }
     double minimumTick() const { return m_minimumTick; }
     double majorUnit() const { return m_majorUnit; }
-    bool labelsVisible() const { return m_labelsVisible; }
-    bool majorTicksVisible() const { return m_majorTicksVisible; }
+    [[nodiscard]] bool labelsVisible() const { return m_labelsVisible; }
+    [[nodiscard]] bool majorTicksVisible() const { return m_majorTicksVisible; }
 
-    bool gridLinesVisible() const { return m_gridLinesVisible; }
+    [[nodiscard]] bool gridLinesVisible() const { return m_gridLinesVisible; }
     void setGridLinesVisible(bool visible) { m_gridLinesVisible = visible; }
 
-    bool useLogarithmicScale() const { return m_useLogarithmicScale; }
+    [[nodiscard]] bool useLogarithmicScale() const { return m_useLogarithmicScale; }
     void setUseLogarithmicScale(bool useLog) { m_useLogarithmicScale = useLog; }
     int logMinimumValue() const { return m_logMinimumValue; }
     int logLevelCount() const { return m_logLevelCount; }
 
-    bool autoScaleMin() const { return m_autoScaleMin; }
-    bool autoScaleMax() const { return m_autoScaleMax; }
+    [[nodiscard]] bool autoScaleMin() const { return m_autoScaleMin; }
+    [[nodiscard]] bool autoScaleMax() const { return m_autoScaleMax; }
     void setAutoScaleMin(bool autoScale) { m_autoScaleMin = autoScale; }
     void setAutoScaleMax(bool autoScale) { m_autoScaleMax = autoScale; }
 

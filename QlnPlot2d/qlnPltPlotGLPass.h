@@ -32,8 +32,8 @@ public:
     PlotGLPass(zvl::OpenGLContext* oglContext, bool software);
     ~PlotGLPass();
 
-    bool isUsable() const { return m_usable; }
-    bool software() const { return m_software; }
+    [[nodiscard]] bool isUsable() const { return m_usable; }
+    [[nodiscard]] bool software() const { return m_software; }
     zvl::OpenGLFunctions* gl() const { return m_gl; }
     zvl::OpenGLFunctionsFF* ff() const { return m_ff; }
     zvl::Camera* camera() const { return m_camera.p(); }

@@ -10,14 +10,14 @@ class PlotUtils
 {
 public:
     // |v| < 1e-30.
-    static bool FeqZero(double v);
+    [[nodiscard]] static bool FeqZero(double v);
     // Equal within a relative tolerance of 1e-5; opposite signs never match.
-    static bool Feq(double a, double b);
+    [[nodiscard]] static bool Feq(double a, double b);
     // The smallest of 1, 2, 5 and 10 times a power of ten at or above x; 0
     // for x near zero, negative or not finite.
     static double NiceNumber(double x);
     // Moves *value into [min, max]; true when it moved.
-    static bool ClampValue(int* value, int min, int max);
+    [[nodiscard]] static bool ClampValue(int* value, int min, int max);
 };
 
 } // namespace plt

@@ -69,7 +69,8 @@ void Convert::toKRRGBImage(const qln::Image& image, KRRGBImage* krImage)
     if (!QLNUG_CHECK(krImage, nullptr)) return;
     if (image.width() == 0 || image.height() == 0) return;
     const std::vector<uint8_t> rgb = image.getAsRgb();
-    krImage->SetRGBData(rgb.data(), static_cast<int>(image.width()), static_cast<int>(image.height()));
+    // An image too large for the engine's image stays empty.
+    static_cast<void>(krImage->SetRGBData(rgb.data(), static_cast<int>(image.width()), static_cast<int>(image.height())));
 }
 
 void Convert::toImage(const KRRGBImage& krImage, qln::Image* nqImage)

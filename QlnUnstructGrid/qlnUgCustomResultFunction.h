@@ -24,7 +24,7 @@ public:
     // Computes one item: pointer j reads inputDimension(j) doubles of
     // argument j, the output pointer takes outputDimension() doubles. The
     // base writes nothing and answers false.
-    virtual bool computeItem(const std::vector<const double*>& inputs, double* output);
+    [[nodiscard]] virtual bool computeItem(const std::vector<const double*>& inputs, double* output);
 
     void setInputDimensions(const std::vector<size_t>& inputDimensions);
     void setOutputDimension(size_t outputDimension);

@@ -362,7 +362,8 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
         if (!getOuputDataResult(group, info, &outputDataResult)) return false;
         for (size_t p = 0; p < partCount; ++p)
         {
-            gatherInputValuePointers(arguments, p, inputDataResults, &inputValueData);
+            // What it gathered is checked next.
+            static_cast<void>(gatherInputValuePointers(arguments, p, inputDataResults, &inputValueData));
             if (!QLNUG_CHECK(inputValueData.counts.size() == argCount, nullptr)) return false;
             const size_t count = argCount > 0 ? inputValueData.counts[0] : 0;
             for (size_t j = 1; j < argCount; ++j)
@@ -377,7 +378,9 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
                 double* output = outputValueData.valuePointer;
                 for (size_t k = 0; k < count; ++k, output += outputDimension)
                 {
-                    function->computeItem(itemInputs, output);
+                    // An item the function does not compute keeps what its
+                    // output holds; the other items still are computed.
+                    static_cast<void>(function->computeItem(itemInputs, output));
                     for (size_t j = 0; j < argCount; ++j) inputs[j] += dims[j];
                 }
             }

@@ -52,12 +52,12 @@ public:
     // Shares the function (null clears it).
     void setFunction(CustomResultFunction* function);
     CustomResultFunction* function() const;
-    bool hasFunction() const;
+    [[nodiscard]] bool hasFunction() const;
 
     // Computes the custom result info for the state from its arguments and
     // writes it into the state's result groups. True on success.
-    virtual bool generate(const DataSource* dataSource, const ResultInfo& info, const std::vector<ResultInfo>& arguments,
-                          DataState* state) const;
+    [[nodiscard]] virtual bool generate(const DataSource* dataSource, const ResultInfo& info,
+                                        const std::vector<ResultInfo>& arguments, DataState* state) const;
 
 protected:
     // One slot per argument; only the slot of the argument's kind is set.
@@ -94,17 +94,19 @@ protected:
         size_t count = 0;
     };
 
-    bool checkArguments(const std::vector<ResultInfo>& arguments) const;
-    bool computeCustomArguments(const DataSource* dataSource, const std::vector<ResultInfo>& arguments,
-                                DataState* state) const;
-    bool gatherInputDataResults(const DataResultGroup* group, const std::vector<ResultInfo>& arguments,
-                                size_t partCount, InputDataResults* inputDataResults) const;
-    bool gatherInputValuePointers(const std::vector<ResultInfo>& arguments, size_t partIndex,
-                                  const InputDataResults& inputDataResults, InputValueData* inputValueData) const;
-    bool getOuputDataResult(DataResultGroup* group, const ResultInfo& info, OutputDataResult* outputDataResult) const;
-    bool getOutputValuePointer(size_t partIndex, const OutputDataResult& outputDataResult,
-                               const InputValueData& inputValueData, size_t itemCount,
-                               OutputValueData* outputValueData) const;
+    [[nodiscard]] bool checkArguments(const std::vector<ResultInfo>& arguments) const;
+    [[nodiscard]] bool computeCustomArguments(const DataSource* dataSource, const std::vector<ResultInfo>& arguments,
+                                              DataState* state) const;
+    [[nodiscard]] bool gatherInputDataResults(const DataResultGroup* group, const std::vector<ResultInfo>& arguments,
+                                              size_t partCount, InputDataResults* inputDataResults) const;
+    [[nodiscard]] bool gatherInputValuePointers(const std::vector<ResultInfo>& arguments, size_t partIndex,
+                                                const InputDataResults& inputDataResults,
+                                                InputValueData* inputValueData) const;
+    [[nodiscard]] bool getOuputDataResult(DataResultGroup* group, const ResultInfo& info,
+                                          OutputDataResult* outputDataResult) const;
+    [[nodiscard]] bool getOutputValuePointer(size_t partIndex, const OutputDataResult& outputDataResult,
+                                             const InputValueData& inputValueData, size_t itemCount,
+                                             OutputValueData* outputValueData) const;
 
 private:
     CustomResultGenerator(const CustomResultGenerator&) = delete;

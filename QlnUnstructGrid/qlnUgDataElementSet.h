@@ -40,7 +40,7 @@ public:
     void intersect(const DataElementSet& other);
     void subtract(const DataElementSet& other);
     // Items equal one by one (ids are not compared).
-    bool isEqual(const DataElementSet& other) const;
+    [[nodiscard]] bool isEqual(const DataElementSet& other) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<DataElementSetPrivate> m_pimpl;

@@ -42,9 +42,12 @@ const int* ugAsInt(const unsigned int* checkedNodes)
 void DataElementsPrivate::appendElements(KRFEMElementType krType, size_t elementCount, const int* nodes,
                                          size_t nodesPerElement)
 {
+    // The callers checked the type and the counts against each other; the
+    // engine's own checks report what slips through.
     const int nodeCount = static_cast<int>(nodesPerElement);
     for (size_t e = 0; e < elementCount; ++e)
-        m_krElements->AddElement(krType, nodesPerElement ? nodes + e * nodesPerElement : nullptr, nodeCount, -1, -1);
+        static_cast<void>(
+            m_krElements->AddElement(krType, nodesPerElement ? nodes + e * nodesPerElement : nullptr, nodeCount, -1, -1));
 }
 
 DataElements::DataElements(bool withElementIds, size_t userPropertyCount)
@@ -191,7 +194,7 @@ void DataElements::addElements(Element::Type type, size_t elementCount, const un
         unsigned int largest = 0;
         for (size_t i = 0; i < perElement; ++i) largest = nodes[i] > largest ? nodes[i] : largest;
         if (largest < static_cast<unsigned int>(std::numeric_limits<int>::max()))
-            target->AddElement(krType, ugAsInt(nodes), nodeCount, -1, -1);
+            static_cast<void>(target->AddElement(krType, ugAsInt(nodes), nodeCount, -1, -1)); // checked as above
         else
             ugNodesFitInt(nodes, perElement);
     }

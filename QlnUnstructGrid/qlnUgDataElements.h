@@ -42,7 +42,7 @@ public:
     // Frees all elements; the id array stays present, the user properties go.
     void removeAllElements();
 
-    bool hasElementIds() const;
+    [[nodiscard]] bool hasElementIds() const;
     int elementId(size_t elementIndex) const;
     void setElementId(size_t elementIndex, int elementId);
     size_t elementIndex(int elementId) const;

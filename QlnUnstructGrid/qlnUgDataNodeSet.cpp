@@ -60,6 +60,13 @@ DataNodeSetItem DataNodeSet::item(size_t index) const
 void DataNodeSet::addItem(const DataNodeSetItem& item)
 {
     std::vector<DataNodeSetItem>& items = m_pimpl->m_items;
+    // Items given in ascending order (as the set generators give them) are
+    // appended without a search.
+    if (items.empty() || items.back() < item)
+    {
+        items.push_back(item);
+        return;
+    }
     const auto it = std::lower_bound(items.begin(), items.end(), item);
     if (it == items.end() || !(*it == item)) items.insert(it, item);
 }
@@ -67,14 +74,22 @@ void DataNodeSet::addItem(const DataNodeSetItem& item)
 void DataNodeSet::addItems(int geometryId, int partId, const std::vector<size_t>& nodeIndices)
 {
     std::vector<DataNodeSetItem>& items = m_pimpl->m_items;
-    items.reserve(items.size() + nodeIndices.size());
+    const size_t first = items.size();
+    items.reserve(first + nodeIndices.size());
     DataNodeSetItem item(geometryId, partId, 0);
     for (size_t nodeIndex : nodeIndices)
     {
         item.setNodeIndex(nodeIndex);
         items.push_back(item);
     }
-    std::sort(items.begin(), items.end());
+    // Items that continue the order (as the set generators give them) need
+    // no sort.
+    const auto added = items.begin() + static_cast<std::ptrdiff_t>(first);
+    const bool inOrder = (added == items.end() || first == 0 || items[first - 1] < *added) &&
+                         std::adjacent_find(added, items.end(), [](const DataNodeSetItem& a, const DataNodeSetItem& b) {
+                             return !(a < b);
+                         }) == items.end();
+    if (!inOrder) std::sort(items.begin(), items.end());
 }
 
 void DataNodeSet::removeItem(const DataNodeSetItem& item)

@@ -33,7 +33,7 @@ public:
     void unionWith(const DataNodeSet& other);
     void intersect(const DataNodeSet& other);
     void subtract(const DataNodeSet& other);
-    bool isEqual(const DataNodeSet& other) const;
+    [[nodiscard]] bool isEqual(const DataNodeSet& other) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<DataNodeSetPrivate> m_pimpl;

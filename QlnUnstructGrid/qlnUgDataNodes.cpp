@@ -54,7 +54,9 @@ void DataNodes::resize(size_t nodeCount)
     if (!QLNUG_CHECK(nodeCount < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr)) return;
     KRNodes* krNodes = m_pimpl->krNodes();
     if (!QLNUG_CHECK(krNodes, nullptr)) return;
-    krNodes->SetNumNodes(static_cast<int>(nodeCount));
+    // Resizing fails only without a node array, which the engine's own
+    // assertion reports.
+    static_cast<void>(krNodes->SetNumNodes(static_cast<int>(nodeCount)));
 }
 
 void DataNodes::setNode(size_t nodeIndex, const qln::Vec3d& node)
@@ -70,7 +72,8 @@ namespace {
 // buffer to fill, null when there is nothing to fill.
 double* ugPrepareNodeFill(KRNodes* krNodes, size_t count)
 {
-    krNodes->SetNumNodes(static_cast<int>(count));
+    // A failed resize (no node array) is caught by the count check below.
+    static_cast<void>(krNodes->SetNumNodes(static_cast<int>(count)));
     if (count == 0) return nullptr;
     const KRVectorArray* krVecArr = krNodes->GetNodeArray();
     if (!QLNUG_CHECK(krVecArr->GetNumItems() == static_cast<int>(count), nullptr)) return nullptr;

@@ -35,7 +35,7 @@ public:
     void setNodes(const double* nodes, size_t nodeCount);
     void setNodesFloat(const float* nodes, size_t nodeCount);
 
-    bool hasNodeIds() const;
+    [[nodiscard]] bool hasNodeIds() const;
     int nodeId(size_t nodeIndex) const;
     // The lowest index holding the id (linear search), UNDEFINED_SIZE_T when
     // none does.

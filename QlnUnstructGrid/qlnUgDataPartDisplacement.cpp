@@ -86,7 +86,7 @@ double* ugDisplacementFill(KRNodes* nodes, const void* values, size_t vectorCoun
     if (!nodes) return nullptr;
     if (vectorCount == 0)
     {
-        nodes->SetNumNodes(0);
+        static_cast<void>(nodes->SetNumNodes(0)); // emptying has nothing to allocate
         return nullptr;
     }
     if (!QLNUG_CHECK(values, "values cannot be NULL")) return nullptr;
@@ -115,7 +115,10 @@ void DataPartDisplacement::resize(size_t count)
 {
     if (!QLNUG_CHECK(count < static_cast<unsigned int>(std::numeric_limits<int>::max()), nullptr)) return;
     KRNodes* nodes = m_pimpl->krNodes();
-    if (nodes) nodes->SetNumNodes(static_cast<int>(count));
+    // Resizing fails only without a node array, which the engine's own
+    // assertion reports.
+    if (nodes)
+        static_cast<void>(nodes->SetNumNodes(static_cast<int>(count)));
 }
 
 double* DataPartDisplacement::rawValuePointer()

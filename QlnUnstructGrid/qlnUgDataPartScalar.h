@@ -35,8 +35,8 @@ public:
     const double* rawValuePointer() const;
     void updateMinMax();
     // False (outputs untouched) when no value is defined.
-    bool valueRange(double* min, double* max) const;
-    bool hasNodeAverageValues() const;
+    [[nodiscard]] bool valueRange(double* min, double* max) const;
+    [[nodiscard]] bool hasNodeAverageValues() const;
     double nodeAverageValue(size_t nodeIndex) const;
 
     // The private object (for the library's own classes).

@@ -33,7 +33,7 @@ public:
     void resize(size_t count);
     double* rawValuePointer();
     const double* rawValuePointer() const;
-    bool magnitudeRange(double* min, double* max) const;
+    [[nodiscard]] bool magnitudeRange(double* min, double* max) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<DataPartVectorPrivate> m_pimpl;

@@ -22,7 +22,7 @@ public:
 
     size_t count() const;
     // True when the element's byte is exactly 1.
-    bool value(size_t index) const;
+    [[nodiscard]] bool value(size_t index) const;
     void setValue(size_t index, bool visible);
     void setValues(const std::vector<bool>& values);
     void setValues(const bool* values, size_t elementCount);

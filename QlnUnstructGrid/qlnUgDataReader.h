@@ -28,30 +28,31 @@ public:
     DataReader();
     ~DataReader() override;
 
-    virtual bool open(const qln::Str& filename, Error* error) = 0;
+    [[nodiscard]] virtual bool open(const qln::Str& filename, Error* error) = 0;
     virtual void close() = 0;
     // The number of geometries in every state; asked after each open.
     virtual size_t geometryCount() = 0;
     // Fills the directory through its setters.
-    virtual bool initializeDirectory(DataSourceDirectory* directory, Error* error) = 0;
+    [[nodiscard]] virtual bool initializeDirectory(DataSourceDirectory* directory, Error* error) = 0;
     // False lets every state share the geometry of the first state loaded.
-    virtual bool hasNewGeometryForEachState(size_t geometryIndex) const;
+    [[nodiscard]] virtual bool hasNewGeometryForEachState(size_t geometryIndex) const;
     // Fills the empty geometry with the parts the directory lists for it;
     // the error object is the source's own.
-    virtual bool readGeometry(int stateId, size_t geometryIndex, DataGeometry* geometry, Error* error) = 0;
+    [[nodiscard]] virtual bool readGeometry(int stateId, size_t geometryIndex, DataGeometry* geometry,
+                                            Error* error) = 0;
     // Each fills the given result (made with its id and mapping) with one
     // part result per part of the geometry; the error is the caller's.
-    virtual bool readScalarResult(int stateId, size_t geometryIndex, int resultId, DataResultScalar* result,
-                                  Error* error);
-    virtual bool readVectorResult(int stateId, size_t geometryIndex, int resultId, DataResultVector* result,
-                                  Error* error);
+    [[nodiscard]] virtual bool readScalarResult(int stateId, size_t geometryIndex, int resultId,
+                                                DataResultScalar* result, Error* error);
+    [[nodiscard]] virtual bool readVectorResult(int stateId, size_t geometryIndex, int resultId,
+                                                DataResultVector* result, Error* error);
     // One displaced node position per node of each part.
-    virtual bool readDisplacementResult(int stateId, size_t geometryIndex, int resultId, DataResultDisplacement* result,
-                                        Error* error);
-    virtual bool readSymmetricTensorResult(int stateId, size_t geometryIndex, int resultId,
-                                           DataResultSymmetricTensor* result, Error* error);
-    virtual bool readTransformationResult(int stateId, size_t geometryIndex, DataResultTransformation* result,
-                                          Error* error);
+    [[nodiscard]] virtual bool readDisplacementResult(int stateId, size_t geometryIndex, int resultId,
+                                                      DataResultDisplacement* result, Error* error);
+    [[nodiscard]] virtual bool readSymmetricTensorResult(int stateId, size_t geometryIndex, int resultId,
+                                                         DataResultSymmetricTensor* result, Error* error);
+    [[nodiscard]] virtual bool readTransformationResult(int stateId, size_t geometryIndex,
+                                                        DataResultTransformation* result, Error* error);
 
 private:
     DataReader(const DataReader&) = delete;

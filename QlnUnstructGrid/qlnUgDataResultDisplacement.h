@@ -34,8 +34,10 @@ public:
     void removeAllParts();
     // From the displacement vectors (position minus the geometry's node):
     // components (1 to 3), magnitude (4), the vector itself (18).
-    bool deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar, const DataGeometry* geometry) const;
-    bool deriveVector(DeriveOperation operation, DataResultVector* derivedVector, const DataGeometry* geometry) const;
+    [[nodiscard]] bool deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar,
+                                    const DataGeometry* geometry) const;
+    [[nodiscard]] bool deriveVector(DeriveOperation operation, DataResultVector* derivedVector,
+                                    const DataGeometry* geometry) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<DataResultDisplacementPrivate> m_pimpl;

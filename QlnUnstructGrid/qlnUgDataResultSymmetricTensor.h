@@ -31,9 +31,9 @@ public:
     void addPart(DataPartSymmetricTensor* part);
     void removeAllParts();
     // Components (5 to 10), von Mises (11) or principal values (12 to 14).
-    bool deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar) const;
+    [[nodiscard]] bool deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar) const;
     // Principal vectors (15 to 17).
-    bool deriveVector(DeriveOperation operation, DataResultVector* derivedVector) const;
+    [[nodiscard]] bool deriveVector(DeriveOperation operation, DataResultVector* derivedVector) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<DataResultSymmetricTensorPrivate> m_pimpl;

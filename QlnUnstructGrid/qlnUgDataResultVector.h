@@ -33,7 +33,7 @@ public:
     void computeNodeAverage(const DataGeometry* geometry);
     // Components (1 to 3) or the magnitude (4) into the target, whose parts
     // are remade; the target keeps its own mapping.
-    bool deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar) const;
+    [[nodiscard]] bool deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar) const;
 
     // The private object (for the library's own classes).
     qln::internal::PimplPointerHolder<DataResultVectorPrivate> m_pimpl;

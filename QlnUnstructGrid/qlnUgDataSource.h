@@ -33,7 +33,7 @@ public:
     ~DataSource() override;
 
     // Makes sure the base results the spec's custom results need are loaded.
-    virtual bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) = 0;
+    [[nodiscard]] virtual bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) = 0;
     // Called by a model that takes this source; nothing here.
     virtual void internal_wasAssignedToModel(UnstructGridModel* model);
 
@@ -64,14 +64,14 @@ public:
 
     // Checks the loaded states against the directory; the first failure's
     // message goes to errorMessage (which may be null).
-    bool isDataSourceValid(qln::Str* errorMessage) const;
+    [[nodiscard]] bool isDataSourceValid(qln::Str* errorMessage) const;
     // The first displacement result marked to be loaded by default, or -1.
     int defaultDispacementResultId() const;
 
-    bool computeCustomResult(int stateId, const ResultInfo& info);
+    [[nodiscard]] bool computeCustomResult(int stateId, const ResultInfo& info);
     // Loads the base results of the spec's custom results, then computes
     // them; stops at the first failure.
-    bool computeCustomResults(int stateId, const DataStateSpec& spec);
+    [[nodiscard]] bool computeCustomResults(int stateId, const DataStateSpec& spec);
     // The arguments of a custom result with those of its custom arguments.
     std::vector<ResultInfo> customResultArguments(int stateId, const ResultInfo& info) const;
 

@@ -94,9 +94,9 @@ public:
     void removeAllDisplacementResultInfos();
     void removeAllSymmetricTensorResultInfos();
 
-    bool transformationResult() const;
+    [[nodiscard]] bool transformationResult() const;
     void setTransformationResult(bool hasTransformationResult);
-    bool visibilityResult() const;
+    [[nodiscard]] bool visibilityResult() const;
     void setVisibilityResult(bool hasVisibilityResult);
 
     // States (group entries excluded) and state groups.
@@ -113,11 +113,11 @@ public:
 
     // Whether the state holds the result: false for an unknown state, true
     // when the state lists no ids of that kind or lists this one.
-    bool hasResult(int stateId, ResultInfo resultInfo) const;
-    bool hasScalarResult(int stateId, int resultId) const;
-    bool hasVectorResult(int stateId, int resultId) const;
-    bool hasDisplacementResult(int stateId, int resultId) const;
-    bool hasSymmetricTensorResult(int stateId, int resultId) const;
+    [[nodiscard]] bool hasResult(int stateId, ResultInfo resultInfo) const;
+    [[nodiscard]] bool hasScalarResult(int stateId, int resultId) const;
+    [[nodiscard]] bool hasVectorResult(int stateId, int resultId) const;
+    [[nodiscard]] bool hasDisplacementResult(int stateId, int resultId) const;
+    [[nodiscard]] bool hasSymmetricTensorResult(int stateId, int resultId) const;
 
     std::vector<SetInfo> setInfos() const;
     void setSetInfo(SetInfo info);

@@ -22,19 +22,19 @@ class ResultCalculatorParams;
 class DataSourceInterface : public DataSource
 {
 public:
-    bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) override;
+    [[nodiscard]] bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) override;
 
-    virtual bool open(const qln::Str& filename, Error* error) = 0;
+    [[nodiscard]] virtual bool open(const qln::Str& filename, Error* error) = 0;
     virtual void close() = 0;
     // Computes the spec's custom results (their base results loaded first),
     // then asks the database for the state's geometries and the spec's
     // results; on failure the engine's code goes to the error object.
-    virtual bool loadState(int stateId, const DataStateSpec& spec, Error* error);
+    [[nodiscard]] virtual bool loadState(int stateId, const DataStateSpec& spec, Error* error);
     // Drops the loaded state with that id, when there is one.
     virtual void discardState(int stateId);
-    virtual bool scalarRange(int stateId, int resultId, double* min, double* max);
-    virtual bool vectorRange(int stateId, int resultId, double* min, double* max);
-    virtual bool displacementRange(int stateId, int resultId, double* min, double* max);
+    [[nodiscard]] virtual bool scalarRange(int stateId, int resultId, double* min, double* max);
+    [[nodiscard]] virtual bool vectorRange(int stateId, int resultId, double* min, double* max);
+    [[nodiscard]] virtual bool displacementRange(int stateId, int resultId, double* min, double* max);
 
     // The first file the database was opened from; empty for a database
     // opened without a file name (a memory archive, a merge).
@@ -45,17 +45,17 @@ public:
     // calculator and the id string of the result an instance makes. The
     // error message (when given) receives the engine's text, empty when it
     // gave none.
-    bool createResultCalculator(const qln::Str& calculatorId, const qln::Str& initString,
-                                const qln::Str& resultIdString, qln::Str* errorMessage);
-    bool recreateResultCalculator(const qln::Str& calculatorId, const qln::Str& initString,
-                                  const qln::Str& resultIdString, qln::Str* errorMessage);
-    bool deleteResultCalculator(const qln::Str& calculatorId, const qln::Str& resultIdString);
+    [[nodiscard]] bool createResultCalculator(const qln::Str& calculatorId, const qln::Str& initString,
+                                              const qln::Str& resultIdString, qln::Str* errorMessage);
+    [[nodiscard]] bool recreateResultCalculator(const qln::Str& calculatorId, const qln::Str& initString,
+                                                const qln::Str& resultIdString, qln::Str* errorMessage);
+    [[nodiscard]] bool deleteResultCalculator(const qln::Str& calculatorId, const qln::Str& resultIdString);
     // False when no instance makes a result under these ids, or when the
     // calculator refuses the parameters.
-    bool setResultCalculatorParams(const qln::Str& calculatorId, const qln::Str& resultIdString,
-                                   const ResultCalculatorParams& params);
-    bool getResultCalculatorParams(const qln::Str& calculatorId, const qln::Str& resultIdString,
-                                   ResultCalculatorParams* params) const;
+    [[nodiscard]] bool setResultCalculatorParams(const qln::Str& calculatorId, const qln::Str& resultIdString,
+                                                 const ResultCalculatorParams& params);
+    [[nodiscard]] bool getResultCalculatorParams(const qln::Str& calculatorId, const qln::Str& resultIdString,
+                                                 ResultCalculatorParams* params) const;
 
     // Sets the geometry count to the database's number of models (0 without
     // a database), which makes a new directory.
@@ -67,7 +67,7 @@ public:
     static bool supportsResultCalculatorPlugins();
     // Loads path + the platform's library extension and registers its new
     // calculators; false when the library cannot be loaded.
-    static bool loadResultCalculatorPlugin(const qln::Str& path);
+    [[nodiscard]] static bool loadResultCalculatorPlugin(const qln::Str& path);
     // The process-wide registry, made on the first call.
     static KRResultCalculatorRegistry* internal_resultCalculatorRegistryInstance();
 

@@ -34,9 +34,9 @@ public:
     // Opens the file; on failure the error object gets the code mapped from
     // the engine's (4 not found, 5 not readable, 6 parse error, 7 not a
     // native file) and the source keeps what it had.
-    bool open(const qln::Str& fileName, Error* error) override;
+    [[nodiscard]] bool open(const qln::Str& fileName, Error* error) override;
     // A database is set (a closed one counts).
-    bool isOpen() const;
+    [[nodiscard]] bool isOpen() const;
     // Closes the data interface; the database stays set.
     void close() override;
     // Hands the features stored precomputed in the file to the model.
@@ -44,20 +44,21 @@ public:
 
     // Appends the file's view properties and adds its textures; false when
     // the file holds none that convert.
-    bool fileProperties(PropertySetCollection* propSetCollection, ImageResources* imageResources);
+    [[nodiscard]] bool fileProperties(PropertySetCollection* propSetCollection, ImageResources* imageResources);
 
-    static bool isKRFFile(const qln::Str& fileName);
-    static bool isBriskFile(const qln::Str& fileName);
+    [[nodiscard]] static bool isKRFFile(const qln::Str& fileName);
+    [[nodiscard]] static bool isBriskFile(const qln::Str& fileName);
     // The snapshot stored in a binary file; false (image unchanged) when
     // there is none.
-    static bool snapshotImage(const qln::Str& fileName, Image* image);
+    [[nodiscard]] static bool snapshotImage(const qln::Str& fileName, Image* image);
     // The number of 2D plot data blocks; the all-ones value when the file
     // does not parse.
     static size_t plotDataCount(const qln::Str& fileName);
     // Appends the plot's variable names, units and value lists (one per
     // variable) to the given lists.
-    static bool read2dPlotData(const qln::Str& fileName, size_t plotIndex, std::vector<qln::Str>* variableNames,
-                               std::vector<qln::Str>* variableUnits, std::vector<std::vector<double>>* variableValues);
+    [[nodiscard]] static bool read2dPlotData(const qln::Str& fileName, size_t plotIndex,
+                                             std::vector<qln::Str>* variableNames, std::vector<qln::Str>* variableUnits,
+                                             std::vector<std::vector<double>>* variableValues);
     // "KRF file info:" with the file name, the block count and a line per
     // block kind present; empty when the file does not parse.
     static qln::Str fileContentsInfo(const qln::Str& fileName);

@@ -33,16 +33,16 @@ public:
     ~DataSourceKRFx() override;
 
     // The file's first case.
-    bool open(const qln::Str& fileName, Error* error) override;
+    [[nodiscard]] bool open(const qln::Str& fileName, Error* error) override;
     // The case at a position of the file's case list (0 is open).
-    bool openCase(const qln::Str& fileName, size_t caseIndex, Error* error);
+    [[nodiscard]] bool openCase(const qln::Str& fileName, size_t caseIndex, Error* error);
     // The case with that id; the file and its case list are not checked
     // first, and the read-shells-only flag does not apply.
-    bool openCaseById(const qln::Str& fileName, int caseId, Error* error);
+    [[nodiscard]] bool openCaseById(const qln::Str& fileName, int caseId, Error* error);
     // The case at a position of an archive held in memory; no calculators.
-    bool openCase(const KRFxMemoryFile* memoryFile, size_t caseIndex, Error* error);
+    [[nodiscard]] bool openCase(const KRFxMemoryFile* memoryFile, size_t caseIndex, Error* error);
     // A database is set and open.
-    bool isOpen() const;
+    [[nodiscard]] bool isOpen() const;
     // Closes the data interface; the database stays set for the getters.
     void close() override;
     // Hands the features stored precomputed in the file to the model.
@@ -54,8 +54,8 @@ public:
 
     // Appends the case's view-property sets (the new-style ones, else the
     // legacy ones converted) and adds their images; false when it has none.
-    bool caseProperties(PropertySetCollection* propSetCollection, ImageResources* imageResources);
-    bool isDisplayModelOnly();
+    [[nodiscard]] bool caseProperties(PropertySetCollection* propSetCollection, ImageResources* imageResources);
+    [[nodiscard]] bool isDisplayModelOnly();
     int caseId() const;
     qln::Str caseName() const;
     qln::Str caseDescription() const;
@@ -69,7 +69,7 @@ public:
     qln::Str plotDataVariableName(size_t plotIndex, size_t variableIndex);
     std::vector<double> plotDataVariableValues(size_t plotIndex, size_t variableIndex);
 
-    static bool isKRFxFile(const qln::Str& fileName);
+    [[nodiscard]] static bool isKRFxFile(const qln::Str& fileName);
 
 private:
     qln::internal::PimplPointerHolder<DataSourceKRFxPrivate> m_krfxPimpl;

@@ -243,10 +243,12 @@ bool DataSourceMemory::updateAllDerivedResults()
         if (cycle) continue;
         for (auto link = chain.rbegin(); link != chain.rend(); ++link)
         {
+            // Each link names a derived result of the directory, which the
+            // update finds.
             if (link->type() == SCALAR && doneScalars.insert(link->id()).second)
-                updateDerivedResult(SCALAR, link->id());
+                static_cast<void>(updateDerivedResult(SCALAR, link->id()));
             else if (link->type() == VECTOR && doneVectors.insert(link->id()).second)
-                updateDerivedResult(VECTOR, link->id());
+                static_cast<void>(updateDerivedResult(VECTOR, link->id()));
         }
     }
     return true;

@@ -25,11 +25,11 @@ public:
     ~DataSourceMemory() override;
 
     // Nothing to load: every state is in memory.
-    bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) override;
+    [[nodiscard]] bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) override;
 
     // False (nothing added) when the state's geometry count is not the
     // source's.
-    bool addState(DataState* state);
+    [[nodiscard]] bool addState(DataState* state);
     void removeAllStates();
 
     // Rebuilds the directory's states, part infos and scalar, vector and
@@ -40,9 +40,9 @@ public:
     // Computes one derived result (described in the directory with its base
     // result and derive operation) in every result group; false when the
     // directory has no such derived result.
-    bool updateDerivedResult(ResultType type, int resultId);
+    [[nodiscard]] bool updateDerivedResult(ResultType type, int resultId);
     // Every derived scalar and vector, each once, the deepest base first.
-    bool updateAllDerivedResults();
+    [[nodiscard]] bool updateAllDerivedResults();
 };
 
 } // namespace ug

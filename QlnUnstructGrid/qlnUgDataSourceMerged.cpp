@@ -46,7 +46,8 @@ DataSourceMerged::DataSourceMerged(int dataSourceId)
 DataSourceMerged::DataSourceMerged(int dataSourceId, DataSourceInterface* mainDataSource)
     : DataSourceInterface(dataSourceId), m_mergedPimpl(new DataSourceMergedPrivate)
 {
-    if (QLNUG_CHECK(mainDataSource, nullptr)) append(mainDataSource);
+    // A main source without an engine interface is reported by append.
+    if (QLNUG_CHECK(mainDataSource, nullptr)) static_cast<void>(append(mainDataSource));
 }
 
 DataSourceMerged::~DataSourceMerged()

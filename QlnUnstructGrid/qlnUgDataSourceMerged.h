@@ -29,13 +29,13 @@ public:
     // nothing changed, for a main source that is not opened or an
     // incompatible source; false too when the merged directory cannot be
     // read after all (the source stays appended).
-    bool append(DataSourceInterface* dataSource);
+    [[nodiscard]] bool append(DataSourceInterface* dataSource);
     // One more than the largest id of the appended sources, counting from 0.
     int nextDataSourceId() const;
-    static bool areDataSourcesCompatible(const DataSourceInterface* a, const DataSourceInterface* b);
+    [[nodiscard]] static bool areDataSourcesCompatible(const DataSourceInterface* a, const DataSourceInterface* b);
 
     // A merged source cannot be opened: false, logged.
-    bool open(const qln::Str& fileName, Error* error) override;
+    [[nodiscard]] bool open(const qln::Str& fileName, Error* error) override;
     void close() override;
 
 private:

@@ -23,19 +23,19 @@ public:
     ~DataSourceReader() override;
 
     // A later open replaces the database and drops every state and set.
-    bool open(const qln::Str& filename, Error* error) override;
+    [[nodiscard]] bool open(const qln::Str& filename, Error* error) override;
     // Closes the reader; what was loaded stays usable.
     void close() override;
     // Computes the spec's custom results (loading their base results), then
     // loads the state's geometries and the spec's other results.
-    bool loadState(int stateId, const DataStateSpec& spec, Error* error) override;
+    [[nodiscard]] bool loadState(int stateId, const DataStateSpec& spec, Error* error) override;
     // From the loaded state, else read from the reader for every geometry.
-    bool scalarRange(int stateId, int resultId, double* min, double* max) override;
+    [[nodiscard]] bool scalarRange(int stateId, int resultId, double* min, double* max) override;
     // The range of vector lengths.
-    bool vectorRange(int stateId, int resultId, double* min, double* max) override;
+    [[nodiscard]] bool vectorRange(int stateId, int resultId, double* min, double* max) override;
     // Re-reads the directory from the same file; loaded states stay unless
     // the layout changed (or discardAllStates), or their id is gone.
-    virtual bool reload(bool discardAllStates, Error* error);
+    [[nodiscard]] virtual bool reload(bool discardAllStates, Error* error);
 
     // The reader's working half (for the library's own classes).
     qln::internal::PimplPointerHolder<DataSourceReaderPrivate> m_readerPimpl;

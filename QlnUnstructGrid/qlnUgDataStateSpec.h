@@ -29,7 +29,7 @@ public:
     void setSymmetricTensorResultIds(const std::vector<int>& ids);
     std::vector<int> symmetricTensorResultIds() const;
     void setLoadTransformationResult(bool load);
-    bool loadTransformationResult() const;
+    [[nodiscard]] bool loadTransformationResult() const;
     void setSetIds(const std::vector<int>& ids);
     std::vector<int> setIds() const;
 

@@ -38,7 +38,7 @@ public:
     static size_t nodesPerElement(Type elementType);
     static size_t surfacesPerElement(Type elementType);
     static size_t edgesPerElement(Type elementType);
-    static bool isVolumeElement(Type elementType);
+    [[nodiscard]] static bool isVolumeElement(Type elementType);
 
     // Local node indices of one surface (corner and mid-side nodes
     // alternating around the face) and of one edge.

@@ -21,7 +21,9 @@ class HitItem
 {
 public:
     // What was hit; itemIndex follows it.
-    enum ItemType
+    // Fixed to int, so that a host's value outside the list is carried to
+    // the code that refuses it.
+    enum ItemType : int
     {
         // An element of a model part: itemIndex is the part's index in its
         // geometry, itemId the part id.

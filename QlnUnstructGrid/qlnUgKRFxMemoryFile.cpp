@@ -3,9 +3,9 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
 
-#include "Foundation/KROUbyteArray.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
+#include "ZipMemFile.h"
 #include "zvlRef.h"
 
 #include <climits>
@@ -18,12 +18,20 @@ class KRFxMemoryFilePrivate
 public:
     KRFxMemoryFilePrivate() : m_memFile(new KRFxZipMemFile) {}
 
-    // A buffer of its own holding a copy of the other archive's bytes.
+    // A buffer of its own holding a copy of the other archive's bytes,
+    // allocated once and filled with one copy.
     void copyFrom(const KRFxZipMemFile& other)
     {
         zvl::ref<KRFxZipMemFile> copy(new KRFxZipMemFile);
-        KRUbyteArray bytes;
-        if (other.GetData(&bytes) && bytes.GetNumItems() > 0) copy->CopyData(bytes);
+        const CZipMemFile* source = other.GetMemFile();
+        const size_t length = source ? source->GetLength() : 0;
+        if (length > 0)
+        {
+            CZipMemFile* target = copy->GetMemFile();
+            target->Reserve(length);
+            target->Write(source->GetData(), length);
+            target->Seek(0);
+        }
         m_memFile = copy;
     }
 

@@ -32,7 +32,7 @@ public:
     // freed: the caller keeps it alive and unchanged while anything uses it.
     void setFromRawData(unsigned char* data, size_t size);
     // Writes every byte to the file (created or truncated).
-    bool save(const qln::Str& fileName) const;
+    [[nodiscard]] bool save(const qln::Str& fileName) const;
 
     KRFxZipMemFile* internal_krfxZipMemFile();
     const KRFxZipMemFile* internal_krfxZipMemFile() const;

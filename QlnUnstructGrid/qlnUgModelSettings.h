@@ -62,7 +62,7 @@ public:
 
     bool useShaderPrograms() const;
     // The model's answer: false when the view's context cannot follow.
-    bool setUseShaderPrograms(bool use);
+    [[nodiscard]] bool setUseShaderPrograms(bool use);
     bool optimizePartRendering() const;
     // Also drops every frame: the next update builds them anew.
     void setOptimizePartRendering(bool optimize);

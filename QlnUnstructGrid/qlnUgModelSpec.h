@@ -5,7 +5,7 @@
 // result, the vector results drawn as arrows, the displacement result, the
 // transformation and visibility results, the visible element sets, what
 // colours the model without fringes, and the mode-shape animation. Setters
-// only store; the model reads the specification at its next update, which
+// only store; the model reads the spec at its next update, which
 // reports ids the data source does not know.
 
 #include "qlnUgModeShapeAnimation.h"

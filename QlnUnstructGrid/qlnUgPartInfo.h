@@ -25,7 +25,7 @@ public:
     int id() const;
     qln::Str name() const;
     void setBoundaryCondition(bool boundaryCondition);
-    bool isBoundaryCondition() const;
+    [[nodiscard]] bool isBoundaryCondition() const;
     void setParentId(int parentId);
     int parentId() const;
     // A name already present keeps its value.

@@ -20,7 +20,7 @@ public:
     ResultCalculatorParams();
     ~ResultCalculatorParams();
 
-    bool hasKey(const qln::Str& key) const;
+    [[nodiscard]] bool hasKey(const qln::Str& key) const;
     // The largest double (the undefined value) when the name is absent.
     double value(const qln::Str& key) const;
     // Inserts the parameter or replaces its value.

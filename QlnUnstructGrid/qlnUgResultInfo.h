@@ -58,8 +58,8 @@ public:
     std::vector<qln::Str> attributeNames() const;
     std::vector<ResultInfo> customResultArguments() const;
     const CustomResultGenerator* customResultGenerator() const;
-    bool isValid() const;
-    bool isCustom() const;
+    [[nodiscard]] bool isValid() const;
+    [[nodiscard]] bool isCustom() const;
 
     void setName(const qln::Str& name);
     void setIdString(const qln::Str& idString);

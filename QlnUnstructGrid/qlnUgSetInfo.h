@@ -24,7 +24,7 @@ public:
     qln::Str description() const;
     void setName(const qln::Str& name);
     void setDescription(const qln::Str& description);
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 
     bool operator==(const SetInfo& other) const;
     bool operator!=(const SetInfo& other) const { return !(*this == other); }

@@ -27,7 +27,7 @@ public:
     size_t stateCount() const;
     // 0 past the end (after the failed check).
     int stateId(size_t index) const;
-    bool hasStateId(int stateId) const;
+    [[nodiscard]] bool hasStateId(int stateId) const;
     // An id already listed is a misuse (and is appended all the same).
     void addStateId(int stateId);
     // Removes the state ids; id and name stay.

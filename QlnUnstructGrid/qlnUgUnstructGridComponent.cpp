@@ -44,7 +44,7 @@ bool UnstructGridComponent::initialize(Instance* instance)
     kvcal::PluginManager::instance()->setLogger(new PluginResultCalculatorLoggerAdapter(
         zvl::LogManager::instance()->logger(zvl::String("qln.comp.ImportCae"))));
 
-    plt::Plot2dComponent::initialize(instance);
+    static_cast<void>(plt::Plot2dComponent::initialize(instance)); // the instance was checked above
 
     sg_UnstructGridComponentInitialized = true;
     return true;

@@ -19,8 +19,8 @@ class UnstructGridComponent
 public:
     // True when the component is (now or already) initialized; false
     // without an instance.
-    static bool initialize(Instance* instance);
-    static bool isInitialized();
+    [[nodiscard]] static bool initialize(Instance* instance);
+    [[nodiscard]] static bool isInitialized();
     // major * 65536 + minor * 256 + patch.
     static unsigned int version();
     static Str versionString();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The public model of the grid API: a scene model that views show. It holds
-// a data source and a model specification and turns them, through an
+// a data source and a model spec and turns them, through an
 // update, into the frames of an engine frame set; its renderable model
 // draws one frame at a time. Views drive it through the internal_ hooks of
 // the scene library's model.
@@ -84,13 +84,13 @@ public:
     void internal_applyCameraTransformationToClippingPlanes(const zvl::Camera& camera) override;
 
     // The model's own, in slot order.
-    // The update of the action, then the repair of the specification's
+    // The update of the action, then the repair of the spec's
     // state ids when it failed; the views are told either way.
-    virtual bool updateVisualization(UpdateAction action, Progress* progress, Error* error);
+    [[nodiscard]] virtual bool updateVisualization(UpdateAction action, Progress* progress, Error* error);
     // Prepares a frame-by-frame build; the number of frames (0 on failure).
     virtual size_t startUpdateVisualizationPerFrame(Error* error);
     // Builds and shows one frame; the views are told either way.
-    virtual bool updateVisualizationForFrame(size_t frameIndex, Error* error);
+    [[nodiscard]] virtual bool updateVisualizationForFrame(size_t frameIndex, Error* error);
     // Empty for a frame or part that does not exist.
     virtual qln::BoundingBox frameBoundingBox(size_t frameIndex);
     virtual qln::BoundingBox partBoundingBox(size_t frameIndex, size_t geometryIndex, int partId);
@@ -108,7 +108,7 @@ public:
     size_t frameCount() const;
     // UNDEFINED_SIZE_T without frames.
     size_t currentFrameIndex() const;
-    // -1 without a frame; the specification's single state id when it
+    // -1 without a frame; the spec's single state id when it
     // lists one; its state id at the current frame index when it lists one
     // there; -1 past the list (a frame that shows another state).
     int currentStateId() const;
@@ -119,7 +119,7 @@ public:
     DisplacementSettings* displacementSettings(int resultId);
     DisplacementSettings* existingDisplacementSettings(int resultId) const;
     // The displacement range over all frames; false when none is valid.
-    bool displacementRange(double* min, double* max) const;
+    [[nodiscard]] bool displacementRange(double* min, double* max) const;
 
     // Scalar, vector and part settings: created on first request (scalar
     // and vector settings for an id the directory lists, part settings for
@@ -127,10 +127,10 @@ public:
     ScalarSettings* scalarSettings(int resultId);
     ScalarSettings* existingScalarSettings(int resultId) const;
     // The result's range over all frames; false when none is valid.
-    bool scalarRange(int resultId, double* min, double* max) const;
+    [[nodiscard]] bool scalarRange(int resultId, double* min, double* max) const;
     VectorSettings* vectorSettings(int resultId);
     VectorSettings* existingVectorSettings(int resultId) const;
-    bool vectorRange(int resultId, double* min, double* max) const;
+    [[nodiscard]] bool vectorRange(int resultId, double* min, double* max) const;
     PartSettings* partSettings(size_t geometryIndex, int partId);
     PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
 
@@ -152,22 +152,22 @@ public:
     // (pixels, x to the right, y upwards); rays are in model coordinates.
     // The nearest hit into hitItem (fields the hit does not set keep their
     // value); false, item untouched, without a frame or a hit.
-    bool rayIntersect(int x, int y, const qln::vis::View& view, HitItem* hitItem) const;
-    bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
+    [[nodiscard]] bool rayIntersect(int x, int y, const qln::vis::View& view, HitItem* hitItem) const;
+    [[nodiscard]] bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
     // Every hit appended; true when the collection holds any item after.
-    bool rayIntersectAllHits(int x, int y, const qln::vis::View& view, HitItemCollection* hitItems) const;
-    bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
+    [[nodiscard]] bool rayIntersectAllHits(int x, int y, const qln::vis::View& view, HitItemCollection* hitItems) const;
+    [[nodiscard]] bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
     // The visible, intersectable parts (or with includeElementIndices their
     // elements) in the rectangle from (x, y) width to the right and height
     // upwards, wholly or (acceptPartiallyContainedItems) at least partly;
     // appended one record per part. False, nothing appended, without a
     // frame or when the camera cannot unproject.
-    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
+    [[nodiscard]] bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
                          bool acceptPartiallyContainedItems, bool includeElementIndices,
                          std::vector<PartHitItems>* partHitItems) const;
     // The same for a closed window polygon (concave allowed); also false
     // when the polygon cannot be triangulated.
-    bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
+    [[nodiscard]] bool polygonIntersect(const std::vector<qln::Vec2f>& polygon, const qln::vis::View& view,
                           bool acceptPartiallyContainedItems, bool includeElementIndices,
                           std::vector<PartHitItems>* partHitItems) const;
     // ---- end of model-wide settings and picking ----
@@ -205,7 +205,7 @@ public:
     void removeAllParticleTraceGroups();
     // The time range of the traces of all groups in the frame; false when
     // there is none.
-    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    [[nodiscard]] bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
 
     KRFrameSet* internal_krFrameSet();
     // Code 1 expands beams of frame 0 into cylinders; others do nothing.

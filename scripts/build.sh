@@ -5,7 +5,8 @@
 # state with its stress fringes and legend into a PNG picture, and again with
 # a cutting plane and an isosurface, krfxinfo the
 # sample archive it writes through the KRFx blocks, deflated and stored, with
-# their load times.
+# their load times; krfexport writes the text sample through every exporter
+# of the export library and describes the KRFx archives it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -29,3 +30,4 @@ krfxinfo=build/release/tools/krfxinfo/krfxinfo
 "$krfxinfo" --write-sample build/release/demo-files/sample-stored.krfx stored
 "$krfxinfo" build/release/demo-files/sample-deflated.krfx
 "$krfxinfo" build/release/demo-files/sample-stored.krfx
+build/release/tools/krfexport/krfexport testdata/plate.krf build/release/demo-files

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, build everything with sanitizers under g++ and
-# run every test, then build the libraries and the fuzz harnesses under clang
-# (ASan+UBSan, warnings as errors) and run each harness for 60 s from its seeds.
+# run every test (the layer test among them), then build the libraries and the
+# fuzz harnesses under clang (ASan+UBSan, warnings as errors; the engine source
+# by source, outside unity batches, so each compiles on its own) and run each
+# harness for 60 s from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -11,7 +11,7 @@
 #include "DisplayModel/KROFirstSlotIndex.h"
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROTemplateArray.h"
-#include "KROZvlPartOptimizer.h"
+#include "DisplayModel/KROZvlPartOptimizer.h"
 #include "zvlModelBasicList.h"
 #include "zvlRef.h"
 

@@ -17,7 +17,7 @@
 #include "Features/KROIsoVolumeManager.h"
 #include "FeatureDisplay/KROParticleTraceManager.h"
 #include "DisplayModel/KROScalarSettings.h"
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 #include "zvlAssert.h"
 #include "zvlLogManager.h"
 

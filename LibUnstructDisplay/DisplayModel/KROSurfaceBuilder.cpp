@@ -19,7 +19,7 @@
 #include "DataModel/KRODataState.h"
 #include "DataModel/KRODataVisibilityResult.h"
 #include "Database/KRODatabase.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "Foundation/KROFEMElement.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"

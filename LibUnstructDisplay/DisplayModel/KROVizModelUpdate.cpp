@@ -33,7 +33,7 @@
 #include "DisplayModel/KROUpdateFrameVizPartsFunctor.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "DisplayParts/KROVizDataVertices.h"
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
 #include "zvlLogger.h"

@@ -190,7 +190,7 @@ void KRPartItemColors::ComputeItemColorIndicesIFS(const KRPart* pPart, const KRC
     m_pElementColorIndices = nullptr;
     m_iNumElementColorIndices = 0;
     KROSparseArray<unsigned short> colors(0);
-    colors.SetChunkSize(8192);
+    static_cast<void>(colors.SetChunkSize(8192)); // a fresh array takes any positive size
     if (m_source == KR_ITEM_COLOR_SOURCE_ELEMENT_SETS)
     {
         ItemColorsSelectSets(*pPart, *pLegend, *pDatabase, [&](int i, unsigned short usColor) {

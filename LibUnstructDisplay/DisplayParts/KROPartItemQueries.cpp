@@ -382,7 +382,8 @@ bool KRPart::GetClosestVisibleElementSurface(int iElement, const KRVector& point
         if (piNode)
         {
             aiSurfaceNodes.Free();
-            pElements->GetElementSurface(iElement, (unsigned char)i, &aiSurfaceNodes);
+            // A face it cannot name leaves the list empty, so the node is not found on it.
+            static_cast<void>(pElements->GetElementSurface(iElement, (unsigned char)i, &aiSurfaceNodes));
             if (aiSurfaceNodes.Find(*piNode) < 0)
                 continue;
         }

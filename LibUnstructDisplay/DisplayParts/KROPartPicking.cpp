@@ -461,8 +461,8 @@ bool KRPart::FindElementFromPoint(const KRVector& point, int* piElementIndex, in
     for (int k = 0; k < iNumNodes && bNodesInside; ++k)
         bNodesInside = pNodes->IsValidNodeIdx(piNodes[k]);
     if (bNodesInside)
-        pElements->CheckPointInsideElementBox(local, pNodes->GetNodePtr(), piNodes, iNumNodes,
-                                              pElements->GetElementType(iElement), iElement, piSurfaceIndex,
-                                              fTolerance, pfDistance);
+        static_cast<void>(pElements->CheckPointInsideElementBox(local, pNodes->GetNodePtr(), piNodes, iNumNodes,
+                                                                pElements->GetElementType(iElement), iElement,
+                                                                piSurfaceIndex, fTolerance, pfDistance));
     return true;
 }

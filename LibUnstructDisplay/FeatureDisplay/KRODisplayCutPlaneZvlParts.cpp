@@ -355,8 +355,9 @@ zvl::Part* KRDisplayCutPlane::AddRegGridVectorPart(KRFrameSet* pFrameSet, const 
         const KRVector& point = aPoints.Get(i);
         if (pManager->IsPointClipped(iFrameIndex, point, iID))
             continue;
+        // A vector along the normal has no in-plane direction and stays as it is.
         if (attributes.GetProjectVectorsOnPlane())
-            v.ProjectVectorOntoPlane(normal);
+            static_cast<void>(v.ProjectVectorOntoPlane(normal));
         const double fLength = v.Length();
         if (pSettings->IsFilteringEnabled() && !visible.ValueInRange(fLength))
             continue;

@@ -8,7 +8,7 @@
 #include "FeatureDisplay/KRODisplayFeatureVectors.h"
 #include "Features/KROFeatureDrawStyle.h"
 #include "DisplayModel/KROFrameSet.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROIFSConverter.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORange.h"

@@ -9,10 +9,11 @@
 #include "Foundation/KROBaseAPI.h"
 #include "Foundation/KROColor.h"
 #include "Features/KROFeatureDrawStyle.h"
+#include "Database/KROStoredFeatureRegistry.h"
 #include "Foundation/KROString.h"
 #include "Foundation/KROTemplateArray.h"
 
-class KRCutPlaneAttributes : public KRRefCountClass
+class KRCutPlaneAttributes final : public KRRefCountClass, public KRStoredCutPlaneLook
 {
 public:
     using DrawStyle = KRFeatureDrawStyle;
@@ -27,29 +28,29 @@ public:
     bool GetHighlight() const { return m_bHighlight; }
     void SetHighlight(bool bHighlight) { m_bHighlight = bHighlight; }
     bool GetShowSurface() const { return m_bShowSurface; }
-    void SetShowSurface(bool bShow) { m_bShowSurface = bShow; }
+    void SetShowSurface(bool bShow) override { m_bShowSurface = bShow; }
     bool GetCrinkleCutSurface() const { return m_bCrinkleCutSurface; }
     void SetCrinkleCutSurface(bool bCrinkle) { m_bCrinkleCutSurface = bCrinkle; }
     DrawStyle GetDrawStyle() const { return m_drawStyle; }
     void SetDrawStyle(DrawStyle drawStyle) { m_drawStyle = drawStyle; }
-    void SetDrawStyleFromString(KRString sDrawStyle) { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
+    void SetDrawStyleFromString(KRString sDrawStyle) override { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
     KRString GetDrawStyleAsString() const { return KRFeatureDrawStyleToString(m_drawStyle); }
     float GetOpacity() const { return m_fOpacity; }
-    void SetOpacity(float fOpacity) { m_fOpacity = fOpacity; }
+    void SetOpacity(float fOpacity) override { m_fOpacity = fOpacity; }
     float GetSpecularIntensity() const { return m_fSpecularIntensity; }
-    void SetSpecularIntensity(float fIntensity) { m_fSpecularIntensity = fIntensity; }
+    void SetSpecularIntensity(float fIntensity) override { m_fSpecularIntensity = fIntensity; }
     const KRByteColor& GetColor() const { return m_color; }
-    void SetColor(const KRByteColor& color) { m_color = color; }
+    void SetColor(const KRByteColor& color) override { m_color = color; }
     bool GetUseSourcePartColor() const { return m_bUseSourcePartColor; }
     void SetUseSourcePartColor(bool bUse) { m_bUseSourcePartColor = bUse; }
     bool GetUseClipping() const { return m_bUseClipping; }
-    void SetUseClipping(bool bUse) { m_bUseClipping = bUse; }
+    void SetUseClipping(bool bUse) override { m_bUseClipping = bUse; }
     bool GetShowVectors() const { return m_bShowVectors; }
-    void SetShowVectors(bool bShow) { m_bShowVectors = bShow; }
+    void SetShowVectors(bool bShow) override { m_bShowVectors = bShow; }
     bool GetShowRegGridVectors() const { return m_bShowRegGridVectors; }
-    void SetShowRegGridVectors(bool bShow) { m_bShowRegGridVectors = bShow; }
+    void SetShowRegGridVectors(bool bShow) override { m_bShowRegGridVectors = bShow; }
     bool GetShowRegGridLines() const { return m_bShowRegGridLines; }
-    void SetShowRegGridLines(bool bShow) { m_bShowRegGridLines = bShow; }
+    void SetShowRegGridLines(bool bShow) override { m_bShowRegGridLines = bShow; }
     bool GetProjectVectorsOnPlane() const { return m_bProjectVectorsOnPlane; }
     void SetProjectVectorsOnPlane(bool bProject) { m_bProjectVectorsOnPlane = bProject; }
 

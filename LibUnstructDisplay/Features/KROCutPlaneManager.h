@@ -9,27 +9,33 @@
 #include "Features/KROCutPlaneAttributes.h"
 #include "DataModel/KROCutPlaneParameters.h"
 #include "Features/KROFeatureManagerBase.h"
+#include "Features/KROStoredFeatureManager.h"
+#include "Database/KROStoredFeatureRegistry.h"
 #include "Foundation/KROVector.h"
 
 namespace zvl {
 class Ray;
 } // namespace zvl
 
-class KRCutPlaneManager : public KRFeatureManagerBase<KRCutPlaneParameters, KRCutPlaneParametersPtrArray,
-                                                       KRCutPlaneAttributes, KRCutPlaneAttributesPtrArray>
+using KRCutPlaneManagerBase =
+    KRFeatureManagerBase<KRCutPlaneParameters, KRCutPlaneParametersPtrArray,
+                         KRCutPlaneAttributes, KRCutPlaneAttributesPtrArray>;
+
+// Readers register the cutting planes that a file stores here (KRStoredCutPlaneRegistry).
+class KRCutPlaneManager final : public KRStoredFeatureManager<KRCutPlaneManagerBase, KRStoredCutPlaneRegistry>
 {
 public:
     KRCutPlaneManager();
     ~KRCutPlaneManager() override;
 
-    using KRFeatureManagerBase::Add;
+    using KRStoredFeatureManager::Add;
     // Shares the caller's records: an unset id (negative) becomes the next
     // free one; a set id is used as it is. The active feature stays.
     int Add(KRCutPlaneParameters* pParameters, KRCutPlaneAttributes* pAttributes)
     {
         return AddRecords(pParameters, pAttributes);
     }
-    int GetNumPlanes() const { return GetCount(); }
+    int GetNumPlanes() const override { return GetCount(); }
 
     void SetPos(int iIndex, const KRVector& pos);
     KRVector GetPos(int iIndex) const;

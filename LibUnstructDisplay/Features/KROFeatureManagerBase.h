@@ -34,6 +34,9 @@ template <class TParams, class TParamsArray, class TAttribs, class TAttribsArray
 class KRFeatureManagerBase
 {
 public:
+    using Parameters = TParams;
+    using Attributes = TAttribs;
+
     KRFeatureManagerBase() : m_iActiveID(-1) {}
     virtual ~KRFeatureManagerBase() { Remove(-1); }
 

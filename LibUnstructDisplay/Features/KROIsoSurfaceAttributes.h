@@ -7,10 +7,11 @@
 #include "Foundation/KROBaseAPI.h"
 #include "Foundation/KROColor.h"
 #include "Features/KROFeatureDrawStyle.h"
+#include "Database/KROStoredFeatureRegistry.h"
 #include "Foundation/KROString.h"
 #include "Foundation/KROTemplateArray.h"
 
-class KRIsoSurfaceAttributes : public KRRefCountClass
+class KRIsoSurfaceAttributes final : public KRRefCountClass, public KRStoredIsoSurfaceLook
 {
 public:
     using DrawStyle = KRFeatureDrawStyle;
@@ -25,19 +26,19 @@ public:
     // Off: no surface, surface-line or mesh parts; vectors and contour lines
     // are still built.
     bool GetShowSurface() const { return m_bShowSurface; }
-    void SetShowSurface(bool bShow) { m_bShowSurface = bShow; }
+    void SetShowSurface(bool bShow) override { m_bShowSurface = bShow; }
     bool GetHighlight() const { return m_bHighlight; }
     void SetHighlight(bool bHighlight) { m_bHighlight = bHighlight; }
     const KRByteColor& GetColor() const { return m_color; }
-    void SetColor(const KRByteColor& color) { m_color = color; }
+    void SetColor(const KRByteColor& color) override { m_color = color; }
     DrawStyle GetDrawStyle() const { return m_drawStyle; }
     void SetDrawStyle(DrawStyle drawStyle) { m_drawStyle = drawStyle; }
-    void SetDrawStyleFromString(KRString sDrawStyle) { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
+    void SetDrawStyleFromString(KRString sDrawStyle) override { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
     KRString GetDrawStyleAsString() const { return KRFeatureDrawStyleToString(m_drawStyle); }
     float GetOpacity() const { return m_fOpacity; }
-    void SetOpacity(float fOpacity) { m_fOpacity = fOpacity; }
+    void SetOpacity(float fOpacity) override { m_fOpacity = fOpacity; }
     float GetSpecularIntensity() const { return m_fSpecularIntensity; }
-    void SetSpecularIntensity(float fIntensity) { m_fSpecularIntensity = fIntensity; }
+    void SetSpecularIntensity(float fIntensity) override { m_fSpecularIntensity = fIntensity; }
 
 private:
     bool m_bVisible;

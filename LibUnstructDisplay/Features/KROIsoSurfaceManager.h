@@ -6,15 +6,21 @@
 #include "Features/KROFeatureManagerBase.h"
 #include "Features/KROIsoSurfaceAttributes.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
+#include "Features/KROStoredFeatureManager.h"
+#include "Database/KROStoredFeatureRegistry.h"
 
-class KRIsoSurfaceManager : public KRFeatureManagerBase<KRIsoSurfaceParameters, KRIsoSurfaceParametersPtrArray,
-                                                         KRIsoSurfaceAttributes, KRIsoSurfaceAttributesPtrArray>
+using KRIsoSurfaceManagerBase =
+    KRFeatureManagerBase<KRIsoSurfaceParameters, KRIsoSurfaceParametersPtrArray,
+                         KRIsoSurfaceAttributes, KRIsoSurfaceAttributesPtrArray>;
+
+// Readers register the isosurfaces that a file stores here (KRStoredIsoSurfaceRegistry).
+class KRIsoSurfaceManager final : public KRStoredFeatureManager<KRIsoSurfaceManagerBase, KRStoredIsoSurfaceRegistry>
 {
 public:
     KRIsoSurfaceManager();
     ~KRIsoSurfaceManager() override;
 
-    using KRFeatureManagerBase::Add;
+    using KRStoredFeatureManager::Add;
     // Shares the caller's records (see KRCutPlaneManager::Add).
     int Add(KRIsoSurfaceParameters* pParameters, KRIsoSurfaceAttributes* pAttributes)
     {

@@ -10,13 +10,14 @@
 #include "Foundation/KROColor.h"
 #include "Features/KROFeatureDrawStyle.h"
 #include "DataModel/KROImage.h"
+#include "Database/KROStoredFeatureRegistry.h"
 #include "Foundation/KROString.h"
 #include "Foundation/KROTemplateArray.h"
 #include "zvlRef.h"
 
 class KRTextureAttributes;
 
-class KRIsoVolumeAttributes : public KRRefCountClass
+class KRIsoVolumeAttributes final : public KRRefCountClass, public KRStoredIsoVolumeLook
 {
 public:
     using DrawStyle = KRFeatureDrawStyle;
@@ -29,28 +30,28 @@ public:
     bool GetVisible() const { return m_bVisible; }
     void SetVisible(bool bVisible) { m_bVisible = bVisible; }
     bool GetShowVolume() const { return m_bShowVolume; }
-    void SetShowVolume(bool bShow) { m_bShowVolume = bShow; }
+    void SetShowVolume(bool bShow) override { m_bShowVolume = bShow; }
     bool GetHighlight() const { return m_bHighlight; }
     void SetHighlight(bool bHighlight) { m_bHighlight = bHighlight; }
     const KRByteColor& GetColor() const { return m_color; }
-    void SetColor(const KRByteColor& color) { m_color = color; }
+    void SetColor(const KRByteColor& color) override { m_color = color; }
     DrawStyle GetDrawStyle() const { return m_drawStyle; }
     void SetDrawStyle(DrawStyle drawStyle) { m_drawStyle = drawStyle; }
-    void SetDrawStyleFromString(KRString sDrawStyle) { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
+    void SetDrawStyleFromString(KRString sDrawStyle) override { m_drawStyle = KRFeatureDrawStyleFromString(sDrawStyle); }
     KRString GetDrawStyleAsString() const { return KRFeatureDrawStyleToString(m_drawStyle); }
     float GetSpecularIntensity() const { return m_fSpecularIntensity; }
-    void SetSpecularIntensity(float fIntensity) { m_fSpecularIntensity = fIntensity; }
+    void SetSpecularIntensity(float fIntensity) override { m_fSpecularIntensity = fIntensity; }
     float GetOpacity() const { return m_fOpacity; }
-    void SetOpacity(float fOpacity) { m_fOpacity = fOpacity; }
+    void SetOpacity(float fOpacity) override { m_fOpacity = fOpacity; }
     zvl::ref<KRRGBImage> GetTextureImage() { return m_textureImage; }
     zvl::ref<const KRRGBImage> GetTextureImage() const { return m_textureImage.get(); }
-    void SetTextureImage(KRRGBImage* pImage) { m_textureImage = pImage; }
+    void SetTextureImage(KRRGBImage* pImage) override { m_textureImage = pImage; }
     bool UseTextureMapping() const { return m_textureImage.notNull(); }
     bool GetEnvironmentMapping() const { return m_bEnvironmentMapping; }
     // Without an image only disables the texture; with one, the image
     // projected per vertex (KRTextureAttributes::SetProjectedImage).
     void GetTextureAttributes(KRTextureAttributes* pTexture) const;
-    void SetEnvironmentMapping(bool bEnvironmentMapping) { m_bEnvironmentMapping = bEnvironmentMapping; }
+    void SetEnvironmentMapping(bool bEnvironmentMapping) override { m_bEnvironmentMapping = bEnvironmentMapping; }
 
 private:
     bool m_bVisible;

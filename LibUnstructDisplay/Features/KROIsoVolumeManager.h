@@ -6,15 +6,21 @@
 #include "Features/KROFeatureManagerBase.h"
 #include "Features/KROIsoVolumeAttributes.h"
 #include "DataModel/KROIsoVolumeParameters.h"
+#include "Features/KROStoredFeatureManager.h"
+#include "Database/KROStoredFeatureRegistry.h"
 
-class KRIsoVolumeManager : public KRFeatureManagerBase<KRIsoVolumeParameters, KRIsoVolumeParametersPtrArray,
-                                                        KRIsoVolumeAttributes, KRIsoVolumeAttributesPtrArray>
+using KRIsoVolumeManagerBase =
+    KRFeatureManagerBase<KRIsoVolumeParameters, KRIsoVolumeParametersPtrArray,
+                         KRIsoVolumeAttributes, KRIsoVolumeAttributesPtrArray>;
+
+// Readers register the isovolumes that a file stores here (KRStoredIsoVolumeRegistry).
+class KRIsoVolumeManager final : public KRStoredFeatureManager<KRIsoVolumeManagerBase, KRStoredIsoVolumeRegistry>
 {
 public:
     KRIsoVolumeManager();
     ~KRIsoVolumeManager() override;
 
-    using KRFeatureManagerBase::Add;
+    using KRStoredFeatureManager::Add;
     // Shares the caller's records (see KRCutPlaneManager::Add).
     int Add(KRIsoVolumeParameters* pParameters, KRIsoVolumeAttributes* pAttributes)
     {

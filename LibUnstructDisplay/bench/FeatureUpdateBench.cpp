@@ -71,7 +71,7 @@
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROIFSConverter.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"

@@ -14,8 +14,8 @@
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "DisplayParts/KROPart.h"
 #include "DisplayModel/KROPartMaterial.h"
-#include "KROZvlPartOptimizer.h"
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizer.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 #include "zvlArray.h"
 #include "zvlTimer.h"
 

@@ -69,7 +69,7 @@ struct EffectInputs
         image = new KRRGBImage;
         image->addRef();
         const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-        image->SetRGBData(rgb, 2, 2);
+        EXPECT_TRUE(image->SetRGBData(rgb, 2, 2));
         texture.Enable(true);
         texture.SetImage(image);
     }

@@ -435,10 +435,12 @@ void KRBasicParticle::UpdateBouncingParticle(const KRParticlePartParams& params,
     // On a corner node or an edge: the element sharing it that lies farthest
     // along the direction, by its box centre.
     KRIntArray aiCandidates;
+    // Where no element is found the list stays empty and no neighbour is
+    // taken below.
     if (iCornerNode >= 0)
-        params.m_pElements->GetElementsFromNode(iCornerNode, &aiCandidates);
+        static_cast<void>(params.m_pElements->GetElementsFromNode(iCornerNode, &aiCandidates));
     else
-        params.m_pElements->GetElementsFromEdge(iEdgeA, iEdgeB, &aiCandidates);
+        static_cast<void>(params.m_pElements->GetElementsFromEdge(iEdgeA, iEdgeB, &aiCandidates));
     int iBest = -1;
     double fBestScore = -DBL_MAX;
     for (int i = 0; i < aiCandidates.GetNumItems(); ++i)

@@ -22,12 +22,13 @@ public:
     // 1: inverse squared distance weights; otherwise inverse fourth power.
     int GetInterpolationNorm() const { return m_iInterpolationNorm; }
     // On a face, interpolate from the face's corner nodes only.
-    bool GetSurfaceVertsOnly() const { return m_bSurfaceVertsOnly; }
+    [[nodiscard]] bool GetSurfaceVertsOnly() const { return m_bSurfaceVertsOnly; }
 
-    bool UpdateAdditionalPartParams(const KRParticleComputeStatus& status,
-                                    KRParticlePartParams* pPartParams) const override;
-    bool ComputePoint(const KRParticlePartParams& partParams, bool bBackward, const KRParticleComputeStatus& inStatus,
-                      KRParticleComputeStatus* pOutStatus, KRVector* pVelocity) const override;
+    [[nodiscard]] bool UpdateAdditionalPartParams(const KRParticleComputeStatus& status,
+                                                  KRParticlePartParams* pPartParams) const override;
+    [[nodiscard]] bool ComputePoint(const KRParticlePartParams& partParams, bool bBackward,
+                                    const KRParticleComputeStatus& inStatus, KRParticleComputeStatus* pOutStatus,
+                                    KRVector* pVelocity) const override;
     // DBL_MAX when the parameters or the location give no vertices; 0
     // without mapped scalars.
     double ComputeMapScalar(const KRParticlePartParams& partParams,
@@ -41,7 +42,7 @@ public:
                                 const KRParticleComputeStatus& status) const override;
     KRParticleTraceMethod* Clone() const override;
     void Copy(const KRParticleTraceMethod* pOther) override;
-    bool Compare(const KRParticleTraceMethod* pOther) const override;
+    [[nodiscard]] bool Compare(const KRParticleTraceMethod* pOther) const override;
 
     // Moves the particle from inStatus along the unit direction to the face
     // its element is left by; *pOutStatus gets position, element, face and
@@ -85,14 +86,14 @@ protected:
     // The mapped values at the status's position, over the vertex list the
     // surface-vertices option chooses; false (nothing written) for an invalid
     // part or an empty list.
-    bool InterpolateMapValues(const KRParticlePartParams& params, const KRParticleComputeStatus& status,
-                              double* pfScalar, KRVector* pVector) const;
+    [[nodiscard]] bool InterpolateMapValues(const KRParticlePartParams& params, const KRParticleComputeStatus& status,
+                                            double* pfScalar, KRVector* pVector) const;
     // The common start of a move: marks *pOutStatus as having no position and
     // gives the element and face the move starts from, bounced off the face
     // the particle is on; false when there is no way on.
-    bool StartNewPosition(const KRParticlePartParams& params, const KRVector& direction,
-                          const KRParticleComputeStatus& inStatus, KRParticleComputeStatus* pOutStatus,
-                          int* piElement, int* piSurface) const;
+    [[nodiscard]] bool StartNewPosition(const KRParticlePartParams& params, const KRVector& direction,
+                                        const KRParticleComputeStatus& inStatus, KRParticleComputeStatus* pOutStatus,
+                                        int* piElement, int* piSurface) const;
 
     int m_iInterpolationNorm;
     bool m_bSurfaceVertsOnly;

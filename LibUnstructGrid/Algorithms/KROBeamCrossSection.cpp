@@ -5,6 +5,7 @@
 
 #include "Algorithms/KROBeamCrossSection.h"
 
+#include "DataModel/KROElementExpansionManager.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROStringArray.h"
 
@@ -12,6 +13,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 int DEFAULT_CYLINDER_NUM_SLICES = 8;
 
@@ -368,4 +370,31 @@ void KRBeamCrossSectionCone::Scale(float fFactor)
 float KRBeamCrossSectionCone::GetRadius() const
 {
     return m_fOuterDiameter1 > m_fOuterDiameter2 ? m_fOuterDiameter1 : m_fOuterDiameter2;
+}
+
+// The manager's factory (DataModel/KROElementExpansionManager.h): defined
+// here, beside the profiles it makes, so the data model's element blocks
+// need none of the algorithms' headers.
+KRElementExpansion* KRElementExpansionManager::ElementExpansionFactory(KRCrossectionType type,
+                                                                        const KRFloatArray& afValues)
+{
+    std::unique_ptr<KRBeamCrossSection> pSection;
+    switch (type)
+    {
+    case KR_CROSSECTION_IORH: pSection.reset(new KRBeamCrossSectionIORH); break;
+    case KR_CROSSECTION_PIPE: pSection.reset(new KRBeamCrossSectionPipe); break;
+    case KR_CROSSECTION_BOX: pSection.reset(new KRBeamCrossSectionBox); break;
+    case KR_CROSSECTION_CYLINDER: pSection.reset(new KRBeamCrossSectionCylinder); break;
+    case KR_CROSSECTION_L: pSection.reset(new KRBeamCrossSectionL); break;
+    case KR_CROSSECTION_CHANNEL: pSection.reset(new KRBeamCrossSectionChannel); break;
+    case KR_CROSSECTION_BAR: pSection.reset(new KRBeamCrossSectionBar); break;
+    case KR_CROSSECTION_UNSYMMETRIC_I: pSection.reset(new KRBeamCrossSectionUnsymmetricI); break;
+    case KR_CROSSECTION_CONE: pSection.reset(new KRBeamCrossSectionCone); break;
+    case KR_CROSSECTION_NONE: ZVL_FAIL_MSG("Unhandled cross section type"); return nullptr;
+    default: return nullptr;
+    }
+    // A short list is reported by the section; under the throw action the
+    // section is not leaked.
+    pSection->SetParameterValues(afValues);
+    return pSection.release();
 }

@@ -10,7 +10,7 @@
 // Heights run along the profile's height axis (the beam's orientation
 // vector), widths along the width axis across it; lengths are model units.
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 
 #include <vector>
 
@@ -91,14 +91,14 @@ public:
 
 protected:
     // Fills the description; false (the base) when the profile has no solid.
-    virtual bool DescribeSolid(SolidDescription* pSolid) const;
+    [[nodiscard]] virtual bool DescribeSolid(SolidDescription* pSolid) const;
 
     // Helpers over a class's parameter fields, listed in order.
     static KRFloatArray MakeParameters(const float* const* ppfFields, int iNumFields);
     // Whether the list holds the iRequired values a class needs; a short one
     // is reported with the class's condition and, when it lacks even the
     // offsets, with the base step's.
-    static bool HasNumValues(const KRFloatArray& afValues, int iRequired, const char* pszCondition);
+    [[nodiscard]] static bool HasNumValues(const KRFloatArray& afValues, int iRequired, const char* pszCondition);
     // Copies items 2, 3, ... into the fields; items past the list's end leave
     // their fields alone.
     static void TakeParameters(const KRFloatArray& afValues, float* const* ppfFields, int iNumFields);
@@ -119,7 +119,7 @@ public:
     void Scale(float fFactor) override;
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -142,7 +142,7 @@ public:
     unsigned int GetNumSlices() const { return m_uiNumSlices; }
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fOuterDiameter = 0.0f;
@@ -160,7 +160,7 @@ public:
     void Scale(float fFactor) override;
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -182,7 +182,7 @@ public:
     unsigned int GetNumSlices() const { return m_uiNumSlices; }
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fOuterDiameter = 0.0f;
@@ -217,7 +217,7 @@ public:
     void SetParameterValues(const KRFloatArray& afValues) override;
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 };
 
 // Channel: the L's web with a top and a bottom flange.
@@ -228,7 +228,7 @@ public:
     void SetParameterValues(const KRFloatArray& afValues) override;
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 };
 
 // Solid trapezoid (a rectangle when both widths are equal).
@@ -241,7 +241,7 @@ public:
     void Scale(float fFactor) override;
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -260,7 +260,7 @@ public:
     void Scale(float fFactor) override;
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fHeight = 0.0f;
@@ -286,7 +286,7 @@ public:
     unsigned int GetNumSlices() const { return m_uiNumSlices; }
 
 protected:
-    bool DescribeSolid(SolidDescription* pSolid) const override;
+    [[nodiscard]] bool DescribeSolid(SolidDescription* pSolid) const override;
 
 private:
     float m_fOuterDiameter1 = 0.0f;

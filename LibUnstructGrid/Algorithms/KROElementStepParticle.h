@@ -18,7 +18,7 @@ public:
 
     KRParticleTraceMethod* Clone() const override;
     void Copy(const KRParticleTraceMethod* pOther) override;
-    bool Compare(const KRParticleTraceMethod* pOther) const override;
+    [[nodiscard]] bool Compare(const KRParticleTraceMethod* pOther) const override;
 
     void ComputeNewPosition(const KRParticlePartParams& params, const KRVector& direction,
                             const KRParticleComputeStatus& inStatus,

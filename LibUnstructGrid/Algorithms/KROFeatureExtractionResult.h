@@ -71,7 +71,7 @@ public:
     // splittedVertexArray when split, else vertexArray (null when absent).
     zvl::Array<zvl::Vec3f>* CurrentVertexArray();
     const zvl::Array<zvl::Vec3f>* CurrentVertexArray() const;
-    bool IsSplit() const { return m_splittedNodes; }
+    [[nodiscard]] bool IsSplit() const { return m_splittedNodes; }
 
     // A full split (one vertex per triangle corner and segment end) when the
     // mapped scalars are per element, element node or element surface and not
@@ -84,7 +84,7 @@ public:
     void ComputeNodeAverageValues();
 
     void SetMapScalarResultAllEqual() { m_mapScalarResultAllEqual = true; }
-    bool GetMapScalarResultAllEqual() const { return m_mapScalarResultAllEqual; }
+    [[nodiscard]] bool GetMapScalarResultAllEqual() const { return m_mapScalarResultAllEqual; }
 
     // Adds the other's geometry, source elements, mapped scalars and vectors.
     // Values keep the layout above: this result's triangle values, the
@@ -93,7 +93,7 @@ public:
     // polygons get undefined values or the source UNDEFINED_UINT. Refused
     // (false, nothing changed) for an empty other, a split result, or mapped
     // results of different mappings on the two sides.
-    bool Append(const KRFeatureExtractionResult& other);
+    [[nodiscard]] bool Append(const KRFeatureExtractionResult& other);
 
     // Drawables of the result; null when there is nothing to draw. The
     // surface, mesh and outline drawables hold the result's own arrays.
@@ -145,10 +145,10 @@ public:
 
     // Picking: on a hit, one item is added to the pick result and the
     // answer is true. Polygon indices are shifted by polygonOffset.
-    bool Pick(const zvl::DrawableGeo* drawable, const zvl::Ray& ray, KRPickResult* pickResult,
-              unsigned char partType, int polygonOffset) const;
-    bool PickSourceTriangles(const zvl::Ray& ray, KRPickResult* pickResult, unsigned char partType,
-                             int polygonOffset) const;
+    [[nodiscard]] bool Pick(const zvl::DrawableGeo* drawable, const zvl::Ray& ray, KRPickResult* pickResult,
+                            unsigned char partType, int polygonOffset) const;
+    [[nodiscard]] bool PickSourceTriangles(const zvl::Ray& ray, KRPickResult* pickResult, unsigned char partType,
+                                           int polygonOffset) const;
     // The first triangle containing the point within the tolerance, or -1.
     int polygonFromPoint(const KRVector& point, double tolerance) const;
     // Values at a point of triangle polygonIndex (negative: the triangle is
@@ -157,10 +157,10 @@ public:
     KRVector SampleVectorValue(const KRVector& point, int polygonIndex) const;
 
     void SetOverrideSurfaceColor(const KRByteColor& color);
-    bool HasOverrideSurfaceColor() const { return m_hasOverrideSurfaceColor; }
+    [[nodiscard]] bool HasOverrideSurfaceColor() const { return m_hasOverrideSurfaceColor; }
     const KRByteColor& GetOverrideSurfaceColor() const { return m_overrideSurfaceColor; }
     void SetOverrideDrawStyle(KRDrawStyle drawStyle);
-    bool HasOverrideDrawStyle() const { return m_hasOverrideDrawStyle; }
+    [[nodiscard]] bool HasOverrideDrawStyle() const { return m_hasOverrideDrawStyle; }
     KRDrawStyle GetOverrideDrawStyle() const { return m_overrideDrawStyle; }
 
     zvl::ref<zvl::Array<unsigned int>> trianglesIndices;

@@ -14,7 +14,7 @@
 
 #include "Algorithms/KROIFSConverter.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "zvlArray.h"
 #include "zvlAssert.h"
 

@@ -25,7 +25,7 @@ public:
     // Every pointer null, the minimum squared speed 0.
     void Clear();
     // Part, state, elements, nodes, node positions and node vectors set.
-    bool IsValid() const
+    [[nodiscard]] bool IsValid() const
     {
         return m_pPart && m_pState && m_pElements && m_pNodes && m_pNodePositions && m_pNodeVectors;
     }

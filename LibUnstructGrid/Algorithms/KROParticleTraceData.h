@@ -34,7 +34,8 @@ public:
     // (a null array drops that array) and recomputes the time range. False,
     // with nothing changed, when a given array's length differs from the
     // positions'. Orientations of another length become undefined entries.
-    bool Set(const KRVectorArray& aPositions, const KRRealArray* pafTimes, const KRRealArray* pafMapScalars);
+    [[nodiscard]] bool Set(const KRVectorArray& aPositions, const KRRealArray* pafTimes,
+                           const KRRealArray* pafMapScalars);
 
     // Appends a point with undefined optional values; returns its index.
     int AddPoint(const KRVector& position);
@@ -52,8 +53,8 @@ public:
     double GetMapScalarValue(int iIndex) const;
     const KRRealArray* GetMapScalarArray() const { return m_pafMapScalars.get(); }
     const KRVector& GetOrientation(int iIndex) const;
-    bool HasOrientations() const { return m_paOrientation != nullptr; }
-    bool HasMapScalars() const { return m_pafMapScalars != nullptr; }
+    [[nodiscard]] bool HasOrientations() const { return m_paOrientation != nullptr; }
+    [[nodiscard]] bool HasMapScalars() const { return m_pafMapScalars != nullptr; }
 
     KRRealRange GetTimeRange() const { return m_timeMinMax; }
     // The last point's time; 0 without times or points.
@@ -61,7 +62,7 @@ public:
     // Resets the range, then takes the mapped scalars' extremes with the
     // points that hold them; false when that gives no valid range (no mapped
     // scalars, or an undefined one among them).
-    bool GetScalarMinMax(KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetScalarMinMax(KRRealMinMax* pMinMax) const;
     // For ascending times: the point at or just before the time (equal within
     // the relative tolerance 1e-12 counts as at); -1 before the first and
     // after the last point.

@@ -150,12 +150,15 @@ bool KRParticleTraceExtruder::InternalCreateExtrusion(bool bTube, float fRadius,
         {
             orientation = NextOrientation(orientation, prevDirection, curDirection,
                                           bHasOrientations ? &traceData.GetOrientation(i) : nullptr);
+            // The joints fill the extrusion's own node arrays, which are
+            // never null here.
             if (bTube)
-                ComputeCylinderJointNodes(pPositions[i], orientation, prevDirection, curDirection, kTubeNodes,
-                                          pNodes + uiRing, pNormals + uiRing, true, fRadius);
+                static_cast<void>(ComputeCylinderJointNodes(pPositions[i], orientation, prevDirection, curDirection,
+                                                            kTubeNodes, pNodes + uiRing, pNormals + uiRing, true,
+                                                            fRadius));
             else
-                ComputeRibbonJointNodes(pPositions[i], orientation, prevDirection, curDirection, pNodes + uiRing,
-                                        pNormals + uiRing, fWidth, fThickness);
+                static_cast<void>(ComputeRibbonJointNodes(pPositions[i], orientation, prevDirection, curDirection,
+                                                          pNodes + uiRing, pNormals + uiRing, fWidth, fThickness));
 
             if (m_textureCoords.notNull())
             {
@@ -212,7 +215,9 @@ bool KRParticleTraceExtruder::ComputeCylinderJointNodes(const KRVector& position
         KRPlane plane;
         plane.SetFromPointAndNormal(position, normal);
         KRVector projOrientation(0.0, 0.0, 0.0);
-        plane.ProjectVector(orientation, &projOrientation);
+        // A failed projection leaves the zero vector, which the check below
+        // reports.
+        static_cast<void>(plane.ProjectVector(orientation, &projOrientation));
         ZVL_ASSERT(projOrientation.Length() > 0);
         orientation = projOrientation;
     }

@@ -34,12 +34,13 @@ public:
 
     // A tube of the radius; with a mapper, fringe texture coordinates of the
     // trace's mapped scalars (when it has them).
-    bool MakeCylinderExtrusion(float fRadius, const zvl::ScalarMapper* pScalarMapper);
+    [[nodiscard]] bool MakeCylinderExtrusion(float fRadius, const zvl::ScalarMapper* pScalarMapper);
     // A ribbon whose width lies along the trace's orientation.
-    bool MakeRibbonExtrusion(float fWidth, float fThickness, const zvl::ScalarMapper* pScalarMapper);
+    [[nodiscard]] bool MakeRibbonExtrusion(float fWidth, float fThickness, const zvl::ScalarMapper* pScalarMapper);
     // The extrusion of the trace; a trace of fewer than two points makes none.
-    bool InternalCreateExtrusion(bool bTube, float fRadius, float fWidth, float fThickness,
-                                 const KRParticleTraceData& traceData, const zvl::ScalarMapper* scalarMapper);
+    [[nodiscard]] bool InternalCreateExtrusion(bool bTube, float fRadius, float fWidth, float fThickness,
+                                               const KRParticleTraceData& traceData,
+                                               const zvl::ScalarMapper* scalarMapper);
 
     // One tube ring of iNumNodes nodes at the position, around the axis
     // halfway between the previous and the current direction. The first node
@@ -47,15 +48,15 @@ public:
     // plane when bProjectOrientation). At a bend the ring is stretched in the
     // bend plane by 1 / cos(bend / 2), the bend capped at 60 degrees, so that
     // neighbouring segments meet in the ring's plane. Normals may be null.
-    bool ComputeCylinderJointNodes(const KRVector& position, KRVector orientation, KRVector prevDirection,
-                                   KRVector curDirection, int iNumNodes, zvl::Vector3<float>* pNodes,
-                                   zvl::Vector3<float>* pNormals, bool bProjectOrientation,
-                                   const float& fRadius) const;
+    [[nodiscard]] bool ComputeCylinderJointNodes(const KRVector& position, KRVector orientation, KRVector prevDirection,
+                                                 KRVector curDirection, int iNumNodes, zvl::Vector3<float>* pNodes,
+                                                 zvl::Vector3<float>* pNormals, bool bProjectOrientation,
+                                                 const float& fRadius) const;
     // One ribbon ring of 8 nodes: width along the orientation, thickness
     // across it and the path. Normals may be null.
-    bool ComputeRibbonJointNodes(const KRVector& position, KRVector orientation, KRVector prevDirection,
-                                 KRVector curDirection, zvl::Vector3<float>* pNodes, zvl::Vector3<float>* pNormals,
-                                 float fWidth, float fThickness) const;
+    [[nodiscard]] bool ComputeRibbonJointNodes(const KRVector& position, KRVector orientation, KRVector prevDirection,
+                                               KRVector curDirection, zvl::Vector3<float>* pNodes,
+                                               zvl::Vector3<float>* pNormals, float fWidth, float fThickness) const;
 
     // A new drawable over the extrusion's arrays, with one scoped set of all
     // its triangles; empty when the extrusion has no triangles.

@@ -31,14 +31,14 @@ public:
     virtual int GetAllReferencedVectorIDs(KRResultIDArray* paVectorIDs) const;
     // Lets a method fill the part parameters' additional value tables; adds
     // nothing here.
-    virtual bool UpdateAdditionalPartParams(const KRParticleComputeStatus& status,
-                                            KRParticlePartParams* pPartParams) const;
+    [[nodiscard]] virtual bool UpdateAdditionalPartParams(const KRParticleComputeStatus& status,
+                                                          KRParticlePartParams* pPartParams) const;
     // One step from inStatus to *pOutStatus, against the field when
     // bBackward; pVelocity (optional) receives the interpolated vector.
     // False when the part or the particle's element cannot be used.
-    virtual bool ComputePoint(const KRParticlePartParams& partParams, bool bBackward,
-                              const KRParticleComputeStatus& inStatus, KRParticleComputeStatus* pOutStatus,
-                              KRVector* pVelocity) const = 0;
+    [[nodiscard]] virtual bool ComputePoint(const KRParticlePartParams& partParams, bool bBackward,
+                                            const KRParticleComputeStatus& inStatus,
+                                            KRParticleComputeStatus* pOutStatus, KRVector* pVelocity) const = 0;
     virtual double ComputeMapScalar(const KRParticlePartParams& partParams,
                                     const KRParticleComputeStatus& status) const = 0;
     virtual KRVector ComputeMapVector(const KRParticlePartParams& partParams,
@@ -51,7 +51,7 @@ public:
     // Takes over the settings of a method of the same identifier.
     virtual void Copy(const KRParticleTraceMethod* pOther);
     // Same identifier (and, in derived classes, same settings).
-    virtual bool Compare(const KRParticleTraceMethod* pOther) const;
+    [[nodiscard]] virtual bool Compare(const KRParticleTraceMethod* pOther) const;
     // Called once before the traces of a first frame are computed.
     virtual void OnPreTraceCompute();
 

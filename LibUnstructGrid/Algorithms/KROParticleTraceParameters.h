@@ -39,7 +39,7 @@ public:
     KRParticleTraceParameters* Clone(bool bCloneMethod) const;
     // Equal versions, descriptions, methods (by the method's Compare) and
     // settings; the maximum time is not compared.
-    bool Compare(const KRParticleTraceParameters& other) const;
+    [[nodiscard]] bool Compare(const KRParticleTraceParameters& other) const;
 
     const KRString& GetDescription() const { return m_sDescription; }
     // Not referenced for the caller.
@@ -47,18 +47,18 @@ public:
     int GetMethodID() const;
     const KRVector& GetStartPosition() const { return m_startPosition; }
     const KRVector& GetStartVelocity() const { return m_startVelocity; }
-    bool GetForward() const { return m_bForward; }
-    bool GetBackward() const { return m_bBackward; }
+    [[nodiscard]] bool GetForward() const { return m_bForward; }
+    [[nodiscard]] bool GetBackward() const { return m_bBackward; }
     int GetMaxNumPoints() const { return m_iMaxNumPoints; }
     // DBL_MAX: no limit.
     double GetMaxTime() const { return m_fMaxTime; }
     double GetPointOnSurfaceThreshold() const { return m_fPointOnSurfaceThreshold; }
-    bool GetExtrapolateOutOfPart() const { return m_bExtrapolateOutOfPart; }
+    [[nodiscard]] bool GetExtrapolateOutOfPart() const { return m_bExtrapolateOutOfPart; }
     int GetNumExtrapolateIterations() const { return m_iNumExtrapolateIterations; }
     double GetExtrapolateLengthRatio() const { return m_fExtrapolateLengthRatio; }
     KRResultID GetVectorID() const { return m_vectorID; }
     KRResultID GetMapScalarID() const { return m_mapScalarID; }
-    bool IsTransientTrace() const { return m_bTransientTrace; }
+    [[nodiscard]] bool IsTransientTrace() const { return m_bTransientTrace; }
     int GetVersion() const { return m_iVersion; }
 
     void SetDescription(const KRString& sDescription);

@@ -44,18 +44,18 @@ public:
     void SetPositionMask(unsigned char ubPositionMask) { m_ubPositionMask = ubPositionMask; }
     unsigned char GetPositionMask() const { return m_ubPositionMask; }
     void SetRequireMatch(bool bRequireMatch) { m_bRequireMatch = bRequireMatch; }
-    bool GetRequireMatch() const { return m_bRequireMatch; }
+    [[nodiscard]] bool GetRequireMatch() const { return m_bRequireMatch; }
     void Transform(const KRMatrix4& m);
 
     // Whether the class of the point is in the mask.
-    bool Evaluate(const KRVector& point) const;
+    [[nodiscard]] bool Evaluate(const KRVector& point) const;
     // Whether the class of the point set is in the mask: ON when a point is
     // on the plane or points lie on both sides, else POSITIVE when a point
     // is on the positive side, else NEGATIVE.
-    bool Evaluate(const KRVectorArray& aCoords) const;
+    [[nodiscard]] bool Evaluate(const KRVectorArray& aCoords) const;
     // The same over the points at the given indices; false for no index or
     // an index outside the points.
-    bool Evaluate(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const;
+    [[nodiscard]] bool Evaluate(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const;
 
 private:
     int m_iID = -1;
@@ -79,10 +79,11 @@ public:
     // A new partitioner of the same kind, owned by the caller.
     virtual KRPartitioner* Clone() const = 0;
     virtual void Transform(const KRMatrix4& m) = 0;
-    virtual bool Evaluate(const KRVector& point) const = 0;
-    virtual bool Evaluate(const KRVectorArray& aCoords) const = 0;
-    virtual bool Evaluate(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const = 0;
-    virtual bool EvaluatePolygon(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const = 0;
+    [[nodiscard]] virtual bool Evaluate(const KRVector& point) const = 0;
+    [[nodiscard]] virtual bool Evaluate(const KRVectorArray& aCoords) const = 0;
+    [[nodiscard]] virtual bool Evaluate(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const = 0;
+    [[nodiscard]] virtual bool EvaluatePolygon(const KRVectorArray& aCoords, const int* piIndices,
+                                               int iNumIndices) const = 0;
 };
 
 class KRPartitionerPlanes : public KRPartitioner
@@ -115,23 +116,25 @@ public:
     // positive sides facing inwards the region grows on every side.
     void Expand(float fDistance);
 
-    bool Evaluate(const KRVector& point) const override;
-    bool Evaluate(const KRVectorArray& aCoords) const override;
-    bool Evaluate(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const override;
+    [[nodiscard]] bool Evaluate(const KRVector& point) const override;
+    [[nodiscard]] bool Evaluate(const KRVectorArray& aCoords) const override;
+    [[nodiscard]] bool Evaluate(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const override;
     // The corners in order; enough planes match the corner set and an edge
     // passes the segment test.
-    bool EvaluatePolygon(const KRVectorArray& aCoords, const int* piIndices, int iNumIndices) const override;
+    [[nodiscard]] bool EvaluatePolygon(const KRVectorArray& aCoords, const int* piIndices,
+                                       int iNumIndices) const override;
     // Both end points pass, or the segment crosses a plane at a point that
     // the other planes accept.
-    bool EvaluateLine(const KRVector& p0, const KRVector& p1) const;
+    [[nodiscard]] bool EvaluateLine(const KRVector& p0, const KRVector& p1) const;
     // As the polygon test over the element's nodes and edges; the
     // coordinates are indexed by node index.
-    bool EvaluateElement(const KRDataFEMElements* pElements, int iElementIndex, const KRVectorArray& aCoords) const;
+    [[nodiscard]] bool EvaluateElement(const KRDataFEMElements* pElements, int iElementIndex,
+                                       const KRVectorArray& aCoords) const;
     // The corners pass the point-set test, or a face the polygon test. Every
     // plane must accept ON.
-    bool EvaluateIntersectWith(const KRBox& box) const;
+    [[nodiscard]] bool EvaluateIntersectWith(const KRBox& box) const;
     // False only when the sphere lies wholly on the negative side of a plane.
-    bool EvaluateSphere(const KRVector& centre, float fRadius) const;
+    [[nodiscard]] bool EvaluateSphere(const KRVector& centre, float fRadius) const;
 
     // Appends the six planes of the view frustum through the rectangle
     // (x1, y1, x2, y2) on the plane z = -near of eye space, with inward
@@ -139,7 +142,7 @@ public:
     // inverse of the view matrix, and accepts points inside all six. False,
     // and nothing changed, for a near distance of 0 or a view matrix without
     // inverse.
-    bool SetupFromViewSpec(const KRFloatRect& rect, float fNear, float fFar, KRMatrix4 viewMatrix);
+    [[nodiscard]] bool SetupFromViewSpec(const KRFloatRect& rect, float fNear, float fFar, KRMatrix4 viewMatrix);
 
 private:
     // The number of matches that accepts an object.
@@ -147,11 +150,11 @@ private:
     // The walk of the point-set and polygon tests: whether enough planes
     // match (a required plane that does not match rejects at once).
     template <class Classify>
-    bool EnoughPlanesMatch(const Classify& classify) const;
+    [[nodiscard]] bool EnoughPlanesMatch(const Classify& classify) const;
     // Whether any of the edges passes the segment test; edgeAt(k, &a, &b)
     // gives the coordinate indices of edge k, false to skip it.
     template <class EdgeAt>
-    bool AnyEdgeCrosses(const KRVectorArray& aCoords, int iNumEdges, const EdgeAt& edgeAt) const;
+    [[nodiscard]] bool AnyEdgeCrosses(const KRVectorArray& aCoords, int iNumEdges, const EdgeAt& edgeAt) const;
 
     KRPartitionPlaneArray m_aPlanes;
     int m_iMinNumMatches = -1;

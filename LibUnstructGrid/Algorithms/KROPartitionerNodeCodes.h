@@ -37,7 +37,7 @@ public:
     // Classifies the coordinates against the partitioner's planes. False,
     // and nothing usable, when the partitioner has more planes than a code
     // holds.
-    bool Setup(const KRPartitionerPlanes& partitioner, const KRVectorArray& aCoords);
+    [[nodiscard]] bool Setup(const KRPartitionerPlanes& partitioner, const KRVectorArray& aCoords);
 
     // The point-set test over the listed nodes.
     Answer Evaluate(const int* piIndices, int iNumIndices) const
@@ -62,7 +62,7 @@ public:
     // of them passes the segment test at once, so the polygon and element
     // tests accept as soon as the list has an edge. Indices as Evaluate
     // answered for.
-    bool EveryPointAccepted(const int* piIndices, int iNumIndices) const
+    [[nodiscard]] bool EveryPointAccepted(const int* piIndices, int iNumIndices) const
     {
         for (int i = 0; i < iNumIndices; ++i)
             if (!SetAccepted(m_auiCodes[static_cast<size_t>(piIndices[i])]))
@@ -72,7 +72,7 @@ public:
 
 private:
     // Whether a node list whose OR-ed code is uiSeen passes.
-    bool SetAccepted(uint32_t uiSeen) const
+    [[nodiscard]] bool SetAccepted(uint32_t uiSeen) const
     {
         if (!m_aubAcceptByCode.empty())
             return m_aubAcceptByCode[uiSeen] != 0;

@@ -50,9 +50,9 @@ public:
     KRSurfaceIntersector(const KRSurfaceIntersector&) = delete;
     KRSurfaceIntersector& operator=(const KRSurfaceIntersector&) = delete;
 
-    bool HasScalars() const { return m_pafScalars != nullptr; }
-    bool HasContours() const { return m_pafContours != nullptr; }
-    bool HasVectors() const { return m_paVectors != nullptr; }
+    [[nodiscard]] bool HasScalars() const { return m_pafScalars != nullptr; }
+    [[nodiscard]] bool HasContours() const { return m_pafContours != nullptr; }
+    [[nodiscard]] bool HasVectors() const { return m_paVectors != nullptr; }
     KRFEMResultMappingType GetScalarMapping() const { return m_scalarMapping; }
     KRFEMResultMappingType GetContourMapping() const { return m_contourMapping; }
     KRFEMResultMappingType GetVectorMapping() const { return m_vectorMapping; }
@@ -67,14 +67,14 @@ public:
     int GetNumNodes() const;
     // The given node box when valid; otherwise the box of all node positions
     // (false without nodes, the box reset).
-    bool GetNodesBoundingBox(KRBox* pBox) const;
+    [[nodiscard]] bool GetNodesBoundingBox(KRBox* pBox) const;
     // Relative to the largest extent of the node box.
     double GetRemoveDuplicateNodeDistThreshold() const { return m_fDuplicateDistance; }
     const KRVector& LookupNode(int iIndex) const;
     double LookupContour(int iIndex) const;
 
     virtual KRVector GetNormalContribution() const;
-    virtual bool ReturnsNormalContribution() const;
+    [[nodiscard]] virtual bool ReturnsNormalContribution() const;
     // The number of cut edges of the element; their local edge numbers in
     // paubCutEdges and, for a non-polyhedron, their bit mask in *piEdgeMask.
     virtual int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
@@ -83,12 +83,12 @@ public:
     // ClassifyNodes prepares (an edge is cut when its ends lie on different
     // sides, an element with an undefined corner has none), so that a caller
     // holding the sides may find them itself.
-    virtual bool EvaluatesBySides() const { return false; }
+    [[nodiscard]] virtual bool EvaluatesBySides() const { return false; }
     // Every output that is not null is filled.
     virtual void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                                KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour,
                                KRVector* pNormal, double* pfT) const = 0;
-    virtual bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const;
+    [[nodiscard]] virtual bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const;
 
     // Computes the side byte of every node or iso value (see the top).
     void ClassifyNodes() const;
@@ -109,7 +109,7 @@ public:
     // piCorners are the element's primary nodes, iStart its connectivity
     // start. True (ask EvaluateElement) without sides or for an index the
     // sides do not cover.
-    bool MayCutElement(int iElementIndex, int iStart, const int* piCorners, int iNumCorners) const
+    [[nodiscard]] bool MayCutElement(int iElementIndex, int iStart, const int* piCorners, int iNumCorners) const
     {
         if (m_uiNumSides == 0)
             return true;
@@ -232,15 +232,15 @@ public:
     KRFEMResultMappingType GetIsoMapping() const { return m_isoMapping; }
 
     KRVector GetNormalContribution() const override;
-    bool ReturnsNormalContribution() const override;
+    [[nodiscard]] bool ReturnsNormalContribution() const override;
     // Final: callers rely on EvaluatesBySides.
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                         KRUbyteArray* paubCutEdges) const final;
-    bool EvaluatesBySides() const override { return true; }
+    [[nodiscard]] bool EvaluatesBySides() const override { return true; }
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const override;
-    bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const override;
+    [[nodiscard]] bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const override;
 
 protected:
     unsigned char ClassifyItem(int iIndex) const override;
@@ -273,11 +273,11 @@ public:
     const KRVector& GetPlaneNormal() const { return m_normal; }
 
     KRVector GetNormalContribution() const override;
-    bool ReturnsNormalContribution() const override;
+    [[nodiscard]] bool ReturnsNormalContribution() const override;
     // Final: callers rely on EvaluatesBySides.
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                         KRUbyteArray* paubCutEdges) const final;
-    bool EvaluatesBySides() const override { return true; }
+    [[nodiscard]] bool EvaluatesBySides() const override { return true; }
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const override;

@@ -41,7 +41,7 @@ public:
     // a group), that contains the point within the tolerance; its index goes
     // to *piElementIndex when given. False, the output untouched, when none
     // does.
-    bool FindElement(KRVector const& point, int* piElementIndex, double const& fTolerance) const;
+    [[nodiscard]] bool FindElement(KRVector const& point, int* piElementIndex, double const& fTolerance) const;
 
     void Free() override;
 
@@ -54,7 +54,7 @@ protected:
 
 private:
     // True when the coarse boxes were made from the current block and nodes.
-    bool BoxCodesAreCurrent() const;
+    [[nodiscard]] bool BoxCodesAreCurrent() const;
 
     // The lattice per axis: m_afCodeLo + k * m_afCodeStep, k = 0..65535.
     double m_afCodeLo[3];

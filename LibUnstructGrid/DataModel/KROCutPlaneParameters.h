@@ -42,19 +42,19 @@ public:
 
     KRResultID GetMapScalarID() const { return m_mapScalarID; }
     void SetMapScalarID(KRResultID id) { StoreAndStep(m_mapScalarID, id); }
-    bool GetUsePerNodeScalarResult() const { return m_bUsePerNodeScalarResult; }
+    [[nodiscard]] bool GetUsePerNodeScalarResult() const { return m_bUsePerNodeScalarResult; }
     void SetUsePerNodeScalarResult(bool bPerNode) { StoreAndStep(m_bUsePerNodeScalarResult, bPerNode); }
     KRResultID GetContourLinesID() const { return m_contourLinesID; }
     void SetContourLinesID(KRResultID id) { StoreAndStep(m_contourLinesID, id); }
-    bool GetUsePerNodeVectorResult() const { return m_bUsePerNodeVectorResult; }
+    [[nodiscard]] bool GetUsePerNodeVectorResult() const { return m_bUsePerNodeVectorResult; }
     void SetUsePerNodeVectorResult(bool bPerNode) { StoreAndStep(m_bUsePerNodeVectorResult, bPerNode); }
     KRResultID GetMapVectorID() const { return m_mapVectorID; }
     void SetMapVectorID(KRResultID id) { StoreAndStep(m_mapVectorID, id); }
 
-    bool GetComputeGrid() const { return m_bComputeGrid; }
+    [[nodiscard]] bool GetComputeGrid() const { return m_bComputeGrid; }
     void SetComputeGrid(bool bComputeGrid) { StoreAndStep(m_bComputeGrid, bComputeGrid); }
     double GetGridSpacing() const { return m_fGridSpacing; }
-    bool GetRelativeGridSpacing() const { return m_bRelativeGridSpacing; }
+    [[nodiscard]] bool GetRelativeGridSpacing() const { return m_bRelativeGridSpacing; }
     // Spacing and relative flag change together, as one version step; the
     // spacing must be above 0.
     void SetGridSpacing(double fSpacing, bool bRelative);
@@ -66,9 +66,9 @@ public:
     double GetGridRotation() const { return m_fGridRotation; }
     void SetGridRotation(double fRotation) { StoreAndStep(m_fGridRotation, fRotation); }
 
-    bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
+    [[nodiscard]] bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
     void SetVisiblePartsOnly(bool bVisibleOnly) { StoreAndStep(m_bVisiblePartsOnly, bVisibleOnly); }
-    bool GetAlsoComputeForUndeformedModel() const { return m_bAlsoComputeForUndeformedModel; }
+    [[nodiscard]] bool GetAlsoComputeForUndeformedModel() const { return m_bAlsoComputeForUndeformedModel; }
     void SetAlsoComputeForUndeformedModel(bool bAlso) { StoreAndStep(m_bAlsoComputeForUndeformedModel, bAlso); }
 
     // An element takes part when (its visibility byte & mask) == criterion.
@@ -82,12 +82,12 @@ public:
         StoreAndStep(m_fRemoveDuplicateNodeDistThreshold, fThreshold);
     }
 
-    bool GetUseMappedVectorAsDisplacements() const { return m_bUseMappedVectorAsDisplacements; }
+    [[nodiscard]] bool GetUseMappedVectorAsDisplacements() const { return m_bUseMappedVectorAsDisplacements; }
     void SetUseMappedVectorAsDisplacements(bool bUse) { StoreAndStep(m_bUseMappedVectorAsDisplacements, bUse); }
 
     // Read from a file rather than computed; not a change of the request, so
     // the version stays.
-    bool GetPrecomputed() const { return m_bPrecomputed; }
+    [[nodiscard]] bool GetPrecomputed() const { return m_bPrecomputed; }
     void SetPrecomputed(bool bPrecomputed);
 
     // Matrix k moves the plane of frame k; always a new version.
@@ -101,7 +101,7 @@ public:
     // Field by field, the version first; the plane by plane equality (a point
     // anywhere on the same plane, a flipped normal), spacing, offsets,
     // rotation and duplicate distance relatively at 1e-12.
-    bool Compare(const KRCutPlaneParameters& other) const;
+    [[nodiscard]] bool Compare(const KRCutPlaneParameters& other) const;
 
 private:
     // Stores a changed value and steps the version (KROVersionedFields.h).

@@ -1,6 +1,6 @@
 #include "DataModel/KROCutSurfaceParameters.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KRONodes.h"
 
 namespace {

@@ -41,7 +41,7 @@ public:
 
     // Field by field, the version first; face set and nodes by identity, the
     // transformation exactly.
-    bool Compare(const KRCutSurfaceParameters& other) const;
+    [[nodiscard]] bool Compare(const KRCutSurfaceParameters& other) const;
 
 private:
     KRIFS* m_pIFS;

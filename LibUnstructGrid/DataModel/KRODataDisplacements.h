@@ -73,9 +73,10 @@ public:
     // has it (states displacing the same nodes), and dValuesLargest:
     // LargestValue of pafXYZ's floats when the caller has it (a reader that
     // measured them as it read them); NaN to have either computed.
-    bool SetPendingPositions(const KRNodes* pBaseNodes, std::shared_ptr<const KRFloatArray> pafXYZ, bool bRelative,
-                             double dBaseLargest = std::numeric_limits<double>::quiet_NaN(),
-                             double dValuesLargest = std::numeric_limits<double>::quiet_NaN());
+    [[nodiscard]] bool SetPendingPositions(const KRNodes* pBaseNodes, std::shared_ptr<const KRFloatArray> pafXYZ,
+                                           bool bRelative,
+                                           double dBaseLargest = std::numeric_limits<double>::quiet_NaN(),
+                                           double dValuesLargest = std::numeric_limits<double>::quiet_NaN());
     // The largest component of the positions, NaNs left out; -infinity
     // when there is none.
     static double LargestPositionComponent(const KRNodes& nodes);
@@ -89,9 +90,9 @@ public:
     int GetNumNodesGiven() const;
     void SetNumNodesGiven(int iNumNodes) { m_iNumNodesGiven = iNumNodes; }
     // Whether the positions are a recipe not computed yet.
-    bool HasPendingPositions() const { return m_bPending.load(std::memory_order_acquire); }
+    [[nodiscard]] bool HasPendingPositions() const { return m_bPending.load(std::memory_order_acquire); }
     // True only while positions set as known defined are unchanged.
-    bool PositionsKnownDefined() const
+    [[nodiscard]] bool PositionsKnownDefined() const
     {
         return m_bPositionsKnownDefined && (HasPendingPositions() || m_pDisplacedNodes);
     }
@@ -122,20 +123,20 @@ public:
     // at the time of this call.
     void ComputeMinMax(const KRNodes* pUndisplacedNodes);
     // Whether a range is recorded but not taken yet.
-    bool HasPendingRange() const { return m_bRangePending.load(std::memory_order_acquire); }
+    [[nodiscard]] bool HasPendingRange() const { return m_bRangePending.load(std::memory_order_acquire); }
     // Whether there are displaced positions, stored or pending; computes
     // nothing.
-    bool HasPositions() const { return HasPendingPositions() || m_pDisplacedNodes; }
+    [[nodiscard]] bool HasPositions() const { return HasPendingPositions() || m_pDisplacedNodes; }
     // Whether the positions' bounding box is still to be computed (false
     // without positions); pending positions whose range was taken have it.
-    bool IsPositionsBoundingBoxDirty() const;
+    [[nodiscard]] bool IsPositionsBoundingBoxDirty() const;
     // Computes that box (and pending positions first when their box is not
     // known yet).
     void ComputePositionsBoundingBox();
 
     // Factor, min/max and a private deep copy of the other's positions;
     // false when the copy cannot be allocated.
-    bool Copy(const KRDataPartDisplacements& other);
+    [[nodiscard]] bool Copy(const KRDataPartDisplacements& other);
 
     // Moves the displaced positions of a part to a new factor; pNodes are
     // the part's undeformed positions, pVectors its displacement vectors (or
@@ -158,7 +159,7 @@ private:
     // The range and box of ComputeMinMax over pending positions, taken or
     // left pending; false (nothing done) when none are pending or the node
     // counts differ.
-    bool ComputePendingRange(const KRNodes* pUndisplacedNodes);
+    [[nodiscard]] bool ComputePendingRange(const KRNodes* pUndisplacedNodes);
     // The pass itself, with m_pendingMutex held and positions pending.
     void TakeRangeFromRecipe(const KRNodes* pUndisplacedNodes) const;
     // Takes a range left pending (against the recipe's base nodes).
@@ -218,7 +219,7 @@ public:
     void ComputeMinMax(const KRDataFEMGeometry* pGeometry, bool bRecomputeParts);
     // The box of all displaced positions; false (box untouched) when no part
     // has any.
-    bool GetBoundingBox(KRBox* pBox);
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox);
     // Rescales every part that has a geometry part in its slot, with the
     // vector result's part in the same slot when vectors are given.
     void ScaleDisplacements(double fFactor, const KRDataFEMGeometry* pGeometry, const KRDataVectorResult* pVectors);

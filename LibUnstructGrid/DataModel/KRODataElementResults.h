@@ -40,7 +40,7 @@ class KRDataElementResultPoints
 public:
     KRVector GetPosition(int iIndex) const { return m_aPositions.Get(static_cast<size_t>(iIndex)); }
     void SetPosition(int iIndex, const KRVector& position) { m_aPositions.Set(static_cast<size_t>(iIndex), position); }
-    bool GetLocalCoordinates() const { return m_bLocalCoordinates; }
+    [[nodiscard]] bool GetLocalCoordinates() const { return m_bLocalCoordinates; }
     void SetLocalCoordinates(bool bLocal) { m_bLocalCoordinates = bLocal; }
 
 protected:
@@ -96,7 +96,7 @@ public:
     KRVectorType GetVectorType(int iIndex) const { return m_aeVectorTypes.GetAt(iIndex); }
     void SetVectorType(int iIndex, KRVectorType eType) { m_aeVectorTypes.SetAt(iIndex, eType); }
     // The vectors are given in a local system (default false).
-    bool GetLocalResult() const { return m_bLocalResult; }
+    [[nodiscard]] bool GetLocalResult() const { return m_bLocalResult; }
     void SetLocalResult(bool bLocal) { m_bLocalResult = bLocal; }
 
 private:
@@ -144,23 +144,23 @@ public:
     void Set1DResult(int iIndex, KRDataElementResult1D* pResult);
     void Set3DResult(int iIndex, KRDataElementResult3D* pResult);
     // Appends a slot holding the entry, which it takes.
-    bool Add1DResult(KRDataElementResult1D* pResult);
-    bool Add3DResult(KRDataElementResult3D* pResult);
+    [[nodiscard]] bool Add1DResult(KRDataElementResult1D* pResult);
+    [[nodiscard]] bool Add3DResult(KRDataElementResult3D* pResult);
 
     // Deletes the entries of the listed element slots and closes the gaps in
     // each non-empty slot array. The list may come in any order and repeat
     // indices; when any index is not a slot of a non-empty array nothing
     // changes and the answer is false.
-    bool Remove(const KRIntArray& aiElementIndices);
+    [[nodiscard]] bool Remove(const KRIntArray& aiElementIndices);
     // Inserts empty slots into each non-empty slot array.
-    bool Insert(int iIndex, int iNumSlots);
+    [[nodiscard]] bool Insert(int iIndex, int iNumSlots);
     // Deep copy of the other's slots and entries; colour and scaling stay.
     void Copy(const KRDataPartElementResult& other);
 
     // Widen the range by every defined value (vector lengths for the vector
     // form); true when the range is valid afterwards.
-    bool GetMinMax1D(KRRealRange* pRange) const;
-    bool GetMinMax3D(KRRealRange* pRange) const;
+    [[nodiscard]] bool GetMinMax1D(KRRealRange* pRange) const;
+    [[nodiscard]] bool GetMinMax3D(KRRealRange* pRange) const;
 
     const KRByteColor& GetVectorColor() const { return m_vectorColor; }
     void SetVectorColor(const KRByteColor& color) { m_vectorColor = color; }
@@ -199,7 +199,7 @@ public:
     const KRDataPartElementResult* GetPart(int iIndex) const;
     // References the new one and releases the old one (null allowed).
     void SetPart(int iIndex, KRDataPartElementResult* pPart);
-    bool AddPart(KRDataPartElementResult* pPart);
+    [[nodiscard]] bool AddPart(KRDataPartElementResult* pPart);
 
 private:
     KRResultID m_id;

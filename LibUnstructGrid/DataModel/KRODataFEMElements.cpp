@@ -13,7 +13,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 
 #include "zvlAssert.h"
 
@@ -536,8 +536,9 @@ bool KRDataFEMElements::GetElement(int iIndex, KRElement* pElement) const
     int iStart = 0;
     int iNumNodes = 0;
     ZVL_ASSERT_RETURN(ElementRange(iIndex, &iStart, &iNumNodes) && iNumNodes >= iNumTypeNodes, false);
-    pElement->Set(type, m_aiElementNodes.GetDataPtr() + iStart, iNumTypeNodes, GetElementID(iIndex),
-                  GetGlobalIndex(iIndex));
+    // The range holds the type's nodes (checked above), all the record takes.
+    static_cast<void>(pElement->Set(type, m_aiElementNodes.GetDataPtr() + iStart, iNumTypeNodes, GetElementID(iIndex),
+                                    GetGlobalIndex(iIndex)));
     for (int p = 0; p < KR_NUM_ELEMENT_USER_PROPERTIES; ++p)
     {
         const KRIntArray* paiValues = m_paiUserProperties[p];

@@ -84,8 +84,8 @@ public:
     // with the optional arrays asked for; entries are not initialised (the
     // caller writes every start, node, type and id). With bSetNumItems the
     // counts are the sizes, else 0.
-    bool Allocate(int iNumElements, int iNumElementNodes, bool bElementTypes, bool bIDs, bool bGlobalIndices,
-                  int iNumUserProperties, bool bSetNumItems);
+    [[nodiscard]] bool Allocate(int iNumElements, int iNumElementNodes, bool bElementTypes, bool bIDs,
+                                bool bGlobalIndices, int iNumUserProperties, bool bSetNumItems);
     // Empties everything but the expansion manager (an id array stays, empty).
     void FreeMembers();
     // Reallocates the per-element arrays to n entries, keeping their values.
@@ -95,7 +95,7 @@ public:
     void SetNumElementNodes(int iNumElementNodes);
     // Deep copy of every member but the expansion manager; the version is
     // copied. False (and an empty block) when memory runs out.
-    bool CopyMembers(const KRDataFEMElements& other);
+    [[nodiscard]] bool CopyMembers(const KRDataFEMElements& other);
 
     unsigned int IncreaseVersion() { return ++m_iVersion; }
     unsigned int GetVersion() const { return m_iVersion; }
@@ -107,17 +107,17 @@ public:
     // polyhedron per polyhedron element, face and node counts matching the
     // lists, local nodes inside their element). False with the first problem
     // in psError (when given).
-    bool CheckConsistency(int iNumNodes, KRString* psError) const;
+    [[nodiscard]] bool CheckConsistency(int iNumNodes, KRString* psError) const;
 
     // ------------------------------------------------------------------
     // Element records
 
-    bool AddElement(KRFEMElementType elementType, const int* piNodes, int iNumElementNodes, int iID,
-                    int iGlobalIndex);
-    bool AddElement(const KRElement& element);
-    bool AddElements(const KRElement* pElements, int iNumElements);
-    bool GetElement(int iIndex, KRElement* pElement) const;
-    bool SetElement(int iIndex, const KRElement& element);
+    [[nodiscard]] bool AddElement(KRFEMElementType elementType, const int* piNodes, int iNumElementNodes, int iID,
+                                  int iGlobalIndex);
+    [[nodiscard]] bool AddElement(const KRElement& element);
+    [[nodiscard]] bool AddElements(const KRElement* pElements, int iNumElements);
+    [[nodiscard]] bool GetElement(int iIndex, KRElement* pElement) const;
+    [[nodiscard]] bool SetElement(int iIndex, const KRElement& element);
     bool DeleteElement(int iIndex);
     // Deletes from the last of the run down to the first.
     bool DeleteElements(int iFirst, int iCount);
@@ -172,8 +172,8 @@ public:
     void SetElementType(int iIndex, KRFEMElementType type);
     KRFEMElementType GetSingleElementType() const { return m_singleElementType; }
     void SetSingleElementType(KRFEMElementType type);
-    bool HasElementType(KRFEMElementType type) const;
-    bool HasVolumeElements() const;
+    [[nodiscard]] bool HasElementType(KRFEMElementType type) const;
+    [[nodiscard]] bool HasVolumeElements() const;
 
     // ------------------------------------------------------------------
     // Ids and global indices
@@ -199,16 +199,16 @@ public:
     // User properties (slot 0 .. KR_NUM_ELEMENT_USER_PROPERTIES - 1)
 
     int GetNumUserProperties() const;
-    bool AddUserProperty(const KRIntArray& aiValues);
+    [[nodiscard]] bool AddUserProperty(const KRIntArray& aiValues);
     void SetNumUserProperties(int iNumProperties);
     KRIntArray* GetUserPropertiesArray(int iProperty);
     const KRIntArray* GetUserPropertiesArray(int iProperty) const;
     int* GetUserPropertiesPtr(int iProperty);
     const int* GetUserPropertiesPtr(int iProperty) const;
     int GetUserProperty(int iProperty, int iIndex) const;
-    bool GetUserPropertyByID(int iProperty, int iElementID, int* piValue) const;
+    [[nodiscard]] bool GetUserPropertyByID(int iProperty, int iElementID, int* piValue) const;
     void SetUserProperty(int iProperty, int iIndex, int iValue);
-    bool SetUserPropertyByID(int iProperty, int iElementID, int iValue);
+    [[nodiscard]] bool SetUserPropertyByID(int iProperty, int iElementID, int iValue);
 
     // ------------------------------------------------------------------
     // Beam expansion manager (owned)
@@ -244,7 +244,7 @@ public:
     const unsigned char* GetPolyhedronFaceLocalNodes(int iElementIndex, unsigned char ubFace,
                                                      unsigned char* pubNumNodes) const;
     // Derives the start arrays and the edge lists from the face lists.
-    bool ComputeDerivedPolyhedronData();
+    [[nodiscard]] bool ComputeDerivedPolyhedronData();
 
     // ------------------------------------------------------------------
     // Topology: counts (surface = face of an element; 255 = no surface)
@@ -256,17 +256,18 @@ public:
     int GetNumElementEdges(int iElementIndex) const;
 
     // Surfaces, triangles and edges of one element, as global node indices.
-    bool GetElementSurface(int iElementIndex, unsigned char ubSurface, KRIntArray* paiConnects) const;
+    [[nodiscard]] bool GetElementSurface(int iElementIndex, unsigned char ubSurface, KRIntArray* paiConnects) const;
     // The buffer must be larger than the surface's node count.
-    bool GetElementSurface(int elementIndex, unsigned char surfaceIndex, int* connectArr, int connectArrSize,
-                           int* numConnects, bool firstOrder) const;
+    [[nodiscard]] bool GetElementSurface(int elementIndex, unsigned char surfaceIndex, int* connectArr,
+                                         int connectArrSize, int* numConnects, bool firstOrder) const;
     // New array (the caller deletes it) of three nodes per triangle.
     KRIntArray* GetElementSurfaceTriangles(int iElementIndex, unsigned char ubSurface) const;
-    bool GetElementSurfaceTriangles(int elementIndex, unsigned char surfaceIndex, int* surfaceTriangleIndices,
-                                    int surfaceTriangleIndicesSize, int* numIndices) const;
+    [[nodiscard]] bool GetElementSurfaceTriangles(int elementIndex, unsigned char surfaceIndex,
+                                                  int* surfaceTriangleIndices, int surfaceTriangleIndicesSize,
+                                                  int* numIndices) const;
     // The two local nodes of edge k; false (both 0) when there is no such edge.
-    bool GetElementEdge(int iElementIndex, unsigned char ubEdge, unsigned char* pubNodeA,
-                        unsigned char* pubNodeB) const;
+    [[nodiscard]] bool GetElementEdge(int iElementIndex, unsigned char ubEdge, unsigned char* pubNodeA,
+                                      unsigned char* pubNodeB) const;
     // New array (the caller deletes it) of two nodes per edge.
     KRIntArray* GetElementEdges(int iElementIndex) const;
     // Polygons and node indices that CreateIFSFromElement adds for surface
@@ -277,8 +278,8 @@ public:
     // Adds the polygons of one element (piNodeIndices: its node list) or of
     // one of its surfaces to the face set, with the element as source index
     // and the surface as sub-index; false when an append fails.
-    bool CreateIFSFromElement(int iElementIndex, KRFEMElementType type, const int* piNodeIndices, KRIFS* pIFS,
-                              int iSurf, bool bFirstOrder) const;
+    [[nodiscard]] bool CreateIFSFromElement(int iElementIndex, KRFEMElementType type, const int* piNodeIndices,
+                                            KRIFS* pIFS, int iSurf, bool bFirstOrder) const;
     // Appends the fan triangles of a polyhedron face; the number appended.
     int AddTrianglesFromPolyhedronSurface(std::vector<unsigned int>* pTrianglesIndices, const int* piNodeIndices,
                                           int iElementIndex, int iSurf) const;
@@ -297,15 +298,15 @@ public:
     // Neighbours across the faces of volume elements
 
     void ComputeNeighbourInformation();
-    bool IsNeighbourInformationComputed() const
+    [[nodiscard]] bool IsNeighbourInformationComputed() const
     {
         return (m_paiNeighbours && m_paiElementSurfaceStart) || m_bNoVolumeElements;
     }
     void DeleteNeighbourInformation();
     // The element across surface iSurfaceIndex (-1 none) and, when asked, the
     // index of the shared surface in it; false without neighbour information.
-    bool GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
-                      int* piNeighbourSurfaceIndex = nullptr) const;
+    [[nodiscard]] bool GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
+                                    int* piNeighbourSurfaceIndex = nullptr) const;
     const KRIntArray* GetNeighbours() const { return m_paiNeighbours; }
     const KRIntArray* GetElementSurfaceStarts() const { return m_paiElementSurfaceStart; }
     // The surfaces without a neighbour (outer surfaces of a solid mesh) in
@@ -325,7 +326,7 @@ public:
     // them the same way.
     void ProcessBucket(const KRHashElement* pFirst);
     // Same node count and the same nodes (order and orientation aside).
-    bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
+    [[nodiscard]] bool SurfacesEqual(int iElement1, int iSurface1, int iElement2, int iSurface2) const;
 
     // The connectivity start of every element, for whole-block loops that
     // check each start against the connectivity themselves.
@@ -335,8 +336,8 @@ public:
     // primary (corner) node count, without reports, for the loops that visit
     // every element of a block; false when the index is out of range, the
     // type is not in the table or the node list is shorter than the corners.
-    bool GetElementCorners(int iIndex, KRFEMElementType* pType, int* piStart, const int** ppiNodes,
-                           int* piNumCorners) const
+    [[nodiscard]] bool GetElementCorners(int iIndex, KRFEMElementType* pType, int* piStart, const int** ppiNodes,
+                                         int* piNumCorners) const
     {
         int iStart = 0;
         int iNumNodes = 0;
@@ -360,11 +361,11 @@ public:
     // Visibility under per-element flags: visible when there are no flags or
     // (flags[e] & mask) == value.
 
-    bool IsElementVisible(int iIndex, const unsigned char* pubFlags, unsigned char ubMask,
-                          unsigned char ubValue) const;
+    [[nodiscard]] bool IsElementVisible(int iIndex, const unsigned char* pubFlags, unsigned char ubMask,
+                                        unsigned char ubValue) const;
     // True for an outer surface, or when the neighbour across it is hidden.
-    bool IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, const unsigned char* pubFlags, unsigned char ubMask,
-                          unsigned char ubValue) const;
+    [[nodiscard]] bool IsSurfaceVisible(int iElementIndex, int iSurfaceIndex, const unsigned char* pubFlags,
+                                        unsigned char ubMask, unsigned char ubValue) const;
 
     // The face set of the visible elements (computing the neighbours first):
     // every surface, or with bVisibleSurfacesOnly those not covered by a
@@ -372,14 +373,14 @@ public:
     // element's source flag is 1 when it gave no polygon, OR its flag byte.
     // False (and the face set freed) when a polygon cannot be added; the face
     // set is left alone when there is nothing to add.
-    bool CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask, unsigned char ubValue,
-                   bool bVisibleSurfacesOnly, bool bFirstOrder);
+    [[nodiscard]] bool CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, unsigned char ubMask,
+                                 unsigned char ubValue, bool bVisibleSurfacesOnly, bool bFirstOrder);
 
     // ------------------------------------------------------------------
     // Elements around a node or an edge (appended; out is not cleared)
 
-    bool GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const;
-    bool GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const;
+    [[nodiscard]] bool GetElementsFromNode(int iNode, KRIntArray* paiElementIndices) const;
+    [[nodiscard]] bool GetElementsFromEdge(int iNodeA, int iNodeB, KRIntArray* paiElementIndices) const;
 
     // ------------------------------------------------------------------
     // Spatial queries over the part's node positions, which are passed in so
@@ -396,20 +397,21 @@ public:
     // From the outward face triangles; 0 for an element of no volume type.
     double GetElementVolume(int iElementIndex, const KRNodes* nodes) const;
     // Box widened by the tolerance, then the exact test for volume elements.
-    bool PointInElement(int iElementIndex, const KRVector& point, const KRNodes* pNodes, int* piSurfaceIndex,
-                        const double& fTolerance) const;
+    [[nodiscard]] bool PointInElement(int iElementIndex, const KRVector& point, const KRNodes* pNodes,
+                                      int* piSurfaceIndex, const double& fTolerance) const;
     // The exact test of one volume element given its node list (piNodes, all
     // within pNodes): inside, or within the tolerance outside, every face.
     // *piSurfaceIndex: -1 inside, else the face the point lies farthest
     // outside of; *pfDistance (optional): 0 inside, else that distance.
-    bool CheckPointInsideElementBox(const KRVector& point, const KRVector* pNodes, const int* piNodes, int iNumNodes,
-                                    KRFEMElementType type, int iElementIndex, int* piSurfaceIndex,
-                                    const double& fTolerance, double* pfDistance) const;
+    [[nodiscard]] bool CheckPointInsideElementBox(const KRVector& point, const KRVector* pNodes, const int* piNodes,
+                                                  int iNumNodes, KRFEMElementType type, int iElementIndex,
+                                                  int* piSurfaceIndex, const double& fTolerance,
+                                                  double* pfDistance) const;
     // The first volume element in index order that contains the point; else
     // the element and face whose face plane lies nearest within the tolerance
     // among the elements whose widened box holds the point.
-    bool FindElementFromPoint(const KRVector& point, const KRNodes* pNodes, int* piElementIndex,
-                              int* piSurfaceIndex, double fTolerance, double* pfDistance) const;
+    [[nodiscard]] bool FindElementFromPoint(const KRVector& point, const KRNodes* pNodes, int* piElementIndex,
+                                            int* piSurfaceIndex, double fTolerance, double* pfDistance) const;
     // Per point (transformed by the matrix when given): the lowest index of a
     // volume element holding it within 1e-12, -1 for none, -999 outside the
     // node set's box.
@@ -424,8 +426,8 @@ private:
     const int* VolumeNodes(int iIndex, int iNumPositions, int* piNumNodes) const;
     // Whether volume element iIndex holds the point within the tolerance:
     // box, then exact test, as the whole-block point location does it.
-    bool TakesPoint(int iIndex, const KRVector& point, const KRVector* pPositions, int iNumPositions,
-                    double fTolerance) const;
+    [[nodiscard]] bool TakesPoint(int iIndex, const KRVector& point, const KRVector* pPositions, int iNumPositions,
+                                  double fTolerance) const;
     // Point location by visiting every element once for the points listed
     // (entries -1 in piResult).
     void ScanForPoints(const KRVector* pPoints, const std::vector<int>& indices, const KRVector* pPositions,
@@ -466,19 +468,19 @@ private:
     // The starts, types, node counts and node indices CheckConsistency
     // wants, tested in one pass without reports; *pbAnyPolyhedron: whether
     // some element is a polyhedron (as HasElementType answers).
-    bool ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron) const;
+    [[nodiscard]] bool ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron) const;
     // The element walk of CheckConsistency: false with the first problem of
     // the starts, types, node counts or node indices named.
-    bool ReportElementMisfit(int iNumNodes, KRString* psError) const;
+    [[nodiscard]] bool ReportElementMisfit(int iNumNodes, KRString* psError) const;
     // The connectivity range of element iIndex; false (and nothing written)
     // when the start or the end lies outside the connectivity or before the
     // start. No report.
-    bool ElementRange(int iIndex, int* piStart, int* piNumNodes) const;
+    [[nodiscard]] bool ElementRange(int iIndex, int* piStart, int* piNumNodes) const;
     // The polyhedron element iIndex refers to, -1 when none or out of range.
     int PolyhedronOf(int iIndex) const;
     // Where face iFace of polyhedron iPoly lies in the face lists: its first
     // local node and its node count; false when the lists do not hold it.
-    bool PolyhedronFace(int iPoly, int iFace, int* piLocalStart, int* piNumNodes) const;
+    [[nodiscard]] bool PolyhedronFace(int iPoly, int iFace, int* piLocalStart, int* piNumNodes) const;
     // The local nodes of surface iSurface of an element with iNumElementNodes
     // nodes (a polyhedron face, else the first-order or full table surface);
     // the count, or -1 when there is no such surface or it names a node the

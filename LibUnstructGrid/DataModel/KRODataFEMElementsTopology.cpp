@@ -44,7 +44,7 @@
 
 #include "Foundation/KROFEMElementSurface.h"
 #include "Foundation/KROHash.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROLargeBuffer.h"
 
 #include "zvlAssert.h"

@@ -3,7 +3,7 @@
 #include "Foundation/KROBoundingBox.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROVersionCounter.h"
@@ -271,8 +271,8 @@ bool KRDataFEMGeometry::ExtractSet(const KRPartitioner* pPartitioner, KRDataSet*
     for (int i = 0; i < iNumParts; ++i)
     {
         const KRDataFEMPart* pPart = m_apParts[i];
-        if (pPart)
-            pPart->ExtractSet(pPartitioner, pSet, nullptr, 0, 0, nullptr);
+        if (pPart && !pPart->ExtractSet(pPartitioner, pSet, nullptr, 0, 0, nullptr))
+            return false;
     }
     return true;
 }

@@ -71,7 +71,7 @@ public:
 
     // The box of the parts' node boxes, each transformed by its part's
     // matrix; false (the box reset) when no part has nodes.
-    bool GetBoundingBox(KRBox* pBox);
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox);
     void DisplaceGeometry(const KRVector& offset);
     void ScaleGeometry(double fFactor);
     void ScaleGeometry(double fFactorX, double fFactorY, double fFactorZ);
@@ -95,8 +95,8 @@ public:
     // Id lookups: the first part in slot order that holds the id wins; the
     // outputs given are written only when found.
 
-    bool FindNodeID(int iNodeID, int* piNodeIndex, int* piPartIndex) const;
-    bool FindElementID(int iElementID, int* piElementIndex, int* piPartIndex) const;
+    [[nodiscard]] bool FindNodeID(int iNodeID, int* piNodeIndex, int* piPartIndex) const;
+    [[nodiscard]] bool FindElementID(int iElementID, int* piElementIndex, int* piPartIndex) const;
 
 private:
     // Detaches a part leaving a slot and drops the slot's reference.
@@ -106,7 +106,7 @@ private:
     int SumOverParts(Count count) const;
     // The first part, in slot order, in which the lookup finds an index.
     template <class Lookup>
-    bool FindInParts(Lookup lookup, int* piItemIndex, int* piPartIndex) const;
+    [[nodiscard]] bool FindInParts(Lookup lookup, int* piItemIndex, int* piPartIndex) const;
 
     // Models hold their geometry through SetGeometry, which counts them, so
     // that renaming a geometry no model holds yet moves no link version.

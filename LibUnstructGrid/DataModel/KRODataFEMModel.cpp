@@ -440,7 +440,8 @@ bool KRDataFEMModel::CreateDisplacements(KRResultID vectorID, bool bKeepSource, 
         if (pPartVectors->GetResultMapping() != KRFEM_RESMAPPING_NODES || pPartVectors->GetNumVectors() != iNumNodes)
             continue;
         zvl::ref<KRNodes> displaced(new KRNodes(false, false));
-        displaced->SetNumNodes(iNumNodes);
+        if (!displaced->SetNumNodes(iNumNodes))
+            continue;
         if (iNumNodes > 0)
         {
             const KRVector* pUndeformed = pFEMPart->GetNodes()->GetNodePtr();

@@ -161,18 +161,18 @@ public:
     // result of the kind); true when the union is a valid range. Scalars
     // read the values of the mapping and are merged whatever their bounds;
     // vector and displacement records with an undefined bound are left out.
-    bool GetScalarMinMax(KRResultID id, KRRealMinMax* pMinMax, KRFEMResultMappingType mapping) const;
-    bool GetVectorMinMax(KRResultID id, KRRealMinMax* pMinMax) const;
-    bool GetDisplacementMinMax(int iID, KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetScalarMinMax(KRResultID id, KRRealMinMax* pMinMax, KRFEMResultMappingType mapping) const;
+    [[nodiscard]] bool GetVectorMinMax(KRResultID id, KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetDisplacementMinMax(int iID, KRRealMinMax* pMinMax) const;
 
     // The node box of one part: the displaced nodes of that displacement
     // result when the model has it (no box when its entry for the part has
     // none), else the part's own nodes; transformed by that transformation
     // result's matrix of the part when the model has it. False without a
     // box.
-    bool GetPartBoundingBox(KRBox* pBox, int iPartIndex, int iDisplacementID, int iTransformationID);
+    [[nodiscard]] bool GetPartBoundingBox(KRBox* pBox, int iPartIndex, int iDisplacementID, int iTransformationID);
     // The union of the part boxes (reset first); false only without geometry.
-    bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
 
     // ------------------------------------------------------------------
     // Derived displacements and vectors
@@ -185,12 +185,12 @@ public:
     // whose vectors are node-mapped, one per node, are built; other slots
     // keep what they had. Without bRebuild an existing target is kept as it
     // is; without bKeepSource the vector result is removed afterwards.
-    bool CreateDisplacements(KRResultID vectorID, bool bKeepSource, bool bRebuild);
+    [[nodiscard]] bool CreateDisplacements(KRResultID vectorID, bool bKeepSource, bool bRebuild);
     // Vector result (displacement id, -1) from a displacement result: per
     // part, displaced minus undeformed position. Only parts whose displaced
     // nodes are as many as the part's are built; other slots keep what
     // they had.
-    bool CreateVectorResult(int iDisplacementID, bool bKeepSource, bool bRebuild);
+    [[nodiscard]] bool CreateVectorResult(int iDisplacementID, bool bKeepSource, bool bRebuild);
 
     // ------------------------------------------------------------------
     // Element sets
@@ -198,17 +198,18 @@ public:
     // Adds the elements of the part (every part: -1) whose element value of
     // the scalar result lies in the range. An element set only; other sets
     // get nothing. False without that scalar or a geometry.
-    bool AddToSetByScalar(KRDataSet* pSet, KRResultID scalarID, int iPartID, KRRealRange range) const;
+    [[nodiscard]] bool AddToSetByScalar(KRDataSet* pSet, KRResultID scalarID, int iPartID, KRRealRange range) const;
     // Adds the elements whose value in that user-property column is one of
     // the accepted values. False for a set that is not an element set or
     // without geometry.
-    bool AddToSetByUserProperty(KRDataSet* pSet, int iUserProperty, int iPartID,
-                                const KRIntArray& aiAcceptedValues) const;
+    [[nodiscard]] bool AddToSetByUserProperty(KRDataSet* pSet, int iUserProperty, int iPartID,
+                                              const KRIntArray& aiAcceptedValues) const;
     // The same selections gathered into a bulk addition, which merges once
     // what several models and states select.
-    bool AddToSetByScalar(KRDataSetBulkAdd& bulk, KRResultID scalarID, int iPartID, KRRealRange range) const;
-    bool AddToSetByUserProperty(KRDataSetBulkAdd& bulk, int iUserProperty, int iPartID,
-                                const KRIntArray& aiAcceptedValues) const;
+    [[nodiscard]] bool AddToSetByScalar(KRDataSetBulkAdd& bulk, KRResultID scalarID, int iPartID,
+                                        KRRealRange range) const;
+    [[nodiscard]] bool AddToSetByUserProperty(KRDataSetBulkAdd& bulk, int iUserProperty, int iPartID,
+                                              const KRIntArray& aiAcceptedValues) const;
 
     // ------------------------------------------------------------------
     // Pruning

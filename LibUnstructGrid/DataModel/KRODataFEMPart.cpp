@@ -5,7 +5,7 @@
 #include "DataModel/KRODataFEMGeometry.h"
 #include "Foundation/KROElement.h"
 #include "DataModel/KROGrahamScan.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONode.h"

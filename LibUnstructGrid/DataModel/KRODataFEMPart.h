@@ -136,23 +136,25 @@ public:
     // iIndex; with bNodeIDs the connectivity holds node ids (-1 where the
     // nodes carry none), else with bNodeRecords the element holds copies of
     // its nodes. False without elements or nodes.
-    bool GetElement(int iIndex, KRElement* pElement, bool bNodeIDs, bool bNodeRecords) const;
+    [[nodiscard]] bool GetElement(int iIndex, KRElement* pElement, bool bNodeIDs, bool bNodeRecords) const;
     // Position, id and source index of node iIndex; false without nodes.
-    bool GetNode(int iIndex, KRNode* pNode) const;
+    [[nodiscard]] bool GetNode(int iIndex, KRNode* pNode) const;
 
     // ------------------------------------------------------------------
-    // Set extraction (KRODataFEMPartExtractSet.cpp)
+    // Set extraction (Algorithms/KRODataFEMPartExtractSet.cpp: beside the
+    // partitioners it drives)
 
     // Appends to the element set, in index order and without sorting or a
     // duplicate check (the owner sorts the set afterwards), every element
     // that lies in the partitioner's region: the elements that the flags let
     // through ((flag & mask) == criterion; all without flags), tested at the
     // given node positions (the part's own nodes when null). True.
-    bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, const unsigned char* pubFlags,
-                    unsigned char ubMask, unsigned char ubCriterion, const KRNodes* pNodes) const;
+    [[nodiscard]] bool ExtractSet(const KRPartitioner* pPartitioner, KRDataSet* pSet, const unsigned char* pubFlags,
+                                  unsigned char ubMask, unsigned char ubCriterion, const KRNodes* pNodes) const;
 
     // ------------------------------------------------------------------
-    // Intersection surfaces (KRODataFEMPartIntersect.cpp)
+    // Intersection surfaces (Algorithms/KRODataFEMPartIntersect.cpp: beside
+    // the intersectors and the feature record it drives)
 
     // The cut of the part by a plane at the given node positions, with the
     // scalars, vectors and contour values mapped onto it (each optional):
@@ -166,21 +168,24 @@ public:
                                                const KRRealArray* pafContours) const;
     // Fills the result with the surface the intersector describes over the
     // elements that the flags let through; true when a polygon resulted.
-    bool ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRes, const KRSurfaceIntersector* pIntersector,
-                                    const unsigned char* pubElementFlags, unsigned char ubMask,
-                                    unsigned char ubValue) const;
+    [[nodiscard]] bool ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRes,
+                                                  const KRSurfaceIntersector* pIntersector,
+                                                  const unsigned char* pubElementFlags, unsigned char ubMask,
+                                                  unsigned char ubValue) const;
     // The merged polygon lists of the whole part; false when a range fails.
-    bool FindIntersectionsAndGenSurf(const KRSurfaceIntersector& intersector, const unsigned char* pubElementFlags,
-                                     unsigned char ubMask, unsigned char ubValue, KRVectorArray* paRetNodes,
-                                     KRIntArray* paiRetConn, KRUbyteArray* paubRetNumVertsInPoly,
-                                     KRIntArray* paiRetSourcElIndices, KRRealArray* pafRetScalars,
-                                     KRVectorArray* paRetVectors, KRRealArray* pafRetContours) const;
+    [[nodiscard]] bool FindIntersectionsAndGenSurf(const KRSurfaceIntersector& intersector,
+                                                   const unsigned char* pubElementFlags, unsigned char ubMask,
+                                                   unsigned char ubValue, KRVectorArray* paRetNodes,
+                                                   KRIntArray* paiRetConn, KRUbyteArray* paubRetNumVertsInPoly,
+                                                   KRIntArray* paiRetSourcElIndices, KRRealArray* pafRetScalars,
+                                                   KRVectorArray* paRetVectors, KRRealArray* pafRetContours) const;
     // Appends the polygons of elements iFirstElIdx to iLastElIdx (inclusive)
     // to a buffer.
-    bool FindIntersectionsAndGenSurfElementRange(const KRSurfaceIntersector& intersector, int iFirstElIdx,
-                                                 int iLastElIdx, const unsigned char* pubElementFlags,
-                                                 unsigned char ubMask, unsigned char ubValue,
-                                                 KRIsecSurfBuffer* pBuffer, int* piMaxNumEdgesIntersected) const;
+    [[nodiscard]] bool FindIntersectionsAndGenSurfElementRange(const KRSurfaceIntersector& intersector, int iFirstElIdx,
+                                                               int iLastElIdx, const unsigned char* pubElementFlags,
+                                                               unsigned char ubMask, unsigned char ubValue,
+                                                               KRIsecSurfBuffer* pBuffer,
+                                                               int* piMaxNumEdgesIntersected) const;
     // Appends the polygon of one element to a buffer: its vertex count, or 0
     // when it yields none.
     int CreateIntersectionPolyOneElement(int iMinNumVertices, const KRSurfaceIntersector& intersector,
@@ -188,7 +193,7 @@ public:
                                          int iHardTabIndex, KRIsecSurfBuffer* pBuffer) const;
 
     // ------------------------------------------------------------------
-    // Isosurfaces (KRODataFEMPartIsoSurface.cpp)
+    // Isosurfaces (Algorithms/KRODataFEMPartIsoSurface.cpp)
 
     // The part's share of an isosurface: a new result the caller owns, or
     // null (see the source for when).
@@ -233,15 +238,16 @@ public:
     // [fLower, fUpper] of the iso field: three positions, the mapped values
     // and one source element per triangle. True when a triangle was made;
     // empty outputs stay untouched.
-    bool GenerateHullTriangles(const KRNodes& nodes, double fLower, double fUpper,
-                               KRFEMResultMappingType isoMapping, const KRRealArray* pafIsoSclField,
-                               KRFEMResultMappingType mapScalarMapping, const KRRealArray* pafScalars,
-                               KRFEMResultMappingType vectorMapping, const KRVectorArray* paVectors,
-                               const unsigned char* pubElementFlags, unsigned char ubMask,
-                               unsigned char ubCriterion, KRVectorArray* pHullTriangleNodes,
-                               KRRealArray* pHullMapScalarArray, KRVectorArray* pHullMapVectorArray,
-                               KRIntArray* pHullSourceIndices) const;
+    [[nodiscard]] bool GenerateHullTriangles(const KRNodes& nodes, double fLower, double fUpper,
+                                             KRFEMResultMappingType isoMapping, const KRRealArray* pafIsoSclField,
+                                             KRFEMResultMappingType mapScalarMapping, const KRRealArray* pafScalars,
+                                             KRFEMResultMappingType vectorMapping, const KRVectorArray* paVectors,
+                                             const unsigned char* pubElementFlags, unsigned char ubMask,
+                                             unsigned char ubCriterion, KRVectorArray* pHullTriangleNodes,
+                                             KRRealArray* pHullMapScalarArray, KRVectorArray* pHullMapVectorArray,
+                                             KRIntArray* pHullSourceIndices) const;
 
+    // (Algorithms/KRODataFEMPartIsoVolume.cpp)
     // The part's share of an isovolume: the isosurfaces at the two bounds
     // (not for element values) and the hull triangles, in that order, with
     // the mapped values; no line segments. A new result the caller owns, or
@@ -263,9 +269,9 @@ public:
     // to its node count first. Nodes in no element of the part keep their
     // values. The element nodes are pFEMPartNodes when given, else the
     // part's own. False without elements.
-    bool ResampleResults(KRCutSurfaceResult* pCutSurface, const KRMatrix4* pMatrix,
-                         const KRDataPartScalarResult* pScalarResult, const KRDataPartVectorResult* pVectorResult,
-                         const KRNodes* pFEMPartNodes) const;
+    [[nodiscard]] bool ResampleResults(KRCutSurfaceResult* pCutSurface, const KRMatrix4* pMatrix,
+                                       const KRDataPartScalarResult* pScalarResult,
+                                       const KRDataPartVectorResult* pVectorResult, const KRNodes* pFEMPartNodes) const;
 
     // The corner points of a cut polygon in convex order about the unit
     // normal of the cut (krgraham::GrahamScan); empty when they form no hull.
@@ -274,7 +280,7 @@ public:
 private:
     // Whether the tree matches the given node array and what the part, its
     // block and that array look like now.
-    bool SearchTreeIsCurrent(const KRNodes* pNodes) const;
+    [[nodiscard]] bool SearchTreeIsCurrent(const KRNodes* pNodes) const;
 
     int m_iID;
     KRDataFEMGeometry* m_pParentGeometry;

@@ -96,8 +96,9 @@ bool KRDataFEMPart::ResampleResults(KRCutSurfaceResult* pCutSurface, const KRMat
         if (pMatrix)
             p.TransformPoint(*pMatrix);
         int e = -1;
+        // A point in no element keeps e at -1 and is passed over below.
         if (bUseTree)
-            m_pSearchTree->FindElement(p, &e, KR_REAL_TOLERANCE);
+            static_cast<void>(m_pSearchTree->FindElement(p, &e, KR_REAL_TOLERANCE));
         else if (i < aiElements.GetNumItems())
             e = aiElements.GetDataPtr()[i];
         if (e < 0 || e >= iNumElements)

@@ -12,7 +12,7 @@
 #include "DataModel/KRODataFEMSurfaceExtractor.h"
 
 #include "DataModel/KRODataFEMElements.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "Foundation/KROFEMElementSurface.h"
 
 #include "zvlArray.h"

@@ -62,7 +62,7 @@ public:
 
     // Bit surfaceIndex of the element's mask byte. Surfaces from 8 on have no
     // bit and count as hidden, as do the surfaces of elements past the masks.
-    bool elementSurfaceVisible(int elementIndex, int surfaceIndex) const;
+    [[nodiscard]] bool elementSurfaceVisible(int elementIndex, int surfaceIndex) const;
 
 private:
     const KRDataFEMElements& m_elements;

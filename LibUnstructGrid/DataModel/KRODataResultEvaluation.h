@@ -29,7 +29,7 @@ struct ValueTraits;
 template <>
 struct ValueTraits<double>
 {
-    static bool IsUndefined(double dValue) { return KRIsUndefined(dValue); }
+    [[nodiscard]] static bool IsUndefined(double dValue) { return KRIsUndefined(dValue); }
     static double Zero() { return 0.0; }
     static double Undefined() { return KR_UNDEFINED_REAL; }
     // What the minimum and maximum of an element compare.
@@ -39,7 +39,7 @@ struct ValueTraits<double>
 template <>
 struct ValueTraits<KRVector>
 {
-    static bool IsUndefined(const KRVector& v) { return v.IsUndefined(); }
+    [[nodiscard]] static bool IsUndefined(const KRVector& v) { return v.IsUndefined(); }
     static KRVector Zero() { return KR_ZERO_VEC; }
     static KRVector Undefined() { return KR_UNDEFINED_VECTOR; }
     static double Magnitude(const KRVector& v) { return v.L2Norm(); }
@@ -310,7 +310,7 @@ namespace krresult {
 // overwritten by a value that keeps it moves with it; one that may move
 // inwards asks for a full rescan (the answer); otherwise the record is
 // widened by the defined value.
-inline bool TrackWrite(KRRealMinMax& minMax, int iIndex, double dValue)
+[[nodiscard]] inline bool TrackWrite(KRRealMinMax& minMax, int iIndex, double dValue)
 {
     const bool bDefined = !KRIsUndefined(dValue);
     bool bRecompute = false;

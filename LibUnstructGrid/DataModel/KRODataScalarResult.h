@@ -78,10 +78,10 @@ public:
     // pMeasured: MeasureFileValues of all the floats when the caller has it
     // (a reader that measured them as it read them); used when iNumItems
     // covers them all.
-    bool SetPendingValues(std::shared_ptr<const KRFloatArray> pafValues, int iNumItems,
-                          const KRRealMinMax* pMeasured = nullptr);
+    [[nodiscard]] bool SetPendingValues(std::shared_ptr<const KRFloatArray> pafValues, int iNumItems,
+                                        const KRRealMinMax* pMeasured = nullptr);
     // Whether the values are floats not widened yet.
-    bool HasPendingValues() const { return m_bPending.load(std::memory_order_acquire); }
+    [[nodiscard]] bool HasPendingValues() const { return m_bPending.load(std::memory_order_acquire); }
     // The min/max record RecomputeMinMax gives iNumValues floats converted
     // as above, its indices counted from iFirstIndex: the records of pieces
     // measured in order and joined by KRRealMinMax::Update (undefined bounds

@@ -15,8 +15,6 @@
 
 #include "DataModel/KRODataFEMModel.h"
 #include "DataModel/KRODataState.h"
-#include "Database/KRODatabase.h"
-#include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROIntArray.h"
 #include "zvlAssert.h"
 
@@ -176,7 +174,7 @@ void KRDataSet::SetType(KRItemType eType)
     m_eType = eType;
 }
 
-const KRDatabase* KRDataSet::GetDatabase() const
+const KRDataStateOwner* KRDataSet::GetDatabase() const
 {
     if (!m_pParent)
         return nullptr;
@@ -184,26 +182,16 @@ const KRDatabase* KRDataSet::GetDatabase() const
     return m_pParent->GetParent();
 }
 
-namespace {
-
-const KRDataSetInfo* SetInfo(const KRDatabase* pDatabase, int iID)
-{
-    const KRDatabaseMetaData* pMetaData = pDatabase ? pDatabase->GetMetaData() : nullptr;
-    return pMetaData ? pMetaData->GetSets().GetByID(iID) : nullptr;
-}
-
-} // namespace
-
 KRString KRDataSet::GetName() const
 {
-    const KRDataSetInfo* pInfo = SetInfo(GetDatabase(), m_iID);
-    return pInfo ? pInfo->GetName() : KRString();
+    const KRDataStateOwner* pDatabase = GetDatabase();
+    return pDatabase ? pDatabase->GetSetName(m_iID) : KRString();
 }
 
 KRString KRDataSet::GetDescription() const
 {
-    const KRDataSetInfo* pInfo = SetInfo(GetDatabase(), m_iID);
-    return pInfo ? pInfo->GetDescription() : KRString();
+    const KRDataStateOwner* pDatabase = GetDatabase();
+    return pDatabase ? pDatabase->GetSetDescription(m_iID) : KRString();
 }
 
 const KRDataSetItem& KRDataSet::Get(int iIndex) const
@@ -299,12 +287,12 @@ template <class Select>
 bool KRDataSet::AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select)
 {
     ZVL_ASSERT_RETURN(m_pParent, false);
-    const KRDatabase* pDatabase = m_pParent->GetParent();
+    const KRDataStateOwner* pDatabase = m_pParent->GetParent();
     ZVL_ASSERT_RETURN(pDatabase, false);
     KRDataSetBulkAdd bulk(*this);
-    for (int s = 0; s < pDatabase->GetNumStates(); ++s)
+    for (int s = 0; s < pDatabase->GetNumLoadedStates(); ++s)
     {
-        const KRDataState* pState = pDatabase->GetState(s);
+        const KRDataState* pState = pDatabase->GetLoadedState(s);
         if (!pState || aiStateIDs.Find(pState->GetID()) < 0)
             continue;
         for (int m = 0; m < pState->GetNumFEMModels(); ++m)
@@ -322,8 +310,9 @@ bool KRDataSet::AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArr
 bool KRDataSet::AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
                                   int iPartID, KRRealMinMax range)
 {
+    // A model without the result adds nothing; the others still add theirs.
     return AddOverListedModels(aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model, KRDataSetBulkAdd& bulk) {
-        model.AddToSetByScalar(bulk, scalarID, iPartID, range);
+        static_cast<void>(model.AddToSetByScalar(bulk, scalarID, iPartID, range));
     });
 }
 
@@ -332,8 +321,9 @@ bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateID
 {
     if (m_eType != KR_ITEM_ELEMENT)
         return false;
+    // A model without the property adds nothing; the others still add theirs.
     return AddOverListedModels(aiStateIDs, aiModelIDs, [&](const KRDataFEMModel& model, KRDataSetBulkAdd& bulk) {
-        model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues);
+        static_cast<void>(model.AddToSetByUserProperty(bulk, iUserProperty, iPartID, aiValues));
     });
 }
 
@@ -371,7 +361,7 @@ void KRDataSetBulkAdd::Commit()
 // ---------------------------------------------------------------------------
 // KRDataSetManager
 
-KRDataSetManager::KRDataSetManager(KRDatabase* pParent) : m_pParent(pParent)
+KRDataSetManager::KRDataSetManager(KRDataStateOwner* pParent) : m_pParent(pParent)
 {
     ZVL_ASSERT(m_pParent);
     m_apSets.SetParent(this);

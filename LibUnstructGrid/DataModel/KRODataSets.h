@@ -22,9 +22,9 @@
 #include <cstddef>
 #include <vector>
 
-class KRDatabase;
 class KRDataFEMModel;
 class KRDataSetManager;
+class KRDataStateOwner;
 class KRIntArray;
 
 // The bit of a per-element flag byte that marks an element passing the
@@ -104,7 +104,7 @@ public:
 
     int GetID() const { return m_iID; }
     void SetID(int iID) { m_iID = iID; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
     // Set by the manager's array when the set is added to it.
     void SetParent(KRDataSetManager* pParent) { m_pParent = pParent; }
@@ -154,24 +154,24 @@ public:
 
     // Elements of the part (every part: -1) whose scalar element value lies
     // in the range; true.
-    bool AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
-                           int iPartID, KRRealMinMax range);
+    [[nodiscard]] bool AddByScalarResult(KRResultID scalarID, const KRIntArray& aiStateIDs,
+                                         const KRIntArray& aiModelIDs, int iPartID, KRRealMinMax range);
     // Elements whose value in the user-property column is one of the
     // values; false for a set that is not an element set.
-    bool AddByUserProperty(int iUserProperty, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
-                           int iPartID, const KRIntArray& aiValues);
+    [[nodiscard]] bool AddByUserProperty(int iUserProperty, const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs,
+                                         int iPartID, const KRIntArray& aiValues);
 
 private:
     friend class KRDataSetBulkAdd;
 
     // The database of the manager; null without a manager (and, asserted,
     // for a manager without database).
-    const KRDatabase* GetDatabase() const;
+    const KRDataStateOwner* GetDatabase() const;
     // Lets select(model, bulk) add the elements of each model of the
     // loaded states and models listed, in database order, merging after
     // each model; false without manager or database (asserted).
     template <class Select>
-    bool AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select);
+    [[nodiscard]] bool AddOverListedModels(const KRIntArray& aiStateIDs, const KRIntArray& aiModelIDs, Select select);
 
     KRDataSetManager* m_pParent;
     std::vector<KRDataSetItem> m_aItems;
@@ -222,12 +222,12 @@ class KRDataSetManager
 {
 public:
     // The database is required.
-    explicit KRDataSetManager(KRDatabase* pParent);
+    explicit KRDataSetManager(KRDataStateOwner* pParent);
     virtual ~KRDataSetManager();
     KRDataSetManager(const KRDataSetManager&) = delete;
     KRDataSetManager& operator=(const KRDataSetManager&) = delete;
 
-    KRDatabase* GetParent() const { return m_pParent; }
+    KRDataStateOwner* GetParent() const { return m_pParent; }
 
     int GetNumSets() const { return m_apSets.GetSize(); }
     // Sets cut off are released; new slots are empty.
@@ -270,5 +270,5 @@ public:
 
 private:
     KRDataSetIPArray m_apSets;
-    KRDatabase* m_pParent;
+    KRDataStateOwner* m_pParent;
 };

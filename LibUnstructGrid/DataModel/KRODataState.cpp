@@ -4,9 +4,6 @@
 #include "DataModel/KROCountedSlots.h"
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Database/KRODataStateInfo.h"
-#include "Database/KRODatabase.h"
-#include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KROVersionCounter.h"
@@ -72,7 +69,7 @@ void KRDataState::SetID(int iID)
     m_iID = iID;
 }
 
-void KRDataState::SetParent(KRDatabase* pParent)
+void KRDataState::SetParent(KRDataStateOwner* pParent)
 {
     KRRaiseStateIDVersion();
     m_pParent = pParent;
@@ -91,8 +88,7 @@ KRDataStateInfo* KRDataState::GetMetaData()
 const KRDataStateInfo* KRDataState::GetMetaData() const
 {
     ZVL_ASSERT_RETURN(m_pParent, nullptr);
-    const KRDatabaseMetaData* pMetaData = m_pParent->GetMetaData();
-    return pMetaData ? pMetaData->GetStates().GetByID(m_iID) : nullptr;
+    return m_pParent->FindStateInfo(m_iID);
 }
 
 // ---------------------------------------------------------------------------
@@ -213,10 +209,11 @@ bool KRDataState::ForEachPartModel(const KRIntArray* paiModelIDs, Fn fn) const
 int KRDataState::GetNumParts(const KRIntArray* paiModelIDs) const
 {
     int iNumParts = 0;
-    ForEachPartModel(paiModelIDs, [&iNumParts](const KRDataFEMModel& model) {
+    // The visitor never stops the walk, so the answer says nothing here.
+    static_cast<void>(ForEachPartModel(paiModelIDs, [&iNumParts](const KRDataFEMModel& model) {
         iNumParts += model.GetGeometry()->GetNumParts();
         return false;
-    });
+    }));
     return iNumParts;
 }
 

@@ -13,13 +13,13 @@
 
 #include "Foundation/KROBaseAPI.h"
 #include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataStateOwner.h"
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
 #include "DataModel/KROStaleObjectSet.h"
 #include "Foundation/KROTemplateIDArray.h"
 
 class KRBox;
-class KRDatabase;
 class KRDataFEMGeometry;
 class KRDataFEMPart;
 class KRDataStateInfo;
@@ -48,10 +48,10 @@ public:
 
     int GetID() const { return m_iID; }
     void SetID(int iID);
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
     // The owning database (a plain back pointer, set by its state list).
-    void SetParent(KRDatabase* pParent);
-    KRDatabase* GetParent() const { return m_pParent; }
+    void SetParent(KRDataStateOwner* pParent);
+    KRDataStateOwner* GetParent() const { return m_pParent; }
     // The state's entry in the database's metadata; null when there is none.
     KRDataStateInfo* GetMetaData();
     const KRDataStateInfo* GetMetaData() const;
@@ -93,8 +93,8 @@ public:
     int GetNumParts(const KRIntArray* paiModelIDs) const;
     // The model holding the running part index and the part's slot in its
     // geometry; false (outputs untouched) beyond the last part.
-    bool GetFEMModelAndPartIndex(int iGlobalIndex, int* piLocalIndex, KRDataFEMModel** ppModel,
-                                 const KRIntArray* paiModelIDs);
+    [[nodiscard]] bool GetFEMModelAndPartIndex(int iGlobalIndex, int* piLocalIndex, KRDataFEMModel** ppModel,
+                                               const KRIntArray* paiModelIDs);
     KRDataFEMModel* GetFEMModelByPartIndex(int iGlobalIndex, const KRIntArray* paiModelIDs);
     KRDataFEMPart* GetFEMPart(int iGlobalIndex, const KRIntArray* paiModelIDs);
     // (geometry id, part id, this state's id, model id); all -1 for no part.
@@ -125,11 +125,12 @@ public:
     void ScaleDisplacements(double fFactor, int iDisplacementID, KRResultID vectorID);
     // The union of the models' ranges (model id -1: every model); true when
     // the union is a valid range.
-    bool GetScalarMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax, KRFEMResultMappingType mapping) const;
-    bool GetVectorMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax) const;
-    bool GetDisplacementMinMax(int iModelID, int iDisplacementID, KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetScalarMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax,
+                                       KRFEMResultMappingType mapping) const;
+    [[nodiscard]] bool GetVectorMinMax(int iModelID, KRResultID id, KRRealMinMax* pMinMax) const;
+    [[nodiscard]] bool GetDisplacementMinMax(int iModelID, int iDisplacementID, KRRealMinMax* pMinMax) const;
     // The union of the models' boxes (reset first); false without any model.
-    bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
     // Sums of the geometry totals; a geometry two models share counts twice.
     int GetTotalNumNodes() const;
     int GetTotalNumElements() const;
@@ -142,22 +143,22 @@ private:
     // Calls fn(model) for the models of the running part index, in order,
     // until it returns true; whether it did.
     template <class Fn>
-    bool ForEachPartModel(const KRIntArray* paiModelIDs, Fn fn) const;
+    [[nodiscard]] bool ForEachPartModel(const KRIntArray* paiModelIDs, Fn fn) const;
     // The widened union of a model range over the models of an id.
     template <class Range>
-    bool UnionOverModels(int iModelID, KRRealMinMax* pMinMax, Range range) const;
+    [[nodiscard]] bool UnionOverModels(int iModelID, KRRealMinMax* pMinMax, Range range) const;
     template <class Count>
     int SumOverGeometries(Count count) const;
 
     int m_iID;
     KRDataFEMModelPtrArray m_apFEMModels;
-    KRDatabase* m_pParent;
+    KRDataStateOwner* m_pParent;
 };
 
 // The states of a database: each held by one reference, each added one
 // getting the database as parent, found by id.
 class KRDataStateIPArray
-    : public KRAIP<KRDataState*, KRARC<KRDataState*>, KRDatabase*, KRAP<KRDataState*, KRDatabase*>>
+    : public KRAIP<KRDataState*, KRARC<KRDataState*>, KRDataStateOwner*, KRAP<KRDataState*, KRDataStateOwner*>>
 {
 public:
     ~KRDataStateIPArray() override = default;

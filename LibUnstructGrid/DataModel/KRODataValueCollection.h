@@ -42,9 +42,9 @@ public:
     // The first number; DBL_MAX (undefined) when there is none.
     double GetValue() const;
     // The first three numbers; false, and the vector untouched, with fewer.
-    bool GetValue(KRVector* pVector) const;
+    [[nodiscard]] bool GetValue(KRVector* pVector) const;
     // Copies all numbers into the caller's array.
-    bool GetValue(KRRealArray* pfArray) const;
+    [[nodiscard]] bool GetValue(KRRealArray* pfArray) const;
     const KRRealArray& GetValues() const { return m_afValues; }
 
 private:
@@ -92,13 +92,13 @@ public:
     // pafValues and, when given, each matching record's wildcard id to
     // paiIDs. With bSort and one wildcard the collection is first sorted
     // ascending by the wildcard id, and stays so.
-    bool GetValues(int iResultID, int iStateID, int iPartID, int iItemID, unsigned char ubSubIndex,
-                   KRRealArray* pafValues, KRIntArray* paiIDs, bool bSort);
+    [[nodiscard]] bool GetValues(int iResultID, int iStateID, int iPartID, int iItemID, unsigned char ubSubIndex,
+                                 KRRealArray* pafValues, KRIntArray* paiIDs, bool bSort);
 
     // Records with equal keys stay in the order the engine's index sort
     // leaves them; descending is the exact reverse of ascending. The records
     // are moved, never copied.
-    bool SortValues(KRDataValueSortBy eSortBy, bool bAscending);
+    [[nodiscard]] bool SortValues(KRDataValueSortBy eSortBy, bool bAscending);
 
 private:
     KRDataValuePtrArray m_apValues;

@@ -125,7 +125,7 @@ public:
     KRRealMinMax GetVectorMinMax() const;
     // Node averages of every part result with a geometry part in its slot,
     // in slot order; false as soon as one fails.
-    bool ComputeNodeAverage(const KRDataFEMGeometry* pGeometry);
+    [[nodiscard]] bool ComputeNodeAverage(const KRDataFEMGeometry* pGeometry);
 
 private:
     KRResultID m_id;

@@ -20,7 +20,7 @@ public:
     void SetMapScalarID(KRResultID id) { StoreAndStep(m_mapScalarID, id); }
     KRResultID GetMapVectorID() const { return m_mapVectorID; }
     void SetMapVectorID(KRResultID id) { StoreAndStep(m_mapVectorID, id); }
-    bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
+    [[nodiscard]] bool GetVisiblePartsOnly() const { return m_bVisiblePartsOnly; }
     void SetVisiblePartsOnly(bool bVisibleOnly) { StoreAndStep(m_bVisiblePartsOnly, bVisibleOnly); }
     // An element takes part when (its visibility byte & mask) == criterion.
     void GetElementVisibleMask(unsigned char* pubElementVisibleMask, unsigned char* pubElementVisibleCriterion) const;
@@ -33,7 +33,7 @@ protected:
     explicit KRFeatureRequestFields(const char* pszDescription);
 
     // Equality of the shared fields, the version included.
-    bool SameFields(const KRFeatureRequestFields& other) const;
+    [[nodiscard]] bool SameFields(const KRFeatureRequestFields& other) const;
 
     template <typename T>
     void StoreAndStep(T& field, const T& value)
@@ -61,19 +61,19 @@ class KRIsoRequestFields : public KRFeatureRequestFields
 public:
     KRResultID GetIsoScalarID() const { return m_isoScalarID; }
     void SetIsoScalarID(KRResultID id) { StoreAndStep(m_isoScalarID, id); }
-    bool GetUsePerNodeScalarResultForCompute() const { return m_bPerNodeCompute; }
+    [[nodiscard]] bool GetUsePerNodeScalarResultForCompute() const { return m_bPerNodeCompute; }
     void SetUsePerNodeScalarResultForCompute(bool bPerNode) { StoreAndStep(m_bPerNodeCompute, bPerNode); }
-    bool GetUsePerNodeScalarResultForMap() const { return m_bPerNodeMap; }
+    [[nodiscard]] bool GetUsePerNodeScalarResultForMap() const { return m_bPerNodeMap; }
     void SetUsePerNodeScalarResultForMap(bool bPerNode) { StoreAndStep(m_bPerNodeMap, bPerNode); }
-    bool GetUsePerNodeVectorResult() const { return m_bPerNodeVector; }
+    [[nodiscard]] bool GetUsePerNodeVectorResult() const { return m_bPerNodeVector; }
     void SetUsePerNodeVectorResult(bool bPerNode) { StoreAndStep(m_bPerNodeVector, bPerNode); }
     // Not a change of the request: the version stays.
-    bool GetPrecomputed() const { return m_bPrecomputed; }
+    [[nodiscard]] bool GetPrecomputed() const { return m_bPrecomputed; }
     void SetPrecomputed(bool bPrecomputed) { m_bPrecomputed = bPrecomputed; }
 
 protected:
     explicit KRIsoRequestFields(const char* pszDescription);
-    bool SameIsoFields(const KRIsoRequestFields& other) const;
+    [[nodiscard]] bool SameIsoFields(const KRIsoRequestFields& other) const;
 
 private:
     KRResultID m_isoScalarID;

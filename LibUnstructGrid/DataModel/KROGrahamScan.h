@@ -33,7 +33,8 @@ constexpr int kGrahamFixedPoints = 128;
 // (first x normal). planePoints gets numNodes points. False when the points
 // all coincide or the axes degenerate; asserts the pointers, at least three
 // nodes and a unit normal.
-bool convertToPlanePolygon(const KRVector* nodes, int numNodes, const KRVector& normal, Point2D* planePoints);
+[[nodiscard]] bool convertToPlanePolygon(const KRVector* nodes, int numNodes, const KRVector& normal,
+                                         Point2D* planePoints);
 
 // 0 collinear (|cross| < eps), 1 clockwise, 2 counter-clockwise.
 int orientation(const Point2D& p, const Point2D& q, const Point2D& r, double eps);

@@ -78,7 +78,9 @@ KRRGBImage::KRRGBImage(const KRRGBImage& other)
     : KRRefCountClass(), m_iID(other.m_iID), m_sName(other.m_sName), m_pubData(nullptr), m_iNumComponents(3),
       m_iVersion(0), m_iTextureVersion(-1), m_iTexture2dFFVersion(-1)
 {
-    Set(&other);
+    // A copy holds three components: one of an image without pixels or of
+    // another component count has none, as Set refuses those.
+    static_cast<void>(Set(&other));
     m_iVersion = 0;
 }
 
@@ -88,7 +90,8 @@ KRRGBImage& KRRGBImage::operator=(const KRRGBImage& other)
         return *this;
     m_iID = other.m_iID;
     m_sName = other.m_sName;
-    Set(&other);
+    // As the copy: without pixels where Set refuses the other image.
+    static_cast<void>(Set(&other));
     return *this;
 }
 

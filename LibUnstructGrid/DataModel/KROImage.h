@@ -57,14 +57,15 @@ public:
     // Sizes the image to width x height; the bytes are kept when the size
     // does not change, zeroed with bZero. False for a negative or too large
     // size (image unchanged) or when the memory cannot be had (image empty).
-    bool Alloc(int iWidth, int iHeight, bool bZero);
+    [[nodiscard]] bool Alloc(int iWidth, int iHeight, bool bZero);
     // Frees the pixels and the cached textures; size 0 x 0.
     void Delete();
     // Copies a rectangle of another image with the same component count:
     // the whole source, or size pixels from offset, cut back to the source.
-    bool Set(const KRRGBImage* pSource, const KRIntCoord2D* pOffset = nullptr, const KRIntSize2D* pSize = nullptr);
+    [[nodiscard]] bool Set(const KRRGBImage* pSource, const KRIntCoord2D* pOffset = nullptr,
+                           const KRIntSize2D* pSize = nullptr);
     // Width x height x 3 bytes of rows of RGB triples; 3-component images only.
-    bool SetRGBData(const unsigned char* pubData, int iWidth, int iHeight);
+    [[nodiscard]] bool SetRGBData(const unsigned char* pubData, int iWidth, int iHeight);
 
     void Fill(const KRByteColor& color, unsigned char alpha = 255);
     void SetPixel(int iX, int iY, const KRByteColor& color);
@@ -74,14 +75,14 @@ public:
 
     // Resamples to the new size: bilinear when enlarging in both directions,
     // else the mean of the nearest source pixels.
-    bool Scale(int iNewWidth, int iNewHeight);
+    [[nodiscard]] bool Scale(int iNewWidth, int iNewHeight);
     bool FlipVertical();
 
     // A new texture image of the pixels as RGBA, rows in stored order.
     zvl::ref<zvl::TextureImage> toTextureImage() const;
     // Takes size and pixels of a texture image; an empty one changes nothing
     // (false).
-    bool setFromTextureImage(const zvl::TextureImage& textureImage);
+    [[nodiscard]] bool setFromTextureImage(const zvl::TextureImage& textureImage);
     // The cached render textures, made again after a change of the pixels.
     zvl::Texture* gocTexture();
     zvl::Texture2D_FF* gocTexture2dFF();

@@ -23,7 +23,7 @@ public:
     void SetContourLinesID(KRResultID id) { StoreAndStep(m_contourLinesID, id); }
 
     // Field by field, the version first; the iso value relatively at 1e-12.
-    bool Compare(const KRIsoSurfaceParameters& other) const;
+    [[nodiscard]] bool Compare(const KRIsoSurfaceParameters& other) const;
 
 private:
     double m_fIsoValue;

@@ -22,7 +22,7 @@ public:
     void SetMaxIsoScalarValue(double fValue) { StoreAndStep(m_fMax, fValue); }
 
     // Field by field, the version first; the bounds relatively at 1e-12.
-    bool Compare(const KRIsoVolumeParameters& other) const;
+    [[nodiscard]] bool Compare(const KRIsoVolumeParameters& other) const;
 
 private:
     double m_fMin;

@@ -41,8 +41,8 @@ public:
     ~KRResultCalculator() override;
 
     // The error message pointer is never null.
-    virtual bool initializeCalculator(const KRDatabaseMetaData& metaData, const KRString& initString,
-                                      const KRString& resultIdString, KRString* errorMessage) = 0;
+    [[nodiscard]] virtual bool initializeCalculator(const KRDatabaseMetaData& metaData, const KRString& initString,
+                                                    const KRString& resultIdString, KRString* errorMessage) = 0;
     // The id its factory is registered under.
     virtual KRString calculatorIdString() const = 0;
     virtual KRString outputResultName() const = 0;
@@ -55,10 +55,10 @@ public:
     virtual InputResultSpec inputResultSpec(size_t index) const = 0;
     virtual void getCalculatorParams(KRResultCalculatorParams* params) const = 0;
     // False when the settings are refused.
-    virtual bool setCalculatorParams(KRResultCalculatorParams const& params) = 0;
+    [[nodiscard]] virtual bool setCalculatorParams(KRResultCalculatorParams const& params) = 0;
     // The flag asks for node-averaged input values.
-    virtual bool calculateResultForModel(const KRResultID& resultId, bool nodeAveraged,
-                                         KRDataFEMModel* model) const = 0;
+    [[nodiscard]] virtual bool calculateResultForModel(const KRResultID& resultId, bool nodeAveraged,
+                                                       KRDataFEMModel* model) const = 0;
 };
 
 class KRResultCalculatorFactory : public zvl::Object

@@ -17,7 +17,7 @@ class KRResultCalculatorParams
 public:
     KRResultCalculatorParams() = default;
 
-    bool hasKey(const zvl::String& key) const;
+    [[nodiscard]] bool hasKey(const zvl::String& key) const;
     // The stored value, or DBL_MAX when the name is absent.
     double value(const zvl::String& key) const;
     // Inserts the name or overwrites its value.

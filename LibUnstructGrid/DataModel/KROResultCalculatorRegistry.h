@@ -33,7 +33,7 @@ public:
 
     // False (and nothing registered) for a null factory or an id already
     // registered.
-    bool registerCalculator(const zvl::String& idString, const KRResultCalculatorFactory* factory);
+    [[nodiscard]] bool registerCalculator(const zvl::String& idString, const KRResultCalculatorFactory* factory);
     size_t calculatorCount() const { return m_entries.size(); }
     // Indices must be below calculatorCount(); outside, an empty string.
     zvl::String calculatorIdString(size_t index) const;

@@ -33,17 +33,17 @@ public:
     int GetID(KRItemType eType) const;
     int GetSubIndex(KRItemType eType) const;
     // False, changing nothing, for a type without that field.
-    bool SetIndex(int iIndex, KRItemType eType);
-    bool SetID(int iID, KRItemType eType);
+    [[nodiscard]] bool SetIndex(int iIndex, KRItemType eType);
+    [[nodiscard]] bool SetID(int iID, KRItemType eType);
     // Whether the fields the type needs are set.
-    bool IsValid(KRItemType eType) const;
+    [[nodiscard]] bool IsValid(KRItemType eType) const;
 
     KRPartID GetPartID() const { return KRPartID(iGeometryID, part.iID); }
 
     // Whether this item and the other denote the same item at the level of
     // the type. Exact: the identifying fields must be equal. Not exact: the
     // other item is a pattern whose unset fields (-1, 255) match anything.
-    bool Match(const KRSelectItem& other, KRItemType eType, bool bExact) const;
+    [[nodiscard]] bool Match(const KRSelectItem& other, KRItemType eType, bool bExact) const;
 
     static KRString GetItemTypeAsText(KRItemType eType);
     // The id in decimal, or "<part index + 1>:#<index + 1>" without an id.
@@ -105,7 +105,7 @@ public:
     // With the flag set (the default) the result keeps every hit; cleared, at
     // most one: clearing it drops every item but the first.
     void SetMultipleHits(bool bMultipleHits);
-    bool GetMultipleHits() const { return m_bMultipleHits; }
+    [[nodiscard]] bool GetMultipleHits() const { return m_bMultipleHits; }
 
     int GetNumItems() const { return m_apItems.GetSize(); }
     // Null when empty.

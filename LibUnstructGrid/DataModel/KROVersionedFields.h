@@ -9,7 +9,7 @@
 #include "zvlAssert.h"
 
 template <typename T>
-bool KRStoreIfChanged(T& field, const T& value)
+[[nodiscard]] bool KRStoreIfChanged(T& field, const T& value)
 {
     if (field == value)
         return false;
@@ -20,8 +20,8 @@ bool KRStoreIfChanged(T& field, const T& value)
 // The element filter of a request: an element takes part when (its
 // visibility byte & mask) == criterion. Mask and criterion change together,
 // as one change.
-inline bool KRStoreElementVisibleMask(unsigned char& ubMask, unsigned char& ubCriterion, unsigned char ubNewMask,
-                                      unsigned char ubNewCriterion)
+[[nodiscard]] inline bool KRStoreElementVisibleMask(unsigned char& ubMask, unsigned char& ubCriterion,
+                                                    unsigned char ubNewMask, unsigned char ubNewCriterion)
 {
     const bool bMaskChanged = KRStoreIfChanged(ubMask, ubNewMask);
     const bool bCriterionChanged = KRStoreIfChanged(ubCriterion, ubNewCriterion);

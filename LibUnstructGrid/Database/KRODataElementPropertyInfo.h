@@ -16,7 +16,7 @@ public:
     void SetID(int iID) { m_iID = iID; }
     KRString GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;
@@ -39,7 +39,7 @@ public:
     void SetID(int iID) { m_iID = iID; }
     KRString GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;

@@ -29,7 +29,7 @@ public:
     const KRDataFEMPartInfoINPArray& GetParts() const { return m_aParts; }
 
     // True when the id list is empty or holds the id.
-    bool FindID(int iID) const;
+    [[nodiscard]] bool FindID(int iID) const;
     // Every part id once, in list order; returns the number of part slots.
     int GetAllPartIDs(KRIntArray* paiPartIDs) const;
 

@@ -16,9 +16,9 @@ public:
     void SetID(int iID) { m_iID = iID; }
     KRString GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }
-    bool GetReadFromInterface() const { return m_bReadFromInterface; }
+    [[nodiscard]] bool GetReadFromInterface() const { return m_bReadFromInterface; }
     void SetReadFromInterface(bool bRead) { m_bReadFromInterface = bRead; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;

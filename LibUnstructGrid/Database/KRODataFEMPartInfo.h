@@ -32,11 +32,11 @@ public:
     void SetName(const KRString& sName) { m_sName = sName; }
     // (-1, -1, -1, -1) when the data source gives none.
     KRRGBAColor GetDefaultColor() const { return m_defaultColor; }
-    bool GetBoundaryCondition() const { return m_bBoundaryCondition; }
+    [[nodiscard]] bool GetBoundaryCondition() const { return m_bBoundaryCondition; }
     void SetBoundaryCondition(bool bBoundaryCondition) { m_bBoundaryCondition = bBoundaryCondition; }
     int GetParentId() const { return m_iParentID; }
     void SetParentID(int iParentID) { m_iParentID = iParentID; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
     // A name already present keeps its value.
     void SetAttribute(const KRString& sName, const KRString& sValue) { m_attributes.SetAttribute(sName, sValue); }
@@ -72,9 +72,9 @@ public:
     const KRDataFEMPartInfo* GetByID(int iID, const KRIntArray* paiInclIdx = nullptr) const;
     // The array's operation, then the new part's id is mapped to the slot.
     void SetAt(int nIndex, KRDataFEMPartInfo* pObj, bool bRelease = true);
-    bool SetAtGrow(int nIndex, KRDataFEMPartInfo* pObj, bool bRelease = true);
+    [[nodiscard]] bool SetAtGrow(int nIndex, KRDataFEMPartInfo* pObj, bool bRelease = true);
     // Refused: it would shift the mapped indices.
-    bool InsertAt(int nIndex, KRDataFEMPartInfo* pObj, int nCount = 1);
+    [[nodiscard]] bool InsertAt(int nIndex, KRDataFEMPartInfo* pObj, int nCount = 1);
     void RemoveAll();
     // The index GetByID(iID) answers from, or -1 when the id is not mapped.
     int GetPartIndex(int iID) const;

@@ -54,59 +54,64 @@ public:
 
     // Opens the data source made of the listed files. An implementation
     // calls the base step Open() once its own opening has succeeded.
-    virtual bool Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError) = 0;
+    [[nodiscard]] virtual bool Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError) = 0;
     // Opens further files of an open source; not provided by the base.
-    virtual bool OpenSecondaryFiles(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool OpenSecondaryFiles(const KRStringArray& asFileNames, KRProgress* pProgress,
+                                                  KRError* pError);
     // Clears the open flag; true.
-    virtual bool Close();
+    [[nodiscard]] virtual bool Close();
     // Fills the directory of the source. Every interface provides it; the
     // base body only reports "Not implemented".
-    virtual bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) = 0;
+    [[nodiscard]] virtual bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) = 0;
     // The value range of one result over one geometry index of a state.
-    virtual bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iGeometryIndex, int iStateID,
-                                 KRRealMinMax* pMinMax);
+    [[nodiscard]] virtual bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iGeometryIndex,
+                                               int iStateID, KRRealMinMax* pMinMax);
     // The geometry of one state and model; it carries the requested geometry id.
-    virtual bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
-                             KRError* pError);
-    virtual bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError);
-    virtual bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                           KRError* pError);
-    virtual bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
-                           KRError* pError);
+    [[nodiscard]] virtual bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry,
+                                           KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress,
+                                      KRError* pError);
+    [[nodiscard]] virtual bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult,
+                                         KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult,
+                                         KRProgress* pProgress, KRError* pError);
     // The displacement result carries the requested result id.
-    virtual bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
-                                 KRError* pError);
-    virtual bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
-                               KRError* pError);
-    virtual bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
-                           KRError* pError);
-    virtual bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
-                                  KRError* pError);
+    [[nodiscard]] virtual bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                               KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
+                                             KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult,
+                                         KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
+                                                KRProgress* pProgress, KRError* pError);
     // Appends one value record per item of the request, in item order, each
     // with the request's result dimension of numbers.
-    virtual bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress* pProgress,
-                       KRError* pError);
-    virtual bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pResult,
-                                    KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress* pProgress,
+                                     KRError* pError);
+    [[nodiscard]] virtual bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pResult,
+                                                  KRProgress* pProgress, KRError* pError);
 
     // Precomputed features of a state; false: the caller computes them.
-    virtual bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID,
-                             KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
-                             KRProgress* pProgress, KRError* pError);
-    virtual bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
-                               KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
-    virtual bool GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
-                              KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
-    virtual bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
-                               KRProgress* pProgress, KRError* pError);
-    virtual bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params,
-                                  int iStateID, KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID,
+                                           KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
+                                           KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                                             KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                             KRError* pError);
+    [[nodiscard]] virtual bool GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
+                                            KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                            KRError* pError);
+    [[nodiscard]] virtual bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID,
+                                             KRCutSurfaceResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool GetParticleTrace(int iTraceGroupID, int iTraceIndex,
+                                                const KRParticleTraceParameters& params, int iStateID,
+                                                KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError);
 
     // A result cache of the interface; the base keeps none.
     virtual void EnableResultCaching(bool bEnable);
     virtual void ClearCachedResults();
 
-    bool IsOpen() const { return m_bOpen; }
+    [[nodiscard]] bool IsOpen() const { return m_bOpen; }
     // The base step of opening: sets the open flag; true.
     bool Open();
 

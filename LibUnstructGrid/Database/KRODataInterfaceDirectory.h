@@ -26,9 +26,9 @@ public:
 
     // Appends the factory and takes it over; false, and the caller keeps it,
     // when a factory of its type is registered already.
-    bool AddInterfaceFactory(KRDataInterfaceFactory* pInterfaceFactory);
+    [[nodiscard]] bool AddInterfaceFactory(KRDataInterfaceFactory* pInterfaceFactory);
     // The same, ahead of all others.
-    bool AddInterfaceFactoryFirstInList(KRDataInterfaceFactory* pInterfaceFactory);
+    [[nodiscard]] bool AddInterfaceFactoryFirstInList(KRDataInterfaceFactory* pInterfaceFactory);
 
     // The type of the first factory that accepts the files; 0 when none does.
     int GetInterfaceType(const KRStringArray& asFileNames) const;
@@ -53,7 +53,7 @@ public:
 
 private:
     int FindFactory(int iType) const;
-    bool CanAdd(const KRDataInterfaceFactory* pInterfaceFactory) const;
+    [[nodiscard]] bool CanAdd(const KRDataInterfaceFactory* pInterfaceFactory) const;
 
     KRDataManager* m_pParentDataManager;
     KRDataInterfaceFactoryPtrArray m_apInterfaces;

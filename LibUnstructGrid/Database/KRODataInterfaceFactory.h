@@ -30,7 +30,7 @@ public:
 
     virtual KRDataInterfaceInfo GetInfo() const = 0;
     // True when the listed files are a data source of this kind.
-    virtual bool IsDatabase(const KRStringArray& asFileNames) const = 0;
+    [[nodiscard]] virtual bool IsDatabase(const KRStringArray& asFileNames) const = 0;
     // A new interface of this kind, owned by the caller, with this factory's
     // settings (implementations create it and call its CopySettings(this)).
     virtual KRDataInterface* CreateInterface() const = 0;
@@ -38,9 +38,9 @@ public:
     int GetType() const { return m_type; }
     // Whether the database computes node averages of the scalar and vector
     // results it loads through the interface.
-    bool GetComputeNodeAverage() const { return m_bComputeNodeAverage; }
+    [[nodiscard]] bool GetComputeNodeAverage() const { return m_bComputeNodeAverage; }
     void SetComputeNodeAverage(bool bCompute) { m_bComputeNodeAverage = bCompute; }
-    bool IsDisplayModelInterface() const { return m_bDisplayModelInterface; }
+    [[nodiscard]] bool IsDisplayModelInterface() const { return m_bDisplayModelInterface; }
 
     // Takes over the settings of a factory of the same type (the
     // compute-node-average switch).

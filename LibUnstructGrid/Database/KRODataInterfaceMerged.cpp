@@ -299,7 +299,7 @@ bool KRDataInterfaceMerged::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgres
 
         // A failing sub-interface contributes whatever it delivered.
         KRDatabaseMetaData localMeta;
-        pInterface->GetMetaData(&localMeta, nullptr, nullptr);
+        static_cast<void>(pInterface->GetMetaData(&localMeta, nullptr, nullptr));
 
         if (i == 0)
         {
@@ -418,8 +418,9 @@ void KRDataInterfaceMerged::MergeBaseResults(KRFEMResultType eType, const KRData
                                              KRDatabaseMetaData* pGlobalMeta, MergeContext& context,
                                              size_t interfaceIndex)
 {
+    // Base results always merge; only a derived one can wait for its base.
     for (const KRDataResultInfo* pInfo : LocalResultsToMerge(eType, localMeta, *pGlobalMeta, false))
-        MergeResult(eType, *pInfo, pGlobalMeta, context, interfaceIndex);
+        static_cast<void>(MergeResult(eType, *pInfo, pGlobalMeta, context, interfaceIndex));
 }
 
 void KRDataInterfaceMerged::MergeDerivedResults(KRFEMResultType eType, const KRDatabaseMetaData& localMeta,

@@ -52,42 +52,42 @@ public:
     // The factory side: "Merged Database"; any file list; a new merged
     // interface over the first sub-interface only, with this one's settings.
     KRDataInterfaceInfo GetInfo() const override;
-    bool IsDatabase(const KRStringArray& asFileNames) const override;
+    [[nodiscard]] bool IsDatabase(const KRStringArray& asFileNames) const override;
     KRDataInterface* CreateInterface() const override;
 
     // Does nothing: the sub-interfaces are opened by their owners.
-    bool Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError) override;
 
     // Rebuilds the merged directory and the id tables from the sub-interfaces'
     // current directories; a sub-interface that fails contributes what it
     // delivered. The same global ids come out as long as the sub-interfaces
     // report the same directories.
-    bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
 
     // Read from the first sub-interface, under the state's local id.
-    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
-                     KRError* pError) override;
+    [[nodiscard]] bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                                   KRError* pError) override;
     // Forwarded to the sub-interface owning the state, with local state and
     // result ids; false without a call when either id is not a global id or
     // the owner has no part in the merged result.
-    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
+    [[nodiscard]] bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
     // As the others; a loaded result also gets the merged result's id, which
     // the database requires of displacements and visibility results.
-    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
-                         KRError* pError) override;
-    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
-                       KRError* pError) override;
-    bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
-                          KRError* pError) override;
+    [[nodiscard]] bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                                       KRError* pError) override;
+    [[nodiscard]] bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
+                                     KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
+                                        KRProgress* pProgress, KRError* pError) override;
     // One sub-query per sub-interface owning a requested state, in
     // sub-interface order; their values are appended in that order.
-    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress* pProgress,
-               KRError* pError) override;
+    [[nodiscard]] bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pValues, KRProgress* pProgress,
+                             KRError* pError) override;
 
     // Table access. Types outside 1 to 6 have no tables (null, -1).
     const GlobalToLocalMap* GetResultGlobalToLocalMapping(KRFEMResultType eType) const;
@@ -114,20 +114,21 @@ private:
                              KRDatabaseMetaData* pGlobalMeta, MergeContext& context, size_t interfaceIndex);
     // Merges one local result; false when a derived result's base has no
     // global id yet.
-    bool MergeResult(KRFEMResultType eType, const KRDataResultInfo& info, KRDatabaseMetaData* pGlobalMeta,
-                     MergeContext& context, size_t interfaceIndex);
+    [[nodiscard]] bool MergeResult(KRFEMResultType eType, const KRDataResultInfo& info, KRDatabaseMetaData* pGlobalMeta,
+                                   MergeContext& context, size_t interfaceIndex);
     void MapPerStateResultIDs(KRDataStateInfo* pStateInfo, KRFEMResultType eType) const;
     void MergeStates(const KRDatabaseMetaData& localMeta, KRDatabaseMetaData* pGlobalMeta, MergeContext& context,
                      size_t interfaceIndex);
 
     // The owner and local ids of a result request; false when the request
     // names no global state or result, or the owner lacks the result.
-    bool LocalizeResultSpec(KRFEMResultType eType, const KRFEMResultSpec& spec, KRFEMResultSpec* pLocalSpec,
-                            KRDataInterface** ppOwner) const;
+    [[nodiscard]] bool LocalizeResultSpec(KRFEMResultType eType, const KRFEMResultSpec& spec,
+                                          KRFEMResultSpec* pLocalSpec, KRDataInterface** ppOwner) const;
     template <class Result>
-    bool ForwardResult(KRFEMResultType eType, const KRFEMResultSpec& spec, Result* pResult, KRProgress* pProgress,
-                       KRError* pError,
-                       bool (KRDataInterface::*pfnGet)(const KRFEMResultSpec&, Result*, KRProgress*, KRError*));
+    [[nodiscard]] bool ForwardResult(KRFEMResultType eType, const KRFEMResultSpec& spec, Result* pResult,
+                                     KRProgress* pProgress, KRError* pError,
+                                     bool (KRDataInterface::*pfnGet)(const KRFEMResultSpec&, Result*, KRProgress*,
+                                                                     KRError*));
 
     std::map<int, GlobalMetaItemIdInfo> m_stateGlobalToLocalMapping;
     std::array<GlobalToLocalMap, NUM_RESULT_TYPES> m_resultGlobalToLocalMappings;

@@ -58,14 +58,14 @@ public:
 
     int GetID() const { return m_iID; }
     void SetID(int iID) { m_iID = iID; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
     // The identifier string when it is not blank, else the default one.
     KRString GetIDString() const;
     void SetIDString(const KRString& sIDString) { m_sIDString = sIDString; }
     // Whether GetIDString() equals the text, without building the default
     // string: the directory's look-ups ask this of every record they pass.
-    bool HasIDString(const KRString& sIDString) const;
+    [[nodiscard]] bool HasIDString(const KRString& sIDString) const;
     // The upper-cased name, blanks replaced by "_", and the mapping's suffix.
     static KRString CreateDefaultIDString(const KRString& sName, KRFEMResultMappingType eMapping);
 
@@ -113,9 +113,9 @@ public:
     void SetResultCalculatorId(const KRString& sID) { m_sResultCalculatorId = sID; }
     KRString GetNature() const { return m_sNature; }
     void SetNature(const KRString& sNature) { m_sNature = sNature; }
-    bool GetLoadDefault() const { return m_bLoadDefault; }
+    [[nodiscard]] bool GetLoadDefault() const { return m_bLoadDefault; }
     void SetLoadDefault(bool bLoadDefault) { m_bLoadDefault = bLoadDefault; }
-    bool GetPopulateFromInterface() const { return m_bPopulateFromInterface; }
+    [[nodiscard]] bool GetPopulateFromInterface() const { return m_bPopulateFromInterface; }
     void SetPopulateFromInterface(bool bPopulate) { m_bPopulateFromInterface = bPopulate; }
 
     // A name already present keeps its value.

@@ -23,7 +23,7 @@ public:
     void SetCategoryID(int iCategoryID) { m_iCategoryID = iCategoryID; }
     KRString GetCategoryName() const { return m_sCategoryName; }
     void SetCategoryName(const KRString& sName) { m_sCategoryName = sName; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;
@@ -44,7 +44,7 @@ public:
     // A copy of the section ids, in order.
     KRIntArray GetSectionIds() const { return m_aiSectionIDs; }
     void SetSectionIds(const KRIntArray& aiSectionIDs) { m_aiSectionIDs = aiSectionIDs; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;

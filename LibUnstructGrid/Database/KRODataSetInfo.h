@@ -20,7 +20,7 @@ public:
     void SetDescription(const KRString& sDescription) { m_sDescription = sDescription; }
     KRItemType GetItemType() const { return m_eItemType; }
     void SetItemType(KRItemType eType) { m_eItemType = eType; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;

@@ -35,7 +35,7 @@ public:
     // The group this state belongs to, -1 for none.
     int GetParentID() const { return m_iParentID; }
     void SetParentID(int iParentID) { m_iParentID = iParentID; }
-    bool GetGroup() const { return m_bGroup; }
+    [[nodiscard]] bool GetGroup() const { return m_bGroup; }
     void SetGroup(bool bGroup) { m_bGroup = bGroup; }
     KRString GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }
@@ -45,7 +45,7 @@ public:
     void SetReferenceType(KRFEMReferenceType eType) { m_eReferenceType = eType; }
     // "Time", "Frequency" or "Load case"; the null string for another type.
     KRString GetReferenceTypeAsString() const;
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
     // Parallel lists: the geometry at position i is that of the model at i.
     const KRIntArray& GetModelIDs() const { return m_aiModelIDs; }

@@ -19,9 +19,9 @@ public:
     // The list itself; filled in place.
     KRIntArray& GetModelIDs() { return m_aiModelIDs; }
     const KRIntArray& GetModelIDs() const { return m_aiModelIDs; }
-    bool GetLoadDefault() const { return m_bLoadDefault; }
+    [[nodiscard]] bool GetLoadDefault() const { return m_bLoadDefault; }
     void SetLoadDefault(bool bLoadDefault) { m_bLoadDefault = bLoadDefault; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
 private:
     int m_iID = -1;

@@ -53,6 +53,26 @@ void KRDatabase::SetFilename(const KRString& sFilename)
 }
 
 // ---------------------------------------------------------------------------
+// What the states and data sets read (KRDataStateOwner)
+
+const KRDataStateInfo* KRDatabase::FindStateInfo(int iStateID) const
+{
+    return m_pMetaData ? m_pMetaData->GetStates().GetByID(iStateID) : nullptr;
+}
+
+KRString KRDatabase::GetSetName(int iSetID) const
+{
+    const KRDataSetInfo* pInfo = m_pMetaData ? m_pMetaData->GetSets().GetByID(iSetID) : nullptr;
+    return pInfo ? pInfo->GetName() : KRString();
+}
+
+KRString KRDatabase::GetSetDescription(int iSetID) const
+{
+    const KRDataSetInfo* pInfo = m_pMetaData ? m_pMetaData->GetSets().GetByID(iSetID) : nullptr;
+    return pInfo ? pInfo->GetDescription() : KRString();
+}
+
+// ---------------------------------------------------------------------------
 // State list
 
 int KRDatabase::AddState(KRDataState* pState)
@@ -340,8 +360,9 @@ bool KRDatabase::Open(KRProgress* pProgress, KRError* pError)
 
 void KRDatabase::Close()
 {
+    // Closing has no failure a caller of the database could act on.
     if (m_pInterface)
-        m_pInterface->Close();
+        static_cast<void>(m_pInterface->Close());
 }
 
 bool KRDatabase::UpdateMetaData(KRProgress* pProgress, KRError* pError)

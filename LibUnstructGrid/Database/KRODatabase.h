@@ -38,7 +38,7 @@
 #include "Database/KRODataStateInfo.h"
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KRORealArray.h"
-#include "DataModel/KROResultCalculatorManager.h"
+#include "Database/KROResultCalculatorManager.h"
 #include "DataModel/KROResultCalculatorRegistry.h"
 #include "Foundation/KROResultIDArray.h"
 #include "DataModel/KROStaleObjectSet.h"
@@ -65,7 +65,9 @@ namespace zvl {
 class Logger;
 }
 
-class KRDatabase : public KRRefCountClass
+// Its states and data sets read the directory and the loaded states through
+// KRDataStateOwner, so the data model needs none of the database's headers.
+class KRDatabase : public KRRefCountClass, public KRDataStateOwner
 {
 public:
     // Takes ownership of the interface (null for sources without one).
@@ -126,30 +128,30 @@ public:
     // ------------------------------------------------------------------
     // Opening and closing
 
-    virtual bool IsOpen() const;
+    [[nodiscard]] virtual bool IsOpen() const;
     // Opens the interface with the file names and reads the directory.
-    virtual bool Open(KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool Open(KRProgress* pProgress, KRError* pError);
     // Closes the interface; states, metadata and sets stay.
     virtual void Close();
     // Reopens the source; keeps the loaded states whose names still exist
     // when the directory's structure did not change.
-    virtual bool Reload(KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool Reload(KRProgress* pProgress, KRError* pError);
     // Reads the directory again; loaded states stay as they are.
-    virtual bool UpdateMetaData(KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] virtual bool UpdateMetaData(KRProgress* pProgress, KRError* pError);
 
     // ------------------------------------------------------------------
     // State and set loading
 
     // Loads or refreshes one state: its models, their shared geometries and
     // the requested results; reuses what is loaded unless forced or stale.
-    virtual bool AddState(int iStateID, const KRStateSpec& spec, bool bForce, KRProgress* pProgress,
-                          KRError* pError);
+    [[nodiscard]] virtual bool AddState(int iStateID, const KRStateSpec& spec, bool bForce, KRProgress* pProgress,
+                                        KRError* pError);
     // AddState for each id in order (no error object); false at the first
     // failure.
-    virtual bool AddStates(const KRIntArray& aiStateIDs, const KRStateSpec& spec, bool bForce,
-                           KRProgress* pProgress);
+    [[nodiscard]] virtual bool AddStates(const KRIntArray& aiStateIDs, const KRStateSpec& spec, bool bForce,
+                                         KRProgress* pProgress);
     // Reads the listed sets that the set manager does not hold yet.
-    virtual bool AddSets(const KRIntArray* paiSetIDs, KRError* pError);
+    [[nodiscard]] virtual bool AddSets(const KRIntArray* paiSetIDs, KRError* pError);
 
     // ------------------------------------------------------------------
     // Client usage, staleness and unloading
@@ -163,7 +165,7 @@ public:
     // uses (switch on, or stale); true.
     virtual bool DeleteUnreferencedItems();
     void SetDeleteUnreferencedData(bool bDelete) { m_bDeleteUnreferencedData = bDelete; }
-    bool GetDeleteUnreferencedData() const { return m_bDeleteUnreferencedData; }
+    [[nodiscard]] bool GetDeleteUnreferencedData() const { return m_bDeleteUnreferencedData; }
     // Marks loaded objects to be read again by the next load that asks for
     // them.
     // Scalars, vectors and tensors by result id and section, displacements
@@ -171,7 +173,7 @@ public:
     void SetResultAsStale(KRFEMResultType eType, KRResultID resultID);
     void SetTransformationResultAsStale(int iTransformationID);
     void SetGeometryAsStale(int iModelID);
-    bool IsObjectStale(KRRefCountClass* pObject) const;
+    [[nodiscard]] bool IsObjectStale(KRRefCountClass* pObject) const;
     void ClearStaleFlags() { m_staleObjects.clear(); }
 
     // ------------------------------------------------------------------
@@ -189,12 +191,12 @@ public:
     // The smallest id from 0 up that no gathered geometry has.
     int GetUnusedFEMGeometryID();
     // False when two gathered geometries have the same id.
-    bool VerifyFEMGeometryIDs();
+    [[nodiscard]] bool VerifyFEMGeometryIDs();
     // Turns a displacement result into a vector result of the same id in
     // every loaded model, then in the metadata.
-    bool CreateVectorResult(int iDisplacementID, bool bKeepDisplacements, bool bReplace);
+    [[nodiscard]] bool CreateVectorResult(int iDisplacementID, bool bKeepDisplacements, bool bReplace);
     // The union of the loaded states' boxes; false without a loaded state.
-    bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransformationID);
 
     // ------------------------------------------------------------------
     // Displacement scale factors
@@ -219,18 +221,20 @@ public:
     // Adds a calculator made from the registered one with that id, under a
     // new result id; false, with the calculator's reason in the error text
     // when it gave one, when it cannot be made.
-    bool CreateResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString,
-                                const KRString& sInitString, KRString* psErrorMessage);
+    [[nodiscard]] bool CreateResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString,
+                                              const KRString& sInitString, KRString* psErrorMessage);
     // Re-makes the calculator with a new init string; its loaded results
     // become stale.
-    bool RecreateResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString,
-                                  const KRString& sInitString, KRString* psErrorMessage);
+    [[nodiscard]] bool RecreateResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString,
+                                                const KRString& sInitString, KRString* psErrorMessage);
     // Removes the calculator and its result info; computed results stay.
     bool DeleteResultCalculator(const KRString& sCalculatorId, const KRString& sResultIdString);
     // The calculator that produces the result must exist and produce that
     // kind (asserted). Accepted parameters make its loaded results stale.
-    bool SetResultCalculatorParams(KRFEMResultType resultType, int resultId, const KRResultCalculatorParams& params);
-    bool GetResultCalculatorParams(KRFEMResultType resultType, int resultId, KRResultCalculatorParams* pParams) const;
+    [[nodiscard]] bool SetResultCalculatorParams(KRFEMResultType resultType, int resultId,
+                                                 const KRResultCalculatorParams& params);
+    [[nodiscard]] bool GetResultCalculatorParams(KRFEMResultType resultType, int resultId,
+                                                 KRResultCalculatorParams* pParams) const;
 
 protected:
     // The calculator step of opening: drops the manager and, when the
@@ -239,6 +243,13 @@ protected:
     void ChooseResultCalculators();
 
 private:
+    // KRDataStateOwner, for the states and data sets (KRODatabase.cpp).
+    const KRDataStateInfo* FindStateInfo(int iStateID) const override;
+    KRString GetSetName(int iSetID) const override;
+    KRString GetSetDescription(int iSetID) const override;
+    int GetNumLoadedStates() const override { return GetNumStates(); }
+    const KRDataState* GetLoadedState(int iIndex) const override { return GetState(iIndex); }
+
     KRResultCalculator* FindResultCalculator(KRFEMResultType resultType, int resultId) const;
     // The model's scalar, vector or tensor of that id, or its displacements
     // of the id part; null for another kind or when the model has none.
@@ -246,9 +257,9 @@ private:
 
     // Per-model steps of AddState (KRODatabaseLoad.cpp).
     struct LoadContext;
-    bool LoadModel(LoadContext& ctx, int iModelID);
-    bool LoadGeometry(LoadContext& ctx, KRDataFEMModel* pModel, int iGeometryID, int iTotal);
-    bool LoadResults(LoadContext& ctx, KRDataFEMModel* pModel);
+    [[nodiscard]] bool LoadModel(LoadContext& ctx, int iModelID);
+    [[nodiscard]] bool LoadGeometry(LoadContext& ctx, KRDataFEMModel* pModel, int iGeometryID, int iTotal);
+    [[nodiscard]] bool LoadResults(LoadContext& ctx, KRDataFEMModel* pModel);
     void RunCalculators(LoadContext& ctx, KRDataFEMModel* pModel);
 
     // The id map of geometry sharing: valid when its stamp equals the
@@ -258,7 +269,7 @@ private:
     // After a load appended a geometry to the very end of the gather order:
     // extends a valid map instead of dropping it.
     void NoteGeometryAppended(bool bMapWasValid, KRDataFEMGeometry* pGeometry) const;
-    bool GeometryMapValid() const;
+    [[nodiscard]] bool GeometryMapValid() const;
     // The first index of a loaded state with the id (the same answer as
     // GetStateIndex), from a map kept against the state id version.
     int FindLoadedStateIndex(int iStateID) const;

@@ -293,8 +293,10 @@ bool KRDatabase::LoadResults(LoadContext& ctx, KRDataFEMModel* pModel)
                [&](KRDataFEMModel* m, const ItemRequest& item) -> KRRefCountClass* { return m->GetVectorByID(rid(item)); },
                [&](const KRFEMResultSpec& s, KRDataVectorResult* r) { return pInterface->GetVector(s, r, pProgress, pError); },
                [&](KRDataFEMModel* m, KRDataVectorResult* r, const ItemRequest& item) {
+                   // A part that does not fit its geometry part keeps the
+                   // values as read.
                    if (bAverage)
-                       r->ComputeNodeAverage(pGeometry);
+                       static_cast<void>(r->ComputeNodeAverage(pGeometry));
                    r->SetID(rid(item));
                    m->DeleteVectorByID(rid(item));
                    m->AddVector(r);
@@ -499,7 +501,9 @@ bool KRDatabase::LoadModel(LoadContext& ctx, int iModelID)
 
     if (spec.m_paiSetIDs && spec.m_paiSetIDs->GetNumItems() > 0)
     {
-        AddSets(spec.m_paiSetIDs, ctx.pError);
+        // A set that cannot be read is logged by AddSets; the model loads
+        // without it.
+        static_cast<void>(AddSets(spec.m_paiSetIDs, ctx.pError));
         KRDBLogInfo(m_logger, [] { return zvl::String("Adding new sets"); });
     }
     if (!LoadResults(ctx, pModel))
@@ -531,7 +535,7 @@ void KRDatabase::RunCalculators(LoadContext& ctx, KRDataFEMModel* pModel)
         });
         zvl::Timer timer;
         // A calculator that fails leaves the load going: its result is missing.
-        pCalculator->calculateResultForModel(run.resultId, bAverage, pModel);
+        static_cast<void>(pCalculator->calculateResultForModel(run.resultId, bAverage, pModel));
         KRDBLogInfo(m_logger,
                     [&] { return zvl::String("Calculating result done. Time used: %1").arg(timer.elapsedTime()); });
     }

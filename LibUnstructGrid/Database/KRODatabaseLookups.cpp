@@ -220,7 +220,8 @@ bool KRDatabase::GetBoundingBox(KRBox* pBox, int iDisplacementID, int iTransform
         if (!pState)
             continue;
         KRBox stateBox;
-        pState->GetBoundingBox(&stateBox, iDisplacementID, iTransformationID);
+        // A state without a box leaves stateBox reset, which adds nothing.
+        static_cast<void>(pState->GetBoundingBox(&stateBox, iDisplacementID, iTransformationID));
         pBox->Add(stateBox);
         bVisited = true;
     }

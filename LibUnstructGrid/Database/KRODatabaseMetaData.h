@@ -48,7 +48,7 @@ public:
     const KRDataFEMSimulationInfo& GetSimulationInfo() const { return m_simulationInfo; }
     KRFeatureExtractionMode GetFeatureExtractionMode() const { return m_eFeatureExtractionMode; }
     void SetFeatureExtractionMode(KRFeatureExtractionMode eMode) { m_eFeatureExtractionMode = eMode; }
-    bool GetHasDefaultColors() const { return m_bHasDefaultColors; }
+    [[nodiscard]] bool GetHasDefaultColors() const { return m_bHasDefaultColors; }
 
     KRDataFEMModelInfoINPArray& GetModels() { return m_aModels; }
     const KRDataFEMModelInfoINPArray& GetModels() const { return m_aModels; }
@@ -115,8 +115,8 @@ public:
     // tensors and displacements for a record with that calculator id and
     // effective identifier string; on a hit gives its type, id and index in
     // the list of its type.
-    bool FindResultCalculatorResult(const KRString& sCalculatorId, const KRString& sIDString, KRFEMResultType* peType,
-                                    int* piID, int* piIndex = nullptr) const;
+    [[nodiscard]] bool FindResultCalculatorResult(const KRString& sCalculatorId, const KRString& sIDString,
+                                                  KRFEMResultType* peType, int* piID, int* piIndex = nullptr) const;
 
     // Empties every list but the section groups, deleting their records. The
     // simulation info and the two switches stay.

@@ -17,8 +17,8 @@ public:
 
     int GetPartIndex(int iPartID) const override { return m_geometry.GetPartIndex(iPartID); }
 
-    Status FindItemIndices(int iPartIndex, ItemKind eKind, const int* piIDs, int iNumIDs,
-                           int* piIndices) const override
+    [[nodiscard]] Status FindItemIndices(int iPartIndex, ItemKind eKind, const int* piIDs, int iNumIDs,
+                                         int* piIndices) const override
     {
         // Part indices may come from the caller's items: only ask for parts
         // that exist.

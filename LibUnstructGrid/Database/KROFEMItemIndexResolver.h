@@ -35,8 +35,8 @@ public:
         virtual int GetPartIndex(int iPartID) const = 0;
         // Writes, for each of iNumIDs user ids, the index of the first node
         // (element) of the part at iPartIndex that carries it, or -1.
-        virtual Status FindItemIndices(int iPartIndex, ItemKind eKind, const int* piIDs, int iNumIDs,
-                                       int* piIndices) const = 0;
+        [[nodiscard]] virtual Status FindItemIndices(int iPartIndex, ItemKind eKind, const int* piIDs, int iNumIDs,
+                                                     int* piIndices) const = 0;
     };
 
     // Resolves the items in place, with the first match winning as a

@@ -58,7 +58,7 @@ public:
     // unknown), by the mapping (nodes for 1; the element for 2, 3 and 4;
     // the unknown mapping is reported per item). Sub-indices stay. False,
     // and nothing changed, without a geometry.
-    bool ComputeIndices();
+    [[nodiscard]] bool ComputeIndices();
 
 private:
     static void CopyItems(const KRFEMGeometryItemArray& aFrom, KRFEMGeometryItemArray* paTo);

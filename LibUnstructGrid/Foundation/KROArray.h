@@ -24,7 +24,7 @@ public:
     // that become items keep what they hold (zero when they never held a
     // value).
     void SetNumItems(int iNumItems);
-    bool IsValidIndex(int iIndex) const { return iIndex >= 0 && iIndex < m_iNumItems; }
+    [[nodiscard]] bool IsValidIndex(int iIndex) const { return iIndex >= 0 && iIndex < m_iNumItems; }
 
     // The growth step: m_iGrowBy when not negative, else an eighth of the
     // allocation clamped to 4..1024.

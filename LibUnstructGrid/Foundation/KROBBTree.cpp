@@ -768,7 +768,8 @@ KRString KRAABBTree::GetTreeInfo() const
 
     KRBox box;
     box.Reset();
-    GetBoundingBox(&box);
+    // An empty tree leaves the reset box, which the line shows as such.
+    static_cast<void>(GetBoundingBox(&box));
     info += KRString::MakeForm("Bounding box: %g %g %g -> %g %g %g", box.m_min.x, box.m_min.y, box.m_min.z,
                                box.m_max.x, box.m_max.y, box.m_max.z);
     return info;
@@ -1000,7 +1001,8 @@ bool KRAABBTree::GetIntersectionLine(KRAABBTreeNodeLeafConstPtrArray const& aLea
     for (int i = 0; i < aLeavesA.GetSize(); ++i)
     {
         aPairLines.SetNumItems(0);
-        GetIntersectionLine(aLeavesA[i], aLeavesB[i], mA, mB, &aPairLines);
+        // What the pair yields is counted below.
+        static_cast<void>(GetIntersectionLine(aLeavesA[i], aLeavesB[i], mA, mB, &aPairLines));
         if (aPairLines.GetNumItems() > 0)
             paLines->AddGrow(aPairLines);
     }

@@ -61,17 +61,17 @@ public:
     }
 
     // The boundary counts as inside.
-    bool PointInBox(KRVector const& p, double const& fTol) const
+    [[nodiscard]] bool PointInBox(KRVector const& p, double const& fTol) const
     {
         return GetMin(0) - fTol <= p.x && p.x <= GetMax(0) + fTol && GetMin(1) - fTol <= p.y &&
                p.y <= GetMax(1) + fTol && GetMin(2) - fTol <= p.z && p.z <= GetMax(2) + fTol;
     }
     // Touching boxes intersect.
-    bool BoxIntersect(KRTreeBox const& other) const;
+    [[nodiscard]] bool BoxIntersect(KRTreeBox const& other) const;
     // The other box placed by m (its axes are the matrix columns, taken as
     // unit vectors). Only the six face axes are tested, so boxes reported as
     // intersecting may still be apart.
-    bool BoxIntersect(KRTreeBox const& other, KRMatrix4 const& m) const;
+    [[nodiscard]] bool BoxIntersect(KRTreeBox const& other, KRMatrix4 const& m) const;
 
     void Add(KRTreeBox const& other);
 };
@@ -93,7 +93,7 @@ public:
     KRAABBTreeNode() : m_cNodeType(KR_AB_UNDEFINED) {}
     virtual ~KRAABBTreeNode() = default;
 
-    bool IsTerminal() const { return m_cNodeType == KR_AB_LEAF || m_cNodeType == KR_AB_LEAFGROUP; }
+    [[nodiscard]] bool IsTerminal() const { return m_cNodeType == KR_AB_LEAF || m_cNodeType == KR_AB_LEAFGROUP; }
 
 protected:
     explicit KRAABBTreeNode(KRAABBTreeNodeType type) : m_cNodeType(type) {}
@@ -170,18 +170,19 @@ protected:
     // lie in one block owned by the tree (the slots point into it); the
     // subclass sets their boxes and ids. False, nothing allocated, when
     // memory runs out or leaves exist already.
-    bool AllocateLeafBlock(int iNumLeaves);
+    [[nodiscard]] bool AllocateLeafBlock(int iNumLeaves);
 
 public:
     virtual int GetTreeNodeSize(KRAABBTreeNode const* pNode) const;
-    virtual bool IntersectLeafLeaf(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& b2a,
-                                   KRVectorArray* paLines) const;
-    virtual bool IntersectBoxLeaf(KRTreeBox const& box, KRAABBTreeNodeLeaf const* pLeaf, KRMatrix4 const& m) const;
+    [[nodiscard]] virtual bool IntersectLeafLeaf(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB,
+                                                 KRMatrix4 const& b2a, KRVectorArray* paLines) const;
+    [[nodiscard]] virtual bool IntersectBoxLeaf(KRTreeBox const& box, KRAABBTreeNodeLeaf const* pLeaf,
+                                                KRMatrix4 const& m) const;
 
     // Frees the old hierarchy, asks the subclass for the leaves and builds.
     bool BuildTree();
 
-    bool GetUseGroupNodes() const { return m_bUseGroupNodes; }
+    [[nodiscard]] bool GetUseGroupNodes() const { return m_bUseGroupNodes; }
     void SetUseGroupNodes(bool bUse) { m_bUseGroupNodes = bUse; }
     int GetGroupNodeLimit() const { return m_iGroupNodeLimit; }
     void SetGroupNodeLimit(int iLimit) { m_iGroupNodeLimit = iLimit; }
@@ -192,35 +193,38 @@ public:
     int GetNumBBTests() const { return m_iNumBBTests; }
     int GetNumBoxPolyTests() const { return m_iNumBoxPolyTests; }
 
-    bool GetBoundingBox(KRBox* pBox) const;
+    [[nodiscard]] bool GetBoundingBox(KRBox* pBox) const;
 
     // Appends every terminal node whose box (and every ancestor's) holds the
     // point within the tolerance, depth first, left before right. True when
     // the list holds any entry afterwards (earlier entries count).
-    bool Find(KRVector const& point, KRAABBTreeNodeLeafConstPtrArray* paResult, double const& fTolerance) const;
+    [[nodiscard]] bool Find(KRVector const& point, KRAABBTreeNodeLeafConstPtrArray* paResult,
+                            double const& fTolerance) const;
     static void FindPoint(KRVector const& point, KRAABBTreeNode const* pNode,
                           KRAABBTreeNodeLeafConstPtrArray* paResult, double const& fTolerance);
 
     // This tree placed by mA against tree B placed by mB; the overlapping
     // leaf pairs go to the two lists. Requires trees built without group
     // nodes.
-    bool Intersect(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
-                   KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
+    [[nodiscard]] bool Intersect(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                                 KRAABBTreeNodeLeafConstPtrArray* paLeavesA,
+                                 KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
     // As above, stopping at the first overlapping leaf pair.
-    bool Intersect(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB) const;
+    [[nodiscard]] bool Intersect(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB) const;
     // One counted box test: box a against box b placed by b2a.
-    bool Intersect(KRTreeBox const& a, KRTreeBox const& b, KRMatrix4 const& b2a) const;
+    [[nodiscard]] bool Intersect(KRTreeBox const& a, KRTreeBox const& b, KRMatrix4 const& b2a) const;
 
-    bool GetIntersectionLine(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB, KRMatrix4 const& mA,
-                             KRMatrix4 const& mB, KRVectorArray* paLines) const;
-    bool GetIntersectionLine(KRAABBTreeNodeLeafConstPtrArray const& aLeavesA,
-                             KRAABBTreeNodeLeafConstPtrArray const& aLeavesB, KRMatrix4 const& mA, KRMatrix4 const& mB,
-                             KRVectorArray* paLines) const;
+    [[nodiscard]] bool GetIntersectionLine(KRAABBTreeNodeLeaf const* pA, KRAABBTreeNodeLeaf const* pB,
+                                           KRMatrix4 const& mA, KRMatrix4 const& mB, KRVectorArray* paLines) const;
+    [[nodiscard]] bool GetIntersectionLine(KRAABBTreeNodeLeafConstPtrArray const& aLeavesA,
+                                           KRAABBTreeNodeLeafConstPtrArray const& aLeavesB, KRMatrix4 const& mA,
+                                           KRMatrix4 const& mB, KRVectorArray* paLines) const;
 
     // Brute-force reference for Intersect: every leaf pair, this tree's leaf
     // index outer.
-    bool TestIntersectNSQ(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
-                          KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB);
+    [[nodiscard]] bool TestIntersectNSQ(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                                        KRAABBTreeNodeLeafConstPtrArray* paLeavesA,
+                                        KRAABBTreeNodeLeafConstPtrArray* paLeavesB);
 
     // Bytes the tree holds: its nodes, the unused tail of its internal node
     // storage and the leaf pointer array (allocator overhead not counted);
@@ -257,16 +261,17 @@ private:
     void FreeThis();
     void FreeInternalNodes();
     void DeleteInternalLeaves(KRAABBTreeNode* pNode);
-    bool BuildHierarchy();
-    bool IsInternalRange(int iCount) const;
+    [[nodiscard]] bool BuildHierarchy();
+    [[nodiscard]] bool IsInternalRange(int iCount) const;
     KRAABBTreeNodeInternal* TakeInternalNode();
-    bool AddInternalNodeChunk();
+    [[nodiscard]] bool AddInternalNodeChunk();
     long long SubtreeSize(KRAABBTreeNode const* pNode) const;
     KRAABBTreeNode* MakeChild(BuildScratch& scratch, int iFirst, int iLast, KRAABBTreeNodeInternal* pSlot,
                               KRAABBTreeNodeInternal** ppNewInternal);
-    bool IntersectTrees(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
-                        KRAABBTreeNodeLeafConstPtrArray* paLeavesA, KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
-    bool InLeafBlock(KRAABBTreeNode const* pNode) const;
+    [[nodiscard]] bool IntersectTrees(KRAABBTree const& treeB, KRMatrix4 const& mA, KRMatrix4 const& mB,
+                                      KRAABBTreeNodeLeafConstPtrArray* paLeavesA,
+                                      KRAABBTreeNodeLeafConstPtrArray* paLeavesB) const;
+    [[nodiscard]] bool InLeafBlock(KRAABBTreeNode const* pNode) const;
     void DeleteLeaf(KRAABBTreeNodeLeaf* pLeaf);
     void CompactLeafBlock();
 

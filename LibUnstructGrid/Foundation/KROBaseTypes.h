@@ -32,18 +32,28 @@ constexpr double KR_REAL_TOLERANCE = 1e-12;
 constexpr float KR_FLOAT_TOLERANCE = 1e-6f;
 
 // True when the value is not below the threshold; NaN counts as undefined.
-inline bool KRIsUndefined(double dValue) { return !(dValue < KR_UNDEFINED_REAL_LIMIT); }
-inline bool KRIsUndefined(float fValue) { return !(fValue < KR_UNDEFINED_FLOAT_LIMIT); }
+[[nodiscard]] inline bool KRIsUndefined(double dValue) { return !(dValue < KR_UNDEFINED_REAL_LIMIT); }
+[[nodiscard]] inline bool KRIsUndefined(float fValue) { return !(fValue < KR_UNDEFINED_FLOAT_LIMIT); }
 
 // True when the value is strictly above the threshold; NaN does not count.
-inline bool KRIsAboveUndefined(double dValue) { return dValue > KR_UNDEFINED_REAL_LIMIT; }
-inline bool KRIsAboveUndefined(float fValue) { return fValue > KR_UNDEFINED_FLOAT_LIMIT; }
+[[nodiscard]] inline bool KRIsAboveUndefined(double dValue) { return dValue > KR_UNDEFINED_REAL_LIMIT; }
+[[nodiscard]] inline bool KRIsAboveUndefined(float fValue) { return fValue > KR_UNDEFINED_FLOAT_LIMIT; }
+
+// A double as the single precision a file stores: an undefined value (NaN
+// included) becomes the undefined float FLT_MAX, and a defined one beyond
+// the float range the nearest end of it, so no conversion leaves the range.
+inline float KRToStoredFloat(double dValue)
+{
+    if (KRIsUndefined(dValue) || dValue > static_cast<double>(FLT_MAX)) return FLT_MAX;
+    if (dValue < -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+    return static_cast<float>(dValue);
+}
 
 // minimum <= value <= maximum, both ends included; an empty interval
 // (minimum > maximum) holds nothing and is not reported.
-bool KRValueInRange(int iValue, int iMin, int iMax);
-bool KRValueInRange(unsigned int uiValue, unsigned int uiMin, unsigned int uiMax);
-bool KRValueInRange(float fValue, float fMin, float fMax);
+[[nodiscard]] bool KRValueInRange(int iValue, int iMin, int iMax);
+[[nodiscard]] bool KRValueInRange(unsigned int uiValue, unsigned int uiMin, unsigned int uiMax);
+[[nodiscard]] bool KRValueInRange(float fValue, float fMin, float fMax);
 
 // Clamps *value to [minimum, maximum]; true when it was changed. Asserts that
 // maximum >= minimum and, when execution goes on, clamps with the same

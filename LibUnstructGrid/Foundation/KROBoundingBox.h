@@ -46,7 +46,7 @@ public:
     bool operator==(KRBox const& other) const { return m_min == other.m_min && m_max == other.m_max; }
     bool operator!=(KRBox const& other) const { return !(*this == other); }
 
-    bool IsValid() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
+    [[nodiscard]] bool IsValid() const { return m_min.x <= m_max.x && m_min.y <= m_max.y && m_min.z <= m_max.z; }
     void Reset()
     {
         m_min.Set(KR_BOX_RESET_VALUE, KR_BOX_RESET_VALUE, KR_BOX_RESET_VALUE);
@@ -58,7 +58,7 @@ public:
         m_max.SetZero();
     }
     void SetDirty(bool bDirty) { m_bDirty = bDirty; }
-    bool IsDirty() const { return m_bDirty; }
+    [[nodiscard]] bool IsDirty() const { return m_bDirty; }
 
     // Growing: true when any coordinate of either corner changed. The minimum
     // and the maximum are updated independently, so the first point added to
@@ -115,7 +115,7 @@ public:
     void GetPointsFromBox(int iNumX, int iNumY, int iNumZ, KRVectorArray* pNodeArray) const;
 
     // Boundary points are inside.
-    bool PointInBox(KRVector const& point, double const& fTolerance) const
+    [[nodiscard]] bool PointInBox(KRVector const& point, double const& fTolerance) const
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -125,7 +125,7 @@ public:
         return true;
     }
     // Boxes that only touch intersect.
-    bool BoxIntersect(KRBox const& other) const
+    [[nodiscard]] bool BoxIntersect(KRBox const& other) const
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -136,7 +136,7 @@ public:
     }
     // Entry point of the ray origin + t·dir (t >= 0); an origin inside gives
     // t = 0 and itself. Outputs optional and written only on a hit.
-    bool RayIntersect(KRVector const& origin, KRVector const& dir, double* pfT, KRVector* pHit) const;
+    [[nodiscard]] bool RayIntersect(KRVector const& origin, KRVector const& dir, double* pfT, KRVector* pHit) const;
     // Squared distance to the nearest corner (face-set numbering, the lower
     // number on ties); the corner is written when asked for.
     double FindClosestNode(KRVector const& point, KRVector* pCorner) const;
@@ -209,19 +209,19 @@ public:
     void GetMinMax(KRBox* pBox, bool bAxisAligned);
     // Side -1: all six (internal array returned); 0..5: that one; else null.
     KRPlane* GetSidePlanes(int iSide, KRPlane* pPlanes);
-    bool GetSideMidpoints(KRVector* pMidpoints);
-    bool GetTransformationMatrix(KROrientedBoundingBox const* pSource, KRMatrix4* pMatrix) const;
+    [[nodiscard]] bool GetSideMidpoints(KRVector* pMidpoints);
+    [[nodiscard]] bool GetTransformationMatrix(KROrientedBoundingBox const* pSource, KRMatrix4* pMatrix) const;
     // Regular grid of nx·ny·nz points spanning the box, x fastest.
     void GetPointsFromBox(int iNumX, int iNumY, int iNumZ, KRVectorArray* pNodeArray) const;
 
     // Nearest side hit at t >= 0; the parameter output receives
     // KR_BOX_RESET_VALUE when nothing is hit.
-    bool RayIntersect(KRVector const& origin, KRVector const& dir, double* pfT, int* piClosestCorner, int* piSide,
-                      KRVector* pHit) const;
+    [[nodiscard]] bool RayIntersect(KRVector const& origin, KRVector const& dir, double* pfT, int* piClosestCorner,
+                                    int* piSide, KRVector* pHit) const;
     // Separating-axis test; touching boxes intersect.
-    bool BoxIntersect(KROrientedBoundingBox const& other) const;
+    [[nodiscard]] bool BoxIntersect(KROrientedBoundingBox const& other) const;
     // Points on a side plane are inside.
-    bool PointInBox(KRVector const& point);
+    [[nodiscard]] bool PointInBox(KRVector const& point);
     double GetPointL2Dist(KRVector const& point, KRVector* pNearest) const;
     double GetPointDist(KRVector const& point, KRVector* pNearest) const;
 

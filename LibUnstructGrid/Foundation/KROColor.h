@@ -37,7 +37,7 @@ public:
     }
 
     // All channels in [0, 1], ends included.
-    bool CheckRanges() const;
+    [[nodiscard]] bool CheckRanges() const;
     // Each channel becomes 1 - channel.
     void Invert();
     // Perceived brightness 0.2125 r + 0.7154 g + 0.0721 b.
@@ -46,9 +46,9 @@ public:
     KRRGBColor GetContrastColor() const;
 
     // Hue in degrees (see KRHSVToRGB and KRHSLToRGB).
-    bool SetFromHSV(float fHue, float fSaturation, float fValue);
+    [[nodiscard]] bool SetFromHSV(float fHue, float fSaturation, float fValue);
     void GetAsHSV(float* pfHue, float* pfSaturation, float* pfValue) const;
-    bool SetFromHSL(float fHue, float fSaturation, float fLightness);
+    [[nodiscard]] bool SetFromHSL(float fHue, float fSaturation, float fLightness);
     void GetAsHSL(float* pfHue, float* pfSaturation, float* pfLightness) const;
 };
 
@@ -76,7 +76,7 @@ public:
     }
 
     // All four channels in [0, 1].
-    bool CheckRanges() const;
+    [[nodiscard]] bool CheckRanges() const;
     // Each channel, opacity included, becomes 1 - channel.
     void Invert();
 };
@@ -113,7 +113,7 @@ public:
     unsigned char Blue() const { return b; }
 
     // Every channel within iTolerance of the other's (exact for 0).
-    bool IsEqual(KRByteColor const& other, int iTolerance) const;
+    [[nodiscard]] bool IsEqual(KRByteColor const& other, int iTolerance) const;
     // Each channel becomes 255 - channel.
     void Invert();
     // Each channel * fFactor, limited to 0..255 and truncated.
@@ -162,7 +162,7 @@ void KRRGBToHSV(KRRGBColor const& rgb, float* pfHue, float* pfSaturation, float*
 // Saturation and value are clamped to [0, 1]. A grey (saturation 0) is
 // written whatever the hue; otherwise a negative or not finite hue answers
 // false and leaves the target unchanged. Hues from 360 up wrap around.
-bool KRHSVToRGB(float fHue, float fSaturation, float fValue, KRRGBColor* pRGB);
+[[nodiscard]] bool KRHSVToRGB(float fHue, float fSaturation, float fValue, KRRGBColor* pRGB);
 
 // Hue in degrees (pure red gives 360, not 0), saturation and lightness.
 // Null outputs are skipped.
@@ -170,7 +170,7 @@ void KRRGBToHSL(KRRGBColor const& rgb, float* pfHue, float* pfSaturation, float*
 // Saturation and lightness are clamped to [0, 1]. A grey is written whatever
 // the hue; otherwise a hue outside [-360, 360] answers false and leaves the
 // target unchanged.
-bool KRHSLToRGB(float fHue, float fSaturation, float fLightness, KRRGBColor* pRGB);
+[[nodiscard]] bool KRHSLToRGB(float fHue, float fSaturation, float fLightness, KRRGBColor* pRGB);
 // One channel of the HSL conversion: the hue (degrees, wrapped into
 // [0, 360]) picks between m1 and m2 along the colour wheel.
 float KRHueToRGBValue(float fM1, float fM2, float fHue);

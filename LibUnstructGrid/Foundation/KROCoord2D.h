@@ -23,8 +23,8 @@ public:
     static const KRIntCoord2D ZERO;
 
     void SetUndefined() { x = INT_MAX; y = INT_MAX; }
-    bool IsUndefined() const { return x == INT_MAX || y == INT_MAX; }
-    bool IsZero() const { return x == 0 && y == 0; }
+    [[nodiscard]] bool IsUndefined() const { return x == INT_MAX || y == INT_MAX; }
+    [[nodiscard]] bool IsZero() const { return x == 0 && y == 0; }
 
     bool operator==(KRIntCoord2D const& other) const { return x == other.x && y == other.y; }
     bool operator!=(KRIntCoord2D const& other) const { return !(*this == other); }
@@ -41,7 +41,7 @@ public:
 
     void Set(float fX, float fY) { x = fX; y = fY; }
     void SetUndefined() { Set(FLT_MAX, FLT_MAX); }
-    bool IsUndefined() const { return x == FLT_MAX || y == FLT_MAX; }
+    [[nodiscard]] bool IsUndefined() const { return x == FLT_MAX || y == FLT_MAX; }
 
     bool operator==(KRFloatCoord2D const& other) const { return x == other.x && y == other.y; }
     bool operator!=(KRFloatCoord2D const& other) const { return !(*this == other); }
@@ -57,8 +57,8 @@ public:
     constexpr KRIntSize2D(int iWidth, int iHeight) : width(iWidth), height(iHeight) {}
 
     void SetUndefined() { width = INT_MAX; height = INT_MAX; }
-    bool IsUndefined() const { return width == INT_MAX || height == INT_MAX; }
-    bool IsZero() const { return width == 0 && height == 0; }
+    [[nodiscard]] bool IsUndefined() const { return width == INT_MAX || height == INT_MAX; }
+    [[nodiscard]] bool IsZero() const { return width == 0 && height == 0; }
 
     // Scales this size, keeping its aspect ratio, to the largest size that
     // fits in the box. A zero size or box changes nothing.
@@ -79,7 +79,7 @@ public:
 
     void Set(float fWidth, float fHeight) { width = fWidth; height = fHeight; }
     void SetUndefined() { Set(FLT_MAX, FLT_MAX); }
-    bool IsUndefined() const { return width == FLT_MAX || height == FLT_MAX; }
+    [[nodiscard]] bool IsUndefined() const { return width == FLT_MAX || height == FLT_MAX; }
 
     bool operator==(KRFloatSize2D const& other) const { return width == other.width && height == other.height; }
     bool operator!=(KRFloatSize2D const& other) const { return !(*this == other); }
@@ -102,9 +102,9 @@ public:
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     KRIntSize2D Size() const { return KRIntSize2D(Width(), Height()); }
-    bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    [[nodiscard]] bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     // Width or height 0; a negative extent is not empty.
-    bool IsEmpty() const { return Width() == 0 || Height() == 0; }
+    [[nodiscard]] bool IsEmpty() const { return Width() == 0 || Height() == 0; }
 
     bool operator==(KRIntRect const& other) const
     {
@@ -142,12 +142,12 @@ public:
     void Inflate(float dx, float dy);
     // Becomes the overlap with the other rectangle; false when they do not
     // overlap, in which case each dimension without overlap collapses to 0.
-    bool Intersect(KRFloatRect const& other);
+    [[nodiscard]] bool Intersect(KRFloatRect const& other);
     // The left and top edges are inside, the right and bottom edges outside.
-    bool PointInRect(float x, float y) const { return left <= x && x < right && top <= y && y < bottom; }
+    [[nodiscard]] bool PointInRect(float x, float y) const { return left <= x && x < right && top <= y && y < bottom; }
 
     void SetUndefined() { Set(FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX); }
-    bool IsUndefined() const
+    [[nodiscard]] bool IsUndefined() const
     {
         return KRIsAboveUndefined(left) || KRIsAboveUndefined(top) || KRIsAboveUndefined(right) ||
                KRIsAboveUndefined(bottom);

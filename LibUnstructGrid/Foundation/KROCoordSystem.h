@@ -10,5 +10,6 @@ class KRMatrix4;
 // onto the direction of pNewB[1]; with both origins given it also moves the
 // old origin onto the new one. Only the first two vectors of each basis are
 // read. True; false only after a failed assertion on a missing argument.
-bool KRGetCoordSystemTransformation(KRVector const* pOrgB, KRVector const* pNewB, KRVector const* pOrgOrigin,
-                                    KRVector const* pNewOrigin, KRMatrix4* pM);
+bool KRGetCoordSystemTransformation(KRVector const* pOrgB, KRVector const* pNewB,
+                                    KRVector const* pOrgOrigin, KRVector const* pNewOrigin,
+                                    KRMatrix4* pM);

@@ -16,7 +16,7 @@ public:
     KRDecompressStream& operator=(const KRDecompressStream&) = delete;
 
     // False when the library could not set up the decoder.
-    bool IsOpen() const { return m_bInit; }
+    [[nodiscard]] bool IsOpen() const { return m_bInit; }
 
     enum Step { MORE, END, FAILED };
 

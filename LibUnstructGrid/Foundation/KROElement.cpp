@@ -34,7 +34,7 @@ KRElement& KRElement::operator=(KRElement const& other)
         m_iGlobalIndex = other.m_iGlobalIndex;
     }
     else if (other.m_pNodes)
-        Set(other.m_type, other.m_pNodes, other.m_iID, other.m_iGlobalIndex);
+        static_cast<void>(Set(other.m_type, other.m_pNodes, other.m_iID, other.m_iGlobalIndex)); // its own type's nodes
     for (int i = 0; i < KR_NUM_ELEMENT_USER_PROPERTIES; ++i)
         m_aiUserProperties[i] = other.m_aiUserProperties[i];
     return *this;

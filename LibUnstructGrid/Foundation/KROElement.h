@@ -23,12 +23,12 @@ public:
 
     // False, with nothing changed, when the array does not hold exactly the
     // type's node count.
-    bool Set(KRFEMElementType type, KRIntArray const& connects, int iID, int iGlobalIndex);
+    [[nodiscard]] bool Set(KRFEMElementType type, KRIntArray const& connects, int iID, int iGlobalIndex);
     // Copies the type's node count of nodes from pNodes.
-    bool Set(KRFEMElementType type, KRNode const* pNodes, int iID, int iGlobalIndex);
+    [[nodiscard]] bool Set(KRFEMElementType type, KRNode const* pNodes, int iID, int iGlobalIndex);
     // The connectivity becomes exactly the given values; their count is not
     // checked against the type.
-    bool Set(KRFEMElementType type, int const* piConnects, int iNumConnects, int iID, int iGlobalIndex);
+    [[nodiscard]] bool Set(KRFEMElementType type, int const* piConnects, int iNumConnects, int iID, int iGlobalIndex);
     void SetConnects(KRIntArray const& connects);
     // Takes over the buffer (array new) as the node copies.
     void SetNodes(KRNode* pNodes);
@@ -45,7 +45,7 @@ public:
     // Replaces connectivity holding node ids by the indices of those nodes.
     // False, with the element unchanged, when there is no connectivity or an
     // id has no node.
-    bool ConvertIDsToIndices(KRNodes const* pNodes);
+    [[nodiscard]] bool ConvertIDsToIndices(KRNodes const* pNodes);
 
 private:
     void DeleteConnects();

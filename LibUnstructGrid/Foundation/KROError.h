@@ -37,7 +37,7 @@ public:
     // Stores KR_ERR_USER_DEFINED_MESSAGE and the message.
     static void SafeSetUserDefinedError(KRError* pError, KRString sMessage);
 
-    ErrorCode GetError() const;
+    [[nodiscard]] ErrorCode GetError() const;
     const KRString& GetUserDefinedErrorMessage() const;
 
 private:

@@ -85,12 +85,12 @@ struct KRFEMElementDescription
 
 extern const KRFEMElementDescription KRFEM_ELEMENT_DESCRIPTIONS[KRFEM_NUM_ELEMENT_TYPES];
 
-inline bool KRFEMIsValidElementType(KRFEMElementType type)
+[[nodiscard]] inline bool KRFEMIsValidElementType(KRFEMElementType type)
 {
     return static_cast<unsigned int>(type) < static_cast<unsigned int>(KRFEM_NUM_ELEMENT_TYPES);
 }
 
-inline bool KRFEMIsVolumeElement(KRFEMElementType type)
+[[nodiscard]] inline bool KRFEMIsVolumeElement(KRFEMElementType type)
 {
     ZVL_ASSERT_RETURN(KRFEMIsValidElementType(type), false);
     return KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume;

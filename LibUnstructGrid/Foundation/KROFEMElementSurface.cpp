@@ -8,7 +8,7 @@
 
 #include "Foundation/KROFEMElementSurface.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 #include "zvlAssert.h"
 

@@ -22,8 +22,8 @@ class KRIntArray;
 // Adds the polygons to the face set, which must have the room (see
 // KRFEMGetPolygonInfoFromElement); each gets iSourceIndex and its face as
 // sub-index. False when an add fails; polygons added before stay.
-bool KRCreateIFSFromElement(KRFEMElementType type, const int* piNodeIndices, KRIFS* pIFS, int iSourceIndex, int iSurf,
-                            bool bFirstOrder);
+[[nodiscard]] bool KRCreateIFSFromElement(KRFEMElementType type, const int* piNodeIndices, KRIFS* pIFS,
+                                          int iSourceIndex, int iSurf, bool bFirstOrder);
 
 // Appends the triangles of face iSurf (three global indices each) and returns
 // their number.
@@ -37,4 +37,4 @@ void KRFEMGetPolygonInfoFromElement(KRFEMElementType type, int iSurf, int* piNum
 
 // Item i becomes the position of face i in the concatenated face node lists
 // of the type; false for a type without faces.
-bool KRFEMGetElementSurfaceStart(KRFEMElementType type, KRIntArray* paiElementSurfaceStart);
+[[nodiscard]] bool KRFEMGetElementSurfaceStart(KRFEMElementType type, KRIntArray* paiElementSurfaceStart);

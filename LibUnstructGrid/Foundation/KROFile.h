@@ -36,21 +36,21 @@ public:
     KRFile(const KRFile&) = delete;
     KRFile& operator=(const KRFile&) = delete;
 
-    virtual bool Open();
+    [[nodiscard]] virtual bool Open();
     virtual void Close();
     // Item size and item count; the number of items transferred.
     virtual int Read(void* pBuf, int iSize, int iNum);
     virtual int Write(void const* pBuf, int iSize, int iNum);
 
-    static bool IsValidAccessMode(unsigned int uiMode);
+    [[nodiscard]] static bool IsValidAccessMode(unsigned int uiMode);
     static FILE* DoOpenFile(KRString const& sFileName, unsigned int uiMode);
 
-    bool IsOpen() const;
-    bool Flush();
-    bool SeekToBegin();
-    bool SeekToEnd();
-    bool SeekFromCurrent(long long iOffset);
-    bool GetEof();
+    [[nodiscard]] bool IsOpen() const;
+    [[nodiscard]] bool Flush();
+    [[nodiscard]] bool SeekToBegin();
+    [[nodiscard]] bool SeekToEnd();
+    [[nodiscard]] bool SeekFromCurrent(long long iOffset);
+    [[nodiscard]] bool GetEof();
 
 protected:
     FILE* m_pFile;
@@ -66,55 +66,55 @@ public:
     // Swaps the items read when the swap flag is set; Write never swaps.
     int Read(void* pBuf, int iSize, int iNum) override;
 
-    bool ReadVal(int* piVal);
-    bool ReadVal(float* pfVal);
-    bool WriteVal(int iVal);
-    bool WriteVal(float fVal);
+    [[nodiscard]] bool ReadVal(int* piVal);
+    [[nodiscard]] bool ReadVal(float* pfVal);
+    [[nodiscard]] bool WriteVal(int iVal);
+    [[nodiscard]] bool WriteVal(float fVal);
 
     // Virtual, after Read: file classes of the formats may decide the byte
     // order themselves.
     virtual void SetSwap(bool bSwap);
-    virtual bool GetSwap() const;
+    [[nodiscard]] virtual bool GetSwap() const;
 
 private:
-    bool ReadValue4(void* pVal);
-    bool WriteValue4(const void* pVal);
+    [[nodiscard]] bool ReadValue4(void* pVal);
+    [[nodiscard]] bool WriteValue4(const void* pVal);
 
     bool m_bSwap;
 };
 
 // Stream helpers. Positions and sizes are 64-bit, so files beyond 2 GiB work.
 long long KRGetFileSize(FILE* pFile);
-bool KRGetFilePos(FILE* pFile, long long* pPosition);
-bool KRSetFilePos(FILE* pFile, long long iPosition);
-bool KRSetFilePosStart(FILE* pFile);
-bool KRSetFilePosEnd(FILE* pFile);
-bool KRSetFilePosFromCurrent(FILE* pFile, long long iOffset);
+[[nodiscard]] bool KRGetFilePos(FILE* pFile, long long* pPosition);
+[[nodiscard]] bool KRSetFilePos(FILE* pFile, long long iPosition);
+[[nodiscard]] bool KRSetFilePosStart(FILE* pFile);
+[[nodiscard]] bool KRSetFilePosEnd(FILE* pFile);
+[[nodiscard]] bool KRSetFilePosFromCurrent(FILE* pFile, long long iOffset);
 // True when the first 1024 bytes hold a control byte other than TAB, LF, CR,
 // or a byte 255. The stream is left at its start.
-bool KRCheckBinary(FILE* pFile);
+[[nodiscard]] bool KRCheckBinary(FILE* pFile);
 // True when the first 4-byte integer, byte-reversed, lies in [iMin, iMax].
-bool KRCheckSwap(FILE* pFile, int iMin, int iMax);
+[[nodiscard]] bool KRCheckSwap(FILE* pFile, int iMin, int iMax);
 void KRByteSwap(unsigned char* pData, unsigned int uiValueSize, unsigned int uiNumValues);
 
 // Path helpers.
 KRString KRGetDirectorySeparator();
 KRString KRGetAsNativePath(KRString const& sPath);
-bool KRIsRelativePath(KRString const& sPath);
+[[nodiscard]] bool KRIsRelativePath(KRString const& sPath);
 KRString KRGetFilePath(KRString const& sFileName, bool bIncludeSeparator);
 KRString KRGetFileName(KRString const& sFileName, bool bIncludeExtension);
 KRString KRCombinePathAndFileName(KRString const& sPath, KRString const& sFileName);
 KRString KRGetFileExtension(KRString const& sFileName);
-bool KRRemoveFileExtension(KRString* psFileName);
+[[nodiscard]] bool KRRemoveFileExtension(KRString* psFileName);
 void KRReplaceFileExtension(KRString* psFileName, KRString sExtension);
 void KRSetFileExtension(KRString* psFileName, KRString sExtension, bool bReplace);
-bool KRCompareFileNames(KRString sFileName1, KRString sFileName2);
+[[nodiscard]] bool KRCompareFileNames(KRString sFileName1, KRString sFileName2);
 KRString KRQuoteFileName(KRString sFileName);
 KRString KRGetRelativeFilename(KRString const& sFileName, KRString const& sBase);
 KRString KRGetAbsoluteFilename(KRString const& sRelativeFileName, KRString const& sBaseFileName);
-bool KRFileAccess(wchar_t const* szFileName, KRFileAccessType eType);
+[[nodiscard]] bool KRFileAccess(wchar_t const* szFileName, KRFileAccessType eType);
 // Like KRFileAccess, but a missing file counts as writable when its folder is.
-bool KRCheckFileAccess(wchar_t const* szFileName, KRFileAccessType eType);
+[[nodiscard]] bool KRCheckFileAccess(wchar_t const* szFileName, KRFileAccessType eType);
 // Whether the path names a directory (following links).
-bool KRIsDirectory(wchar_t const* szPath);
+[[nodiscard]] bool KRIsDirectory(wchar_t const* szPath);
 KRString KRGetFileDisplayName(KRString const& sFullPath, KRString const& sBaseDir, int iMaxLength);

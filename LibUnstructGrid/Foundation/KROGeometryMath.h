@@ -16,9 +16,10 @@ class KRVectorArray;
 // Normal (p1 - p0) × (p2 - p0), scaled to unit length with bNormalize. A
 // degenerate triangle (squared length not above the single-precision 1e-25)
 // gives (0, 0, 1) and false.
-bool KRComputeTriangleNormal(int const* piNodes, KRVector const* pNodes, KRVector* pNormal, bool bNormalize);
-bool KRComputeTriangleNormal(KRVector const& p0, KRVector const& p1, KRVector const& p2, KRVector* pNormal,
-                             bool bNormalize);
+[[nodiscard]] bool KRComputeTriangleNormal(int const* piNodes, KRVector const* pNodes, KRVector* pNormal,
+                                           bool bNormalize);
+[[nodiscard]] bool KRComputeTriangleNormal(KRVector const& p0, KRVector const& p1, KRVector const& p2,
+                                           KRVector* pNormal, bool bNormalize);
 
 // Unit normal of the largest triangle of the fan from the first vertex, or
 // (0, 0, 1) for a degenerate polygon. Polygons of 6 and 8 nodes are taken as
@@ -49,8 +50,9 @@ int KRCleanCollapsedPolygon(int const* piConn, int iNumConn, bool bRemoveRepeats
 // Cleans every polygon in place and drops collapsed ones; the new
 // connectivity length and polygon count are written. True when anything was
 // removed.
-bool KRCleanCollapsedPolygons(int* piConn, int iNumConnects, unsigned char* pubNumPolyVerts, int iNumPolygons,
-                              bool bRemoveRepeats, int* piNumRetConnects, int* piNumRetPolygons);
+[[nodiscard]] bool KRCleanCollapsedPolygons(int* piConn, int iNumConnects, unsigned char* pubNumPolyVerts,
+                                            int iNumPolygons, bool bRemoveRepeats, int* piNumRetConnects,
+                                            int* piNumRetPolygons);
 
 // Intersections. A ray is an origin o and a direction d with the points
 // o + t·d; d need not be unit and t is not required to be positive unless a
@@ -60,36 +62,40 @@ bool KRCleanCollapsedPolygons(int* piConn, int iNumConnects, unsigned char* pubN
 
 // Ray and the plane through p0 with normal n; false when |n·d| < 1e-60.
 // Hit point and parameter optional.
-bool KRPlaneRayIntersect(KRVector const& normal, KRVector const& planePoint, KRVector const& origin,
-                         KRVector const& dir, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRPlaneRayIntersect(KRVector const& normal, KRVector const& planePoint, KRVector const& origin,
+                                       KRVector const& dir, KRVector* pHit, double* pT);
 // The first plane's point lies on the second plane and the normals are
 // parallel.
-bool KRPlanesEqual(KRVector const& point1, KRVector const& normal1, KRVector const& point2, KRVector const& normal2);
+[[nodiscard]] bool KRPlanesEqual(KRVector const& point1, KRVector const& normal1, KRVector const& point2,
+                                 KRVector const& normal2);
 
 // Crossing-number test in the coordinate plane the normal is closest to.
-bool KRPointInPolygonFast(KRVector const& normal, KRVector const* pVerts, int iNumVerts, KRVector const& point);
-bool KRPointInIndexedPolygonFast(KRVector const& normal, KRVector const* pNodes, int const* piVerts, int iNumVerts,
-                                 KRVector const& point);
+[[nodiscard]] bool KRPointInPolygonFast(KRVector const& normal, KRVector const* pVerts, int iNumVerts,
+                                        KRVector const& point);
+[[nodiscard]] bool KRPointInIndexedPolygonFast(KRVector const& normal, KRVector const* pNodes, int const* piVerts,
+                                               int iNumVerts, KRVector const& point);
 // True for the two ends and points strictly between them.
-bool KRPointOnLineSegment(KRVector const& a, KRVector const& b, KRVector const& point);
+[[nodiscard]] bool KRPointOnLineSegment(KRVector const& a, KRVector const& b, KRVector const& point);
 
 // Ray and triangle (hit at t >= 0 inside the triangle); both outputs required.
-bool KRRayTriangleIntersect(KRVector const* pVerts, KRVector const& normal, KRVector const& origin,
-                            KRVector const& dir, KRVector* pHit, double* pT);
-bool KRRayIndexedTriangleIntersect(KRVector const* pNodes, int const* piVerts, KRVector const& normal,
-                                   KRVector const& origin, KRVector const& dir, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRayTriangleIntersect(KRVector const* pVerts, KRVector const& normal, KRVector const& origin,
+                                          KRVector const& dir, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRayIndexedTriangleIntersect(KRVector const* pNodes, int const* piVerts, KRVector const& normal,
+                                                 KRVector const& origin, KRVector const& dir, KRVector* pHit,
+                                                 double* pT);
 // The first triangle of the polygon's fan that the ray hits (in fan order,
 // not the nearest); degenerate fan triangles are skipped.
-bool KRRayIndexedPolygonIntersect(KRVector const* pNodes, int const* piVerts, int iNumVerts, KRVector const& origin,
-                                  KRVector const& dir, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRayIndexedPolygonIntersect(KRVector const* pNodes, int const* piVerts, int iNumVerts,
+                                                KRVector const& origin, KRVector const& dir, KRVector* pHit,
+                                                double* pT);
 // The parameter (optional) is written once the disc's plane is hit, even when
 // the disc is then missed; the rim counts as hit.
-bool KRRayDiscIntersect(KRVector const& centre, KRVector const& normal, double fRadius, KRVector const& origin,
-                        KRVector const& dir, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRayDiscIntersect(KRVector const& centre, KRVector const& normal, double fRadius,
+                                      KRVector const& origin, KRVector const& dir, KRVector* pHit, double* pT);
 // Entry point of the ray into the sphere; the radius grows by fRadiusGrowth
 // per unit distance from the origin to the centre. Outputs optional.
-bool KRRaySphereIntersect(KRVector const& centre, double fRadius, KRVector const& origin, KRVector const& dir,
-                          double fRadiusGrowth, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRaySphereIntersect(KRVector const& centre, double fRadius, KRVector const& origin,
+                                        KRVector const& dir, double fRadiusGrowth, KRVector* pHit, double* pT);
 // Number of points (0, 1 or 2) where the infinite line meets the sphere,
 // appended to the optional array after emptying it.
 int KRLineSphereIntersect(KRVector const& p1, KRVector const& p2, KRVector const& centre, double fRadius,
@@ -97,34 +103,37 @@ int KRLineSphereIntersect(KRVector const& p1, KRVector const& p2, KRVector const
 // Closest points of the line and the ray (both required), with the line and
 // ray parameters (optional, not clamped); false for parallel lines or a zero
 // direction.
-bool KRLineRayIntersect(KRVector const& p1, KRVector const& p2, KRVector const& origin, KRVector const& dir,
-                        KRVector* pLinePoint, KRVector* pRayPoint, double* pS, double* pT);
-bool KRLineLineIntersect(KRVector const& p1, KRVector const& p2, KRVector const& q1, KRVector const& q2,
-                         KRVector* pLinePoint1, KRVector* pLinePoint2, double* pS, double* pT);
+[[nodiscard]] bool KRLineRayIntersect(KRVector const& p1, KRVector const& p2, KRVector const& origin,
+                                      KRVector const& dir, KRVector* pLinePoint, KRVector* pRayPoint, double* pS,
+                                      double* pT);
+[[nodiscard]] bool KRLineLineIntersect(KRVector const& p1, KRVector const& p2, KRVector const& q1, KRVector const& q2,
+                                       KRVector* pLinePoint1, KRVector* pLinePoint2, double* pS, double* pT);
 // Ray and the segment p1-p2 thickened to a radius (growing by fRadiusGrowth
 // per unit of ray length); the hit point (optional) is the closest point on
 // the segment, the parameter (required) the closest approach less the radius.
-bool KRRayThickLineIntersect(KRVector const& p1, KRVector const& p2, double fRadius, KRVector const& origin,
-                             KRVector const& dir, double fRadiusGrowth, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRayThickLineIntersect(KRVector const& p1, KRVector const& p2, double fRadius,
+                                           KRVector const& origin, KRVector const& dir, double fRadiusGrowth,
+                                           KRVector* pHit, double* pT);
 // Ray and the infinite cylinder around a unit axis; entry and exit
 // parameters required. A ray along the axis inside gets -1e30 and +1e30.
-bool KRRayInfCylinderIntersect(KRVector const& origin, KRVector const& dir, KRVector const& axisPoint,
-                               KRVector const& axisDir, double fRadius, double* pTIn, double* pTOut);
+[[nodiscard]] bool KRRayInfCylinderIntersect(KRVector const& origin, KRVector const& dir, KRVector const& axisPoint,
+                                             KRVector const& axisDir, double fRadius, double* pTIn, double* pTOut);
 // Clips the entry and exit of an infinite object with two planes whose normals
 // point out of the kept region. Surface codes: 0 the object, 1 the bottom
 // plane, 2 the top plane. All outputs required.
-bool KRClipInfObjWithBoundingPlanes(KRVector const& origin, KRVector const& dir, KRPlane const& bottom,
-                                    KRPlane const& top, double fTIn, double fTOut, double* pTIn, double* pTOut,
-                                    int* piSurfIn, int* piSurfOut);
+[[nodiscard]] bool KRClipInfObjWithBoundingPlanes(KRVector const& origin, KRVector const& dir, KRPlane const& bottom,
+                                                  KRPlane const& top, double fTIn, double fTOut, double* pTIn,
+                                                  double* pTOut, int* piSurfIn, int* piSurfOut);
 // Ray and the capped cylinder from p1 to p2; outputs optional. The parameter
 // is negative when the origin lies inside.
-bool KRRayCylinderIntersect(KRVector const& p1, KRVector const& p2, double fRadius, KRVector const& origin,
-                            KRVector const& dir, KRVector* pHit, double* pT);
+[[nodiscard]] bool KRRayCylinderIntersect(KRVector const& p1, KRVector const& p2, double fRadius,
+                                          KRVector const& origin, KRVector const& dir, KRVector* pHit, double* pT);
 // The polygon edge whose plane (spanned by the edge and spanDir) the ray
 // crosses farthest along it (t > 0) within the edge; the point on the edge and
 // the positions of the edge's ends in the index list are written.
-bool KRIntersectPolygonEdge(KRVector origin, KRVector dir, KRVector spanDir, int const* piVerts, int iNumVerts,
-                            KRVector const* pNodes, KRVector* pEdgePoint, int* piEdgeStart, int* piEdgeEnd);
+[[nodiscard]] bool KRIntersectPolygonEdge(KRVector origin, KRVector dir, KRVector spanDir, int const* piVerts,
+                                          int iNumVerts, KRVector const* pNodes, KRVector* pEdgePoint, int* piEdgeStart,
+                                          int* piEdgeEnd);
 
 // The node (from the index list) or the position in the array closest to the
 // point; the first of equally close ones; -1 when none.

@@ -37,7 +37,7 @@ public:
 
     // Element limit (-1 = none, blocks on demand) and bucket count. False
     // (and an empty table) when the memory cannot be allocated.
-    bool Init(int iMaxElements, int iHashSize);
+    [[nodiscard]] bool Init(int iMaxElements, int iHashSize);
     void Clean();
 
     // True when the value was inserted.
@@ -47,7 +47,7 @@ public:
     KRHashElement* GetBucket(int iHashIndex);
     const KRHashElement* GetBucket(int iHashIndex) const;
     // The bucket's values, newest first.
-    bool GetBucketValues(int iHashIndex, KRIntArray* paiValues) const;
+    [[nodiscard]] bool GetBucketValues(int iHashIndex, KRIntArray* paiValues) const;
 
 protected:
     KRHashElement** m_ppTable = nullptr;

@@ -60,7 +60,7 @@ public:
 
     void Set(int iGeometry, int iPart) { iGeometryID = iGeometry; iID = iPart; }
     void SetInvalid() { Set(-1, -1); }
-    bool IsValid() const { return iGeometryID >= 0 && iID >= 0; }
+    [[nodiscard]] bool IsValid() const { return iGeometryID >= 0 && iID >= 0; }
 
     bool operator==(KRPartID const& other) const { return iGeometryID == other.iGeometryID && iID == other.iID; }
     bool operator!=(KRPartID const& other) const { return !(*this == other); }
@@ -71,7 +71,7 @@ public:
     }
 
     // With bWildcard a negative id on either side matches any id.
-    bool IsEqual(KRPartID const& other, bool bWildcard) const;
+    [[nodiscard]] bool IsEqual(KRPartID const& other, bool bWildcard) const;
 
     int iGeometryID;
     int iID;
@@ -106,7 +106,7 @@ public:
     void SetInvalid() { Set(-1, -1, -1, -1); }
 
     // The part id is valid; with the flags also the state id and the model id.
-    bool IsValid(bool bCheckState, bool bCheckModel) const;
+    [[nodiscard]] bool IsValid(bool bCheckState, bool bCheckModel) const;
 
     bool operator==(KRPartInstanceID const& other) const
     {
@@ -117,7 +117,8 @@ public:
 
     // The part ids are always compared (with the wildcard); the state and
     // model ids only when asked.
-    bool IsEqual(KRPartInstanceID const& other, bool bCompareState, bool bCompareModel, bool bWildcard) const;
+    [[nodiscard]] bool IsEqual(KRPartInstanceID const& other, bool bCompareState, bool bCompareModel,
+                               bool bWildcard) const;
 
     int iStateID;
     int iModelID;
@@ -130,7 +131,7 @@ public:
     constexpr KRFrameSetPartIdent() : iModelID(-1), iPartID(-1) {}
     constexpr KRFrameSetPartIdent(int iModel, int iPart) : iModelID(iModel), iPartID(iPart) {}
 
-    bool IsValid() const { return iModelID >= 0 && iPartID >= 0; }
+    [[nodiscard]] bool IsValid() const { return iModelID >= 0 && iPartID >= 0; }
 
     bool operator==(KRFrameSetPartIdent const& other) const
     {
@@ -156,7 +157,7 @@ public:
 
     void Set(int iIndex, int iId) { iIdx = iIndex; iID = iId; }
     // With bBoth index and id must be set; without it either one suffices.
-    bool IsValid(bool bBoth) const { return bBoth ? (iIdx >= 0 && iID >= 0) : (iIdx >= 0 || iID >= 0); }
+    [[nodiscard]] bool IsValid(bool bBoth) const { return bBoth ? (iIdx >= 0 && iID >= 0) : (iIdx >= 0 || iID >= 0); }
 
     bool operator==(KRIndexID const& other) const { return iIdx == other.iIdx && iID == other.iID; }
     bool operator!=(KRIndexID const& other) const { return !(*this == other); }
@@ -196,10 +197,10 @@ public:
     // The part instances match by KRPartInstanceID::IsEqual with the same
     // flags; with bWildcard a negative item index matches any and the
     // sub-indices are not compared.
-    bool IsEqual(KRPartItem const& other, bool bCompareState, bool bCompareModel, bool bWildcard) const;
+    [[nodiscard]] bool IsEqual(KRPartItem const& other, bool bCompareState, bool bCompareModel, bool bWildcard) const;
 
     // Whether the fields this kind of item needs are set (see the source).
-    bool IsValid(KRItemType eType) const;
+    [[nodiscard]] bool IsValid(KRItemType eType) const;
 
     int iItemIdx;
     unsigned char ucSubItemIdx;

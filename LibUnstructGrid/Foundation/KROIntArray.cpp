@@ -302,8 +302,9 @@ bool KRIntArray::CompactIndices(int iMaxIndex, KRIntArray* paiMapping, int* piNe
     if (!paiMapping || !piNewMaxIndex || paiMapping == this || m_iNumItems == 0)
         return false;
     ZVL_ASSERT_AS(m_pData, "m_piData");
+    // An empty array leaves -1, which the check below refuses.
     if (iMaxIndex == -1)
-        FindMinMax(nullptr, &iMaxIndex, 0, -1, false);
+        static_cast<void>(FindMinMax(nullptr, &iMaxIndex, 0, -1, false));
     ZVL_ASSERT(iMaxIndex >= 0);
     if (iMaxIndex < 0 || iMaxIndex == INT_MAX)
         return false;

@@ -34,7 +34,7 @@ class KRIntArray : public KRTypedArray<int>
     // Binary search of a sorted range (stop -1: last item); the output gets the
     // match or the insertion point.
     int BinSearch(int iValue, int iStartIndex = 0, int iStopIndex = -1, int* piInsertionIndex = nullptr) const;
-    bool IsSorted() const;
+    [[nodiscard]] bool IsSorted() const;
     void Sort(bool bCheckFirst = true);
     // New buffer (array delete) of item indices in ascending order of value.
     int* GetSortedIndex(bool bCheckFirst = true) const;
@@ -67,7 +67,8 @@ class KRIntArray : public KRTypedArray<int>
     void RemoveDuplicates(bool bSorted = false);
 
     // Ranges, statistics and editing (a negative count runs to the last item).
-    bool FindMinMax(int* piMin, int* piMax, int iStartIndex = 0, int iNumItems = -1, bool bSkipUndefined = false) const;
+    [[nodiscard]] bool FindMinMax(int* piMin, int* piMax, int iStartIndex = 0, int iNumItems = -1,
+                                  bool bSkipUndefined = false) const;
     int Sum(int iStartIndex = 0, int iNumItems = -1, bool bUndefined = false) const;
     float ComputeAverage(int iStartIndex = 0, int iNumItems = -1) const;
     void Offset(int iDelta, bool bSkipUndefined = false);
@@ -79,7 +80,7 @@ class KRIntArray : public KRTypedArray<int>
     void GetRange(KRIntArray* paiValues, int iStartIndex, int iNumItems = -1) const;
     // Renumbers the items, taken as indexes 0..iMaxIndex (-1: the largest
     // item), to 0, 1, 2, ... in ascending order of their old value.
-    bool CompactIndices(int iMaxIndex, KRIntArray* paiMapping, int* piNewMaxIndex);
+    [[nodiscard]] bool CompactIndices(int iMaxIndex, KRIntArray* paiMapping, int* piNewMaxIndex);
 
     // A new array of the given values; further arguments equal to INT_MAX are
     // not added.

@@ -58,8 +58,9 @@ bool KRIntIndexArray::IndexSort()
 
 int KRIntIndexArray::IndexBinSearch(int iValue)
 {
+    // Without items there is no index, which the test below answers.
     if (!m_piIndices)
-        IndexSort();
+        static_cast<void>(IndexSort());
     if (!m_piIndices)
         return -1;
     return static_cast<const KRIntIndexArray*>(this)->IndexBinSearch(iValue);

@@ -19,7 +19,7 @@ public:
     void Free() override;
 
     // Rebuilds the index; false when there is none (no items).
-    bool IndexSort();
+    [[nodiscard]] bool IndexSort();
     // The index of an item equal to the value, or -1; builds the index first
     // when there is none.
     int IndexBinSearch(int iValue);

@@ -27,9 +27,9 @@ public:
     bool Build(const int* piKeys, int iNumKeys, const int* piStarts, int iNumValues);
     // Drops the map and its memory.
     void Clear();
-    bool IsBuilt() const { return m_bBuilt; }
+    [[nodiscard]] bool IsBuilt() const { return m_bBuilt; }
     // Built, and holding every entry.
-    bool IsComplete() const { return m_bComplete; }
+    [[nodiscard]] bool IsComplete() const { return m_bComplete; }
 
     // The values holding the key, ascending; their count (0 when none).
     int Find(int iKey, const int** ppValues) const;

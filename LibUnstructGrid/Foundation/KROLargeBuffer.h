@@ -63,7 +63,7 @@ private:
 
 // Whether a block came from a huge-page mapping (a test of where memory of
 // the allocation helper lives).
-bool KRIsMappedArrayBlock(const void* pBlock) noexcept;
+[[nodiscard]] bool KRIsMappedArrayBlock(const void* pBlock) noexcept;
 
 template <class T>
 class KRLargeBuffer
@@ -80,7 +80,7 @@ public:
 
     // Room for uiCount items (none kept from before); false, and an empty
     // buffer, when the memory cannot be had.
-    bool Allocate(size_t uiCount)
+    [[nodiscard]] bool Allocate(size_t uiCount)
     {
         Release();
         if (uiCount == 0)

@@ -14,14 +14,14 @@
 
 // Absolute zero tests: strictly below 1e-60 (doubles) and the single-precision
 // 1e-30 (floats).
-inline bool KRFeqZero(double dValue) { return std::fabs(dValue) < 1e-60; }
-inline bool KRFeqZero(float fValue) { return std::fabs(fValue) < 1e-30f; }
+[[nodiscard]] inline bool KRFeqZero(double dValue) { return std::fabs(dValue) < 1e-60; }
+[[nodiscard]] inline bool KRFeqZero(float fValue) { return std::fabs(fValue) < 1e-30f; }
 
 // Tolerant equality: true when both values have the same sign and the smaller
 // magnitude is at least (1 - tol) times the larger one; a value equals zero
 // when its magnitude passes KRFeqZero. A NaN operand compares equal (every
 // comparison with it fails, and only failing ones reject).
-inline bool KRFeq(double a, double b, double const& tol)
+[[nodiscard]] inline bool KRFeq(double a, double b, double const& tol)
 {
     const double hi = 1.0 + tol;
     const double lo = 1.0 - tol;
@@ -38,7 +38,7 @@ inline bool KRFeq(double a, double b, double const& tol)
 
 // The float form: magnitudes are compared widened to double, the ratio is
 // taken in single precision.
-inline bool KRFeq(float a, float b, float const& tol)
+[[nodiscard]] inline bool KRFeq(float a, float b, float const& tol)
 {
     if (a == b)
         return true;
@@ -57,10 +57,10 @@ inline bool KRFeq(float a, float b, float const& tol)
 
 // Ordered float comparisons that treat values equal within KR_FLOAT_TOLERANCE
 // as equal.
-bool KRFIsLess(float a, float b);
-bool KRFIsGreater(float a, float b);
-bool KRFIsLessOrEqual(float a, float b);
-bool KRFIsGreaterOrEqual(float a, float b);
+[[nodiscard]] bool KRFIsLess(float a, float b);
+[[nodiscard]] bool KRFIsGreater(float a, float b);
+[[nodiscard]] bool KRFIsLessOrEqual(float a, float b);
+[[nodiscard]] bool KRFIsGreaterOrEqual(float a, float b);
 
 // a / b truncated toward zero; INT_MAX when b is zero by KRFeqZero. A quotient
 // beyond the int range saturates (INT_MAX or INT_MIN), a NaN quotient gives

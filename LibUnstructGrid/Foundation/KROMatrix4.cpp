@@ -422,7 +422,8 @@ bool KRMatrix4::Invert()
 KRMatrix4 KRMatrix4::GetInverse() const
 {
     KRMatrix4 inv(0.0);
-    KRMatrixInverse(*this, &inv);
+    // A singular matrix has no inverse: the zero matrix stands for it.
+    static_cast<void>(KRMatrixInverse(*this, &inv));
     return inv;
 }
 

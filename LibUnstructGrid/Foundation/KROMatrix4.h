@@ -30,9 +30,9 @@ public:
     void SetZero() { SetAllElements(0.0); }
     void SetAllElements(double fValue);
     void LoadIdentity();
-    bool IsIdentity() const;
+    [[nodiscard]] bool IsIdentity() const;
     void SetUndefined() { SetAllElements(KR_UNDEFINED_REAL); }
-    bool IsUndefined() const { return KRIsUndefined(v[0]); }
+    [[nodiscard]] bool IsUndefined() const { return KRIsUndefined(v[0]); }
 
     double* GetPtr() { return v; }
     double const* GetPtr() const { return v; }
@@ -94,7 +94,7 @@ public:
     KRMatrix4 GetTransposed() const;
     double Determinant() const;
     // Unchanged and false when singular.
-    bool Invert();
+    [[nodiscard]] bool Invert();
     // All zeros when singular.
     KRMatrix4 GetInverse() const;
 };
@@ -113,9 +113,9 @@ KRMatrix4 operator*(KRMatrix4 const& a, KRMatrix4 const& b);
 // *pM = A·B; the output may be A or B.
 void KRMatrixMultiply(KRMatrix4 const& a, KRMatrix4 const& b, KRMatrix4* pM);
 // bExact: all 16 pairs equal; otherwise KRFeq with KR_DOUBLE_TOLERANCE for each pair.
-bool KRMatrixEqual(KRMatrix4 const& a, KRMatrix4 const& b, bool bExact);
+[[nodiscard]] bool KRMatrixEqual(KRMatrix4 const& a, KRMatrix4 const& b, bool bExact);
 // False and the output untouched when |det| < 1e-60; the output may be the input.
-bool KRMatrixInverse(KRMatrix4 const& a, KRMatrix4* pOut);
+[[nodiscard]] bool KRMatrixInverse(KRMatrix4 const& a, KRMatrix4* pOut);
 // The adjugate (transposed cofactor matrix); the output may be the input.
 void KRMatrixAdjoint(KRMatrix4 const& a, KRMatrix4* pOut);
 double KRDet3x3(double a1, double a2, double a3, double b1, double b2, double b3, double c1, double c2, double c3);

@@ -585,7 +585,8 @@ bool KRNodes::CreateInterpolatedNodes(KRNodes const& nodes0, KRNodes const& node
 
     const int iNumNodes = nodes0.GetNumNodes();
     ZVL_ASSERT_RETURN(iNumNodes >= 0, false);
-    SetNumNodes(iNumNodes);
+    if (!SetNumNodes(iNumNodes))
+        return false;
     if (iNumNodes == 0)
         return true;
 

@@ -48,10 +48,10 @@ public:
     KRVectorArray* GetNodeArray() { return m_paNodes; }
     KRVectorArray const* GetNodeArray() const { return m_paNodes; }
     KRVector* GetNodePtr() const { return m_paNodes ? m_paNodes->GetDataPtr() : nullptr; }
-    bool IsValidNodeIdx(int iIndex) const { return iIndex >= 0 && iIndex < GetNumNodes(); }
+    [[nodiscard]] bool IsValidNodeIdx(int iIndex) const { return iIndex >= 0 && iIndex < GetNumNodes(); }
 
-    bool HasIDs() const { return m_paiIDs != nullptr; }
-    bool HasSourceIndices() const { return m_paiSourceIndices != nullptr; }
+    [[nodiscard]] bool HasIDs() const { return m_paiIDs != nullptr; }
+    [[nodiscard]] bool HasSourceIndices() const { return m_paiSourceIndices != nullptr; }
     KRIntArray* GetIDArray() const { return m_paiIDs; }
     int* GetIDPtr() const { return m_paiIDs ? m_paiIDs->GetDataPtr() : nullptr; }
     // -1 when the nodes carry none.
@@ -65,7 +65,7 @@ public:
     // nodes that have it), dropped by every other change of the source
     // indices or of their count. Readers that would compare every source
     // index with its position ask this first.
-    bool SourceIndicesInOrder() const { return m_bSourceIndicesInOrder && m_paiSourceIndices; }
+    [[nodiscard]] bool SourceIndicesInOrder() const { return m_bSourceIndicesInOrder && m_paiSourceIndices; }
     void SetID(int iIndex, int iID);
     void SetSourceIndex(int iIndex, int iSourceIndex);
     void GetNode(int iIndex, KRNode* pNode) const;
@@ -77,7 +77,7 @@ public:
     int FindIndices(int const* piIDs, int iNumIDs, int* piIndices) const;
 
     int GetVersion() const { return m_iVersion; }
-    bool IsBoundingBoxDirty() const { return m_boundingBox.IsDirty(); }
+    [[nodiscard]] bool IsBoundingBoxDirty() const { return m_boundingBox.IsDirty(); }
 
     // Changes.
     void Set(int iIndex, KRVector const& pos);
@@ -87,11 +87,11 @@ public:
     int AddGrow(KRVector const& pos, int iID = -1, int iSourceIndex = -1);
     void AddGrow(KRNode const* pNodes, int iNumNodes);
     // Inserts before the existing node iIndex.
-    bool Insert(int iIndex, KRVector const& pos, int iID = -1, int iSourceIndex = -1);
-    bool Insert(int iIndex, KRNode const& node);
+    [[nodiscard]] bool Insert(int iIndex, KRVector const& pos, int iID = -1, int iSourceIndex = -1);
+    [[nodiscard]] bool Insert(int iIndex, KRNode const& node);
     bool Delete(int iIndex);
     bool Delete(int iFirstIndex, int iNumNodes);
-    virtual bool SetNumNodes(int iNumNodes);
+    [[nodiscard]] virtual bool SetNumNodes(int iNumNodes);
 
     void SetNodePtr(KRVector* pNodes, int iNumNodes);
     // The positions stay the caller's buffer.
@@ -109,7 +109,7 @@ public:
     // Source indices 0, 1, ..., iNumIndices - 1 (a new array when the nodes
     // carry none), known in order from then on; false, with no source
     // indices, when the memory cannot be had or the count is negative.
-    bool SetSourceIndicesInOrder(int iNumIndices);
+    [[nodiscard]] bool SetSourceIndicesInOrder(int iNumIndices);
 
     void DisplaceNodes(KRVector const& offset);
     void ScaleNodes(double fFactor);

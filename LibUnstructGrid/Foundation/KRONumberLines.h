@@ -15,7 +15,8 @@ class KRNumberLines
 {
 public:
     explicit KRNumberLines(TSink& sink) : m_sink(sink) { m_sBuffer.reserve(FLUSH_SIZE + 256); }
-    ~KRNumberLines() { Flush(); }
+    // A destructor cannot report: writers that care call Flush first.
+    ~KRNumberLines() { static_cast<void>(Flush()); }
 
     KRNumberLines(const KRNumberLines&) = delete;
     KRNumberLines& operator=(const KRNumberLines&) = delete;
@@ -24,6 +25,36 @@ public:
     {
         Separate();
         char szText[16];
+        const std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, iValue);
+        m_sBuffer.append(szText, result.ptr);
+        return *this;
+    }
+    KRNumberLines& UInt(unsigned int uValue)
+    {
+        Separate();
+        return AppendUInt(uValue);
+    }
+    // Continues the current word: no separator before the text or number.
+    KRNumberLines& Append(const char* pszText)
+    {
+        m_sBuffer += pszText;
+        return *this;
+    }
+    KRNumberLines& Append(const std::string& sText)
+    {
+        m_sBuffer += sText;
+        return *this;
+    }
+    KRNumberLines& AppendUInt(unsigned long long uValue)
+    {
+        char szText[24];
+        const std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, uValue);
+        m_sBuffer.append(szText, result.ptr);
+        return *this;
+    }
+    KRNumberLines& AppendInt(long long iValue)
+    {
+        char szText[24];
         const std::to_chars_result result = std::to_chars(szText, szText + sizeof szText, iValue);
         m_sBuffer.append(szText, result.ptr);
         return *this;
@@ -52,7 +83,7 @@ public:
         return *this;
     }
     // Ends the line; false once a write to the sink has failed.
-    bool EndLine()
+    [[nodiscard]] bool EndLine()
     {
         m_sBuffer += '\n';
         m_bLineStart = true;
@@ -60,7 +91,7 @@ public:
             return Flush();
         return m_bOK;
     }
-    bool Flush()
+    [[nodiscard]] bool Flush()
     {
         if (!m_sBuffer.empty())
         {

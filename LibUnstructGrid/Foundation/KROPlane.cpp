@@ -144,7 +144,7 @@ void KRPlane::GetDefaultOrientation(KRVector* pOrientation) const
     if (KRFeqZero(B) && KRFeqZero(C))
         *pOrientation = KR_YAXIS_VEC;
     else
-        ProjectVector(KR_XAXIS_VEC, pOrientation);
+        static_cast<void>(ProjectVector(KR_XAXIS_VEC, pOrientation)); // the x axis is off the normal here
 }
 
 bool KRPlane::ProjectVector(KRVector const& vec, KRVector* pProjected) const

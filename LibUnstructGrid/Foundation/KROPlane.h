@@ -48,7 +48,7 @@ public:
     // Best-fit plane of a closed polygon (Newell's method) through the
     // centroid of its points; false, with all four zero, for no points or a
     // zero normal.
-    bool SetFromPolygon(KRVectorArray const& aPoints);
+    [[nodiscard]] bool SetFromPolygon(KRVectorArray const& aPoints);
 
     // Signed distance; DBL_MAX for a zero normal.
     double GetDistance(KRVector const& point) const;
@@ -60,16 +60,16 @@ public:
     void GetDefaultOrientation(KRVector* pOrientation) const;
     // The in-plane part of the vector; false, output untouched, when the
     // vector is parallel to the normal or zero.
-    bool ProjectVector(KRVector const& vec, KRVector* pProjected) const;
+    [[nodiscard]] bool ProjectVector(KRVector const& vec, KRVector* pProjected) const;
     void ProjectPoint(KRVector const& point, KRVector* pProjected) const;
     // The line where two planes meet: a point (required) and the unit
     // direction (optional). False for parallel planes, outputs untouched.
-    bool Intersect(KRPlane const& other, KRVector* pPoint, KRVector* pDirection = nullptr) const;
+    [[nodiscard]] bool Intersect(KRPlane const& other, KRVector* pPoint, KRVector* pDirection = nullptr) const;
 
     // n · (p - p0) for the plane through p0 with normal n.
     static double Evaluate(KRVector const& normal, KRVector const& planePoint, KRVector const& point);
 
-    bool IsValid() const { return !(A == 0.0 && B == 0.0 && C == 0.0); }
+    [[nodiscard]] bool IsValid() const { return !(A == 0.0 && B == 0.0 && C == 0.0); }
 
 private:
     // Length of the normal (A, B, C).

@@ -22,9 +22,9 @@ public:
     static void SafeUpdate(KRProgress* pProgress, int iPctCompl);
     // Item iNum of iTotalNum: iNum * 100 / iTotalNum; 100 for an empty total.
     static void SafeUpdate(KRProgress* pProgress, int iNum, int iTotalNum);
-    static bool SafeCheckAbort(KRProgress* pProgress);
+    [[nodiscard]] static bool SafeCheckAbort(KRProgress* pProgress);
     // Asks for an abort first; reports the percentage only when none is asked.
-    static bool SafeUpdateAndCheckAbort(KRProgress* pProgress, int iPctCompl);
+    [[nodiscard]] static bool SafeUpdateAndCheckAbort(KRProgress* pProgress, int iPctCompl);
     // The wide format takes strings as "%ls". Text that may hold '%' goes
     // through the KRString form, which passes it on unchanged.
     static void SafeSetMessage(KRProgress* pProgress, const wchar_t* szFormat, ...);
@@ -39,7 +39,7 @@ public:
 
 protected:
     virtual void OnUpdateProgress(int iPctCompl);
-    virtual bool OnCheckAbort();
+    [[nodiscard]] virtual bool OnCheckAbort();
     virtual void OnUpdateMessage(const KRString& sMessage);
 
 private:

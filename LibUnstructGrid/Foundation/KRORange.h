@@ -17,15 +17,15 @@ namespace krrange {
 
 // The "skip undefined" test of Update: INT_MAX for ints, strictly above the
 // threshold for doubles and floats (NaN is never taken anyway).
-inline bool IsSkipped(int iValue) { return iValue == INT_MAX; }
-inline bool IsSkipped(double dValue) { return KRIsAboveUndefined(dValue); }
-inline bool IsSkipped(float fValue) { return KRIsAboveUndefined(fValue); }
+[[nodiscard]] inline bool IsSkipped(int iValue) { return iValue == INT_MAX; }
+[[nodiscard]] inline bool IsSkipped(double dValue) { return KRIsAboveUndefined(dValue); }
+[[nodiscard]] inline bool IsSkipped(float fValue) { return KRIsAboveUndefined(fValue); }
 
 // Shared update of ranges and trackers: each bound is taken (with its index)
 // only when strictly beyond ours.
 template <typename T>
-inline bool Track(T& min, T& max, int& iMinIdx, int& iMaxIdx, T valueMin, int iValueMinIdx, T valueMax, int iValueMaxIdx,
-                  bool bSkipUndefined)
+inline bool Track(T& min, T& max, int& iMinIdx, int& iMaxIdx, T valueMin, int iValueMinIdx, T valueMax,
+                  int iValueMaxIdx, bool bSkipUndefined)
 {
     if (bSkipUndefined && (IsSkipped(valueMin) || IsSkipped(valueMax)))
         return false;
@@ -59,8 +59,8 @@ inline bool Widen(T& min, T& max, T valueMin, T valueMax, bool bSkipUndefined)
 // out and the scan starts from skipStartMin and skipStartMax: false, with
 // the outputs left alone, when they cross (no value was taken).
 template <typename T>
-inline bool ScanMinMax(const T* pValues, int iNum, bool bSkipUndefined, T skipStartMin, T skipStartMax, T* pMin,
-                       T* pMax)
+inline bool ScanMinMax(const T* pValues, int iNum, bool bSkipUndefined, T skipStartMin, T skipStartMax,
+                       T* pMin, T* pMax)
 {
     T min = pValues[0];
     T max = pValues[0];
@@ -113,15 +113,15 @@ public:
     void SetZero() { min = 0; max = 0; }
     // min INT_MAX, max INT_MIN + 1.
     void SetInvalid() { min = INT_MAX; max = -INT_MAX; }
-    bool Get(int* piMin, int* piMax) const;
+    [[nodiscard]] bool Get(int* piMin, int* piMax) const;
 
     // With bCheckUndefined a bound equal to INT_MAX makes the range invalid.
-    bool IsInvalid(bool bCheckUndefined) const;
-    bool IsValid(bool bCheckUndefined) const;
+    [[nodiscard]] bool IsInvalid(bool bCheckUndefined) const;
+    [[nodiscard]] bool IsValid(bool bCheckUndefined) const;
     // max - min; wraps instead of overflowing on an invalid range.
     int GetRange() const;
 
-    bool ValueInRange(int iValue) const { return min <= iValue && iValue <= max; }
+    [[nodiscard]] bool ValueInRange(int iValue) const { return min <= iValue && iValue <= max; }
     bool ClampValue(int* piValue) const;
 
     // Widens to include the value; with bSkipUndefined INT_MAX is ignored.
@@ -150,21 +150,21 @@ public:
     void Set(double dMin, double dMax) { min = dMin; max = dMax; }
     void SetZero() { min = 0.0; max = 0.0; }
     void SetInvalid() { min = 1e300; max = -1e300; }
-    bool Get(double* pfMin, double* pfMax) const;
+    [[nodiscard]] bool Get(double* pfMin, double* pfMax) const;
 
     // With bCheckUndefined a bound that is KRIsUndefined makes the range invalid.
-    bool IsInvalid(bool bCheckUndefined) const;
-    bool IsValid(bool bCheckUndefined) const;
+    [[nodiscard]] bool IsInvalid(bool bCheckUndefined) const;
+    [[nodiscard]] bool IsValid(bool bCheckUndefined) const;
     double GetRange() const { return max - min; }
 
     // min <= value <= max, where a value just outside a bound is still in
     // range when KRFeq (KR_DOUBLE_TOLERANCE) holds with that bound. NaN is in range.
-    bool ValueInRange(double dValue) const;
+    [[nodiscard]] bool ValueInRange(double dValue) const;
     bool ClampValue(double* pfValue) const;
     // (value - min) / (max - min), not clamped; DBL_MAX for a range of width zero.
     double GetRelativeValue(double dValue) const;
     // A bound is undefined, or the range is exactly in the invalid state.
-    bool IsUndefined() const;
+    [[nodiscard]] bool IsUndefined() const;
 
     // Widens to include the value; with bSkipUndefined values above 1e308 are ignored.
     bool Update(double dValue, bool bSkipUndefined)
@@ -192,18 +192,18 @@ public:
     void Set(float fMin, float fMax) { min = fMin; max = fMax; }
     void SetZero() { min = 0.0f; max = 0.0f; }
     void SetInvalid() { min = 1e30f; max = -1e30f; }
-    bool Get(float* pfMin, float* pfMax) const;
+    [[nodiscard]] bool Get(float* pfMin, float* pfMax) const;
 
-    bool IsInvalid(bool bCheckUndefined) const;
-    bool IsValid(bool bCheckUndefined) const;
+    [[nodiscard]] bool IsInvalid(bool bCheckUndefined) const;
+    [[nodiscard]] bool IsValid(bool bCheckUndefined) const;
     float GetRange() const { return max - min; }
 
     // As KRRealRange, with KR_FLOAT_TOLERANCE.
-    bool ValueInRange(float fValue) const;
+    [[nodiscard]] bool ValueInRange(float fValue) const;
     bool ClampValue(float* pfValue) const;
     // FLT_MAX for a range of width zero.
     float GetRelativeValue(float fValue) const;
-    bool IsUndefined() const;
+    [[nodiscard]] bool IsUndefined() const;
 
     // With bSkipUndefined values above the single-precision 2.99e38 are ignored.
     bool Update(float fValue, bool bSkipUndefined)

@@ -49,7 +49,7 @@ public:
 
     // Ascending by result id, then by section id.
     void Sort(bool bCheckFirst = true);
-    bool IsSorted() const;
+    [[nodiscard]] bool IsSorted() const;
 
     KRIntArray& GetResultIDs() { return m_aiResultIDs; }
     const KRIntArray& GetResultIDs() const { return m_aiResultIDs; }

@@ -40,7 +40,7 @@ public:
     // The smallest kept block of at least uiLength bytes, cut to uiLength
     // (the cut tail is appended to *pToUnmap); false when none is that
     // large. uiLength and the kept lengths are whole pages.
-    bool Take(size_t uiLength, Range* pBlock, std::vector<Range>* pToUnmap);
+    [[nodiscard]] bool Take(size_t uiLength, Range* pBlock, std::vector<Range>* pToUnmap);
 
     size_t GetKeptBytes() const { return m_uiKept; }
     size_t GetNumKept() const { return m_aBlocks.size(); }

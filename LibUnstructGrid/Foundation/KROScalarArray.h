@@ -41,7 +41,7 @@ public:
     bool operator==(const KRScalarArray& other) const;
     bool operator!=(const KRScalarArray& other) const { return !(*this == other); }
     int Find(T fValue) const;
-    bool IsSorted() const;
+    [[nodiscard]] bool IsSorted() const;
     void Sort(bool bCheckFirst = true);
     // New buffer (array delete) with one entry per allocated slot; the first
     // entries list the items in ascending order.
@@ -51,10 +51,11 @@ public:
                   int* piInsertionIdx = nullptr) const;
     // For ascending items: the neighbours around the value and its parameter
     // between them; false when the value lies outside the items.
-    bool LocateValueInSortedArray(T fValue, int* piIdxBefore, int* piIdxAfter, T* pfT) const;
+    [[nodiscard]] bool LocateValueInSortedArray(T fValue, int* piIdxBefore, int* piIdxAfter, T* pfT) const;
 
     // Statistics (a negative count runs to the last item).
-    bool FindMinMax(T* pfMin, T* pfMax, int iStartIndex = 0, int iNumItems = -1, bool bSkipUndefined = false) const;
+    [[nodiscard]] bool FindMinMax(T* pfMin, T* pfMax, int iStartIndex = 0, int iNumItems = -1,
+                                  bool bSkipUndefined = false) const;
     MinMax GetMinMax() const;
     T Sum(int iStartIndex = 0, int iNumItems = -1, bool bUndefined = false) const;
     T ComputeAverage(int iStartIndex = 0, int iNumItems = -1) const;

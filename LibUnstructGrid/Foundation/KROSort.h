@@ -23,9 +23,9 @@ public:
     virtual ~KRSorterTemplate();
 
     // True when a sorts after (CompGT) or before (CompLT) b.
-    virtual bool CompGT(T const& a, T const& b) const;
-    virtual bool CompLT(T const& a, T const& b) const;
-    bool CompEQ(T const& a, T const& b) const;
+    [[nodiscard]] virtual bool CompGT(T const& a, T const& b) const;
+    [[nodiscard]] virtual bool CompLT(T const& a, T const& b) const;
+    [[nodiscard]] bool CompEQ(T const& a, T const& b) const;
 
     void QSort(T* pData, int iNumItems);
     // Permutes piIndices (from the order it already has) so that
@@ -58,7 +58,7 @@ protected:
     int m_aiSortOrder[3];
 
 private:
-    bool HasOwnOrder() const;
+    [[nodiscard]] bool HasOwnOrder() const;
     // Asserts and holds the buffer while pfnSortRange sorts all of it.
     void SortData(T* pData, int iNumItems, void (KRSorterTemplate<T>::*pfnSortRange)(int, int));
 };
@@ -109,10 +109,11 @@ int KRBinaryIndexSearch(int const* piKeys, int const* piIndices, int iKey, int i
 // Inserts iValue at its sorted place among the first iNumEntriesInList
 // entries; false when the list is full or (with bUnique) holds the value
 // already. The caller counts the new entry.
-bool KRInsertIntInSortedList(int* piList, int iValue, int iNumEntriesInList, int iMaxEntriesInList, bool bUnique);
+[[nodiscard]] bool KRInsertIntInSortedList(int* piList, int iValue, int iNumEntriesInList, int iMaxEntriesInList,
+                                           bool bUnique);
 
-bool KRIsSorted(int const* piKeys, int iNumItems);
-bool KRIsIndexSorted(int const* piKeys, int const* piIndices, int iNumItems);
+[[nodiscard]] bool KRIsSorted(int const* piKeys, int iNumItems);
+[[nodiscard]] bool KRIsIndexSorted(int const* piKeys, int const* piIndices, int iNumItems);
 
 // Number of distinct values, written ascending to piUnique when given; -1
 // when the work buffer cannot be allocated.

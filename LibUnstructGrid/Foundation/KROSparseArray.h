@@ -24,7 +24,7 @@ public:
     KROSparseArray& operator=(const KROSparseArray&) = delete;
 
     // Only before the first chunk exists, and only positive sizes.
-    bool SetChunkSize(int iChunkSize)
+    [[nodiscard]] bool SetChunkSize(int iChunkSize)
     {
         if (!m_apChunks.empty() || iChunkSize <= 0)
             return false;

@@ -42,7 +42,7 @@ public:
     const wchar_t* operator~() const;
     wchar_t* GetBuffer();
     const char* ShortChar() const;
-    bool GetShortChar(char* pszString, int iSize) const;
+    [[nodiscard]] bool GetShortChar(char* pszString, int iSize) const;
 
     // Formatting. The wide forms take strings as "%ls".
     static KRString Make(int iValue);
@@ -60,11 +60,11 @@ public:
     int Length() const;
     int Length();
     void UpdateStringLength();
-    bool IsEmpty() const;
-    bool IsNull() const;
-    bool IsBlank() const;
+    [[nodiscard]] bool IsEmpty() const;
+    [[nodiscard]] bool IsNull() const;
+    [[nodiscard]] bool IsBlank() const;
     int GetBufferLength() const;
-    bool SetBufferLength(int iBufferLength);
+    [[nodiscard]] bool SetBufferLength(int iBufferLength);
     void TrimBuffer();
     int ZeroTerminate();
 
@@ -83,14 +83,14 @@ public:
     int CompareNoCase(const KRString& other, int iCharCount = -1) const;
     bool operator<(const KRString& other) const;
     bool operator>(const KRString& other) const;
-    bool StartsWith(const KRString& str) const;
-    bool StartsWithNoCase(const KRString& str) const;
+    [[nodiscard]] bool StartsWith(const KRString& str) const;
+    [[nodiscard]] bool StartsWithNoCase(const KRString& str) const;
 
     // Search
     int Find(const KRString& str, int iStart = 0, bool bForward = true, bool bCaseSensitive = true) const;
     int Find(wchar_t cChr, int iStart = 0, bool bForward = true, bool bCaseSensitive = true) const;
-    bool Contains(const KRString& str) const;
-    bool ContainsNoCase(const KRString& str) const;
+    [[nodiscard]] bool Contains(const KRString& str) const;
+    [[nodiscard]] bool ContainsNoCase(const KRString& str) const;
     int FindAll(wchar_t cChr, int iStart = 0, bool bForward = true) const;
     int FindFirstNumber() const;
 
@@ -150,12 +150,12 @@ public:
 
     // Number reading. Decimal points are always '.', whatever the process
     // locale says; text that does not convert gives the caller's default.
-    bool IsNumber(bool bAllowFortranExponent = false) const;
+    [[nodiscard]] bool IsNumber(bool bAllowFortranExponent = false) const;
     int AsInt(int iDefault = 0) const;
     long long AsInt64(long long iDefault = 0) const;
     float AsFloat(float fDefault = 0.0f) const;
     double AsDouble(double dDefault = 0.0) const;
-    bool AsBool(bool bDefault = false) const;
+    [[nodiscard]] bool AsBool(bool bDefault = false) const;
     float GetFirstFloat(int iStart = 0) const;
 
 private:

@@ -336,8 +336,9 @@ KRString KRStringArray::GetAsString(const KRString& sSeparator) const
     if (m_iNumItems == 0 || !m_pData)
         return sResult;
     const long long llTotal = JoinedLength(sSeparator);
+    // Room made ahead; without it the appends below grow the string themselves.
     if (llTotal > 0 && llTotal < INT_MAX)
-        sResult.SetBufferLength(static_cast<int>(llTotal) + 1);
+        static_cast<void>(sResult.SetBufferLength(static_cast<int>(llTotal) + 1));
     sResult += m_pData[0];
     AppendItems(sResult, 1, sSeparator);
     return sResult;
@@ -351,8 +352,9 @@ KRString KRStringArray::Concatenate(const KRString& sSeparator) const
     // Reserving only changes the buffer, not the text: a null first item
     // followed by nothing to append stays null.
     const long long llTotal = JoinedLength(sSeparator);
+    // Room made ahead; without it the appends below grow the string themselves.
     if (llTotal > sResult.Length() && llTotal < INT_MAX)
-        sResult.SetBufferLength(static_cast<int>(llTotal) + 1);
+        static_cast<void>(sResult.SetBufferLength(static_cast<int>(llTotal) + 1));
     AppendItems(sResult, 1, sSeparator);
     return sResult;
 }

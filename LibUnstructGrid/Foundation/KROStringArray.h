@@ -76,7 +76,7 @@ public:
 
     // Ordering.
     void Sort(bool bCheckFirst = true);
-    bool IsSorted() const;
+    [[nodiscard]] bool IsSorted() const;
     // New buffer (array delete) of the allocated size with the item indices
     // in ascending order of item; null when nothing is allocated.
     int* GetSortedIndex(bool bCheckFirst = true) const;
@@ -98,7 +98,7 @@ private:
 
     // Resolves a stop index of -1 to the last item and reports a range
     // outside the items; true when the range can be searched.
-    bool CheckSearchRange(int iStartIndex, int& iStopIndex) const;
+    [[nodiscard]] bool CheckSearchRange(int iStartIndex, int& iStopIndex) const;
     // Total length of the items joined with the separator.
     long long JoinedLength(const KRString& sSeparator) const;
     // Appends items iFirst.. with the separator before each.

@@ -85,7 +85,7 @@ public:
     // New size and growth step (-1 keeps the step, 0 = automatic).
     bool SetSize(int nNewSize, int nGrowBy = -1);
     void RemoveAll() { SetSize(0, -1); }
-    bool SetAtGrow(int nIndex, ARG_TYPE newElement);
+    [[nodiscard]] bool SetAtGrow(int nIndex, ARG_TYPE newElement);
     // The new index, or -1.
     int Add(ARG_TYPE newElement) { return SetAtGrow(m_nSize, newElement) ? m_nSize - 1 : -1; }
     bool InsertAt(int nIndex, ARG_TYPE newElement, int nCount = 1);

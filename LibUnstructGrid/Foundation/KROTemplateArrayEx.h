@@ -123,7 +123,7 @@ public:
         Base::SetAt(nIndex, pObj);
     }
 
-    bool SetAtGrow(int nIndex, T pObj, bool bRelease = true)
+    [[nodiscard]] bool SetAtGrow(int nIndex, T pObj, bool bRelease = true)
     {
         if (nIndex < 0)
             return Base::SetAtGrow(nIndex, pObj);   // reports it, takes no reference

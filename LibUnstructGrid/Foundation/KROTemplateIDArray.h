@@ -23,14 +23,14 @@ public:
     KRAIP() = default;
     ~KRAIP() override = default;
 
-    bool CheckID(T pObj) const { return !pObj || !pObj->FindID(-1); }
+    [[nodiscard]] bool CheckID(T pObj) const { return !pObj || !pObj->FindID(-1); }
 
     int Add(T pObj)
     {
         ZVL_ASSERT(CheckID(pObj));
         return Base::Add(pObj);
     }
-    bool InsertAt(int nIndex, T pObj, int nCount = 1)
+    [[nodiscard]] bool InsertAt(int nIndex, T pObj, int nCount = 1)
     {
         ZVL_ASSERT(CheckID(pObj));
         return Base::InsertAt(nIndex, pObj, nCount);
@@ -40,7 +40,7 @@ public:
         ZVL_ASSERT(CheckID(pObj));
         Base::SetAt(nIndex, pObj, bRelease);
     }
-    bool SetAtGrow(int nIndex, T pObj, bool bRelease = true)
+    [[nodiscard]] bool SetAtGrow(int nIndex, T pObj, bool bRelease = true)
     {
         ZVL_ASSERT(CheckID(pObj));
         return Base::SetAtGrow(nIndex, pObj, bRelease);
@@ -126,7 +126,7 @@ protected:
         return -1;
     }
 
-    bool Answers(int iIdx, int iID) const
+    [[nodiscard]] bool Answers(int iIdx, int iID) const
     {
         const T pObj = this->m_pData[iIdx];
         return pObj && pObj->FindID(iID);

@@ -33,7 +33,7 @@ public:
     }
 
 protected:
-    bool HasName(int iIdx, const KRString& sName) const
+    [[nodiscard]] bool HasName(int iIdx, const KRString& sName) const
     {
         const T pObj = this->m_pData[iIdx];
         return pObj && pObj->GetName() == sName;

@@ -311,7 +311,8 @@ double KRComputePrincipalsPrivate(double const* pfData, int iDim, int iPrinc, do
         for (int k = 0; k < 3; ++k)
         {
             double e[3] = {0.0, 0.0, 0.0};
-            KREigenVector3x3(matrix, ordered[k], e);
+            // Without a unique direction the vector stays zero.
+            static_cast<void>(KREigenVector3x3(matrix, ordered[k], e));
             pDirections[k].Set(e[0], e[1], e[2]);
             pDirections[k].Normalize();
         }

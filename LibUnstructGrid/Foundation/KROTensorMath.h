@@ -50,7 +50,7 @@ double KRComputePrincipal(double const* pfData, int iDim, int iPrinc);
 // cofactors of (matrix − λ·I) into pfVector (the caller clears it first).
 // False, and the output untouched, when the cofactors or the remaining rows
 // are all zero (no unique direction).
-bool KREigenVector3x3(double const (*pfMatrix)[3], double fLambda, double* pfVector);
+[[nodiscard]] bool KREigenVector3x3(double const (*pfMatrix)[3], double fLambda, double* pfVector);
 void KRCopy3x3(double const (*pfSrc)[3], double (*pfDst)[3]);
 // pfCofactor[i][j] = (−1)^(i+j) · the minor of row i and column j.
 void KRCofactor3x3(double const (*pfMatrix)[3], double (*pfCofactor)[3]);

@@ -89,8 +89,8 @@ struct KRTypedArrayTextsFor<float>
 // Checks a copy of items out of a source array of iNumSrcItems items, with
 // texts naming that source, and resolves a count of -1 to the rest of the
 // source. False when nothing may be copied.
-inline bool KRCheckCopyRange(int iNumSrcItems, int& iNumItemsToCopy, int iStartDstIndex, int iStartSrcIndex,
-                             const KRTypedArrayTexts& texts)
+[[nodiscard]] inline bool KRCheckCopyRange(int iNumSrcItems, int& iNumItemsToCopy, int iStartDstIndex,
+                                           int iStartSrcIndex, const KRTypedArrayTexts& texts)
 {
     ZVL_ASSERT(iNumItemsToCopy >= -1);
     ZVL_ASSERT_AS(iNumItemsToCopy <= iNumSrcItems - iStartSrcIndex, texts.pszCountFits);
@@ -142,7 +142,7 @@ public:
     // for a fill that writes every item before any is read: millions of
     // values are then written once, not zeroed first. False (and an empty
     // array) when the memory cannot be had. For raw-byte elements.
-    bool SizeUnfilled(int iNumItems)
+    [[nodiscard]] bool SizeUnfilled(int iNumItems)
     {
         Free();
         if (iNumItems <= 0)
@@ -297,7 +297,7 @@ protected:
     // first. A step of 0 would leave no room for the item being added, so the
     // allocation is never made smaller than iNeeded. Returns false when the
     // array stays too small (a borrowed buffer).
-    bool GrowFor(int iBase, int iNeeded);
+    [[nodiscard]] bool GrowFor(int iBase, int iNeeded);
 
     // The item count; shrinking keeps the former items as values, growing
     // zero-fills the slots that never held one.
@@ -332,7 +332,7 @@ private:
 
     // The index checks of GetDataPtr(int); whether the index lies within the
     // items.
-    bool CheckItemPtrIndex(int iIndex) const
+    [[nodiscard]] bool CheckItemPtrIndex(int iIndex) const
     {
         if (kTexts.bSplitIndexCheck)
         {
@@ -446,7 +446,7 @@ private:
     void Reserve(int iMinCapacity);
     // Whether pValues points into this array's buffer (so that growing would
     // move it).
-    bool PointsIntoBuffer(const T* pValues) const
+    [[nodiscard]] bool PointsIntoBuffer(const T* pValues) const
     {
         return m_pData && pValues >= m_pData && pValues < m_pData + m_iCapacity;
     }
@@ -760,8 +760,9 @@ void KRTypedArray<T>::Insert(int iStartIndex, const KRTypedArray& aValues)
         return;
     }
     // Grows also when the items would just fit, as the engine always has.
+    // A growth that fails is caught by the test below.
     if (m_iNumItems + iNum >= m_iNumAllocated)
-        GrowFor(m_iNumItems + iNum, m_iNumItems + iNum);
+        static_cast<void>(GrowFor(m_iNumItems + iNum, m_iNumItems + iNum));
     if (iNum <= 0 || m_iNumItems + iNum > m_iNumAllocated)
         return;
     CopySlots(m_pData + iStartIndex + iNum, m_pData + iStartIndex, m_iNumItems - iStartIndex);

@@ -27,20 +27,21 @@ struct KRSystemTime
 // last value is ignored ("12abc" gives 12); numbers are read with '.' as the
 // decimal point whatever the process locale. Blank text gives false and
 // leaves the output alone.
-bool KRStrToInt(KRString const& sText, int* pInt);
-bool KRStrToFloat(KRString const& sText, float* pFloat);
-bool KRStrToDouble(KRString const& sText, double* pDouble);
+[[nodiscard]] bool KRStrToInt(KRString const& sText, int* pInt);
+[[nodiscard]] bool KRStrToFloat(KRString const& sText, float* pFloat);
+[[nodiscard]] bool KRStrToDouble(KRString const& sText, double* pDouble);
 // Three components separated by commas (bCommaSeparated) or whitespace; the
 // components that convert are written, the result is true when all three do.
-bool KRStrToVector(KRString const& sText, KRVector* pVec, bool bCommaSeparated);
+[[nodiscard]] bool KRStrToVector(KRString const& sText, KRVector* pVec, bool bCommaSeparated);
 // Three integer components clamped to 0..255; a clamped component leaves the
 // colour alone and gives false unless bAcceptOutOfRange.
-bool KRStrToColor(KRString const& sText, KRByteColor* pColor, bool bCommaSeparated, bool bAcceptOutOfRange);
+[[nodiscard]] bool KRStrToColor(KRString const& sText, KRByteColor* pColor, bool bCommaSeparated,
+                                bool bAcceptOutOfRange);
 // A comma-separated list of integers and inclusive ranges "a-b" ("1-5,7"),
 // stored without duplicates in first-seen order. The list ends at the first
 // empty item; an item that does not convert, or a list that yields no value
 // (such as the reversed range "5-3"), gives false and leaves the output alone.
-bool KRStrToIntArray(KRString sText, KRIntArray* paiValues);
+[[nodiscard]] bool KRStrToIntArray(KRString sText, KRIntArray* paiValues);
 
 // Replaces (bReplace) or appends to the destination's text pszSrc1, then
 // appends pszSrc2, never writing beyond iSize characters; either source may
@@ -63,27 +64,28 @@ KRString KRSystemTimeToString(KRSystemTime const& time);
 
 // Decrements every value in place; stops with false at the first value that
 // becomes negative (the values after it stay one-based).
-bool KRArrayOneToZeroBased(int* piValues, int iNumValues);
+[[nodiscard]] bool KRArrayOneToZeroBased(int* piValues, int iNumValues);
 // Decrements every value when all are 1 or more (true), else changes none
 // (false): a reader that makes references zero-based piece by piece, while
 // each piece is in the cache, leaves KRArrayOneToZeroBased the rest from the
 // first piece that holds a value below 1, with the same outcome as one call
 // over the whole array.
-bool KRArrayOneToZeroBasedIfAllPositive(int* piValues, int iNumValues);
+[[nodiscard]] bool KRArrayOneToZeroBasedIfAllPositive(int* piValues, int iNumValues);
 // Fills piIndex so that piUserIDs[piIndex[0]], piUserIDs[piIndex[1]], ...
 // ascend.
-bool KRSortUserIDs(int const* piUserIDs, int* piIndex, int iNumIDs);
+[[nodiscard]] bool KRSortUserIDs(int const* piUserIDs, int* piIndex, int iNumIDs);
 // Replaces each value by the position of that id in piUserIDs, searching the
 // ids through their sort index (from KRSortUserIDs); stops with false at the
 // first value that is not an id.
-bool KRConvertIDsToIndices(int const* piUserIDs, int const* piIndex, int iNumIDs, int* piValues, int iNumValues);
+[[nodiscard]] bool KRConvertIDsToIndices(int const* piUserIDs, int const* piIndex, int iNumIDs, int* piValues,
+                                         int iNumValues);
 // Whether every value lies in 0 .. iLimit - 1 (true for no values): node
 // indices checked against their node set. One pass without branches, which
 // the compiler runs several values at a time; millions of indices are
 // checked on every load.
-bool KRAllIndicesBelow(int const* piValues, int iNumValues, int iLimit);
+[[nodiscard]] bool KRAllIndicesBelow(int const* piValues, int iNumValues, int iLimit);
 // True when both values are 0 or both are non-zero.
-bool KRBooleanEq(unsigned int a, unsigned int b);
+[[nodiscard]] bool KRBooleanEq(unsigned int a, unsigned int b);
 
 // RS hash of the character codes.
 unsigned int KRCreateHashKey(wchar_t const* pszValue, int iLength);
@@ -100,5 +102,5 @@ unsigned char* KRStringToUCS2(KRString const& sText, int& iSize);
 // iNumChars wide characters (of the platform's width) from the buffer.
 KRString KRStringFromUCS2(unsigned char const* pcData, int iNumChars);
 
-bool KRIsBigEndian();
-bool KRIs64Bit();
+[[nodiscard]] bool KRIsBigEndian();
+[[nodiscard]] bool KRIs64Bit();

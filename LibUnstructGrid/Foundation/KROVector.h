@@ -35,7 +35,10 @@ public:
     void Set(KRVector const& v) { *this = v; }
     void SetZero() { Set(0.0, 0.0, 0.0); }
     void SetUndefined();
-    bool IsUndefined() const { return KRIsAboveUndefined(x) || KRIsAboveUndefined(y) || KRIsAboveUndefined(z); }
+    [[nodiscard]] bool IsUndefined() const
+    {
+        return KRIsAboveUndefined(x) || KRIsAboveUndefined(y) || KRIsAboveUndefined(z);
+    }
 
     double* GetPtr() { return &x; }
     double const* GetPtr() const { return &x; }
@@ -50,7 +53,7 @@ public:
     bool operator!=(KRVector const& v) const { return !(*this == v); }
 
     // bExact: all components exactly 0; otherwise each below the zero tolerance.
-    bool IsZero(bool bExact) const;
+    [[nodiscard]] bool IsZero(bool bExact) const;
 
     double Length() const { return std::sqrt(x * x + y * y + z * z); }
     double L2Norm() const { return x * x + y * y + z * z; }
@@ -67,7 +70,7 @@ public:
         return false;
     }
     KRVector GetNormalized() const;
-    bool SetLength(double fLength);
+    [[nodiscard]] bool SetLength(double fLength);
     void Round();
 
     double MaxComponent(int* piIndex = nullptr) const;
@@ -120,10 +123,10 @@ public:
     void RotateVectorX(double fAngle);
     void RotateVectorY(double fAngle);
     void RotateVectorZ(double fAngle);
-    bool RotateVector(KRVector axis, double fAngle);
-    bool RotateVector(KRVector4 const& rotQuat);
+    [[nodiscard]] bool RotateVector(KRVector axis, double fAngle);
+    [[nodiscard]] bool RotateVector(KRVector4 const& rotQuat);
 
-    bool ProjectVectorOntoPlane(KRVector const& normal);
+    [[nodiscard]] bool ProjectVectorOntoPlane(KRVector const& normal);
     KRVector GetPerpendicularVector() const;
 
     // Affine: the bottom row of the matrix is ignored, nothing is divided by w.
@@ -180,9 +183,9 @@ inline double operator*(KRVector const& a, KRVector const& b)
     return (a.x * b.x + a.y * b.y) + a.z * b.z;
 }
 
-bool KRVectorsEqual(KRVector const& a, KRVector const& b);
+[[nodiscard]] bool KRVectorsEqual(KRVector const& a, KRVector const& b);
 // Whether a = k·b for some factor k (negative and zero included).
-bool KRVectorsParallell(KRVector const& a, KRVector const& b);
+[[nodiscard]] bool KRVectorsParallell(KRVector const& a, KRVector const& b);
 double KRVectorGetAngle(KRVector const& a, KRVector const& b, bool bDegrees);
 double KRPointDist(KRVector const& a, KRVector const& b);
 double KRPointL2Dist(KRVector const& a, KRVector const& b);
@@ -217,7 +220,10 @@ public:
         z = fZ;
     }
     void SetZero() { Set(0.0f, 0.0f, 0.0f); }
-    bool IsUndefined() const { return KRIsAboveUndefined(x) || KRIsAboveUndefined(y) || KRIsAboveUndefined(z); }
+    [[nodiscard]] bool IsUndefined() const
+    {
+        return KRIsAboveUndefined(x) || KRIsAboveUndefined(y) || KRIsAboveUndefined(z);
+    }
     float Length() const;
     KRVector GetAsKRVector() const { return KRVector(x, y, z); }
 

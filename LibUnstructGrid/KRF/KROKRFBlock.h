@@ -45,10 +45,10 @@ public:
     // "id, " for every id of the list, as the block descriptions list them:
     // built in one buffer, so a list of any length costs one pass.
     static KRString IDListInfo(const KRIntArray& aiIDs);
-    virtual bool VerifyBlock();
-    virtual bool ParseBlock() = 0;
-    virtual bool ReadBlock() = 0;
-    virtual bool WriteBlock() = 0;
+    [[nodiscard]] virtual bool VerifyBlock();
+    [[nodiscard]] virtual bool ParseBlock() = 0;
+    [[nodiscard]] virtual bool ReadBlock() = 0;
+    [[nodiscard]] virtual bool WriteBlock() = 0;
     virtual int GetSize() = 0;
     virtual void FreeBlock() = 0;
 
@@ -59,8 +59,8 @@ public:
     KRFParser* GetParser() { return m_pParser; }
     const KRFParser* GetParser() const { return m_pParser; }
     void SetParser(KRFParser* pParser) { m_pParser = pParser; }
-    bool IsParsed() const { return m_bParsed; }
-    bool IsRead() const { return m_bRead; }
+    [[nodiscard]] bool IsParsed() const { return m_bParsed; }
+    [[nodiscard]] bool IsRead() const { return m_bRead; }
     int GetDataSize() const { return m_iDataSize; }
 
     // Intrusive reference count; the last Release deletes the block.
@@ -68,66 +68,66 @@ public:
     int Release();
     int GetRefCount() const { return m_iRefCount; }
 
-    bool SetBlockStart();
-    bool GotoBlockStart();
+    [[nodiscard]] bool SetBlockStart();
+    [[nodiscard]] bool GotoBlockStart();
     // Parses this block from another block's start (the same parser's).
-    bool Clone(const KRFBlock* pSource);
+    [[nodiscard]] bool Clone(const KRFBlock* pSource);
 
     // Logs "%1\nBlock Type: %2. ID: %3" at error level; always false.
     bool Error(KRString sMessage, const zvl::CodeLocation& location);
 
 protected:
     // Headers and ends.
-    bool SkipHeader();
+    [[nodiscard]] bool SkipHeader();
     // The start of a second pass: a block not parsed is refused ("Block not
     // parsed"); then back to the block start and past the header ("Error
     // skipping header").
-    bool StartReadBlock();
+    [[nodiscard]] bool StartReadBlock();
     // The end of a second pass: a failed read drops what it read
     // (FreeBlock), a successful one marks the block read. Returns bRead.
-    bool FinishRead(bool bRead);
-    bool SkipDataSection(int iDataSize);
-    bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
+    [[nodiscard]] bool FinishRead(bool bRead);
+    [[nodiscard]] bool SkipDataSection(int iDataSize);
+    [[nodiscard]] bool ValidateHeaderSize(int iHeaderSize, int iMinSize);
     // The first pass over a block's extent without looking at its contents:
     // in an ASCII file every line up to the next keyword line (handed back)
     // or the end of the file, counting the lines that are no option lines;
     // in a binary file the header record by its own size (tested against the
     // minimum when one above 0 is given) and the data section behind it.
-    bool SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize);
-    bool WriteHeader();
-    bool WriteEOB();
+    [[nodiscard]] bool SkipBlockContents(int iMinHeaderSize, int* piNumDataLines, int* piHeaderSize);
+    [[nodiscard]] bool WriteHeader();
+    [[nodiscard]] bool WriteEOB();
     // The start of writing a block that holds its contents while read: a
     // block of a file that is not read is refused ("Block not read"), as it
     // would come out empty; then the header ("Error writing the header").
-    bool StartWriteBlock();
+    [[nodiscard]] bool StartWriteBlock();
     // Whether a data section of the stored size holds iNumBytes bytes for
     // reading (*pbHolds): the stored size decides in a plain file; in a
     // compressed file the section is unpacked as far as that, no further,
     // and the file put back at the section's start. For first passes that
     // check a count from the file before sizing anything by it. False when
     // the stored size is negative or the section cannot be loaded.
-    bool DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds);
+    [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot. The payload size goes to
     // piPayloadSize when given.
-    bool StartReadDataSection(int* piPayloadSize = nullptr);
+    [[nodiscard]] bool StartReadDataSection(int* piPayloadSize = nullptr);
     // After a binary block's data section was collected (bSectionWritten:
     // every write into it succeeded): finishes it, puts the size as stored
     // into *piRecordDataSize, then writes the header record and the section
     // ("Error writing data block to file").
-    bool WriteRecordAndDataSection(const void* pRecord, int iRecordSize, int32_t* piRecordDataSize,
-                                   bool bSectionWritten = true);
+    [[nodiscard]] bool WriteRecordAndDataSection(const void* pRecord, int iRecordSize, int32_t* piRecordDataSize,
+                                                 bool bSectionWritten = true);
 
     // Reads a header record by the reading rule: its own size (tested
     // against the kind's minimum), the fields that lie wholly inside it
     // (absent optional fields take their values of absence), then skips to
     // its end.
-    bool ReadRecord(void* pRecord, const KRFRecordLayout& layout);
+    [[nodiscard]] bool ReadRecord(void* pRecord, const KRFRecordLayout& layout);
     // The same after the own size was read and tested by the caller: the
     // size goes into the record, then the fields and the skip to its end.
-    bool ReadRecordFields(void* pRecord, const KRFRecordLayout& layout, int iOwnSize);
+    [[nodiscard]] bool ReadRecordFields(void* pRecord, const KRFRecordLayout& layout, int iOwnSize);
     template <class Record>
-    bool ReadRecord(Record* pRecord)
+    [[nodiscard]] bool ReadRecord(Record* pRecord)
     {
         return ReadRecord(pRecord, Record::Layout());
     }
@@ -137,7 +137,7 @@ protected:
     // iBytesPerItem bytes; in an ASCII file, where every item is a line,
     // iNumItems items of iValuesPerItem values cannot need more lines and
     // values than bytes remain.
-    bool CheckItemCount(long long iNumItems, long long iValuesPerItem, long long iBytesPerItem);
+    [[nodiscard]] bool CheckItemCount(long long iNumItems, long long iValuesPerItem, long long iBytesPerItem);
 
     // Option line helpers: the text between the first two double quotes, and
     // the number after the first '#'.
@@ -147,35 +147,36 @@ protected:
     // as KRString::AsInt reads it (iDefault when it has none): what
     // GetFirstWord and GetNextWord give, without copying the line, for the
     // option lines that come once per step.
-    static bool FirstWordIs(const KRString& sLine, const wchar_t* pszKeyword);
+    [[nodiscard]] static bool FirstWordIs(const KRString& sLine, const wchar_t* pszKeyword);
     static int SecondWordAsInt(const KRString& sLine, int iDefault);
 
     // Item readers (see the source for the line formats).
-    bool ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);
-    bool ReadData(int* piValues, int iValuesPerItem, int iNumItems, int* piIDs);
-    bool ReadData(KRFloatArray* pafValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);
-    bool ReadData(float* pfValues, int iValuesPerItem, int iNumItems, int* piIDs);
-    bool ReadData(KRVectorArray* paVectors, int iNumItems, KRIntArray* paiIDs);
-    bool Read3DData(int* piMap, KRVector* pData, KRVector* pData2, int iNumItems);
-    bool Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumItems);
+    [[nodiscard]] bool ReadData(KRIntArray* paiValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);
+    [[nodiscard]] bool ReadData(int* piValues, int iValuesPerItem, int iNumItems, int* piIDs);
+    [[nodiscard]] bool ReadData(KRFloatArray* pafValues, int iValuesPerItem, int iNumItems, KRIntArray* paiIDs);
+    [[nodiscard]] bool ReadData(float* pfValues, int iValuesPerItem, int iNumItems, int* piIDs);
+    [[nodiscard]] bool ReadData(KRVectorArray* paVectors, int iNumItems, KRIntArray* paiIDs);
+    [[nodiscard]] bool Read3DData(int* piMap, KRVector* pData, KRVector* pData2, int iNumItems);
+    [[nodiscard]] bool Read1DData(int* piMap, KRVector* pVec, float* pfData, int iNumItems);
     // Binary items of the loaded data section, each [int32 id] and one float32
     // (into pafValues) or three (into paVectors, widened): the arrays are
     // replaced by exactly iNumItems items, and the ids by as many when paiIDs
     // is given. One check that the section holds them all, then the words are
     // copied out in chunks, swapped and spread, with no call per item.
-    bool ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs, int iNumItems);
+    [[nodiscard]] bool ReadBinaryItems(KRFloatArray* pafValues, KRVectorArray* paVectors, KRIntArray* paiIDs,
+                                       int iNumItems);
     // The binary step records of the step blocks begin with the step number,
     // the 80-byte step name and the time.
-    bool ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime);
+    [[nodiscard]] bool ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime);
     // Replaces the list by iNumIDs ids of the loaded data section, once the
     // count is found to be 0 or more and within what the section still holds
     // (else "Block data too short for its item count").
-    bool ReadIDList(KRIntArray* paiIDs, int iNumIDs);
+    [[nodiscard]] bool ReadIDList(KRIntArray* paiIDs, int iNumIDs);
 
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
     // Appends a list of at most 2^20 values (more fails the read).
-    bool ReadCommaSeparatedData(KRIntArray* paiValues);
-    bool ReadCommaSeparatedData(int* piValues, int iNumValues);
+    [[nodiscard]] bool ReadCommaSeparatedData(KRIntArray* paiValues);
+    [[nodiscard]] bool ReadCommaSeparatedData(int* piValues, int iNumValues);
     int GetNumCommaSeparatedValues(KRString& sLine);
 
     // The words of a line, as many as KRString::GetNumWords counts, as
@@ -188,7 +189,7 @@ protected:
     // The number of words KRString::GetNumWords counts in the widened line,
     // taken from the zero-terminated 8-bit text of a line.
     static int CountLineWords(const char* pszLine);
-    bool WriteCommaSeparatedData(const KRIntArray& aiValues);
+    [[nodiscard]] bool WriteCommaSeparatedData(const KRIntArray& aiValues);
     // The first iNumValues words of a line (words end at a blank, tab or
     // comma) as floats; a word that is missing or no number gives 0.
     static void ScanLineFloats(const KRString& sLine, float* pfValues, int iNumValues);
@@ -209,9 +210,9 @@ protected:
     zvl::ref<zvl::Logger> m_logger;
 
 private:
-    bool CheckParsedAndCount(int iNumItems, const char* pszCountMessage);
-    bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
-    bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany);
+    [[nodiscard]] bool CheckParsedAndCount(int iNumItems, const char* pszCountMessage);
+    [[nodiscard]] bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
+    [[nodiscard]] bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany);
 };
 
 // The start of a block's ReadBlock: 0 when the block is read already, -1

@@ -34,9 +34,9 @@ public:
     // Adds a block under its own type and id, replacing (and releasing) a
     // block of the same type and id. False for a null block, and for a second
     // block of one type with the same negative id (that block is released).
-    bool AddBlock(KRFBlock* pBlock, bool* pbReplaced);
+    [[nodiscard]] bool AddBlock(KRFBlock* pBlock, bool* pbReplaced);
     // Whether a block of the type with the id is stored (negative ids too).
-    bool HasBlockID(KRFBlockType blockType, int iBlockID) const;
+    [[nodiscard]] bool HasBlockID(KRFBlockType blockType, int iBlockID) const;
 
     // Where a block id would be inserted into its type's array; -1 when the
     // id is present.
@@ -74,7 +74,7 @@ private:
         std::vector<Entry> aPending;
     };
 
-    static bool IsValidType(KRFBlockType blockType);
+    [[nodiscard]] static bool IsValidType(KRFBlockType blockType);
     // Merges the pending blocks of a type into its sorted array.
     const std::vector<Entry>& Sorted(KRFBlockType blockType) const;
     Entry* Find(TypeStore& store, int iBlockID) const;

@@ -25,35 +25,36 @@ protected:
 
     // The first pass up to the header record: the start is recorded and an
     // ASCII file refused.
-    bool StartParse();
+    [[nodiscard]] bool StartParse();
     // The first pass after the header record: the data section must hold at
     // least iMinDataBytes, then it is skipped up to the end marker.
-    bool FinishParse(int iDataSize, long long iMinDataBytes);
+    [[nodiscard]] bool FinishParse(int iDataSize, long long iMinDataBytes);
     // The second pass up to the records: back to the start, the header
     // skipped and the data section loaded.
-    bool StartRead();
+    [[nodiscard]] bool StartRead();
     // Leaves the data section; sets the read flag when bRead.
-    bool FinishRead(bool bRead);
+    [[nodiscard]] bool FinishRead(bool bRead);
 
     // The smallest byte count of iNumRecords records (none for a count below
     // 1) of iRecordSize bytes.
     static long long MinBytes(int iNumRecords, int iRecordSize);
     // Reads a record's own size (its first word).
-    bool ReadStructSize(int* piStructSize);
+    [[nodiscard]] bool ReadStructSize(int* piStructSize);
     // Reads the rest of a record whose own size was read and tested.
     template <class Record>
-    bool ReadRecordBody(Record* pRecord, int iStructSize)
+    [[nodiscard]] bool ReadRecordBody(Record* pRecord, int iStructSize)
     {
         return ReadRecordFields(pRecord, Record::Layout(), iStructSize);
     }
     // Reads iNumRecords records one after the other. A record whose own size
     // is below iSize (bExact: other than iSize) fails with pszWrongSize.
     template <class Record>
-    bool ReadRecords(Record* pRecords, int iNumRecords, int iSize, bool bExact, const wchar_t* pszWrongSize);
+    [[nodiscard]] bool ReadRecords(Record* pRecords, int iNumRecords, int iSize, bool bExact,
+                                   const wchar_t* pszWrongSize);
     // A new array of iNumRecords records at their defaults (null for none);
     // false with "Out of memory." when it cannot be had.
     template <class Record>
-    bool AllocRecords(std::unique_ptr<Record[]>* ppRecords, int iNumRecords);
+    [[nodiscard]] bool AllocRecords(std::unique_ptr<Record[]>* ppRecords, int iNumRecords);
 
 private:
     const wchar_t* m_pszAsciiMessage;

@@ -23,17 +23,17 @@ public:
     ~KRFBriskParser() override;
 
     // Whether the file of the last header check has a Brisk header.
-    bool IsBriskFile() const override;
+    [[nodiscard]] bool IsBriskFile() const override;
     // Closes blocks with the Brisk marker.
-    bool WriteEOB() override;
+    [[nodiscard]] bool WriteEOB() override;
     // A plain native file or a Brisk file; the out-flag (may be null) tells
     // which, and stays untouched when the file cannot be opened.
-    bool IsKRFFile(KRString sFileName, bool* pbBriskFile) override;
-    bool IsEndOfBlock(int iValue) const override;
-    bool CheckFileHeader() override;
+    [[nodiscard]] bool IsKRFFile(KRString sFileName, bool* pbBriskFile) override;
+    [[nodiscard]] bool IsEndOfBlock(int iValue) const override;
+    [[nodiscard]] bool CheckFileHeader() override;
     // Skips the header of an appended file of either layout.
-    bool SkipMidFileHeader(int iFirstWord) override;
-    bool SkipHeader() override;
+    [[nodiscard]] bool SkipMidFileHeader(int iFirstWord) override;
+    [[nodiscard]] bool SkipHeader() override;
 
 private:
     bool m_bBriskFile;

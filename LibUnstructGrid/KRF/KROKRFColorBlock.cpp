@@ -126,27 +126,28 @@ bool KRFColorBlock::ReadColors()
 
 bool KRFColorBlock::WriteBlock()
 {
+    bool bWritten = true;
     if (!CanWriteText())
         return false;
     if (!m_pColors)
         return Error(KRString(L"No normals in block"), ZVL_CODE_LOCATION);
     KRFParser& parser = *m_pParser;
-    WriteHeader();
+    bWritten = bWritten && WriteHeader();
     if (m_bWithID)
-        parser.WriteLine(KRString(L"%WITH_ID"));
+        bWritten = bWritten && parser.WriteLine(KRString(L"%WITH_ID"));
     // Mended fault: the colours held scaled to 0 to 1 were written as bytes
     // (or without an encoding, which reads as bytes), so they read back 255
     // times too small.
-    parser.WriteLine(KRString(L"%FLOAT_COLORS"));
+    bWritten = bWritten && parser.WriteLine(KRString(L"%FLOAT_COLORS"));
     for (int i = 0; i < m_iNumColors; ++i)
     {
         const KRRGBColor& color = m_pColors[static_cast<size_t>(i)];
         if (m_piIDs)
-            parser.WriteLineForm(L"%d %g %g %g", m_piIDs[static_cast<size_t>(i)], color.r, color.g, color.b);
+            bWritten = bWritten && parser.WriteLineForm(L"%d %g %g %g", m_piIDs[static_cast<size_t>(i)], color.r, color.g, color.b);
         else
-            parser.WriteLineForm(L"%g %g %g", color.r, color.g, color.b);
+            bWritten = bWritten && parser.WriteLineForm(L"%g %g %g", color.r, color.g, color.b);
     }
-    return true;
+    return bWritten;
 }
 
 int KRFColorBlock::GetSize()

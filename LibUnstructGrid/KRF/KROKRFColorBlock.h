@@ -22,18 +22,18 @@ public:
     KRFColorBlock(KRFParser* pParser, int iBlockID);
     ~KRFColorBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // Writes the colours read.
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of colour lines found by the first pass.
     int GetSize() override;
     // Drops the colours; the first-pass facts stay.
     void FreeBlock() override;
 
 private:
-    bool ReadColors();
+    [[nodiscard]] bool ReadColors();
 
     bool m_bWithID;
     bool m_bByteColors;

@@ -5,7 +5,7 @@
 
 #include "KRF/KROKRFCommon.h"
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 #include "Foundation/KROFEMElement.h"
 #include "Foundation/KROString.h"
 

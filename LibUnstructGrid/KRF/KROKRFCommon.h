@@ -131,7 +131,7 @@ int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps);
 // The same for a caller that already knows whether the numbers never
 // decrease (KRStepNumbersAscending), so repeated lookups skip that scan.
 int KRGetStepIndex(int iStateIndex, const int* piStepNumbers, int iNumSteps, bool bAscending);
-bool KRStepNumbersAscending(const int* piStepNumbers, int iNumSteps);
+[[nodiscard]] bool KRStepNumbersAscending(const int* piStepNumbers, int iNumSteps);
 
 // ---------------------------------------------------------------------------
 // Header records

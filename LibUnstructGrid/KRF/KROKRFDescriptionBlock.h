@@ -13,9 +13,9 @@ class KRFDescriptionBlock : public KRFTextBlock
 public:
     KRFDescriptionBlock(KRFParser* pParser, int iBlockID);
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of text lines.
     int GetSize() override;
     // The text stays.

@@ -62,10 +62,10 @@ public:
     // reference counts when read; the number of groups.
     KRString GetBlockInfo() override;
     // The node block must exist, and a description block when one is named.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // For the next ReadBlock call only: the node count of the block's node
     // block. A binary read of node indices then marks the nodes the
     // references name while each piece is in the cache, so that a part over
@@ -76,8 +76,8 @@ public:
     // every such node referenced; else 0.
     int EveryNodeUsedByRead() const { return m_iEveryNodeUsed; }
     // Reads one group's iNumElements elements from the file position.
-    bool ReadElements(KRFElementBlockGroup* pGroup);
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadElements(KRFElementBlockGroup* pGroup);
+    [[nodiscard]] bool WriteBlock() override;
     // The total number of elements.
     int GetSize() override;
     // Drops every group's node references and ids; groups, types and counts
@@ -99,9 +99,9 @@ public:
     void SetElementNodeIDMapping(zvl::TriState tsMapping) { m_tsElementNodeIDMapping = tsMapping; }
     // Parsed: whether the file's elements carry ids. Filled in memory:
     // whether the first group with node references has an id.
-    bool WithID() const;
+    [[nodiscard]] bool WithID() const;
     // Whether some group names a "*CROSSECTIONS" or "*DIRECTIONS" block.
-    bool GetElementExpansions() const { return m_bElementExpansions; }
+    [[nodiscard]] bool GetElementExpansions() const { return m_bElementExpansions; }
 
     int GetNumElementGroups() const { return m_apElementGroups.GetSize(); }
     // The caller may change the group, so the id index is dropped.
@@ -135,8 +135,8 @@ public:
     // element after the other, their ids or null) to the last group when it
     // has the same type and block references, else to a new group. Types
     // without a fixed node count (polyhedra, NULL) and Unknown are refused.
-    bool AddElements(KRFEMElementType elementType, const int* piConnects, int iNumElements, const int* piIDs,
-                     int iCrossectionsBlockID, int iDirectionsBlockID);
+    [[nodiscard]] bool AddElements(KRFEMElementType elementType, const int* piConnects, int iNumElements,
+                                   const int* piIDs, int iCrossectionsBlockID, int iDirectionsBlockID);
     // Node references per element of a type that a block can hold; -1 for
     // polyhedra (no fixed count), NULL and values outside the type table.
     static int NodesPerElement(KRFEMElementType type);
@@ -144,41 +144,42 @@ public:
     // The block takes the group over when it returns true; a group whose
     // type has no fixed node count but that holds elements stays the
     // caller's.
-    bool AddElementGroup(KRFElementBlockGroup* pGroup);
+    [[nodiscard]] bool AddElementGroup(KRFElementBlockGroup* pGroup);
 
 private:
-    bool ParseASCII();
-    bool ApplyOption(const KRString& sWord, KRString& sLine);
-    bool ParseBinary();
-    bool CheckBinaryGroupCount(long long iNumGroups, int iDataSize);
-    bool ReadASCII();
-    bool ReadBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ApplyOption(const KRString& sWord, KRString& sLine);
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool CheckBinaryGroupCount(long long iNumGroups, int iDataSize);
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
     // Reads one group's record and elements; the bytes it takes are counted
     // off the rest of the data section first.
-    bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft);
-    bool SizeGroup(KRFElementBlockGroup* pGroup);
+    [[nodiscard]] bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft);
+    [[nodiscard]] bool SizeGroup(KRFElementBlockGroup* pGroup);
     KRDataFEMElements* MakeFEMElements(bool bTake);
     // piZeroBased (binary reads only): references are made zero-based piece
     // by piece as they are read, as long as each piece is all 1 or more;
     // the count of leading references so made.
-    bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount, int* piZeroBased = nullptr);
-    bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);
+    [[nodiscard]] bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount,
+                                       int* piZeroBased = nullptr);
+    [[nodiscard]] bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);
     // Marks the nodes of zero-based references; a reference beyond the marks
     // ends the marking.
     void MarkReferencedNodes(const int* piRefs, int iCount);
-    bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes, int* piZeroBased);
+    [[nodiscard]] bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes, int* piZeroBased);
     // iZeroBased: leading references already made zero-based.
-    bool ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices, int iZeroBased = 0);
-    bool CheckElementIDs(const KRFElementBlockGroup* pGroup);
+    [[nodiscard]] bool ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices, int iZeroBased = 0);
+    [[nodiscard]] bool CheckElementIDs(const KRFElementBlockGroup* pGroup);
     // Whether the node references are node indices (else node ids): as the
     // mapping says; when undecided, unless the node block exists with ids.
-    bool RefersToIndices() const;
+    [[nodiscard]] bool RefersToIndices() const;
     // Whether every group has whole arrays for its elements (and an id per
     // element with bIDs), so it can be handed on or written; else the
     // reason logged.
-    bool CheckGroupsHold(bool bIDs);
-    bool WriteASCII(bool bIDs, bool bIndices);
-    bool WriteBinary(bool bIDs, bool bIndices);
+    [[nodiscard]] bool CheckGroupsHold(bool bIDs);
+    [[nodiscard]] bool WriteASCII(bool bIDs, bool bIndices);
+    [[nodiscard]] bool WriteBinary(bool bIDs, bool bIndices);
     void DeleteGroups();
     // The sum of the groups' element counts (at most the largest int).
     int SumOfElements() const;

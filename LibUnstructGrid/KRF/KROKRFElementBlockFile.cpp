@@ -748,24 +748,24 @@ bool KRFElementBlock::WriteBlock()
 
 bool KRFElementBlock::WriteASCII(bool bIDs, bool bIndices)
 {
-    KRFParser& parser = *m_pParser;
-    parser.WriteLineForm(L"%%NODES #%d", m_iNodeBlockID);
-    if (!m_sName.IsBlank())
-        parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
-    parser.WriteLine(KRString(bIDs ? L"%WITH_ID" : L"%NO_ID"));
-    parser.WriteLine(KRString(bIndices ? L"%MAP_NODE_INDICES" : L"%MAP_NODE_IDS"));
-    if (m_iPartID >= 0)
-        parser.WriteLineForm(L"%%PART_ID %d", m_iPartID);
-    const int iOffset = bIndices ? 1 : 0;
     bool bWritten = true;
+    KRFParser& parser = *m_pParser;
+    bWritten = bWritten && parser.WriteLineForm(L"%%NODES #%d", m_iNodeBlockID);
+    if (!m_sName.IsBlank())
+        bWritten = bWritten && parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
+    bWritten = bWritten && parser.WriteLine(KRString(bIDs ? L"%WITH_ID" : L"%NO_ID"));
+    bWritten = bWritten && parser.WriteLine(KRString(bIndices ? L"%MAP_NODE_INDICES" : L"%MAP_NODE_IDS"));
+    if (m_iPartID >= 0)
+        bWritten = bWritten && parser.WriteLineForm(L"%%PART_ID %d", m_iPartID);
+    const int iOffset = bIndices ? 1 : 0;
     for (int g = 0; g < m_apElementGroups.GetSize() && bWritten; ++g)
     {
         const KRFElementBlockGroup& group = *m_apElementGroups[g];
-        parser.WriteLine(KRFEMGetElementKRFToken(group.elementType));
+        bWritten = bWritten && parser.WriteLine(KRFEMGetElementKRFToken(group.elementType));
         if (group.iCrossectionsBlockID >= 0)
-            parser.WriteLineForm(L"%%CROSSECTIONS #%d", group.iCrossectionsBlockID);
+            bWritten = bWritten && parser.WriteLineForm(L"%%CROSSECTIONS #%d", group.iCrossectionsBlockID);
         if (group.iDirectionsBlockID >= 0)
-            parser.WriteLineForm(L"%%DIRECTIONS #%d", group.iDirectionsBlockID);
+            bWritten = bWritten && parser.WriteLineForm(L"%%DIRECTIONS #%d", group.iDirectionsBlockID);
         const int n = std::max(0, NodesPerElement(group.elementType));
         const int* piConnects = group.aiConnects.GetDataPtr();
         const int* piIDs = group.aiElementIDs.GetDataPtr();

@@ -17,7 +17,7 @@
 #include "KRF/KROKRFIndexedFaceSetBlock.h"
 
 #include "Foundation/KROColor.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRF/KROKRFNodeBlock.h"
 #include "KRF/KROKRFNumberLineWriter.h"
 #include "KRF/KROKRFParser.h"
@@ -881,16 +881,17 @@ bool KRFIndexedFaceSetBlock::WriteBlock()
 
 bool KRFIndexedFaceSetBlock::WriteASCII(bool bIndices)
 {
+    bool bWritten = true;
     KRFParser& parser = *m_pParser;
     const bool bWithIDs = m_aiIDs.GetNumItems() > 0;
-    parser.WriteLineForm(L"%%NODES #%d", m_iNodeBlockID);
-    parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
+    bWritten = bWritten && parser.WriteLineForm(L"%%NODES #%d", m_iNodeBlockID);
+    bWritten = bWritten && parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
     if (!m_sDescription.IsBlank())
-        parser.WriteLineForm(L"%%DESCRIPTION \"%ls\"", ~m_sDescription);
-    parser.WriteLine(KRString(bWithIDs ? L"%WITH_ID" : L"%NO_ID"));
-    parser.WriteLine(KRString(bIndices ? L"%MAP_NODE_INDICES" : L"%MAP_NODE_IDS"));
+        bWritten = bWritten && parser.WriteLineForm(L"%%DESCRIPTION \"%ls\"", ~m_sDescription);
+    bWritten = bWritten && parser.WriteLine(KRString(bWithIDs ? L"%WITH_ID" : L"%NO_ID"));
+    bWritten = bWritten && parser.WriteLine(KRString(bIndices ? L"%MAP_NODE_INDICES" : L"%MAP_NODE_IDS"));
     if (m_iPartID >= 0)
-        parser.WriteLineForm(L"%%PART_ID %d", m_iPartID);
+        bWritten = bWritten && parser.WriteLineForm(L"%%PART_ID %d", m_iPartID);
 
     // Lines are formatted into one buffer, written whenever it fills.
     const int iNumPolygons = m_aiPolygonStart.GetNumItems();
@@ -910,7 +911,7 @@ bool KRFIndexedFaceSetBlock::WriteASCII(bool bIndices)
         }
         lines.EndLine();
     }
-    const bool bWritten = lines.Finish();
+    bWritten = lines.Finish() && bWritten;
     return bWritten && WriteEOB();
 }
 

@@ -35,11 +35,11 @@ public:
     // The base text and "\nName: %ls\nPart ID: %d".
     KRString GetBlockInfo() override;
     // Always true: the node block is looked up when the block is read.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of polygons held.
     int GetSize() override;
     // Drops the polygons; the counts of the first pass stay.
@@ -89,36 +89,36 @@ public:
     // as they are, its vertex count (1 or more) and its id, or a negative
     // value for none. False, and nothing appended, when the room is missing
     // or the id does not fit the room.
-    bool AddPolygon(const int* piConnects, int iNumConnects, int iID);
+    [[nodiscard]] bool AddPolygon(const int* piConnects, int iNumConnects, int iID);
     // Copies vertex references and polygon starts from position 0 (an array
     // that held more keeps the rest) and drops the ids.
     void SetPolygons(const int* piConnects, int iNumConnects, const int* piPolygonStart, int iNumPolygons);
 
 private:
-    bool ParseASCII();
-    bool ParseOption(KRString& sLine);
-    bool ParseBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseOption(KRString& sLine);
+    [[nodiscard]] bool ParseBinary();
     void SizeArrays();
-    bool ReadASCII();
-    bool ReadBinary(bool bIndices, bool* pbIllegalIndex);
-    bool SplitBinaryPolygons(const int* piValues, int iNumValues, bool bIndices, bool* pbIllegalIndex);
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary(bool bIndices, bool* pbIllegalIndex);
+    [[nodiscard]] bool SplitBinaryPolygons(const int* piValues, int iNumValues, bool bIndices, bool* pbIllegalIndex);
     // Whether the references are node indices: as the mapping says, or when
     // undecided, unless the node block (null when there is none) has ids.
-    bool RefersToIndices(const KRFBlock* pNodeBlock) const;
+    [[nodiscard]] bool RefersToIndices(const KRFBlock* pNodeBlock) const;
     // Whether the vertex references are written as 1-based node indices.
-    bool WritesIndices();
+    [[nodiscard]] bool WritesIndices();
     // The vertex count of polygon i in memory; -1 when the starts disagree
     // with the references.
     int GetPolygonSize(int iPolygon) const;
     // The vertex counts of a face set, computed from the arrays held; see
     // m_aubNumVertices.
-    bool CountVertices();
+    [[nodiscard]] bool CountVertices();
     void DropVertexCounts();
     // Reports the first polygon a face set cannot take; false.
     bool ReportPolygonsUnfit();
-    bool CheckPolygonsForWriting();
-    bool WriteASCII(bool bIndices);
-    bool WriteBinary(bool bIndices);
+    [[nodiscard]] bool CheckPolygonsForWriting();
+    [[nodiscard]] bool WriteASCII(bool bIndices);
+    [[nodiscard]] bool WriteBinary(bool bIndices);
 
     KRString m_sName;
     KRString m_sDescription;

@@ -18,9 +18,9 @@ public:
 
     // The base text, a line end and the text.
     KRString GetBlockInfo() override;
-    bool ParseBlock() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The text's length in characters.
     int GetSize() override;
     // Keeps the text: once read, the block stays read.
@@ -30,9 +30,9 @@ public:
     void SetString(KRString sText) { m_sText = sText; }
 
 private:
-    bool ReadASCII();
-    bool ReadBinary();
-    bool WriteBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool WriteBinary();
 
     KRString m_sText;
 };

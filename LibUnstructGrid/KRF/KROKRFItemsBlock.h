@@ -14,9 +14,9 @@ public:
     KRFItemsBlock(KRFParser* pParser, int iBlockID);
     ~KRFItemsBlock() override;
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Cut planes, isosurfaces, traces and node plots; particle traces are
     // not counted.
     int GetSize() override;
@@ -33,9 +33,9 @@ public:
     const KRFItemNodePlot* GetNodePlot(int iIndex) const;
 
 private:
-    bool ReadContents();
+    [[nodiscard]] bool ReadContents();
     template <class Record>
-    bool ReadList(std::unique_ptr<Record[]>* ppRecords, int iNumRecords, const wchar_t* pszWrongSize);
+    [[nodiscard]] bool ReadList(std::unique_ptr<Record[]>* ppRecords, int iNumRecords, const wchar_t* pszWrongSize);
     template <class Record>
     const Record* Item(const std::unique_ptr<Record[]>& pRecords, int iNumRecords, int iIndex) const;
 

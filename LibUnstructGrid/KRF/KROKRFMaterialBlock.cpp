@@ -80,7 +80,7 @@ bool KRFMaterialBlock::ReadBlock()
         return false;
     // Passes over the parameter lines; at the end of the file there is
     // nothing to hand back, which is no failure.
-    SkipHeader();
+    static_cast<void>(SkipHeader());
     m_bRead = true;
     return true;
 }

@@ -13,9 +13,9 @@ class KRFMaterialBlock : public KRFTextBlock
 public:
     KRFMaterialBlock(KRFParser* pParser, int iBlockID);
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Always 1.
     int GetSize() override;
     // The values stay.

@@ -26,10 +26,10 @@ public:
 
     // The base text and "\nNum nodes: %d\nWith ID: %d".
     KRString GetBlockInfo() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of nodes held.
     int GetSize() override;
     // Drops nodes, ids and the id index; the first-pass facts stay.
@@ -38,7 +38,7 @@ public:
     // paiIDs when given) without copying them, then frees the block, which
     // reads them again when asked. False, nothing moved, for a block that is
     // not read from a file or holds no nodes.
-    bool TakeNodes(KRVectorArray& aNodes, KRIntArray* paiIDs);
+    [[nodiscard]] bool TakeNodes(KRVectorArray& aNodes, KRIntArray* paiIDs);
 
     // The node count the parse found, once it is checked against the bytes
     // that hold the nodes: by the parse of a stored section, by the read of
@@ -47,7 +47,7 @@ public:
     int GetNumParsedNodes() const;
     // Parsed and not read: what the first pass found; otherwise whether ids
     // are held (or room for them).
-    bool WithID() const;
+    [[nodiscard]] bool WithID() const;
     // The index of the node with an id, -1 when there is none. Without ids a
     // node's id is its index. With duplicate ids one of their nodes.
     int GetNodeIndex(int iNodeID) const;
@@ -69,16 +69,16 @@ public:
     void Allocate(int iNumNodes, bool bWithID);
     // Appends within the room Allocate made; a negative id stores none.
     // False when the room is used up (a node appended without its id stays).
-    bool AddNode(KRVector node, int iNodeID);
+    [[nodiscard]] bool AddNode(KRVector node, int iNodeID);
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool ReadBinaryNodes();
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool ReadBinaryNodes();
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
     void DropIndex();
 
     bool m_bWithID;

@@ -28,7 +28,7 @@ public:
         m_buffer[m_iUsed++] = '\n';
     }
     // Writes what is left; whether every write succeeded.
-    bool Finish();
+    [[nodiscard]] bool Finish();
 
     // Puts the decimal form of a value and a blank at p; the number of
     // characters put (at most 12).

@@ -321,8 +321,10 @@ void KRFParser::ReleaseLineEnd(bool bKeepLine)
 void KRFParser::DropReadBuffer(long long iPos)
 {
     ReleaseLineEnd(true);
+    // The callers rewind to the start, which the files the parser opens
+    // (disk files and memory files) always allow.
     if (m_pInFile)
-        KRSetFilePos(m_pInFile, iPos);
+        static_cast<void>(KRSetFilePos(m_pInFile, iPos));
     m_iBufferStart = iPos;
     m_iBufferPos = 0;
     m_iBufferEnd = 0;
@@ -677,8 +679,17 @@ bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
 
 void KRFParser::WidenNonASCIILine()
 {
-    if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE)
-        m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE);
+    // Without room for the wide copy the line counts as blank, as text that
+    // does not convert does.
+    if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE && !m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE))
+    {
+        m_pszLineBuffer[0] = '\0';
+        m_pszLine = m_pszLineBuffer;
+        m_iLineLength = 0;
+        m_sLine = KRString();
+        m_bLineWide = true;
+        return;
+    }
     wchar_t* pszWide = m_sLine.GetBuffer();
     if (std::mbstowcs(pszWide, m_pszLineBuffer, KRF_LINE_BUFFER_SIZE) == static_cast<size_t>(-1))
     {
@@ -697,9 +708,14 @@ const KRString& KRFParser::GetCurrentLine() const
 {
     if (m_bLineWide)
         return m_sLine;
-    // Lines with bytes beyond ASCII were widened when read.
-    if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE)
-        m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE);
+    // Lines with bytes beyond ASCII were widened when read. Without room for
+    // the wide copy the line reads as blank.
+    if (m_sLine.GetBufferLength() < KRF_LINE_BUFFER_SIZE && !m_sLine.SetBufferLength(KRF_LINE_BUFFER_SIZE))
+    {
+        m_sLine = KRString();
+        m_bLineWide = true;
+        return m_sLine;
+    }
     wchar_t* pszWide = m_sLine.GetBuffer();
     for (int i = 0; i < m_iLineLength; ++i)
         pszWide[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_pszLine[i]));

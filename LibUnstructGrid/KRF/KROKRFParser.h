@@ -48,9 +48,9 @@ public:
     void SetInputFile(KRString sInputFile);
     KRString GetInputFileName() const;
     int GetFileVersion() const { return m_iFileVersion; }
-    bool IsAsciiFile() const { return !m_bBinary; }
-    bool IsCompressedFile() const { return m_bCompressed; }
-    virtual bool IsBriskFile() const;
+    [[nodiscard]] bool IsAsciiFile() const { return !m_bBinary; }
+    [[nodiscard]] bool IsCompressedFile() const { return m_bCompressed; }
+    [[nodiscard]] virtual bool IsBriskFile() const;
 
     // Bytes delivered by the binary read primitives since the last clear.
     void ClearReadCount() { m_iReadCount = 0; }
@@ -61,8 +61,8 @@ public:
 
     // Opens the input file for reading (binary mode, so positions are byte
     // offsets in both encodings) and starts the line count.
-    bool OpenInputFile();
-    bool GetCurrentFilePos(long long* piPos) const;
+    [[nodiscard]] bool OpenInputFile();
+    [[nodiscard]] bool GetCurrentFilePos(long long* piPos) const;
     // 0 on success (the C library's convention); drops a handed-back line.
     int GotoFilePos(long long iPos);
 
@@ -70,11 +70,11 @@ public:
     // opens the input file and files one block object per block found; the
     // blocks then load their contents on demand and the file stays open until
     // Reset. Types passed to the per-type lookups are 0 to 36.
-    bool ParseFile(KRProgress* pProgress);
-    bool ParseBlocks(KRProgress* pProgress);
-    bool CheckBlockIDs();
-    bool VerifyFile(KRProgress* pProgress);
-    bool ReadBlocks();
+    [[nodiscard]] bool ParseFile(KRProgress* pProgress);
+    [[nodiscard]] bool ParseBlocks(KRProgress* pProgress);
+    [[nodiscard]] bool CheckBlockIDs();
+    [[nodiscard]] bool VerifyFile(KRProgress* pProgress);
+    [[nodiscard]] bool ReadBlocks();
     KRFBlock* CreateBlock(KRFBlockType blockType, int iBlockID);
     KRFBlock* GetBlock(KRFBlockType blockType, int iBlockID);
     KRFBlock* GetBlockByIndex(KRFBlockType blockType, int iIndex);
@@ -83,21 +83,21 @@ public:
     int GetNumBlocks(KRFBlockType blockType);
     int GetNumBlocks();
     int GetUnusedBlockID(KRFBlockType blockType) const;
-    bool AddBlock(KRFBlock* pBlock);
-    bool IsFileParsed() const { return m_bFileParsed; }
+    [[nodiscard]] bool AddBlock(KRFBlock* pBlock);
+    [[nodiscard]] bool IsFileParsed() const { return m_bFileParsed; }
     void SetFastParsing(bool bFastParsing) { m_bFastParsing = bFastParsing; }
-    bool FastParsing() const { return m_bFastParsing; }
+    [[nodiscard]] bool FastParsing() const { return m_bFastParsing; }
     // Whether words read from the input are swapped to this machine's order.
-    bool SwapsBytes() const { return m_bSwapBytes; }
+    [[nodiscard]] bool SwapsBytes() const { return m_bSwapBytes; }
 
     // Recognition and headers.
-    virtual bool IsKRFFile(KRString sFileName, bool* pbBriskFile);
-    bool CheckBinary(FILE* pFile) const;
-    virtual bool CheckFileHeader();
-    bool ReadFileInfo();
-    virtual bool SkipHeader();
-    virtual bool SkipMidFileHeader(int iFirstWord);
-    virtual bool IsEndOfBlock(int iValue) const;
+    [[nodiscard]] virtual bool IsKRFFile(KRString sFileName, bool* pbBriskFile);
+    [[nodiscard]] bool CheckBinary(FILE* pFile) const;
+    [[nodiscard]] virtual bool CheckFileHeader();
+    [[nodiscard]] bool ReadFileInfo();
+    [[nodiscard]] virtual bool SkipHeader();
+    [[nodiscard]] virtual bool SkipMidFileHeader(int iFirstWord);
+    [[nodiscard]] virtual bool IsEndOfBlock(int iValue) const;
 
     // Lines. ReadLine gives the next line that is neither blank nor a comment,
     // with its line terminator; an empty line with true means the end of the
@@ -109,50 +109,50 @@ public:
     // GetCurrentLine() widens it when asked, so readers that scan numbers
     // never pay for the engine string. (A reference to GetCurrentLine() held
     // across ReadNextLineText calls is not brought up to date.)
-    bool ReadLine(KRString* psString);
-    bool ReadNextLine();
-    bool ReadNextLineText();
+    [[nodiscard]] bool ReadLine(KRString* psString);
+    [[nodiscard]] bool ReadNextLine();
+    [[nodiscard]] bool ReadNextLineText();
     const KRString& GetCurrentLine() const;
     const char* GetCurrentLineText() const { return m_pszLine; }
     int GetCurrentLineLength() const { return m_iLineLength; }
     int GetLineNumber() const { return m_iLineNumber; }
     void SetPendingLine() { m_bPendingLine = true; }
     void UnSetPendingLine() { m_bPendingLine = false; }
-    bool IsAtEndOfFile() const;
+    [[nodiscard]] bool IsAtEndOfFile() const;
 
     // The block scan: the next block's type and id, the file positioned at
     // its first line (ASCII) or its header record (binary). At the end of the
     // file true with *pbEOF set; the caller sets *pbEOF false first.
-    bool FindNextBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
-    bool AnalyzeASCIIBlockHeader(KRString sLine, KRFBlockType& blockType, int& iBlockID);
+    [[nodiscard]] bool FindNextBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
+    [[nodiscard]] bool AnalyzeASCIIBlockHeader(KRString sLine, KRFBlockType& blockType, int& iBlockID);
     KRString GetFileContext() const;
 
     // Binary read primitives: from the loaded data section while one is being
     // read, else from the file; words and floats swapped to this machine's
     // byte order. With pEOF given, the end of the file before the value is
     // reported there (true, value untouched) instead of as an error.
-    bool ReadOneInt(int* piValue, bool* pEOF = nullptr);
-    bool ReadOneFloat(float* pfValue, bool* pEOF = nullptr);
-    bool ReadOneVector(KRVector* pVec);
-    bool ReadC80(char* pszText);
-    bool ReadC80AsString(KRString* psText, bool* pEOF = nullptr);
-    bool ReadBytes(unsigned char* pubData, int iNumBytes);
+    [[nodiscard]] bool ReadOneInt(int* piValue, bool* pEOF = nullptr);
+    [[nodiscard]] bool ReadOneFloat(float* pfValue, bool* pEOF = nullptr);
+    [[nodiscard]] bool ReadOneVector(KRVector* pVec);
+    [[nodiscard]] bool ReadC80(char* pszText);
+    [[nodiscard]] bool ReadC80AsString(KRString* psText, bool* pEOF = nullptr);
+    [[nodiscard]] bool ReadBytes(unsigned char* pubData, int iNumBytes);
     // Several words or floats in one step; the read count grows by 4 each.
-    bool ReadInts(int* piValues, int iNumValues);
-    bool ReadFloats(float* pfValues, int iNumValues);
+    [[nodiscard]] bool ReadInts(int* piValues, int iNumValues);
+    [[nodiscard]] bool ReadFloats(float* pfValues, int iNumValues);
     // Items of an optional id word and iWordsPerItem words (ints or floats)
     // each: ids to piIDs, words to pValues, as the one-word readers would
     // deliver them. Inside a loaded section a run of items is copied and
     // swapped in one pass after one bounds check; as many whole items as the
     // section holds are stored, and the read fails when that is fewer than
     // iNumItems. The read count grows by 4 per word delivered.
-    bool ReadWordItems(int* piIDs, void* pValues, int iWordsPerItem, int iNumItems);
+    [[nodiscard]] bool ReadWordItems(int* piIDs, void* pValues, int iWordsPerItem, int iNumItems);
     // Items of an optional id, a vector, an optional second vector and an
     // optional float, by the same rules.
-    bool ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues, int iNumItems);
-    bool SeekForward(int iNumBytes);
+    [[nodiscard]] bool ReadVectorItems(int* piIDs, KRVector* pVec, KRVector* pVec2, float* pfValues, int iNumItems);
+    [[nodiscard]] bool SeekForward(int iNumBytes);
     // The same for sums of sizes read from a file (nothing for 0 or less).
-    bool SkipForward(long long iNumBytes);
+    [[nodiscard]] bool SkipForward(long long iNumBytes);
 
     // Data sections.
     // A compressed section is unpacked only as far as reads reach into it,
@@ -160,21 +160,21 @@ public:
     // stream that unpacks to less than its declared size fails the reads
     // beyond its end. A declared size beyond what the stream can decode to
     // (KRMaxDecompressedSize) fails at once, before anything is allocated.
-    bool StartReadDataBlock(int iDataSize, int* piPayloadSize = nullptr);
+    [[nodiscard]] bool StartReadDataBlock(int iDataSize, int* piPayloadSize = nullptr);
     // Loads a data section that is stored as it is whatever the file's
     // compression (the blocks of the Brisk variant); reads then stay inside
     // its iDataSize bytes. An empty section is entered as well, so that every
     // read from it fails.
-    bool StartReadStoredDataBlock(int iDataSize);
+    [[nodiscard]] bool StartReadStoredDataBlock(int iDataSize);
     void FinishReadDataBlock();
     // Bytes of the section: the payload size of one being read (of a
     // compressed one, reads unpack what they reach), the announced size of
     // one being written.
     int GetDataBlockSize() const;
-    bool InDataBlock() const { return m_bInDataBlock; }
+    [[nodiscard]] bool InDataBlock() const { return m_bInDataBlock; }
     void StartWriteDataBlock(int iDataSize);
-    bool FinishWriteDataBlock(int* piWrittenDataSize);
-    bool WriteDataBlock();
+    [[nodiscard]] bool FinishWriteDataBlock(int* piWrittenDataSize);
+    [[nodiscard]] bool WriteDataBlock();
     // Bytes that the binary readers can still deliver: the rest of the
     // loaded section (of a compressed one, what its payload size promises),
     // else the rest of the input file (for an ASCII file including a
@@ -184,33 +184,33 @@ public:
     // a compressed section the stream is unpacked that far (and no further)
     // to find out. Counts read from a file are checked with it before
     // anything is allocated for them.
-    bool InputHolds(long long iNumBytes);
+    [[nodiscard]] bool InputHolds(long long iNumBytes);
 
     // Writing.
     void SetOutputFile(KRString sOutputFile);
-    bool CreateOutputFile(bool bBinary, bool bCompressed);
-    virtual bool WriteFileHeader();
-    bool WriteFileInfo();
-    bool AppendFile(KRString sFileName);
-    bool CloseOutputFile();
-    bool Write(int iValue);
-    bool Write(float fValue);
-    bool Write(double dValue);
-    bool Write(const KRVector& vec);
-    bool WriteC80(KRString sText);
-    bool Write(const unsigned char* pubData, int iNumBytes);
-    virtual bool WriteEOB();
-    bool WriteLine(const KRString& sLine);
-    bool Write(const KRString& sText);
-    bool WriteLineForm(const wchar_t* pszFormat, ...);
-    bool WriteForm(const wchar_t* pszFormat, ...);
+    [[nodiscard]] bool CreateOutputFile(bool bBinary, bool bCompressed);
+    [[nodiscard]] virtual bool WriteFileHeader();
+    [[nodiscard]] bool WriteFileInfo();
+    [[nodiscard]] bool AppendFile(KRString sFileName);
+    [[nodiscard]] bool CloseOutputFile();
+    [[nodiscard]] bool Write(int iValue);
+    [[nodiscard]] bool Write(float fValue);
+    [[nodiscard]] bool Write(double dValue);
+    [[nodiscard]] bool Write(const KRVector& vec);
+    [[nodiscard]] bool WriteC80(KRString sText);
+    [[nodiscard]] bool Write(const unsigned char* pubData, int iNumBytes);
+    [[nodiscard]] virtual bool WriteEOB();
+    [[nodiscard]] bool WriteLine(const KRString& sLine);
+    [[nodiscard]] bool Write(const KRString& sText);
+    [[nodiscard]] bool WriteLineForm(const wchar_t* pszFormat, ...);
+    [[nodiscard]] bool WriteForm(const wchar_t* pszFormat, ...);
 
 protected:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     void LogWarning(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Words of a file header read without a check, then, when the file has
     // an info record, its size word and that many bytes.
-    bool SkipWordsAndInfo(int iNumWords);
+    [[nodiscard]] bool SkipWordsAndInfo(int iNumWords);
     // Bytes copied (fewer at the end of the file or on a read error).
     int ReadInput(void* pData, int iNumBytes);
     // Makes the file position the logical one and empties the buffer, for
@@ -222,32 +222,32 @@ private:
     // buffer, so lines are split out of it without a call into the C library
     // per line; the position and the end-of-file state are those of the
     // logical reader, not of the file behind the buffer.
-    bool SeekInput(long long iPos);
+    [[nodiscard]] bool SeekInput(long long iPos);
     long long GetInputPos() const { return m_iBufferStart + m_iBufferPos; }
     // Keeps the unread buffered bytes, moved to the buffer's start, and adds
     // what the file gives behind them; false when it gives nothing.
-    bool RefillReadBuffer();
-    bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
+    [[nodiscard]] bool RefillReadBuffer();
+    [[nodiscard]] bool ReadValue4(void* pValue, bool* pEOF, const char* pszError);
     // Whether the active section holds iNumBytes more bytes (unpacking a
     // compressed one as far as that); logs the error when not.
-    bool SectionHolds(long long iNumBytes, const char* pszError);
+    [[nodiscard]] bool SectionHolds(long long iNumBytes, const char* pszError);
     // Unpacks the compressed section being read until it holds iEnd bytes,
     // its payload size or all its stream gives, whichever comes first; true
     // when it holds iEnd bytes.
-    bool UnpackSectionTo(long long iEnd);
+    [[nodiscard]] bool UnpackSectionTo(long long iEnd);
     void DropSectionStream();
-    bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
-    bool ReadWords(void* pValues, int iNumValues, const char* pszError);
-    bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
-    bool ReadPhysicalLine(bool* pbEndOfFile);
+    [[nodiscard]] bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
+    [[nodiscard]] bool ReadWords(void* pValues, int iNumValues, const char* pszError);
+    [[nodiscard]] bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
+    [[nodiscard]] bool ReadPhysicalLine(bool* pbEndOfFile);
     // Puts back the byte that terminates a line read in place in the input
     // buffer; with bKeepLine the line is first copied into the line buffer,
     // so it stays the current line while the input buffer changes.
     void ReleaseLineEnd(bool bKeepLine);
     void WidenNonASCIILine();
-    bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
-    bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
-    bool LoadDataSection(int iDataSize, int* piPayloadSize);
+    [[nodiscard]] bool FindNextBinaryBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
+    [[nodiscard]] bool FindNextASCIIBlock(KRFBlockType* pBlockType, int* piBlockID, bool* pbEOF);
+    [[nodiscard]] bool LoadDataSection(int iDataSize, int* piPayloadSize);
     // The next iNumBytes bytes of the section being read, without moving on:
     // in the loaded section itself, or read from the file into the scratch
     // buffer when the section is read from the file. Null when they cannot

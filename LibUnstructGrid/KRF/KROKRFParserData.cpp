@@ -417,8 +417,9 @@ void CopyVectorItems(const unsigned char* pubSource, int* piIDs, KRVector* pVec,
 
 int KRFParser::ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError)
 {
+    // What the unpacking could not reach is left out by the count below.
     if (!m_bSectionInFile)
-        UnpackSectionTo(m_iDataBlockPos + std::max(0LL, iItemBytes) * std::max(0, iNumItems));
+        static_cast<void>(UnpackSectionTo(m_iDataBlockPos + std::max(0LL, iItemBytes) * std::max(0, iNumItems)));
     const long long iAvailable =
         std::max(0, (m_bSectionInFile ? m_iSectionSize : m_aubDataBlock.GetNumItems()) - m_iDataBlockPos);
     const long long iWhole = iItemBytes > 0 ? std::min<long long>(iNumItems, iAvailable / iItemBytes) : iNumItems;
@@ -795,8 +796,10 @@ void KRFParser::FinishReadDataBlock()
         return;
     // The file stands behind the section, as after loading it.
     m_bSectionInFile = false;
-    if (GetInputPos() != iEnd)
-        SeekInput(iEnd);
+    // Where the file cannot be set behind the section, nothing after it can
+    // be found: the input ends here.
+    if (GetInputPos() != iEnd && !SeekInput(iEnd))
+        m_bInputEnd = true;
 }
 
 void KRFParser::StartWriteDataBlock(int iDataSize)

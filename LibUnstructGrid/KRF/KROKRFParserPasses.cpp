@@ -10,39 +10,10 @@
 #include "KRF/KROKRFParser.h"
 
 #include "Foundation/KROFile.h"
-#include "KRFBlocks/KROKRF2DPlotDataBlock.h"
-#include "KRFBlocks/KROKRF2DPlotSeriesBlock.h"
 #include "KRF/KROKRFBlock.h"
 #include "KRF/KROKRFBlockDB.h"
-#include "KRF/KROKRFColorBlock.h"
-#include "KRFBlocks/KROKRFCrossections.h"
-#include "KRF/KROKRFDescriptionBlock.h"
-#include "KRFBlocks/KROKRFDirections.h"
-#include "KRF/KROKRFElementBlock.h"
-#include "KRFBlocks/KROKRFElementPropertiesBlock.h"
-#include "KRF/KROKRFIndexedFaceSetBlock.h"
-#include "KRF/KROKRFInternalStringBlock.h"
-#include "KRF/KROKRFMaterialBlock.h"
-#include "KRF/KROKRFNodeBlock.h"
-#include "KRFBlocks/KROKRFPositionResultBlock.h"
-#include "KRFBlocks/KROKRFPropertiesBlock.h"
-#include "KRFBlocks/KROKRFResultBlock.h"
-#include "KRFBlocks/KROKRFSetBlock.h"
-#include "KRFBlocks/KROKRFTextureBlock.h"
-#include "KRFBlocks/KROKRFTovrexCommandBlock.h"
-#include "KRF/KROKRFTovrexGeometryBlock.h"
-#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
-#include "KRFBlocks/KROKRFTransformationBlock.h"
-#include "KRFBlocks/KROKRFTransformationResultBlock.h"
-#include "KRFBlocks/KROKRFTovrexPositionResultBlock.h"
-#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
-#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
-#include "KRFBlocks/KROKRFTovrexTransformationBlock.h"
-#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
-#include "KRFBlocks/KROKRFTovrexVisibilityBlock.h"
+#include "KRF/KROKRFBlockFactory.h"
 #include "KRF/KROKRFUnknownBlock.h"
-#include "KRFBlocks/KROKRFUserBlock.h"
-#include "KRFBlocks/KROKRFViewpointBlock.h"
 #include "Foundation/KROProgress.h"
 #include "Foundation/KROZvlConvertApi.h"
 
@@ -284,81 +255,21 @@ bool KRFParser::ReadBlocks()
 
 KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
 {
+    // The Brisk variant's part attributes, settings and items are kept as
+    // placeholders; every other type is made by the folder that reads it.
     switch (blockType)
     {
-    case KRF_NODES:
-        return new KRFNodeBlock(this, iBlockID);
-    case KRF_MATERIALS:
-        return new KRFMaterialBlock(this, iBlockID);
-    case KRF_DESCRIPTION:
-        return new KRFDescriptionBlock(this, iBlockID);
-    case KRF_COLORS:
-        return new KRFColorBlock(this, iBlockID);
-    case KRF_INDEXEDFACESET:
-        return new KRFIndexedFaceSetBlock(this, iBlockID);
-    case KRF_ELEMENTS:
-        return new KRFElementBlock(this, iBlockID);
-    case KRF_TOVREXGEOMETRY:
-        return new KRFTovrexGeometryBlock(this, iBlockID);
-    case KRF_INTERNALSTRING:
-        return new KRFInternalStringBlock(this, iBlockID);
-    case KRF_RESULTS:
-        return new KRFResultBlock(this, iBlockID);
-    case KRF_TOVREXSTATEINFO:
-        return new KRFTovrexStateInfoBlock(this, iBlockID);
-    case KRF_TOVREXSCALAR:
-        return new KRFTovrexScalarBlock(this, iBlockID);
-    case KRF_TOVREXVECTOR:
-        return new KRFTovrexVectorBlock(this, iBlockID);
-    case KRF_TOVREXDISPLACEMENT:
-        return new KRFTovrexDisplacementBlock(this, iBlockID);
-    case KRF_TOVREXTRANSFORMATION:
-        return new KRFTovrexTransformationBlock(this, iBlockID);
-    case KRF_TRANSFORMATIONRESULT:
-        return new KRFTransformationResultBlock(this, iBlockID);
-    case KRF_POSITIONRESULTS:
-        return new KRFPositionResultBlock(this, iBlockID);
-    case KRF_TRANSFORMATIONS:
-        return new KRFTransformationBlock(this, iBlockID);
-    case KRF_TOVREXVISIBILITY:
-        return new KRFTovrexVisibilityBlock(this, iBlockID);
-    case KRF_TOVREXPOSITIONRESULT:
-        return new KRFTovrexPositionResultBlock(this, iBlockID);
     case KRF_PARTATTRIBUTES:
         return new KRFUnknownBlock(this, iBlockID, blockType);
     case KRF_SETTINGS:
         return new KRFUnknownBlock(this, KRF_SETTINGS_BLOCK_ID, blockType);
     case KRF_ITEMS:
         return new KRFUnknownBlock(this, KRF_ITEMS_BLOCK_ID, blockType);
-    case KRF_SET:
-        return new KRFSetBlock(this, iBlockID);
-    case KRF_ELEMENTPROPERTIES:
-        return new KRFElementPropertiesBlock(this, iBlockID);
-    case KRF_TEXTURES:
-        return new KRFTextureBlock(this, iBlockID);
-    case KRF_USER:
-        return new KRFUserBlock(this, iBlockID);
-    case KRF_PROPERTIES:
-    case KRF_PROPERTIES_NEW:
-        return new KRFPropertiesBlock(this, iBlockID);
-    case KRF_CROSSECTIONS:
-        return new KRFCrossections(this, iBlockID);
-    case KRF_DIRECTIONS:
-        return new KRFDirections(this, iBlockID);
-    case KRF_2DPLOTDATA:
-        return new KRF2DPlotDataBlock(this, iBlockID);
-    case KRF_2DPLOTSERIES:
-        return new KRF2DPlotSeriesBlock(this, iBlockID);
-    case KRF_VIEWPOINTS:
-        return new KRFViewpointBlock(this, iBlockID);
-    case KRF_TOVREXCOMMANDS:
-        return new KRFTovrexCommandBlock(this, iBlockID);
-    case KRF_DUMMY1:
-    case KRF_DUMMY2:
-    case KRF_UNKNOWN:
-    case KRF_ILLEGAL_BLOCK_TYPE:
+    default:
         break;
     }
+    if (KRFBlock* pBlock = KRFBlockFactory::Create(this, blockType, iBlockID))
+        return pBlock;
     LogError(zvl::String("Illegal block type"), ZVL_CODE_LOCATION);
     return nullptr;
 }

@@ -14,9 +14,9 @@ public:
     KRFPartAttributesBlock(KRFParser* pParser, int iBlockID);
     ~KRFPartAttributesBlock() override;
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of parts.
     int GetSize() override;
     void FreeBlock() override;

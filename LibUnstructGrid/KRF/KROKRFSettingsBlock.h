@@ -15,9 +15,9 @@ public:
     KRFSettingsBlock(KRFParser* pParser, int iBlockID);
     ~KRFSettingsBlock() override;
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The Tovrex record (when there is one) and the scalar and vector records.
     int GetSize() override;
     void FreeBlock() override;
@@ -30,7 +30,7 @@ public:
     const KRFPlotSettings* GetPlotSettings() const;
 
 private:
-    bool ReadContents();
+    [[nodiscard]] bool ReadContents();
 
     KRFTovrexSettings m_tovrexSettings;
     KRFPlotSettings m_plotSettings;

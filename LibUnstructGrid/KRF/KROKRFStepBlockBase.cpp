@@ -141,12 +141,13 @@ int KRFStepBlockBase::GetStepNumbers(KRIntArray* paiStepNumbers)
     return iNumSteps;
 }
 
-void KRFStepBlockBase::WriteStepLines(const KRFStepInfo& step)
+bool KRFStepBlockBase::WriteStepLines(const KRFStepInfo& step)
 {
-    ZVL_ASSERT_RETURN(m_pParser, );
-    m_pParser->WriteLineForm(L"%%STEP %d", step.iStepNumber);
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    bool bWritten = m_pParser->WriteLineForm(L"%%STEP %d", step.iStepNumber);
     if (!step.sName.IsBlank())
-        m_pParser->WriteLine(KRString(L"%STEPNAME \"") + step.sName + KRString(L"\""));
+        bWritten = bWritten && m_pParser->WriteLine(KRString(L"%STEPNAME \"") + step.sName + KRString(L"\""));
     if (!KRIsUndefined(step.fTime))
-        m_pParser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+        bWritten = bWritten && m_pParser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.fTime));
+    return bWritten;
 }

@@ -65,8 +65,8 @@ public:
 
 protected:
     // The text lines that open a step: "%STEP" with its number, then its
-    // name and time when it has them.
-    void WriteStepLines(const KRFStepInfo& step);
+    // name and time when it has them; false when a line could not be written.
+    [[nodiscard]] bool WriteStepLines(const KRFStepInfo& step);
     // Drops the cached step numbers; see the file comment for when.
     void StepsChanged();
     // After one step was inserted at the index: a valid cache takes its
@@ -75,7 +75,7 @@ protected:
     // The step numbers in list order and whether they never decrease, from
     // the cache (built when needed).
     const std::vector<int>& GetCachedStepNumbers() const;
-    bool CachedStepNumbersAscend() const;
+    [[nodiscard]] bool CachedStepNumbersAscend() const;
 
 private:
     void UpdateStepNumberCache() const;

@@ -63,7 +63,7 @@ protected:
     // Inserts a record by step number and takes it over. A step whose
     // number the list holds already is reported (ReportRepeatedStep) and
     // refused, not taken over, unless bKeepRepeated.
-    bool InsertStep(Step* pStep, bool bKeepRepeated)
+    [[nodiscard]] bool InsertStep(Step* pStep, bool bKeepRepeated)
     {
         ZVL_ASSERT_RETURN(pStep, false);
         if (GetStepIndexByStepNumber(pStep->iStepNumber) >= 0)
@@ -98,7 +98,7 @@ protected:
     // The binary first pass: iNumSteps records numbered 1, 2, 3, ... after
     // the steps held, until the second pass reads the stored numbers. The
     // caller has checked the count against the data section.
-    bool AddPlaceholderSteps(int iNumSteps)
+    [[nodiscard]] bool AddPlaceholderSteps(int iNumSteps)
     {
         const int iFirst = m_apSteps.GetSize();
         if (iNumSteps <= 0)
@@ -128,7 +128,7 @@ protected:
     // the end (a stable sort: after the steps of equal numbers), so steps
     // out of order cost no move of the list each.
     template <class TakeOption>
-    bool ParseTextSteps(bool bKeepRepeated, bool bRefusedStepFails, TakeOption takeOption)
+    [[nodiscard]] bool ParseTextSteps(bool bKeepRepeated, bool bRefusedStepFails, TakeOption takeOption)
     {
         KRFParser& parser = *m_pParser;
         if (!parser.ReadNextLine())
@@ -183,7 +183,7 @@ protected:
     // first, as a read after a failed one must not append to what they
     // hold; then read() reads them from the block start.
     template <class Read>
-    bool ReadStepLists(const wchar_t* pszNoSteps, Read read)
+    [[nodiscard]] bool ReadStepLists(const wchar_t* pszNoSteps, Read read)
     {
         const int iStart = KRFStartRead(*this);
         if (iStart <= 0)
@@ -206,7 +206,7 @@ protected:
     // takeOption(step, word, rest of the line); an id line is handed back to
     // the parser and read by readIDs(step).
     template <class TakeOption, class ReadIDs>
-    bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
+    [[nodiscard]] bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
     {
         KRFParser& parser = *m_pParser;
         std::vector<int> aiSectionsTaken(static_cast<size_t>(GetNumSteps()), 0);
@@ -259,7 +259,7 @@ protected:
     // readStep(step, start), which reads the rest and fills the step. The
     // stored numbers replace the placeholders.
     template <class ReadStep>
-    bool ReadStepRecords(ReadStep readStep)
+    [[nodiscard]] bool ReadStepRecords(ReadStep readStep)
     {
         if (!SkipHeader() || !StartReadDataSection())
             return false;
@@ -282,7 +282,7 @@ protected:
     // The start of WriteBlock for a block that holds its lists while read:
     // a block without steps is refused ("No steps in block"), then
     // StartWriteBlock.
-    bool StartWriteSteps()
+    [[nodiscard]] bool StartWriteSteps()
     {
         ZVL_ASSERT_RETURN(m_pParser, false);
         if (GetNumSteps() == 0)
@@ -290,21 +290,23 @@ protected:
         return StartWriteBlock();
     }
     // Every step in text: its step lines (WriteStepLines), then what
-    // writeBody(step) writes.
+    // writeBody(step) writes (it answers whether that was written). False
+    // from the first step whose lines could not be written.
     template <class WriteBody>
-    void WriteTextSteps(WriteBody writeBody)
+    [[nodiscard]] bool WriteTextSteps(WriteBody writeBody)
     {
         for (int i = 0; i < GetNumSteps(); ++i)
         {
-            WriteStepLines(*m_apSteps[i]);
-            writeBody(*m_apSteps[i]);
+            if (!WriteStepLines(*m_apSteps[i]) || !writeBody(*m_apSteps[i]))
+                return false;
         }
+        return true;
     }
     // Starts the binary data section of the steps: per step a record of
     // iRecordSize bytes followed by numIDs(step) ids. False, reported ("Too
     // many block ids for one block"), when that is more than a block holds.
     template <class NumIDs>
-    bool StartStepSection(int iRecordSize, NumIDs numIDs)
+    [[nodiscard]] bool StartStepSection(int iRecordSize, NumIDs numIDs)
     {
         long long iDataSize = 0;
         for (int i = 0; i < GetNumSteps(); ++i)
@@ -324,12 +326,12 @@ protected:
     }
     // Writes a step's binary record, then its ids.
     template <class Record>
-    bool WriteStepRecord(const Record& record, const KRIntArray& aiIDs)
+    [[nodiscard]] bool WriteStepRecord(const Record& record, const KRIntArray& aiIDs)
     {
         return m_pParser->Write(reinterpret_cast<const unsigned char*>(&record), static_cast<int>(sizeof record)) &&
                WriteIDs(aiIDs);
     }
-    bool WriteIDs(const KRIntArray& aiIDs)
+    [[nodiscard]] bool WriteIDs(const KRIntArray& aiIDs)
     {
         return m_pParser->Write(reinterpret_cast<const unsigned char*>(aiIDs.GetDataPtr()), 4 * aiIDs.GetNumItems());
     }
@@ -345,8 +347,8 @@ private:
     };
 
     template <class TakeOption>
-    bool ParseTextStepLines(Step* pFirst, bool bKeepRepeated, bool bRefusedStepFails, TakeOption& takeOption,
-                            TextStepArrivals& arrivals)
+    [[nodiscard]] bool ParseTextStepLines(Step* pFirst, bool bKeepRepeated, bool bRefusedStepFails,
+                                          TakeOption& takeOption, TextStepArrivals& arrivals)
     {
         KRFParser& parser = *m_pParser;
         bool bIDLineMet = false;
@@ -384,7 +386,8 @@ private:
     // The text step lines of the first pass: "%STEP n" before the first id
     // line renumbers the first step (the only one then), after it it appends
     // step n (its state id n). False when the step is refused.
-    bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated, TextStepArrivals& arrivals)
+    [[nodiscard]] bool TextStepLine(Step* pFirst, int iNumber, bool bIDLineMet, bool bKeepRepeated,
+                                    TextStepArrivals& arrivals)
     {
         if (!bIDLineMet)
         {

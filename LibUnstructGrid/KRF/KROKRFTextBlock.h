@@ -15,7 +15,7 @@ protected:
 
     // The start of the first pass: records the start; false, reported, in a
     // binary file.
-    bool StartTextBlock();
+    [[nodiscard]] bool StartTextBlock();
     // Before writing: the block must be parsed and the output text.
-    bool CanWriteText();
+    [[nodiscard]] bool CanWriteText();
 };

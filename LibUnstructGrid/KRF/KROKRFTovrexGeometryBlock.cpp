@@ -259,25 +259,27 @@ bool KRFTovrexGeometryBlock::WriteBlock()
 
 bool KRFTovrexGeometryBlock::WriteASCII()
 {
+    bool bWritten = true;
     KRFParser& parser = *m_pParser;
     if (!m_sName.IsBlank())
-        parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
-    WriteTextSteps([this, &parser](const KRFTovrexGeometryStep& step) {
+        bWritten = bWritten && parser.WriteLineForm(L"%%NAME \"%ls\"", ~m_sName);
+    bWritten = bWritten && WriteTextSteps([this, &parser](const KRFTovrexGeometryStep& step) {
+        bool bStepWritten = true;
         if (step.iGeometryID >= 0)
-            parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
+            bStepWritten = parser.WriteLineForm(L"%%GEOMETRY_ID %d", step.iGeometryID);
         if (step.aiFaceSetIDs.GetNumItems() > 0)
         {
-            parser.WriteLine(KRString(L"%INDEXEDFACESET"));
-            WriteCommaSeparatedData(step.aiFaceSetIDs);
+            bStepWritten = bStepWritten && parser.WriteLine(KRString(L"%INDEXEDFACESET"));
+            bStepWritten = bStepWritten && WriteCommaSeparatedData(step.aiFaceSetIDs);
         }
         if (step.aiElementBlockIDs.GetNumItems() > 0)
         {
-            parser.WriteLine(KRString(L"%ELEMENTS"));
-            WriteCommaSeparatedData(step.aiElementBlockIDs);
+            bStepWritten = bStepWritten && parser.WriteLine(KRString(L"%ELEMENTS"));
+            bStepWritten = bStepWritten && WriteCommaSeparatedData(step.aiElementBlockIDs);
         }
+        return bStepWritten;
     });
-    WriteEOB();
-    return true;
+    return bWritten && WriteEOB();
 }
 
 bool KRFTovrexGeometryBlock::WriteBinary()

@@ -43,11 +43,11 @@ public:
 
     KRString GetBlockInfo() override;
     // Checks that the blocks the geometry refers to exist.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of block ids the steps list; 0 when not parsed.
     int GetSize() override;
     // Drops the id lists; the steps and their numbers, names, times, state
@@ -56,7 +56,7 @@ public:
 
     // Adds a step in step order and takes it over; false (not taken over)
     // when a step with its number exists.
-    bool AddStep(KRFTovrexGeometryStep* pStep);
+    [[nodiscard]] bool AddStep(KRFTovrexGeometryStep* pStep);
 
     // The index of the geometry step in force for a state index (state index
     // i stands for step number i + 1), or -1.
@@ -85,7 +85,7 @@ public:
     // the most parts. Empty, -1 and false when the part's block is missing.
     KRString GetPartName(int iPartIndex, int iStepIndex);
     int GetPartID(int iPartIndex, int iStepIndex);
-    bool GetPartColor(KRRGBColor* pColor, int iPartIndex, int iStepIndex);
+    [[nodiscard]] bool GetPartColor(KRRGBColor* pColor, int iPartIndex, int iStepIndex);
 
     // The name, or the description when the name is blank.
     KRString GetName() const;
@@ -97,13 +97,13 @@ protected:
     void ReportRepeatedStep(const KRFTovrexGeometryStep& step) const override;
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
     void CheckGeometryIDs();
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
     // The block of the part (face set or element block), null when missing.
     KRFBlock* GetPartBlock(int iPartIndex, int iStepIndex);
 

@@ -15,10 +15,10 @@ public:
 
     KRFBlockType GetOrigType() const { return m_origType; }
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // Placeholders are never written: false, nothing written.
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Header record and data section in bytes; -1 in an ASCII file.
     int GetSize() override;
     void FreeBlock() override;

@@ -25,10 +25,10 @@ public:
     KRF2DPlotDataBlock(KRFParser* pParser, int iBlockID);
     ~KRF2DPlotDataBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of variables.
     int GetSize() override;
     // Drops the values; name, separator, counts, names, units and types stay.
@@ -47,29 +47,29 @@ public:
 
     void SetName(const KRString& sName) { m_sName = sName; }
     bool SetNumVariables(int iNumVariables);
-    bool SetVariableName(int iVariableIndex, const KRString& sName);
-    bool SetVariableUnit(int iVariableIndex, const KRString& sUnit);
-    bool SetVariableType(int iVariableIndex, int iType);
+    [[nodiscard]] bool SetVariableName(int iVariableIndex, const KRString& sName);
+    [[nodiscard]] bool SetVariableUnit(int iVariableIndex, const KRString& sUnit);
+    [[nodiscard]] bool SetVariableType(int iVariableIndex, int iType);
     // Appends the undefined value (the largest float) to every variable.
     bool AddRow();
     // Sets the variable's last value.
-    bool SetVariableValue(int iVariableIndex, float fValue);
+    [[nodiscard]] bool SetVariableValue(int iVariableIndex, float fValue);
     bool SetNumRows(int iNumRows);
-    bool SetAllVariableValues(int iVariableIndex, const KRFloatArray& afValues);
+    [[nodiscard]] bool SetAllVariableValues(int iVariableIndex, const KRFloatArray& afValues);
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
     // The items of a names, units or types line.
     void ReadTextItems(const KRString& sLine, int iSection);
     // The values of a data line; false when a variable then lacks values.
-    bool ReadDataLine(const KRString& sLine, int* piVariable);
+    [[nodiscard]] bool ReadDataLine(const KRString& sLine, int* piVariable);
     void MakeValueArrays(int iReserve);
-    bool IsVariable(int iVariableIndex) const;
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool IsVariable(int iVariableIndex) const;
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
 
     KRString m_sName;
     int m_iSeparator;

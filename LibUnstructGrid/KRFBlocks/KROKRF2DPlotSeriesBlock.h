@@ -21,10 +21,10 @@ public:
     KRF2DPlotSeriesBlock(KRFParser* pParser, int iBlockID);
     ~KRF2DPlotSeriesBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of series.
     int GetSize() override;
     // Drops points and colours; names, units, axes and the count stay.
@@ -33,7 +33,7 @@ public:
     // White for an index out of range or a block without colours.
     KRRGBColor GetSeriesColor(int iSeries) const;
     int GetNumValues(int iSeries) const;
-    bool GetData(int iSeries, KRFloatArray* pfXValues, KRFloatArray* pfYValues) const;
+    [[nodiscard]] bool GetData(int iSeries, KRFloatArray* pfXValues, KRFloatArray* pfYValues) const;
     KRFloatArray* GetDataX(int iSeries) const;
     KRFloatArray* GetDataY(int iSeries) const;
     const KRString& GetName() const { return m_sName; }
@@ -51,19 +51,19 @@ public:
     void SetSeriesName(int iSeriesIndex, const KRString& sName);
     void SetSeriesUnit(int iSeriesIndex, const KRString& sUnit);
     void AddSeriesValue(int iSeriesIndex, float fX, float fY);
-    bool SetSeriesValues(int iSeriesIndex, const KRFloatArray& afX, const KRFloatArray& afY);
+    [[nodiscard]] bool SetSeriesValues(int iSeriesIndex, const KRFloatArray& afX, const KRFloatArray& afY);
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
     bool ParseHeaderOption(KRString& sLine, const KRString& sWord, bool* pbKnown);
-    bool ReadASCII();
-    bool ReadBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
     // Empty names, units and point arrays and unset colours for the series.
     void MakeSeriesArrays(int iNumSeries);
-    bool HasSeries(int iSeries) const;
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool HasSeries(int iSeries) const;
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
 
     KRString m_sName;
     KRString m_sXAxisName;

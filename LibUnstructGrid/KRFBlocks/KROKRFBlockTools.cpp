@@ -167,8 +167,9 @@ void KRFTextWriter::EndLine()
 {
     m_buffer.push_back('\n');
     m_uiLineStart = m_buffer.size();
+    // A failed write stays in m_bWritten, which the last Flush answers.
     if (m_buffer.size() >= KRF_TEXT_PIECE)
-        Flush();
+        static_cast<void>(Flush());
 }
 
 void KRFTextWriter::Discard()

@@ -24,11 +24,11 @@ class Logger;
 // Whether the data section being read holds iNumBytes more bytes. A section
 // of size 0 is never loaded, and then the reads would come from the file
 // behind it: nothing is held then.
-bool KRFSectionHolds(KRFParser& parser, long long iNumBytes);
+[[nodiscard]] bool KRFSectionHolds(KRFParser& parser, long long iNumBytes);
 
 // After a data section read in the first pass: the end-of-block marker must
 // follow it ("End of block marker not found at expected position.").
-bool KRFReadEndOfBlock(KRFBlock& block);
+[[nodiscard]] bool KRFReadEndOfBlock(KRFBlock& block);
 
 // The next line of a block's ASCII contents, which is then the parser's
 // current line: 1 a line, 0 the end of the block (the end of the file, or a
@@ -44,7 +44,7 @@ KRString KRFFirstWord(const KRString& sLine);
 int KRFScanWordFloats(const KRString& sLine, float* pfValues, int iMaxValues);
 
 // Logs the message at error level on the logger (when enabled); false.
-bool KRFLogError(const zvl::ref<zvl::Logger>& logger, const char* pszMessage);
+[[nodiscard]] bool KRFLogError(const zvl::ref<zvl::Logger>& logger, const char* pszMessage);
 // The same at warning level.
 void KRFLogWarning(const zvl::ref<zvl::Logger>& logger, const char* pszMessage);
 
@@ -74,7 +74,7 @@ public:
     // Drops what is buffered and not written yet.
     void Discard();
     // Writes what is buffered; false when any write failed.
-    bool Flush();
+    [[nodiscard]] bool Flush();
 
 private:
     void MakeRoom();

@@ -5,7 +5,7 @@
 
 #include "KRFBlocks/KROKRFCrossections.h"
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 #include "KRFBlocks/KROKRFBlockTools.h"
 #include "KRF/KROKRFParser.h"
 

@@ -20,12 +20,12 @@ public:
     KRFCrossectionData();
 
     // Any of the three vectors is not exactly zero.
-    bool HasEccentricities() const;
+    [[nodiscard]] bool HasEccentricities() const;
     // 3 when the third vector is not zero, else 2 when the second is not,
     // else 1 when the first is not, else 0.
     int GetNumEccentricities() const;
     // Either offset differs from zero by more than 1e-30.
-    bool HasYZOffsets() const;
+    [[nodiscard]] bool HasYZOffsets() const;
 
     KRCrossectionType m_eSectionType;
     KRFloatArray m_afParameters;
@@ -42,10 +42,10 @@ public:
     KRFCrossections(KRFParser* pParser, int iBlockID);
     ~KRFCrossections() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of sections.
     int GetSize() override;
     // Empties the parameters; types stay.
@@ -65,16 +65,16 @@ public:
     void SetYZOffsets(float fOffsetY, float fOffsetZ, int iSection);
 
 private:
-    bool ParseASCII();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool ReadBinarySection(KRFCrossectionData& section);
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool ReadBinarySection(KRFCrossectionData& section);
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
     // The line after "%ECCENTRICITIES", "%CENTER_YZ" or "%OFFSETS_YZ"; a block
     // end there is handed back and fails.
-    bool ReadDataLineOf(const KRString& sOption);
-    bool IsSection(int iSection) const;
+    [[nodiscard]] bool ReadDataLineOf(const KRString& sOption);
+    [[nodiscard]] bool IsSection(int iSection) const;
 
     int m_iNumSections;
     std::vector<KRFCrossectionData> m_aCrossections;

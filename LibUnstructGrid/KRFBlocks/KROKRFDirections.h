@@ -12,10 +12,10 @@ public:
     KRFDirections(KRFParser* pParser, int iBlockID);
     ~KRFDirections() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of directions.
     int GetSize() override;
     void FreeBlock() override;
@@ -25,8 +25,8 @@ public:
     void SetDirection(const KRVector& vDirection, int iIndex);
 
 private:
-    bool ReadASCII();
-    bool ReadBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
 
     int m_iNumDirections;
     KRVectorArray m_aDirections;

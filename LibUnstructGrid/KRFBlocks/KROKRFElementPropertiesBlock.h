@@ -18,11 +18,11 @@ public:
 
     // Parsed, an element block id above 0, that element block in the file,
     // and as many ids as it has elements.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of property ids.
     int GetSize() override;
     // Drops the ids; count, name and element block id stay.
@@ -36,10 +36,10 @@ public:
     void SetName(const KRString& sName) { m_sName = sName; }
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
     // ASCII: applies "%NAME" and "%ELEMENTS"; other options are ignored.
     void ParseOption(const KRString& sLine);
 

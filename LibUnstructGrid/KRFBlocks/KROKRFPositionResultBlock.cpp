@@ -434,18 +434,19 @@ bool KRFPositionResultBlock::WriteBlock()
 
 bool KRFPositionResultBlock::WriteASCII()
 {
+    bool bWritten = true;
     KRFParser& parser = *m_pParser;
-    parser.WriteLineForm(L"%%DIMENSION %d", m_iDimension);
-    parser.WriteLineForm(L"%%MAPTO_ELEMENTS #%d", m_iMapToBlockID);
+    bWritten = bWritten && parser.WriteLineForm(L"%%DIMENSION %d", m_iDimension);
+    bWritten = bWritten && parser.WriteLineForm(L"%%MAPTO_ELEMENTS #%d", m_iMapToBlockID);
     if (m_iMappingType >= 0 && m_iMappingType < 3)
-        parser.WriteLine(KRString(s_apszMappingOptions[m_iMappingType]));
-    parser.WriteLine(KRString(m_bGlobalPositions ? L"%GLOBAL_POSITIONS" : L"%LOCAL_POSITIONS"));
-    parser.WriteLine(KRString(m_bGlobalResults ? L"%GLOBAL_RESULTS" : L"%LOCAL_RESULTS"));
+        bWritten = bWritten && parser.WriteLine(KRString(s_apszMappingOptions[m_iMappingType]));
+    bWritten = bWritten && parser.WriteLine(KRString(m_bGlobalPositions ? L"%GLOBAL_POSITIONS" : L"%LOCAL_POSITIONS"));
+    bWritten = bWritten && parser.WriteLine(KRString(m_bGlobalResults ? L"%GLOBAL_RESULTS" : L"%LOCAL_RESULTS"));
     if (m_iDimension == 3)
     {
-        parser.WriteLineForm(L"%%VECTORCOLOR %d %d %d", m_vectorColor.r, m_vectorColor.g, m_vectorColor.b);
+        bWritten = bWritten && parser.WriteLineForm(L"%%VECTORCOLOR %d %d %d", m_vectorColor.r, m_vectorColor.g, m_vectorColor.b);
         if (!(m_fScalingFactor == 1.0f))
-            parser.WriteLineForm(L"%%SCALINGFACTOR %g", static_cast<double>(m_fScalingFactor));
+            bWritten = bWritten && parser.WriteLineForm(L"%%SCALINGFACTOR %g", static_cast<double>(m_fScalingFactor));
     }
     const bool bReferences = WithReferences();
     KRFNumberLines lines(parser);
@@ -471,7 +472,7 @@ bool KRFPositionResultBlock::WriteASCII()
         if (!lines.EndLine())
             return false;
     }
-    return lines.Flush();
+    return bWritten && lines.Flush();
 }
 
 bool KRFPositionResultBlock::WriteBinary()

@@ -31,11 +31,11 @@ public:
     ~KRFPositionResultBlock() override;
 
     // The element block the items lie in exists.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The item count, read or not.
     int GetSize() override;
     // Drops the items; the options and the count stay.
@@ -45,8 +45,8 @@ public:
     int GetMapToBlockType() const { return m_iMapToBlockType; }
     int GetMappingType() const { return m_iMappingType; }
     int GetDimension() const { return m_iDimension; }
-    bool GetGlobalPositions() const { return m_bGlobalPositions; }
-    bool GetGlobalResults() const { return m_bGlobalResults; }
+    [[nodiscard]] bool GetGlobalPositions() const { return m_bGlobalPositions; }
+    [[nodiscard]] bool GetGlobalResults() const { return m_bGlobalResults; }
     KRByteColor GetVectorColor() const { return m_vectorColor; }
     float GetScalingFactor() const { return m_fScalingFactor; }
     // The items; none of these reads the block.
@@ -78,13 +78,13 @@ public:
     static KRVectorType GetVectorTypeFromString(const KRString& sText);
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool WithReferences() const;
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool WithReferences() const;
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
 
     int m_iDimension;
     int m_iNumResults;

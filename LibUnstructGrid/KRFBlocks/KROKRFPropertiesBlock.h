@@ -23,11 +23,11 @@ public:
     // The base text, the id, the value count and the class type; of a read
     // block also the context and one line per value.
     KRString GetBlockInfo() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // WritePropertiesBlock of the group held.
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The value count of the header.
     int GetSize() override;
     // Gives the block a new group of the parsed class type; a caller's
@@ -37,7 +37,7 @@ public:
     // The group held; never null.
     KRLegacyPropertyGroupAPI* GetProperties() { return m_pProperties.get(); }
     // Writes the group as one block with this block's id.
-    bool WritePropertiesBlock(const KRLegacyPropertyGroupAPI* pPropertyGroup);
+    [[nodiscard]] bool WritePropertiesBlock(const KRLegacyPropertyGroupAPI* pPropertyGroup);
 
     // The file's data type code of a value type (-1: none), the payload
     // size of a value as written, and the bytes of a group's value records.
@@ -46,9 +46,9 @@ public:
     int GetPropertiesSize(const KRLegacyPropertyGroupAPI* pPropertyGroup) const;
 
 private:
-    bool ReadValues();
-    bool ReadValue(int iPropertyID, int iDataType, int iDataSize, bool* pbAdded);
-    bool WriteValue(const KRPropertyValue& value);
+    [[nodiscard]] bool ReadValues();
+    [[nodiscard]] bool ReadValue(int iPropertyID, int iDataType, int iDataSize, bool* pbAdded);
+    [[nodiscard]] bool WriteValue(const KRPropertyValue& value);
 
     int m_iNumProperties;
     zvl::ref<KRLegacyPropertyGroupAPI> m_pProperties;

@@ -576,9 +576,10 @@ bool KRFResultBlock::WriteBlock()
 
 bool KRFResultBlock::WriteASCII(bool bWithID)
 {
+    bool bWritten = true;
     KRFParser& parser = *m_pParser;
-    parser.WriteLine(KRString(bWithID ? L"%WITH_ID" : L"%NO_ID"));
-    parser.WriteLineForm(L"%%DIMENSION %d", m_iDimension);
+    bWritten = bWritten && parser.WriteLine(KRString(bWithID ? L"%WITH_ID" : L"%NO_ID"));
+    bWritten = bWritten && parser.WriteLineForm(L"%%DIMENSION %d", m_iDimension);
     // A mapping without an option of its own is written as per node, the
     // default a reader assumes.
     const wchar_t* pszMapping = s_aMappingOptions[0].pszOption;
@@ -587,7 +588,7 @@ bool KRFResultBlock::WriteASCII(bool bWithID)
         if (option.iMapping == m_iMappingType)
             pszMapping = option.pszOption;
     }
-    parser.WriteLineForm(L"%ls #%d", pszMapping, m_iMapToBlockID);
+    bWritten = bWritten && parser.WriteLineForm(L"%ls #%d", pszMapping, m_iMapToBlockID);
 
     KRFNumberLines lines(parser);
     const int iNumValues = GetNumResults();
@@ -614,7 +615,7 @@ bool KRFResultBlock::WriteASCII(bool bWithID)
                 return false;
         }
     }
-    return lines.Flush();
+    return bWritten && lines.Flush();
 }
 
 bool KRFResultBlock::WriteBinary(bool bWithID)

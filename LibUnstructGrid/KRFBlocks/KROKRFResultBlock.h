@@ -38,11 +38,11 @@ public:
     KRString GetBlockInfo() override;
     // The node or element block the values refer to exists (per node and per
     // element values only).
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // GetNumResults(); a parsed block must be read.
     int GetSize() override;
     // Drops values, ids and the id index; what the first pass learned stays.
@@ -60,7 +60,7 @@ public:
     KRIntArray* GetIDs();
     // Whether ReadFileVectors can serve: a parsed, unread block of
     // 3-component values without ids.
-    bool CanReadFileVectors() const;
+    [[nodiscard]] bool CanReadFileVectors() const;
     // The 3-component values as the file writes them, x, y, z floats per
     // value, read straight into pafXYZ (3 x the value count) without the
     // block keeping them: it stays parsed, not read. Widening them gives
@@ -68,16 +68,18 @@ public:
     // when the read fails or CanReadFileVectors does not hold. fOnPiece,
     // when given, is handed each piece of floats (in order, together all
     // of them) as soon as it is read, while it is in the cache.
-    bool ReadFileVectors(KRFloatArray* pafXYZ, const std::function<void(const float*, int)>& fOnPiece = nullptr);
+    [[nodiscard]] bool ReadFileVectors(KRFloatArray* pafXYZ,
+                                       const std::function<void(const float*, int)>& fOnPiece = nullptr);
     // The same for 1-component values: whether ReadFileScalars can serve (a
     // parsed, unread block of single values without ids), and the values as
     // Get1DValues would give them, read into pafValues (one per value) with
     // the block left parsed, not read; fOnPiece as above.
-    bool CanReadFileScalars() const;
-    bool ReadFileScalars(KRFloatArray* pafValues, const std::function<void(const float*, int)>& fOnPiece = nullptr);
+    [[nodiscard]] bool CanReadFileScalars() const;
+    [[nodiscard]] bool ReadFileScalars(KRFloatArray* pafValues,
+                                       const std::function<void(const float*, int)>& fOnPiece = nullptr);
     // Parsed and not read: what the file says; otherwise whether ids are held
     // (or room for them).
-    bool WithID() const;
+    [[nodiscard]] bool WithID() const;
     // The position of the value with the id, -1 when there is none. Without
     // ids the values are positional: the id is the position.
     int GetIndex(int iID);
@@ -87,26 +89,26 @@ public:
     void SetMapToBlockID(int iMapToBlockID) { m_iMapToBlockID = iMapToBlockID; }
     // Dimension 1: iNumValues floats; otherwise iNumValues x, y, z triples.
     // Ids (as many as values) when given.
-    bool SetResults(const float* pfResult, int iNumValues, const int* piIDs);
-    bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
-    bool SetResults(const KRVectorArray& aValues, const KRIntArray* paiIDs);
+    [[nodiscard]] bool SetResults(const float* pfResult, int iNumValues, const int* piIDs);
+    [[nodiscard]] bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
+    [[nodiscard]] bool SetResults(const KRVectorArray& aValues, const KRIntArray* paiIDs);
     // Room for iNumValues values (and ids); with bSetNumItems they are held.
     void Allocate(int iNumValues, bool bWithID, bool bSetNumItems);
     // Appends within the room Allocate made; a negative id stores none.
-    bool AddResult(float fValue, int iID);
-    bool AddResult(KRVector value, int iID);
-    bool SetResult(int iIndex, float fValue, int iID);
-    bool SetResult(int iIndex, KRVector value, int iID);
+    [[nodiscard]] bool AddResult(float fValue, int iID);
+    [[nodiscard]] bool AddResult(KRVector value, int iID);
+    [[nodiscard]] bool SetResult(int iIndex, float fValue, int iID);
+    [[nodiscard]] bool SetResult(int iIndex, KRVector value, int iID);
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ParseMappingOption(const KRString& sWord, KRString& sOption);
-    bool ReadValues();
-    bool ReadFileFloats(KRFloatArray* pafValues, int iComponents,
-                        const std::function<void(const float*, int)>& fOnPiece);
-    bool WriteASCII(bool bWithID);
-    bool WriteBinary(bool bWithID);
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ParseMappingOption(const KRString& sWord, KRString& sOption);
+    [[nodiscard]] bool ReadValues();
+    [[nodiscard]] bool ReadFileFloats(KRFloatArray* pafValues, int iComponents,
+                                      const std::function<void(const float*, int)>& fOnPiece);
+    [[nodiscard]] bool WriteASCII(bool bWithID);
+    [[nodiscard]] bool WriteBinary(bool bWithID);
     void DropIndex();
 
     KRIntArray m_aiIDs;

@@ -213,13 +213,9 @@ bool KRFResultStepBlock::WriteBlock()
 
 bool KRFResultStepBlock::WriteASCII()
 {
-    WriteASCIIOptions();
-    WriteTextSteps([this](const KRFResultStepInfo& step) {
-        if (step.aiResultBlockIDs.GetNumItems() > 0)
-            WriteCommaSeparatedData(step.aiResultBlockIDs);
-    });
-    WriteEOB();
-    return true;
+    return WriteASCIIOptions() && WriteTextSteps([this](const KRFResultStepInfo& step) {
+        return step.aiResultBlockIDs.GetNumItems() == 0 || WriteCommaSeparatedData(step.aiResultBlockIDs);
+    }) && WriteEOB();
 }
 
 bool KRFResultStepBlock::WriteBinary()
@@ -323,14 +319,14 @@ bool KRFResultStepBlock::ReadScalarHeader(int* piNumSteps, int* piDataSize, bool
     return true;
 }
 
-void KRFResultStepBlock::WriteNameWithSection()
+bool KRFResultStepBlock::WriteNameWithSection()
 {
     if (m_sName.IsBlank())
-        return;
+        return true;
     KRString sName = m_sName;
     if (m_iSectionID >= 0)
         sName += KRString::MakeFormWide(L" (Section %d)", m_iSectionID);
-    m_pParser->WriteLine(KRString(L"%NAME \"") + sName + KRString(L"\""));
+    return m_pParser->WriteLine(KRString(L"%NAME \"") + sName + KRString(L"\""));
 }
 
 bool KRFResultStepBlock::WriteScalarHeader(int iNumSteps, bool bSectionWritten)

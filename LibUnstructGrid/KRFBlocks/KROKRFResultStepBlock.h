@@ -43,11 +43,11 @@ public:
     // a read block.
     KRString GetBlockInfo() override;
     // Once read, every listed id names a block of the listed kind.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // GetNumSteps().
     int GetSize() override;
     // Empties every step's id list; the steps stay.
@@ -56,7 +56,7 @@ public:
     // Inserts a record by step number and takes it over; a repeated number
     // logs "Step already defined" and is refused (not taken over) unless
     // the kind keeps repeated steps.
-    bool AddStep(KRFResultStepInfo* pStep);
+    [[nodiscard]] bool AddStep(KRFResultStepInfo* pStep);
 
     // The list position of the step in force at a global step index (step
     // number index + 1), -1 when none; see KRGetStepIndex.
@@ -80,29 +80,29 @@ protected:
     // An ASCII option of the kind; false when it is none ("Illegal
     // directive found."). The name, description, step and result id
     // options are the base's.
-    virtual bool ParseKindOption(const KRString& sWord, KRString& sOption) = 0;
+    [[nodiscard]] virtual bool ParseKindOption(const KRString& sWord, KRString& sOption) = 0;
     // Reads the binary header record into the members; the step count and
     // data size into the arguments.
-    virtual bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) = 0;
+    [[nodiscard]] virtual bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) = 0;
     // ASCII lines between the keyword line and the steps.
-    virtual void WriteASCIIOptions() = 0;
+    [[nodiscard]] virtual bool WriteASCIIOptions() = 0;
     // Finishes the binary data section and writes the kind's header record
     // and the section (WriteRecordAndDataSection).
-    virtual bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) = 0;
+    [[nodiscard]] virtual bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) = 0;
 
     // For the kinds with result sections: whether a listed *RESULTS block of
     // the step index (every index with -1) has the mapping type.
-    bool IsMappingInSteps(int iMapping, int iStepIndex) const;
+    [[nodiscard]] bool IsMappingInSteps(int iMapping, int iStepIndex) const;
     // The dump of the first steps after the kind's own lines.
     KRString StepsInfo(const wchar_t* pszStepFormat) const;
 
     // The scalar and vector kinds: their description and section options,
     // name line with the section, header record and dump. The header record
     // gives state ids for 1 only, or (bAnyStateIDsFlag) for any value but 0.
-    bool ParseDescriptionOrSection(const KRString& sWord, KRString& sOption);
-    void WriteNameWithSection();
-    bool ReadScalarHeader(int* piNumSteps, int* piDataSize, bool bAnyStateIDsFlag);
-    bool WriteScalarHeader(int iNumSteps, bool bSectionWritten);
+    [[nodiscard]] bool ParseDescriptionOrSection(const KRString& sWord, KRString& sOption);
+    [[nodiscard]] bool WriteNameWithSection();
+    [[nodiscard]] bool ReadScalarHeader(int* piNumSteps, int* piDataSize, bool bAnyStateIDsFlag);
+    [[nodiscard]] bool WriteScalarHeader(int iNumSteps, bool bSectionWritten);
     KRString ScalarInfo();
 
     KRString m_sName;
@@ -116,12 +116,12 @@ protected:
     bool m_bKeepRepeatedSteps;
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
 
     KRFBlockType m_listedType;
 };

@@ -38,10 +38,10 @@ public:
     KRFSetBlock(KRFParser* pParser, int iBlockID);
     ~KRFSetBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // GetTotalNumItems().
     int GetSize() override;
     // Drops the items; the entries with their element block ids stay.
@@ -55,32 +55,32 @@ public:
     void SetGeometryID(int iGeometryID) { m_iGeometryID = iGeometryID; }
     KRItemType GetItemType() const { return m_eItemType; }
     // Only elements (4) are accepted.
-    bool SetItemType(KRItemType eItemType);
-    bool GetItemsSpecifiedAsIDs() const { return m_bItemsAsIDs; }
+    [[nodiscard]] bool SetItemType(KRItemType eItemType);
+    [[nodiscard]] bool GetItemsSpecifiedAsIDs() const { return m_bItemsAsIDs; }
     void SetItemsSpecifiedAsIDs(bool bItemsAsIDs) { m_bItemsAsIDs = bItemsAsIDs; }
 
     int GetNumBlocks() const { return static_cast<int>(m_apSetBlockItems.size()); }
     KRFSetBlockItems* GetBlockItems(int iIndex);
     const KRFSetBlockItems* GetBlockItems(int iIndex) const;
     // Takes the entry over.
-    bool AddBlockItems(KRFSetBlockItems* pItems);
+    [[nodiscard]] bool AddBlockItems(KRFSetBlockItems* pItems);
     // Appends items (ids, or 0-based indices) to the first entry of the
     // element block, made when there is none.
-    bool AddItems(const int* piItems, int iNumItems, int iElementBlockID);
-    bool AddItem(int iItem, int iElementBlockID);
+    [[nodiscard]] bool AddItems(const int* piItems, int iNumItems, int iElementBlockID);
+    [[nodiscard]] bool AddItem(int iItem, int iElementBlockID);
 
     // The declared total when above 0; else the largest int while parsed and
     // not read; else the sum of the entries' items.
     int GetTotalNumItems() const;
 
 private:
-    bool ParseOption(KRString& sLine, bool bFirstPass, int* piEntry);
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool ParseOption(KRString& sLine, bool bFirstPass, int* piEntry);
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
     KRFSetBlockItems* FindOrAddEntry(int iElementBlockID);
 
     int m_iSetID;

@@ -29,13 +29,13 @@ class KRFStepIDListBlock : public Base
 {
 public:
     // Once read, every listed id names a block of the listed kind.
-    bool VerifyBlock() override
+    [[nodiscard]] bool VerifyBlock() override
     {
         if (!this->m_bParsed)
             return this->Error(KRString(L"Block not parsed."), ZVL_CODE_LOCATION);
         return !this->m_bRead || VerifyLists();
     }
-    bool ParseBlock() override
+    [[nodiscard]] bool ParseBlock() override
     {
         if (!this->SetBlockStart())
             return false;
@@ -59,7 +59,7 @@ public:
         return bParsed;
     }
     // True at once when already read.
-    bool ReadBlock() override
+    [[nodiscard]] bool ReadBlock() override
     {
         if (this->m_bRead)
             return true;
@@ -112,19 +112,19 @@ protected:
 
     // A text option of the kind other than the step options; false when it
     // is none (the kind's parse then fails).
-    virtual bool ParseListOption(const KRString& sWord, KRString& sOption) = 0;
-    virtual bool RefuseOption(const KRString& sWord) = 0;
+    [[nodiscard]] virtual bool ParseListOption(const KRString& sWord, KRString& sOption) = 0;
+    [[nodiscard]] virtual bool RefuseOption(const KRString& sWord) = 0;
     // Reads the binary header record into the members; the step count and
     // the data size into the arguments.
-    virtual bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) = 0;
+    [[nodiscard]] virtual bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) = 0;
     // The kind the steps list and its words in the missing-id report.
     virtual KRFBlockType ListedType() const = 0;
     virtual const wchar_t* ListedName() const = 0;
     // Whether binary step names lose their surrounding white space.
-    virtual bool TrimsStepNames() const = 0;
+    [[nodiscard]] virtual bool TrimsStepNames() const = 0;
 
     // The text first pass: counts the steps and their ids.
-    bool ParseListText()
+    [[nodiscard]] bool ParseListText()
     {
         KRFParser& parser = *this->m_pParser;
         if (!parser.ReadNextLine())
@@ -182,7 +182,7 @@ protected:
 
     // The binary step count, checked against the data section; the file
     // stays at the section's start.
-    bool CheckBinarySteps(int iNumSteps, int iDataSize)
+    [[nodiscard]] bool CheckBinarySteps(int iNumSteps, int iDataSize)
     {
         if (iNumSteps < 0)
             return this->Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
@@ -196,7 +196,7 @@ protected:
     }
 
     // The second pass: the per-step arrays from the block start.
-    bool ReadLists()
+    [[nodiscard]] bool ReadLists()
     {
         const bool bTrimStepNames = TrimsStepNames();
         if (!this->GotoBlockStart())
@@ -226,7 +226,7 @@ protected:
         m_aiStepNumbers.clear();
     }
 
-    bool VerifyLists()
+    [[nodiscard]] bool VerifyLists()
     {
         const KRFBlockType listedType = ListedType();
         const wchar_t* pszListed = ListedName();
@@ -266,7 +266,7 @@ private:
                               m_bStepNumbersAscend);
     }
 
-    bool ReadListText()
+    [[nodiscard]] bool ReadListText()
     {
         KRFParser& parser = *this->m_pParser;
         if (m_aiNumResultBlocks.size() != static_cast<size_t>(m_iNumSteps))
@@ -319,7 +319,7 @@ private:
         return true;
     }
 
-    bool ReadListBinary(bool bTrimStepNames)
+    [[nodiscard]] bool ReadListBinary(bool bTrimStepNames)
     {
         KRFParser& parser = *this->m_pParser;
         if (!this->SkipHeader() || !this->StartReadDataSection())

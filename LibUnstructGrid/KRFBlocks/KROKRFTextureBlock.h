@@ -21,10 +21,10 @@ public:
     // The base text, name, size and category ("Snapshot" for 1, else
     // "Texture").
     KRString GetBlockInfo() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Size x times size y (at most the largest int).
     int GetSize() override;
     // Drops the pixels.

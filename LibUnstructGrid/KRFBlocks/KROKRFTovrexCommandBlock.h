@@ -16,11 +16,11 @@ public:
     KRFTovrexCommandBlock(KRFParser* pParser, int iBlockID);
     ~KRFTovrexCommandBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // Fails: "KRFTovrexCommandBlock::WriteBlock, not implemented yet".
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of steps.
     int GetSize() override;
     // Drops the commands and step records; name, start-up mark and counts
@@ -28,7 +28,7 @@ public:
     void FreeBlock() override;
 
     const KRString& GetName() const { return m_sName; }
-    bool IsStartup() const { return m_bStartup; }
+    [[nodiscard]] bool IsStartup() const { return m_bStartup; }
     int GetNumCommands(int iStep) const;
     // Of a read block: a command as read (line end included), and the
     // step's number, name and time.
@@ -38,7 +38,7 @@ public:
     float GetStepTime(int iStep) const;
 
 private:
-    bool IsReadStep(int iStep) const;
+    [[nodiscard]] bool IsReadStep(int iStep) const;
 
     KRString m_sName;
     bool m_bStartup;

@@ -37,10 +37,10 @@ bool KRFTovrexDisplacementBlock::ReadHeaderRecord(int* piNumSteps, int* piDataSi
     return true;
 }
 
-void KRFTovrexDisplacementBlock::WriteASCIIOptions()
+bool KRFTovrexDisplacementBlock::WriteASCIIOptions()
 {
-    WriteNameWithSection();
-    m_pParser->WriteLine(KRString(m_bRelativeDisplacementResults ? L"%RELATIVE" : L"%ABSOLUTE"));
+    return WriteNameWithSection() &&
+           m_pParser->WriteLine(KRString(m_bRelativeDisplacementResults ? L"%RELATIVE" : L"%ABSOLUTE"));
 }
 
 bool KRFTovrexDisplacementBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)

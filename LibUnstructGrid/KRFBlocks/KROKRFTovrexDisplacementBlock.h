@@ -16,14 +16,14 @@ public:
 
     float GetDefaultScaleFactor() const { return m_fDefaultScaleFactor; }
     void SetDefaultScaleFactor(float fScaleFactor) { m_fDefaultScaleFactor = fScaleFactor; }
-    bool GetRelativeDisplacementResults() const { return m_bRelativeDisplacementResults; }
+    [[nodiscard]] bool GetRelativeDisplacementResults() const { return m_bRelativeDisplacementResults; }
     void SetRelativeDisplacementResults(bool bRelative) { m_bRelativeDisplacementResults = bRelative; }
 
 protected:
-    bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
-    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
-    void WriteASCIIOptions() override;
-    bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
+    [[nodiscard]] bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
+    [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    [[nodiscard]] bool WriteASCIIOptions() override;
+    [[nodiscard]] bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
 
 private:
     float m_fDefaultScaleFactor;

@@ -70,17 +70,16 @@ bool KRFTovrexPositionResultBlock::WriteBlock()
 
 bool KRFTovrexPositionResultBlock::WriteASCII()
 {
+    bool bWritten = true;
     KRFParser& parser = *m_pParser;
     if (!m_sName.IsBlank())
-        parser.WriteLine(KRString(L"%NAME \"") + m_sName + KRString(L"\""));
+        bWritten = bWritten && parser.WriteLine(KRString(L"%NAME \"") + m_sName + KRString(L"\""));
     if (!m_sDescription.IsBlank())
-        parser.WriteLine(KRString(L"%DESCRIPTION \"") + m_sDescription + KRString(L"\""));
-    WriteTextSteps([this](const KRFResultStepInfo& step) {
-        if (step.aiResultBlockIDs.GetNumItems() > 0)
-            WriteCommaSeparatedData(step.aiResultBlockIDs);
+        bWritten = bWritten && parser.WriteLine(KRString(L"%DESCRIPTION \"") + m_sDescription + KRString(L"\""));
+    bWritten = bWritten && WriteTextSteps([this](const KRFResultStepInfo& step) {
+        return step.aiResultBlockIDs.GetNumItems() == 0 || WriteCommaSeparatedData(step.aiResultBlockIDs);
     });
-    WriteEOB();
-    return true;
+    return bWritten && WriteEOB();
 }
 
 bool KRFTovrexPositionResultBlock::WriteBinary()

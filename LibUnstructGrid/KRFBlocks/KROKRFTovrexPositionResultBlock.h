@@ -18,12 +18,12 @@ public:
     ~KRFTovrexPositionResultBlock() override;
 
     // Writes the added step records.
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
 
     // The step records (GetNumSteps, GetStep) are the added ones.
     // Inserts a record by step number and takes it over; a repeated number
     // logs "Step already defined" and is refused.
-    bool AddStep(KRFResultStepInfo* pStep);
+    [[nodiscard]] bool AddStep(KRFResultStepInfo* pStep);
 
     // As stored: -1 when none is set.
     int GetResultID() const { return m_iResultID; }
@@ -32,16 +32,16 @@ public:
     void SetDescription(const KRString& sDescription) { m_sDescription = sDescription; }
 
 protected:
-    bool ParseListOption(const KRString& sWord, KRString& sOption) override;
-    bool RefuseOption(const KRString& sWord) override;
-    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    [[nodiscard]] bool ParseListOption(const KRString& sWord, KRString& sOption) override;
+    [[nodiscard]] bool RefuseOption(const KRString& sWord) override;
+    [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
     KRFBlockType ListedType() const override { return KRF_POSITIONRESULTS; }
     const wchar_t* ListedName() const override { return L"Position results block (*POSITIONRESULTS)"; }
-    bool TrimsStepNames() const override { return false; }
+    [[nodiscard]] bool TrimsStepNames() const override { return false; }
 
 private:
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
 
     int m_iResultID;
 };

@@ -34,9 +34,9 @@ bool KRFTovrexScalarBlock::ReadHeaderRecord(int* piNumSteps, int* piDataSize)
     return ReadScalarHeader(piNumSteps, piDataSize, false);
 }
 
-void KRFTovrexScalarBlock::WriteASCIIOptions()
+bool KRFTovrexScalarBlock::WriteASCIIOptions()
 {
-    WriteNameWithSection();
+    return WriteNameWithSection();
 }
 
 bool KRFTovrexScalarBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)

@@ -14,7 +14,10 @@ public:
 
     // Whether a listed *RESULTS block of the step index (every index with
     // -1) has the mapping type.
-    bool IsMappingPresent(int iMapping, int iStepIndex) const { return IsMappingInSteps(iMapping, iStepIndex); }
+    [[nodiscard]] bool IsMappingPresent(int iMapping, int iStepIndex) const
+    {
+        return IsMappingInSteps(iMapping, iStepIndex);
+    }
     int GetSectionID() const { return m_iSectionID; }
     void SetResultSection(int iSectionID) { m_iSectionID = iSectionID; }
     int GetDescriptionID() const { return m_iDescriptionID; }
@@ -22,10 +25,10 @@ public:
     float GetOffset() const { return m_fOffset; }
 
 protected:
-    bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
-    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
-    void WriteASCIIOptions() override;
-    bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
+    [[nodiscard]] bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
+    [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    [[nodiscard]] bool WriteASCIIOptions() override;
+    [[nodiscard]] bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
 
 private:
     float m_fScaleFactor;

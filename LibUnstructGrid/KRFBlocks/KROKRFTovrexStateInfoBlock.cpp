@@ -289,26 +289,27 @@ bool KRFTovrexStateInfoBlock::WriteBlock()
 
 bool KRFTovrexStateInfoBlock::WriteASCII()
 {
+    bool bWritten = true;
     KRFParser& parser = *m_pParser;
     for (int i = 0; i < GetNumStateInfos(); ++i)
     {
         const KRFTovrexStateInfo& info = *m_apStateInfo[i];
-        parser.WriteLineForm(L"%%STATE_ID %d", info.m_iStateID);
+        bWritten = bWritten && parser.WriteLineForm(L"%%STATE_ID %d", info.m_iStateID);
         if (info.m_iStepNumber > 0)
-            parser.WriteLineForm(L"%%STEP %d", info.m_iStepNumber);
+            bWritten = bWritten && parser.WriteLineForm(L"%%STEP %d", info.m_iStepNumber);
         if (!info.m_sName.IsBlank())
-            parser.WriteLine(KRString(L"%STATE_NAME \"") + info.m_sName + KRString(L"\""));
+            bWritten = bWritten && parser.WriteLine(KRString(L"%STATE_NAME \"") + info.m_sName + KRString(L"\""));
         if (!KRIsUndefined(info.m_fRefValue))
-            parser.WriteLineForm(L"%%REF_VALUE %g", static_cast<double>(info.m_fRefValue));
+            bWritten = bWritten && parser.WriteLineForm(L"%%REF_VALUE %g", static_cast<double>(info.m_fRefValue));
         if (info.m_iRefType >= 0 && info.m_iRefType < 4)
-            parser.WriteLine(KRString(s_apszRefTypeOptions[info.m_iRefType]));
+            bWritten = bWritten && parser.WriteLine(KRString(s_apszRefTypeOptions[info.m_iRefType]));
         if (info.m_bGroup)
-            parser.WriteLine(KRString(L"%GROUP"));
+            bWritten = bWritten && parser.WriteLine(KRString(L"%GROUP"));
         if (info.m_iParentID >= 0)
-            parser.WriteLineForm(L"%%PARENT %d", info.m_iParentID);
+            bWritten = bWritten && parser.WriteLineForm(L"%%PARENT %d", info.m_iParentID);
     }
-    WriteEOB();
-    return true;
+    bWritten = bWritten && WriteEOB();
+    return bWritten;
 }
 
 bool KRFTovrexStateInfoBlock::WriteBinary()

@@ -40,10 +40,10 @@ public:
     KRFTovrexStateInfoBlock(KRFParser* pParser, int iBlockID);
     ~KRFTovrexStateInfoBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The records held, else the number the first pass counted.
     int GetSize() override;
     void FreeBlock() override;
@@ -64,10 +64,10 @@ public:
 
 private:
     void DeleteStateInfos();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool WriteASCII();
-    bool WriteBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool WriteASCII();
+    [[nodiscard]] bool WriteBinary();
 
     int m_iNumStateInfos;
     KRFTovrexStateInfoPtrArray m_apStateInfo;

@@ -28,11 +28,11 @@ bool KRFTovrexTransformationBlock::ReadHeaderRecord(int* piNumSteps, int* piData
     return true;
 }
 
-void KRFTovrexTransformationBlock::WriteASCIIOptions()
+bool KRFTovrexTransformationBlock::WriteASCIIOptions()
 {
-    WriteNameWithSection();
-    if (m_iResultID >= 0)
-        m_pParser->WriteLineForm(L"%%RESULT_ID #%d", m_iResultID);
+    if (!WriteNameWithSection())
+        return false;
+    return m_iResultID < 0 || m_pParser->WriteLineForm(L"%%RESULT_ID #%d", m_iResultID);
 }
 
 bool KRFTovrexTransformationBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)

@@ -14,8 +14,8 @@ public:
     KRString GetBlockInfo() override;
 
 protected:
-    bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
-    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
-    void WriteASCIIOptions() override;
-    bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
+    [[nodiscard]] bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
+    [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    [[nodiscard]] bool WriteASCIIOptions() override;
+    [[nodiscard]] bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
 };

@@ -51,9 +51,9 @@ bool KRFTovrexVectorBlock::ReadHeaderRecord(int* piNumSteps, int* piDataSize)
     return ReadScalarHeader(piNumSteps, piDataSize, true);
 }
 
-void KRFTovrexVectorBlock::WriteASCIIOptions()
+bool KRFTovrexVectorBlock::WriteASCIIOptions()
 {
-    WriteNameWithSection();
+    return WriteNameWithSection();
 }
 
 bool KRFTovrexVectorBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)

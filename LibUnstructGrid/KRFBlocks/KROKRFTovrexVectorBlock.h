@@ -14,22 +14,25 @@ public:
 
     KRString GetBlockInfo() override;
 
-    bool IsMappingPresent(int iMapping, int iStepIndex) const { return IsMappingInSteps(iMapping, iStepIndex); }
+    [[nodiscard]] bool IsMappingPresent(int iMapping, int iStepIndex) const
+    {
+        return IsMappingInSteps(iMapping, iStepIndex);
+    }
     int GetSectionID() const { return m_iSectionID; }
     void SetResultSection(int iSectionID) { m_iSectionID = iSectionID; }
     int GetDescriptionID() const { return m_iDescriptionID; }
     float GetScaleFactor() const { return m_fScaleFactor; }
     const KRVector& GetOffset() const { return m_vOffset; }
-    bool GetXValues() const { return m_bXValues; }
-    bool GetYValues() const { return m_bYValues; }
-    bool GetZValues() const { return m_bZValues; }
-    bool GetDeformation() const { return m_bDeformation; }
+    [[nodiscard]] bool GetXValues() const { return m_bXValues; }
+    [[nodiscard]] bool GetYValues() const { return m_bYValues; }
+    [[nodiscard]] bool GetZValues() const { return m_bZValues; }
+    [[nodiscard]] bool GetDeformation() const { return m_bDeformation; }
 
 protected:
-    bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
-    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
-    void WriteASCIIOptions() override;
-    bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
+    [[nodiscard]] bool ParseKindOption(const KRString& sWord, KRString& sOption) override;
+    [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    [[nodiscard]] bool WriteASCIIOptions() override;
+    [[nodiscard]] bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
 
 private:
     float m_fScaleFactor;

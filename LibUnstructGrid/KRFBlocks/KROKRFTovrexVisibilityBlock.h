@@ -19,20 +19,21 @@ public:
     ~KRFTovrexVisibilityBlock() override;
 
     // Fails: "KRFTovrexVisibilityBlock::WriteBlock, not implemented yet".
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
 
-    bool GetDefaultVisible() const { return m_bDefaultVisible; }
+    [[nodiscard]] bool GetDefaultVisible() const { return m_bDefaultVisible; }
     int GetNumSteps() const { return m_iNumSteps; }
     // Not supported: always false.
-    bool GetGlobalElementVisibility(KRFElementBlock* pElementBlock, int* piNumElements, unsigned char** ppubVisible);
+    [[nodiscard]] bool GetGlobalElementVisibility(KRFElementBlock* pElementBlock, int* piNumElements,
+                                                  unsigned char** ppubVisible);
 
 protected:
-    bool ParseListOption(const KRString& sWord, KRString& sOption) override;
-    bool RefuseOption(const KRString& sWord) override;
-    bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
+    [[nodiscard]] bool ParseListOption(const KRString& sWord, KRString& sOption) override;
+    [[nodiscard]] bool RefuseOption(const KRString& sWord) override;
+    [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
     KRFBlockType ListedType() const override { return KRF_RESULTS; }
     const wchar_t* ListedName() const override { return L"Results block (*RESULTS)"; }
-    bool TrimsStepNames() const override { return true; }
+    [[nodiscard]] bool TrimsStepNames() const override { return true; }
 
 private:
     bool m_bDefaultVisible;

@@ -35,18 +35,18 @@ public:
     ~KRFTransformationBlock() override;
 
     // With ids and read: every id names a block of its kind.
-    bool VerifyBlock() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool VerifyBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // Fails: "KRFTransformationBlock::WriteBlock, not implemented yet".
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of steps.
     int GetSize() override;
     void FreeBlock() override;
 
     const KRString& GetName() const { return m_sName; }
-    bool WithID() const { return m_bWithID; }
+    [[nodiscard]] bool WithID() const { return m_bWithID; }
     int GetNumSteps() const { return m_iNumSteps; }
     // The number of the last step; 0 when not read or without steps.
     int GetLastStepNumber() const;
@@ -59,11 +59,11 @@ public:
     const KRFTransformationArray* GetIFSTransformationsArray() const { return m_paIFSTransformations.get(); }
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool ReadBinaryMatrices(KRFTransformationArray& aItems, int iNumItems);
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool ReadBinaryMatrices(KRFTransformationArray& aItems, int iNumItems);
 
     KRString m_sName;
     bool m_bWithID;

@@ -161,6 +161,7 @@ void KRFTransformationResultBlock::SetMatrix(const KRMatrix4& matrix)
 
 bool KRFTransformationResultBlock::WriteBlock()
 {
+    bool bWritten = true;
     ZVL_ASSERT_RETURN(m_pParser, false);
     if ((m_iIFSBlockID >= 0 && m_iElementBlockID >= 0) || !m_pMatrix)
         return false;
@@ -171,12 +172,12 @@ bool KRFTransformationResultBlock::WriteBlock()
     if (parser.IsAsciiFile())
     {
         if (m_iIFSBlockID >= 0)
-            parser.WriteLineForm(L"%%IFS_BLOCK_ID #%d", m_iIFSBlockID);
+            bWritten = bWritten && parser.WriteLineForm(L"%%IFS_BLOCK_ID #%d", m_iIFSBlockID);
         else if (m_iElementBlockID >= 0)
-            parser.WriteLineForm(L"%%ELEMENT_BLOCK_ID #%d", m_iElementBlockID);
+            bWritten = bWritten && parser.WriteLineForm(L"%%ELEMENT_BLOCK_ID #%d", m_iElementBlockID);
         KRFNumberLines lines(parser);
         for (int k = 0; k < 4; ++k)
-            lines.Float(m[k][0]).Float(m[k][1]).Float(m[k][2]).EndLine();
+            bWritten = bWritten && lines.Float(m[k][0]).Float(m[k][1]).Float(m[k][2]).EndLine();
         if (!lines.Flush())
             return false;
     }
@@ -194,5 +195,5 @@ bool KRFTransformationResultBlock::WriteBlock()
             !parser.Write(reinterpret_cast<const unsigned char*>(afValues), static_cast<int>(sizeof afValues)))
             return false;
     }
-    return WriteEOB();
+    return bWritten && WriteEOB();
 }

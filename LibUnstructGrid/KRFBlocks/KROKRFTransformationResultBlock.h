@@ -19,10 +19,10 @@ public:
 
     // The base text, both block ids and, when held, the matrix rows.
     KRString GetBlockInfo() override;
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Always 1.
     int GetSize() override;
     // Deletes the matrix; the ids stay.

@@ -11,10 +11,10 @@ class KRFUserBlock : public KRFBlock
 public:
     KRFUserBlock(KRFParser* pParser, int iBlockID);
 
-    bool ParseBlock() override;
-    bool ReadBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // Writes nothing; true.
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // 0.
     int GetSize() override;
     // Nothing is held: nothing to do.

@@ -18,17 +18,17 @@ public:
     KRFViewpointBlock(KRFParser* pParser, int iBlockID);
     ~KRFViewpointBlock() override;
 
-    bool ParseBlock() override;
+    [[nodiscard]] bool ParseBlock() override;
     // True at once when already read.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // Fails: "KRFViewpointBlock::WriteBlock, not implemented yet".
-    bool WriteBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // The number of steps.
     int GetSize() override;
     void FreeBlock() override;
 
     // The viewpoint of the step at a position; reads the block on demand.
-    bool GetViewpoint(int iStep, KRVector* pEye, KRVector* pVRP, KRVector* pVUP);
+    [[nodiscard]] bool GetViewpoint(int iStep, KRVector* pEye, KRVector* pVRP, KRVector* pVUP);
     const KRString& GetName() const { return m_sName; }
     // Of a read block: the step's number, name and time (the largest float:
     // none).
@@ -37,11 +37,11 @@ public:
     float GetStepTime(int iStep) const;
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
-    bool IsReadStep(int iStep) const;
+    [[nodiscard]] bool ParseASCII();
+    [[nodiscard]] bool ParseBinary();
+    [[nodiscard]] bool ReadASCII();
+    [[nodiscard]] bool ReadBinary();
+    [[nodiscard]] bool IsReadStep(int iStep) const;
 
     KRString m_sName;
     int m_iNumSteps;

@@ -19,10 +19,10 @@ public:
     // A new Brisk interface with this one's Brisk mode.
     KRDataInterface* CreateInterface() const override;
     // The properties blocks' tree when the file has any, else the converter's.
-    bool GetLegacyProperties(KRLegacyPropertyGroupAPI* pProperties, KRImageCollection* pImages) override;
+    [[nodiscard]] bool GetLegacyProperties(KRLegacyPropertyGroupAPI* pProperties, KRImageCollection* pImages) override;
     // The displacement infos of the file, completed by the converter with
     // their load-by-default flag and default scale.
-    bool GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos) override;
+    [[nodiscard]] bool GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos) override;
 
 private:
     KRFTvx6Converter* m_pConverter;

@@ -91,34 +91,35 @@ public:
     // "KRF", "KRF File", "*.krf".
     KRDataInterfaceInfo GetInfo() const override;
     // Whether the first file of the list is a native file.
-    bool IsDatabase(const KRStringArray& asFileNames) const override;
+    [[nodiscard]] bool IsDatabase(const KRStringArray& asFileNames) const override;
     // A new native interface with this one's settings and Brisk mode.
     KRDataInterface* CreateInterface() const override;
     // Opens exactly one file: it must exist (error code 4), be readable (5),
     // be a native file (8), of the Brisk variant in Brisk mode (8), and parse
     // (7).
-    bool Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool Open(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError) override;
     // Forgets the file; the Brisk mode and the settings stay. True.
-    bool Close() override;
-    bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool Close() override;
+    [[nodiscard]] bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
 
     // The legacy settings tree of the file's properties blocks, with the
     // textures they refer to.
-    virtual bool GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* pImages);
+    [[nodiscard]] virtual bool GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup,
+                                                   KRImageCollection* pImages);
     // One displacement result info per displacement result of the file.
-    virtual bool GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos);
+    [[nodiscard]] virtual bool GetDisplacementInfo(KRDataResultInfoINPArray* paDisplacementInfos);
     // The image of the texture of that name, owned by the caller; null when
     // there is none.
     KRRGBImage* LoadTexture(KRString sTextureName);
     // The bounding box of the node blocks that the geometry of a state uses
     // (-1: the first step's); false, logged, for a state without a step or a
     // file without geometry block.
-    bool GetGeometryBoundingBox(int iStateID, KRBox* pBox);
+    [[nodiscard]] bool GetGeometryBoundingBox(int iStateID, KRBox* pBox);
 
     // In Brisk mode only files of the Brisk variant open.
-    bool GetBriskMode() const { return m_bBriskMode; }
+    [[nodiscard]] bool GetBriskMode() const { return m_bBriskMode; }
     void SetBriskMode(bool bBriskMode) { m_bBriskMode = bBriskMode; }
-    bool IsCompressed() const;
+    [[nodiscard]] bool IsCompressed() const;
     // What the opened file is: "KRF ASCII file", "KRF Binary file" or "KRF
     // Brisk file (binary)", binary ones with " [Compressed]" when their data
     // sections are compressed.
@@ -131,10 +132,10 @@ public:
 
     // Fills the geometry step lists and the step table from the geometry
     // block (id 1), the state-info blocks or else the step blocks.
-    bool ComputeStepInfo(KRError* pError);
+    [[nodiscard]] bool ComputeStepInfo(KRError* pError);
     // Fills the step table from the state-info blocks; false when there is
     // none or one fails to read.
-    bool ReadStateInfoBlocks();
+    [[nodiscard]] bool ReadStateInfoBlocks();
     // The first record with the state id, null when none.
     KRFTovrexStateInfo* GetStateInfoByID(int iStateID);
     const KRFTovrexStateInfo* GetStateInfoByID(int iStateID) const;
@@ -154,26 +155,26 @@ public:
     // Every state of a native file has one model, with this id.
     static constexpr int KRF_FEM_MODEL_ID = 0;
     // The file holds the geometry block (id 1).
-    bool HasGeometry() const;
+    [[nodiscard]] bool HasGeometry() const;
     // "Filename   : <name> Compressed : Yes|No Binary     : Yes|No".
     KRString GetKRFInfo() const;
     // Close and Open of the current file (no progress, no error holder);
     // false when there is none.
-    bool Reload();
-    virtual bool GetGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos, KRError* pError);
-    virtual bool GetScalarResultInfo(KRDataResultInfoINPArray* paScalarInfos, KRError* pError);
-    virtual bool GetVectorResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
-    virtual bool GetVisibilityResultInfo(KRDataResultInfoINPArray* paVisibilityInfos);
-    virtual bool GetElementResultInfo(KRDataResultInfoINPArray* paElementResultInfos, KRError* pError);
-    virtual bool GetTransformationInfo(KRDataTransformationInfoINPArray* paTransformationInfos);
-    virtual bool GetStateInfo(KRDataStateInfoINPArray* paStateInfos);
+    [[nodiscard]] bool Reload();
+    [[nodiscard]] virtual bool GetGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos, KRError* pError);
+    [[nodiscard]] virtual bool GetScalarResultInfo(KRDataResultInfoINPArray* paScalarInfos, KRError* pError);
+    [[nodiscard]] virtual bool GetVectorResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
+    [[nodiscard]] virtual bool GetVisibilityResultInfo(KRDataResultInfoINPArray* paVisibilityInfos);
+    [[nodiscard]] virtual bool GetElementResultInfo(KRDataResultInfoINPArray* paElementResultInfos, KRError* pError);
+    [[nodiscard]] virtual bool GetTransformationInfo(KRDataTransformationInfoINPArray* paTransformationInfos);
+    [[nodiscard]] virtual bool GetStateInfo(KRDataStateInfoINPArray* paStateInfos);
     // Adds the sections the scalars and vectors name to the section list.
     virtual bool GetResultSectionInfo(KRDataResultSectionInfoINPArray* paSections,
                                       KRDataResultInfoINPArray* paScalarInfos,
                                       KRDataResultInfoINPArray* paVectorInfos);
-    virtual bool GetSetInfo(KRDataSetInfoINPArray* paSetInfos, KRError* pError);
+    [[nodiscard]] virtual bool GetSetInfo(KRDataSetInfoINPArray* paSetInfos, KRError* pError);
     // An internal text of the file opens with a feature keyword.
-    bool HasPreComputedFeatures() const;
+    [[nodiscard]] bool HasPreComputedFeatures() const;
     // A result of a precomputed feature, unless its id is negative or listed.
     void AddPrecomputeScalarResult(KRDataResultInfoINPArray* paScalarInfos, int iResultID);
     void AddPrecomputeVectorResult(KRDataResultInfoINPArray* paVectorInfos, int iResultID);
@@ -186,22 +187,25 @@ public:
     // of an element set. Transformations without the state's geometry, and
     // a state outside the steps of a *TRANSFORMATIONS block, are invalid
     // requests (code 3).
-    bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
-                            KRProgress* pProgress, KRError* pError) override;
-    bool GetOldTransformations(KRFTransformationBlock* pTransformationBlock, int iStateID, int iResultID,
-                               const KRDataFEMGeometry* pGeometry, KRDataTransformations* pTransformations,
-                               KRProgress* pProgress, KRError* pError);
-    bool GetTovrexTransformations(KRFTovrexTransformationBlock* pTransformationBlock, int iStateID, int iResultID,
-                                  const KRDataFEMGeometry* pGeometry, KRDataTransformations* pTransformations,
-                                  KRProgress* pProgress, KRError* pError);
-    bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
+                                          KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetOldTransformations(KRFTransformationBlock* pTransformationBlock, int iStateID, int iResultID,
+                                             const KRDataFEMGeometry* pGeometry,
+                                             KRDataTransformations* pTransformations, KRProgress* pProgress,
+                                             KRError* pError);
+    [[nodiscard]] bool GetTovrexTransformations(KRFTovrexTransformationBlock* pTransformationBlock, int iStateID,
+                                                int iResultID, const KRDataFEMGeometry* pGeometry,
+                                                KRDataTransformations* pTransformations, KRProgress* pProgress,
+                                                KRError* pError);
+    [[nodiscard]] bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress,
+                              KRError* pError) override;
     // Geometry assembly, beam expansions and element properties.
     // The parts of the state's geometry step: one per face-set block, then
     // one per element block, each over a node set of its own that holds only
     // the nodes the part uses. On failure the geometry is left without parts
     // (the caller holds its reference) and false is returned.
-    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
-                     KRError* pError) override;
+    [[nodiscard]] bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                                   KRError* pError) override;
     // A new part of one face-set block or one element block, or null with
     // the error code set and the reason logged.
     KRDataFEMPart* CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlock, int iPartID, KRError* pError);
@@ -213,7 +217,7 @@ public:
     bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFElementBlock* pElementBlock);
     // One user property per element-properties block of the element block;
     // false when one cannot be read or its ids do not fit the elements.
-    bool ReadElementProperties(KRDataFEMElements* pElements, int iElementBlockID);
+    [[nodiscard]] bool ReadElementProperties(KRDataFEMElements* pElements, int iElementBlockID);
     // Appends the positions (among the element-properties blocks, in block-id
     // order) of the blocks for the element block. True.
     bool GetElementPropertiesBlocks(int iElementBlockID, KRIntArray* paiBlockIndices) const;
@@ -221,8 +225,8 @@ public:
     // results, visibility and element results, and value queries.
     // The range of a scalar, vector or displacement result at a state; the
     // model id is not used.
-    bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iModelID, int iStateID,
-                         KRRealMinMax* pResultMinMax) override;
+    [[nodiscard]] bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iModelID, int iStateID,
+                                       KRRealMinMax* pResultMinMax) override;
     // The first step block (in block-id order) of the result id, and of the
     // section when iSectionID >= 0; null when none.
     KRFTovrexScalarBlock* GetScalarBlock(int iResultID, int iSectionID);
@@ -232,24 +236,24 @@ public:
     // On failure the result is emptied (its slots released): the caller
     // holds a reference on it and releases it, so it is never used half
     // filled.
-    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
-                         KRError* pError) override;
+    [[nodiscard]] bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                                       KRError* pError) override;
     // Node positions moved by the vector result of the same id (files
     // without displacement blocks).
-    bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
-                                      KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                                    KRProgress* pProgress, KRError* pError);
     // Place the values of one read *RESULTS block onto the parts built on
     // the block it maps to.
-    bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
-                                KRDataScalarResult* pResult);
-    bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
-                                KRDataVectorResult* pResult);
-    bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
-                                      KRDataDisplacements* pResult, bool bRelative);
+    [[nodiscard]] bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                              KRDataScalarResult* pResult);
+    [[nodiscard]] bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                              KRDataVectorResult* pResult);
+    [[nodiscard]] bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFResultBlock* pResultBlock,
+                                                    KRDataDisplacements* pResult, bool bRelative);
     // *RESULTS mapping code to engine mapping: 0 -> 1, 1 -> 2, 3 -> 3,
     // 4 -> 4, any other -> 99.
     static KRFEMResultMappingType GetFEMMappingType(int iKRFMappingType);
@@ -259,11 +263,11 @@ public:
     static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
     // One byte per element of every part built on an element block: 1
     // visible, 0 not.
-    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
-                       KRError* pError) override;
+    [[nodiscard]] bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
+                                     KRProgress* pProgress, KRError* pError) override;
     // Points with values or vectors inside the elements of the parts.
-    bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
-                          KRError* pError) override;
+    [[nodiscard]] bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
+                                        KRProgress* pProgress, KRError* pError) override;
     // The first position result step block (in block-id order) of the id.
     KRFTovrexPositionResultBlock* GetElementResultBlock(int iResultID);
     // Appends the points of one read *POSITIONRESULTS block to the elements
@@ -272,15 +276,15 @@ public:
                                  KRDataElementResult* pResult);
     // Values of single items over states and results, read from the
     // *RESULTS blocks without loading whole results; records are appended.
-    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
-               KRError* pError) override;
+    [[nodiscard]] bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
+                             KRError* pError) override;
     // Fills the index halves of the items' part and item pairs, through the
     // request's geometry or else through the file's blocks.
-    bool ComputeIndices(KRFEMQuerySpec* pSpec);
+    [[nodiscard]] bool ComputeIndices(KRFEMQuerySpec* pSpec);
     // Appends the values of one *RESULTS block for the items whose part is
     // built on the block it maps to.
-    bool QueryValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRFResultBlock* pResultBlock,
-                     int iStateID, int iResultID);
+    [[nodiscard]] bool QueryValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection,
+                                   KRFResultBlock* pResultBlock, int iStateID, int iResultID);
     // The block that results of the mapping refer to for the part at the
     // state's geometry; -1 when it cannot be told.
     int GetMapResultBlockID(int iPartIndex, KRFEMResultMappingType mapping, int iStateID);
@@ -290,19 +294,19 @@ public:
     // Bounding boxes and the stored snapshot image.
     // The box around all nodes of one node block; false, silently, when the
     // block is missing or cannot be read.
-    bool GetNodeBlockBoundingBox(int iNodeBlockID, KRBox* pBox);
+    [[nodiscard]] bool GetNodeBlockBoundingBox(int iNodeBlockID, KRBox* pBox);
     // The snapshot image stored at the start of a binary file. True with the
     // image untouched when the file cannot be opened or holds no snapshot;
     // false when it is no binary native file or its snapshot is malformed.
-    static bool GetSnapshotImage(const KRString& sFileName, KRRGBImage* pImage);
+    [[nodiscard]] static bool GetSnapshotImage(const KRString& sFileName, KRRGBImage* pImage);
 
     // Precomputed features: blocks named per state by a feature text (an
     // internal-string block that begins with "%CUTPLANE", "%ISOSURFACE",
     // "%CUTSURFACE" or "%PARTICLETRACE"). A getter finds no text or no line
     // for the state: false without error code; a block missing or failing to
     // read: false with code 9 or 7.
-    bool HasPrecomputedCuttingPlanes();
-    bool HasPrecomputedIsosurfaces();
+    [[nodiscard]] bool HasPrecomputedCuttingPlanes();
+    [[nodiscard]] bool HasPrecomputedIsosurfaces();
     // The ids of every particle-trace text in block order, repeats kept.
     KRIntArray GetPrecomputedParticleTraceIDs();
     // The cutting-plane (iso-surface) groups of the properties blocks, and
@@ -311,28 +315,31 @@ public:
                                      KRPropertyGroupIPArray* papCutplanePartAttributesPropGroups);
     void GetLegacyIsoSurfaceProperties(KRPropertyGroupIPArray* papIsoSurfacePropGroups,
                                        KRPropertyGroupIPArray* papIsoSurfacePartAttributesPropGroups);
-    bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
-                     KRCutPlaneGrid** ppGrid, KRProgress* pProgress, KRError* pError) override;
-    bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
-                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError) override;
-    bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
-                       KRProgress* pProgress, KRError* pError) override;
-    bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params, int iStateID,
-                          KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID,
+                                   KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
+                                   KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                                     KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                     KRError* pError) override;
+    [[nodiscard]] bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                                     KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params,
+                                        int iStateID, KRParticleTraceData* pTrace, KRProgress* pProgress,
+                                        KRError* pError) override;
 
 private:
     // Loads the face set and nodes a cut-surface group names by block ids.
-    bool LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup);
+    [[nodiscard]] bool LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup);
     // The line for the state of the first feature text with the keyword and
     // the feature id; false when there is none.
-    bool FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine);
+    [[nodiscard]] bool FindFeatureStateLine(const wchar_t* pszKeyword, int iFeatureID, int iStateID, KRString* psLine);
     // The texts of the internal-string blocks in block order whose first
     // word is the keyword (null: any feature keyword).
     void FindFeatureTexts(const wchar_t* pszKeyword, bool bFirstOnly, std::vector<KRString>* pasTexts) const;
     // One item of a cutting plane or iso surface into a new result.
-    bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane, KRFeatureExtractionResultPtrArray* papResults,
-                         KRError* pError);
-    bool ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError);
+    [[nodiscard]] bool ReadFeatureItem(const std::vector<int>& aiFields, bool bCutPlane,
+                                       KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    [[nodiscard]] bool ReadCutPlaneGrid(const std::vector<int>& aiFields, KRCutPlaneGrid** ppGrid, KRError* pError);
     // The *RESULTS block of an id, read; null after Fail with the code and
     // message for a missing block, or readCode for a failed read.
     KRFResultBlock* ReadFeatureResults(int iBlockID, KRError::ErrorCode missingCode, const char* pszMissing,
@@ -352,12 +359,12 @@ private:
     KRFTovrexGeometryBlock* ReadGeometryBlock(KRError* pError);
     // The scalar or vector infos of the step blocks and of the precomputed
     // features.
-    bool GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bool bVectors, KRError* pError);
+    [[nodiscard]] bool GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bool bVectors, KRError* pError);
     // Stores the code, logs the message and answers false.
     bool Fail(KRError* pError, KRError::ErrorCode code, const zvl::String& sMessage) const;
     // A transformation block read for a geometry: false, code 3, without a
     // geometry, code 7 when the block cannot be read.
-    bool ReadTransformationBlock(KRFBlock* pBlock, const KRDataFEMGeometry* pGeometry, KRError* pError);
+    [[nodiscard]] bool ReadTransformationBlock(KRFBlock* pBlock, const KRDataFEMGeometry* pGeometry, KRError* pError);
     // A precomputed feature's result info, unless the id is negative or
     // listed.
     void AddPrecomputedResult(KRDataResultInfoINPArray* paInfos, int iResultID, bool bVectors);
@@ -403,12 +410,12 @@ private:
     // they were (new results of parts that take them in order keep them as
     // floats until first use), with MeasureFileValues of them all when
     // measured; else null.
-    bool ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                           KRFResultBlock& block, KRDataScalarResult& result,
-                           const std::shared_ptr<const KRFloatArray>& pafFileScalars = nullptr,
-                           const KRRealMinMax* pFileScalarsRecord = nullptr);
-    bool ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
-                           KRFResultBlock& block, KRDataVectorResult& result);
+    [[nodiscard]] bool ApplyScalarValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                         KRFResultBlock& block, KRDataScalarResult& result,
+                                         const std::shared_ptr<const KRFloatArray>& pafFileScalars = nullptr,
+                                         const KRRealMinMax* pFileScalarsRecord = nullptr);
+    [[nodiscard]] bool ApplyVectorValues(const KRDataFEMGeometry& geometry, const PartBlockIndex& parts,
+                                         KRFResultBlock& block, KRDataVectorResult& result);
     void ApplyElementValues(const PartBlockIndex& parts, const KRDataFEMGeometry& geometry,
                             KRFPositionResultBlock& block, KRDataElementResult& result);
     // pafFileVectors: the block's values as read by ReadFileVectors, when

@@ -19,7 +19,7 @@
 #include "Foundation/KROError.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "Foundation/KROFloatArray.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROIFSConverter.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "KRF/KROKRFIndexedFaceSetBlock.h"
@@ -298,7 +298,8 @@ void VisitPropertyGroups(KRFParser* pParser, Visit fVisit)
     {
         auto* pPropBlock = dynamic_cast<KRFPropertiesBlock*>(pParser->GetBlockByIndex(KRF_PROPERTIES, i));
         ZVL_ASSERT_RETURN(pPropBlock, );
-        pPropBlock->ReadBlock();
+        // A block that fails to read gives its group as far as it was read.
+        static_cast<void>(pPropBlock->ReadBlock());
         KRLegacyPropertyGroupAPI* pGroup = pPropBlock->GetProperties();
         ZVL_ASSERT_RETURN(pGroup, );
         fVisit(pGroup);

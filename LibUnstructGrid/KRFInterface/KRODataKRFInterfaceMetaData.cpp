@@ -202,7 +202,8 @@ bool KRDataKRFInterface::Reload()
     // Close forgets the name.
     KRStringArray asFiles;
     asFiles.AddGrow(m_pParser->GetInputFileName());
-    Close();
+    // Closing only releases the parser; the reopening reports.
+    static_cast<void>(Close());
     return Open(asFiles, nullptr, nullptr);
 }
 
@@ -346,7 +347,7 @@ bool KRDataKRFInterface::GetStepResultInfo(KRDataResultInfoINPArray* paInfos, bo
         if (!pBlock)
             continue;
         // A group that fails to read is still asked: it holds what was read.
-        pBlock->ReadBlock();
+        static_cast<void>(pBlock->ReadBlock());
         const KRLegacyPropertyGroupAPI* pGroup = pBlock->GetProperties();
         ZVL_ASSERT_MSG(pGroup, "pGroup");
         if (!pGroup)

@@ -9,7 +9,7 @@
 
 #include "KRFInterface/KRODataKRFInterface.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRF/KROKRFIndexedFaceSetBlock.h"
@@ -132,7 +132,7 @@ bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCase
         auto* pPropBlock = dynamic_cast<KRFPropertiesBlock*>(m_pParser->GetBlockByIndex(KRF_PROPERTIES, i));
         ZVL_ASSERT_RETURN(pPropBlock, false);
         // A block that fails to read gives its group as far as it was read.
-        pPropBlock->ReadBlock();
+        static_cast<void>(pPropBlock->ReadBlock());
         KRLegacyPropertyGroupAPI* pGroup = pPropBlock->GetProperties();
         ZVL_ASSERT_RETURN(pGroup, false);
         const int iClass = pGroup->GetClassType();

@@ -77,7 +77,7 @@ bool KRDataKRFInterface::Query(const KRFEMQuerySpec& spec, KRDataValueCollection
     KRProgress::SafeSetMessage(pProgress, KRString(L"Processing Query..."));
     KRFEMQuerySpec query(spec);
     // An item left unresolved keeps its pairs and finds no block below.
-    ComputeIndices(&query);
+    static_cast<void>(ComputeIndices(&query));
 
     const KRIntArray& aiStateIDs = query.GetStateIDs();
     const KRIntArray& aiResultIDs = query.GetResultIDs();

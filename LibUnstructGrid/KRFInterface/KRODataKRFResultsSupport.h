@@ -43,7 +43,7 @@ struct KRDataKRFInterface::PartBlockIndex : public KRPartBlockIndex
 // Empties a result whose getter failed: the caller holds the reference that
 // frees it, so the object itself must stay alive.
 template <class Result>
-bool KRDiscardResult(Result* pResult)
+[[nodiscard]] bool KRDiscardResult(Result* pResult)
 {
     if (pResult)
         pResult->SetNumParts(0);
@@ -66,9 +66,9 @@ struct KRReadWholeListedBlock
 // that the file lacks (code 9) or that cannot be read (code 7) ends the walk
 // through fFail; so does fApply's false, which has reported.
 template <class Block, class Step, class Fail, class Apply, class Read = KRReadWholeListedBlock>
-bool KRForEachListedBlock(KRFParser& parser, const Step& step, int iStepIndex, KRFBlockType listedType,
-                          const char* pszListedKeyword, const char* pszStepKeyword, KRProgress* pProgress, Fail fFail,
-                          Apply fApply, Read fRead = Read())
+[[nodiscard]] bool KRForEachListedBlock(KRFParser& parser, const Step& step, int iStepIndex, KRFBlockType listedType,
+                                        const char* pszListedKeyword, const char* pszStepKeyword, KRProgress* pProgress,
+                                        Fail fFail, Apply fApply, Read fRead = Read())
 {
     const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
     for (int i = 0; i < iNumBlocks; ++i)

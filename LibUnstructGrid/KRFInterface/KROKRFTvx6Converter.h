@@ -41,23 +41,25 @@ public:
 
     // The whole conversion: empties the view-case group, then fills it from
     // the blocks; texture images go into the collection (may be null).
-    bool GetTovrex6xProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* pImages);
+    [[nodiscard]] bool GetTovrex6xProperties(KRLegacyPropertyGroupAPI* pViewCaseGroup, KRImageCollection* pImages);
     // Whether displacements load by default (part 0's attributes) and their
     // default scale (the first vector settings), set on every given info.
-    bool GetDisplacementInfo(KRDataResultInfoINPArray* paResultInfos);
+    [[nodiscard]] bool GetDisplacementInfo(KRDataResultInfoINPArray* paResultInfos);
 
     // Conversion steps.
-    bool ConvertItems(KRFItemsBlock* pItems, KRLegacyPropertyGroupAPI* pViewCaseGroup, KRFSettingsBlock* pSettings);
-    bool ConvertPartAttributes(KRFPartAttributesBlock* pAttrBlock, KRFSettingsBlock* pSettings,
-                               KRLegacyPropertyGroupAPI* pViewCaseGroup);
-    bool ConvertScalarSettingsAndLegend(KRFSettingsBlock* pSettings, KRLegacyPropertyGroupAPI* pViewCaseGroup);
-    bool ConvertVectorSettings(KRFSettingsBlock* pSettings, KRLegacyPropertyGroupAPI* pViewCaseGroup);
-    bool ConvertTovrex6Settings(KRFSettingsBlock* pSettings, KRLegacyPropertyGroupAPI* pViewCaseGroup,
-                                KRImageCollection* pImages);
+    [[nodiscard]] bool ConvertItems(KRFItemsBlock* pItems, KRLegacyPropertyGroupAPI* pViewCaseGroup,
+                                    KRFSettingsBlock* pSettings);
+    [[nodiscard]] bool ConvertPartAttributes(KRFPartAttributesBlock* pAttrBlock, KRFSettingsBlock* pSettings,
+                                             KRLegacyPropertyGroupAPI* pViewCaseGroup);
+    [[nodiscard]] bool ConvertScalarSettingsAndLegend(KRFSettingsBlock* pSettings,
+                                                      KRLegacyPropertyGroupAPI* pViewCaseGroup);
+    [[nodiscard]] bool ConvertVectorSettings(KRFSettingsBlock* pSettings, KRLegacyPropertyGroupAPI* pViewCaseGroup);
+    [[nodiscard]] bool ConvertTovrex6Settings(KRFSettingsBlock* pSettings, KRLegacyPropertyGroupAPI* pViewCaseGroup,
+                                              KRImageCollection* pImages);
 
     // The file's 16 legend colours, equal neighbours collapsed, when they are
     // all defined and differ from the default palette; else false.
-    bool GetCustomTFLegend(KRFSettingsBlock* pSettings, KRLegendLevelColorsArray* pUniqueLegendColors);
+    [[nodiscard]] bool GetCustomTFLegend(KRFSettingsBlock* pSettings, KRLegendLevelColorsArray* pUniqueLegendColors);
     // The largest extent of the model's box (cached once found); the largest
     // float when it cannot be found.
     float GetModelExtent();
@@ -76,7 +78,7 @@ private:
     // The first placeholder of the keyword type and id from index iStart on,
     // with its index; null when there is none.
     KRFBlock* FindPlaceholder(int iOrigType, int iBlockID, int iStart, int* piIndex);
-    bool ParticleTraceSeedsAllowed(KRFItemsBlock* pItems);
+    [[nodiscard]] bool ParticleTraceSeedsAllowed(KRFItemsBlock* pItems);
 
     int m_iGroupID;
     KRBox* m_pModelBox;

@@ -63,10 +63,10 @@ public:
     static int GetNumContextItems(int iClassType);
     void SetID(int iID);
     int GetID() const { return m_iID; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
 
     // Ids 15900..16000 and from 50000 up belong to users.
-    static bool IsUserProperty(int iPropertyID);
+    [[nodiscard]] static bool IsUserProperty(int iPropertyID);
 
     // Context
     int GetNumContextItems() const { return m_aiContext.GetNumItems(); }
@@ -77,7 +77,7 @@ public:
     // User classes only.
     void SetNumContextItems(int iNumItems);
     // The context has the class's length and every entry is set.
-    bool VerifyContext() const;
+    [[nodiscard]] bool VerifyContext() const;
 
     // Child groups
     int GetNumGroups() const;
@@ -123,14 +123,14 @@ public:
     bool AddPartItem(int iPropertyID, const KRPartItem& partItem, bool bReplace);
 
     // Arrays: every element becomes a new value behind the values of the id.
-    bool AddIntArray(int iPropertyID, const KRIntArray* paiValues);
-    bool AddStringArray(int iPropertyID, const KRStringArray* pasValues);
-    bool AddResArray(int iPropertyID, const KRResultIDArray* paValues);
+    [[nodiscard]] bool AddIntArray(int iPropertyID, const KRIntArray* paiValues);
+    [[nodiscard]] bool AddStringArray(int iPropertyID, const KRStringArray* pasValues);
+    [[nodiscard]] bool AddResArray(int iPropertyID, const KRResultIDArray* paValues);
     // Int values and the result ids of ResultID values; false at a value of
     // another type, keeping what was read.
-    bool GetIntArray(int iPropertyID, KRIntArray* paiValues) const;
+    [[nodiscard]] bool GetIntArray(int iPropertyID, KRIntArray* paiValues) const;
     // ResultID values, and Int values as (int, -1); false as above.
-    bool GetResArray(int iPropertyID, KRResultIDArray* paValues) const;
+    [[nodiscard]] bool GetResArray(int iPropertyID, KRResultIDArray* paValues) const;
 
     // The first value of the id, or the default when there is none or it has
     // another type.
@@ -138,7 +138,7 @@ public:
     float GetFloatByID(int iPropertyID, float fDefault) const;
     KRVector GetVectorByID(int iPropertyID, const KRVector& vDefault) const;
     KRMatrix4 GetMatrix4ByID(int iPropertyID, const KRMatrix4& mDefault) const;
-    bool GetBoolByID(int iPropertyID, bool bDefault) const;
+    [[nodiscard]] bool GetBoolByID(int iPropertyID, bool bDefault) const;
     KRResultID GetResultIDByID(int iPropertyID, KRResultID defaultID) const;
     KRString GetStringByID(int iPropertyID, const KRString& sDefault) const;
     KRByteColor GetByteColorByID(int iPropertyID, const KRByteColor& defaultColor) const;

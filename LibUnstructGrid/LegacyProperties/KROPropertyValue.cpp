@@ -230,8 +230,11 @@ bool KRPropertyValue::ReadPayload(void* pOut, int iNumBytes, KRPropertyType eTyp
 }
 
 // The getters name the checks as the engine's own scalar types (KRint, ...).
+// A value of another type or size reads as the getter's default, after the
+// check has reported it.
 #define KR_READ_PAYLOAD(out, type, sizeName) \
-    ReadPayload(&(out), sizeof(out), type, "m_dataType == " #type, "m_aubData.GetNumItems() == sizeof(" sizeName ")")
+    static_cast<void>(ReadPayload(&(out), sizeof(out), type, "m_dataType == " #type, \
+                                  "m_aubData.GetNumItems() == sizeof(" sizeName ")"))
 
 int KRPropertyValue::GetInt() const
 {

@@ -67,7 +67,7 @@ public:
     // Ids below 0 are refused.
     void SetID(int iID);
     int GetID() const { return m_iID; }
-    bool FindID(int iID) const { return m_iID == iID; }
+    [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }
     KRPropertyType GetPropertyType() const { return m_dataType; }
     int GetNumDataBytes() const { return m_aubData.GetNumItems(); }
 
@@ -86,13 +86,13 @@ public:
     bool SetPointer(KRRefCountClass* pObject);
     // A copy of the bytes under any type but KR_PT_REF_POINTER (a pointer
     // value must hold the reference it gives back, which bytes cannot carry).
-    bool SetRawData(const unsigned char* pubData, int iNumDataBytes, KRPropertyType eType);
+    [[nodiscard]] bool SetRawData(const unsigned char* pubData, int iNumDataBytes, KRPropertyType eType);
     const unsigned char* GetRawData(int* piNumDataBytes) const;
 
     // Each checks the type and the payload size.
     int GetInt() const;
     float GetFloat() const;
-    bool GetBool() const;
+    [[nodiscard]] bool GetBool() const;
     KRVector GetVector() const;
     KRMatrix4 GetMatrix4() const;
     // Null for an empty payload; the characters up to the zero character.
@@ -106,14 +106,14 @@ public:
 
     KRString GetAsString() const;
     // False only for a type outside 0..12.
-    bool SetFromString(KRString sText, KRPropertyType eType);
+    [[nodiscard]] bool SetFromString(KRString sText, KRPropertyType eType);
 
 private:
     bool StorePayload(const void* pData, int iNumBytes, KRPropertyType eType);
     // Copies the payload into pOut when the type and the byte count match;
     // reports a failed check with the given texts and leaves pOut alone.
-    bool ReadPayload(void* pOut, int iNumBytes, KRPropertyType eType, const char* pszTypeCheck,
-                     const char* pszSizeCheck) const;
+    [[nodiscard]] bool ReadPayload(void* pOut, int iNumBytes, KRPropertyType eType, const char* pszTypeCheck,
+                                   const char* pszSizeCheck) const;
     KRRefCountClass* StoredPointer() const;
 
     int m_iID;

@@ -4,6 +4,8 @@
 // way meshers number a block: node and element indices run along x, then y,
 // then z.
 
+#include "BenchRequire.h"
+
 #include "DataModel/KRODataFEMElements.h"
 
 namespace krbench {
@@ -39,7 +41,7 @@ inline KRDataFEMElements* MakeHexBoxBlock(int nx, int ny, int nz)
     const int n = nx * ny * nz;
     KRDataFEMElements* pBlock = new KRDataFEMElements;
     pBlock->addRef();
-    pBlock->Allocate(n, 8 * n, false, false, false, 0, true);
+    BENCH_REQUIRE(pBlock->Allocate(n, 8 * n, false, false, false, 0, true));
     pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
     int e = 0;
     int aiCell[8];

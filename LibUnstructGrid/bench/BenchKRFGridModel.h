@@ -47,7 +47,7 @@ inline void FillHexGridElementBlock(KRFElementBlock& block, int iCells)
             }
     block.SetNodeBlockID(1);
     block.SetElementNodeIDMapping(zvl::TS_TRUE);
-    block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), iNumElements, aiIDs.data(), -1, -1);
+    BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), iNumElements, aiIDs.data(), -1, -1));
 }
 
 // Node block 1: node (i, j, k) at 0.01 * (i, j, k), numbered i fastest.
@@ -62,7 +62,7 @@ inline void WriteGridNodeBlock(KRFParser& writer, int iCells)
             for (int i = 0; i <= iCells; ++i)
                 aNodes.Add(KRVector(0.01 * i, 0.01 * j, 0.01 * k));
     nodes.SetNodes(aNodes, nullptr);
-    nodes.WriteBlock();
+    BENCH_REQUIRE(nodes.WriteBlock());
 }
 
 // States 1 .. iNumStates at steps 1 .. iNumStates, each with its scalar and
@@ -90,16 +90,16 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
         values.SetMapToBlockID(1);
         values.Allocate(iNumNodes, false, false);
         for (int n = 0; n < iNumNodes; ++n)
-            values.AddResult(static_cast<float>((n * 7 + s * 13) % 1000) * 0.125f, -1);
-        values.WriteBlock();
+            BENCH_REQUIRE(values.AddResult(static_cast<float>((n * 7 + s * 13) % 1000) * 0.125f, -1));
+        BENCH_REQUIRE(values.WriteBlock());
 
         KRFResultBlock vectors(&writer, iVectorBase + s);
         vectors.SetDimension(3);
         vectors.SetMapToBlockID(1);
         vectors.Allocate(iNumNodes, false, false);
         for (int n = 0; n < iNumNodes; ++n)
-            vectors.AddResult(KRVector(0.001 * (n % 97), -0.002 * s, 0.0005 * (n % 13)), -1);
-        vectors.WriteBlock();
+            BENCH_REQUIRE(vectors.AddResult(KRVector(0.001 * (n % 97), -0.002 * s, 0.0005 * (n % 13)), -1));
+        BENCH_REQUIRE(vectors.WriteBlock());
 
         for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&scalar),
                                            static_cast<KRFResultStepBlock*>(&displacement)})
@@ -108,14 +108,14 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
             pStep->iStepNumber = s + 1;
             pStep->iStateID = s + 1;
             pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : iVectorBase + s);
-            pBlock->AddStep(pStep);
+            BENCH_REQUIRE(pBlock->AddStep(pStep));
         }
     }
-    states.WriteBlock();
+    BENCH_REQUIRE(states.WriteBlock());
     if (bResults)
     {
-        scalar.WriteBlock();
-        displacement.WriteBlock();
+        BENCH_REQUIRE(scalar.WriteBlock());
+        BENCH_REQUIRE(displacement.WriteBlock());
     }
 }
 
@@ -142,8 +142,8 @@ inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumS
         KRFElementBlock block(&writer, 2);
         block.SetNodeBlockID(1);
         block.SetPartID(2);
-        block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1);
-        block.WriteBlock();
+        BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1));
+        BENCH_REQUIRE(block.WriteBlock());
     }
     {
         KRFTovrexGeometryBlock geometry(&writer, 1);
@@ -152,12 +152,13 @@ inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumS
         pStep->iStateID = 1;
         pStep->iGeometryID = 1;
         pStep->aiElementBlockIDs.AddGrow(2);
-        geometry.AddStep(pStep);
-        geometry.WriteBlock();
+        BENCH_REQUIRE(geometry.AddStep(pStep));
+        BENCH_REQUIRE(geometry.WriteBlock());
     }
     const int iNumNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
     WriteStatesAndNodeResults(writer, iNumNodes, iNumStates, true);
-    writer.CloseOutputFile();
+    if (!writer.CloseOutputFile())
+        return false;
     return true;
 }
 
@@ -179,8 +180,8 @@ inline std::vector<int> WriteHexGridElementBlocks(KRFParser& writer, int iCells,
         KRFElementBlock block(&writer, iBlockID);
         block.SetNodeBlockID(1);
         block.SetPartID(iBlockID);
-        block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8, nullptr, -1, -1);
-        block.WriteBlock();
+        BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8, nullptr, -1, -1));
+        BENCH_REQUIRE(block.WriteBlock());
     };
     const int iCube = iSplit > 0 ? iSplit : iCells;
     std::vector<int> ids;
@@ -216,8 +217,8 @@ inline void WriteSplitHexGridModel(KRFParser& writer, int iCells, int iSplit, in
         pStep->iGeometryID = 1;
         for (int id : elementIDs)
             pStep->aiElementBlockIDs.AddGrow(id);
-        geometry.AddStep(pStep);
-        geometry.WriteBlock();
+        BENCH_REQUIRE(geometry.AddStep(pStep));
+        BENCH_REQUIRE(geometry.WriteBlock());
     }
     const int iNumNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
     WriteStatesAndNodeResults(writer, iNumNodes, iNumStates, bResults);

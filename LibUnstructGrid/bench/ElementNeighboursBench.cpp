@@ -14,7 +14,7 @@
 
 #include "BenchHexGrid.h"
 #include "DataModel/KRODataFEMElements.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataVectorResult.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROIsoVolumeParameters.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"

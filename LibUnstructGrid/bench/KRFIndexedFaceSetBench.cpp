@@ -10,7 +10,7 @@
 // back and taken again, which on virtual machines dominate and vary widely.
 
 #include "BenchFiles.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 #include "KRF/KROKRFIndexedFaceSetBlock.h"
 #include "KRF/KROKRFNodeBlock.h"

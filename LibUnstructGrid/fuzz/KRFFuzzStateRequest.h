@@ -13,6 +13,7 @@
 #include "DataModel/KROFEMGeometryItem.h"
 #include "Database/KRODataInterface.h"
 #include "Database/KRODataResultInfo.h"
+#include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "Database/KROFEMQuerySpec.h"
 #include "Database/KROStateSpec.h"
@@ -104,6 +105,18 @@ private:
     KRStateSpec m_spec;
 };
 
+// Loads the state through the whole request and, when that fails (one kind
+// that fails fails the whole request), each kind alone, so that the others
+// are still read. A refused load is one of the outcomes a harness drives at:
+// what the database holds afterwards is read either way.
+inline void AddStateKindByKind(KRDatabase& database, int iStateID, const StateRequest& request, KRError* pError)
+{
+    if (database.AddState(iStateID, request.All(), false, nullptr, pError))
+        return;
+    for (int iKind = 0; iKind < StateRequest::kNumKinds; ++iKind)
+        static_cast<void>(database.AddState(iStateID, request.OneKind(iKind), true, nullptr, pError));
+}
+
 // A value query of the first result of a kind (and, with bLastResultToo,
 // the last) in the state.
 inline void QueryItems(KRDataInterface& interface, int iModelID, KRDataFEMGeometry* pGeometry,
@@ -141,7 +154,7 @@ inline void QueryItems(KRDataInterface& interface, int iModelID, KRDataFEMGeomet
     spec.SetItems(aItems);
     KRDataValueCollection values;
     KRError error;
-    interface.Query(spec, &values, nullptr, &error);
+    static_cast<void>(interface.Query(spec, &values, nullptr, &error));
 }
 
 } // namespace krffuzz

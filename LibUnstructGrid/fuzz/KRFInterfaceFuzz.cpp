@@ -14,6 +14,10 @@
 // after every assertion that file data can reach must stay memory-safe, which
 // the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
 // they throw instead, which shows the inputs that reach one.
+//
+// The harness drops the results of the calls it drives (cast to void): on
+// hostile input any of them may fail, and what is looked for is a crash, a
+// leak or a failed assertion, not an answer.
 
 #include "KRFFuzzFiles.h"
 #include "KRFFuzzStateRequest.h"
@@ -95,13 +99,7 @@ void LoadStates(KRDatabase& database, FuzzInterface& interface)
     for (int iStateID : aiStates)
     {
         KRError error;
-        if (!database.AddState(iStateID, request.All(), false, nullptr, &error))
-        {
-            // One kind that fails fails the whole request: load each kind
-            // alone, so that the others are still read.
-            for (int iKind = 0; iKind < krffuzz::StateRequest::kNumKinds; ++iKind)
-                database.AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
-        }
+        krffuzz::AddStateKindByKind(database, iStateID, request, &error);
         KRDataFEMModel* pModel = database.GetFEMModel(iStateID, KRDataKRFInterface::KRF_FEM_MODEL_ID);
         KRDataFEMGeometry* pGeometry = pModel ? pModel->GetGeometry() : nullptr;
         if (!pGeometry)
@@ -123,15 +121,15 @@ void LoadStates(KRDatabase& database, FuzzInterface& interface)
         krffuzz::QueryItems(interface, KRDataKRFInterface::KRF_FEM_MODEL_ID, nullptr, metaData.GetScalars(),
                             KRFEM_RESTYPE_SCALAR, KRFEM_RESMAPPING_NODES, aiStates.front(), false);
         KRBox box;
-        database.GetBoundingBox(&box, -1, -1);
+        static_cast<void>(database.GetBoundingBox(&box, -1, -1));
     }
 }
 
 // The feature getters, their results deleted.
 void ReadFeatures(FuzzInterface& interface, int iStateID)
 {
-    interface.HasPrecomputedCuttingPlanes();
-    interface.HasPrecomputedIsosurfaces();
+    static_cast<void>(interface.HasPrecomputedCuttingPlanes());
+    static_cast<void>(interface.HasPrecomputedIsosurfaces());
     const KRIntArray aiTraceIDs = interface.GetPrecomputedParticleTraceIDs();
     KRPropertyGroupIPArray aGroups;
     KRPropertyGroupIPArray aPartGroups;
@@ -144,11 +142,11 @@ void ReadFeatures(FuzzInterface& interface, int iStateID)
         KRCutPlaneParameters plane;
         plane.SetID(iID);
         KRCutPlaneGrid* pGrid = nullptr;
-        interface.GetCutPlane(plane, iStateID, &apResults, &pGrid, nullptr, &error);
+        static_cast<void>(interface.GetCutPlane(plane, iStateID, &apResults, &pGrid, nullptr, &error));
         delete pGrid;
         KRIsoSurfaceParameters iso;
         iso.SetID(iID);
-        interface.GetIsoSurface(iso, iStateID, &apResults, nullptr, &error);
+        static_cast<void>(interface.GetIsoSurface(iso, iStateID, &apResults, nullptr, &error));
         for (int i = 0; i < apResults.GetSize(); ++i)
             delete apResults[i];
 
@@ -159,14 +157,14 @@ void ReadFeatures(FuzzInterface& interface, int iStateID)
         KRCutSurfaceResult result;
         result.pFringes = pFringes.p();
         result.pVectors = pVectors.p();
-        interface.GetCutSurface(surface, iStateID, &result, nullptr, &error);
+        static_cast<void>(interface.GetCutSurface(surface, iStateID, &result, nullptr, &error));
     }
     const KRParticleTraceParameters params;
     for (int i = 0; i < aiTraceIDs.GetNumItems() && i < 2; ++i)
     {
         const zvl::ref<KRParticleTraceData> pTrace(new KRParticleTraceData);
         KRError error;
-        interface.GetParticleTrace(aiTraceIDs[i], 0, params, iStateID, pTrace.p(), nullptr, &error);
+        static_cast<void>(interface.GetParticleTrace(aiTraceIDs[i], 0, params, iStateID, pTrace.p(), nullptr, &error));
     }
 }
 
@@ -176,7 +174,7 @@ void ReadPresentation(FuzzInterface& interface, int iStateID)
 {
     const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
     const zvl::ref<KRImageCollection> pImages(new KRImageCollection);
-    interface.GetLegacyProperties(pViewCase.p(), pImages.p());
+    static_cast<void>(interface.GetLegacyProperties(pViewCase.p(), pImages.p()));
     KRFParser* pParser = interface.Parser();
     if (!pParser)
         return;
@@ -187,10 +185,10 @@ void ReadPresentation(FuzzInterface& interface, int iStateID)
             delete interface.LoadTexture(pTexture->GetName());
     }
     KRBox box;
-    interface.GetGeometryBoundingBox(-1, &box);
-    interface.GetGeometryBoundingBox(iStateID, &box);
+    static_cast<void>(interface.GetGeometryBoundingBox(-1, &box));
+    static_cast<void>(interface.GetGeometryBoundingBox(iStateID, &box));
     for (int i = 0; i < pParser->GetNumBlocks(KRF_NODES) && i < 8; ++i)
-        interface.GetNodeBlockBoundingBox(pParser->GetBlockByIndex(KRF_NODES, i)->GetID(), &box);
+        static_cast<void>(interface.GetNodeBlockBoundingBox(pParser->GetBlockByIndex(KRF_NODES, i)->GetID(), &box));
 }
 
 } // namespace
@@ -205,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
     const KRString sPath(s_path.c_str());
 
     KRRGBImage snapshot;
-    KRDataKRFInterface::GetSnapshotImage(sPath, &snapshot);
+    static_cast<void>(KRDataKRFInterface::GetSnapshotImage(sPath, &snapshot));
 
     FuzzInterface* pInterface = new FuzzInterface;
     const zvl::ref<KRDatabase> pDatabase(new KRDatabase(pInterface));

@@ -23,6 +23,10 @@
 // after every assertion that file data can reach must stay memory-safe, which
 // the sanitizers check. With KRF_FUZZ_THROW_ON_ASSERT set in the environment
 // they throw instead, which shows the inputs that reach one.
+//
+// The harness drops the results of the calls it drives (cast to void): on
+// hostile input any of them may fail, and what is looked for is a crash, a
+// leak or a failed assertion, not an answer.
 
 #include "KRFFuzzFiles.h"
 
@@ -32,7 +36,7 @@
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 #include "KRFBlocks/KROKRF2DPlotSeriesBlock.h"
@@ -83,7 +87,7 @@ void WriteBack(KRFBlock* pBlock, KRFParser& reader, KRFParser* pWriter)
     if (!pWriter)
         return;
     pBlock->SetParser(pWriter);
-    pBlock->WriteBlock();
+    static_cast<void>(pBlock->WriteBlock());
     pBlock->SetParser(&reader);
 }
 
@@ -100,7 +104,7 @@ std::unique_ptr<KRFParser> CreateWriter(KRFParser& reader, const std::string& ou
 
 void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
 {
-    pBlock->VerifyBlock();
+    static_cast<void>(pBlock->VerifyBlock());
     pBlock->GetBlockInfo();
     if (!pBlock->ReadBlock())
         return;
@@ -148,7 +152,7 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
                 pGeometry->GetPartName(iPart, iState);
                 pGeometry->GetPartID(iPart, iState);
                 KRRGBColor color;
-                pGeometry->GetPartColor(&color, iPart, iState);
+                static_cast<void>(pGeometry->GetPartColor(&color, iPart, iState));
             }
         }
         pGeometry->GetElementBlockGeometryID(1);
@@ -157,7 +161,7 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
     {
         KRVector aVectors[3];
         for (int iStep : {-1, 0, 1, pViewpoints->GetSize() - 1})
-            pViewpoints->GetViewpoint(iStep, &aVectors[0], &aVectors[1], &aVectors[2]);
+            static_cast<void>(pViewpoints->GetViewpoint(iStep, &aVectors[0], &aVectors[1], &aVectors[2]));
     }
     if (KRF2DPlotDataBlock* pTable = dynamic_cast<KRF2DPlotDataBlock*>(pBlock))
         pTable->GetNumRows();
@@ -182,7 +186,7 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
             pSteps->GetResultBlockID(iStep, pSteps->GetNumResultBlocks(iStep) & 0xffff);
         }
         if (KRFTovrexScalarBlock* pScalar = dynamic_cast<KRFTovrexScalarBlock*>(pBlock))
-            pScalar->IsMappingPresent(0, -1);
+            static_cast<void>(pScalar->IsMappingPresent(0, -1));
     }
     KRFTovrexVisibilityBlock* pVisibility = dynamic_cast<KRFTovrexVisibilityBlock*>(pBlock);
     KRFTovrexPositionResultBlock* pPositionSteps = dynamic_cast<KRFTovrexPositionResultBlock*>(pBlock);
@@ -209,7 +213,7 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
     }
     WriteBack(pBlock, parser, pWriter);
     pBlock->FreeBlock();
-    pBlock->ReadBlock();
+    static_cast<void>(pBlock->ReadBlock());
     pBlock->FreeBlock();
 }
 
@@ -238,7 +242,7 @@ void ExerciseBriskBlock(KRFBlock& block, const KRFBlock& placeholder)
         pItems->GetNodePlot(0);
     }
     block.FreeBlock();
-    block.ReadBlock();
+    static_cast<void>(block.ReadBlock());
 }
 
 void ExercisePlaceholder(KRFBlock* pBlock, KRFParser& parser)
@@ -301,12 +305,12 @@ void ConvertBriskSettings(const KRString& sPath)
         return;
     const zvl::ref<KRLegacyPropertyGroupAPI> pViewCase(new KRLegacyPropertyGroupAPI);
     const zvl::ref<KRImageCollection> pImages(new KRImageCollection);
-    interface.GetLegacyProperties(pViewCase.p(), pImages.p());
+    static_cast<void>(interface.GetLegacyProperties(pViewCase.p(), pImages.p()));
     KRDataResultInfoINPArray aInfos;
     KRDataResultInfo* pInfo = new KRDataResultInfo;
     pInfo->SetID(1);
     aInfos.Add(pInfo);
-    interface.GetDisplacementInfo(&aInfos);
+    static_cast<void>(interface.GetDisplacementInfo(&aInfos));
 }
 
 } // namespace
@@ -328,9 +332,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
     const KRString sPath(s_inputPath.c_str());
     KRFBriskParser parser(sPath);
     bool bBrisk = true;
-    parser.IsKRFFile(sPath, &bBrisk);
+    static_cast<void>(parser.IsKRFFile(sPath, &bBrisk));
     parser.SetFastParsing(uiSize == 0 || (pData[uiSize - 1] & 1) == 0);
-    parser.ParseFile(nullptr);
+    static_cast<void>(parser.ParseFile(nullptr));
     std::unique_ptr<KRFParser> pWriter = CreateWriter(parser, s_outputPath);
     for (int i = 0; i < parser.GetNumBlocks(); ++i)
     {
@@ -340,7 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
         parser.GetBlock(pBlock->GetType(), pBlock->GetID());
     }
     if (pWriter)
-        pWriter->CloseOutputFile();
+        static_cast<void>(pWriter->CloseOutputFile());
     ConvertBriskSettings(sPath);
     return 0;
 }

@@ -8,6 +8,10 @@
 // Assertions throw: a condition that file data can break must be checked by
 // the code, not asserted, so a failed assertion here is a finding like a
 // crash.
+//
+// The harness drops the results of the calls it drives (cast to void): on
+// hostile input any of them may fail, and what is looked for is a crash, a
+// leak or a failed assertion, not an answer.
 
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIntArray.h"
@@ -336,7 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
 
     KRFBriskParser parser(sPath);
     bool bBrisk = true;
-    parser.IsKRFFile(sPath, &bBrisk);
+    static_cast<void>(parser.IsKRFFile(sPath, &bBrisk));
     if (!parser.OpenInputFile() || !parser.CheckFileHeader())
         return 0;
 
@@ -359,7 +363,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
         const bool bParsed = pBlock->ParseBlock();
         bool bReplaced = false;
         if (bParsed)
-            pDB->AddBlock(pBlock, &bReplaced);
+            static_cast<void>(pDB->AddBlock(pBlock, &bReplaced));
         pBlock->Release();
         if (!bParsed)
             break;
@@ -368,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uiSize)
     {
         KRFBlock* pBlock = pDB->GetBlock(i);
         pBlock->GetBlockInfo();
-        pBlock->ReadBlock();
+        static_cast<void>(pBlock->ReadBlock());
         pBlock->GetSize();
         pBlock->FreeBlock();
         pDB->GetBlockByID(pBlock->GetType(), pBlock->GetID());

@@ -49,7 +49,8 @@ KRFxAccess::KRFxAccess()
 
 KRFxAccess::~KRFxAccess()
 {
-    Close();
+    // A destructor cannot report; writers close the archive first.
+    static_cast<void>(Close());
     delete m_pZipArchive;
 }
 
@@ -229,6 +230,12 @@ bool KRFxAccess::Close()
         return false;
     }
     return bDigestStored;
+}
+
+void KRFxAccess::Discard()
+{
+    ForgetMainDocument();
+    if (!IsClosed()) m_pZipArchive->Close(true);
 }
 
 bool KRFxAccess::IsClosed() const

@@ -73,7 +73,7 @@ public:
 
     // Life cycle, lookup, listing, XML and streamed entries.
     void SetArchiveParameters(int iCompressionLevel, int iSmartness, int iBufferSize, int iBufferSize2);
-    static bool IsKRFxFile(const KRString& sFileName);
+    [[nodiscard]] static bool IsKRFxFile(const KRString& sFileName);
     enum FileCheck
     {
         KRFX_FILE_OK = 0,
@@ -87,44 +87,48 @@ public:
     // clause ("it is a folder", "it is a damaged or truncated zip archive
     // (...)"). Logs nothing.
     static FileCheck CheckKRFxFile(const KRString& sFileName, zvl::String* psReason);
-    bool Open(const KRString& sFileName, KRZipAccessMode eMode);
-    bool Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode);
-    bool ReOpenFile();
-    bool Close();
-    bool IsClosed() const;
+    [[nodiscard]] bool Open(const KRString& sFileName, KRZipAccessMode eMode);
+    [[nodiscard]] bool Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode);
+    [[nodiscard]] bool ReOpenFile();
+    [[nodiscard]] bool Close();
+    // Closes without writing anything this open changed: a created archive
+    // stays the empty archive its creation wrote, an opened one as it was.
+    void Discard();
+    [[nodiscard]] bool IsClosed() const;
     KRString GetFilename() const;
     void SetForceCheckForExistingFileAndDelete();
     bool GetFileDetails(bool* pbCompressed, bool* pbSigned, bool* pbEncrypted, bool* pbBinary);
     int InternalFindFile(const KRString& sFileName, LogMode eLogMode);
-    bool IsFileInArchive(const KRString& sFileName);
-    bool GetInternalFilePath(int iIndex, KRString& sFolderPath);
+    [[nodiscard]] bool IsFileInArchive(const KRString& sFileName);
+    [[nodiscard]] bool GetInternalFilePath(int iIndex, KRString& sFolderPath);
     bool FindSubFolders(const KRString& sFolder, bool bRecursive, KRStringArray* pasSubFolders);
-    bool FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pasFilenames);
+    [[nodiscard]] bool FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pasFilenames);
     static KRString GetPathSeparator();
-    bool ReadXmlFile(const KRString& sFileName, zvl::XmlDocument* pDoc);
-    bool InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode, zvl::XmlDocument* pDoc);
+    [[nodiscard]] bool ReadXmlFile(const KRString& sFileName, zvl::XmlDocument* pDoc);
+    [[nodiscard]] bool InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode, zvl::XmlDocument* pDoc);
     // An Xml entry read as a stream, without a tree (zvl::XmlParser::visit):
     // for the long lists of a database (tables of contents, state lists),
     // whose trees would take hundreds of bytes per row. Refused and logged
     // as ReadXmlFile refuses and logs; *pbStopped tells a refusal of the
     // visitor's own (which it logs itself). An empty entry visits nothing.
-    bool ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped);
-    bool WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite);
-    bool OpenNewFile(const KRString& sFileName);
-    bool WriteNewFile(const KRString& sText);
-    bool CloseNewFile();
-    bool AddNewFile(KRFxZipMemFile& memFile, const KRString& sFileName);
+    [[nodiscard]] bool ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped);
+    [[nodiscard]] bool WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite);
+    [[nodiscard]] bool OpenNewFile(const KRString& sFileName);
+    [[nodiscard]] bool WriteNewFile(const KRString& sText);
+    [[nodiscard]] bool CloseNewFile();
+    [[nodiscard]] bool AddNewFile(KRFxZipMemFile& memFile, const KRString& sFileName);
 
     // Raw entries.
-    bool ReadDataRaw(const KRString& sFileName, KRFxZipRawData* pData);
-    bool InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData);
+    [[nodiscard]] bool ReadDataRaw(const KRString& sFileName, KRFxZipRawData* pData);
+    [[nodiscard]] bool InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData);
     // InternalReadDataRaw of an entry that may hold at most ullMaxBytes: a
     // larger declared size is refused before extracting, and logged (mode
     // 0) with pszTooLarge, whose %1 is the entry, %2 its declared size and
     // %3 the bound.
-    bool ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
-                           const char* pszTooLarge, KRFxZipRawData* pData);
-    bool WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes, bool bReplace);
+    [[nodiscard]] bool ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
+                                         const char* pszTooLarge, KRFxZipRawData* pData);
+    [[nodiscard]] bool WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes,
+                                    bool bReplace);
 
     // Main document, databases and cases.
     static zvl::ref<zvl::XmlDocument> CreateMainDocument(const KRString& sExportingApplication,
@@ -134,37 +138,37 @@ public:
     // element cannot be added (those made so far stay).
     [[nodiscard]] static bool FillMainDocument(zvl::XmlDocument* pDoc, const KRString& sExportingApplication,
                                                const KRSystemTime* pExportTime, const char* pszExportType);
-    bool ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc);
-    bool WriteMainDocumentFile(const zvl::XmlDocument& doc);
-    bool GetExportDate(KRSystemTime* pTime, bool* pbValid);
-    bool IsDisplayModelOnly(bool* pbDisplayModelOnly);
-    bool AddDatabase(zvl::XmlDocument* pDoc, bool bOverwrite);
-    bool AddCase(zvl::XmlDocument* pDoc, bool bOverwrite);
+    [[nodiscard]] bool ReadAndValidateMainDocumentFile(zvl::XmlDocument* pDoc);
+    [[nodiscard]] bool WriteMainDocumentFile(const zvl::XmlDocument& doc);
+    [[nodiscard]] bool GetExportDate(KRSystemTime* pTime, bool* pbValid);
+    [[nodiscard]] bool IsDisplayModelOnly(bool* pbDisplayModelOnly);
+    [[nodiscard]] bool AddDatabase(zvl::XmlDocument* pDoc, bool bOverwrite);
+    [[nodiscard]] bool AddCase(zvl::XmlDocument* pDoc, bool bOverwrite);
     static zvl::XmlElement* GetDatabaseRoot(zvl::XmlDocument* pMainDoc);
     static zvl::XmlElement* GetCaseRoot(zvl::XmlDocument* pMainDoc);
-    bool GetNumDatabases(int* piNumDatabases);
-    bool GetNumCases(int* piNumCases);
-    bool GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo);
-    bool GetDatabaseByID(int iID, KRFxInfoDatabase* pDBInfo);
-    bool GetCase(int iIdx, KRFxInfoCase* pCaseInfo);
-    bool GetCaseByID(int iID, KRFxInfoCase* pCaseInfo);
+    [[nodiscard]] bool GetNumDatabases(int* piNumDatabases);
+    [[nodiscard]] bool GetNumCases(int* piNumCases);
+    [[nodiscard]] bool GetDatabase(int iIdx, KRFxInfoDatabase* pDBInfo);
+    [[nodiscard]] bool GetDatabaseByID(int iID, KRFxInfoDatabase* pDBInfo);
+    [[nodiscard]] bool GetCase(int iIdx, KRFxInfoCase* pCaseInfo);
+    [[nodiscard]] bool GetCaseByID(int iID, KRFxInfoCase* pCaseInfo);
     int GetNextFolderIdx(const KRString& sParentFolder, const KRString& sPrefix);
 
     // Password and integrity digest.
-    bool CreateDigitalSignature(KRString* psSignature);
-    bool StoreDigitalSignature(const KRString& sSignature);
-    bool GetDigitalSignature(KRString* psSignature);
-    bool ValidateDigitalSignature();
+    [[nodiscard]] bool CreateDigitalSignature(KRString* psSignature);
+    [[nodiscard]] bool StoreDigitalSignature(const KRString& sSignature);
+    [[nodiscard]] bool GetDigitalSignature(KRString* psSignature);
+    [[nodiscard]] bool ValidateDigitalSignature();
     static zvl::XmlElement* GetSignatureElement(zvl::XmlDocument* pMainDoc, const zvl::String& sName);
     void SetCreateSignatureOnClose(bool bCreate);
-    bool SetPassword(const KRString& sPassword);
-    bool IsPasswordValid();
+    [[nodiscard]] bool SetPassword(const KRString& sPassword);
+    [[nodiscard]] bool IsPasswordValid();
     // Whether the main document is encrypted and the kit refuses the
     // password set (a wrong one, or none). Unlike IsPasswordValid it reads
     // nothing: a damaged or unparsable main document is no refusal, and the
     // archive stays open.
-    bool IsPasswordRefused();
-    bool IsEncrypted() const;
+    [[nodiscard]] bool IsPasswordRefused();
+    [[nodiscard]] bool IsEncrypted() const;
 
     // The count a typed read expects (a block's "NumItems"), held against
     // the entry's declared size before a byte is extracted: llExpected
@@ -182,19 +186,21 @@ public:
 
     // Typed, text, image and property entries; case snapshot and
     // description; integer arrays and matrices in XML (...EntryData.cpp).
-    bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData, ExpectedItems* pExpected = nullptr);
+    [[nodiscard]] bool ReadDataInt(const KRString& sFileName, KRIntArray* paiData, ExpectedItems* pExpected = nullptr);
     // An entry of one-based indices, made zero-based as KRArrayOneToZeroBased
     // does, piece by piece while the extraction has them in the cache;
     // *pbZeroBased is its answer (false from the first value below 1 on,
     // which is left as that walk leaves it). With piEveryIndexUsed the same
     // pass marks the indices met: *piEveryIndexUsed becomes n when they name
     // exactly 0 .. n-1 (each at least once, no other), else 0.
-    bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                   ExpectedItems* pExpected = nullptr, int* piEveryIndexUsed = nullptr);
-    bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected = nullptr);
-    bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
-                               ExpectedItems* pExpected = nullptr);
-    bool ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected = nullptr);
+    [[nodiscard]] bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
+                                                 ExpectedItems* pExpected = nullptr,
+                                                 int* piEveryIndexUsed = nullptr);
+    [[nodiscard]] bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData,
+                                     ExpectedItems* pExpected = nullptr);
+    [[nodiscard]] bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
+                                             ExpectedItems* pExpected = nullptr);
+    [[nodiscard]] bool ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected = nullptr);
     // A float entry of pExpected->llExpected items of iComponents floats
     // read straight into doubles: the floats are extracted into the upper
     // half of pdOut (which holds that many items of iComponents doubles)
@@ -212,21 +218,21 @@ public:
     };
     DirectRead ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected, int iComponents,
                                        double* pdOut, bool* pbUndefined);
-    bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
-    bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
-    bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
-    bool WriteData(const KRString& sFileName, const KRUbyteArray& aubData);
-    bool WriteDataString(const KRString& sFileName, const KRString& sText);
-    bool ReadDataString(const KRString& sFileName, KRString* psText);
-    bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
-    bool ReadImage(const KRString& sFileName, KRRGBImage* pImage);
-    bool GetCaseSnapshot(int iCaseID, KRRGBImage* pImage);
-    bool GetCaseDescription(int iCaseID, KRString* psDescription);
-    bool WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties);
-    bool ReadProperties(const KRString& sFileName, zvl::PropertySetCollection* pProperties);
-    static bool SetIntArray(zvl::XmlElement* pElement, const KRIntArray& aiValues);
+    [[nodiscard]] bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
+    [[nodiscard]] bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
+    [[nodiscard]] bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
+    [[nodiscard]] bool WriteData(const KRString& sFileName, const KRUbyteArray& aubData);
+    [[nodiscard]] bool WriteDataString(const KRString& sFileName, const KRString& sText);
+    [[nodiscard]] bool ReadDataString(const KRString& sFileName, KRString* psText);
+    [[nodiscard]] bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
+    [[nodiscard]] bool ReadImage(const KRString& sFileName, KRRGBImage* pImage);
+    [[nodiscard]] bool GetCaseSnapshot(int iCaseID, KRRGBImage* pImage);
+    [[nodiscard]] bool GetCaseDescription(int iCaseID, KRString* psDescription);
+    [[nodiscard]] bool WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties);
+    [[nodiscard]] bool ReadProperties(const KRString& sFileName, zvl::PropertySetCollection* pProperties);
+    [[nodiscard]] static bool SetIntArray(zvl::XmlElement* pElement, const KRIntArray& aiValues);
     static void GetIntArray(const zvl::XmlElement* pElement, KRIntArray* paiValues);
-    static bool SetMatrix(zvl::XmlElement* pElement, const KRMatrix4& matrix);
+    [[nodiscard]] static bool SetMatrix(zvl::XmlElement* pElement, const KRMatrix4& matrix);
     static bool GetMatrix(const zvl::XmlElement* pElement, KRMatrix4* pMatrix);
 
 private:
@@ -235,16 +241,16 @@ private:
     // prefix followed by the kit's text; bClose false only logs (the archive
     // keeps its pending changes).
     void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
-    bool CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage);
+    [[nodiscard]] bool CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage);
     template <class TStep>
-    bool RunNewFileStep(const char* pszFailure, TStep fnStep);
+    [[nodiscard]] bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".
     static std::string ToStoredName(const KRString& sPath) { return KRZipEntries::ToStoredName(sPath); }
     // Opens the kit's archive on the file name member or the memory file.
-    bool OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile);
+    [[nodiscard]] bool OpenKit(KRZipAccessMode eMode, CZipMemFile* pMemFile);
     // Refuses an entry whose declared size the byte count cannot hold or its
     // compressed bytes cannot produce; logs why in mode 0.
-    bool CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode);
+    [[nodiscard]] bool CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode);
     // The extraction piece size for an entry of that declared size.
     static size_t ExtractionBufferSize(unsigned long long uiSize)
     {
@@ -252,7 +258,7 @@ private:
     }
     // The digest walk; bCloseOnKitError false leaves a pending archive open
     // so Close can still commit it.
-    bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);
+    [[nodiscard]] bool ComputeDigest(KRString* psSignature, bool bCloseOnKitError);
     // The main document's child of the root with that name.
     static zvl::XmlElement* GetMainChild(zvl::XmlDocument* pMainDoc, const char* pszName);
     static const zvl::XmlElement* GetMainChild(const zvl::XmlDocument* pMainDoc, const char* pszName);
@@ -269,23 +275,25 @@ private:
     const zvl::XmlElement* MainDocumentEntryAt(bool bCases, int iIdx);
     // The first entry with the ID; *pbRead tells whether the index was read.
     const zvl::XmlElement* MainDocumentEntryWithID(bool bCases, int iID, bool* pbRead);
-    bool CountMainDocumentEntries(bool bCases, int* piNumEntries);
-    bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
+    [[nodiscard]] bool CountMainDocumentEntries(bool bCases, int* piNumEntries);
+    [[nodiscard]] bool RegisterEntry(zvl::XmlDocument* pDoc, bool bOverwrite, bool bCase);
     // Writes 4-byte words little-endian (a swapped copy on big-endian hosts).
-    bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
+    [[nodiscard]] bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
     // Extracts an entry of items of that size into the buffer that fnReserve
     // makes room for (called once, with the item count the declared size
     // needs, a partial item rounded up; false stops): every piece goes from
     // the archive's buffer, still in the cache, to fnPiece, which copies or
     // converts it into that buffer (CZipArchive::PieceSink; pTarget is the
     // context of both). The bytes extracted go to *puiNumBytes.
-    bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes, bool (*fnReserve)(void*, size_t),
-                          bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
-                          unsigned int* puiNumBytes, ExpectedItems* pExpected);
+    [[nodiscard]] bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
+                                        bool (*fnReserve)(void*, size_t),
+                                        bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
+                                        unsigned int* puiNumBytes, ExpectedItems* pExpected);
     // The case folder and its document's child of that name (snapshot or
     // description); false after a logged failure, true with an empty
     // entry name when the case has no such item.
-    bool GetCaseItemEntry(int iCaseID, const char* pszElement, const char* pszMissingText, KRString* psEntry);
+    [[nodiscard]] bool GetCaseItemEntry(int iCaseID, const char* pszElement, const char* pszMissingText,
+                                        KRString* psEntry);
 
     KRString m_sFileName;
     zvl::cref<KRFxZipMemFile> m_pMemFile;

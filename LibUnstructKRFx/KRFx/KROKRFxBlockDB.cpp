@@ -1,6 +1,6 @@
 #include "KRFx/KROKRFxBlockDB.h"
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 #include "zvlAssert.h"
 

@@ -12,7 +12,7 @@
 // added last stays, as if each had replaced the one before) the next time
 // the list is used. Every lookup sees the ordered list.
 
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 
 #include <vector>
 
@@ -32,9 +32,9 @@ public:
     void Reset();
     // False for a null block or a kind outside the table. Sets *pbReplaced
     // (when given) to true when a block of that ID was there and is released.
-    bool AddBlock(KRFxBlock* pBlock, bool* pbReplaced);
+    [[nodiscard]] bool AddBlock(KRFxBlock* pBlock, bool* pbReplaced);
     // Appends now, orders the kind's list before its next use.
-    bool AddBlockDeferred(KRFxBlock* pBlock);
+    [[nodiscard]] bool AddBlockDeferred(KRFxBlock* pBlock);
 
     // Position keeping the list ascending, or -1 when the ID is present.
     int GetInsertionIndex(KRFxBlockType eType, int iID) const;
@@ -50,7 +50,7 @@ public:
     int GetUnusedBlockID(KRFxBlockType eType) const;
 
 private:
-    static bool IsKind(KRFxBlockType eType) { return eType >= 0 && eType < KRFX_NUM_BLOCK_TYPES; }
+    [[nodiscard]] static bool IsKind(KRFxBlockType eType) { return eType >= 0 && eType < KRFX_NUM_BLOCK_TYPES; }
     // Puts a list with deferred additions in order.
     void Settle(KRFxBlockType eType) const;
 

@@ -5,13 +5,11 @@
 // table of contents in any ID order parses in n log n (see KROKRFxBlockDB.h).
 
 #include "KRFx/KROKRFxDatabase.h"
-#include "KRFxBlocks/KROKRFxResultBlock.h"
 
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxBlockDB.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
-#include "KRFxBlocks/KROKRFxTransformationResultsBlock.h"
 #include "Foundation/KROProgress.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROZvlConvertApi.h"
@@ -473,32 +471,6 @@ KRFxBlock* KRFxDatabase::GetStateInfoBlock()
 KRFxBlock* KRFxDatabase::GetGeometryInfoBlock()
 {
     return GetBlockByIndex(KRFX_BLOCK_GEOMETRY_INFO, 0);
-}
-
-KRFxTransformationResultsBlock* KRFxDatabase::GetTransformationResultBlockByID(int iResultID)
-{
-    // The store keeps each kind in ascending ID order.
-    const int iNum = GetNumBlocks(KRFX_BLOCK_TRANSFORMATION_RESULTS);
-    for (int i = 0; i < iNum; ++i)
-    {
-        KRFxBlock* pBlock = GetBlockByIndex(KRFX_BLOCK_TRANSFORMATION_RESULTS, i);
-        if (!pBlock || pBlock->GetType() != KRFX_BLOCK_TRANSFORMATION_RESULTS) continue;
-        KRFxTransformationResultsBlock* pResults = static_cast<KRFxTransformationResultsBlock*>(pBlock);
-        if (pResults->GetResultID() == iResultID) return pResults;
-    }
-    return nullptr;
-}
-
-KRFxResultBlock* KRFxDatabase::GetResultBlockByID(KRFEMResultType eType, KRResultID id)
-{
-    if (!m_pBlockDB) return nullptr;
-    const int iNumBlocks = GetNumBlocks(KRFX_BLOCK_RESULTS);
-    for (int i = 0; i < iNumBlocks; ++i)
-    {
-        KRFxResultBlock* pBlock = dynamic_cast<KRFxResultBlock*>(GetBlockByIndex(KRFX_BLOCK_RESULTS, i));
-        if (pBlock && pBlock->GetResultType() == eType && pBlock->GetResultID() == id) return pBlock;
-    }
-    return nullptr;
 }
 
 KRFxBlockType KRFxDatabase::GetBlockType(const char* pszElementName, size_t nLength)

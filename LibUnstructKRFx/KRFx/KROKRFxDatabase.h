@@ -17,7 +17,7 @@
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIdentifiers.h"
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "Foundation/KROString.h"
 
 #include "zvlRef.h"
@@ -54,17 +54,18 @@ public:
     KRFxDatabase(const KRFxDatabase&) = delete;
     KRFxDatabase& operator=(const KRFxDatabase&) = delete;
 
-    bool Create(const KRString& sName, int iID, const KRString& sSourceName, KRFEMSimulationType eSimulationType,
-                KRFEMSolutionType eSolutionType, const KRString& sDescription);
-    bool Parse(const KRString& sFilename, KRProgress* pProgress);
+    [[nodiscard]] bool Create(const KRString& sName, int iID, const KRString& sSourceName,
+                              KRFEMSimulationType eSimulationType, KRFEMSolutionType eSolutionType,
+                              const KRString& sDescription);
+    [[nodiscard]] bool Parse(const KRString& sFilename, KRProgress* pProgress);
     bool CreateTOC();
-    bool WriteTOC();
-    bool WriteBlock(const KRString& sElementName, int iID, const KRString& sFilename, const zvl::XmlDocument& doc,
-                    bool bOverwrite);
-    bool ReadXmlFile(const KRString& sFilename, zvl::XmlDocument* pDoc);
+    [[nodiscard]] bool WriteTOC();
+    [[nodiscard]] bool WriteBlock(const KRString& sElementName, int iID, const KRString& sFilename,
+                                  const zvl::XmlDocument& doc, bool bOverwrite);
+    [[nodiscard]] bool ReadXmlFile(const KRString& sFilename, zvl::XmlDocument* pDoc);
     // KRFxAccess::ReadXmlFileVisiting of a document in the folder.
-    bool ReadXmlFileVisiting(const KRString& sFilename, zvl::XmlVisitor& visitor, bool* pbStopped);
-    bool WriteXmlFile(const KRString& sFilename, const zvl::XmlDocument& doc, bool bOverwrite);
+    [[nodiscard]] bool ReadXmlFileVisiting(const KRString& sFilename, zvl::XmlVisitor& visitor, bool* pbStopped);
+    [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const zvl::XmlDocument& doc, bool bOverwrite);
 
     int GetID() const { return m_iID; }
     const KRString& GetName() const { return m_sName; }
@@ -100,30 +101,32 @@ public:
     static const char* GetBlockElementName(KRFxBlockType eType);
 
     // File references inside block documents.
-    bool AddFile(zvl::XmlElement* pParent, const KRString& sBaseFilename, int iNumItems,
-                 const KRString& sIDsBaseFilename);
-    bool GetFile(const zvl::XmlElement* pParent, KRString* psFilename, int* piNumItems, KRString* psIDsFilename);
-    bool AddFileInfo(zvl::XmlElement* pParent, const KRString& sElementName, const KRString& sBaseFilename,
-                     int iNumItems);
-    bool GetFileInfo(const zvl::XmlElement* pParent, const KRString& sElementName, KRString* psFilename,
-                     int* piNumItems);
+    [[nodiscard]] bool AddFile(zvl::XmlElement* pParent, const KRString& sBaseFilename, int iNumItems,
+                               const KRString& sIDsBaseFilename);
+    [[nodiscard]] bool GetFile(const zvl::XmlElement* pParent, KRString* psFilename, int* piNumItems,
+                               KRString* psIDsFilename);
+    [[nodiscard]] bool AddFileInfo(zvl::XmlElement* pParent, const KRString& sElementName,
+                                   const KRString& sBaseFilename, int iNumItems);
+    [[nodiscard]] bool GetFileInfo(const zvl::XmlElement* pParent, const KRString& sElementName, KRString* psFilename,
+                                   int* piNumItems);
 
     // Data entries.
     void SetWriteASCIIDataFiles(bool bASCII) { m_bWriteASCIIDataFiles = bASCII; }
     KRString GetFilenameWithExtension(const KRString& sBaseFilename) const;
-    bool WriteDataInt(const KRString& sBaseFilename, const KRIntArray& aiData, unsigned int uiValuesPerLine = 1);
-    bool WriteDataFloat(const KRString& sBaseFilename, const KRFloatArray& afData);
-    bool WriteDataVector(const KRString& sBaseFilename, const KRVectorFloatArray& avData);
-    bool WriteDataTensor(const KRString& sBaseFilename, const KRFloatArray& afData);
-    bool WriteData(const KRString& sBaseFilename, const KRUbyteArray& aubData);
+    [[nodiscard]] bool WriteDataInt(const KRString& sBaseFilename, const KRIntArray& aiData,
+                                    unsigned int uiValuesPerLine = 1);
+    [[nodiscard]] bool WriteDataFloat(const KRString& sBaseFilename, const KRFloatArray& afData);
+    [[nodiscard]] bool WriteDataVector(const KRString& sBaseFilename, const KRVectorFloatArray& avData);
+    [[nodiscard]] bool WriteDataTensor(const KRString& sBaseFilename, const KRFloatArray& afData);
+    [[nodiscard]] bool WriteData(const KRString& sBaseFilename, const KRUbyteArray& aubData);
     // With pbZeroBased the entry holds one-based indices, made zero-based as
     // they are read; *pbZeroBased is KRArrayOneToZeroBased's answer. With
     // piEveryIndexUsed as well, *piEveryIndexUsed is n when the binary
     // entry's indices name exactly 0 .. n-1, else 0 (also when not known).
-    bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased = nullptr,
-                     int* piEveryIndexUsed = nullptr);
-    bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
-    bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
+    [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems,
+                                   bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr);
+    [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
+    [[nodiscard]] bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
     // A binary float entry of iNumItems items of iComponents floats (1 for
     // scalars, 3 for vectors) straight into doubles (KRFxAccess::
     // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does
@@ -131,31 +134,31 @@ public:
     // Failures log as those do.
     KRFxAccess::DirectRead ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems, int iComponents,
                                                    double* pdOut, bool* pbUndefined);
-    bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
-    bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
+    [[nodiscard]] bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
+    [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
 
 private:
-    bool ParseTOC(const KRString& sPath);
-    bool ParseArchive();
+    [[nodiscard]] bool ParseTOC(const KRString& sPath);
+    [[nodiscard]] bool ParseArchive();
     // Makes, names, reads the meta data of and stores one listed block, and
     // lists it in the in-memory table of contents. bFromTOC picks the TOC's
     // message texts.
-    bool AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID, const KRString& sFile,
-                        bool bFromTOC);
+    [[nodiscard]] bool AddParsedBlock(KRFxBlockType eType, const zvl::String& sElementName, int iID,
+                                      const KRString& sFile, bool bFromTOC);
     void AddTOCEntry(KRFxBlockType eType, int iID, const KRString& sFile);
     // Folder and separator (both left out while the folder is empty) and the name.
     KRString GetPathInFolder(const KRString& sFilename) const;
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // Text float entries of iPerLine floats per line (1 for floats, 6 for
     // tensors) into the array.
-    bool ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, int iNumItems, int iPerLine,
-                        const char* pszReadFailure, const char* pszParseFailure, size_t nPieceLength);
+    [[nodiscard]] bool ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, int iNumItems, int iPerLine,
+                                      const char* pszReadFailure, const char* pszParseFailure, size_t nPieceLength);
     // The count check of every data-entry read; logs the mismatch.
-    bool CheckCount(long long iExpected, long long iRead, const KRString& sPath, bool bTensors);
+    [[nodiscard]] bool CheckCount(long long iExpected, long long iRead, const KRString& sPath, bool bTensors);
     // A failed binary read: the count message when the entry's size gave
     // another count, otherwise the kind's failure text.
-    bool BinaryReadFailed(const KRFxAccess::ExpectedItems& expected, const KRString& sPath, const char* pszFailure,
-                          bool bTensors = false);
+    bool BinaryReadFailed(const KRFxAccess::ExpectedItems& expected, const KRString& sPath,
+                          const char* pszFailure, bool bTensors = false);
 
     int m_iID;
     KRString m_sName;

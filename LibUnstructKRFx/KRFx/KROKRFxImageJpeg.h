@@ -26,12 +26,12 @@ public:
     // texture the format stores.
     static const long long MAX_PIXELS = 8192LL * 8192LL;
 
-    static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
-    static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
-    static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
+    [[nodiscard]] static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
+    [[nodiscard]] static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
+    [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
     // The same, refusing before anything is allocated an image of more
     // than llMaxPixels pixels (at most MAX_PIXELS).
-    static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
-                                    long long llMaxPixels);
-    static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
+    [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
+                                                  long long llMaxPixels);
+    [[nodiscard]] static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
 };

@@ -19,13 +19,13 @@ public:
     KRFxZipMemFile& operator=(const KRFxZipMemFile&) = delete;
 
     // Writes the bytes from the start (a longer content is not shortened).
-    bool CopyData(const KRUbyteArray& aubData);
+    [[nodiscard]] bool CopyData(const KRUbyteArray& aubData);
     // Uses the caller's buffer as the archive bytes: not copied, not freed,
     // never grown; it must outlive its use.
     void SetData(unsigned char* pubBuffer, int iSize);
-    bool GetData(KRUbyteArray* paubData) const;
-    bool Save(const KRString& sFileName) const;
-    bool Load(const KRString& sFileName);
+    [[nodiscard]] bool GetData(KRUbyteArray* paubData) const;
+    [[nodiscard]] bool Save(const KRString& sFileName) const;
+    [[nodiscard]] bool Load(const KRString& sFileName);
 
     // The kit's memory file; archives opened on this object write into it.
     CZipMemFile* GetMemFile() const { return m_pMemFile; }

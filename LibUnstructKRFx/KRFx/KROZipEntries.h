@@ -65,5 +65,6 @@ public:
     // into one buffer of the C allocator, which *ppBytes receives (null for
     // an empty entry; the caller frees it). False for a folder entry or an
     // index that names none; kit failures throw CZipException.
-    static bool Extract(CZipArchive& archive, int iIndex, unsigned char** ppBytes, unsigned int* puiNumBytes);
+    [[nodiscard]] static bool Extract(CZipArchive& archive, int iIndex, unsigned char** ppBytes,
+                                      unsigned int* puiNumBytes);
 };

@@ -7,7 +7,7 @@
 // name and the variable's 1-based position ("Plot2D\Plot2D0001-0003").
 
 #include "KRFxBlocks/KROKRFx2DPlotVariable.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 class KRFx2DPlotDataBlock : public KRFxBlock
 {
@@ -18,14 +18,14 @@ public:
     KRFx2DPlotDataBlock& operator=(const KRFx2DPlotDataBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     const KRString& GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }
     // Replaces every variable by iCount new, empty ones.
-    bool SetNumVariables(int iCount);
+    [[nodiscard]] bool SetNumVariables(int iCount);
     int GetNumVariables() const { return m_apVariables.GetSize(); }
     // Null outside 0 .. count - 1.
     KRFx2DPlotVariable* GetVariable(int iIndex);

@@ -4,7 +4,7 @@
 // its type and its named parameters (one name per value, same order), and
 // the owning list the block keeps them in.
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROTemplateArray.h"

@@ -6,7 +6,7 @@
 // block document: one "CrossSection" element per record whose attributes
 // are "Type" followed by one attribute per parameter. No data entries.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxCrossSectionData.h"
 
 class KRFxCrossSectionsBlock : public KRFxBlock
@@ -18,8 +18,8 @@ public:
     KRFxCrossSectionsBlock& operator=(const KRFxCrossSectionsBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // Takes the record over; its index, or -1.

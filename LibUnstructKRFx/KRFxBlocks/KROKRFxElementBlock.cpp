@@ -301,8 +301,9 @@ bool KRFxElementBlock::WriteBlock()
         {
             const KRString sIndices = sGroup + KRString(L"-ElementIndices");
             if (!m_pDatabase->WriteDataInt(sIndices, group.aiElementIndices)) return false;
-            m_pDatabase->AddFileInfo(pGroup, KRString(sm_szElementIndices), sIndices,
-                                     group.aiElementIndices.GetNumItems());
+            if (!m_pDatabase->AddFileInfo(pGroup, KRString(sm_szElementIndices), sIndices,
+                                          group.aiElementIndices.GetNumItems()))
+                return false;
         }
         if (m_bNodeIDMapping)
         {
@@ -336,11 +337,13 @@ bool KRFxElementBlock::WriteBlock()
                 !m_pDatabase->WriteDataVector(sDirections, group.avDirections) ||
                 !m_pDatabase->WriteDataVector(sEccentricities, group.avEccentricities))
                 return false;
-            m_pDatabase->AddFileInfo(pGroup, KRString(sm_szElementToCrossSectionIDMapping), sMapping,
-                                     group.aiCrossSectionMapping.GetNumItems());
-            m_pDatabase->AddFileInfo(pGroup, KRString(sm_szDirections), sDirections, group.avDirections.GetNumItems());
-            m_pDatabase->AddFileInfo(pGroup, KRString(sm_szEccentricities), sEccentricities,
-                                     group.avEccentricities.GetNumItems());
+            if (!m_pDatabase->AddFileInfo(pGroup, KRString(sm_szElementToCrossSectionIDMapping), sMapping,
+                                          group.aiCrossSectionMapping.GetNumItems()) ||
+                !m_pDatabase->AddFileInfo(pGroup, KRString(sm_szDirections), sDirections,
+                                          group.avDirections.GetNumItems()) ||
+                !m_pDatabase->AddFileInfo(pGroup, KRString(sm_szEccentricities), sEccentricities,
+                                          group.avEccentricities.GetNumItems()))
+                return false;
         }
         if (group.elementType == KRFEM_POLYHEDRONS)
         {
@@ -360,8 +363,11 @@ bool KRFxElementBlock::WriteBlock()
                 if (!m_pDatabase->WriteDataInt(sGroup + KRString(entry.pszSuffix), *entry.paiValues)) return false;
             }
             for (const auto& entry : polyhedra)
-                m_pDatabase->AddFileInfo(pGroup, KRString(entry.pszRole), sGroup + KRString(entry.pszSuffix),
-                                         entry.paiValues->GetNumItems());
+            {
+                if (!m_pDatabase->AddFileInfo(pGroup, KRString(entry.pszRole), sGroup + KRString(entry.pszSuffix),
+                                              entry.paiValues->GetNumItems()))
+                    return false;
+            }
         }
     }
     for (int p = 0; p < m_apProperties.GetSize(); ++p)
@@ -371,7 +377,7 @@ bool KRFxElementBlock::WriteBlock()
         zvl::XmlElement* pProperties = pRoot->addChildElement(zvl::String("Properties"), zvl::String());
         const KRString sName = sBase + KRString::MakeForm("-%.4d-Properties", p + 1);
         if (!m_pDatabase->WriteDataInt(sName, aiProperties)) return false;
-        m_pDatabase->AddFile(pProperties, sName, aiProperties.GetNumItems(), KRString());
+        if (!m_pDatabase->AddFile(pProperties, sName, aiProperties.GetNumItems(), KRString())) return false;
     }
     m_iParsedNumElements = -1;
     return WriteBlockXml(*doc);

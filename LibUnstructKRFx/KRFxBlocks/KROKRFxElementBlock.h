@@ -11,7 +11,7 @@
 // element exactly once. Groups whose element type stores no nodes hold at
 // most kMaxElementsWithoutNodes elements, as no entry bounds their count.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxElementBlockGroup.h"
 
 #include <unordered_map>
@@ -38,13 +38,13 @@ public:
     KRFxElementBlock& operator=(const KRFxElementBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // Takes the group over; refused (kept by the caller) when its having IDs
     // differs from the block's.
-    bool AddElementGroup(KRFxElementBlockGroup* pGroup);
+    [[nodiscard]] bool AddElementGroup(KRFxElementBlockGroup* pGroup);
     int GetNumElementGroups() const { return m_apElementGroups.GetSize(); }
     KRFxElementBlockGroup* GetElementGroup(int iIndex);
     bool AddElementProperties(const KRIntArray& aiProperties);
@@ -60,10 +60,10 @@ public:
     void SetCrossSectionsBlockID(int iID) { m_iCrossSectionsBlockID = iID; }
     int GetNumEccentricitiesPerElement() const { return m_iNumEccPerElement; }
     void SetNumEccentricitiesPerElement(int iCount) { m_iNumEccPerElement = iCount; }
-    bool WithID() const { return m_bWithID; }
-    bool GetElementNodeIDMapping() const { return m_bNodeIDMapping; }
+    [[nodiscard]] bool WithID() const { return m_bWithID; }
+    [[nodiscard]] bool GetElementNodeIDMapping() const { return m_bNodeIDMapping; }
     void SetElementNodeIDMapping(bool bMapping) { m_bNodeIDMapping = bMapping; }
-    bool GetShellsOnlyFlag() const { return m_bShellsOnly; }
+    [[nodiscard]] bool GetShellsOnlyFlag() const { return m_bShellsOnly; }
     // n when the last read found the node indices of the block's one group
     // to name exactly nodes 0 .. n-1 of its node block, else 0 (not known,
     // node IDs, more groups, or a change since). Asked before the elements
@@ -96,11 +96,11 @@ public:
 private:
     // Why the group does not hold what its counts say, or null.
     const char* CheckGroup(const KRFxElementBlockGroup& group) const;
-    bool ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup,
-                   int* piEveryNodeUsed);
-    bool ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
-                      bool* pbPresent);
-    bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);
+    [[nodiscard]] bool ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup,
+                                 int* piEveryNodeUsed);
+    [[nodiscard]] bool ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
+                                    bool* pbPresent);
+    [[nodiscard]] bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);
     KRDataFEMElements* MakeFEMElements(bool bTake);
     void DropCaches();
     // Reads node block ID, flags and element count from the block document,

@@ -10,7 +10,7 @@
 // that many geometries: a read refuses a negative count and more than
 // kMaxGeometries geometries over all states.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryState.h"
 
 #include <unordered_map>
@@ -39,8 +39,8 @@ public:
     KRFxGeometryBlock& operator=(const KRFxGeometryBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     void SetGeometryCountPerState(int iCount) { m_iGeometryCountPerState = iCount; }
@@ -54,14 +54,14 @@ public:
     // first state with the ID, or null.
     KRFxGeometryState* GetStateByID(int iID);
     const KRFxGeometryState* GetStateByID(int iID) const;
-    bool HasStateWithID(int iID) const;
+    [[nodiscard]] bool HasStateWithID(int iID) const;
     // Block ID of the first part with the ID in a geometry with the API
     // geometry ID; -1 (and the kind untouched) when none.
     int GetBlockID(int iAPIGeometryID, int iPartID, KRFxBlockType* peType) const;
     // Whether the document is of the current form; reads it each time.
-    bool HasGeometryCountPerState();
+    [[nodiscard]] bool HasGeometryCountPerState();
     // Appends the geometry info of a legacy document's first state.
-    bool GetLegacyGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos, KRError* pError);
+    [[nodiscard]] bool GetLegacyGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos, KRError* pError);
     void UpdateGeometryIDsBasedOnStateInfo(KRDataFEMGeometryInfoINPArray* paGeometryInfos,
                                            KRDataStateInfoINPArray* paStateInfos);
     // Position of the list among the lists that got a generated ID, or -1.
@@ -72,7 +72,7 @@ private:
     // Position of an equal list in m_blockIDLists, or -1.
     int FindBlockIDList(const std::vector<int>& blockIDs, size_t nHash) const;
     // The part of a part element; false (logged) for a kind that is no part.
-    bool ReadPart(const zvl::XmlElement* pElement, KRFxGeometryPart* pPart);
+    [[nodiscard]] bool ReadPart(const zvl::XmlElement* pElement, KRFxGeometryPart* pPart);
 
     int m_iGeometryCountPerState;
     std::vector<std::vector<int>> m_blockIDLists;

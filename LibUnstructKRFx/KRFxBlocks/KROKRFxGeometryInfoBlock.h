@@ -4,7 +4,7 @@
 // boundary-condition flag) of a current-form Geometry block. The count read
 // from the document is bounded like the Geometry block's.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryInfo.h"
 
 #include <vector>
@@ -18,8 +18,8 @@ public:
     KRFxGeometryInfoBlock& operator=(const KRFxGeometryInfoBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     int GetGeometryCountPerState() const { return static_cast<int>(m_geometryInfos.size()); }

@@ -3,7 +3,7 @@
 // KRFxGeometryPart: one part of one geometry: the element block or indexed
 // face set block holding its data, and its part ID inside the geometry.
 
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 
 class KRFxGeometryPart
 {

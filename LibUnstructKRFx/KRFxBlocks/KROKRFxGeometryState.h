@@ -33,7 +33,7 @@ public:
     void SetAPIGeometryID(int iIndex, int iID);
 
 private:
-    bool IsIndexValid(int iIndex) const;
+    [[nodiscard]] bool IsIndexValid(int iIndex) const;
 
     int m_iStateID;
     std::vector<int> m_apiGeometryIDs;

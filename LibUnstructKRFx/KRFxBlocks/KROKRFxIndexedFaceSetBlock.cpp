@@ -5,7 +5,7 @@
 
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlAssert.h"
@@ -174,7 +174,7 @@ bool KRFxIndexedFaceSetBlock::WriteBlock()
             sIDs = sBase + KRString(L"-IDs");
             if (!m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
         }
-        m_pDatabase->AddFile(pRoot, sBase, iNumConnects, sIDs);
+        if (!m_pDatabase->AddFile(pRoot, sBase, iNumConnects, sIDs)) return false;
     }
     m_bNodeBlockIDParsed = false;
     return WriteBlockXml(*doc);
@@ -293,7 +293,8 @@ KRIFS* KRFxIndexedFaceSetBlock::GetIFS()
         KRIntArray* paiStarts = new KRIntArray;
         *paiStarts = m_aiPolygonStart;
         pIFS->SetPolygonStart(paiStarts);
-        pIFS->ComputeNumPolygonVertices();
+        // The starts fit the node indices (checked above), so the counts do.
+        static_cast<void>(pIFS->ComputeNumPolygonVertices());
     }
     return pIFS;
 }

@@ -6,7 +6,7 @@
 // by a negative value (values are stored one-based).
 
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 
 class KRIFS;
 
@@ -22,14 +22,14 @@ public:
     KRFxIndexedFaceSetBlock& operator=(const KRFxIndexedFaceSetBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // Reads the block; a new face set the caller owns, or null when the read
     // fails or the polygons do not fit one.
     KRIFS* GetIFS();
-    bool GetPolygonNodeIDMapping() const;
+    [[nodiscard]] bool GetPolygonNodeIDMapping() const;
     void SetPolygonNodeIDMapping(bool bMapping) { m_bNodeIDMapping = bMapping; }
     int GetNodeBlockID() const { return m_iNodeBlockID; }
     void SetNodeBlockID(int iID);
@@ -45,17 +45,17 @@ public:
     void SetPolygonStart(const KRIntArray& aiStarts);
     void SetPolygonStart(const int* piStarts, int iCount);
     bool SetIDs(const KRIntArray& aiIDs);
-    bool Allocate(int iPolygons, int iConnects, bool bIDs);
-    bool AddPolygon(const int* piNodes, int iCount, int iID);
+    [[nodiscard]] bool Allocate(int iPolygons, int iConnects, bool bIDs);
+    [[nodiscard]] bool AddPolygon(const int* piNodes, int iCount, int iID);
 
 private:
     // Turns the stored one-based, end-marked values into node values and
     // polygon starts; false (logged) when they do not make exactly
     // iNumPolygons polygons of at most kMaxPolygonVertices nodes.
-    bool DecodeConnects(int iNumPolygons);
+    [[nodiscard]] bool DecodeConnects(int iNumPolygons);
     // Whether the starts make polygons back to back over the connects, each
     // of 1 .. kMaxPolygonVertices nodes.
-    bool ArePolygonStartsValid() const;
+    [[nodiscard]] bool ArePolygonStartsValid() const;
     void DropIDs();
 
     int m_iNodeBlockID;

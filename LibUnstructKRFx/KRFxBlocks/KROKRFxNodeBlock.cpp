@@ -67,7 +67,7 @@ bool KRFxNodeBlock::WriteBlock()
             sIDs = sBase + KRString(L"-IDs");
             if (!m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
         }
-        m_pDatabase->AddFile(pRoot, sBase, iNumNodes, sIDs);
+        if (!m_pDatabase->AddFile(pRoot, sBase, iNumNodes, sIDs)) return false;
     }
     m_iParsedNumNodes = kKRFxNodeCountNotParsed;
     return WriteBlockXml(*doc);

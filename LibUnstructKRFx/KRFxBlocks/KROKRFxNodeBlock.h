@@ -5,7 +5,7 @@
 // refer to a node block by its block ID; they find nodes by ID through a
 // sorted lookup built on first use and dropped whenever the IDs change.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
 class KRIntArray;
@@ -21,8 +21,8 @@ public:
     KRFxNodeBlock& operator=(const KRFxNodeBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // A read block's node count; otherwise the "NumItems" of the block
@@ -32,18 +32,18 @@ public:
     const KRVectorFloatArray& GetNodes() const { return m_avNodes; }
     void GetNodes(KRVectorArray* pNodes) const;
     const KRIntArray* GetIDs() const { return m_paiIDs; }
-    bool WithID() const { return m_paiIDs != nullptr; }
+    [[nodiscard]] bool WithID() const { return m_paiIDs != nullptr; }
     // The index of the node with the ID, or -1; without IDs the ID is the index.
     int GetNodeIndex(int iID);
     void TransformNodes(const KRMatrix4& matrix);
 
-    bool SetNodes(const float* pfNodes, int iNumNodes, const int* piIDs);
-    bool SetNodes(const KRVectorFloatArray& avNodes, const KRIntArray* paiIDs);
+    [[nodiscard]] bool SetNodes(const float* pfNodes, int iNumNodes, const int* piIDs);
+    [[nodiscard]] bool SetNodes(const KRVectorFloatArray& avNodes, const KRIntArray* paiIDs);
     bool SetNodesFromKRVectorArray(const KRVectorArray& avNodes, const KRIntArray* paiIDs);
     // Room for iCount nodes (and IDs with bIDs); false below 1.
-    bool Allocate(int iCount, bool bIDs);
+    [[nodiscard]] bool Allocate(int iCount, bool bIDs);
     // Appends within the room made by Allocate; a negative ID adds none.
-    bool AddNode(KRVectorFloat vNode, int iID);
+    [[nodiscard]] bool AddNode(KRVectorFloat vNode, int iID);
 
 private:
     void DropIDs();

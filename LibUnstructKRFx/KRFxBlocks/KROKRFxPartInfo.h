@@ -17,7 +17,7 @@ public:
     int GetID() const { return m_iID; }
     int GetParentID() const { return m_iParentID; }
     const KRString& GetName() const { return m_name; }
-    bool GetBoundaryConditionFlag() const { return m_bBoundaryCondition; }
+    [[nodiscard]] bool GetBoundaryConditionFlag() const { return m_bBoundaryCondition; }
 
 private:
     int m_iID = -1;

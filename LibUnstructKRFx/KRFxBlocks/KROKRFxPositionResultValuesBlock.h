@@ -11,7 +11,7 @@
 #include "Foundation/KROColor.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
 class KRFxPositionResultValuesBlock : public KRFxBlock
@@ -21,8 +21,8 @@ public:
     ~KRFxPositionResultValuesBlock() override;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Empties the five arrays and clears the read flag; the settings stay.
     void FreeBlock() override;
 
@@ -31,9 +31,9 @@ public:
     int GetDimension() const { return m_iDimension; }
     int GetMapToBlockID() const { return m_iMapToBlockID; }
     void SetMapToBlockID(int iID) { m_iMapToBlockID = iID; }
-    bool GetGlobalPositions() const { return m_bGlobalPositions; }
+    [[nodiscard]] bool GetGlobalPositions() const { return m_bGlobalPositions; }
     void SetGlobalPositions(bool bGlobal) { m_bGlobalPositions = bGlobal; }
-    bool GetGlobalResults() const { return m_bGlobalResults; }
+    [[nodiscard]] bool GetGlobalResults() const { return m_bGlobalResults; }
     void SetGlobalResults(bool bGlobal) { m_bGlobalResults = bGlobal; }
     float GetScalingFactor() const { return m_fScalingFactor; }
     void SetScalingFactor(float fFactor) { m_fScalingFactor = fFactor; }

@@ -15,8 +15,8 @@ public:
     KRFxPrecomputedCuttingPlaneBlock(KRFxDatabase* pDatabase, int iID);
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
 
     int GetCuttingPlaneID() const { return m_iFeatureID; }
     void SetCuttingPlaneID(int iID) { m_iFeatureID = iID; }
@@ -28,11 +28,11 @@ public:
     void SetMapVectorResultID(int iID) { m_iMapVectorResultID = iID; }
     double GetGridSpacing() const { return m_dGridSpacing; }
     void SetGridSpacing(double dSpacing) { m_dGridSpacing = dSpacing; }
-    bool GetShowSurface() const { return m_bShowSurface; }
+    [[nodiscard]] bool GetShowSurface() const { return m_bShowSurface; }
     void SetShowSurface(bool bShow) { m_bShowSurface = bShow; }
-    bool GetUseClipping() const { return m_bUseClipping; }
+    [[nodiscard]] bool GetUseClipping() const { return m_bUseClipping; }
     void SetUseClipping(bool bUse) { m_bUseClipping = bUse; }
-    bool GetGridLinesVisible() const { return m_bGridLinesVisible; }
+    [[nodiscard]] bool GetGridLinesVisible() const { return m_bGridLinesVisible; }
     void SetGridLinesVisible(bool bVisible) { m_bGridLinesVisible = bVisible; }
 
 private:

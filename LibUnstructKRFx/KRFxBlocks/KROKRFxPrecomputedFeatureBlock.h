@@ -8,7 +8,7 @@
 // helpers here.
 
 #include "Foundation/KROColor.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
 #include "KRFxBlocks/KROKRFxPrecomputedStateList.h"
 #include "KRFxBlocks/KROKRFxPrecomputedXml.h"
@@ -80,7 +80,7 @@ protected:
         m_sDrawStyle =
             KRZvlConvertApi::toKRString(pRoot->getAttributeString(zvl::String("DrawStyle"), zvl::String("surface")));
     }
-    bool WriteStates(zvl::XmlElement* pRoot) const
+    [[nodiscard]] bool WriteStates(zvl::XmlElement* pRoot) const
     {
         for (int i = 0; i < m_states.GetSize(); ++i)
         {

@@ -14,8 +14,8 @@ public:
     KRFxPrecomputedIsosurfaceBlock(KRFxDatabase* pDatabase, int iID);
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
 
     int GetIsosurfaceID() const { return m_iFeatureID; }
     void SetIsosurfaceID(int iID) { m_iFeatureID = iID; }
@@ -25,7 +25,7 @@ public:
     void SetIsoScalarResultId(int iID) { m_iIsoScalarResultID = iID; }
     void SetMapScalarResultId(int iID) { m_iMapScalarResultID = iID; }
     void SetMapVectorResultId(int iID) { m_iMapVectorResultID = iID; }
-    bool GetShowSurface() const { return m_bShowSurface; }
+    [[nodiscard]] bool GetShowSurface() const { return m_bShowSurface; }
     void SetShowSurface(bool bShow) { m_bShowSurface = bShow; }
 
 private:

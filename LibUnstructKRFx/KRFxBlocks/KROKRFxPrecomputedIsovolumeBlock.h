@@ -14,8 +14,8 @@ public:
     KRFxPrecomputedIsovolumeBlock(KRFxDatabase* pDatabase, int iID);
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
 
     int GetIsovolumeID() const { return m_iFeatureID; }
     void SetIsovolumeID(int iID) { m_iFeatureID = iID; }
@@ -27,11 +27,11 @@ public:
     void SetIsoScalarResultId(int iID) { m_iIsoScalarResultID = iID; }
     void SetMapScalarResultId(int iID) { m_iMapScalarResultID = iID; }
     void SetMapVectorResultId(int iID) { m_iMapVectorResultID = iID; }
-    bool GetShowVolume() const { return m_bShowSurface; }
+    [[nodiscard]] bool GetShowVolume() const { return m_bShowSurface; }
     void SetShowVolume(bool bShow) { m_bShowSurface = bShow; }
     KRString GetTextureImageName() const { return m_sTextureImageName; }
     void SetTextureImageName(const KRString& sName) { m_sTextureImageName = sName; }
-    bool GetTextureEnvironmentMapping() const { return m_bTextureEnvironmentMapping; }
+    [[nodiscard]] bool GetTextureEnvironmentMapping() const { return m_bTextureEnvironmentMapping; }
     void SetTextureEnvironmentMapping(bool bEnvironment) { m_bTextureEnvironmentMapping = bEnvironment; }
 
 private:

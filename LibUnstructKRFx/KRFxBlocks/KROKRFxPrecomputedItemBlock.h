@@ -6,7 +6,7 @@
 // state the blocks holding each part's polygons, vertices and results, and
 // the grid or trace blocks where they apply. No numbers, no data entries.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedItemState.h"
 #include "KRFxBlocks/KROKRFxPrecomputedStateList.h"
 
@@ -27,8 +27,8 @@ public:
     ~KRFxPrecomputedItemBlock() override;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Deletes the states and clears the read flag; the item's IDs stay.
     void FreeBlock() override;
 

@@ -6,7 +6,7 @@
 // trace the IDs of the node and result values blocks with the trace's data.
 // It has no data entries of its own.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedParticleTraceGroupTrace.h"
 
 class KRFxPrecomputedParticleTraceGroupBlock : public KRFxBlock
@@ -18,8 +18,8 @@ public:
     KRFxPrecomputedParticleTraceGroupBlock& operator=(const KRFxPrecomputedParticleTraceGroupBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Deletes the traces and clears the read flag, so the next ReadBlock
     // reads them again; the group's IDs stay.
     void FreeBlock() override;
@@ -34,7 +34,7 @@ public:
     void SetMapScalarResultId(int iID) { m_iMapScalarResultID = iID; }
 
     // Takes the trace over.
-    bool AddTrace(KRFxPrecomputedParticleTraceGroupTrace* pTrace);
+    [[nodiscard]] bool AddTrace(KRFxPrecomputedParticleTraceGroupTrace* pTrace);
     int GetNumTraces() const { return m_apTraces.GetSize(); }
     // An index outside the list is a misuse (asserted; null).
     KRFxPrecomputedParticleTraceGroupTrace* GetTrace(int iIndex);

@@ -1,6 +1,6 @@
 #include "KRFxBlocks/KROKRFxPrecomputedXml.h"
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxPrecomputedGridFields.h"
 #include "KRFxBlocks/KROKRFxPrecomputedItemPart.h"
 #include "Foundation/KROZvlConvertApi.h"

@@ -18,13 +18,14 @@ class KRFxPrecomputedXml
 {
 public:
     // One "Part" child per part; with bColor each carries "SurfaceColor".
-    static bool WriteParts(const KRFxPrecomputedItemPartPtrArray& apParts, zvl::XmlElement* pState, bool bColor);
+    [[nodiscard]] static bool WriteParts(const KRFxPrecomputedItemPartPtrArray& apParts, zvl::XmlElement* pState,
+                                         bool bColor);
     // Appends one part per "Part" child; with bColor a part without
     // "SurfaceColor" takes the default colour.
     static void ReadParts(const zvl::XmlElement* pState, KRFxPrecomputedItemPartPtrArray* papParts, bool bColor,
                           const KRByteColor& defaultColor);
     // The "Grid" child, written only for a grid node block ID of 0 or more.
-    static bool WriteGrid(const KRFxPrecomputedGridFields& grid, zvl::XmlElement* pState);
+    [[nodiscard]] static bool WriteGrid(const KRFxPrecomputedGridFields& grid, zvl::XmlElement* pState);
     // The first "Grid" child, when there is one.
     static void ReadGrid(const zvl::XmlElement* pState, KRFxPrecomputedGridFields* pGrid);
     static void SetColor(zvl::XmlElement* pElement, const zvl::String& sName, const KRByteColor& color);

@@ -144,7 +144,7 @@ void KRFxResultBlock::ReadAttributes(const zvl::XmlElement* pRoot)
 bool KRFxResultBlock::ReadMetaData()
 {
     if (m_bMetaDataRead) return true;
-    KRFxBlock::ReadMetaData();
+    static_cast<void>(KRFxBlock::ReadMetaData()); // the base only sets the flag
     if (!m_pDatabase) return false;
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     const zvl::XmlElement* pRoot = GetRootElement(doc.p());
@@ -206,9 +206,10 @@ bool KRFxResultBlock::WriteBlock()
         if (!pState) continue;
         zvl::XmlElement* pStateElement = pRoot->addChildElement(zvl::String("State"), zvl::String());
         pStateElement->setAttributeInt(zvl::String("ID"), pState->iStateID);
-        if (pState->aiValuesBlockIDs.GetNumItems() > 0)
-            KRFxAccess::SetIntArray(pStateElement->addChildElement(zvl::String("ResultValues"), zvl::String()),
-                                    pState->aiValuesBlockIDs);
+        if (pState->aiValuesBlockIDs.GetNumItems() > 0 &&
+            !KRFxAccess::SetIntArray(pStateElement->addChildElement(zvl::String("ResultValues"), zvl::String()),
+                                     pState->aiValuesBlockIDs))
+            return false;
     }
     return WriteBlockXml(*doc);
 }

@@ -6,7 +6,7 @@
 // State entries are found by state ID through an index built on first use.
 
 #include "Foundation/KROIdentifiers.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 
 #include <map>
@@ -30,10 +30,10 @@ public:
     KRFxResultBlock& operator=(const KRFxResultBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
-    bool ReadMetaData() override;
+    [[nodiscard]] bool ReadMetaData() override;
 
     const KRString& GetName() const { return m_name; }
     void SetName(const KRString& sName) { m_name = sName; }
@@ -47,7 +47,7 @@ public:
     void SetResultID(KRResultID id) { m_resultID = id; }
     float GetDefaultScaleFactor() const { return m_fDefaultScaleFactor; }
     void SetDefaultScaleFactor(float fFactor) { m_fDefaultScaleFactor = fFactor; }
-    bool GetRelativeDisplacementResults() const { return m_bRelativeDisplacements; }
+    [[nodiscard]] bool GetRelativeDisplacementResults() const { return m_bRelativeDisplacements; }
     void SetRelativeDisplacementResults(bool bRelative) { m_bRelativeDisplacements = bRelative; }
     int GetBaseResultID() const { return m_iBaseResultID; }
     void SetBaseResultID(int iID) { m_iBaseResultID = iID; }

@@ -181,6 +181,21 @@ bool KRFxResultValuesBlock::SetResults(const float* pfResult, int iCount, const 
     return true;
 }
 
+bool KRFxResultValuesBlock::ShareResults(float* pfValues, int iCount)
+{
+    ZVL_ASSERT_RETURN(pfValues, false);
+    if (iCount <= 0) return false;
+    if (m_iNumDimensions == 1 || m_iNumDimensions == 6)
+    {
+        m_afValues.SetSharedDataPtr(pfValues, iCount);
+        return true;
+    }
+    ZVL_ASSERT_RETURN(m_iNumDimensions == 3, false);
+    static_assert(sizeof(KRVectorFloat) == 3 * sizeof(float), "a vector is three packed floats");
+    if (iCount / 3 > 0) m_avValues.SetSharedDataPtr(reinterpret_cast<KRVectorFloat*>(pfValues), iCount / 3);
+    return true;
+}
+
 bool KRFxResultValuesBlock::SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs)
 {
     if (m_iNumDimensions != 1 && m_iNumDimensions != 6) return false;
@@ -234,7 +249,7 @@ bool KRFxResultValuesBlock::WriteBlock()
         bOk = m_pDatabase->WriteDataTensor(sBase, m_afValues);
     if (!bOk) return false;
     if (m_paiIDs && !m_pDatabase->WriteDataInt(sIDs, *m_paiIDs)) return false;
-    m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString());
+    if (!m_pDatabase->AddFile(pRoot, sBase, GetNumResultItems(), m_paiIDs ? sIDs : KRString())) return false;
     return WriteBlockXml(*doc);
 }
 

@@ -6,12 +6,20 @@
 // ID per value and a sorted index for finding a value by item ID.
 
 #include "Foundation/KROFloatArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
 class KRFloatRange;
 class KRIntArray;
 class KRSortedIntArray;
+
+// The block's vectors: an engine vector array that can also lend a caller's
+// buffer (ShareResults).
+class KRFxValuesVectorArray : public KRVectorFloatArray
+{
+public:
+    using KRTypedArray<KRVectorFloat>::SetSharedDataPtr;
+};
 
 class KRFxResultValuesBlock : public KRFxBlock
 {
@@ -23,25 +31,25 @@ public:
 
     using KRFxBlock::WriteBlock;
     // The document, then the values (and IDs) it names.
-    bool ReadBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
     // The document alone: map-to block, dimension, the values entry and its
     // count, whether IDs come with them. Read once and kept (FreeBlock
     // keeps it), so a reader that reads the values itself, or ReadBlock
     // after it, parses the document once. False (logged) when it cannot be
     // read.
-    bool ReadDocument();
+    [[nodiscard]] bool ReadDocument();
     // After ReadDocument: the values entry, its count ("NumItems"), and
     // whether the block has an IDs entry.
     const KRString& GetValuesFilename() const { return m_sValuesFile; }
     int GetNumValuesItems() const { return m_iNumValuesItems; }
-    bool HasIDsEntry() const { return m_bIDsEntry; }
+    [[nodiscard]] bool HasIDsEntry() const { return m_bIDsEntry; }
     // After ReadDocument: the values entry of a block of iComponents floats
     // per item (1 or 3) read straight into iNumValuesItems items of doubles
     // (KRFxDatabase::ReadDataFloatsAsDoubles); the block holds no values
     // afterwards. False (logged as ReadBlock logs) when they cannot be
     // read; *pbTaken clear where only ReadBlock serves.
-    bool ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken);
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken);
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     int GetMapToBlockID() const { return m_iMapToBlockID; }
@@ -53,26 +61,31 @@ public:
     const KRVectorFloatArray* Get3DValues() const;
     void Get3DValues(KRVectorArray* pValues) const;
     const KRIntArray* GetIDs() const { return m_paiIDs; }
-    bool WithID() const { return m_paiIDs != nullptr; }
+    [[nodiscard]] bool WithID() const { return m_paiIDs != nullptr; }
     // Value index of an item ID, or -1; without IDs the ID is the index.
     // Const for readers that apply a read block: the sorted index is a
     // cache of the IDs.
     int GetIndex(int iID) const;
 
-    bool Allocate(int iNumItems, bool bIDs, bool bSetNumItems);
-    bool AddResult(float fValue, int iID);
-    bool AddResult(KRVectorFloat vValue, int iID);
-    bool SetResult(int iIndex, float fValue, int iID);
-    bool SetResult(int iIndex, KRVectorFloat vValue, int iID);
-    bool SetResults(const float* pfResult, int iCount, const int* piIDs);
-    bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
-    bool SetResults(const KRVectorFloatArray& avValues, const KRIntArray* paiIDs);
-    bool SetResultsFromKRVectorArray(const KRVectorArray& avValues, const KRIntArray* paiIDs);
+    [[nodiscard]] bool Allocate(int iNumItems, bool bIDs, bool bSetNumItems);
+    [[nodiscard]] bool AddResult(float fValue, int iID);
+    [[nodiscard]] bool AddResult(KRVectorFloat vValue, int iID);
+    [[nodiscard]] bool SetResult(int iIndex, float fValue, int iID);
+    [[nodiscard]] bool SetResult(int iIndex, KRVectorFloat vValue, int iID);
+    [[nodiscard]] bool SetResults(const float* pfResult, int iCount, const int* piIDs);
+    [[nodiscard]] bool SetResults(const KRFloatArray& afValues, const KRIntArray* paiIDs);
+    [[nodiscard]] bool SetResults(const KRVectorFloatArray& avValues, const KRIntArray* paiIDs);
+    [[nodiscard]] bool SetResultsFromKRVectorArray(const KRVectorArray& avValues, const KRIntArray* paiIDs);
+    // The values in the caller's buffer of iCount floats, written from where
+    // they lie: neither copied nor freed, so a writer that gathers every
+    // block into one reused buffer hands each over without a copy. The
+    // buffer must stay unchanged until the block is written or dropped.
+    [[nodiscard]] bool ShareResults(float* pfValues, int iCount);
     int MakeRelativeScalarResults(const KRFloatRange& range);
 
 private:
-    bool AddResultID(int iID);
-    bool SetResultID(int iItem, int iID);
+    [[nodiscard]] bool AddResultID(int iID);
+    [[nodiscard]] bool SetResultID(int iItem, int iID);
     void SetIDs(const int* piIDs, int iCount);
     void DropIDs();
 
@@ -85,7 +98,7 @@ private:
     int m_iNumValuesItems = -1;
     bool m_bIDsEntry = false;
     KRFloatArray m_afValues;
-    KRVectorFloatArray m_avValues;
+    KRFxValuesVectorArray m_avValues;
     KRIntArray* m_paiIDs;
     mutable KRSortedIntArray* m_paiSortedIDs;
 };

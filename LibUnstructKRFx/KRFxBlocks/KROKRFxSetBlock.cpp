@@ -92,7 +92,7 @@ bool KRFxSetBlock::AddItems(const int* piItems, int iNumItems, int iBlockID)
 bool KRFxSetBlock::ReadMetaData()
 {
     if (m_bMetaDataRead) return true;
-    KRFxBlock::ReadMetaData();
+    static_cast<void>(KRFxBlock::ReadMetaData()); // the base only sets the flag
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
@@ -181,7 +181,7 @@ bool KRFxSetBlock::WriteBlock()
         if (pItems->items.GetNumItems() == 0) continue;
         const KRString sBase = GetBaseFilename() + KRString::MakeForm("-%.4d", i + 1);
         if (!m_pDatabase->WriteDataInt(sBase, pItems->items)) return false;
-        m_pDatabase->AddFile(pElement, sBase, pItems->items.GetNumItems(), KRString());
+        if (!m_pDatabase->AddFile(pElement, sBase, pItems->items.GetNumItems(), KRString())) return false;
     }
     return WriteBlockXml(*doc);
 }

@@ -6,7 +6,7 @@
 // parses; the item lists live in int data entries read on demand.
 
 #include "Foundation/KROIdentifiers.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxSetBlockItems.h"
 
 class KRFxSetBlock : public KRFxBlock
@@ -18,12 +18,12 @@ public:
     KRFxSetBlock& operator=(const KRFxSetBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadMetaData() override;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadMetaData() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Empties the item lists; the lists with their block IDs stay.
     void FreeBlock() override;
-    bool DoReadMetaData(zvl::XmlElement* pRoot);
+    [[nodiscard]] bool DoReadMetaData(zvl::XmlElement* pRoot);
 
     int GetSetID() const { return m_iSetID; }
     void SetSetID(int iID) { m_iSetID = iID; }
@@ -31,8 +31,8 @@ public:
     void SetName(const KRString& sName) { m_name = sName; }
     KRItemType GetItemType() const { return m_itemType; }
     // Only element sets exist: false for any other item type.
-    bool SetItemType(KRItemType eType);
-    bool GetItemsSpecifiedAsIDs() const { return m_bItemsSpecifiedAsIDs; }
+    [[nodiscard]] bool SetItemType(KRItemType eType);
+    [[nodiscard]] bool GetItemsSpecifiedAsIDs() const { return m_bItemsSpecifiedAsIDs; }
     void SetItemsSpecifiedAsIDs(bool bIDs) { m_bItemsSpecifiedAsIDs = bIDs; }
     void SetTotalNumItems(int iCount) { m_iTotalNumItems = iCount; }
     // The stored total when given; the largest int for an unread set without
@@ -44,10 +44,10 @@ public:
     KRFxSetBlockItems* GetBlockItems(int iIndex);
     const KRFxSetBlockItems* GetBlockItems(int iIndex) const;
     // Takes ownership of the list.
-    bool AddBlockItems(KRFxSetBlockItems* pItems);
+    [[nodiscard]] bool AddBlockItems(KRFxSetBlockItems* pItems);
     // Appends the items to the list of the element block, made when missing.
     bool AddItems(const int* piItems, int iNumItems, int iBlockID);
-    bool AddItem(int iItem, int iBlockID) { return AddItems(&iItem, 1, iBlockID); }
+    [[nodiscard]] bool AddItem(int iItem, int iBlockID) { return AddItems(&iItem, 1, iBlockID); }
 
 private:
     void DeleteBlockItems();

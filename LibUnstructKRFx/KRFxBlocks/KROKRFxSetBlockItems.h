@@ -5,7 +5,7 @@
 // A plain record; the set block that lists it owns it.
 
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "Foundation/KROTemplateArray.h"
 
 class KRFxSetBlockItems

@@ -234,9 +234,11 @@ bool KRFxStateInfoBlock::WriteBlock()
         pExport->setAttributeBool(zvl::String("PolygonModel"), pInfo->polygonModel);
         pExport->setAttributeBool(zvl::String("VisiblePartsOnly"), pInfo->visiblePartsOnly);
         pExport->setAttributeBool(zvl::String("FirstOrderNodesOnly"), pInfo->firstOrderNodesOnly);
-        KRFxAccess::SetIntArray(pExport->addChildElement(zvl::String("VisibleSetIDs"), zvl::String()),
-                                pInfo->visibleSetIDs);
-        KRFxAccess::SetIntArray(pExport->addChildElement(zvl::String("PartFlags"), zvl::String()), pInfo->partFlags);
+        if (!KRFxAccess::SetIntArray(pExport->addChildElement(zvl::String("VisibleSetIDs"), zvl::String()),
+                                     pInfo->visibleSetIDs) ||
+            !KRFxAccess::SetIntArray(pExport->addChildElement(zvl::String("PartFlags"), zvl::String()),
+                                     pInfo->partFlags))
+            return false;
     }
     return WriteBlockXml(*doc);
 }

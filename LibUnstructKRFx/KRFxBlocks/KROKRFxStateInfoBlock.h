@@ -4,7 +4,7 @@
 // block document. Lookups by state ID answer the first record carrying the
 // ID through an index built on first use and dropped by every change.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxStateInfo.h"
 
 #include <unordered_map>
@@ -18,8 +18,8 @@ public:
     KRFxStateInfoBlock& operator=(const KRFxStateInfoBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 
     // Takes ownership of the record.

@@ -50,6 +50,6 @@ bool KRFxTransformationResultValuesBlock::WriteBlock()
     pRoot->setAttributeInt(zvl::String("MapToBlockID"), m_iMapToBlockID);
     pRoot->setAttributeString(zvl::String("MapToBlockType"),
                               zvl::String(KRFxDatabase::GetBlockElementName(m_eMapToBlockType)));
-    KRFxAccess::SetMatrix(pRoot, m_matrix);
+    if (!KRFxAccess::SetMatrix(pRoot, m_matrix)) return false;
     return WriteBlockXml(*doc);
 }

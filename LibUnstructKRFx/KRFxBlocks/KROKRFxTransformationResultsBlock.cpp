@@ -70,7 +70,7 @@ const KRFxResultState* KRFxTransformationResultsBlock::GetStateByID(int iStateID
 bool KRFxTransformationResultsBlock::ReadMetaData()
 {
     if (m_bMetaDataRead) return true;
-    KRFxBlock::ReadMetaData();
+    static_cast<void>(KRFxBlock::ReadMetaData()); // the base only sets the flag
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
     zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());

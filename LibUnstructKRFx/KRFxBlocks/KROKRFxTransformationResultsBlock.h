@@ -4,7 +4,7 @@
 // result ID and, per state, the IDs of the transformation result values
 // blocks of that state (one matrix per part). No data entries.
 
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 
 class KRFxTransformationResultsBlock : public KRFxBlock
@@ -16,13 +16,13 @@ public:
     KRFxTransformationResultsBlock& operator=(const KRFxTransformationResultsBlock&) = delete;
 
     using KRFxBlock::WriteBlock;
-    bool ReadBlock() override;
-    bool WriteBlock() override;
+    [[nodiscard]] bool ReadBlock() override;
+    [[nodiscard]] bool WriteBlock() override;
     // Deletes the state entries and clears the read flag; name and result
     // ID stay.
     void FreeBlock() override;
     // Name and result ID.
-    bool ReadMetaData() override;
+    [[nodiscard]] bool ReadMetaData() override;
 
     const KRString& GetName() const { return m_sName; }
     void SetName(const KRString& sName) { m_sName = sName; }

@@ -28,7 +28,7 @@
 #include "KRFx/KROKRFxInfoDatabase.h"
 #include "KRFx/KROKRFxTextureEntry.h"
 #include "KRFx/KROKRFxZipMemFile.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
 #include "KRFxBlocks/KROKRFxResultBlock.h"

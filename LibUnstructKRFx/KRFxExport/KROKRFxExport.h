@@ -27,7 +27,7 @@
 // the owner creates and deletes the writer, and deleting it closes the
 // archive.
 
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "KRFxExport/KROKRFxExportSettings.h"
 #include "KRFxExport/KROPlotData.h"
 #include "Foundation/KROFEMElement.h"

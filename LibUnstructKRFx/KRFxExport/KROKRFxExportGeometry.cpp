@@ -15,9 +15,11 @@
 
 #include "KRFxExport/KROKRFxExport.h"
 
-#include "Algorithms/KROElementExpansion.h"
-#include "Algorithms/KROElementExpansionManager.h"
-#include "Algorithms/KROIFS.h"
+#include "KRFxExport/KROKRFxElementGroups.h"
+
+#include "DataModel/KROElementExpansion.h"
+#include "DataModel/KROElementExpansionManager.h"
+#include "Foundation/KROIFS.h"
 #include "Database/KRODatabase.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"
@@ -52,52 +54,6 @@
 
 namespace {
 
-// Element indices of a set grouped by type, types ascending, indices
-// ascending within a type: one counting pass, one filling pass.
-struct KRFxGeometryTypeGroups
-{
-    std::array<int, KRFEM_NUM_ELEMENT_TYPES + 1> starts{};
-    std::vector<int> indices;
-
-    // Elements that pass bVisible (all when pubFlags is null).
-    void Build(const KRDataFEMElements& elements, const unsigned char* pubFlags, unsigned char ubMask,
-               unsigned char ubCriterion)
-    {
-        const int iNumElements = elements.GetNumElements();
-        std::array<int, KRFEM_NUM_ELEMENT_TYPES> counts{};
-        for (int e = 0; e < iNumElements; ++e)
-        {
-            const KRFEMElementType type = elements.GetElementType(e);
-            if (KRFEMIsValidElementType(type) && elements.IsElementVisible(e, pubFlags, ubMask, ubCriterion))
-                ++counts[type];
-        }
-        starts[0] = 0;
-        for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
-            starts[t + 1] = starts[t] + counts[t];
-        indices.assign(static_cast<size_t>(starts[KRFEM_NUM_ELEMENT_TYPES]), 0);
-        std::array<int, KRFEM_NUM_ELEMENT_TYPES> fill{};
-        for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
-            fill[t] = starts[t];
-        for (int e = 0; e < iNumElements; ++e)
-        {
-            const KRFEMElementType type = elements.GetElementType(e);
-            if (KRFEMIsValidElementType(type) && elements.IsElementVisible(e, pubFlags, ubMask, ubCriterion))
-                indices[static_cast<size_t>(fill[type]++)] = e;
-        }
-    }
-    int Count(int iType) const { return starts[iType + 1] - starts[iType]; }
-    const int* Begin(int iType) const { return indices.data() + starts[iType]; }
-};
-
-void KRFxGeometryCopyBytes(KRIntArray* paiOut, const unsigned char* pubValues, size_t nValues)
-{
-    if (nValues == 0) return;
-    paiOut->Alloc(static_cast<int>(nValues), -1, true);
-    int* piOut = paiOut->GetDataPtr();
-    for (size_t i = 0; i < nValues; ++i)
-        piOut[i] = pubValues[i];
-}
-
 void KRFxGeometryCopyVectors(KRVectorFloatArray* pavOut, const KRVectorArray& avIn)
 {
     const int iCount = avIn.GetNumItems();
@@ -107,60 +63,6 @@ void KRFxGeometryCopyVectors(KRVectorFloatArray* pavOut, const KRVectorArray& av
     const KRVector* pvIn = avIn.GetDataPtr();
     for (int i = 0; i < iCount; ++i)
         pvOut[i] = KRVectorFloat(pvIn[i]);
-}
-
-// One group of the listed elements: connectivity (through the node map when
-// given), IDs, element indices (the listed ones, or the compact ones when
-// given), and the polyhedron node counts of a polyhedron group.
-KRFxElementBlockGroup* KRFxGeometryMakeGroup(const KRDataFEMElements& elements, KRFEMElementType type,
-                                             const int* piElements, int iCount, const int* piNodeMap,
-                                             const int* piCompactIndices)
-{
-    std::unique_ptr<KRFxElementBlockGroup> group(new KRFxElementBlockGroup);
-    group->elementType = type;
-    group->iNumElements = iCount;
-    long long nConnects = 0;
-    for (int i = 0; i < iCount; ++i)
-        nConnects += elements.GetNumElementNodes(piElements[i]);
-    if (nConnects > 0) group->aiConnects.Alloc(static_cast<int>(nConnects), -1, true);
-    int* piConnects = group->aiConnects.GetDataPtr();
-    for (int i = 0; i < iCount; ++i)
-    {
-        const int e = piElements[i];
-        const int n = elements.GetNumElementNodes(e);
-        const int* piNodes = elements.GetElementNodes(e);
-        for (int k = 0; k < n; ++k)
-        {
-            int iNode = piNodes ? piNodes[k] : -1;
-            if (piNodeMap)
-            {
-                const int compactNodeIndex = iNode >= 0 ? piNodeMap[iNode] : -1;
-                ZVL_ASSERT(compactNodeIndex >= 0);
-                iNode = compactNodeIndex;
-            }
-            *piConnects++ = iNode;
-        }
-    }
-    const KRIntArray* paiIDs = elements.GetIDArray();
-    if (paiIDs && paiIDs->GetNumItems() == elements.GetNumElements() && iCount > 0)
-    {
-        group->aiIDs.Alloc(iCount, -1, true);
-        for (int i = 0; i < iCount; ++i)
-            group->aiIDs[i] = paiIDs->Get(piElements[i]);
-    }
-    if (iCount > 0)
-    {
-        group->aiElementIndices.Alloc(iCount, -1, true);
-        for (int i = 0; i < iCount; ++i)
-            group->aiElementIndices[i] = piCompactIndices ? piCompactIndices[piElements[i]] : piElements[i];
-    }
-    if (type == KRFEM_POLYHEDRONS && iCount > 0)
-    {
-        group->aiPolyhedronElementNodeCounts.Alloc(iCount, -1, true);
-        for (int i = 0; i < iCount; ++i)
-            group->aiPolyhedronElementNodeCounts[i] = elements.GetNumElementNodes(piElements[i]);
-    }
-    return group.release();
 }
 
 // The polyhedron face lists of the listed polyhedra only, in list order:
@@ -197,27 +99,9 @@ void KRFxGeometryPolyhedronRuns(const KRDataFEMElements& elements, const std::ve
         for (size_t n = nodeStart[static_cast<size_t>(p)]; n < n1; ++n)
             localNodes.push_back(faceLocalNodes[n]);
     }
-    KRFxGeometryCopyBytes(&pGroup->aiPolyhedronFaceCounts, counts.data(), counts.size());
-    KRFxGeometryCopyBytes(&pGroup->aiPolyhedronFaceNodeCounts, nodeCounts.data(), nodeCounts.size());
-    KRFxGeometryCopyBytes(&pGroup->aiPolyhedronFaceLocalNodes, localNodes.data(), localNodes.size());
-}
-
-void KRFxGeometryWholePolyhedronLists(const KRDataFEMElements& elements, KRFxElementBlockGroup* pGroup)
-{
-    const std::vector<unsigned char>& faceCounts = elements.GetPolyhedronFaceCounts();
-    const std::vector<unsigned char>& faceNodeCounts = elements.GetPolyhedronFaceNodeCounts();
-    const std::vector<unsigned char>& faceLocalNodes = elements.GetPolyhedronFaceLocalNodes();
-    KRFxGeometryCopyBytes(&pGroup->aiPolyhedronFaceCounts, faceCounts.data(), faceCounts.size());
-    KRFxGeometryCopyBytes(&pGroup->aiPolyhedronFaceNodeCounts, faceNodeCounts.data(), faceNodeCounts.size());
-    KRFxGeometryCopyBytes(&pGroup->aiPolyhedronFaceLocalNodes, faceLocalNodes.data(), faceLocalNodes.size());
-}
-
-// Hands the group to the block; a refused group is deleted here.
-bool KRFxGeometryAddGroup(KRFxElementBlock* pBlock, KRFxElementBlockGroup* pGroup)
-{
-    if (pBlock->AddElementGroup(pGroup)) return true;
-    delete pGroup;
-    return false;
+    KRFxElementGroups::CopyBytes(&pGroup->aiPolyhedronFaceCounts, counts.data(), counts.size());
+    KRFxElementGroups::CopyBytes(&pGroup->aiPolyhedronFaceNodeCounts, nodeCounts.data(), nodeCounts.size());
+    KRFxElementGroups::CopyBytes(&pGroup->aiPolyhedronFaceLocalNodes, localNodes.data(), localNodes.size());
 }
 
 zvl::ref<KRFxElementBlock> KRFxGeometryNewElementBlock(KRFxDatabase* pDatabase, int iBlockID)
@@ -404,7 +288,9 @@ bool KRFxExport::WriteNodes(KRFxDatabase* pDatabase, const KRNodes* pNodes, int 
         {
             for (int n = 0; n < iMapped; ++n)
             {
-                if (piMap[n] >= 0) block->AddNode(KRVectorFloat(pNodes->Get(n)), paiIDs ? paiIDs->Get(n) : -1);
+                // Room was made for exactly the mapped nodes.
+                if (piMap[n] >= 0)
+                    static_cast<void>(block->AddNode(KRVectorFloat(pNodes->Get(n)), paiIDs ? paiIDs->Get(n) : -1));
             }
         }
     }
@@ -431,15 +317,15 @@ bool KRFxExport::WriteElementsGrouped(KRFxDatabase* pDatabase, const KRDataFEMPa
     // without groups, as a set of unknown elements does.
     if (pElements)
     {
-        KRFxGeometryTypeGroups groups;
+        KRFxElementTypeGroups groups;
         groups.Build(*pElements, nullptr, 0, 0);
         for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
         {
             if (groups.Count(t) == 0) continue;
-            KRFxElementBlockGroup* pGroup = KRFxGeometryMakeGroup(
+            KRFxElementBlockGroup* pGroup = KRFxElementGroups::MakeGroup(
                 *pElements, static_cast<KRFEMElementType>(t), groups.Begin(t), groups.Count(t), nullptr, nullptr);
-            if (t == KRFEM_POLYHEDRONS) KRFxGeometryWholePolyhedronLists(*pElements, pGroup);
-            if (!KRFxGeometryAddGroup(block.p(), pGroup)) return false;
+            if (t == KRFEM_POLYHEDRONS) KRFxElementGroups::CopyWholePolyhedronLists(*pElements, pGroup);
+            if (!KRFxElementGroups::AddGroup(block.p(), pGroup)) return false;
         }
     }
     return FinishElementBlock(pDatabase, block.p(), pElements, nullptr, 0);
@@ -455,16 +341,10 @@ bool KRFxExport::WriteElements(KRFxDatabase* pDatabase, const KRDataFEMPart* pDa
         LogError(zvl::String("No data"), ZVL_CODE_LOCATION);
         return false;
     }
-    const KRFEMElementType type = pElements->GetSingleElementType();
-    const int iNumElements = pElements->GetNumElements();
-    if (type != KRFEM_UNKNOWN_ELEMENT && KRFEMIsValidElementType(type))
+    std::unique_ptr<KRFxElementBlockGroup> group(KRFxElementGroups::MakeSingleTypeGroup(*pElements));
+    if (group)
     {
-        std::unique_ptr<KRFxElementBlockGroup> group(new KRFxElementBlockGroup);
-        group->elementType = type;
-        group->iNumElements = iNumElements;
-        group->aiConnects = pElements->GetElementNodes();
-        const KRIntArray* paiIDs = pElements->GetIDArray();
-        if (paiIDs && paiIDs->GetNumItems() == iNumElements && iNumElements > 0) group->aiIDs = *paiIDs;
+        const int iNumElements = group->iNumElements;
         const KRElementExpansionManager* pExpMgr = pElements->GetExpansionManager();
         if (m_settings.m_bWriteCrossSections && pExpMgr && iNumElements > 0 && pExpMgr->GetElementExpansion(0))
         {
@@ -473,17 +353,7 @@ bool KRFxExport::WriteElements(KRFxDatabase* pDatabase, const KRDataFEMPart* pDa
             if (pExpMgr->GetEccentricities())
                 KRFxGeometryCopyVectors(&group->avEccentricities, *pExpMgr->GetEccentricities());
         }
-        if (type == KRFEM_POLYHEDRONS)
-        {
-            if (iNumElements > 0)
-            {
-                group->aiPolyhedronElementNodeCounts.Alloc(iNumElements, -1, true);
-                for (int e = 0; e < iNumElements; ++e)
-                    group->aiPolyhedronElementNodeCounts[e] = pElements->GetNumElementNodes(e);
-            }
-            KRFxGeometryWholePolyhedronLists(*pElements, group.get());
-        }
-        if (!KRFxGeometryAddGroup(block.p(), group.release())) return false;
+        if (!KRFxElementGroups::AddGroup(block.p(), group.release())) return false;
     }
     return FinishElementBlock(pDatabase, block.p(), pElements, nullptr, 0);
 }
@@ -605,17 +475,17 @@ bool KRFxExport::WriteVisibleNodesAndElementsForPart(KRFxDatabase* pDatabase, co
         }
         if (bPolyhedron) ++iNumPolyhedra;
     }
-    KRFxGeometryTypeGroups groups;
+    KRFxElementTypeGroups groups;
     groups.Build(elements, pubFlags, ubMask, ubCriterion);
     zvl::ref<KRFxElementBlock> block = KRFxGeometryNewElementBlock(pDatabase, iBlockID);
     for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
     {
         if (groups.Count(t) == 0) continue;
-        KRFxElementBlockGroup* pGroup = KRFxGeometryMakeGroup(elements, static_cast<KRFEMElementType>(t),
+        KRFxElementBlockGroup* pGroup = KRFxElementGroups::MakeGroup(elements, static_cast<KRFEMElementType>(t),
                                                               groups.Begin(t), groups.Count(t),
                                                               aiNodeMap.GetDataPtr(), compact.data());
         if (t == KRFEM_POLYHEDRONS) KRFxGeometryPolyhedronRuns(elements, visiblePolyhedra, pGroup);
-        if (!KRFxGeometryAddGroup(block.p(), pGroup)) return false;
+        if (!KRFxElementGroups::AddGroup(block.p(), pGroup)) return false;
     }
     return FinishElementBlock(pDatabase, block.p(), &elements, visibleInOrder.data(),
                               static_cast<int>(visibleInOrder.size()));

@@ -95,8 +95,10 @@ void KRPolyAddVertexNodes(KRFxNodeBlock* pBlock, const KRNodes& nodes, const KRP
             position = KRVector(position.x + (drawn.x() - current.x), position.y + (drawn.y() - current.y),
                                 position.z + (drawn.z() - current.z));
         }
-        pBlock->AddNode(KRVectorFloat(position),
-                        paiNodeIDs && uiNode < uiNumIDs ? paiNodeIDs->Get(static_cast<int>(uiNode)) : -1);
+        // The caller made room for every vertex.
+        static_cast<void>(pBlock->AddNode(KRVectorFloat(position), paiNodeIDs && uiNode < uiNumIDs
+                                                                       ? paiNodeIDs->Get(static_cast<int>(uiNode))
+                                                                       : -1));
     }
 }
 

@@ -14,7 +14,7 @@
 #include "KRFxExport/KROKRFxExport.h"
 
 #include "Algorithms/KROFeatureExtractionResult.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROParticleTraceData.h"
 #include "Algorithms/KROParticleTraceParameters.h"
 #include "DataModel/KROCutPlaneParameters.h"
@@ -226,9 +226,11 @@ bool KRFxPrecomputedExporter::WriteGrid(const KRCutPlaneGrid& grid, bool bVector
         computed->SetDimension(1);
         if (computed->Allocate(iNumPoints, false, true))
         {
+            // Every index is below the count just allocated, which SetResult
+            // always takes.
             for (int i = 0; i < iNumPoints; ++i)
-                computed->SetResult(i, i < aubComputed.GetNumItems() ? static_cast<float>(aubComputed.Get(i)) : 0.0f,
-                                    -1);
+                static_cast<void>(computed->SetResult(
+                        i, i < aubComputed.GetNumItems() ? static_cast<float>(aubComputed.Get(i)) : 0.0f, -1));
         }
         if (!m_writer.WriteBlockOrLog(computed.p(), ZVL_CODE_LOCATION)) return false;
         pState->iGridComputedResultBlockID = m_iNextValuesBlockID++;
@@ -254,7 +256,8 @@ bool KRFxPrecomputedExporter::WriteGrid(const KRCutPlaneGrid& grid, bool bVector
         zvl::ref<KRFxResultValuesBlock> vectors = new KRFxResultValuesBlock(m_pDatabase, m_iNextValuesBlockID);
         vectors->SetMapToBlockID(iGridBlockID);
         vectors->SetDimension(3);
-        vectors->SetResultsFromKRVectorArray(*grid.GetVectors(), nullptr);
+        // The block was made with three dimensions, all this call checks.
+        static_cast<void>(vectors->SetResultsFromKRVectorArray(*grid.GetVectors(), nullptr));
         if (!m_writer.WriteBlockOrLog(vectors.p(), ZVL_CODE_LOCATION)) return false;
         pState->iGridVectorResultBlockID = m_iNextValuesBlockID++;
     }
@@ -642,7 +645,9 @@ bool KRFxPrecomputedExporter::ParticleTraces()
                 }
                 if (!m_writer.WriteBlockOrLog(scalars.p(), ZVL_CODE_LOCATION)) return false;
             }
-            block->AddTrace(trace.release());
+            // The block owns the trace once it is added.
+            if (!block->AddTrace(trace.get())) return false;
+            trace.release();
         }
         if (!m_writer.WriteBlockOrLog(block.p(), ZVL_CODE_LOCATION)) return false;
     }

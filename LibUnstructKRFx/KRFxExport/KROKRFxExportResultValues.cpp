@@ -80,6 +80,14 @@ inline double KRValuesScalar(double dValue, const KRRealRange& range, bool bRela
 }
 
 // A new values block of one dimension mapped to the geometry block.
+// Sets an item of a block the writer allocated: the writers' indices stay
+// below the count they allocated, which SetResult always takes.
+template <class TValue>
+void KRValuesSetItem(KRFxResultValuesBlock* pBlock, int iIndex, TValue value)
+{
+    static_cast<void>(pBlock->SetResult(iIndex, value, -1));
+}
+
 zvl::ref<KRFxResultValuesBlock> KRValuesNewBlock(KRFxDatabase* pDatabase, int iValuesBlockID, int iDimension,
                                                  int iBlockID)
 {
@@ -137,7 +145,7 @@ bool KRFxExport::Write1DResults(KRFxDatabase* pDatabase, const KRDataPartScalarR
         {
             const int iSource = piMap ? KRValuesSource(piMap[i], iCount) : i;
             const double dValue = iSource < 0 ? kKRValuesUndefinedFloat : pdValues[iSource];
-            block->SetResult(i, KRValuesToFloat(KRValuesScalar(dValue, range, bRelative)), -1);
+            KRValuesSetItem(block.p(), i, KRValuesToFloat(KRValuesScalar(dValue, range, bRelative)));
         }
     }
     if (!WriteBlockOrLog(block.p(), ZVL_CODE_LOCATION)) return false;
@@ -161,7 +169,8 @@ bool KRFxExport::Write3DResults(KRFxDatabase* pDatabase, const KRDataPartVectorR
     zvl::ref<KRFxResultValuesBlock> block = KRValuesNewBlock(pDatabase, iValuesBlockID, 3, iBlockID);
     if (!paiMap && !bDivide)
     {
-        block->SetResultsFromKRVectorArray(*paVectors, nullptr);
+        // The block was made with three dimensions, all this call checks.
+        static_cast<void>(block->SetResultsFromKRVectorArray(*paVectors, nullptr));
     }
     else
     {
@@ -172,10 +181,10 @@ bool KRFxExport::Write3DResults(KRFxDatabase* pDatabase, const KRDataPartVectorR
             for (int i = 0; i < iNum; ++i)
             {
                 const int iSource = piMap ? KRValuesSource(piMap[i], iCount) : i;
-                block->SetResult(i,
-                                 iSource < 0 ? kKRValuesUndefinedVector
-                                             : KRValuesToFloat(bDivide ? pVectors[iSource] * dScale : pVectors[iSource]),
-                                 -1);
+                KRValuesSetItem(block.p(), i,
+                                iSource < 0
+                                    ? kKRValuesUndefinedVector
+                                    : KRValuesToFloat(bDivide ? pVectors[iSource] * dScale : pVectors[iSource]));
             }
         }
     }
@@ -203,9 +212,9 @@ zvl::ref<KRFxResultValuesBlock> KRValuesDisplacementBlock(KRFxDatabase* pDatabas
     {
         const int n = piMap ? KRValuesSource(piMap[i], iCount) : i;
         if (n < 0)
-            block->SetResult(i, kKRValuesUndefinedVector, -1);
+            KRValuesSetItem(block.p(), i, kKRValuesUndefinedVector);
         else
-            block->SetResult(i, KRValuesToFloat(pBase ? pPositions[n] - pBase[n] : pPositions[n]), -1);
+            KRValuesSetItem(block.p(), i, KRValuesToFloat(pBase ? pPositions[n] - pBase[n] : pPositions[n]));
     }
     return block;
 }
@@ -342,7 +351,7 @@ bool KRFxExport::WriteVisibilityResult(KRFxDatabase* pDatabase, const KRDataPart
         {
             const int iSource = piMap ? KRValuesSource(piMap[i], iCount) : i;
             const float fValue = iSource < 0 ? FLT_MAX : (pubVisibility[iSource] == 1 ? 1.0f : 0.0f);
-            block->SetResult(i, fValue, -1);
+            KRValuesSetItem(block.p(), i, fValue);
         }
     }
     if (!WriteBlockOrLog(block.p(), ZVL_CODE_LOCATION)) return false;
@@ -453,7 +462,7 @@ bool KRFxExport::WriteFeatureExtraction1DResults(KRFxDatabase* pDatabase, const 
                               ? static_cast<int>((*pOriginals)[i])
                               : -1;
             const double dValue = iSource < 0 ? kKRValuesUndefinedFloat : pdValues[iSource];
-            block->SetResult(static_cast<int>(i), KRValuesToFloat(KRValuesScalar(dValue, range, bRelative)), -1);
+            KRValuesSetItem(block.p(), static_cast<int>(i), KRValuesToFloat(KRValuesScalar(dValue, range, bRelative)));
         }
     }
     if (!WriteBlockOrLog(block.p(), ZVL_CODE_LOCATION)) return false;
@@ -482,8 +491,8 @@ bool KRFxExport::WriteCrinkleCutFeatureExtraction1DResults(KRFxDatabase* pDataba
     if (block->Allocate(static_cast<int>(nNum), false, true))
     {
         for (size_t i = 0; i < nNum; ++i)
-            block->SetResult(static_cast<int>(i), KRValuesToFloat(KRValuesScalar(values[i * nStep], range, bRelative)),
-                             -1);
+            KRValuesSetItem(block.p(), static_cast<int>(i),
+                            KRValuesToFloat(KRValuesScalar(values[i * nStep], range, bRelative)));
     }
     if (!WriteBlockOrLog(block.p(), ZVL_CODE_LOCATION)) return false;
     if (pbWritten) *pbWritten = true;

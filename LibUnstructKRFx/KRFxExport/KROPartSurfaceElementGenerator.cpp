@@ -367,7 +367,9 @@ void PartSurfaceElementGenerator::addNodeBlock(KRFxNodeBlock* nodeBlock, const K
     {
         const int iNode = aiNodes.Get(i);
         const KRVector position = iNode >= 0 && iNode < iNumNodes ? pNodes->Get(iNode) : KRVector(0.0, 0.0, 0.0);
-        nodeBlock->AddNode(KRVectorFloat(position), nodeIDs && iNode >= 0 && iNode < iNumIDs ? nodeIDs->Get(iNode) : -1);
+        // Room was made for every node above.
+        static_cast<void>(nodeBlock->AddNode(KRVectorFloat(position),
+                                             nodeIDs && iNode >= 0 && iNode < iNumIDs ? nodeIDs->Get(iNode) : -1));
     }
     if (transform) nodeBlock->TransformNodes(*transform);
 }

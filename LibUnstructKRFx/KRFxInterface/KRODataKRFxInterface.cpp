@@ -31,7 +31,8 @@ KRDataKRFxInterface::KRDataKRFxInterface()
 
 KRDataKRFxInterface::~KRDataKRFxInterface()
 {
-    if (m_pAccess) m_pAccess->Close();
+    // The archive is read only: closing it writes nothing that could fail.
+    if (m_pAccess) static_cast<void>(m_pAccess->Close());
     delete m_pAccess;
     m_pAccess = nullptr;
     delete m_pDatabase;
@@ -132,7 +133,7 @@ bool KRDataKRFxInterface::Open(const KRStringArray& asFiles, KRProgress* pProgre
     }
 
     KRProgress::SafeSetMessage(pProgress, KRString(L"Opening KRFx file..."));
-    m_pAccess->Close();
+    static_cast<void>(m_pAccess->Close()); // read only: nothing to write
     if (!m_pAccess->Open(sPath, KR_ZIP_OPEN_READ_ONLY))
     {
         KRError::SafeSetError(pError, KRError::KR_ERR_OPEN_FAILED);
@@ -154,7 +155,7 @@ bool KRDataKRFxInterface::Open(const KRFxZipMemFile* pKRFxMemFile, int iCaseID, 
 {
     ZVL_ASSERT_RETURN(m_pAccess && pKRFxMemFile, false);
     KRProgress::SafeSetMessage(pProgress, KRString(L"Opening KRFx file..."));
-    m_pAccess->Close();
+    static_cast<void>(m_pAccess->Close()); // read only: nothing to write
     if (!m_pAccess->Open(pKRFxMemFile, KR_ZIP_OPEN_READ_ONLY))
     {
         KRError::SafeSetError(pError, KRError::KR_ERR_OPEN_FAILED);
@@ -268,7 +269,8 @@ bool KRDataKRFxInterface::ParseDatabase(const KRString& sDatabasePath, KRProgres
 
 bool KRDataKRFxInterface::Close()
 {
-    if (m_pAccess) m_pAccess->Close();
+    // The archive is read only: closing it writes nothing that could fail.
+    if (m_pAccess) static_cast<void>(m_pAccess->Close());
     m_geometryArrPartIdArr.clear();
     return KRDataInterface::Close();
 }
@@ -277,7 +279,8 @@ bool KRDataKRFxInterface::Reload()
 {
     ZVL_ASSERT_RETURN(m_pAccess, false);
     const KRString sFileName = m_pAccess->GetFilename();
-    Close();
+    // Closing only releases the archive; the reopening reports.
+    static_cast<void>(Close());
     KRStringArray asFiles;
     asFiles.AddGrow(sFileName);
     return Open(asFiles, nullptr, nullptr);

@@ -76,9 +76,9 @@ class KRFxGeometryBlock;
 class KRFxStateResultLists;
 class KRFxZipMemFile;
 class KRLegacyPropertyGroupAPI;
-class KRCutPlaneManager;
-class KRIsoSurfaceManager;
-class KRIsoVolumeManager;
+class KRStoredCutPlaneRegistry;
+class KRStoredIsoSurfaceRegistry;
+class KRStoredIsoVolumeRegistry;
 class KRPropertyValue;
 enum KRFxPrecomputedType : int;
 enum KRFxBlockType : int;
@@ -106,33 +106,33 @@ public:
     // "KRFx", "KRFx (KRF 2.x) File", "*.krfx".
     KRDataInterfaceInfo GetInfo() const override;
     // Whether the single file name names a KRFx file.
-    bool IsDatabase(const KRStringArray& asFiles) const override;
+    [[nodiscard]] bool IsDatabase(const KRStringArray& asFiles) const override;
     // A new closed interface with this one's base settings.
     KRDataInterface* CreateInterface() const override;
     // Opens the archive of the one file name and the case it selects
     // ("model.krfx | 3" selects case 3, "model.krfx" the first case).
-    bool Open(const KRStringArray& asFiles, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool Open(const KRStringArray& asFiles, KRProgress* pProgress, KRError* pError) override;
     // Opens an archive held in memory and the case with that ID (a negative
     // ID selects the first case).
-    bool Open(const KRFxZipMemFile* pKRFxMemFile, int iCaseID, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool Open(const KRFxZipMemFile* pKRFxMemFile, int iCaseID, KRProgress* pProgress, KRError* pError);
     // Closes the archive; the database object and the case stay. True.
-    bool Close() override;
+    [[nodiscard]] bool Close() override;
     // The directory of the active database: simulation, geometries and
     // models, states, results (with the derived ones), transformations,
     // result sections, sets and the feature-extraction mode. A database
     // without a Geometry block leaves it empty.
-    bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError) override;
     // Closes and reopens the archive file; serves the first case afterwards.
-    bool Reload();
+    [[nodiscard]] bool Reload();
 
     void SetPassword(const KRString& sPassword);
     void SetReadShellsOnlyFlag(const bool& bReadShellsOnly);
 
     // Cases and databases.
     int GetNumCases();
-    bool GetCase(int iIndex, KRFxInfoCase* pCaseInfo);
-    bool SetActiveDatabase(int iDatabaseID, bool* pbDatabaseChanged);
-    bool SetCurrentCaseID(int iCaseID, bool* pbDatabaseChanged);
+    [[nodiscard]] bool GetCase(int iIndex, KRFxInfoCase* pCaseInfo);
+    [[nodiscard]] bool SetActiveDatabase(int iDatabaseID, bool* pbDatabaseChanged);
+    [[nodiscard]] bool SetCurrentCaseID(int iCaseID, bool* pbDatabaseChanged);
     int GetCurrentCaseID() const;
     KRString GetCurrentCaseName() const;
     KRString GetCurrentCaseDescription() const;
@@ -140,13 +140,13 @@ public:
     // Binary : ...".
     KRString GetKRFxInfo();
     // Whether the active database holds precomputed display features.
-    bool HasPreComputedFeatures() const;
+    [[nodiscard]] bool HasPreComputedFeatures() const;
 
     // ---- View properties of a case (...Properties.cpp) ----
     // Any case of the open archive, not only the current one. Whether the
     // case's Case.xml names a view-property entry, new or legacy, that the
     // archive holds; logs nothing of its own.
-    bool HasProperties(int iCaseID);
+    [[nodiscard]] bool HasProperties(int iCaseID);
     // Appends the property sets of the case's view-property entry to the
     // collection (pass an empty one) and adds the images that they name to
     // the image collection, in ascending order of names. Each archive entry
@@ -155,10 +155,10 @@ public:
     // when the entry was read or the case names none; a
     // texture that cannot be read is logged, adds no image of this call and
     // leaves the result true.
-    bool GetCaseProperties(int iCaseID, zvl::PropertySetCollection* propertySetCollection,
-                           KRImageCollection* pImageResources);
+    [[nodiscard]] bool GetCaseProperties(int iCaseID, zvl::PropertySetCollection* propertySetCollection,
+                                         KRImageCollection* pImageResources);
     // The reading step of GetCaseProperties.
-    bool ReadPropertiesFromArchive(int iCaseID, zvl::PropertySetCollection* propertySetCollection);
+    [[nodiscard]] bool ReadPropertiesFromArchive(int iCaseID, zvl::PropertySetCollection* propertySetCollection);
     // The loading step: the images that "part_settings", "isovolume" and
     // "overlay_image" sets name, from the Textures folder of the case folder
     // (the raw entry when there is one, else the JPEG entry).
@@ -176,13 +176,13 @@ public:
     // also when the case names no entry (the group is then left alone); on a
     // failure no image of the call reaches the collection and the changes
     // made to the groups stay.
-    bool GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup,
-                                 KRImageCollection* pImageResources);
+    [[nodiscard]] bool GetLegacyCaseProperties(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup,
+                                               KRImageCollection* pImageResources);
     // Replaces the archive path of an image held by the value with the image,
     // named "<case ID>_<file name of the path>"; a blank path or a value of
     // another type becomes a pointer to nothing. True for a null value; false
     // (logged) when the image cannot be read, the path then kept.
-    bool ImportRGBImageProperty(int iCaseID, KRPropertyValue* pValue);
+    [[nodiscard]] bool ImportRGBImageProperty(int iCaseID, KRPropertyValue* pValue);
 
     // The archive entry of a part texture in the case folder: the raw entry
     // when the archive holds it, else the JPEG entry.
@@ -190,36 +190,36 @@ public:
 
     // The legacy property groups of a case, as its legacy property entry holds
     // them, into the case group; true also when the case names no entry.
-    bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
+    [[nodiscard]] bool ReadLegacyPropertiesFromArchive(int iCaseID, KRLegacyPropertyGroupAPI* pViewCaseGroup);
 
     // Meta data steps, in the order GetMetaData runs them. Each failure sets
     // its code on the error object and logs one line.
-    bool HasGeometry() const;
-    bool GetSimulationInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
+    [[nodiscard]] bool HasGeometry() const;
+    [[nodiscard]] bool GetSimulationInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
     // From the GeometryInfo block, or in older archives from the Geometry
     // block's own description.
-    bool GetGeometryAndModelInfo(KRDataFEMGeometryInfoINPArray* pGeoInfos, KRDataFEMModelInfoINPArray* pModelInfos,
-                                 KRError* pError);
+    [[nodiscard]] bool GetGeometryAndModelInfo(KRDataFEMGeometryInfoINPArray* pGeoInfos,
+                                               KRDataFEMModelInfoINPArray* pModelInfos, KRError* pError);
     // False without a GeometryInfo block (no code, no message).
-    bool GetGeometryInfoFromGeometryInfoBlock(KRDataFEMGeometryInfoINPArray* pGeoInfos,
-                                              KRDataFEMModelInfoINPArray* pModelInfos, KRError* pError);
-    bool GetStateInfo(KRDataStateInfoINPArray* pStateInfo, KRError* pError);
+    [[nodiscard]] bool GetGeometryInfoFromGeometryInfoBlock(KRDataFEMGeometryInfoINPArray* pGeoInfos,
+                                                            KRDataFEMModelInfoINPArray* pModelInfos, KRError* pError);
+    [[nodiscard]] bool GetStateInfo(KRDataStateInfoINPArray* pStateInfo, KRError* pError);
     // Code 9 unless the geometry infos, the Geometry block and the state
     // infos agree on the geometry count (at least one) and the states.
-    bool CheckGeometryCounts(const KRDataFEMGeometryInfoINPArray* pGeoInfos, const KRDataStateInfoINPArray* pStateInfos,
-                             KRError* pError);
+    [[nodiscard]] bool CheckGeometryCounts(const KRDataFEMGeometryInfoINPArray* pGeoInfos,
+                                           const KRDataStateInfoINPArray* pStateInfos, KRError* pError);
     void UpdateGeometryIDs(KRDataFEMGeometryInfoINPArray* pGeoInfos, KRDataStateInfoINPArray* pStateInfos);
-    bool GetTransformationInfo(KRDataTransformationInfoINPArray* pTransformations, KRError* pError);
-    bool GetResultSectionInfo(KRDataResultSectionInfoINPArray* pSections, KRDataResultInfoINPArray* pScalars,
-                              KRDataResultInfoINPArray* pVectors);
-    bool GetSetInfo(KRDataSetInfoINPArray* pSetInfo, KRError* pError);
+    [[nodiscard]] bool GetTransformationInfo(KRDataTransformationInfoINPArray* pTransformations, KRError* pError);
+    bool GetResultSectionInfo(KRDataResultSectionInfoINPArray* pSections,
+                              KRDataResultInfoINPArray* pScalars, KRDataResultInfoINPArray* pVectors);
+    [[nodiscard]] bool GetSetInfo(KRDataSetInfoINPArray* pSetInfo, KRError* pError);
 
     // Result meta data: one info per result type and ID over all Results
     // blocks, placeholders for results that precomputed items name, the
     // per-state lists and, for a single full-database case, the derived
     // results.
-    bool GetResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
-    bool AssignPerStateResults(KRDatabaseMetaData* pMetaData, KRError* pError);
+    [[nodiscard]] bool GetResultInfo(KRDatabaseMetaData* pMetaData, KRError* pError);
+    [[nodiscard]] bool AssignPerStateResults(KRDatabaseMetaData* pMetaData, KRError* pError);
     void AddResultInfoFromPrecomputedItems(KRDatabaseMetaData* pMetaData);
     void AddResultInfoFromLegacyPrecomputedItems(KRDatabaseMetaData* pMetaData);
     static void AddPrecomputeScalarResult(KRDataResultInfoINPArray* pInfos, KRResultID resultID);
@@ -240,7 +240,7 @@ public:
     KRDataResultInfo FindDerivedResult(const KRFEMResultType& eType, int iID) const;
     // Whether a found derived result names a base and an operation (asserted:
     // the registry makes only such results).
-    static bool IsComputableDerivedResult(const KRDataResultInfo& derived);
+    [[nodiscard]] static bool IsComputableDerivedResult(const KRDataResultInfo& derived);
     // One more than the largest ID of the list, 0 for an empty list; -1 when
     // the largest ID is the largest int (no next ID exists).
     static int GetNextResultInfoID(KRDataResultInfoINPArray* pInfos);
@@ -263,39 +263,40 @@ public:
     // One element set over the geometries of the request (the last one that
     // holds a part of an item list's element block); every failure is code
     // 3, also an element index outside its part.
-    bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress,
+                              KRError* pError) override;
     // One matrix per part slot of the request's geometry for the state; a
     // part that no values block of the state names keeps the identity.
-    bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
-                            KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
+                                          KRProgress* pProgress, KRError* pError) override;
     // The values of the items per state and result, read from the values
     // blocks without loading the states; derived results computed from their
     // base values. Appends to the collection. An item whose value position
     // lies outside its values block, its part or its element gets the
     // undefined value (DBL_MAX, the undefined vector).
-    bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
-               KRError* pError) override;
+    [[nodiscard]] bool Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
+                             KRError* pError) override;
     // Resolves the items' part and item indices in place: through the
     // request's geometry when it has one, else from the blocks of the first
     // geometry state. Items of parts outside that state stay unresolved.
-    bool ComputeIndices(KRFEMQuerySpec* pSpec, KRError* pError);
+    [[nodiscard]] bool ComputeIndices(KRFEMQuerySpec* pSpec, KRError* pError);
     // Appends the values of one read values block for the items whose part
     // maps to it; false for a block that maps nowhere or whose dimension
     // differs from the request's.
-    bool QueryBaseResultValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection,
-                               KRFxResultValuesBlock* pResultBlock, int iStateID, int iResultID);
+    [[nodiscard]] bool QueryBaseResultValues(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection,
+                                             KRFxResultValuesBlock* pResultBlock, int iStateID, int iResultID);
     // One derived value from the base numbers (b0..b2 or b0..b5): a scalar,
     // or a vector with *isScalar false. Undefined when a base number used is
     // undefined or missing. False (asserted) for an operation it does not
     // know.
-    bool DeriveFromBaseValues(KRFEMResultDeriveOperation eOperation, const KRRealArray* pBaseValues,
-                              double* derivedScalar, KRVector* derivedVector, bool* isScalar,
-                              bool bEngineeringStrain);
+    [[nodiscard]] bool DeriveFromBaseValues(KRFEMResultDeriveOperation eOperation, const KRRealArray* pBaseValues,
+                                            double* derivedScalar, KRVector* derivedVector, bool* isScalar,
+                                            bool bEngineeringStrain);
     // Widens the range by the result's values in the state, undefined values
     // and vectors skipped; derived scalars from their base values. The
     // geometry index is not used.
-    bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iGeometryIndex, int iStateID,
-                         KRRealMinMax* pResultMinMax) override;
+    [[nodiscard]] bool GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int iGeometryIndex, int iStateID,
+                                       KRRealMinMax* pResultMinMax) override;
 
     // ------------------------------------------------------------------
     // Geometry (KRODataKRFxInterfaceGeometry.cpp)
@@ -303,8 +304,8 @@ public:
     // The parts of geometry index spec.GetModelID() of the state, one slot
     // per part ID the meta data lists for that index; a part the state lacks
     // is an empty part with its ID. A part ID given twice fails (code 9).
-    bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
-                     KRError* pError) override;
+    [[nodiscard]] bool GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress,
+                                   KRError* pError) override;
     // A new part of the block over the nodes it uses, numbered in node block
     // order; null (code set, logged) on failure.
     KRDataFEMPart* CreateFEMPart(KRFxIndexedFaceSetBlock* pBlock, int iPartID, KRError* pError);
@@ -320,11 +321,11 @@ public:
     // set's expansion manager; true also when the block has none. False
     // (logged) for a missing or unreadable cross-sections block, counts that
     // do not fit the groups or a cross section the block lacks.
-    bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
+    [[nodiscard]] bool CreateFEMElementExpansions(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
     // The polyhedron faces of the block's polyhedron groups into the set;
     // false (logged) for face data on a group of another type, values that
     // do not fit a byte or elements outside the set.
-    bool CreatePolyhedronData(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
+    [[nodiscard]] bool CreatePolyhedronData(KRDataFEMElements* pElements, KRFxElementBlock* pBlock);
 
     // ------------------------------------------------------------------
     // Results (KRODataKRFxInterfaceResults.cpp, ...ElementResults.cpp)
@@ -338,38 +339,44 @@ public:
     // a registered derived result is computed from its base result. Scalar
     // and tensor results of a state without an entry are empty; the other
     // kinds fail (code 9).
-    bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
-                   KRError* pError) override;
-    bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress,
-                          KRError* pError) override;
-    bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
-                         KRError* pError) override;
-    bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress,
-                       KRError* pError) override;
+    [[nodiscard]] bool GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetTensor(const KRFEMResultSpec& spec, KRDataTensorResult* pResult, KRProgress* pProgress,
+                                 KRError* pError) override;
+    [[nodiscard]] bool GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
+                                        KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress,
+                                       KRError* pError) override;
+    [[nodiscard]] bool GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
+                                     KRProgress* pProgress, KRError* pError) override;
     // The displacement that a vector result defines: each part's nodes moved
     // by its vectors when they are per node, one per node; other parts get
     // an empty per-part displacement. Code 9 when the vectors cannot be had.
-    bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
-                                      KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool CreateDisplacementFromVector(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+                                                    KRProgress* pProgress, KRError* pError);
 
     // One read values block onto the parts linked to it (true). Items that
     // the block gives no value keep theirs; new per-part arrays start
     // undefined.
-    bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
-                                KRFEMResultMappingType eMapping, KRDataScalarResult* pResult);
-    bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
-                                KRFEMResultMappingType eMapping, KRDataVectorResult* pResult);
-    bool ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
-                                KRFEMResultMappingType eMapping, KRDataTensorResult* pResult);
-    bool ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo, KRFxPositionResultValuesBlock* pPositionResultBlock,
-                                 KRDataElementResult* pResult);
-    bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
-                                      KRDataDisplacements* pResult, bool bRelative);
-    bool ApplyVisibilityResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pResultBlock,
+    [[nodiscard]] bool ApplyScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                              const KRFxResultValuesBlock* pResultBlock,
+                                              KRFEMResultMappingType eMapping, KRDataScalarResult* pResult);
+    [[nodiscard]] bool ApplyVectorResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                              const KRFxResultValuesBlock* pResultBlock,
+                                              KRFEMResultMappingType eMapping, KRDataVectorResult* pResult);
+    [[nodiscard]] bool ApplyTensorResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                              const KRFxResultValuesBlock* pResultBlock,
+                                              KRFEMResultMappingType eMapping, KRDataTensorResult* pResult);
+    [[nodiscard]] bool ApplyElementResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                               KRFxPositionResultValuesBlock* pPositionResultBlock,
+                                               KRDataElementResult* pResult);
+    [[nodiscard]] bool ApplyDisplacementResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                                    const KRFxResultValuesBlock* pResultBlock,
+                                                    KRDataDisplacements* pResult, bool bRelative);
+    bool ApplyVisibilityResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                    const KRFxResultValuesBlock* pResultBlock,
                                     KRDataVisibilityResult* pResult);
     // Items above the single-precision undefined threshold become the
     // engine's undefined real.
@@ -379,20 +386,24 @@ public:
     // item computed as the operation says (components, magnitudes, tensor
     // components, von Mises, principal values and vectors, displacement
     // vectors).
-    bool GetDerivedScalar(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
-                          const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
-                          KRError* pError);
-    bool GetDerivedVector(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
-                          const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
-                          KRError* pError);
-    bool ApplyDerivedScalarResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pBaseResultBlock,
-                                       const KRFEMResultType& eBaseType, const KRFEMResultDeriveOperation& eOperation,
-                                       KRFEMResultMappingType eMapping, KRDataScalarResult* pResult, bool bRelative,
-                                       bool bEngineeringStrain);
-    bool ApplyDerivedVectorResultBlock(const KRDataFEMGeometry* pFEMGeo, const KRFxResultValuesBlock* pBaseResultBlock,
-                                       const KRFEMResultType& eBaseType, const KRFEMResultDeriveOperation& eOperation,
-                                       KRFEMResultMappingType eMapping, KRDataVectorResult* pResult, bool bRelative,
-                                       bool bEngineeringStrain);
+    [[nodiscard]] bool GetDerivedScalar(int iBaseResultID, KRFEMResultType eBaseType,
+                                        KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
+                                        KRDataScalarResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool GetDerivedVector(int iBaseResultID, KRFEMResultType eBaseType,
+                                        KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
+                                        KRDataVectorResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ApplyDerivedScalarResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                                     const KRFxResultValuesBlock* pBaseResultBlock,
+                                                     const KRFEMResultType& eBaseType,
+                                                     const KRFEMResultDeriveOperation& eOperation,
+                                                     KRFEMResultMappingType eMapping, KRDataScalarResult* pResult,
+                                                     bool bRelative, bool bEngineeringStrain);
+    [[nodiscard]] bool ApplyDerivedVectorResultBlock(const KRDataFEMGeometry* pFEMGeo,
+                                                     const KRFxResultValuesBlock* pBaseResultBlock,
+                                                     const KRFEMResultType& eBaseType,
+                                                     const KRFEMResultDeriveOperation& eOperation,
+                                                     KRFEMResultMappingType eMapping, KRDataVectorResult* pResult,
+                                                     bool bRelative, bool bEngineeringStrain);
     // One derived float per base item into pafOut (sized to the item
     // count) from iDim floats per item. For an absolute displacement
     // (displacement base, bRelative clear) paUndeformed holds, per base
@@ -412,19 +423,24 @@ public:
     // item of the current case does. A polygon that names a node outside its
     // node block, a values block shorter than its mapping needs or a grid
     // whose size does not fit its blocks fails with code 7.
-    bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
-                     KRCutPlaneGrid** ppGrid, KRProgress* pProgress, KRError* pError) override;
-    bool GetLegacyCutPlane(const KRCutPlaneParameters& params, int iStateID,
-                           KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
-                           KRProgress* pProgress, KRError* pError);
-    bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
-                       KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError) override;
-    bool GetLegacyIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
-                             KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
-    bool GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID, KRFeatureExtractionResultPtrArray* papResults,
-                      KRProgress* pProgress, KRError* pError) override;
-    bool GetLegacyIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
-                            KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool GetCutPlane(const KRCutPlaneParameters& params, int iStateID,
+                                   KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
+                                   KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetLegacyCutPlane(const KRCutPlaneParameters& params, int iStateID,
+                                         KRFeatureExtractionResultPtrArray* papResults, KRCutPlaneGrid** ppGrid,
+                                         KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool GetIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                                     KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                     KRError* pError) override;
+    [[nodiscard]] bool GetLegacyIsoSurface(const KRIsoSurfaceParameters& params, int iStateID,
+                                           KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                           KRError* pError);
+    [[nodiscard]] bool GetIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
+                                    KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                    KRError* pError) override;
+    [[nodiscard]] bool GetLegacyIsoVolume(const KRIsoVolumeParameters& params, int iStateID,
+                                          KRFeatureExtractionResultPtrArray* papResults, KRProgress* pProgress,
+                                          KRError* pError);
     // The new-format block of that feature ID (or, for a block without one,
     // of that block ID), the first in block order; null when there is none
     // or a block before it does not read (code 7).
@@ -432,14 +448,15 @@ public:
     KRFxPrecomputedIsosurfaceBlock* GetPrecomputedIsosurfaceBlock(int iID, KRError* pError);
     KRFxPrecomputedIsovolumeBlock* GetPrecomputedIsovolumeBlock(int iID, KRError* pError);
     // Trace iTraceIndex of the group of the current case into the trace.
-    bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params, int iStateID,
-                          KRParticleTraceData* pTrace, KRProgress* pProgress, KRError* pError) override;
-    bool GetLegacyParticleTrace(int iItemID, int iStateID, KRParticleTraceData* pTrace, KRProgress* pProgress,
-                                KRError* pError);
+    [[nodiscard]] bool GetParticleTrace(int iTraceGroupID, int iTraceIndex, const KRParticleTraceParameters& params,
+                                        int iStateID, KRParticleTraceData* pTrace, KRProgress* pProgress,
+                                        KRError* pError) override;
+    [[nodiscard]] bool GetLegacyParticleTrace(int iItemID, int iStateID, KRParticleTraceData* pTrace,
+                                              KRProgress* pProgress, KRError* pError);
     // The stored fringes and vectors of a cut surface's state into the
     // result objects the caller gave; its face set and nodes stay.
-    bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
-                       KRProgress* pProgress, KRError* pError) override;
+    [[nodiscard]] bool GetCutSurface(const KRCutSurfaceParameters& params, int iStateID, KRCutSurfaceResult* pResult,
+                                     KRProgress* pProgress, KRError* pError) override;
     // Vectors with a component above the single-precision undefined
     // threshold become the undefined vector.
     static void ConvertUndefinedFloatToUndefinedRealIfNeeded(KRVectorArray* vecArray);
@@ -447,11 +464,11 @@ public:
     // ---- Stored display items (...Features.cpp) ----
     // Whether the archive holds a display model only: the export type of its
     // file information, else the polygon-model flag of the first state.
-    bool IsDisplayModelOnly();
+    [[nodiscard]] bool IsDisplayModelOnly();
     // Whether the database holds stored items of the kind, of any case.
-    bool HasPrecomputedCuttingPlanes();
-    bool HasPrecomputedIsosurfaces();
-    bool HasPrecomputedIsovolumes();
+    [[nodiscard]] bool HasPrecomputedCuttingPlanes();
+    [[nodiscard]] bool HasPrecomputedIsosurfaces();
+    [[nodiscard]] bool HasPrecomputedIsovolumes();
     // The group IDs of the current case's stored particle trace groups (or,
     // without any, of its legacy trace items); empty after a block that
     // does not read.
@@ -469,9 +486,11 @@ public:
     // planes that no legacy plane names turn clipping on for the plane of
     // their normal lying furthest behind them. Isovolumes: a texture that
     // cannot be read ends the registration (logged).
-    void AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutplaneManager);
-    void AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosurfaceManager);
-    void AddPrecomputedIsovolumes(KRIsoVolumeManager* pIsovolumeManager);
+    // The registries are the frame set's feature managers
+    // (Database/KROStoredFeatureRegistry.h).
+    void AddPrecomputedCuttingPlanes(KRStoredCutPlaneRegistry* pCutplaneManager);
+    void AddPrecomputedIsosurfaces(KRStoredIsoSurfaceRegistry* pIsosurfaceManager);
+    void AddPrecomputedIsovolumes(KRStoredIsoVolumeRegistry* pIsovolumeManager);
     // The first child group of the class (cutting plane 115, isosurface 116,
     // isovolume 129) whose context 1 is the ID; null when none.
     static const KRLegacyPropertyGroupAPI* FindFeatureExtractionGroup(const KRLegacyPropertyGroupAPI& groups,
@@ -483,8 +502,8 @@ public:
     // Visibility of a legacy isosurface or isovolume: the first of its
     // part-attributes groups that decides (draw style 7 hides, else the
     // visible flag); true when none does.
-    static bool IsIsoSurfaceGeometryVisible(const KRLegacyPropertyGroupAPI& groups, int iID);
-    static bool IsIsoVolumeGeometryVisible(const KRLegacyPropertyGroupAPI& groups, int iID);
+    [[nodiscard]] static bool IsIsoSurfaceGeometryVisible(const KRLegacyPropertyGroupAPI& groups, int iID);
+    [[nodiscard]] static bool IsIsoVolumeGeometryVisible(const KRLegacyPropertyGroupAPI& groups, int iID);
 
     // ---- 2D plots (...Plots.cpp), one 2D plot data block per plot ----
     virtual int GetNum2DPlots() const;
@@ -494,7 +513,7 @@ public:
     virtual int GetPlotNumVariablesY(int iPlotIndex);
     virtual KRStringArray GetPlotVariableNamesX(int iPlotIndex);
     virtual KRStringArray GetPlotVariableNamesY(int iPlotIndex);
-    virtual bool GetPlotValues(int iPlotIndex, int iVariableIndex, KRFloatArray* pafValues);
+    [[nodiscard]] virtual bool GetPlotValues(int iPlotIndex, int iVariableIndex, KRFloatArray* pafValues);
     // The read block of the plot; null (logged) for a bad index or a block
     // that does not read.
     KRFx2DPlotDataBlock* Get2DPlotDataBlock(int iPlotIndex);
@@ -512,16 +531,18 @@ private:
     // An isosurface or isovolume of a state: the new-format block of the
     // kind (unless bLegacyOnly), else the legacy item of the legacy type.
     template <class TBlock>
-    bool GetStoredIsoFeature(KRFxBlockType eBlockType, KRFxPrecomputedType eLegacyType, StoredFeatureReader eReader,
-                             const char* pszTitle, int iID, int iStateID, bool bLegacyOnly,
-                             KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
-    bool ReadStoredFeatureParts(StoredFeatureReader eReader, int iFeatureID,
-                                const KRFxPrecomputedItemPartPtrArray& apParts,
-                                KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
-    bool ReadStoredFeaturePart(StoredFeatureReader eReader, int iFeatureID, const KRFxPrecomputedItemPart* pPart,
-                               KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
-    bool ReadStoredCutPlaneGrid(int iFeatureID, const KRFxPrecomputedGridFields& grid, KRCutPlaneGrid** ppGrid,
-                                KRError* pError);
+    [[nodiscard]] bool GetStoredIsoFeature(KRFxBlockType eBlockType, KRFxPrecomputedType eLegacyType,
+                                           StoredFeatureReader eReader, const char* pszTitle, int iID, int iStateID,
+                                           bool bLegacyOnly, KRFeatureExtractionResultPtrArray* papResults,
+                                           KRError* pError);
+    [[nodiscard]] bool ReadStoredFeatureParts(StoredFeatureReader eReader, int iFeatureID,
+                                              const KRFxPrecomputedItemPartPtrArray& apParts,
+                                              KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    [[nodiscard]] bool ReadStoredFeaturePart(StoredFeatureReader eReader, int iFeatureID,
+                                             const KRFxPrecomputedItemPart* pPart,
+                                             KRFeatureExtractionResultPtrArray* papResults, KRError* pError);
+    [[nodiscard]] bool ReadStoredCutPlaneGrid(int iFeatureID, const KRFxPrecomputedGridFields& grid,
+                                              KRCutPlaneGrid** ppGrid, KRError* pError);
     // The block of that kind and ID, read; null after a failure (code 9
     // with the message for a missing block, code 7 for one that does not
     // read).
@@ -576,10 +597,11 @@ private:
     // fDirect, when given, is offered each values block first: it places
     // the values itself (true with *pbPlaced set), leaves the block to
     // ReadBlock and fApply (true, *pbPlaced clear) or fails as a read does.
-    bool FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress, KRError* pError,
-                          const std::function<void(const KRFxResultBlock&)>& fStart,
-                          const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply,
-                          const std::function<bool(KRFxBlock&, const KRFxResultBlock&, bool*)>& fDirect = nullptr);
+    [[nodiscard]] bool
+    FollowResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, KRProgress* pProgress, KRError* pError,
+                     const std::function<void(const KRFxResultBlock&)>& fStart,
+                     const std::function<void(KRFxBlock&, const KRFxResultBlock&)>& fApply,
+                     const std::function<bool(KRFxBlock&, const KRFxResultBlock&, bool*)>& fDirect = nullptr);
     // The road of a result kept per part: the geometry and the result
     // checked, the result sized to the geometry's parts (bSetID: and given
     // the result's ID) once the Results block is read, and every values
@@ -588,33 +610,35 @@ private:
     // Stored scalars and vectors (bDirect) offer each values block to
     // PlaceValuesDirectly first.
     template <class TValues, bool bSetID, class TResult, class FApply>
-    bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
-                              KRProgress* pProgress, KRError* pError, const FApply& fApply, bool bDirect = false);
+    [[nodiscard]] bool FollowPartResultRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                                            KRProgress* pProgress, KRError* pError, const FApply& fApply,
+                                            bool bDirect = false);
     // The values of a block that are exactly the nodes of one part, in
     // block order (no IDs, one part per node block, as a part that uses every
     // node of its block keeps them), read straight into the part's new
     // doubles (KRFxDatabase::ReadDataFloatsAsDoubles): no float copy is
     // staged and no mapping walked. *pbPlaced clear where the general road
     // serves; false when the values cannot be read.
-    bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
-                             KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
-                             KRDataScalarResult& result, bool* pbPlaced);
-    bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
-                             KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
-                             KRDataVectorResult& result, bool* pbPlaced);
+    [[nodiscard]] bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                           KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                           KRDataScalarResult& result, bool* pbPlaced);
+    [[nodiscard]] bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
+                                           KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
+                                           KRDataVectorResult& result, bool* pbPlaced);
     // A scalar or vector getter: a derived result through fGetDerived
     // (GetDerivedScalar or GetDerivedVector), a stored one along the road with
     // fApply (ApplyScalars or ApplyVectors).
     template <class TResult, class FGetDerived, class FApply>
-    bool FollowStoredOrDerivedRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
-                                   KRProgress* pProgress, KRError* pError, FGetDerived fGetDerived, FApply fApply);
+    [[nodiscard]] bool FollowStoredOrDerivedRoad(const ResultRoad& road, const KRFEMResultSpec& spec, TResult* pResult,
+                                                 KRProgress* pProgress, KRError* pError, FGetDerived fGetDerived,
+                                                 FApply fApply);
     // A derived result's road: its base result's values blocks, each handed
     // to the member fApply (ApplyDerivedScalars or ApplyDerivedVectors) with
     // the base Results block's mapping, displacement and strain flags.
     template <class TResult, class FApply>
-    bool FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType, KRFEMResultDeriveOperation eOperation,
-                           const KRFEMResultSpec& spec, TResult* pResult, KRProgress* pProgress, KRError* pError,
-                           FApply fApply);
+    [[nodiscard]] bool FollowDerivedRoad(int iBaseResultID, KRFEMResultType eBaseType,
+                                         KRFEMResultDeriveOperation eOperation, const KRFEMResultSpec& spec,
+                                         TResult* pResult, KRProgress* pProgress, KRError* pError, FApply fApply);
     void ApplyScalars(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                       const KRFxResultValuesBlock& block, KRFEMResultMappingType eMapping, KRDataScalarResult& result);
     void ApplyVectors(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
@@ -637,15 +661,16 @@ private:
                              KRDataVectorResult& result, bool bRelative, bool bEngineeringStrain);
     // Sets the code (a KRError::ErrorCode) on the error object, logs the
     // message and answers false.
-    bool Fail(KRError* pError, int iCode, const zvl::String& sMessage, const zvl::CodeLocation& location) const;
+    bool Fail(KRError* pError, int iCode, const zvl::String& sMessage,
+              const zvl::CodeLocation& location) const;
     // Steps shared by both opens once the archive is open: password, counts
     // (bFromDisk picks the disk form's checks and texts), case, database.
     // On success the new database object and the case record are handed out.
-    bool OpenSelectedCase(int iCaseID, bool bFromDisk, KRProgress* pProgress, KRError* pError,
-                          KRFxInfoCase* pCase);
+    [[nodiscard]] bool OpenSelectedCase(int iCaseID, bool bFromDisk, KRProgress* pProgress, KRError* pError,
+                                        KRFxInfoCase* pCase);
     // Parses the database folder with that document path into a new object;
     // replaces the active database only on success.
-    bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);
+    [[nodiscard]] bool ParseDatabase(const KRString& sDatabasePath, KRProgress* pProgress);
     // The active database's Geometry block, read; null after a failure
     // (code 9 when it is missing, the given code when it cannot be read).
     KRFxGeometryBlock* ReadGeometryBlock(KRError* pError, int iReadFailureCode);

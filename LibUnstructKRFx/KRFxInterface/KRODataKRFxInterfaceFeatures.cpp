@@ -20,7 +20,7 @@
 #include "Foundation/KROError.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "Foundation/KROFloatArray.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROIFSConverter.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "DataModel/KROIsoVolumeParameters.h"

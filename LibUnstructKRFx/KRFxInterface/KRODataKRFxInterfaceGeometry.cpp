@@ -18,11 +18,11 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Algorithms/KROElementExpansion.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansion.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "Foundation/KROError.h"
 #include "Database/KROFEMGeometrySpec.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFxBlocks/KROKRFxElementBlock.h"
@@ -335,8 +335,7 @@ bool KRDataKRFxInterface::CreatePolyhedronData(KRDataFEMElements* pElements, KRF
         pElements->SetElementPolyhedronIndex(aiElements[static_cast<size_t>(p)], p);
     pElements->SetPolyhedronFaceLocalNodes(aubLocalNodes);
     pElements->SetPolyhedronFaceNodeCounts(aubNodeCounts);
-    pElements->ComputeDerivedPolyhedronData();
-    return true;
+    return pElements->ComputeDerivedPolyhedronData();
 }
 
 // ---------------------------------------------------------------------------
@@ -499,11 +498,11 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
     if (!CreateFEMElementExpansions(elements.p(), pBlock))
         return fail(KRError::KR_ERR_MISSING_DATA, sExpansionsFailed);
     // The set keeps at most three arrays of one value per element and
-    // ignores the others.
+    // ignores the others, and those of another length.
     for (int j = 0; j < pBlock->GetNumProperties(); ++j)
     {
         if (const KRIntArray* paiValues = pBlock->GetProperties(j))
-            elements->AddUserProperty(*paiValues);
+            static_cast<void>(elements->AddUserProperty(*paiValues));
     }
     if (!pNodeBlock->ReadBlock())
         return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));

@@ -19,7 +19,7 @@
 #include "KRFxInterface/KRODataKRFxInterface.h"
 
 #include "Foundation/KROFile.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFx/KROKRFxAccess.h"
@@ -102,7 +102,7 @@ const zvl::XmlElement* KRFxIfReadLegacyGroups(KRFxAccess* pAccess, int iCaseID, 
     // What the legacy reader makes of the document's content is the answer;
     // it reports nothing of its own.
     KRKRFxLegacyProperties reader;
-    reader.CreateProperties(*propertiesDoc, pViewCaseGroup);
+    static_cast<void>(reader.CreateProperties(*propertiesDoc, pViewCaseGroup));
     *pbNamed = true;
     return pCaseRoot;
 }

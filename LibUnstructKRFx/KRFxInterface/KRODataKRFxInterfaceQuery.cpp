@@ -108,7 +108,7 @@ bool KRDataKRFxInterface::Query(const KRFEMQuerySpec& spec, KRDataValueCollectio
     KRFEMQuerySpec query(spec);
     // A failure leaves its code and message; the items resolved so far are
     // queried, the others find no value or the undefined one.
-    ComputeIndices(&query, pError);
+    static_cast<void>(ComputeIndices(&query, pError));
 
     const KRIntArray& aiStateIDs = spec.GetStateIDs();
     const KRIntArray& aiResultIDs = spec.GetResultIDs();

@@ -183,7 +183,7 @@ bool KRDataKRFxInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resu
         }
         if (pfBase && iNumItems > 0)
         {
-            afBase.SizeUnfilled(iDim);
+            if (!afBase.SizeUnfilled(iDim)) return false;
             double* pfItem = afBase.GetDataPtr();
             // A derived vector (principal direction) ranges by its length.
             for (long long i = 0; i < iNumItems; ++i)

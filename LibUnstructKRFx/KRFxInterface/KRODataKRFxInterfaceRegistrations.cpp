@@ -1,6 +1,9 @@
 // Registration of a KRFx case's stored display items (cutting planes,
 // isosurfaces, isovolumes) in the frame set's feature managers, so that the
-// frames ask this interface for their geometry instead of computing it.
+// frames ask this interface for their geometry instead of computing it. The
+// managers belong to the display layer above this reader: they are reached
+// through the registries that the database layer declares
+// (Database/KROStoredFeatureRegistry.h).
 //
 // New blocks carry each item's settings themselves. Legacy items carry only
 // their geometry; their settings come from the case's legacy property
@@ -13,10 +16,11 @@
 
 #include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "Features/KROCutPlaneManager.h"
+#include "Foundation/KROColor.h"
+#include "DataModel/KROCutPlaneParameters.h"
 #include "DataModel/KROImage.h"
-#include "Features/KROIsoSurfaceManager.h"
-#include "Features/KROIsoVolumeManager.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "DataModel/KROIsoVolumeParameters.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFxProperties/KROKRFxLegacyGroupLookups.h"
@@ -29,6 +33,7 @@
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 #include "Foundation/KROPlane.h"
 #include "LegacyProperties/KROPropertyValue.h"
+#include "Database/KROStoredFeatureRegistry.h"
 #include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
@@ -181,7 +186,8 @@ void KRDataKRFxInterface::ReadStoredItemGroups(KRLegacyPropertyGroupAPI* pGroups
 {
     // A case without legacy properties leaves the object empty; asking again
     // for the next item costs a look at its case document only.
-    if (m_pAccess && pGroups->GetNumGroups() == 0) ReadLegacyPropertiesFromArchive(m_currentCase.m_iID, pGroups);
+    if (m_pAccess && pGroups->GetNumGroups() == 0)
+        static_cast<void>(ReadLegacyPropertiesFromArchive(m_currentCase.m_iID, pGroups));
 }
 
 template <class TManager>
@@ -204,7 +210,7 @@ int KRDataKRFxInterface::AddStoredItem(TManager* pManager, int iID, const char* 
 // ---------------------------------------------------------------------------
 // Cutting planes
 
-void KRDataKRFxInterface::AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutplaneManager)
+void KRDataKRFxInterface::AddPrecomputedCuttingPlanes(KRStoredCutPlaneRegistry* pCutplaneManager)
 {
     ZVL_ASSERT_MSG(pCutplaneManager, "pCutplaneManager");
     if (!pCutplaneManager || !m_pDatabase) return;
@@ -217,7 +223,7 @@ void KRDataKRFxInterface::AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutpla
                                              block.GetID());
             if (iIndex < 0) return true;
             KRCutPlaneParameters* pParams = pCutplaneManager->GetParameters(iIndex);
-            KRCutPlaneAttributes* pAttr = pCutplaneManager->GetAttributes(iIndex);
+            KRStoredCutPlaneLook* pAttr = pCutplaneManager->GetAttributes(iIndex);
             ZVL_ASSERT_MSG(pParams && pAttr, "pParams && pAttr");
             if (!pParams || !pAttr) return true;
             pParams->SetPos(block.GetPoint());
@@ -243,7 +249,7 @@ void KRDataKRFxInterface::AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutpla
         const int iIndex = AddStoredItem(pCutplaneManager, iItemID, "cutting plane", item.GetID());
         if (iIndex < 0) return;
         KRCutPlaneParameters* pParams = pCutplaneManager->GetParameters(iIndex);
-        KRCutPlaneAttributes* pAttr = pCutplaneManager->GetAttributes(iIndex);
+        KRStoredCutPlaneLook* pAttr = pCutplaneManager->GetAttributes(iIndex);
         ZVL_ASSERT_MSG(pParams && pAttr, "pParams && pAttr");
         if (!pParams || !pAttr) return;
         ReadStoredItemGroups(groups.p());
@@ -324,7 +330,7 @@ void KRDataKRFxInterface::AddPrecomputedCuttingPlanes(KRCutPlaneManager* pCutpla
                 iPicked = i;
             }
         }
-        if (KRCutPlaneAttributes* pAttr = iPicked >= 0 ? pCutplaneManager->GetAttributes(iPicked) : nullptr)
+        if (KRStoredCutPlaneLook* pAttr = iPicked >= 0 ? pCutplaneManager->GetAttributes(iPicked) : nullptr)
             pAttr->SetUseClipping(true);
     }
 }
@@ -382,7 +388,7 @@ void KRDataKRFxInterface::AddLegacyIsoItems(TManager* pManager, const LegacyIsoK
 // ---------------------------------------------------------------------------
 // Isosurfaces
 
-void KRDataKRFxInterface::AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosurfaceManager)
+void KRDataKRFxInterface::AddPrecomputedIsosurfaces(KRStoredIsoSurfaceRegistry* pIsosurfaceManager)
 {
     ZVL_ASSERT_MSG(pIsosurfaceManager, "pIsosurfaceManager");
     if (!pIsosurfaceManager || !m_pDatabase) return;
@@ -395,7 +401,7 @@ void KRDataKRFxInterface::AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosur
                 AddStoredItem(pIsosurfaceManager, GetStoredFeatureKey(&block), "isosurface", block.GetID());
             if (iIndex < 0) return true;
             KRIsoSurfaceParameters* pParams = pIsosurfaceManager->GetParameters(iIndex);
-            KRIsoSurfaceAttributes* pAttr = pIsosurfaceManager->GetAttributes(iIndex);
+            KRStoredIsoSurfaceLook* pAttr = pIsosurfaceManager->GetAttributes(iIndex);
             ZVL_ASSERT_MSG(pParams && pAttr, "pParams && pAttr");
             if (!pParams || !pAttr) return true;
             pParams->SetIsoScalarValue(block.GetIsoValue());
@@ -410,7 +416,7 @@ void KRDataKRFxInterface::AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosur
                                 KR_PR_IS_MAP_VECTOR_RESULT_ID, "isosurface"};
     AddLegacyIsoItems(pIsosurfaceManager, kind,
                       [](const KRLegacyPropertyGroupAPI& group, bool bVisible, KRIsoSurfaceParameters* pParams,
-                         KRIsoSurfaceAttributes* pAttr) {
+                         KRStoredIsoSurfaceLook* pAttr) {
                           if (const KRPropertyValue* p = KRFxRegValue(group, KR_PF_IS_ISO_SCALAR_VALUE, KR_PT_FLOAT))
                               pParams->SetIsoScalarValue(static_cast<double>(p->GetFloat()));
                           if (pAttr) pAttr->SetShowSurface(bVisible);
@@ -420,7 +426,7 @@ void KRDataKRFxInterface::AddPrecomputedIsosurfaces(KRIsoSurfaceManager* pIsosur
 // ---------------------------------------------------------------------------
 // Isovolumes
 
-void KRDataKRFxInterface::AddPrecomputedIsovolumes(KRIsoVolumeManager* pIsovolumeManager)
+void KRDataKRFxInterface::AddPrecomputedIsovolumes(KRStoredIsoVolumeRegistry* pIsovolumeManager)
 {
     ZVL_ASSERT_MSG(pIsovolumeManager, "pIsovolumeManager");
     if (!pIsovolumeManager || !m_pDatabase) return;
@@ -435,7 +441,7 @@ void KRDataKRFxInterface::AddPrecomputedIsovolumes(KRIsoVolumeManager* pIsovolum
                 AddStoredItem(pIsovolumeManager, GetStoredFeatureKey(&block), "isovolume", block.GetID());
             if (iIndex < 0) return true;
             KRIsoVolumeParameters* pParams = pIsovolumeManager->GetParameters(iIndex);
-            KRIsoVolumeAttributes* pAttr = pIsovolumeManager->GetAttributes(iIndex);
+            KRStoredIsoVolumeLook* pAttr = pIsovolumeManager->GetAttributes(iIndex);
             ZVL_ASSERT_MSG(pParams, "pParams");
             if (!pParams || !pAttr) return true;
             pParams->SetMinIsoScalarValue(block.GetMinIsoValue());
@@ -474,7 +480,7 @@ void KRDataKRFxInterface::AddPrecomputedIsovolumes(KRIsoVolumeManager* pIsovolum
                                 KR_PR_IV_MAP_VECTOR_RESULT_ID, "isovolume"};
     AddLegacyIsoItems(pIsovolumeManager, kind,
                       [](const KRLegacyPropertyGroupAPI& group, bool bVisible, KRIsoVolumeParameters* pParams,
-                         KRIsoVolumeAttributes* pAttr) {
+                         KRStoredIsoVolumeLook* pAttr) {
                           if (const KRPropertyValue* p = KRFxRegValue(group, KR_PF_IV_ISO_SCALAR_MIN_VALUE, KR_PT_FLOAT))
                               pParams->SetMinIsoScalarValue(static_cast<double>(p->GetFloat()));
                           if (const KRPropertyValue* p = KRFxRegValue(group, KR_PF_IV_ISO_SCALAR_MAX_VALUE, KR_PT_FLOAT))

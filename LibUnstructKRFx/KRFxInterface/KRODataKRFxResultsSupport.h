@@ -13,7 +13,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROFEMResultTypes.h"
-#include "KRFxBlocks/KROKRFxBlockType.h"
+#include "KRFx/KROKRFxBlockType.h"
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "Foundation/KRONodes.h"
@@ -87,7 +87,8 @@ bool KRDataKRFxInterface::FollowPartResultRoad(const ResultRoad& road, const KRF
 // The checks of the public block appliers: each missing argument raises its
 // own assertion (the block's under its parameter name); true when none is
 // missing.
-inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, const char* pszBlock, const void* pResult)
+[[nodiscard]] inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, const char* pszBlock,
+                                                  const void* pResult)
 {
     ZVL_ASSERT_AS(pFEMGeo, "pFEMGeo");
     ZVL_ASSERT_AS(pBlock, pszBlock);
@@ -98,8 +99,8 @@ inline bool KRFxApplyArgumentsGiven(const void* pFEMGeo, const void* pBlock, con
 // What the public Apply...ResultBlock calls share: the arguments checked,
 // then fApply(geometry, a part index of it, block, result). Always true.
 template <class TBlock, class TResult, class FApply>
-bool KRFxApplyToGivenBlock(const KRDataFEMGeometry* pFEMGeo, TBlock* pBlock, const char* pszBlock, TResult* pResult,
-                           FApply fApply)
+bool KRFxApplyToGivenBlock(const KRDataFEMGeometry* pFEMGeo, TBlock* pBlock, const char* pszBlock,
+                           TResult* pResult, FApply fApply)
 {
     if (KRFxApplyArgumentsGiven(pFEMGeo, pBlock, pszBlock, pResult))
         fApply(*pFEMGeo, KRPartBlockIndex(*pFEMGeo), *pBlock, *pResult);

@@ -102,7 +102,7 @@ inline zvl::String KRFxLegacyText(const KRString& sText)
     return KRZvlConvertApi::toString(sText);
 }
 
-inline bool KRFxLegacyHas(const KRLegacyPropertyGroupAPI& group, int iPropertyID)
+[[nodiscard]] inline bool KRFxLegacyHas(const KRLegacyPropertyGroupAPI& group, int iPropertyID)
 {
     return group.GetPropertyByID(iPropertyID) != nullptr;
 }

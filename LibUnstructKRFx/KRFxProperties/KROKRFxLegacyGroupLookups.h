@@ -56,11 +56,11 @@ public:
 
     // The first frame-generator group, or null.
     const KRLegacyPropertyGroupAPI* frameGeneratorGroup() const { return m_pFrameGenerator; }
-    bool isScalarResult(int iResultID) const;
-    bool isVectorResult(int iResultID) const;
+    [[nodiscard]] bool isScalarResult(int iResultID) const;
+    [[nodiscard]] bool isVectorResult(int iResultID) const;
     // Some part-attributes group asks for node-average fringes, or some
     // cutting plane for per-node scalars.
-    bool isNodeAverageEnabled() const;
+    [[nodiscard]] bool isNodeAverageEnabled() const;
     // The particle steps of the first animation-frame group that states
     // them; 100 when none does.
     int numParticleSteps() const { return m_iNumParticleSteps; }
@@ -71,17 +71,17 @@ public:
     // from its part-attribute groups (each matching group overrides).
     void cuttingPlaneSettings(int iCuttingPlaneID, bool* pbVisible, zvl::Color3f* pColor,
                               zvl::String* psDrawStyle) const;
-    bool isIsosurfaceGeometryVisible(int iIsosurfaceID) const;
+    [[nodiscard]] bool isIsosurfaceGeometryVisible(int iIsosurfaceID) const;
     // The colour of the first matching group that holds one (grey without);
     // the fringe flag, when asked for, gets the last flag met up to there.
     zvl::Color3f isosurfaceColor(int iIsosurfaceID, bool* pbFringes) const;
-    bool isIsovolumeGeometryVisible(int iIsovolumeID) const;
+    [[nodiscard]] bool isIsovolumeGeometryVisible(int iIsovolumeID) const;
     zvl::Color3f isovolumeColor(int iIsovolumeID, bool* pbFringes) const;
 
     // Whether one part-attributes group of an isosurface or isovolume decides
     // its visibility, and what: a draw style of 7 hides it, else a visible
     // flag says; a group holding neither leaves it to the next one.
-    static bool DecidesGeometryVisibility(const KRLegacyPropertyGroupAPI& group, bool* pbVisible);
+    [[nodiscard]] static bool DecidesGeometryVisibility(const KRLegacyPropertyGroupAPI& group, bool* pbVisible);
 
     // One value of a group read with its type's getter; false, output
     // untouched, when the group holds no value of the id.
@@ -111,10 +111,10 @@ public:
     };
 
 private:
-    bool isGeometryVisible(int iPartType, int iID) const;
+    [[nodiscard]] bool isGeometryVisible(int iPartType, int iID) const;
     zvl::Color3f featureColor(int iPartType, int iID, bool* pbFringes) const;
     FeaturePartAnswer featureAnswer(int iPartType, int iID) const;
-    bool walkNodeAverage() const;
+    [[nodiscard]] bool walkNodeAverage() const;
 
     const KRLegacyPropertyGroupAPI& m_rootGroup;
     Mode m_mode;

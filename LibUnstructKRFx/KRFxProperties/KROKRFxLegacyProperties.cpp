@@ -113,7 +113,8 @@ bool KRKRFxLegacyProperties::CreateProperties(const zvl::XmlDocument& doc, KRLeg
             if (aiContext.GetNumItems() > 0 && aiContext.GetNumItems() == pGroup->GetNumContextItems())
                 pGroup->SetContext(aiContext);
         }
-        GetPropertyGroup(pElement, pGroup.p());
+        // Its arguments are the element and the group just made.
+        static_cast<void>(GetPropertyGroup(pElement, pGroup.p()));
     }
     return true;
 }
@@ -153,7 +154,8 @@ bool KRKRFxLegacyProperties::GetPropertyGroup(const zvl::XmlElement* pGroupEleme
         }
         KRPropertyValue* pValue = pGroup->AddCreateProperty(iPropertyID, false);
         if (!pValue) return false;
-        pValue->SetFromString(sValue, eType);
+        // A value of a type it cannot take from text stays unset.
+        static_cast<void>(pValue->SetFromString(sValue, eType));
     }
     return true;
 }

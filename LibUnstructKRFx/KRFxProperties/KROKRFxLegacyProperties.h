@@ -26,11 +26,11 @@ public:
     // Replaces the contents of the case group (id 1, class type
     // KR_CT_VIEW_CASE) with the groups of the document. False only for a null
     // case group.
-    bool CreateProperties(const zvl::XmlDocument& doc, KRLegacyPropertyGroupAPI* pViewCaseGroup);
+    [[nodiscard]] bool CreateProperties(const zvl::XmlDocument& doc, KRLegacyPropertyGroupAPI* pViewCaseGroup);
     // The class type of a class type name ("KR_CT_SCALAR_SETTINGS": 108), or
     // the text read as a decimal integer (0 when it is none).
     static int GetClassTypeFromString(const zvl::String& sClassType);
     // Appends the values of the element's "Property" children to the group;
     // false when a value cannot be added (the rest is then not read).
-    bool GetPropertyGroup(const zvl::XmlElement* pGroupElement, KRLegacyPropertyGroupAPI* pGroup) const;
+    [[nodiscard]] bool GetPropertyGroup(const zvl::XmlElement* pGroupElement, KRLegacyPropertyGroupAPI* pGroup) const;
 };

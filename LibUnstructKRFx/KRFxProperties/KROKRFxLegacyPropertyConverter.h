@@ -84,10 +84,10 @@ public:
                                                   const KRPropertyValue* krPropVal);
 
     // The tests that choose a result's colour mapper (the bundle's groups).
-    bool hasDifferentTopAndBottomColorLevels(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
-    bool hasUniformLevels(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
-    bool hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
-    bool hasEqualSizeLevels(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
+    [[nodiscard]] bool hasDifferentTopAndBottomColorLevels(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
+    [[nodiscard]] bool hasUniformLevels(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
+    [[nodiscard]] bool hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
+    [[nodiscard]] bool hasEqualSizeLevels(KRFxLPC_ScalarSettingsBundleAPI* pBundle) const;
 
 private:
     class SetCache;
@@ -95,7 +95,8 @@ private:
 
     // The test with the built-in level colours of each (level count,
     // colouring) built once per cache.
-    bool hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle, LevelColorCache* pCache) const;
+    [[nodiscard]] bool hasCustomLevelsColorScheme(KRFxLPC_ScalarSettingsBundleAPI* pBundle,
+                                                  LevelColorCache* pCache) const;
 
     zvl::ref<zvl::PropertySetCollection> convert(const KRFxLegacyGroupLookups& lookups) const;
 

@@ -2,13 +2,12 @@
 // database (ascending id) at most one colour mapper and one colour legend,
 // from the result's scalar settings, colour legend and level groups. The
 // built-in level colours that the custom-colour test compares with come
-// from one colour legend per (level count, colouring) and call.
+// from one legend lookup per (level count, colouring) and call.
 
 #include "KRFxProperties/KROKRFxLegacyConversionSupport.h"
+#include "KRFxProperties/KROKRFxLegendLevelColors.h"
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"
 #include "LegacyProperties/KROLegacyAPIPropID.h"
-
-#include "KROColorLegend.h"
 
 #include "zvlAssert.h"
 #include "zvlMath.h"
@@ -61,22 +60,14 @@ zvl::Variant KRFxLegacyColorValuePair(const zvl::Color3f& color, double dValue)
 
 // The top colours that a levels-mode legend of n evenly spaced levels gives
 // each level under a colouring. Results usually share their level count and
-// colouring, so one legend serves them all.
+// colouring, so one lookup serves them all.
 class KRFxLegacyPropertyConverter::LevelColorCache
 {
 public:
     const std::vector<KRByteColor>& topColors(int iNumLevels, int iColoring)
     {
         std::vector<KRByteColor>& colors = m_colors[std::make_pair(iNumLevels, iColoring)];
-        if (colors.empty() && iNumLevels > 0)
-        {
-            zvl::ref<KRColorLegend> pLegend = new KRColorLegend;
-            pLegend->SetMode(KR_LEGEND_LEVELS);
-            pLegend->SetNumLevels(iNumLevels, true);
-            pLegend->SetLegendColoring(static_cast<KRLegendColoring>(iColoring), true);
-            colors.reserve(static_cast<size_t>(pLegend->GetNumLevels()));
-            for (int i = 0; i < pLegend->GetNumLevels(); ++i) colors.push_back(pLegend->GetLevel(i).GetTopColor());
-        }
+        if (colors.empty() && iNumLevels > 0) colors = KRFxBuiltInLevelTopColors(iNumLevels, iColoring);
         return colors;
     }
 

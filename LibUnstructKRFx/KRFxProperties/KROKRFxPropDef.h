@@ -57,7 +57,7 @@ public:
     // An HTML fragment for the documentation page.
     const char* description() const { return m_description; }
     // Used by the library itself and left off the documentation page.
-    bool internal() const { return m_internal; }
+    [[nodiscard]] bool internal() const { return m_internal; }
 
 private:
     const char* m_keyword;
@@ -88,7 +88,7 @@ public:
     // property one of its legal values. Appends one message per bad key to
     // the list when one is given (null: only the answer). True when no key
     // is bad.
-    static bool validate(const zvl::PropertySet& propertySet, std::vector<zvl::String>* messages);
+    [[nodiscard]] static bool validate(const zvl::PropertySet& propertySet, std::vector<zvl::String>* messages);
 };
 
 // A definition bound to its property class. Adds no data; copied by value.
@@ -638,10 +638,11 @@ public:
     // problem ("Property group '<type>' does not exist."). Empty entries are
     // skipped. Appends one message per problem when a list is given, behind
     // what it held; true when no problem was found.
-    static bool validate(const zvl::PropertySetCollection& collection, std::vector<zvl::String>* messages);
+    [[nodiscard]] static bool validate(const zvl::PropertySetCollection& collection,
+                                       std::vector<zvl::String>* messages);
     // Writes the HTML page of every class and every property that is not
     // internal into the file (emptied first; the name may hold any
     // character, it is opened by its UTF-8 form). False when the file cannot
     // be opened or a line cannot be written.
-    static bool generateDocumentation(zvl::String fileName);
+    [[nodiscard]] static bool generateDocumentation(zvl::String fileName);
 };

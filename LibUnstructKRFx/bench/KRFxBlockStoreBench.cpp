@@ -8,7 +8,7 @@
 #include "BenchFiles.h"
 
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlXmlDocument.h"

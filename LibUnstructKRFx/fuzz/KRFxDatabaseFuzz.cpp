@@ -12,6 +12,10 @@
 //
 // Assertions continue, as in a host that does not stop on them (see
 // KRFFuzzFiles.h).
+//
+// The harness drops the results of the calls it drives (cast to void): on
+// hostile input any of them may fail, and what is looked for is a crash, a
+// leak or a failed assertion, not an answer.
 
 #include "KRFxFuzzInput.h"
 
@@ -19,11 +23,11 @@
 #include "Database/KRODataFEMGeometryInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Foundation/KROFloatArray.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROIntArray.h"
 #include "KRFx/KROKRFxAccess.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFxBlocks/KROKRFxElementBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryBlock.h"
@@ -61,7 +65,7 @@ namespace {
 bool KRFxDbFuzzOpen(KRFxAccess& access, const KRFxZipMemFile* pMemFile)
 {
     if (!access.Open(pMemFile, KR_ZIP_OPEN_READ_ONLY)) return false;
-    access.SetPassword(KRString(L"fuzz"));
+    static_cast<void>(access.SetPassword(KRString(L"fuzz")));
     return true;
 }
 
@@ -69,14 +73,14 @@ bool KRFxDbFuzzOpen(KRFxAccess& access, const KRFxZipMemFile* pMemFile)
 void KRFxDbFuzzReadAsEveryKind(KRFxDatabase& db, const KRString& sFile, int iNumItems)
 {
     KRIntArray ai;
-    db.ReadDataInt(sFile, &ai, iNumItems);
+    static_cast<void>(db.ReadDataInt(sFile, &ai, iNumItems));
     KRFloatArray af;
-    db.ReadDataFloat(sFile, &af, iNumItems);
-    db.ReadDataTensor(sFile, &af, iNumItems);
+    static_cast<void>(db.ReadDataFloat(sFile, &af, iNumItems));
+    static_cast<void>(db.ReadDataTensor(sFile, &af, iNumItems));
     KRVectorFloatArray av;
-    db.ReadDataVector(sFile, &av, iNumItems);
+    static_cast<void>(db.ReadDataVector(sFile, &av, iNumItems));
     KRUbyteArray aub;
-    db.ReadData(sFile, &aub, iNumItems);
+    static_cast<void>(db.ReadData(sFile, &aub, iNumItems));
 }
 
 // The answers a reader asks of a block's kind, before and after reading it.
@@ -95,7 +99,7 @@ void KRFxDbFuzzBlockGetters(KRFxDatabase& db, KRFxBlock* pBlock)
     {
         pFaces->GetOrParseNodeBlockID();
         std::unique_ptr<KRIFS> ifs(pFaces->GetIFS());
-        if (ifs) ifs->Prepare();
+        if (ifs) static_cast<void>(ifs->Prepare());
     }
     else if (KRFxElementBlock* pElements = dynamic_cast<KRFxElementBlock*>(pBlock))
     {
@@ -112,14 +116,14 @@ void KRFxDbFuzzBlockGetters(KRFxDatabase& db, KRFxBlock* pBlock)
         zvl::ref<KRDataFEMElements> set(pElements->GetFEMElements());
         pElements->FreeBlock();
         pElements->SetShellsOnlyFlag(true);
-        pElements->ReadBlock();
+        static_cast<void>(pElements->ReadBlock());
         set = pElements->GetFEMElements();
     }
     else if (KRFxGeometryBlock* pGeometry = dynamic_cast<KRFxGeometryBlock*>(pBlock))
     {
-        pGeometry->HasGeometryCountPerState();
+        static_cast<void>(pGeometry->HasGeometryCountPerState());
         KRDataFEMGeometryInfoINPArray legacy;
-        pGeometry->GetLegacyGeometryInfo(&legacy, nullptr);
+        static_cast<void>(pGeometry->GetLegacyGeometryInfo(&legacy, nullptr));
         if (!pGeometry->ReadBlock()) return;
         pGeometry->GetStateByID(1);
         KRFxBlockType eType = KRFX_BLOCK_INVALID;
@@ -155,9 +159,9 @@ void KRFxDbFuzzBlockGetters(KRFxDatabase& db, KRFxBlock* pBlock)
     else if (KRFxSetBlock* pSet = dynamic_cast<KRFxSetBlock*>(pBlock))
     {
         pSet->GetTotalNumItems();
-        pSet->ReadBlock();
+        static_cast<void>(pSet->ReadBlock());
         pSet->FreeBlock();
-        pSet->ReadBlock();
+        static_cast<void>(pSet->ReadBlock());
     }
     else if (KRFxResultBlock* pResult = dynamic_cast<KRFxResultBlock*>(pBlock))
     {
@@ -179,7 +183,7 @@ void KRFxDbFuzzBlockGetters(KRFxDatabase& db, KRFxBlock* pBlock)
 void KRFxDbFuzzDatabase(KRFxAccess& access, const KRFxInfoDatabase& info)
 {
     KRFxDatabase db(&access);
-    db.Parse(info.m_sPath, nullptr);
+    static_cast<void>(db.Parse(info.m_sPath, nullptr));
     if (access.IsClosed()) return;
     for (int t = 0; t < KRFX_NUM_BLOCK_TYPES; ++t)
     {
@@ -189,7 +193,7 @@ void KRFxDbFuzzDatabase(KRFxAccess& access, const KRFxInfoDatabase& info)
             KRFxBlock* pBlock = db.GetBlockByIndex(eType, i);
             if (!pBlock) continue;
             db.GetBlockByID(eType, pBlock->GetID());
-            pBlock->ReadBlock();
+            static_cast<void>(pBlock->ReadBlock());
             pBlock->FreeBlock();
             KRFxDbFuzzBlockGetters(db, pBlock);
             pBlock->FreeBlock();
@@ -208,7 +212,7 @@ void KRFxDbFuzzDatabase(KRFxAccess& access, const KRFxInfoDatabase& info)
     }
     // Every entry of the folder as every kind, whatever its name.
     KRStringArray asFiles;
-    access.FindFiles(db.GetFolder(), true, &asFiles);
+    static_cast<void>(access.FindFiles(db.GetFolder(), true, &asFiles));
     const KRString sPrefix = db.GetFolder() + KRFxAccess::GetPathSeparator();
     for (int i = 0; i < asFiles.GetNumItems() && i < 32; ++i)
     {
@@ -225,19 +229,19 @@ void KRFxDbFuzzEntries(KRFxAccess& access, const KRStringArray& asFiles)
     {
         const KRString& sName = asFiles.Get(i);
         zvl::ref<KRRGBImage> image = new KRRGBImage();
-        access.ReadImage(sName, image.p());
+        static_cast<void>(access.ReadImage(sName, image.p()));
         KRFxZipRawData raw;
         if (access.InternalReadDataRaw(sName, KRFxAccess::SILENT, &raw) && raw.NumBytes() > 0)
         {
             zvl::Array<unsigned char> bytes;
             bytes.setSharedPtr(static_cast<unsigned char*>(const_cast<void*>(raw.DataPtr())), raw.NumBytes());
-            KRFxImageJpeg::loadImageFromMemory(image.p(), bytes);
+            static_cast<void>(KRFxImageJpeg::loadImageFromMemory(image.p(), bytes));
         }
         KRString sText;
-        access.ReadDataString(sName, &sText);
+        static_cast<void>(access.ReadDataString(sName, &sText));
         // A blank name is a caller's mistake the reader asserts.
         zvl::ref<zvl::PropertySetCollection> properties = new zvl::PropertySetCollection();
-        if (!sName.IsBlank()) access.ReadProperties(sName, properties.p());
+        if (!sName.IsBlank()) static_cast<void>(access.ReadProperties(sName, properties.p()));
         if (access.IsClosed()) return;
     }
 }
@@ -270,15 +274,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             KRFxInfoCase info;
             if (!access.GetCase(i, &info)) continue;
             zvl::ref<KRRGBImage> snapshot = new KRRGBImage();
-            access.GetCaseSnapshot(info.m_iID, snapshot.p());
+            static_cast<void>(access.GetCaseSnapshot(info.m_iID, snapshot.p()));
             KRString sDescription;
-            access.GetCaseDescription(info.m_iID, &sDescription);
+            static_cast<void>(access.GetCaseDescription(info.m_iID, &sDescription));
             if (access.IsClosed() && !KRFxDbFuzzOpen(access, memFile.p())) return 0;
         }
     }
     KRStringArray asFiles;
-    access.FindFiles(KRString(L""), true, &asFiles);
+    static_cast<void>(access.FindFiles(KRString(L""), true, &asFiles));
     KRFxDbFuzzEntries(access, asFiles);
-    access.Close();
+    static_cast<void>(access.Close());
     return 0;
 }

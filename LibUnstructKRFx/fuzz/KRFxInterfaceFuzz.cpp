@@ -14,6 +14,10 @@
 //
 // Assertions continue, as in a host that does not stop on them (see
 // KRFFuzzFiles.h).
+//
+// The harness drops the results of the calls it drives (cast to void): on
+// hostile input any of them may fail, and what is looked for is a crash, a
+// leak or a failed assertion, not an answer.
 
 #include "KRFxFuzzInput.h"
 #include "KRFFuzzStateRequest.h"
@@ -77,7 +81,7 @@ void KRFxIfFuzzListIDs(const KRFxZipMemFile* pMemFile, std::vector<int>* paiCase
 {
     KRFxAccess access;
     if (!access.Open(pMemFile, KR_ZIP_OPEN_READ_ONLY)) return;
-    access.SetPassword(KRString(L"fuzz"));
+    static_cast<void>(access.SetPassword(KRString(L"fuzz")));
     int iNum = 0;
     if (access.GetNumCases(&iNum))
     {
@@ -95,7 +99,7 @@ void KRFxIfFuzzListIDs(const KRFxZipMemFile* pMemFile, std::vector<int>* paiCase
             if (access.GetDatabase(i, &info)) paiDatabases->push_back(info.m_iID);
         }
     }
-    access.Close();
+    static_cast<void>(access.Close());
 }
 
 // Whether each listed case has view properties, then the properties with the
@@ -104,10 +108,10 @@ void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>&
 {
     for (int iID : aiCases)
     {
-        krfx.HasProperties(iID);
+        static_cast<void>(krfx.HasProperties(iID));
         zvl::ref<zvl::PropertySetCollection> sets(new zvl::PropertySetCollection);
         zvl::ref<KRImageCollection> images(new KRImageCollection);
-        krfx.GetCaseProperties(iID, sets.p(), images.p());
+        static_cast<void>(krfx.GetCaseProperties(iID, sets.p(), images.p()));
     }
 }
 
@@ -116,7 +120,7 @@ void KRFxIfFuzzCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>&
 void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector<int>& aiCases)
 {
     KRDatabaseMetaData metaData;
-    krfx.GetMetaData(&metaData, nullptr, nullptr);
+    static_cast<void>(krfx.GetMetaData(&metaData, nullptr, nullptr));
     for (int iID : aiCases)
     {
         zvl::ref<KRLegacyPropertyGroupAPI> groups(new KRLegacyPropertyGroupAPI);
@@ -130,10 +134,10 @@ void KRFxIfFuzzLegacyCaseProperties(KRDataKRFxInterface& krfx, const std::vector
 // IDs and state IDs found through the blocks of the small IDs seeds use.
 void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
 {
-    krfx.IsDisplayModelOnly();
-    krfx.HasPrecomputedCuttingPlanes();
-    krfx.HasPrecomputedIsosurfaces();
-    krfx.HasPrecomputedIsovolumes();
+    static_cast<void>(krfx.IsDisplayModelOnly());
+    static_cast<void>(krfx.HasPrecomputedCuttingPlanes());
+    static_cast<void>(krfx.HasPrecomputedIsosurfaces());
+    static_cast<void>(krfx.HasPrecomputedIsovolumes());
     std::vector<int> aiStates = {-1, 0, 1, 2};
     // IDs from 0: parameters refuse a negative one as misuse.
     for (int iID = 0; iID < 6; ++iID)
@@ -166,17 +170,17 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
         {
             KRFeatureExtractionResultPtrArray results;
             KRCutPlaneGrid* pGrid = nullptr;
-            krfx.GetCutPlane(plane, iStateID, &results, &pGrid, nullptr, &error);
+            static_cast<void>(krfx.GetCutPlane(plane, iStateID, &results, &pGrid, nullptr, &error));
             delete pGrid;
-            krfx.GetIsoSurface(surface, iStateID, &results, nullptr, &error);
-            krfx.GetIsoVolume(volume, iStateID, &results, nullptr, &error);
+            static_cast<void>(krfx.GetIsoSurface(surface, iStateID, &results, nullptr, &error));
+            static_cast<void>(krfx.GetIsoVolume(volume, iStateID, &results, nullptr, &error));
             for (int i = 0; i < results.GetSize(); ++i) delete results[i];
             KRDataPartScalarResult fringes;
             KRDataPartVectorResult vectors;
             KRCutSurfaceResult result;
             result.pFringes = &fringes;
             result.pVectors = &vectors;
-            krfx.GetCutSurface(cut, iStateID, &result, nullptr, &error);
+            static_cast<void>(krfx.GetCutSurface(cut, iStateID, &result, nullptr, &error));
         }
     }
     const KRIntArray aiGroups = krfx.GetPrecomputedParticleTraceIDs();
@@ -188,7 +192,8 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
             for (int iStateID : aiStates)
             {
                 zvl::ref<KRParticleTraceData> trace(new KRParticleTraceData);
-                krfx.GetParticleTrace(aiGroups[g], iTrace, traceParameters, iStateID, trace.p(), nullptr, &error);
+                static_cast<void>(
+                    krfx.GetParticleTrace(aiGroups[g], iTrace, traceParameters, iStateID, trace.p(), nullptr, &error));
             }
         }
     }
@@ -198,7 +203,7 @@ void KRFxIfFuzzStoredFeatures(KRDataKRFxInterface& krfx)
         krfx.GetPlotVariableNamesY(iPlot);
         const int iNumVariables = krfx.GetPlotNumVariablesX(iPlot);
         KRFloatArray afValues;
-        for (int v = 0; v < iNumVariables && v < 4; ++v) krfx.GetPlotValues(iPlot, v, &afValues);
+        for (int v = 0; v < iNumVariables && v < 4; ++v) static_cast<void>(krfx.GetPlotValues(iPlot, v, &afValues));
     }
 }
 
@@ -221,7 +226,7 @@ void KRFxIfFuzzRegistrations(KRDataKRFxInterface& krfx)
         KRFeatureExtractionResultPtrArray results;
         KRCutPlaneGrid* pGrid = nullptr;
         if (const KRCutPlaneParameters* pParams = planes.GetParameters(i))
-            krfx.GetCutPlane(*pParams, 1, &results, &pGrid, nullptr, nullptr);
+            static_cast<void>(krfx.GetCutPlane(*pParams, 1, &results, &pGrid, nullptr, nullptr));
         delete pGrid;
         for (int r = 0; r < results.GetSize(); ++r) delete results[r];
     }
@@ -233,26 +238,26 @@ void KRFxIfFuzzExercise(KRDataKRFxInterface& krfx, const std::vector<int>& aiCas
 {
     krfx.GetCurrentCaseDescription();
     krfx.GetKRFxInfo();
-    krfx.HasPreComputedFeatures();
+    static_cast<void>(krfx.HasPreComputedFeatures());
     const int iNumCases = krfx.GetNumCases();
     for (int i = 0; i < iNumCases && i < 4; ++i)
     {
         KRFxInfoCase info;
-        krfx.GetCase(i, &info);
+        static_cast<void>(krfx.GetCase(i, &info));
     }
     bool bChanged = false;
-    for (int iID : aiDatabases) krfx.SetActiveDatabase(iID, &bChanged);
+    for (int iID : aiDatabases) static_cast<void>(krfx.SetActiveDatabase(iID, &bChanged));
     for (int iID : aiCases)
     {
-        krfx.SetCurrentCaseID(iID, &bChanged);
+        static_cast<void>(krfx.SetCurrentCaseID(iID, &bChanged));
         zvl::ref<KRLegacyPropertyGroupAPI> group(new KRLegacyPropertyGroupAPI);
-        krfx.ReadLegacyPropertiesFromArchive(iID, group.p());
+        static_cast<void>(krfx.ReadLegacyPropertiesFromArchive(iID, group.p()));
     }
     KRFxIfFuzzCaseProperties(krfx, aiCases);
     KRFxIfFuzzLegacyCaseProperties(krfx, aiCases);
     KRFxIfFuzzStoredFeatures(krfx);
     KRFxIfFuzzRegistrations(krfx);
-    krfx.HasPreComputedFeatures();
+    static_cast<void>(krfx.HasPreComputedFeatures());
 }
 
 // States loaded per input: the first few and the last.
@@ -266,7 +271,7 @@ void KRFxIfFuzzRanges(KRDataKRFxInterface& krfx, const KRDataResultInfoINPArray&
     {
         if (i < 0 || i >= aInfos.GetSize()) continue;
         KRRealMinMax range;
-        krfx.GetResultMinMax(eType, KRResultID(aInfos[i]->GetID(), -1), 0, iStateID, &range);
+        static_cast<void>(krfx.GetResultMinMax(eType, KRResultID(aInfos[i]->GetID(), -1), 0, iStateID, &range));
     }
 }
 
@@ -294,13 +299,7 @@ void KRFxIfFuzzLoadStates(const std::string& path)
     if (iNumStates > kKRFxIfFuzzFirstStates) aiStates.push_back(pMetaData->GetStates()[iNumStates - 1]->GetID());
     for (int iStateID : aiStates)
     {
-        if (!database->AddState(iStateID, request.All(), false, nullptr, &error))
-        {
-            // One kind that fails fails the whole request: load each kind
-            // alone, so that the others are still read.
-            for (int iKind = 0; iKind < krffuzz::StateRequest::kNumKinds; ++iKind)
-                database->AddState(iStateID, request.OneKind(iKind), true, nullptr, &error);
-        }
+        krffuzz::AddStateKindByKind(*database, iStateID, request, &error);
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetScalars(), KRFEM_RESTYPE_SCALAR, iStateID);
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetVectors(), KRFEM_RESTYPE_VECTOR, iStateID);
         KRFxIfFuzzRanges(*pInterface, pMetaData->GetTensors(), KRFEM_RESTYPE_TENSOR, iStateID);
@@ -343,7 +342,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             if (krfx.Open(memFile.p(), iCaseID, nullptr, nullptr)) KRFxIfFuzzExercise(krfx, aiCases, aiDatabases);
         }
-        krfx.Close();
+        static_cast<void>(krfx.Close());
     }
 
     // Through a file name with the first listed case's ID.
@@ -358,9 +357,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (krfx.Open(asFiles, nullptr, nullptr))
         {
             KRFxIfFuzzExercise(krfx, aiCases, aiDatabases);
-            krfx.Reload();
+            static_cast<void>(krfx.Reload());
         }
-        krfx.Close();
+        static_cast<void>(krfx.Close());
         KRFxIfFuzzLoadStates(path);
         std::remove(path.c_str());
     }

@@ -10,7 +10,7 @@
 
 #include "Chunks/zvlwpxChunkVertexNumbering.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrameSet.h"
@@ -328,7 +328,11 @@ bool PartChunker::addChunksToFrameFromTesselatedExpandedElements(PktFrame* frame
 bool PartChunker::createSingleChunk(PktFrame* frame, FragmentRepo* repo, PartChunkData* partChunkData)
 {
     ZVL_ASSERT_RETURN(frame && repo && partChunkData, false);
-    const KRVizDataVertices* vertexData = m_part->GetVizDataVertices();
+    // The primitives' corners address the split vertices when the part was
+    // split at sharp edges; paired with the part's own array they would
+    // name the wrong (or missing) vertices.
+    const KRVizDataVertices* vertexData = partChunkData->splitVertices.notNull() ? partChunkData->splitVertices.p()
+                                                                                : m_part->GetVizDataVertices();
     const zvl::Array<zvl::Vec3f>* triangleVertices = vertexData ? vertexData->trianglesVertexArray() : nullptr;
     if (!triangleVertices || partChunkData->primitiveCount() == 0) return true;
     const int partIndex = m_part->GetPartIndex();

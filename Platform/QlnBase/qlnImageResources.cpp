@@ -28,4 +28,11 @@ Image* ImageResources::imageResource(const Str& name) const
     return nullptr;
 }
 
+std::map<Str, PtrRef<Image>> ImageResources::allImageResources() const
+{
+    std::map<Str, PtrRef<Image>> all;
+    for (size_t i = 0; i < m_names.size() && i < m_images.size(); ++i) all[m_names[i]] = m_images[i];
+    return all;
+}
+
 } // namespace qln

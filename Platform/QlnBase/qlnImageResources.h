@@ -10,6 +10,7 @@
 #include "qlnStr.h"
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 namespace qln {
@@ -28,6 +29,8 @@ public:
     void addImageResource(const Str& name, Image* image);
     // The image under the name, or null.
     Image* imageResource(const Str& name) const;
+    // Every image by its name, in the names' order.
+    std::map<Str, PtrRef<Image>> allImageResources() const;
 
 private:
     std::vector<Str> m_names;

@@ -13,13 +13,13 @@ size_t PropertySet::indexOfKey(const Str& key) const
 
 bool PropertySet::hasKey(const Str& key) const { return indexOfKey(key) < m_keys.size(); }
 
-zvl::Variant PropertySet::value(const Str& key) const
+Variant PropertySet::value(const Str& key) const
 {
     const size_t index = indexOfKey(key);
-    return index < m_values.size() ? m_values[index] : zvl::Variant();
+    return index < m_values.size() ? m_values[index] : Variant();
 }
 
-void PropertySet::setValue(const Str& key, const zvl::Variant& value)
+void PropertySet::setValue(const Str& key, const Variant& value)
 {
     const size_t index = indexOfKey(key);
     if (index < m_values.size())

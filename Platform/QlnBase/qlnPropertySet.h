@@ -1,13 +1,13 @@
 #pragma once
 
 // A public property set: a class type and keyed values, in the order the
-// keys were first set; setting a key again replaces its value in place. The
-// values are the framework's tagged values, as the stored property forms
-// carry them.
+// keys were first set; setting a key again replaces its value in place. A
+// set holds at most a few dozen keys, so a key is found by a scan in key
+// order, which allocates nothing.
 
 #include "qlnRefCountedObject.h"
 #include "qlnStr.h"
-#include "zvlVariant.h"
+#include "qlnVariant.h"
 
 #include <cstddef>
 #include <vector>
@@ -23,18 +23,18 @@ public:
     size_t count() const { return m_keys.size(); }
     // Keys and values pairwise, in the order the keys were first set.
     const std::vector<Str>& allKeys() const { return m_keys; }
-    const std::vector<zvl::Variant>& allValues() const { return m_values; }
+    const std::vector<Variant>& allValues() const { return m_values; }
     bool hasKey(const Str& key) const;
     // An invalid value when the key is not set.
-    zvl::Variant value(const Str& key) const;
-    void setValue(const Str& key, const zvl::Variant& value);
+    Variant value(const Str& key) const;
+    void setValue(const Str& key, const Variant& value);
 
 private:
     size_t indexOfKey(const Str& key) const;
 
     Str m_classType;
     std::vector<Str> m_keys;
-    std::vector<zvl::Variant> m_values;
+    std::vector<Variant> m_values;
 };
 
 } // namespace qln

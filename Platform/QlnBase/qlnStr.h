@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qln {
 
@@ -44,8 +45,25 @@ public:
     Str arg(unsigned long long a) const;
     Str arg(double a, char format = 'g', int precision = -1) const;
 
+    // Lower case, by the framework string's rule.
+    Str toLower() const;
+    // The pieces between the separators, empty ones included, so n
+    // separators always give n + 1 pieces ("a,,b" gives "a", "", "b"). An
+    // empty separator gives the whole text as one piece.
+    std::vector<Str> split(const Str& separator) const;
+    // The decimal integer the text spells (spaces around it allowed); 0 and
+    // *ok false when it is not one or lies outside the int range.
+    int toInt(bool* ok = nullptr) const;
+
     static Str number(int value);
     static Str number(double value, char format = 'g', int precision = -1);
+
+    // Number conversions independent of the process locale (a point is the
+    // decimal separator); text that is not a number, or a number out of the
+    // type's range, gives 0.
+    unsigned int toUInt() const;
+    double toDouble() const;
+    float toFloat() const;
 
 private:
     std::string m_utf8;

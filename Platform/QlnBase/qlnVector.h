@@ -85,6 +85,15 @@ public:
         m_v[2] /= len;
         return true;
     }
+    // Moves the point by a 4x4 matrix (qln::Mat4d or any type with
+    // rowCol(row, column)), points taken as columns with w = 1.
+    template <typename M>
+    void transformPoint(const M& m)
+    {
+        const T px = x(), py = y(), pz = z();
+        for (int r = 0; r < 3; ++r)
+            m_v[r] = T(m.rowCol(r, 0) * px + m.rowCol(r, 1) * py + m.rowCol(r, 2) * pz + m.rowCol(r, 3));
+    }
 
 private:
     T m_v[3];

@@ -5,9 +5,10 @@
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
 
+#include "qlnImageIoPng.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <png.h>
 
 #include <cstdio>
 
@@ -151,37 +152,7 @@ bool HeadlessOpenGLContext::writePng(const std::string& filePath, const std::vec
                                      unsigned int width, unsigned int height)
 {
     if (rgbaBottomUp.size() != static_cast<size_t>(width) * height * 4) return false;
-    FILE* file = std::fopen(filePath.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    // An opaque picture (the usual one) is stored without its alpha bytes.
-    bool opaque = true;
-    for (size_t i = 3; i < rgbaBottomUp.size() && opaque; i += 4) opaque = rgbaBottomUp[i] == 255;
-    png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Fast settings: one cheap filter instead of trying all five per row,
-    // and zlib's fastest level. Rendered pictures (large areas of one
-    // colour) still pack well, and writing stays a small share of drawing.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_write_info(png, info);
-    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (unsigned int row = 0; row < height; ++row)
-    {
-        // PNG rows run top down.
-        png_write_row(png, rgbaBottomUp.data() + static_cast<size_t>(height - 1 - row) * width * 4);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return qln::ImageIoPng::saveRgba(qln::Str(filePath), rgbaBottomUp.data(), width, height, true);
 }
 
 } // namespace zvl

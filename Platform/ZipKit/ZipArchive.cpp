@@ -5,15 +5,18 @@
 #include "ZipFile.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
+#include "ZipStreamWriter.h"
 
 #include <zip.h>
 #include <zlib.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_set>
 
@@ -90,6 +93,10 @@ std::string CZipArchive::EmptyArchiveBytes()
 void CZipArchive::Reset()
 {
     m_pZip = nullptr;
+    // Dropping the writer removes the file it was writing.
+    m_pStream.reset();
+    if (!m_sHandedOver.empty()) ::unlink(m_sHandedOver.c_str());
+    m_sHandedOver.clear();
     if (m_pMemSource) zip_source_free(m_pMemSource);
     m_pMemSource = nullptr;
     m_pMemFile = nullptr;
@@ -164,7 +171,7 @@ std::string CZipArchive::FindDuplicateName() const
 
 bool CZipArchive::Open(const std::string& sPath, int iMode)
 {
-    if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
+    if (IsOpen() || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
     {
         // libzip makes no file before it commits entries: put an empty
@@ -175,6 +182,19 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
         if (!CZipFile::WriteWhole(sPath, sEmpty.data(), sEmpty.size()))
             throw CZipException(std::string("Cannot create the file: ") +
                                 (errno ? std::strerror(errno) : "write failed"));
+        // The entries go to a new file beside it as they come.
+        std::unique_ptr<CZipStreamWriter> pStream(new CZipStreamWriter);
+        errno = 0;
+        if (!pStream->Open(sPath))
+            throw CZipException(std::string("Cannot create the file: ") +
+                                (errno ? std::strerror(errno) : "open failed"));
+        m_pStream = std::move(pStream);
+        m_sPath = sPath;
+        m_bReadOnly = false;
+        m_uArchiveSize = sEmpty.size();
+        m_aLive.clear();
+        m_aPosition.clear();
+        return true;
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -193,7 +213,7 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
 
 bool CZipArchive::Open(CZipMemFile& memFile, int iMode, bool bAutoClose)
 {
-    if (m_pZip || iMode < zipOpen || iMode > zipCreate) return false;
+    if (IsOpen() || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
     {
         const std::string sEmpty = EmptyArchiveBytes();
@@ -203,9 +223,21 @@ bool CZipArchive::Open(CZipMemFile& memFile, int iMode, bool bAutoClose)
     }
     zip_error_t error;
     zip_error_init(&error);
-    m_pMemSource = zip_source_buffer_create(memFile.GetData(), memFile.GetLength(), 0, &error);
+    // libzip gets a copy of its own: when it commits an update it may share
+    // and later free the fragments of its input, which must therefore never
+    // be the memory file's buffer (that buffer is rewritten and regrown on
+    // close).
+    void* pCopy = nullptr;
+    if (memFile.GetLength() > 0)
+    {
+        pCopy = std::malloc(memFile.GetLength());
+        if (!pCopy) throw CZipException("Not enough memory.");
+        std::memcpy(pCopy, memFile.GetData(), memFile.GetLength());
+    }
+    m_pMemSource = zip_source_buffer_create(pCopy, memFile.GetLength(), 1, &error);
     if (!m_pMemSource)
     {
+        std::free(pCopy);
         const std::string sText = zip_error_strerror(&error);
         zip_error_fini(&error);
         throw CZipException(sText);
@@ -223,6 +255,11 @@ bool CZipArchive::Open(CZipMemFile& memFile, int iMode, bool bAutoClose)
 
 void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
 {
+    if (m_pStream)
+    {
+        CloseStream(bAfterException, bUpdateTimeStamp);
+        return;
+    }
     if (!m_pZip) return;
     // An auto-closed memory file is let go whichever way the archive ends.
     CZipMemFile* pAutoClosed = m_bAutoClose ? m_pMemFile : nullptr;
@@ -245,6 +282,14 @@ void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
     }
     m_pZip = nullptr;
     std::string sError;
+    // A new archive file handed to libzip: its file goes over the path.
+    if (!bEmpty && !m_sHandedOver.empty())
+    {
+        if (std::rename(m_sHandedOver.c_str(), m_sPath.c_str()) != 0)
+            sError = std::string("Renaming temporary file failed: ") + std::strerror(errno);
+        else
+            m_sHandedOver.clear();
+    }
     if (bEmpty)
     {
         // libzip removes the file of an archive without entries.
@@ -298,6 +343,81 @@ void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
     if (!sError.empty()) throw CZipException(sError);
 }
 
+void CZipArchive::CloseStream(bool bAfterException, bool bUpdateTimeStamp)
+{
+    // Without live entries the path keeps the empty archive its creation
+    // wrote, and the file being written is dropped with the writer.
+    if (bAfterException || m_aLive.empty())
+    {
+        Reset();
+        return;
+    }
+    time_t newest = 0;
+    if (bUpdateTimeStamp)
+        for (uint64_t uEntry : m_aLive)
+            newest = std::max(newest, m_pStream->GetEntry(static_cast<size_t>(uEntry)).mtime);
+    std::string sError;
+    if (!m_pStream->Finish(m_aLive, nullptr))
+        sError = m_pStream->GetError();
+    else if (newest > 0)
+    {
+        const struct timeval times[2] = {{newest, 0}, {newest, 0}};
+        if (::utimes(m_sPath.c_str(), times) != 0) sError = std::string("Cannot set the file time: ") + std::strerror(errno);
+    }
+    Reset();
+    if (!sError.empty()) throw CZipException(sError);
+}
+
+void CZipArchive::LeaveStream()
+{
+    std::unique_ptr<CZipStreamWriter> pStream = std::move(m_pStream);
+    if (m_aLive.empty())
+    {
+        // Nothing worth keeping: libzip starts on the empty archive at the
+        // path, as for an archive created in memory.
+        pStream->Discard();
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source* pSource = zip_source_file_create(m_sPath.c_str(), 0, -1, &error);
+        const std::string sText = pSource ? "" : zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (!pSource)
+        {
+            Reset();
+            throw CZipException(sText);
+        }
+        OpenSource(pSource, zipCreate);
+    }
+    else
+    {
+        std::string sTemporary;
+        if (!pStream->Finish(m_aLive, &sTemporary))
+        {
+            const std::string sText = pStream->GetError();
+            Reset();
+            throw CZipException(sText);
+        }
+        // Removed with the archive from here on, unless Close renames it.
+        m_sHandedOver = sTemporary;
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source* pSource = zip_source_file_create(sTemporary.c_str(), 0, -1, &error);
+        const std::string sText = pSource ? "" : zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (!pSource)
+        {
+            Reset();
+            throw CZipException(sText);
+        }
+        // The central directory lists the live entries in their order, so
+        // libzip's indices are the positions.
+        OpenSource(pSource, zipOpen);
+        m_bChanged = true;
+    }
+    if (!m_sPassword.empty() && zip_set_default_password(m_pZip, m_sPassword.c_str()) != 0)
+        throw CZipException(zip_strerror(m_pZip));
+}
+
 time_t CZipArchive::NewestEntryTime() const
 {
     time_t newest = 0;
@@ -319,13 +439,13 @@ void CZipArchive::RebuildPositions() const
 
 long long CZipArchive::ToZipIndex(int iIndex) const
 {
-    if (!m_pZip || iIndex < 0 || static_cast<size_t>(iIndex) >= m_aLive.size()) return -1;
+    if (!IsOpen() || iIndex < 0 || static_cast<size_t>(iIndex) >= m_aLive.size()) return -1;
     return static_cast<long long>(m_aLive[static_cast<size_t>(iIndex)]);
 }
 
 int CZipArchive::GetCount() const
 {
-    return m_pZip ? static_cast<int>(m_aLive.size()) : 0;
+    return IsOpen() ? static_cast<int>(m_aLive.size()) : 0;
 }
 
 bool CZipArchive::GetFileInfo(CZipFileHeader& header, int iIndex) const
@@ -333,6 +453,16 @@ bool CZipArchive::GetFileInfo(CZipFileHeader& header, int iIndex) const
     const long long iZip = ToZipIndex(iIndex);
     if (iZip < 0) return false;
     header = CZipFileHeader();
+    if (m_pStream)
+    {
+        const CZipStreamWriter::Entry& entry = m_pStream->GetEntry(static_cast<size_t>(iZip));
+        header.m_sFileName = entry.sName;
+        header.m_uUncomprSize = entry.ullSize;
+        header.m_uComprSize = entry.ullCompressed;
+        header.m_iMethod = entry.iMethod;
+        header.m_bPending = true;
+        return true;
+    }
     const auto pending = m_pending.find(static_cast<uint64_t>(iZip));
     if (pending != m_pending.end())
     {
@@ -357,9 +487,10 @@ bool CZipArchive::GetFileInfo(CZipFileHeader& header, int iIndex) const
 
 int CZipArchive::FindFile(const std::string& sName) const
 {
-    if (!m_pZip) return -1;
+    if (!IsOpen()) return -1;
     const bool bPlainName = sName.find('\\') == std::string::npos;
-    const zip_int64_t iZip = zip_name_locate(m_pZip, bPlainName ? sName.c_str() : ZipKitStoredName(sName).c_str(), 0);
+    const zip_int64_t iZip = m_pStream ? m_pStream->Find(bPlainName ? sName : ZipKitStoredName(sName))
+                                       : zip_name_locate(m_pZip, bPlainName ? sName.c_str() : ZipKitStoredName(sName).c_str(), 0);
     if (iZip < 0) return -1;
     if (m_bPositionsStale) RebuildPositions();
     return static_cast<size_t>(iZip) < m_aPosition.size() ? m_aPosition[static_cast<size_t>(iZip)] : -1;
@@ -451,10 +582,14 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
     const uint64_t iZip = static_cast<uint64_t>(ToZipIndex(iIndex));
     const size_t uSize = static_cast<size_t>(header.m_uUncomprSize);
     if (static_cast<uint64_t>(uSize) != header.m_uUncomprSize) throw CZipException("Entry too large.");
+    // Entries of this session held in memory go to the sink from there.
     const auto pending = m_pending.find(iZip);
-    if (pending != m_pending.end())
+    const std::vector<unsigned char>* pHeld = pending != m_pending.end() ? &pending->second->bytes : nullptr;
+    if (m_pStream && m_pStream->GetEntry(static_cast<size_t>(iZip)).bKept)
+        pHeld = &m_pStream->GetEntry(static_cast<size_t>(iZip)).kept;
+    if (pHeld)
     {
-        const std::vector<unsigned char>& bytes = pending->second->bytes;
+        const std::vector<unsigned char>& bytes = *pHeld;
         for (size_t uDone = 0; uDone < bytes.size(); uDone += kPieceBytes)
             if (!fnSink(pContext, bytes.data() + uDone, std::min(kPieceBytes, bytes.size() - uDone), uDone))
                 return false;
@@ -468,7 +603,9 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
     // go through libzip, which decrypts and checks them.
     bool bWrongPassword = false;
     std::string sError;
-    if (header.m_iMethod != CZipFileHeader::methodDeflate && header.m_iMethod != CZipFileHeader::methodStore)
+    if (m_pStream)
+        sError = ExtractStreamed(iZip, pieces, uBufSize);
+    else if (header.m_iMethod != CZipFileHeader::methodDeflate && header.m_iMethod != CZipFileHeader::methodStore)
         sError = ExtractThroughLibrary(iZip, pieces, &bWrongPassword);
     else
         sError = ExtractRaw(iZip, header.m_iMethod == CZipFileHeader::methodDeflate, pieces, uBufSize,
@@ -482,7 +619,7 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
 bool CZipArchive::IsPasswordRefused(int iIndex)
 {
     const long long iZip = ToZipIndex(iIndex);
-    if (iZip < 0 || m_pending.count(static_cast<uint64_t>(iZip))) return false;
+    if (iZip < 0 || m_pStream || m_pending.count(static_cast<uint64_t>(iZip))) return false;
     zip_stat_t stat;
     if (zip_stat_index(m_pZip, static_cast<zip_uint64_t>(iZip), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method == ZIP_EM_NONE)
@@ -578,18 +715,24 @@ public:
         : m_pFile(pFile), m_ullLeft(ullDataBytes), m_pAes(pAes)
     {
     }
+    // The bytes at an offset of a new archive file being written.
+    CZipKitRawSource(CZipStreamWriter* pStream, uint64_t ullOffset, uint64_t ullDataBytes)
+        : m_pStream(pStream), m_ullOffset(ullOffset), m_ullLeft(ullDataBytes)
+    {
+    }
     // Up to uCount bytes; 0 at the end of the data, -1 on an error (the text
     // in Error()).
     zip_int64_t Read(unsigned char* pData, size_t uCount)
     {
         const size_t uAsk = static_cast<size_t>(std::min<uint64_t>(uCount, m_ullLeft));
         if (uAsk == 0) return 0;
-        const zip_int64_t iRead = zip_fread(m_pFile, pData, uAsk);
+        const zip_int64_t iRead = m_pStream ? m_pStream->ReadAt(m_ullOffset, pData, uAsk) : zip_fread(m_pFile, pData, uAsk);
         if (iRead < 0)
         {
-            m_sError = zip_file_strerror(m_pFile);
+            m_sError = m_pStream ? "Could not read the entry back." : zip_file_strerror(m_pFile);
             return -1;
         }
+        m_ullOffset += static_cast<uint64_t>(iRead);
         m_ullLeft -= static_cast<uint64_t>(iRead);
         if (m_pAes && iRead > 0 && !m_pAes->Decrypt(pData, static_cast<size_t>(iRead)))
         {
@@ -601,9 +744,11 @@ public:
     const std::string& Error() const { return m_sError; }
 
 private:
-    zip_file_t* m_pFile;
+    zip_file_t* m_pFile = nullptr;
+    CZipStreamWriter* m_pStream = nullptr;
+    uint64_t m_ullOffset = 0;
     uint64_t m_ullLeft;
-    CZipAesDecryptor* m_pAes;
+    CZipAesDecryptor* m_pAes = nullptr;
     std::string m_sError;
 };
 
@@ -663,11 +808,7 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
         CZipKitRawSource source(pFile, stat.comp_size - ullFrame, pAes.get());
         if (bDeflated)
         {
-            // Compressed bytes are read in pieces of the buffer size, from
-            // 64 KiB to 256 KiB: larger ones would only leave the cache.
-            const size_t uInput = std::min<size_t>(std::max<size_t>(uBufSize, 65536), 262144);
-            if (m_input.size() != uInput) m_input.resize(uInput);
-            sError = InflateInto(source, pieces, m_input);
+            sError = InflateInto(source, pieces, InputBuffer(uBufSize));
         }
         else
         {
@@ -684,6 +825,27 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
             sError = "CRC error";
     }
     zip_fclose(pFile);
+    return sError;
+}
+
+std::vector<unsigned char>& CZipArchive::InputBuffer(size_t uBufSize)
+{
+    // Compressed bytes are read in pieces of the buffer size, from 64 KiB to
+    // 256 KiB: larger ones would only leave the cache.
+    const size_t uInput = std::min<size_t>(std::max<size_t>(uBufSize, 65536), 262144);
+    if (m_input.size() != uInput) m_input.resize(uInput);
+    return m_input;
+}
+
+std::string CZipArchive::ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces, size_t uBufSize)
+{
+    // A failed write leaves entries whose bytes are not all in the file.
+    if (m_pStream->Failed()) return m_pStream->GetError();
+    const CZipStreamWriter::Entry& entry = m_pStream->GetEntry(static_cast<size_t>(uEntry));
+    CZipKitRawSource source(m_pStream.get(), entry.ullDataOffset, entry.ullCompressed);
+    std::string sError = entry.iMethod == CZipStreamWriter::kDeflated ? InflateInto(source, pieces, InputBuffer(uBufSize))
+                                                                      : ReadStoredInto(source, pieces);
+    if (sError.empty() && !pieces.Stopped() && !ZipKitCrcMatches(pieces.Crc(), entry.uiCrc)) sError = "CRC error";
     return sError;
 }
 
@@ -755,13 +917,36 @@ std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pi
     return sError;
 }
 
-bool CZipArchive::AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness)
+bool CZipArchive::AddBytes(const unsigned char* pData, size_t uCount, std::vector<unsigned char>* pOwned,
+                           const std::string& sName, int iLevel, int iSmartness)
 {
-    if (!m_pZip || m_bReadOnly || m_bNewFileOpen) return false;
+    if (!IsOpen() || m_bReadOnly || m_bNewFileOpen) return false;
     // A fixed memory buffer cannot take a further entry.
     if (m_pMemFile && m_pMemFile->IsFixed()) return false;
+    const bool bStore = iLevel == 0 || ((iSmartness & zipsmNotCompSmall) && uCount < 5);
+    // libzip's own default is the slowest level (9); the kit's default, -1,
+    // is zlib's usual balance (6).
+    const int iDeflateLevel = iLevel > 0 && iLevel <= 9 ? iLevel : 6;
+    const bool bEncrypted =
+        m_iEncryption == encWinZipAes256 && !m_sPassword.empty() && !((iSmartness & zipsmCPFile0) && uCount == 0);
+    if (m_pStream && bEncrypted) LeaveStream();
+    if (m_pStream)
+    {
+        const long long iEntry =
+            m_pStream->Add(ZipKitStoredName(sName), pData, uCount,
+                           bStore ? CZipStreamWriter::kStored : CZipStreamWriter::kDeflated, iDeflateLevel);
+        if (iEntry < 0) return false;
+        m_bChanged = true;
+        if (m_aPosition.size() <= static_cast<size_t>(iEntry)) m_aPosition.resize(static_cast<size_t>(iEntry) + 1, -1);
+        m_aPosition[static_cast<size_t>(iEntry)] = static_cast<int>(m_aLive.size());
+        m_aLive.push_back(static_cast<uint64_t>(iEntry));
+        return true;
+    }
     std::unique_ptr<Pending> pPending(new Pending());
-    pPending->bytes = std::move(bytes);
+    if (pOwned)
+        pPending->bytes = std::move(*pOwned);
+    else
+        pPending->bytes.assign(pData, pData + uCount);
     const size_t uSize = pPending->bytes.size();
     zip_source* pSource = zip_source_buffer(m_pZip, pPending->bytes.data(), uSize, 0);
     if (!pSource) return false;
@@ -772,15 +957,10 @@ bool CZipArchive::AddBytes(std::vector<unsigned char>&& bytes, const std::string
         zip_source_free(pSource);
         return false;
     }
-    const bool bStore = iLevel == 0 || ((iSmartness & zipsmNotCompSmall) && uSize < 5);
     pPending->iMethod = bStore ? CZipFileHeader::methodStore : CZipFileHeader::methodDeflate;
-    // libzip's own default is the slowest level (9); the kit's default, -1,
-    // is zlib's usual balance (6).
-    const zip_uint32_t uLevel = iLevel > 0 && iLevel <= 9 ? static_cast<zip_uint32_t>(iLevel) : 6;
-    bool bOk = zip_set_file_compression(m_pZip, static_cast<zip_uint64_t>(iZip),
-                                        bStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE, bStore ? 0 : uLevel) == 0;
-    pPending->bEncrypted =
-        m_iEncryption == encWinZipAes256 && !m_sPassword.empty() && !((iSmartness & zipsmCPFile0) && uSize == 0);
+    bool bOk = zip_set_file_compression(m_pZip, static_cast<zip_uint64_t>(iZip), bStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                        bStore ? 0 : static_cast<zip_uint32_t>(iDeflateLevel)) == 0;
+    pPending->bEncrypted = bEncrypted;
     if (bOk && pPending->bEncrypted)
         bOk = zip_file_set_encryption(m_pZip, static_cast<zip_uint64_t>(iZip), ZIP_EM_AES_256,
                                       m_sPassword.c_str()) == 0;
@@ -801,15 +981,15 @@ bool CZipArchive::AddBytes(std::vector<unsigned char>&& bytes, const std::string
 bool CZipArchive::AddNewFile(CZipMemFile& memFile, const std::string& sName, int iLevel, int iSmartness,
                              size_t uBufSize)
 {
-    if (!m_pZip || m_bReadOnly) return false;
-    std::vector<unsigned char> bytes(memFile.GetData(), memFile.GetData() + memFile.GetLength());
-    return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+    if (!IsOpen() || m_bReadOnly) return false;
+    // A new archive file writes straight from the memory file's buffer.
+    return AddBytes(memFile.GetData(), memFile.GetLength(), nullptr, sName, iLevel, iSmartness);
 }
 
 bool CZipArchive::AddNewFile(const std::string& sSourcePath, const std::string& sName, int iLevel, int iSmartness,
                              size_t uBufSize)
 {
-    if (!m_pZip || m_bReadOnly) return false;
+    if (!IsOpen() || m_bReadOnly) return false;
     CZipFile file;
     if (!file.Open(sSourcePath, CZipFile::modeRead)) return false;
     std::vector<unsigned char> bytes;
@@ -825,13 +1005,20 @@ bool CZipArchive::AddNewFile(const std::string& sSourcePath, const std::string& 
         if (uRead < uPiece) break;
     }
     if (file.HasError()) return false;
-    return AddBytes(std::move(bytes), sName, iLevel, iSmartness);
+    return AddBytes(bytes.data(), bytes.size(), &bytes, sName, iLevel, iSmartness);
 }
 
 bool CZipArchive::SetFileName(int iIndex, const std::string& sName)
 {
     const long long iZip = ToZipIndex(iIndex);
     if (iZip < 0 || m_bReadOnly || m_bNewFileOpen || sName.empty()) return false;
+    if (m_pStream)
+    {
+        // The local header that names the entry is written already: libzip
+        // rewrites it. Positions stay as they are.
+        if (m_pStream->Find(ZipKitStoredName(sName)) >= 0) return false;
+        LeaveStream();
+    }
     if (zip_file_rename(m_pZip, static_cast<zip_uint64_t>(iZip), ZipKitStoredName(sName).c_str(), ZIP_FL_ENC_UTF_8) != 0)
     {
         zip_error_clear(m_pZip);
@@ -845,7 +1032,10 @@ bool CZipArchive::RemoveFile(int iIndex)
 {
     const long long iZip = ToZipIndex(iIndex);
     if (iZip < 0 || m_bReadOnly || m_bNewFileOpen) return false;
-    if (zip_delete(m_pZip, static_cast<zip_uint64_t>(iZip)) != 0) return false;
+    if (m_pStream)
+        m_pStream->Remove(static_cast<size_t>(iZip));
+    else if (zip_delete(m_pZip, static_cast<zip_uint64_t>(iZip)) != 0)
+        return false;
     m_bChanged = true;
     m_pending.erase(static_cast<uint64_t>(iZip));
     m_aLive.erase(m_aLive.begin() + iIndex);
@@ -855,7 +1045,7 @@ bool CZipArchive::RemoveFile(int iIndex)
 
 bool CZipArchive::OpenNewFile(const std::string& sName, int iLevel)
 {
-    if (!m_pZip || m_bReadOnly || m_bNewFileOpen) return false;
+    if (!IsOpen() || m_bReadOnly || m_bNewFileOpen) return false;
     m_bNewFileOpen = true;
     m_sNewName = sName;
     m_iNewLevel = iLevel;
@@ -877,7 +1067,7 @@ bool CZipArchive::CloseNewFile()
     m_bNewFileOpen = false;
     std::vector<unsigned char> bytes;
     bytes.swap(m_newBytes);
-    return AddBytes(std::move(bytes), m_sNewName, m_iNewLevel, 0);
+    return AddBytes(bytes.data(), bytes.size(), &bytes, m_sNewName, m_iNewLevel, 0);
 }
 
 bool CZipArchive::SetEncryptionMethod(int iMethod)

@@ -1,15 +1,29 @@
 #pragma once
 
-// The zip kit's archive object, over libzip. libzip writes nothing before
-// zip_close, cannot read an entry added in the same session and keeps the
-// indices of deleted entries until then, so the archive keeps a copy of every
-// entry added since opening (served when read back), hands out positions that
-// count live entries only, commits everything in Close, and writes the empty
-// archive itself (libzip creates no file for an archive without entries).
+// The zip kit's archive object, over libzip, with a writer of its own for
+// new archive files.
+//
+// A new archive file (Create on a path) is written as its entries come, by
+// CZipStreamWriter: nothing is held until the close, which only adds the
+// central directory and renames the file over the path. Entries written so
+// are read back from the file. Writing an encrypted entry or renaming one
+// hands the archive written so far to libzip (as a temporary file beside the
+// path), which goes on as for an opened archive.
+//
+// libzip writes nothing before zip_close, cannot read an entry added in the
+// same session and keeps the indices of deleted entries until then, so for
+// an opened archive or one in memory the archive keeps a copy of every
+// entry added since opening (served when read back), hands out positions
+// that count live entries only, commits everything in Close, and writes the
+// empty archive itself (libzip creates no file for an archive without
+// entries).
 //
 // Failures the library reports while opening, reading or committing throw
 // CZipException with the library's text; refusals (a name that exists, an
-// archive that cannot grow, a closed or read-only archive) return false.
+// archive that cannot grow, a closed or read-only archive) return false. A
+// failed write of a new archive file shows in Close, as libzip's commit
+// does: the entries written after it write nothing, and Close throws and
+// removes the file it was writing.
 
 #include "ZipAes.h"
 
@@ -25,6 +39,7 @@ class CZipFileHeader;
 class CZipKitPieces;
 class CZipKitRawSource;
 class CZipMemFile;
+class CZipStreamWriter;
 struct zip;
 struct zip_file;
 struct zip_source;
@@ -73,7 +88,7 @@ public:
     // bUpdateTimeStamp gives a committed archive file the modification time
     // of its newest entry.
     void Close(bool bAfterException = false, bool bUpdateTimeStamp = false);
-    bool IsClosed() const { return m_pZip == nullptr; }
+    bool IsClosed() const { return !m_pZip && !m_pStream; }
     bool IsReadOnly() const { return m_bReadOnly; }
     // Bytes of the archive as opened; no committed entry can hold more.
     uint64_t GetArchiveSize() const { return m_uArchiveSize; }
@@ -116,6 +131,8 @@ public:
     bool RemoveFile(int iIndex);
     // Renames an entry in place (its data is neither copied nor
     // recompressed); the new name reaches the archive when it is committed.
+    // In a new archive file this hands the archive to libzip (see above),
+    // which throws when the file written so far cannot be completed.
     // False for a bad index, a read-only archive or a name another entry
     // bears (an archive with two entries of one name would not open again).
     bool SetFileName(int iIndex, const std::string& sName);
@@ -158,7 +175,20 @@ private:
                            bool* pbWrongPassword);
     static std::string ReadStoredInto(CZipKitRawSource& source, CZipKitPieces& pieces);
     static std::string InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, std::vector<unsigned char>& input);
-    bool AddBytes(std::vector<unsigned char>&& bytes, const std::string& sName, int iLevel, int iSmartness);
+    // The bytes as a new entry; pOwned, when given, holds them and may be
+    // taken over (libzip's pending entries need a copy of their own).
+    bool AddBytes(const unsigned char* pData, size_t uCount, std::vector<unsigned char>* pOwned,
+                  const std::string& sName, int iLevel, int iSmartness);
+    bool IsOpen() const { return m_pZip || m_pStream; }
+    // Completes the new archive file written so far into a temporary file
+    // and opens it with libzip, positions kept; throws when that fails.
+    void LeaveStream();
+    // A new archive file's Close.
+    void CloseStream(bool bAfterException, bool bUpdateTimeStamp);
+    // An entry of the new archive file read back, as ExtractRaw.
+    std::string ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces, size_t uBufSize);
+    // The buffer of compressed bytes for an extraction in pieces of uBufSize.
+    std::vector<unsigned char>& InputBuffer(size_t uBufSize);
     // libzip index of a live position, or -1.
     long long ToZipIndex(int iIndex) const;
     void RebuildPositions() const;
@@ -167,6 +197,11 @@ private:
     time_t NewestEntryTime() const;
 
     zip* m_pZip = nullptr;
+    // The writer of a new archive file, while it writes one.
+    std::unique_ptr<CZipStreamWriter> m_pStream;
+    // The temporary file beside the path that libzip works on after a new
+    // archive file was handed to it; renamed over the path in Close.
+    std::string m_sHandedOver;
     zip_source* m_pMemSource = nullptr;
     CZipMemFile* m_pMemFile = nullptr;
     std::string m_sPath;
@@ -183,7 +218,8 @@ private:
     std::vector<unsigned char> m_piece;
     std::vector<unsigned char> m_input;
 
-    // Live entries: libzip indices in archive order, and the reverse map.
+    // Live entries: libzip indices (the stream writer's for a new archive
+    // file) in archive order, and the reverse map.
     mutable std::vector<uint64_t> m_aLive;
     mutable std::vector<int> m_aPosition;
     mutable bool m_bPositionsStale = false;

@@ -23,14 +23,15 @@ FILE* ZipFileCreateTemporary(const std::string& sTarget, std::string* psTemporar
     {
         const std::string sCandidate = sFolder + "." + sName + "." + std::to_string(getpid()) + "." +
                                        std::to_string(s_uCounter.fetch_add(1)) + ".tmp";
+        // Read and write: an archive streamed into it reads its entries back.
         // The mode gives new files the permissions any created file gets.
-        const int iFd = ::open(sCandidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int iFd = ::open(sCandidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (iFd < 0)
         {
             if (errno == EEXIST) continue;
             return nullptr;
         }
-        FILE* pFile = ::fdopen(iFd, "wb");
+        FILE* pFile = ::fdopen(iFd, "w+b");
         if (!pFile)
         {
             ::close(iFd);
@@ -72,6 +73,41 @@ bool CZipFile::Write(const void* pData, size_t uCount)
     return bWritten;
 }
 
+bool CZipFile::WriteAt(uint64_t ullOffset, const void* pData, size_t uCount)
+{
+    if (!m_pFile || std::fflush(m_pFile) != 0)
+    {
+        m_bWriteFailed = true;
+        return false;
+    }
+    const unsigned char* pBytes = static_cast<const unsigned char*>(pData);
+    while (uCount > 0)
+    {
+        const ssize_t iWritten = ::pwrite(fileno(m_pFile), pBytes, uCount, static_cast<off_t>(ullOffset));
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten <= 0)
+        {
+            m_bWriteFailed = true;
+            return false;
+        }
+        pBytes += iWritten;
+        uCount -= static_cast<size_t>(iWritten);
+        ullOffset += static_cast<uint64_t>(iWritten);
+    }
+    return true;
+}
+
+long long CZipFile::ReadAt(uint64_t ullOffset, void* pData, size_t uCount)
+{
+    if (!m_pFile || std::fflush(m_pFile) != 0) return -1;
+    for (;;)
+    {
+        const ssize_t iRead = ::pread(fileno(m_pFile), pData, uCount, static_cast<off_t>(ullOffset));
+        if (iRead < 0 && errno == EINTR) continue;
+        return iRead;
+    }
+}
+
 long long CZipFile::GetLength()
 {
     if (!m_pFile) return -1;
@@ -94,6 +130,22 @@ void CZipFile::Discard()
     if (!m_sTemporary.empty()) ::unlink(m_sTemporary.c_str());
     m_sTemporary.clear();
     m_sTarget.clear();
+}
+
+bool CZipFile::CloseKeepingTemporary(std::string* psTemporary)
+{
+    if (!m_pFile || m_sTemporary.empty()) return false;
+    const bool bError = std::ferror(m_pFile) != 0 || m_bWriteFailed;
+    const bool bClosed = std::fclose(m_pFile) == 0;
+    m_pFile = nullptr;
+    m_sTarget.clear();
+    const bool bOk = bClosed && !bError;
+    if (bOk)
+        *psTemporary = m_sTemporary;
+    else
+        ::unlink(m_sTemporary.c_str());
+    m_sTemporary.clear();
+    return bOk;
 }
 
 bool CZipFile::Close()

@@ -10,6 +10,7 @@
 // while the file it pointed to stays as it was.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,11 @@ public:
     // Bytes read; fewer at the end or on a read error (see HasError).
     size_t Read(void* pData, size_t uCount);
     bool Write(const void* pData, size_t uCount);
+    // A file being written: overwrites bytes written before, and reads them
+    // back (bytes read, or -1); both flush what is buffered first and leave
+    // the position of Write where it was.
+    bool WriteAt(uint64_t ullOffset, const void* pData, size_t uCount);
+    long long ReadAt(uint64_t ullOffset, void* pData, size_t uCount);
     // Length of the file, or -1.
     long long GetLength();
     bool HasError() const;
@@ -44,6 +50,10 @@ public:
     bool Close();
     // Drops a file being written: the path stays as it was.
     void Discard();
+    // Closes a file being written without renaming it: it stays at
+    // *psTemporary, for the caller to rename or remove. False (the file
+    // removed) when a write, the flush or the close failed.
+    bool CloseKeepingTemporary(std::string* psTemporary);
 
     // Writes the bytes as the whole file at the path, as above.
     static bool WriteWhole(const std::string& sPath, const void* pData, size_t uCount);

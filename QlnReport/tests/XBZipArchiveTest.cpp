@@ -290,3 +290,27 @@ TEST(XBZipArchiveTest, MemFileCopiesWrapsSavesAndLoads)
 }
 
 } // namespace
+
+// An archive kept in memory is updated, closed and opened again several
+// times: each opening reads what the last close wrote (the kit once let
+// libzip free the memory file's buffer on such a commit).
+TEST(XBZipArchiveTest, MemoryArchiveUpdatesSurviveReopening)
+{
+    XBZipMemFile mem;
+    XBZipArchive archive;
+    ASSERT_TRUE(archive.Open(&mem, XB_ZIP_CREATE));
+    ASSERT_TRUE(ZipTestAdd(archive, "a.txt", "first"));
+    ASSERT_TRUE(archive.Close());
+    for (int round = 0; round < 4; ++round)
+    {
+        ASSERT_TRUE(archive.ReOpenFile());
+        const std::string text = std::string(200 * (round + 1), static_cast<char>('a' + round));
+        ASSERT_TRUE(archive.WriteDataRaw(KRString(L"a.txt"), text.data(), static_cast<unsigned int>(text.size()), true));
+        ASSERT_TRUE(ZipTestAdd(archive, ("n" + std::to_string(round) + ".txt").c_str(), text));
+        ASSERT_TRUE(archive.Close());
+        ASSERT_TRUE(archive.ReOpenFile());
+        EXPECT_EQ(text, ZipTestRead(archive, "a.txt"));
+        EXPECT_EQ(text, ZipTestRead(archive, ("n" + std::to_string(round) + ".txt").c_str()));
+        ASSERT_TRUE(archive.Close());
+    }
+}

@@ -4,7 +4,7 @@
 
 #include "Model/qlnUgFrameSet_p.h"
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROScalarSettings.h"
 #include "DisplayModel/KROVectorSettings.h"

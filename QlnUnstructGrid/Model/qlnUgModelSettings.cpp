@@ -9,7 +9,7 @@
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"

@@ -1,4 +1,4 @@
-// The model specification stores what the host sets and checks nothing. The
+// The model spec stores what the host sets and checks nothing. The
 // two operations that consult the data source reach it through the owning
 // model; the removal of invalid ids walks the kept state list once per
 // result, each state looked up through the directory's id index, so a long
@@ -9,7 +9,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"
 #include "qlnUgDataSourceDirectory.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include <set>
 
@@ -129,7 +129,7 @@ bool ugSpecInEveryState(const std::vector<int>& stateIds, Has has)
 
 void ModelSpec::setDefaultResults()
 {
-    // A specification of no model has no data source to ask: unchanged.
+    // A spec of no model has no data source to ask: unchanged.
     const DataSourceDirectory* dir = ugSpecDirectory(*m_pimpl);
     if (!dir) return;
     ModelSpecPrivate::Fields& f = m_pimpl->fields;

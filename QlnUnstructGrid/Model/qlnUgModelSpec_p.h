@@ -15,7 +15,7 @@ class UnstructGridModelPrivate;
 class ModelSpecPrivate
 {
 public:
-    // Set once by the owning model; a specification of no model has none.
+    // Set once by the owning model; a spec of no model has none.
     void setModel(UnstructGridModelPrivate* model) { m_model = model; }
     UnstructGridModelPrivate* model() const { return m_model; }
 

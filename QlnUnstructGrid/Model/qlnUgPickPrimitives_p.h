@@ -46,7 +46,7 @@ inline bool pickPrimitiveMatches(const KRPartitionerPlanes& partitioner, const K
 }
 
 template <class Classify>
-bool pickWalkPartPrimitives(const KRVizDataIFS& ifs, const KRVizDataVertices& vertices, size_t* classified,
+[[nodiscard]] bool pickWalkPartPrimitives(const KRVizDataIFS& ifs, const KRVizDataVertices& vertices, size_t* classified,
                             Classify classify)
 {
     KRVectorArray points;

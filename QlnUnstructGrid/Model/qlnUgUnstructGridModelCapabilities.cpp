@@ -5,7 +5,7 @@
 // the capabilities on every change; a change of the view's capabilities
 // also drops the frames, which the host then updates again.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgLog_p.h"

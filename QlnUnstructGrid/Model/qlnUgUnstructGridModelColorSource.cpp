@@ -7,7 +7,7 @@
 // runs of one part each (a search per run), and each part writes its runs,
 // so the cost is the set items plus a search per run and part.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Model/qlnUgModelSpec_p.h"
 #include "qlnUgCheck_p.h"

@@ -3,7 +3,7 @@
 // displacement in use. Making one re-applies the factor the database
 // remembers for the id.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"

@@ -10,7 +10,7 @@
 // feature took that id in the meantime, the returning one gets a free id, so
 // that lookups by id never find two features.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgDataSourceKRF.h"
 #include "qlnUgDataSourceKRFx.h"

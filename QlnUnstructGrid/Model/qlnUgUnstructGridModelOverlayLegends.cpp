@@ -9,7 +9,7 @@
 // and otherwise reads each coordinate of the parts drawn with the legend
 // once.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Model/qlnUgModelSpec_p.h"
 #include "Model/qlnUgOverlayColorLegend_p.h"

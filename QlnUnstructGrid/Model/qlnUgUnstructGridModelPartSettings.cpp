@@ -6,7 +6,7 @@
 // settings survive full updates. The synchronisation is one pass over the
 // frame set's parts with a map lookup each.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Model/qlnUgPartSettings_p.h"
 #include "qlnUgCheck_p.h"

@@ -1,11 +1,11 @@
-// Frames built one call at a time. The start passes the specification to
+// Frames built one call at a time. The start passes the spec to
 // the generator (what only the full update passes stays as it was), drops
-// the loaded states the specification does not name and answers the frame
+// the loaded states the spec does not name and answers the frame
 // count; each later call loads and builds one frame and shows it. After
 // the last frame the vector scales, or else the auto-range legends, that
 // depend on all frames are brought up to date once.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"

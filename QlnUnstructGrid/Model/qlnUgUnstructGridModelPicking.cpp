@@ -10,7 +10,7 @@
 // Null outputs are misuse: reported, then answered false with nothing
 // written.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"

@@ -13,7 +13,8 @@
 // The partitioners are plain allocations held in arrays that do not own
 // them: one guard deletes all of them on every path out of the pick.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgPartitionerArraysOwner_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
@@ -38,26 +39,6 @@ namespace qln {
 namespace ug {
 
 namespace {
-
-// Deletes every partitioner of the arrays when the pick ends.
-class PolygonPickPartitionerGuard
-{
-public:
-    explicit PolygonPickPartitionerGuard(std::initializer_list<KRPartitionerPlanesArray*> arrays) : m_arrays(arrays) {}
-    ~PolygonPickPartitionerGuard()
-    {
-        for (KRPartitionerPlanesArray* array : m_arrays)
-        {
-            for (int i = 0; i < array->GetSize(); ++i) delete (*array)[i];
-            array->RemoveAll();
-        }
-    }
-    PolygonPickPartitionerGuard(const PolygonPickPartitionerGuard&) = delete;
-    PolygonPickPartitionerGuard& operator=(const PolygonPickPartitionerGuard&) = delete;
-
-private:
-    std::vector<KRPartitionerPlanesArray*> m_arrays;
-};
 
 KRPartitionPlane polygonPickPlane(const KRVector& a, const KRVector& b, const KRVector& c, unsigned char mask)
 {
@@ -189,7 +170,7 @@ bool UnstructGridModelPrivate::polygonIntersect(const std::vector<qln::Vec2f>& p
     const KRFrame* frame = pickFrame(&frameIndex);
     if (!frame) return false;
     KRPartitionerPlanesArray pieces, edges;
-    PolygonPickPartitionerGuard guard({&pieces, &edges});
+    PartitionerArraysOwner owner({&pieces, &edges});
     if (!partitionersFromViewPolygon(polygon, view, &pieces, &edges)) return false;
     const size_t index = static_cast<size_t>(frameIndex);
 

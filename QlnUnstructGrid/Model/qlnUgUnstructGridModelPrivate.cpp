@@ -1,11 +1,11 @@
-// The model object: construction in a fixed order (the specification linked
+// The model object: construction in a fixed order (the spec linked
 // back, the frame set with id 1 and part optimization off, the renderable
 // model over it, capabilities, fonts, rendering factories), the data source
 // (a new one empties settings, features, legends and frames), and the small
 // queries about frames, boxes and the model. Frame indices from the host
 // that name no frame are reported and answered with an empty box.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"
@@ -15,7 +15,7 @@
 #include "Model/qlnUgModelSpec_p.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrame.h"

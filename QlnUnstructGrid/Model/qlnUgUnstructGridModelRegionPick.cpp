@@ -13,7 +13,7 @@
 // Beside the pick this file holds what polygon picking and the queries
 // reuse: the part-level record, the element grouping and the corner rays.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"

@@ -6,7 +6,7 @@
 // the model creates carry the engine id the update uses (the result with its
 // first section), so the frame set finds them again under that id.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Model/qlnUgModelSpec_p.h"
 #include "Model/qlnUgScalarSettings_p.h"

@@ -1,4 +1,4 @@
-// The update road. A full update checks the specification against the
+// The update road. A full update checks the spec against the
 // directory, passes it to the frame generator, loads host-reader data,
 // computes custom results and runs the display pipeline's three steps in
 // the progress windows 0-50, 51-60 and 61-100; then it shows the frame it
@@ -7,7 +7,7 @@
 // partial updates map each action onto one engine quick-update task over
 // the existing frames and never load data.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"

@@ -4,9 +4,9 @@
 // pipeline's populate step. After a full update the states that only the
 // database and the source's own state object hold (reference count exactly
 // 2: no frame of any model shows them) are dropped; the per-frame start
-// drops every state the specification does not name.
+// drops every state the spec does not name.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSourceInterface.h"

@@ -1,13 +1,13 @@
 // What the update hands the engine: the directory check of the
-// specification (states, fringes, vectors, the parts of the first loaded
-// state, transformation and visibility results), the specification as the
+// spec (states, fringes, vectors, the parts of the first loaded
+// state, transformation and visibility results), the spec as the
 // frame generator's inputs, the result ids held by the feature parameters
 // brought to each result's current first section, the node-averaging
 // choices, and the result lists a state must load. The check looks every id
 // up through the directory's id indices, so it costs in proportion to the
-// specification's length.
+// spec's length.
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataGeometry.h"
@@ -62,7 +62,7 @@ KRIntArray ugInputsIntArray(const std::vector<int>& ids)
     return array;
 }
 
-// The id of the only record of a list the specification asks to apply; -1
+// The id of the only record of a list the spec asks to apply; -1
 // when it is not asked for. More or fewer than one record is a misuse the
 // directory check reports first; then the first record (or none) serves.
 template <typename List>
@@ -159,7 +159,7 @@ bool UnstructGridModelPrivate::passGeneratorInputs(bool fullUpdate, Error* error
     gen->SetFringeResultID(krResultId(1, f.fringesResultId));
     if (fullUpdate)
     {
-        // The generator keeps the overrides it was given: the specification's
+        // The generator keeps the overrides it was given: the spec's
         // map replaces them, so an override the host removed goes too.
         gen->RemoveAllOverridePartFringesResultIDs();
         for (const auto& entry : spec.partFringes)

@@ -43,17 +43,17 @@ public:
     const KRDataResultInfo* findResultInfo(KRFEMResultType type, int resultId, int stateId,
                                            bool assertMissingInfo) const;
 
-    bool queryValues(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+    [[nodiscard]] bool queryValues(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
                      const std::vector<ResultsQueryItem>* items, std::vector<ResultsQueryResult>* results);
 
     // Loads the whole result of the kind (scalar or vector) of the state
     // and geometry; the geometry it belongs to through *geometry.
-    bool loadResult(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+    [[nodiscard]] bool loadResult(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
                     KRDataScalarResult* scalar, KRDataVectorResult* vector, KRDataFEMGeometry** geometry,
                     KRFEMResultMappingType* mapping) const;
-    bool minimumAndMaximum(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+    [[nodiscard]] bool minimumAndMaximum(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
                            ResultsQueryResultPosition* minimum, ResultsQueryResultPosition* maximum) const;
-    bool ordered(KRFEMResultType type, OrderedPolicyType policy, size_t count, int resultId, int stateId,
+    [[nodiscard]] bool ordered(KRFEMResultType type, OrderedPolicyType policy, size_t count, int resultId, int stateId,
                  size_t geometryIndex, std::vector<ResultsQueryResultPosition>* positions) const;
 
     DataSource* dataSource;

@@ -15,7 +15,7 @@
 #include "Model/qlnUgFrameSet_p.h"
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrame.h"

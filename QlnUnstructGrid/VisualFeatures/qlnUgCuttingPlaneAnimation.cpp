@@ -9,10 +9,11 @@
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgCuttingPlane.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "qlnUgUnstructGridModel.h"
 
 #include "DataModel/KROCutPlaneParameters.h"
 #include "DisplayModel/KROFrame.h"
+#include "DisplayModel/KROFrameSet.h"
 #include "Features/KROCutPlaneManager.h"
 
 #include "qlnPtrRef.h"
@@ -55,7 +56,7 @@ void CuttingPlaneAnimation::setPerFrameDistance(double distance) { m_pimpl->m_pe
 void CuttingPlaneAnimation::generateAnimation()
 {
     if (m_pimpl->m_model.isNull()) return;
-    FrameSet* frameSet = m_pimpl->m_model->m_pimpl->krFrameSet();
+    KRFrameSet* frameSet = m_pimpl->m_model->internal_krFrameSet();
     KRFrame* pBaseFrame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
     if (!QLNUG_CHECK(pBaseFrame, nullptr)) return;
     KRCutPlaneManager* manager = frameSet->GetCutPlaneManager();

@@ -260,7 +260,9 @@ void ParticleTraceGroup::traceData(size_t frameIndex, std::vector<ParticleTraceD
         const KRDisplayParticleTrace* displayPT = ugTraceDisplay(frame, group.GetID(), i, first);
         if (!QLNUG_CHECK(displayPT, nullptr)) continue;
         const KRParticleTraceData* ptData = displayPT->GetData();
-        if (!QLNUG_CHECK(ptData, nullptr) || ptData->GetNumPoints() == 0) continue;
+        // A seed outside every element traces nothing: the frame keeps no
+        // data for it, as for a trace without points.
+        if (!ptData || ptData->GetNumPoints() == 0) continue;
         groupDataArr->emplace_back();
         ParticleTraceDataPrivate& out = *groupDataArr->back().m_pimpl;
         Convert::toStdVectorVec3d(ptData->GetPositionArray(), &out.positions);

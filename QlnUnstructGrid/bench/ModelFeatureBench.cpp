@@ -40,7 +40,7 @@
 #include "qlnUgResultInfo.h"
 #include "qlnUgUnstructGridComponent.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "DataModel/KRODataScalarResult.h"

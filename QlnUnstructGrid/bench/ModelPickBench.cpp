@@ -53,7 +53,7 @@
 #include "qlnUgStateInfo.h"
 #include "qlnUgUnstructGridComponent.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROPartitioner.h"
 #include "DataModel/KRODataSets.h"

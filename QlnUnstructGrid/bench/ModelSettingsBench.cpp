@@ -41,7 +41,7 @@
 #include "qlnUgScalarSettings.h"
 #include "qlnUgUnstructGridComponent.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"
@@ -180,7 +180,11 @@ void BM_SettingsLegend(benchmark::State& state)
         if (bModel)
         {
             settings->setRange(0.0, max);
-            m.model->updateVisualization(qln::ug::UnstructGridModel::COLOR_LEGENDS, nullptr, nullptr);
+            if (!m.model->updateVisualization(qln::ug::UnstructGridModel::COLOR_LEGENDS, nullptr, nullptr))
+            {
+                state.SkipWithError("legend update failed");
+                break;
+            }
         }
         else
         {
@@ -229,10 +233,13 @@ void BM_SettingsVisibility(benchmark::State& state)
             else
                 static_cast<void>(fs->GetPartAttributes(static_cast<int>(p))->GetPartAttributes().SetVisible(visible));
         }
-        if (bModel)
-            m.model->updateVisualization(qln::ug::UnstructGridModel::PART_SETTINGS_VISIBILITY, nullptr, nullptr);
-        else
+        if (!bModel)
             fs->QuickUpdate(KR_QUICK_UPDATE_VISIBILITY);
+        else if (!m.model->updateVisualization(qln::ug::UnstructGridModel::PART_SETTINGS_VISIBILITY, nullptr, nullptr))
+        {
+            state.SkipWithError("visibility update failed");
+            break;
+        }
         times.Stop();
     }
     times.Report(state);
@@ -354,7 +361,11 @@ void BM_SettingsNoValueText(benchmark::State& state)
     if (iMode != 0)
     {
         m.model->scalarSettings(m.iScalarID)->setRange(1e6, 2e6);
-        m.model->updateVisualization(qln::ug::UnstructGridModel::COLOR_LEGENDS, nullptr, nullptr);
+        if (!m.model->updateVisualization(qln::ug::UnstructGridModel::COLOR_LEGENDS, nullptr, nullptr))
+        {
+            state.SkipWithError("legend update failed");
+            return;
+        }
     }
     KRFrameSet* fs = m.Private().krFrameSet();
     double coordinates = 0;

@@ -7,7 +7,7 @@
 // displacement, SetupDisplayModelStructures, UpdateVizModel of every frame,
 // on a frame set configured as the model configures its own), /1 the model
 // (open a native-format data source, set it on a model, the same
-// specification, updateVisualization(FULL_UPDATE)). The model should stay
+// spec, updateVisualization(FULL_UPDATE)). The model should stay
 // within 1.05x of the engine. Counters: cold_ms is the first iteration (a
 // program's first load when run alone with a filter), best_ms the fastest
 // of the rest. BM_ModelSecondFullUpdate: a second full update with nothing
@@ -36,7 +36,7 @@
 #include "qlnUgStateInfo.h"
 #include "qlnUgUnstructGridComponent.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
@@ -386,7 +386,7 @@ void BM_ModelSpecChecks(benchmark::State& state)
         kept = spec.stateIds().size() + spec.vectorResultIds().size();
         if (!known || kept != states.size() + vectors.size())
         {
-            state.SkipWithError("specification refused");
+            state.SkipWithError("spec refused");
             return;
         }
     }

@@ -46,25 +46,25 @@ TEST(UgDataPartResults, ScalarRangeFollowsTheValues)
     EXPECT_EQ(5.0, hi);
     scalar->setValue(0, 3.0);
     scalar->setValue(2, 9.0);
-    scalar->setValue(2, 4.0); // the maximum lowered: the next largest
-    scalar->valueRange(&lo, &hi);
+    scalar->setValue(2, 4.0); EXPECT_TRUE(// the maximum lowered: the next largest
+    scalar->valueRange(&lo, &hi));
     EXPECT_EQ(3.0, lo);
     EXPECT_EQ(5.0, hi);
     scalar->rawValuePointer()[0] = -100.0;
-    scalar->valueRange(&lo, &hi);
+    EXPECT_TRUE(scalar->valueRange(&lo, &hi));
     EXPECT_EQ(3.0, lo);
     scalar->updateMinMax();
-    scalar->valueRange(&lo, &hi);
+    EXPECT_TRUE(scalar->valueRange(&lo, &hi));
     EXPECT_EQ(-100.0, lo);
 
     const float floats[2] = {1.5f, 3.4028234663852886e38f};
     scalar->setValuesFloat(floats, 2);
     ASSERT_EQ(2u, scalar->count());
     EXPECT_EQ(3.4028234663852886e38, scalar->value(1));
-    scalar->valueRange(&lo, &hi);
+    EXPECT_TRUE(scalar->valueRange(&lo, &hi));
     EXPECT_EQ(3.4028234663852886e38, hi);
     scalar->setValues(std::vector<double>{2.0, 8.0, 6.0});
-    scalar->valueRange(&lo, &hi);
+    EXPECT_TRUE(scalar->valueRange(&lo, &hi));
     EXPECT_EQ(8.0, hi);
     EXPECT_FALSE(scalar->hasNodeAverageValues());
     EXPECT_EQ(DBL_MAX, scalar->nodeAverageValue(0));
@@ -89,7 +89,7 @@ TEST(UgDataPartResults, VectorsKeepTripleLayout)
     EXPECT_EQ(DBL_MAX, vector->value(1).y());
     vector->setValue(0, qln::Vec3d(3, 4, 0));
     vector->setValueUndefined(1);
-    vector->magnitudeRange(&lo, &hi);
+    EXPECT_TRUE(vector->magnitudeRange(&lo, &hi));
     EXPECT_EQ(5.0, hi);
     const float floats[3] = {0.5f, 0.25f, 2.0f};
     vector->setValuesFloat(floats, 1);

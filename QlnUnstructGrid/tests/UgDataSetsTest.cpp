@@ -147,3 +147,39 @@ TEST(UgDataSets, NodeSetMirrorsTheElementSet)
     EXPECT_EQ(0u, set->itemCount());
     EXPECT_TRUE(set->item(0) == DataNodeSetItem());
 }
+
+// Runs that continue the order are appended as they are; any other run
+// leaves the set sorted all the same.
+TEST(UgDataSets, NodeSetItemRunsKeepTheOrder)
+{
+    struct Case
+    {
+        int partId;
+        std::vector<size_t> indices;
+        std::vector<size_t> expected; // node indices of part 2 after the run
+    };
+    const Case cases[] = {
+            {2, {7, 8, 9}, {4, 6, 7, 8, 9}},
+            {2, {1, 2}, {1, 2, 4, 6}},
+            {2, {5, 7}, {4, 5, 6, 7}},
+            {2, {}, {4, 6}},
+            {3, {0, 1}, {4, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        PtrRef<DataNodeSet> set = new DataNodeSet(1);
+        set->addItems(1, 2, {4, 6});
+        set->addItems(1, c.partId, c.indices);
+        std::vector<size_t> partTwo;
+        for (size_t i = 0; i < set->itemCount(); ++i)
+        {
+            if (i > 0)
+            {
+                EXPECT_TRUE(set->item(i - 1) < set->item(i)) << "at " << i;
+            }
+            if (set->item(i).partId() == 2) partTwo.push_back(set->item(i).nodeIndex());
+        }
+        EXPECT_EQ(c.expected, partTwo);
+        EXPECT_EQ(2 + c.indices.size(), set->itemCount());
+    }
+}

@@ -20,6 +20,7 @@
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
 #include "KRFBlocks/KROKRFTextureBlock.h"
+#include "Database/KRODatabase.h"
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"
 #include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
@@ -61,15 +62,15 @@ void ugPlot(KRFParser& writer, int blockId, const std::vector<std::wstring>& nam
     block.SetNumVariables(static_cast<int>(names.size()));
     for (size_t v = 0; v < names.size(); ++v)
     {
-        block.SetVariableName(static_cast<int>(v), KRString(names[v].c_str()));
-        block.SetVariableUnit(static_cast<int>(v), KRString(L"s"));
-        block.SetVariableType(static_cast<int>(v), 0);
+        EXPECT_TRUE(block.SetVariableName(static_cast<int>(v), KRString(names[v].c_str())));
+        EXPECT_TRUE(block.SetVariableUnit(static_cast<int>(v), KRString(L"s")));
+        EXPECT_TRUE(block.SetVariableType(static_cast<int>(v), 0));
     }
     for (int r = 0; r < rows; ++r)
     {
         block.AddRow();
         for (size_t v = 0; v < names.size(); ++v)
-            block.SetVariableValue(static_cast<int>(v), static_cast<float>(blockId * 100 + r) + 0.5f * static_cast<float>(v));
+            EXPECT_TRUE(block.SetVariableValue(static_cast<int>(v), static_cast<float>(blockId * 100 + r) + 0.5f * static_cast<float>(v)));
     }
     EXPECT_TRUE(block.WriteBlock());
 }

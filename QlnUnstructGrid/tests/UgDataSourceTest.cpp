@@ -15,7 +15,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 
@@ -144,7 +144,7 @@ TEST(UgDataSource, CurrentStateOfAModel)
     UgLoadedSource s;
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     EXPECT_EQ(nullptr, s.source->currentState(model.p())) << "no frame";
-    // Three empty frames, each named by the specification's state ids.
+    // Three empty frames, each named by the spec's state ids.
     KRFrameSet* frameSet = model->internal_krFrameSet();
     static_cast<void>(frameSet->SetNumFrames(3));
     for (int f = 0; f < 3; ++f) frameSet->SetFrame(f, frameSet->CreateFrame());

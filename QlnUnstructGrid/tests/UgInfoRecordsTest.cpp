@@ -18,7 +18,7 @@
 #include "qlnUgStateGroupInfo.h"
 #include "qlnUgStateInfo.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 
@@ -302,7 +302,7 @@ TEST(UgUnstructGridModel, CurrentStateIdFollowsTheFrame)
     ugtest::ContinueAndRecord recorder;
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     EXPECT_EQ(-1, model->currentStateId()) << "no frame";
-    // Four empty frames, named by the specification's state ids.
+    // Four empty frames, named by the spec's state ids.
     KRFrameSet* frameSet = model->internal_krFrameSet();
     static_cast<void>(frameSet->SetNumFrames(4));
     for (int f = 0; f < 4; ++f) frameSet->SetFrame(f, frameSet->CreateFrame());

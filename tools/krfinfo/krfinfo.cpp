@@ -158,7 +158,9 @@ int WriteBinary(const char* pszIn, const char* pszOut)
         if (!parser.GetBlock(i)->WriteBlock())
         {
             std::fprintf(stderr, "krfinfo: %s: block %d cannot be written\n", pszOut, i + 1);
-            parser.CloseOutputFile();
+            // The write already failed and is reported; closing only
+            // releases the file.
+            static_cast<void>(parser.CloseOutputFile());
             return 1;
         }
     }

@@ -11,7 +11,7 @@
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSetAttributes.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Features/KROIsoSurfaceManager.h"
 #include "Features/KROIsoVolumeManager.h"
 #include "Foundation/KROMatrix4.h"

@@ -310,7 +310,7 @@ TEST(FrameGeneratorLegends, UserPropertyLegendHasOneLevelPerDistinctValue)
         KRDataFEMElements* pElements = new KRDataFEMElements(false, false, false, properties[p].empty() ? 0 : 2);
         const int aiNodes[] = {0, 1};
         for (size_t e = 0; e < std::max<size_t>(properties[p].size(), 1); ++e)
-            pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1);
+            EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1));
         for (size_t e = 0; e < properties[p].size(); ++e)
             pElements->SetUserProperty(1, int(e), properties[p][e]);
         // Mended: a property array longer than the elements (as a file may
@@ -359,7 +359,7 @@ struct ItemColorsModel : LegendsModel
     {
         KRDataFEMElements* pElements = new KRDataFEMElements(false, false, false, 0);
         const int aiNodes[] = {0, 1};
-        for (int e = 0; e < 3; ++e) pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1);
+        for (int e = 0; e < 3; ++e) EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1));
         dataPart->SetElements(pElements);
         dataPart->SetID(7);
         frameSet->SetNumFrames(iNumFrames);

@@ -89,7 +89,7 @@ struct HandOverFrame
                     const int aiHex[8] = {node(i, j, k),         node(i + 1, j, k),         node(i + 1, j + 1, k),
                                           node(i, j + 1, k),     node(i, j, k + 1),         node(i + 1, j, k + 1),
                                           node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
-                    pElements->AddElement(KRFEM_HEXAHEDRONS, aiHex, 8, pElements->GetNumElements() + 1, -1);
+                    EXPECT_TRUE(pElements->AddElement(KRFEM_HEXAHEDRONS, aiHex, 8, pElements->GetNumElements() + 1, -1));
                 }
         pElements->ComputeNeighbourInformation();
         zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;

@@ -110,7 +110,7 @@ struct FramePickFixture
         if (bSegment)
         {
             const int aiBeam[] = {0, 1};
-            pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, 10 * iSlot, -1);
+            EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, 10 * iSlot, -1));
             ifs->linesIndices = FramePickUInts({0, 1});
             ifs->linesVertexOrigIndices = FramePickUInts({0, 1});
             ifs->linesSourceElementIndices = FramePickUInts({0});
@@ -120,8 +120,8 @@ struct FramePickFixture
         {
             const int aiTri0[] = {0, 1, 2};
             const int aiTri1[] = {0, 2, 3};
-            pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, 10 * iSlot, -1);
-            pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, 10 * iSlot + 1, -1);
+            EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, 10 * iSlot, -1));
+            EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, 10 * iSlot + 1, -1));
             ifs->setTriangleIndices(FramePickUInts({0, 1, 2, 0, 2, 3}), 3);
             ifs->trianglesVertexOrigIndices = FramePickUInts({0, 1, 2, 3});
             ifs->trianglesSourceElementIndices = FramePickUInts({0, 1});
@@ -159,7 +159,7 @@ struct FramePickFixture
         zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiHex[] = {0, 1, 2, 3, 4, 5, 6, 7};
-        pElements->AddElement(KRFEM_HEXAHEDRONS, aiHex, 8, 10 * iSlot, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_HEXAHEDRONS, aiHex, 8, 10 * iSlot, -1));
         dataPart->SetElements(pElements);
         dataPart->SetNodes(nodes.p());
         pPart->SetDataPart(dataPart.p());

@@ -7,7 +7,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "Database/KRODatabase.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayParts/KROPart.h"
 #include "DataModel/KROImage.h"

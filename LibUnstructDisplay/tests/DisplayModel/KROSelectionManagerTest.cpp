@@ -36,8 +36,8 @@ struct SelectionFixture
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiTri0[] = {0, 1, 2};
         const int aiTri1[] = {0, 2, 3};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, 100, -1);
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, 101, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, 100, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, 101, -1));
         pDataPart->SetElements(pElements);
 
         frameSet->SetNumParts(1);

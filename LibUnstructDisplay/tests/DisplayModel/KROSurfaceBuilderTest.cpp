@@ -4,7 +4,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMModel.h"
 #include "DataModel/KRODataVisibilityResult.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "Foundation/KRONodes.h"

@@ -21,7 +21,7 @@
 #include "Foundation/KROProgress.h"
 #include "DisplayModel/KROScalarSettings.h"
 #include "Foundation/KROZvlConvertApi.h"
-#include "KROZvlPartOptimizerSplitBatches.h"
+#include "DisplayModel/KROZvlPartOptimizerSplitBatches.h"
 #include "KeptObjectsTestSupport.h"
 #include "LogTestSupport.h"
 

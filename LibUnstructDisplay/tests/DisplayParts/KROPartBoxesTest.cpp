@@ -89,9 +89,9 @@ struct SmallPartFixture
         const int aiTri0[] = {0, 1, 2};
         const int aiTri1[] = {0, 2, 3};
         const int aiBeam[] = {3, 4};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1);
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1);
-        pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1));
         dataPart->SetElements(pElements);
         pPart->SetDataPart(dataPart.p());
 
@@ -576,8 +576,8 @@ struct CubePartFixture
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiHexa[] = {0, 1, 2, 3, 4, 5, 6, 7};
         const int aiQuad[] = {0, 1, 2, 3};
-        pElements->AddElement(KRFEM_HEXAHEDRONS, aiHexa, 8, -1, -1);
-        pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_HEXAHEDRONS, aiHexa, 8, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1));
         pElements->ComputeNeighbourInformation();
         dataPart->SetElements(pElements);
         pPart->SetDataPart(dataPart.p());

@@ -253,8 +253,8 @@ struct ContourPartFixture
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiTri0[] = {0, 1, 2};
         const int aiTri1[] = {0, 2, 3};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1);
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1));
         dataPart->SetElements(pElements);
         pPart->SetDataPart(dataPart.p());
         zvl::ref<KRVizDataIFS> ifs = new KRVizDataIFS;

@@ -8,7 +8,7 @@
 #include "DataModel/KRODataVectorResult.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "DataModel/KROIsoVolumeParameters.h"
 #include "Foundation/KROMatrix4.h"

@@ -44,7 +44,7 @@ struct ItemColorsFixture
         if (bElements)
         {
             KRDataFEMElements* pElements = new KRDataFEMElements(false, false, false, 1);
-            for (int e = 0; e < 4; ++e) pElements->AddElement(KRFEM_BEAMS, std::vector<int>{e, e + 1}.data(), 2, -1, -1);
+            for (int e = 0; e < 4; ++e) EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, std::vector<int>{e, e + 1}.data(), 2, -1, -1));
             const int aiProperty[] = {20, 99, 10, 30};
             for (int e = 0; e < 4; ++e) pElements->SetUserProperty(0, e, aiProperty[e]);
             dataPart->SetElements(pElements);

@@ -2,7 +2,7 @@
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"
@@ -97,10 +97,10 @@ struct PartPickFixture
         const int aiTri1[] = {0, 2, 3};
         const int aiBeam[] = {4, 5};
         const int aiPoint[] = {6};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, 200, -1);
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, 201, -1);
-        pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, 202, -1);
-        pElements->AddElement(KRFEM_POINTS, aiPoint, 1, 203, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, 200, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, 201, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, 202, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_POINTS, aiPoint, 1, 203, -1));
         dataPart->SetElements(pElements);
         dataPart->SetID(id.iID);
         pPart->SetDataPart(dataPart.p());
@@ -530,7 +530,7 @@ TEST(PartPicking, FindElementFromPointWithAndWithoutTheSearchTree)
     zvl::ref<KRDataFEMPart> hexPart = new KRDataFEMPart;
     KRDataFEMElements* pElements = new KRDataFEMElements;
     const int aiHex[] = {0, 1, 2, 3, 4, 5, 6, 7};
-    pElements->AddElement(KRFEM_HEXAHEDRONS, aiHex, 8, 9, -1);
+    EXPECT_TRUE(pElements->AddElement(KRFEM_HEXAHEDRONS, aiHex, 8, 9, -1));
     hexPart->SetElements(pElements);
     hexPart->SetNodes(cube.p());
     f.pPart->SetDataPart(hexPart.p());

@@ -223,7 +223,7 @@ TEST(PartQuickUpdate, FlatShadedVerticesTakeTheirSourceVertexNormal)
         QuickUpdateFixture f;
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiNodes[] = {0, 1, 2, 3};
-        pElements->AddElement(c.type, aiNodes, c.type == KRFEM_TRIANGLES ? 3 : 4, -1, -1);
+        EXPECT_TRUE(pElements->AddElement(c.type, aiNodes, c.type == KRFEM_TRIANGLES ? 3 : 4, -1, -1));
         f.dataPart->SetElements(pElements);
         const unsigned int kUndef = KRVizDataIFS::UNDEFINED_UINT;
         f.ifs->trianglesFlatNormalSourceIndices = RenderUIntArray({kUndef, kUndef, kUndef, 1});

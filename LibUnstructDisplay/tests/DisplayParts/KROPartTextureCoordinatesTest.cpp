@@ -306,7 +306,7 @@ struct TexCoordGridFixture : RenderPartFixture
             {
                 const int a = j * (nx + 1) + i;
                 const int aiQuad[] = {a, a + 1, a + 2 + nx, a + 1 + nx};
-                pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1);
+                EXPECT_TRUE(pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1));
             }
         dataPart->SetElements(pElements);
         pElements->ComputeNeighbourInformation();

@@ -77,9 +77,9 @@ struct VecPartFixture
         const int aiTri0[] = {0, 1, 2};
         const int aiTri1[] = {0, 2, 3};
         const int aiBeam[] = {3, 4};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1);
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1);
-        pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1));
         dataPart->SetElements(pElements);
         dataPart->SetNodes(nodes.p());
         pPart->SetDataPart(dataPart.p());

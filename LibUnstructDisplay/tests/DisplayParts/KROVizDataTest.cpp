@@ -1,5 +1,5 @@
 #include "AssertTestSupport.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KRONodes.h"
 #include "DisplayParts/KROPart.h"
 #include "DisplayParts/KROPartResults.h"

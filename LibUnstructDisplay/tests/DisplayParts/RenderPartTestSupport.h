@@ -198,9 +198,9 @@ struct RenderPartFixture
         const int aiTri0[] = {0, 1, 2};
         const int aiTri1[] = {0, 2, 3};
         const int aiBeam[] = {3, 4};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1);
-        pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1);
-        pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri0, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TRIANGLES, aiTri1, 3, -1, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1));
         dataPart->SetElements(pElements);
         dataPart->SetID(9);
         pPart->SetDataPart(dataPart.p());

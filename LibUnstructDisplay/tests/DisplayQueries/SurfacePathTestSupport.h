@@ -65,10 +65,10 @@ struct BentPart
         const int aiQuad1[] = {4, 5, 6, 7};
         const int aiBeam[] = {5, 8};
         const int aiTet[] = {0, 1, 3, 8};
-        pElements->AddElement(KRFEM_QUADS, aiQuad0, 4, 10, -1);
-        pElements->AddElement(KRFEM_QUADS, aiQuad1, 4, 11, -1);
-        pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, 12, -1);
-        pElements->AddElement(KRFEM_TETRAHEDRONS, aiTet, 4, 13, -1);
+        EXPECT_TRUE(pElements->AddElement(KRFEM_QUADS, aiQuad0, 4, 10, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_QUADS, aiQuad1, 4, 11, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, 12, -1));
+        EXPECT_TRUE(pElements->AddElement(KRFEM_TETRAHEDRONS, aiTet, 4, 13, -1));
         pElements->ComputeNeighbourInformation();
         dataPart->SetElements(pElements);
         dataPart->SetID(id.iID);

@@ -4,7 +4,7 @@
 #include "Features/KROCutSurfaceAttributes.h"
 #include "DataModel/KROCutSurfaceParameters.h"
 #include "FeatureDisplay/KRODisplayCutSurface.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
@@ -58,8 +58,8 @@ std::unique_ptr<KRCutSurfaceParameters> CutSurfaceSquares(int iID)
     zvl::ref<KRIFS> ifs = new KRIFS;
     const int quad0[] = {0, 1, 2, 3};
     const int quad1[] = {1, 4, 5, 2};
-    ifs->AddGrowPolygon(quad0, 4);
-    ifs->AddGrowPolygon(quad1, 4);
+    EXPECT_TRUE(ifs->AddGrowPolygon(quad0, 4));
+    EXPECT_TRUE(ifs->AddGrowPolygon(quad1, 4));
     parameters->SetIFS(ifs.p());
     return parameters;
 }
@@ -79,7 +79,7 @@ zvl::ref<KRRGBImage> CutSurfaceImage()
 {
     zvl::ref<KRRGBImage> image = new KRRGBImage;
     const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-    image->SetRGBData(rgb, 2, 2);
+    EXPECT_TRUE(image->SetRGBData(rgb, 2, 2));
     return image;
 }
 

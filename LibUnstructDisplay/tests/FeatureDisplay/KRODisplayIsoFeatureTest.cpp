@@ -49,7 +49,7 @@ zvl::ref<KRRGBImage> IsoImage()
 {
     zvl::ref<KRRGBImage> image = new KRRGBImage;
     const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-    image->SetRGBData(rgb, 2, 2);
+    EXPECT_TRUE(image->SetRGBData(rgb, 2, 2));
     return image;
 }
 

@@ -36,7 +36,7 @@ int FaceWithNodes(const KRDataFEMElements& block, int iElement, const std::vecto
     for (int s = 0; s < block.GetNumElementSurfaces(iElement); ++s)
     {
         KRIntArray aiFace;
-        block.GetElementSurface(iElement, static_cast<unsigned char>(s), &aiFace);
+        EXPECT_TRUE(block.GetElementSurface(iElement, static_cast<unsigned char>(s), &aiFace));
         int iFound = 0;
         for (int n : nodes)
             for (int k = 0; k < aiFace.GetNumItems(); ++k)

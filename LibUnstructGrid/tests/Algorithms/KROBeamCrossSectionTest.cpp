@@ -1,6 +1,6 @@
 #include "Algorithms/KROBeamCrossSection.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROStringArray.h"
 

@@ -217,7 +217,7 @@ KRDataFEMElements* MakeBigFacePyramid(KRNodes* pNodes)
     pNodes->AddGrow(KRVector(0.0, 0.0, 1.0));
     elementNodes.push_back(base);
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(1, base + 1, true, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(1, base + 1, true, false, false, 0, true));
     pBlock->SetElementStart(0, 0);
     pBlock->SetElementType(0, KRFEM_POLYHEDRONS);
     pBlock->SetElementNodes(0, base + 1, elementNodes.data());
@@ -237,7 +237,7 @@ KRDataFEMElements* MakeBigFacePyramid(KRNodes* pNodes)
     pBlock->SetElementPolyhedronIndex(0, 0);
     pBlock->SetPolyhedronFaceLocalNodes(local);
     pBlock->SetPolyhedronFaceNodeCounts(counts);
-    pBlock->ComputeDerivedPolyhedronData();
+    EXPECT_TRUE(pBlock->ComputeDerivedPolyhedronData());
     return pBlock;
 }
 

@@ -347,12 +347,12 @@ TEST(KRFeatureExtractionResult, AppendRefusals)
     KRFeatureExtractionResult empty;
     KRFeatureExtractionResult a;
     FillFlatSquare(&a, false);
-    ExpectAssert([&] { a.Append(empty); }, "other.vertexArray.notNull() && other.vertexArray->size() > 0");
+    ExpectAssert([&] { static_cast<void>(a.Append(empty)); }, "other.vertexArray.notNull() && other.vertexArray->size() > 0");
 
     KRFeatureExtractionResult split;
     FillFlatSquare(&split, false);
     split.splitNodes();
-    ExpectAssert([&] { a.Append(split); }, "!m_splittedNodes && !other.m_splittedNodes");
+    ExpectAssert([&] { static_cast<void>(a.Append(split)); }, "!m_splittedNodes && !other.m_splittedNodes");
 
     // Mended: values of different mappings were concatenated into one array.
     KRFeatureExtractionResult perNode;
@@ -361,7 +361,7 @@ TEST(KRFeatureExtractionResult, AppendRefusals)
     KRFeatureExtractionResult perElement;
     FillFlatSquare(&perElement, false);
     perElement.pDataScl = Scalars(KRFEM_RESMAPPING_ELEMENT, {1, 2});
-    ExpectAssert([&] { perNode.Append(perElement); }, "MappingsAgree(pDataScl, other.pDataScl)");
+    ExpectAssert([&] { static_cast<void>(perNode.Append(perElement)); }, "MappingsAgree(pDataScl, other.pDataScl)");
     EXPECT_EQ(5u, perNode.vertexArray->size());
     EXPECT_EQ(5, perNode.pDataScl->GetNumResults());
 }

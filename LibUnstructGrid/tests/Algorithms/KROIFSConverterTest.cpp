@@ -2,7 +2,7 @@
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "zvlArray.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +209,7 @@ TEST(KRIFSConverter, SkipsPolygonsOutsideTheNodeIndices)
     ifs.SetPolygonStart(NewInts({0, 3, 50, 5}));
     {
         krtest::ContinueOnAssert goOn;
-        ifs.ComputeNumPolygonVertices();
+        static_cast<void>(ifs.ComputeNumPolygonVertices());
     }
     const KRIFSConverter converter(ifs);
     ExpectAssert([&] { converter.generateTriangles(); }, "bAllReadable");

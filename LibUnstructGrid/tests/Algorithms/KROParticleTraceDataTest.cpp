@@ -268,7 +268,7 @@ TEST(KRParticleTraceData, MisuseIsReportedAndHarmless)
     ExpectAssert([&] { trace.GetMapScalarValue(0); }, "m_pafMapScalars");
     ExpectAssert([&] { trace.SetOrientation(0, KR_ZERO_VEC); }, "m_paOrientation");
     ExpectAssert([&] { trace.FindStepFromTime(0.0); }, "m_pafTime");
-    ExpectAssert([&] { trace.GetScalarMinMax(nullptr); }, "pMinMax");
+    ExpectAssert([&] { static_cast<void>(trace.GetScalarMinMax(nullptr)); }, "pMinMax");
 
     krtest::ContinueOnAssert continueOnAssert;
     EXPECT_TRUE(trace.GetPosition(-1).IsUndefined());

@@ -309,7 +309,7 @@ TEST(KRParticleTraceExtruder, MisuseIsReported)
 {
     const zvl::ref<KRParticleTraceData> trace = Trace(kAlongZ);
     const Extrusion e = Tube(trace.p());
-    ExpectAssert([&] { e.extruder->MakeRibbonExtrusion(1.0f, 1.0f, nullptr); }, "m_vertices.isNull()");
+    ExpectAssert([&] { static_cast<void>(e.extruder->MakeRibbonExtrusion(1.0f, 1.0f, nullptr)); }, "m_vertices.isNull()");
     ExpectAssert([&] { e.extruder->UpdateDrawableGeo(2, 1, e.geo.p()); }, "uiStartTracePointIdx <= uiEndTracePointIdx");
     ExpectAssert([&] { e.extruder->UpdateDrawableGeo(0, 3, e.geo.p()); },
                  "uiEndTracePointIdx < m_tracePointStartConnectIdx.size()");

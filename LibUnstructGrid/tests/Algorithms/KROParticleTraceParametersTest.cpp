@@ -268,8 +268,8 @@ TEST(KRParticleTraceParameters, MissingMethodsAreReported)
     KRParticleTraceParameters withMethod;
     withMethod.SetDefault(zvl::ref<TestTraceMethod>(new TestTraceMethod).p());
     none.SetDefault(nullptr);
-    ExpectAssert([&] { none.Compare(withMethod); }, "m_pMethod");
-    ExpectAssert([&] { withMethod.Compare(none); }, "other.m_pMethod");
+    ExpectAssert([&] { static_cast<void>(none.Compare(withMethod)); }, "m_pMethod");
+    ExpectAssert([&] { static_cast<void>(withMethod.Compare(none)); }, "other.m_pMethod");
     ExpectAssert([&] { none.GetMethodID(); }, "m_pMethod");
     ExpectAssert([&] { withMethod.Copy(none, true); }, "other.m_pMethod");
 

@@ -71,7 +71,7 @@ TEST(KRPartitionPlane, DefaultsToTheXYPlaneWithoutMask)
     EXPECT_EQ(KR_XY_PLANE, *plane.GetPlane());
     EXPECT_EQ(0, plane.GetPositionMask());
     EXPECT_FALSE(plane.GetRequireMatch());
-    ExpectAssert([&] { plane.Evaluate(KRVector(0, 0, 1)); }, "m_ubPositionMask != 0");
+    ExpectAssert([&] { static_cast<void>(plane.Evaluate(KRVector(0, 0, 1))); }, "m_ubPositionMask != 0");
 }
 
 TEST(KRPartitionPlane, PointClassesUseTheStoredCoefficients)
@@ -112,8 +112,8 @@ TEST(KRPartitionPlane, PointSetClasses)
     EXPECT_TRUE(posOnly.Evaluate(aCoords, aiPositive, 2));
     EXPECT_FALSE(onOnly.Evaluate(aCoords, aiPositive, 2));
     EXPECT_FALSE(posOnly.Evaluate(aCoords, aiPositive, 0));
-    ExpectAssert([&] { posOnly.Evaluate(aCoords, nullptr, 2); }, "piIndices");
-    ExpectAssert([&] { posOnly.Evaluate(KRVectorArray()); }, "aCoords.GetNumItems() > 0");
+    ExpectAssert([&] { static_cast<void>(posOnly.Evaluate(aCoords, nullptr, 2)); }, "piIndices");
+    ExpectAssert([&] { static_cast<void>(posOnly.Evaluate(KRVectorArray())); }, "aCoords.GetNumItems() > 0");
     krtest::ContinueOnAssert keepGoing;
     // No point is classed NEGATIVE.
     EXPECT_TRUE(negOnly.Evaluate(KRVectorArray()));
@@ -334,8 +334,8 @@ TEST(KRPartitionerPlanes, ElementTestStaysInsideItsConnectivity)
     // A triangle naming a node past the coordinates (as a file may give it)
     // is reported and does not match.
     krtest::BlockRef block(krtest::MakeMixedBlock({{KRFEM_TRIANGLES, {0, 1, 7}}, {KRFEM_TRIANGLES, {0, 1, 2}}}));
-    ExpectAssert([&] { frustum.EvaluateElement(block.get(), 0, aCoords); }, "piIndices[i] < aCoords.GetNumItems()");
-    ExpectAssert([&] { frustum.EvaluateElement(nullptr, 0, aCoords); }, "pElements");
+    ExpectAssert([&] { static_cast<void>(frustum.EvaluateElement(block.get(), 0, aCoords)); }, "piIndices[i] < aCoords.GetNumItems()");
+    ExpectAssert([&] { static_cast<void>(frustum.EvaluateElement(nullptr, 0, aCoords)); }, "pElements");
     krtest::ContinueOnAssert keepGoing;
     EXPECT_FALSE(frustum.EvaluateElement(block.get(), 0, aCoords));
     EXPECT_TRUE(frustum.EvaluateElement(block.get(), 1, aCoords));
@@ -358,7 +358,7 @@ TEST(KRPartitionerPlanes, BoxesAroundAndBesideTheFrustum)
     EXPECT_FALSE(pFrustum->EvaluateIntersectWith(KRBox(KRVector(30, -1, -6), KRVector(40, 1, -4))));
     // Every plane must accept ON.
     const std::unique_ptr<KRPartitionerPlanes> pStrict = MakeFrustum(Identity());
-    ExpectAssert([&] { pStrict->EvaluateIntersectWith(KRBox(KRVector(-1, -1, -1), KRVector(1, 1, 1))); },
+    ExpectAssert([&] { static_cast<void>(pStrict->EvaluateIntersectWith(KRBox(KRVector(-1, -1, -1), KRVector(1, 1, 1)))); },
                  "GetPlane(i)->GetPositionMask() & KRPartitionPlane::ON");
 }
 

@@ -5,6 +5,8 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace krtest {
@@ -51,7 +53,7 @@ inline KRDataFEMElements* MakeHexBlock(const HexGrid& grid)
     const std::vector<int> nodes = grid.Connectivity();
     const int n = grid.NumElements();
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(n, n * 8, false, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(n, n * 8, false, false, false, 0, true));
     pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
     for (int e = 0; e < n; ++e)
     {
@@ -81,7 +83,7 @@ inline KRDataFEMElements* MakeMixedBlock(const std::vector<ElementSpec>& element
     }
     const int n = static_cast<int>(elements.size());
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(n, iNumConnects, true, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(n, iNumConnects, true, false, false, 0, true));
     int iStart = 0;
     for (int e = 0; e < n; ++e)
     {
@@ -108,7 +110,7 @@ inline KRDataFEMElements* MakeMixedBlock(const std::vector<ElementSpec>& element
     }
     pBlock->SetPolyhedronFaceLocalNodes(localNodes);
     pBlock->SetPolyhedronFaceNodeCounts(std::vector<unsigned char>(static_cast<size_t>(6 * iNumPolyhedra), 4));
-    pBlock->ComputeDerivedPolyhedronData();
+    EXPECT_TRUE(pBlock->ComputeDerivedPolyhedronData());
     return pBlock;
 }
 

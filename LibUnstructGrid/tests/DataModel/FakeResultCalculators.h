@@ -129,7 +129,7 @@ public:
     {
         auto shared = std::make_shared<CalculatorRecipe>(std::move(recipe));
         zvl::ref<FakeFactory> factory(new FakeFactory(shared));
-        registry->registerCalculator(zvl::String(shared->id.c_str()), factory.p());
+        EXPECT_TRUE(registry->registerCalculator(zvl::String(shared->id.c_str()), factory.p()));
         recipes.push_back(shared);
         return *shared;
     }

@@ -46,7 +46,7 @@ int FirstInTreeOrder(const KRAABBTree& tree, const KRDataFEMElements& block, con
                      const KRVector& p, double fTol)
 {
     KRAABBTreeNodeLeafConstPtrArray candidates;
-    tree.Find(p, &candidates, fTol);
+    static_cast<void>(tree.Find(p, &candidates, fTol));
     for (int c = 0; c < candidates.GetSize(); ++c)
     {
         KRAABBTreeNode const* pNode = KRAABBTreeResultNode(candidates[c]);

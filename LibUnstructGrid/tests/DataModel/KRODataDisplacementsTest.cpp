@@ -107,7 +107,7 @@ TEST(KRDataPartDisplacements, KnownDefinedIsForgottenWhenPositionsMayChange)
         {"copy of a part without the note",
          [](Displaced& d) {
              Displaced other;
-             d.displacements->Copy(*other.displacements);
+             EXPECT_TRUE(d.displacements->Copy(*other.displacements));
          }},
     };
     for (const Case& c : cases)
@@ -395,7 +395,7 @@ TEST(KRDataPartDisplacements, PendingRangeIsTheRangeAtItsCallAfterAnyChange)
         {"new positions", [](KRDataPartDisplacements& part) { part.SetNodes(krtest::MakeNodes({{9, 9, 9}})); }},
         {"no positions", [](KRDataPartDisplacements& part) { part.SetNodes(nullptr); }},
         {"a new recipe", [&](KRDataPartDisplacements& part) {
-             part.SetPendingPositions(laterBase.p(), PendingValues(later.values), false);
+             static_cast<void>(part.SetPendingPositions(laterBase.p(), PendingValues(later.values), false));
          }},
     };
     for (const Change& change : changes)
@@ -530,7 +530,7 @@ TEST(KRDataPartDisplacements, PendingPartsBehaveAsPartsWithStoredPositions)
     zvl::ref<KRNodes> base = PendingBase(c);
     const auto fPending = [&] {
         DisplacementsRef part(new KRDataPartDisplacements);
-        part->SetPendingPositions(base.p(), PendingValues(c.values), true);
+        EXPECT_TRUE(part->SetPendingPositions(base.p(), PendingValues(c.values), true));
         return part;
     };
     const auto fStored = [&] {
@@ -708,7 +708,7 @@ TEST(KRDataPartDisplacements, ScalingToZeroWithoutVectorsCanBeUndone)
             Vectors(KRFEM_RESMAPPING_NODES, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}});
     d.Scale(0.0, vectors.p());
     DisplacementsRef copy(new KRDataPartDisplacements);
-    copy->Copy(*d.displacements);
+    EXPECT_TRUE(copy->Copy(*d.displacements));
     d.Scale(2.0);
     EXPECT_EQ(d.Positions(), OffsetsTimes(2.0));
     KRDataPartDisplacements::ScaleDisplacementPart(copy.p(), 4.0, d.undeformed.p(), nullptr);

@@ -69,9 +69,11 @@ zvl::ref<KRDataPartElementResult> FiveSlots(bool bWithVectors)
     zvl::ref<KRDataPartElementResult> part = new KRDataPartElementResult;
     for (int i = 0; i < 5; ++i)
     {
-        part->Add1DResult(Scalars(1, 10.0f * static_cast<float>(i)));
+        EXPECT_TRUE(part->Add1DResult(Scalars(1, 10.0f * static_cast<float>(i))));
         if (bWithVectors)
-            part->Add3DResult(Vectors({KRVector(i, 0, 0)}));
+        {
+            EXPECT_TRUE(part->Add3DResult(Vectors({KRVector(i, 0, 0)})));
+        }
     }
     return part;
 }
@@ -221,7 +223,7 @@ TEST(KRDataPartElementResult, InsertAddsEmptySlotsOnlyToUsedArrays)
 {
     const zvl::ref<KRDataPartElementResult> part = new KRDataPartElementResult;
     for (int i = 0; i < 5; ++i)
-        part->Add1DResult(Scalars(1, static_cast<float>(i)));
+        EXPECT_TRUE(part->Add1DResult(Scalars(1, static_cast<float>(i))));
     EXPECT_TRUE(part->Insert(0, 2));
     EXPECT_EQ((std::vector<double>{-1, -1, 0, 1, 2, 3, 4}), FirstValues(*part));
     EXPECT_EQ(0, part->GetNum3DResults());
@@ -286,12 +288,12 @@ TEST(KRDataPartElementResult, RangesSkipUndefinedValues)
     EXPECT_TRUE(part->GetMinMax1D(&wider));
     EXPECT_TRUE(wider == KRRealRange(-10.0, 5.0));
 
-    part->Add3DResult(Vectors({KRVector(3, 4, 0), KR_UNDEFINED_VECTOR, KRVector(DBL_MAX, 0, 0), KRVector(0, 0, 1)}));
+    EXPECT_TRUE(part->Add3DResult(Vectors({KRVector(3, 4, 0), KR_UNDEFINED_VECTOR, KRVector(DBL_MAX, 0, 0), KRVector(0, 0, 1)})));
     KRRealRange lengths;
     lengths.SetInvalid();
     EXPECT_TRUE(part->GetMinMax3D(&lengths));
     EXPECT_TRUE(lengths == KRRealRange(1.0, 5.0));
-    ExpectAssert([&] { part->GetMinMax1D(nullptr); }, "pRange");
+    ExpectAssert([&] { static_cast<void>(part->GetMinMax1D(nullptr)); }, "pRange");
 }
 
 TEST(KRDataPartElementResult, CopyIsDeepAndKeepsColourAndScaling)
@@ -300,7 +302,7 @@ TEST(KRDataPartElementResult, CopyIsDeepAndKeepsColourAndScaling)
     source->SetNum1DResults(4);
     for (int i : {0, 1, 3})
         source->Set1DResult(i, Scalars(2, static_cast<float>(i)));
-    source->Add3DResult(Vectors({KRVector(7, 0, 0)}));
+    EXPECT_TRUE(source->Add3DResult(Vectors({KRVector(7, 0, 0)})));
     source->SetVectorColor(KRByteColor(1, 2, 3));
     source->SetScalingFactor(4.0f);
 

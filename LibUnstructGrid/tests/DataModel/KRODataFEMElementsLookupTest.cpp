@@ -33,7 +33,7 @@ std::vector<int> Values(const KRIntArray& a)
 KRElement MakeRecord(KRFEMElementType type, std::vector<int> nodes, int iID = -1)
 {
     KRElement element;
-    element.Set(type, nodes.data(), static_cast<int>(nodes.size()), iID, -1);
+    EXPECT_TRUE(element.Set(type, nodes.data(), static_cast<int>(nodes.size()), iID, -1));
     return element;
 }
 
@@ -86,9 +86,9 @@ KRDataFEMElements* MakeStrip()
     const int aiNodes[3][4] = {{0, 1, 2, 3}, {1, 4, 5, 2}, {4, 6, 7, 5}};
     const int aiIDs[3] = {10, 11, 10};
     for (int e = 0; e < 3; ++e)
-        pBlock->AddElement(KRFEM_QUADS, aiNodes[e], 4, aiIDs[e], -1);
+        EXPECT_TRUE(pBlock->AddElement(KRFEM_QUADS, aiNodes[e], 4, aiIDs[e], -1));
     const int aiTriangle[3] = {5, 7, 8};
-    pBlock->AddElement(KRFEM_TRIANGLES, aiTriangle, 3, 12, -1);
+    EXPECT_TRUE(pBlock->AddElement(KRFEM_TRIANGLES, aiTriangle, 3, 12, -1));
     return pBlock;
 }
 
@@ -106,22 +106,22 @@ TEST(KRDataFEMElements, FindFollowsEveryIdChange)
     static int s_aiBuffer[4] = {};
     const ChangeCase cases[] = {
             {"SetElementID", [](KRDataFEMElements& b) { b.SetElementID(2, 12); }},
-            {"AddElement", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kQuad, 4, 15, -1); }},
-            {"AddElement without id", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kQuad, 4, -1, -1); }},
+            {"AddElement", [](KRDataFEMElements& b) { static_cast<void>(b.AddElement(KRFEM_QUADS, kQuad, 4, 15, -1)); }},
+            {"AddElement without id", [](KRDataFEMElements& b) { static_cast<void>(b.AddElement(KRFEM_QUADS, kQuad, 4, -1, -1)); }},
             {"AddElements",
              [](KRDataFEMElements& b) {
                  const KRElement records[2] = {MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}, 16),
                                                MakeRecord(KRFEM_QUADS, {0, 1, 2, 3}, 11)};
-                 b.AddElements(records, 2);
+                 EXPECT_TRUE(b.AddElements(records, 2));
              }},
-            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0}, 20)); }},
+            {"SetElement", [](KRDataFEMElements& b) { static_cast<void>(b.SetElement(0, MakeRecord(KRFEM_QUADS, {3, 2, 1, 0}, 20))); }},
             {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }},
             {"DeleteElements", [](KRDataFEMElements& b) { b.DeleteElements(0, 2); }},
             {"GetIDArray", [](KRDataFEMElements& b) { b.GetIDArray()->Set(1, 30); }},
             {"SetNumElements down", [](KRDataFEMElements& b) { b.SetNumElements(2); }},
             {"ReallocNumElementSizeArrays down", [](KRDataFEMElements& b) { b.ReallocNumElementSizeArrays(1); }},
             {"Allocate", [](KRDataFEMElements& b) {
-                 b.Allocate(2, 8, false, true, false, 0, true);
+                 static_cast<void>(b.Allocate(2, 8, false, true, false, 0, true));
                  b.SetSingleElementType(KRFEM_QUADS);
                  for (int e = 0; e < 2; ++e)
                  {
@@ -133,8 +133,8 @@ TEST(KRDataFEMElements, FindFollowsEveryIdChange)
             {"FreeMembers", [](KRDataFEMElements& b) { b.FreeMembers(); }},
             {"CopyMembers", [](KRDataFEMElements& b) {
                  BlockRef other(new KRDataFEMElements);
-                 other->AddElement(KRFEM_QUADS, kQuad, 4, 12, -1);
-                 b.CopyMembers(*other);
+                 EXPECT_TRUE(other->AddElement(KRFEM_QUADS, kQuad, 4, 12, -1));
+                 EXPECT_TRUE(b.CopyMembers(*other));
              }},
             {"SetSharedElementNodes (ids untouched)",
              [](KRDataFEMElements& b) { b.SetSharedElementNodes(s_aiBuffer, 4); }},
@@ -154,7 +154,7 @@ TEST(KRDataFEMElements, FindIndicesConvertsManyIdsFirstMatchWinning)
 {
     BlockRef block(new KRDataFEMElements);
     for (int iID : {5, 7, 5, 2000000000, -1})
-        block->AddElement(KRFEM_QUADS, kQuad, 4, iID, -1);
+        EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kQuad, 4, iID, -1));
     const int aiIDs[6] = {5, 7, 2000000000, 6, -1, 5};
     int aiIndices[6] = {9, 9, 9, 9, 9, 9};
     EXPECT_EQ(5, block->FindIndices(aiIDs, 6, aiIndices));
@@ -162,7 +162,7 @@ TEST(KRDataFEMElements, FindIndicesConvertsManyIdsFirstMatchWinning)
     EXPECT_EQ(0, block->FindIndices(aiIDs, 0, nullptr));
 
     BlockRef noIDs(new KRDataFEMElements);
-    noIDs->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
+    EXPECT_TRUE(noIDs->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1));
     EXPECT_EQ(0, noIDs->FindIndices(aiIDs, 6, aiIndices));
     EXPECT_EQ(std::vector<int>(6, -1), std::vector<int>(aiIndices, aiIndices + 6));
     EXPECT_EQ(-1, noIDs->Find(-1));
@@ -179,7 +179,7 @@ TEST(KRDataFEMElements, FindIndicesConvertsManyIdsFirstMatchWinning)
         for (int e = 0; e < 400; ++e)
         {
             ids.push_back(static_cast<int>(rng() % static_cast<unsigned int>(iRange)));
-            many->AddElement(KRFEM_QUADS, kQuad, 4, ids.back(), -1);
+            EXPECT_TRUE(many->AddElement(KRFEM_QUADS, kQuad, 4, ids.back(), -1));
         }
         ids.push_back(iRange);   // absent
         std::vector<int> indices(ids.size());
@@ -205,23 +205,23 @@ TEST(KRDataFEMElements, ElementsAroundANodeFollowEveryConnectivityChange)
             {"GetElementNodes()", [](KRDataFEMElements& b) { b.GetElementNodes().Set(5, 9); }},
             {"SetNumElementNodes", [](KRDataFEMElements& b) { b.SetNumElementNodes(13); }},
             {"SetNumElements", [](KRDataFEMElements& b) { b.SetNumElements(2); }},
-            {"AddElement", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kQuad, 4, -1, -1); }},
+            {"AddElement", [](KRDataFEMElements& b) { static_cast<void>(b.AddElement(KRFEM_QUADS, kQuad, 4, -1, -1)); }},
             {"AddElements", [](KRDataFEMElements& b) {
                  const KRElement record = MakeRecord(KRFEM_TRIANGLES, {9, 8, 7});
-                 b.AddElements(&record, 1);
+                 EXPECT_TRUE(b.AddElements(&record, 1));
              }},
-            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(1, MakeRecord(KRFEM_TRIANGLES, {9, 8, 0})); }},
+            {"SetElement", [](KRDataFEMElements& b) { static_cast<void>(b.SetElement(1, MakeRecord(KRFEM_TRIANGLES, {9, 8, 0}))); }},
             {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(1); }},
             {"Allocate", [](KRDataFEMElements& b) {
-                 b.Allocate(1, 4, false, false, false, 0, true);
+                 static_cast<void>(b.Allocate(1, 4, false, false, false, 0, true));
                  b.SetSingleElementType(KRFEM_QUADS);
                  b.SetElementStart(0, 0);
                  b.SetElementNodes(0, 4, kQuad);
              }},
             {"CopyMembers", [](KRDataFEMElements& b) {
                  BlockRef other(new KRDataFEMElements);
-                 other->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1);
-                 b.CopyMembers(*other);
+                 EXPECT_TRUE(other->AddElement(KRFEM_QUADS, kQuad, 4, -1, -1));
+                 EXPECT_TRUE(b.CopyMembers(*other));
              }},
     };
     for (const ChangeCase& c : cases)

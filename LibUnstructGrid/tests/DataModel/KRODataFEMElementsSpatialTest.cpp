@@ -281,7 +281,7 @@ TEST(KRDataFEMElements, VolumeOfAPolyhedronWithAFaceOf254Nodes)
     positions.emplace_back(0.0, 0.0, 1.0);
 
     BlockRef block(new KRDataFEMElements);
-    block->Allocate(1, n + 1, true, false, false, 0, true);
+    EXPECT_TRUE(block->Allocate(1, n + 1, true, false, false, 0, true));
     block->SetElementStart(0, 0);
     block->SetElementType(0, KRFEM_POLYHEDRONS);
     const std::vector<int> nodes = Range(n + 1);
@@ -413,23 +413,23 @@ TEST(KRDataFEMElements, SpatialQueriesCheckTheirArguments)
         {[&] { b.GetBoundingBox(0, pNodes, nullptr); }, "pBox"},
         {[&] { b.GetBoundingBox(3, pNodes, &box); }, "(iElementIndex >= 0) && (iElementIndex < GetNumElements())"},
         {[&] { b.GetElementVolume(0, nullptr); }, "nodes"},
-        {[&] { b.PointInElement(0, v, nullptr, &iSurface, 0.0); }, "pNodes"},
-        {[&] { b.PointInElement(0, v, pNodes, nullptr, 0.0); }, "piSurfaceIndex"},
-        {[&] { b.PointInElement(1, v, pNodes, &iSurface, 0.0); },
+        {[&] { static_cast<void>(b.PointInElement(0, v, nullptr, &iSurface, 0.0)); }, "pNodes"},
+        {[&] { static_cast<void>(b.PointInElement(0, v, pNodes, nullptr, 0.0)); }, "piSurfaceIndex"},
+        {[&] { static_cast<void>(b.PointInElement(1, v, pNodes, &iSurface, 0.0)); },
          "(iElementIndex >= 0) && (iElementIndex < GetNumElements())"},
-        {[&] { b.CheckPointInsideElementBox(v, nullptr, piNodes, 8, KRFEM_HEXAHEDRONS, 0, &iSurface, 0.0, nullptr); },
+        {[&] { static_cast<void>(b.CheckPointInsideElementBox(v, nullptr, piNodes, 8, KRFEM_HEXAHEDRONS, 0, &iSurface, 0.0, nullptr)); },
          "pNodes"},
-        {[&] { b.CheckPointInsideElementBox(v, pPositions, nullptr, 8, KRFEM_HEXAHEDRONS, 0, &iSurface, 0.0, nullptr); },
+        {[&] { static_cast<void>(b.CheckPointInsideElementBox(v, pPositions, nullptr, 8, KRFEM_HEXAHEDRONS, 0, &iSurface, 0.0, nullptr)); },
          "piNodes"},
-        {[&] { b.CheckPointInsideElementBox(v, pPositions, piNodes, 2, KRFEM_HEXAHEDRONS, 0, &iSurface, 0.0, nullptr); },
+        {[&] { static_cast<void>(b.CheckPointInsideElementBox(v, pPositions, piNodes, 2, KRFEM_HEXAHEDRONS, 0, &iSurface, 0.0, nullptr)); },
          "iNumNodes > 2"},
-        {[&] { b.CheckPointInsideElementBox(v, pPositions, piNodes, 4, KRFEM_QUADS, 0, &iSurface, 0.0, nullptr); },
+        {[&] { static_cast<void>(b.CheckPointInsideElementBox(v, pPositions, piNodes, 4, KRFEM_QUADS, 0, &iSurface, 0.0, nullptr)); },
          "KRFEMIsVolumeElement(type)"},
-        {[&] { b.CheckPointInsideElementBox(v, pPositions, piNodes, 8, KRFEM_HEXAHEDRONS, 0, nullptr, 0.0, nullptr); },
+        {[&] { static_cast<void>(b.CheckPointInsideElementBox(v, pPositions, piNodes, 8, KRFEM_HEXAHEDRONS, 0, nullptr, 0.0, nullptr)); },
          "piSurfaceIndex"},
-        {[&] { b.FindElementFromPoint(v, nullptr, &iElement, &iSurface, 0.0, nullptr); }, "pNodes"},
-        {[&] { b.FindElementFromPoint(v, pNodes, nullptr, &iSurface, 0.0, nullptr); }, "piElementIndex"},
-        {[&] { b.FindElementFromPoint(v, pNodes, &iElement, nullptr, 0.0, nullptr); }, "piSurfaceIndex"},
+        {[&] { static_cast<void>(b.FindElementFromPoint(v, nullptr, &iElement, &iSurface, 0.0, nullptr)); }, "pNodes"},
+        {[&] { static_cast<void>(b.FindElementFromPoint(v, pNodes, nullptr, &iSurface, 0.0, nullptr)); }, "piElementIndex"},
+        {[&] { static_cast<void>(b.FindElementFromPoint(v, pNodes, &iElement, nullptr, 0.0, nullptr)); }, "piSurfaceIndex"},
         {[&] { b.FindElementsFromPoints(nullptr, nullptr, pNodes, &aiElements); }, "pPoints"},
         {[&] { b.FindElementsFromPoints(&aPoints, nullptr, nullptr, &aiElements); }, "pNodes"},
         {[&] { b.FindElementsFromPoints(&aPoints, nullptr, pNodes, nullptr); }, "paiElementIndices"},
@@ -439,10 +439,10 @@ TEST(KRDataFEMElements, SpatialQueriesCheckTheirArguments)
 
     // Point location needs the block's connectivity and the node positions.
     BlockRef empty(new KRDataFEMElements);
-    ExpectAssert([&] { empty->FindElementFromPoint(v, pNodes, &iElement, &iSurface, 0.0, nullptr); }, "piNodes");
+    ExpectAssert([&] { static_cast<void>(empty->FindElementFromPoint(v, pNodes, &iElement, &iSurface, 0.0, nullptr)); }, "piNodes");
     ExpectAssert([&] { empty->FindElementsFromPoints(&aPoints, nullptr, pNodes, &aiElements); }, "piNodes");
     KRNodes noPositions(false, false);
-    ExpectAssert([&] { b.FindElementFromPoint(v, &noPositions, &iElement, &iSurface, 0.0, nullptr); }, "pPoints");
+    ExpectAssert([&] { static_cast<void>(b.FindElementFromPoint(v, &noPositions, &iElement, &iSurface, 0.0, nullptr)); }, "pPoints");
 }
 
 // ---------------------------------------------------------------------------
@@ -658,7 +658,7 @@ TEST(KRDataFEMElements, ForgedBlocksKeepSpatialQueriesInBounds)
                                                {KRFEM_TETRAHEDRONS, {8, 9, 10, 12}},
                                                {KRFEM_QUADS, {8, 9, 10, 11}}}));
         forgeries[f](*block);
-        block->ComputeDerivedPolyhedronData();
+        EXPECT_TRUE(block->ComputeDerivedPolyhedronData());
         KRNodes nodes(false, false);
         krtest::FillNodes(&nodes, positions);
         const int n = block->GetNumElements();
@@ -677,13 +677,13 @@ TEST(KRDataFEMElements, ForgedBlocksKeepSpatialQueriesInBounds)
             block->GetBoundingBox(e, &nodes, &box);
             block->GetElementVolume(e, &nodes);
             for (size_t i = 0; i < points.size(); i += 50)
-                block->PointInElement(e, points[i], &nodes, &iSurface, 0.01);
+                static_cast<void>(block->PointInElement(e, points[i], &nodes, &iSurface, 0.01));
         }
         int iElement = 0;
         int iSurface = 0;
         double fDistance = 0.0;
         for (size_t i = 0; i < points.size(); i += 50)
-            block->FindElementFromPoint(points[i], &nodes, &iElement, &iSurface, 0.3, &fDistance);
+            static_cast<void>(block->FindElementFromPoint(points[i], &nodes, &iElement, &iSurface, 0.3, &fDistance));
         EXPECT_EQ(Locate(*block, nodes, points), LocateInSmallRuns(*block, nodes, points, 100));
     }
 }

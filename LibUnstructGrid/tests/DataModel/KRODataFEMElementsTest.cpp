@@ -1,7 +1,7 @@
 #include "DataModel/KRODataFEMElements.h"
 
-#include "Algorithms/KROElementExpansionManager.h"
-#include "Algorithms/KROIFS.h"
+#include "DataModel/KROElementExpansionManager.h"
+#include "Foundation/KROIFS.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
@@ -40,7 +40,7 @@ std::vector<int> Starts(const KRDataFEMElements& block)
 KRElement ElementsMakeRecord(KRFEMElementType type, std::vector<int> nodes, int iID = -1, int iGlobalIndex = -1)
 {
     KRElement element;
-    element.Set(type, nodes.data(), static_cast<int>(nodes.size()), iID, iGlobalIndex);
+    EXPECT_TRUE(element.Set(type, nodes.data(), static_cast<int>(nodes.size()), iID, iGlobalIndex));
     return element;
 }
 
@@ -50,7 +50,7 @@ KRDataFEMElements* MakeQuadStrip()
     KRDataFEMElements* pBlock = new KRDataFEMElements;
     const int aiNodes[3][4] = {{0, 1, 2, 3}, {1, 4, 5, 2}, {4, 6, 7, 5}};
     for (int e = 0; e < 3; ++e)
-        pBlock->AddElement(KRFEM_QUADS, aiNodes[e], 4, 10 + e, -1);
+        EXPECT_TRUE(pBlock->AddElement(KRFEM_QUADS, aiNodes[e], 4, 10 + e, -1));
     return pBlock;
 }
 
@@ -80,7 +80,7 @@ TEST(KRDataFEMElements, ConstructorCreatesTheRequestedEmptyArrays)
     EXPECT_EQ(3, block->GetNumUserProperties());
 
     // The arrays follow the elements appended afterwards.
-    block->AddElement(KRFEM_HEXAHEDRONS, kHex, 8, 42, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_HEXAHEDRONS, kHex, 8, 42, -1));
     EXPECT_EQ(KRFEM_HEXAHEDRONS, block->GetElementType(0));
     EXPECT_EQ(42, block->GetElementID(0));
     EXPECT_EQ(-1, block->GetUserProperty(2, 0));
@@ -108,15 +108,15 @@ TEST(KRDataFEMElements, SecondTypeCreatesPerElementTypes)
 TEST(KRDataFEMElements, AppendingGrowsByTheEngineStep)
 {
     BlockRef block(new KRDataFEMElements);
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     EXPECT_EQ(5, block->GetNumAllocatedElements());   // 0 + 4 + 1
 
     BlockRef big(new KRDataFEMElements);
     ASSERT_TRUE(big->Allocate(100, 0, false, false, false, 0, false));
     for (int i = 0; i < 99; ++i)
-        big->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+        EXPECT_TRUE(big->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     EXPECT_EQ(100, big->GetNumAllocatedElements());
-    big->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+    EXPECT_TRUE(big->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     EXPECT_EQ(112, big->GetNumAllocatedElements());   // 99 + 12 + 1
     EXPECT_EQ(100, big->GetNumElements());
 }
@@ -179,9 +179,9 @@ TEST(KRDataFEMElements, LongAppendsKeepTheStepAndEveryValue)
 TEST(KRDataFEMElements, IdsAppearWithTheFirstRealId)
 {
     BlockRef block(new KRDataFEMElements);
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     EXPECT_EQ(nullptr, block->GetIDArray());
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 7, 3);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 7, 3));
     ASSERT_NE(nullptr, block->GetIDArray());
     EXPECT_EQ((std::vector<int>{-1, 7}), ElementsValues(*block->GetIDArray()));
     EXPECT_EQ(-1, block->GetGlobalIndex(0));
@@ -193,8 +193,8 @@ TEST(KRDataFEMElements, IdsAppearWithTheFirstRealId)
 TEST(KRDataFEMElements, AppendingRefusesPolyhedraAndWrongNodeCounts)
 {
     BlockRef block(new KRDataFEMElements);
-    ExpectAssert([&] { block->AddElement(KRFEM_POLYHEDRONS, kHex, 8, -1, -1); }, "elementType != KRFEM_POLYHEDRONS");
-    ExpectAssert([&] { block->AddElement(KRFEM_HEXAHEDRONS, kHex, 6, -1, -1); },
+    ExpectAssert([&] { static_cast<void>(block->AddElement(KRFEM_POLYHEDRONS, kHex, 8, -1, -1)); }, "elementType != KRFEM_POLYHEDRONS");
+    ExpectAssert([&] { static_cast<void>(block->AddElement(KRFEM_HEXAHEDRONS, kHex, 6, -1, -1)); },
                  "iNumElementNodes == KRFEMGetNumElementNodes(elementType)");
     krtest::ContinueOnAssert keepGoing;
     EXPECT_FALSE(block->AddElement(static_cast<KRFEMElementType>(99), nullptr, 0, -1, -1));
@@ -257,7 +257,7 @@ TEST(KRDataFEMElements, DeletingARunGoesFromTheLastDown)
 {
     BlockRef block(new KRDataFEMElements);
     for (int e = 0; e < 6; ++e)
-        block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 100 + e, -1);
+        EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 100 + e, -1));
     ASSERT_TRUE(block->DeleteElements(2, 3));
     EXPECT_EQ((std::vector<int>{100, 101, 105}), ElementsValues(*block->GetIDArray()));
     EXPECT_EQ((std::vector<int>{0, 4, 8}), Starts(*block));
@@ -278,7 +278,7 @@ TEST(KRDataFEMElements, ReplacingAnElementMovesTheLaterStarts)
     EXPECT_EQ(99, block->GetElementID(1));
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 1, 4, 5, 4, 6, 7, 5}), ElementsValues(block->GetElementNodes()));
 
-    ExpectAssert([&] { block->SetElement(0, ElementsMakeRecord(KRFEM_NULL_ELEMENT, {})); },
+    ExpectAssert([&] { static_cast<void>(block->SetElement(0, ElementsMakeRecord(KRFEM_NULL_ELEMENT, {}))); },
                  "element.GetType() != KRFEM_NULL_ELEMENT");
 }
 
@@ -354,7 +354,7 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
             {"SetNumElementNodes", [](KRDataFEMElements& b) { b.SetNumElementNodes(12); }, 1},
             {"SetElementNode(i,k)", [](KRDataFEMElements& b) { b.SetElementNode(0, 1, 7); }, 1},
             {"SetElementNodes", [](KRDataFEMElements& b) { b.SetElementNodes(0, 4, kElementsQuad); }, 1},
-            {"AddElement", [](KRDataFEMElements& b) { b.AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1); }, 1},
+            {"AddElement", [](KRDataFEMElements& b) { static_cast<void>(b.AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1)); }, 1},
             {"SetSingleElementType", [](KRDataFEMElements& b) { b.SetSingleElementType(KRFEM_QUADS); }, 1},
             {"SetNumUserProperties", [](KRDataFEMElements& b) { b.SetNumUserProperties(0); }, 0},
             {"Deallocate", [](KRDataFEMElements& b) { b.Deallocate(); }, 2},
@@ -366,14 +366,14 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
             {"SetElementID", [](KRDataFEMElements& b) { b.SetElementID(0, 3); }, 0},
             {"Reserve", [](KRDataFEMElements& b) { b.Reserve(50, 200); }, 0},
             {"SetUserProperty", [](KRDataFEMElements& b) { b.SetUserProperty(0, 1, 5); }, 0},
-            {"AddElementRecord", [](KRDataFEMElements& b) { b.AddElement(ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3})); }, 1},
+            {"AddElementRecord", [](KRDataFEMElements& b) { static_cast<void>(b.AddElement(ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3}))); }, 1},
             {"AddElements", [](KRDataFEMElements& b) {
                  const KRElement records[2] = {ElementsMakeRecord(KRFEM_QUADS, {0, 1, 2, 3}), ElementsMakeRecord(KRFEM_QUADS, {3, 2, 1, 0})};
-                 b.AddElements(records, 2);
+                 EXPECT_TRUE(b.AddElements(records, 2));
              }, 1},
             {"DeleteElement", [](KRDataFEMElements& b) { b.DeleteElement(0); }, 1},
             {"DeleteElements", [](KRDataFEMElements& b) { b.DeleteElements(0, 2); }, 2},
-            {"SetElement", [](KRDataFEMElements& b) { b.SetElement(0, ElementsMakeRecord(KRFEM_QUADS, {3, 2, 1, 0})); }, 1},
+            {"SetElement", [](KRDataFEMElements& b) { static_cast<void>(b.SetElement(0, ElementsMakeRecord(KRFEM_QUADS, {3, 2, 1, 0}))); }, 1},
             {"ComputeNeighbourInformation", [](KRDataFEMElements& b) { b.ComputeNeighbourInformation(); }, 0},
             {"SetExpansionManager", [](KRDataFEMElements& b) { b.SetExpansionManager(new KRElementExpansionManager(false, 0)); }, 0},
     };
@@ -387,7 +387,7 @@ TEST(KRDataFEMElements, VersionGrowsExactlyWithStructuralSetters)
     }
 
     BlockRef block(new KRDataFEMElements(false, false, true, 0));
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     const unsigned int uiBefore = block->GetVersion();
     block->SetGlobalIndex(0, 4);
     EXPECT_EQ(uiBefore + 1, block->GetVersion());
@@ -419,11 +419,11 @@ TEST(KRDataFEMElements, FreeingKeepsTheIdArrayAndTheExpansionManager)
 TEST(KRDataFEMElements, AllocateChecksItsCounts)
 {
     BlockRef block(new KRDataFEMElements);
-    ExpectAssert([&] { block->Allocate(-1, 0, false, false, false, 0, true); }, "iNumElements >= 0");
-    ExpectAssert([&] { block->Allocate(1, -1, false, false, false, 0, true); }, "iNumElementNodes >= 0");
-    ExpectAssert([&] { block->Allocate(1, 1, false, false, false, 4, true); },
+    ExpectAssert([&] { static_cast<void>(block->Allocate(-1, 0, false, false, false, 0, true)); }, "iNumElements >= 0");
+    ExpectAssert([&] { static_cast<void>(block->Allocate(1, -1, false, false, false, 0, true)); }, "iNumElementNodes >= 0");
+    ExpectAssert([&] { static_cast<void>(block->Allocate(1, 1, false, false, false, 4, true)); },
                  "(iNumUserProperties >= 0) && (iNumUserProperties <= KR_NUM_ELEMENT_USER_PROPERTIES)");
-    ExpectAssert([&] { block->Allocate(0, 3, false, false, false, 0, true); }, "iNumElementNodes == 0");
+    ExpectAssert([&] { static_cast<void>(block->Allocate(0, 3, false, false, false, 0, true)); }, "iNumElementNodes == 0");
 
     ASSERT_TRUE(block->Allocate(4, 10, true, true, true, 2, false));
     EXPECT_EQ(0, block->GetNumElements());
@@ -435,8 +435,8 @@ TEST(KRDataFEMElements, AllocateChecksItsCounts)
 TEST(KRDataFEMElements, ReallocationKeepsValuesAndFillsNewTypes)
 {
     BlockRef block(new KRDataFEMElements);
-    block->AddElement(KRFEM_HEXAHEDRONS, kHex, 8, 1, -1);
-    block->AddElement(KRFEM_TETRAHEDRONS, kTet, 4, 2, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_HEXAHEDRONS, kHex, 8, 1, -1));
+    EXPECT_TRUE(block->AddElement(KRFEM_TETRAHEDRONS, kTet, 4, 2, -1));
     block->ReallocNumElementSizeArrays(20);
     EXPECT_EQ(20, block->GetNumAllocatedElements());
     EXPECT_EQ(KRFEM_TETRAHEDRONS, block->GetElementTypes()[1]);
@@ -454,7 +454,7 @@ TEST(KRDataFEMElements, UserPropertiesFillSlotsInOrder)
 {
     BlockRef block(new KRDataFEMElements);
     for (int e = 0; e < 10; ++e)
-        block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 100 + e, -1);
+        EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 100 + e, -1));
     block->SetNumUserProperties(3);
     block->SetNumUserProperties(2);
     EXPECT_EQ(2, block->GetNumUserProperties());
@@ -483,7 +483,7 @@ TEST(KRDataFEMElements, UserPropertiesFillSlotsInOrder)
     EXPECT_FALSE(block->SetUserPropertyByID(0, 555, 1));
     EXPECT_EQ(-8, block->GetUserPropertiesPtr(0)[9]);
 
-    ExpectAssert([&] { block->GetUserPropertyByID(0, -1, &iValue); }, "iElementID >= 0");
+    ExpectAssert([&] { static_cast<void>(block->GetUserPropertyByID(0, -1, &iValue)); }, "iElementID >= 0");
     ExpectAssert([&] { block->GetUserProperty(3, 0); },
                  "(iProperty >= 0) && (iProperty < KR_NUM_ELEMENT_USER_PROPERTIES)");
     block->SetNumUserProperties(0);
@@ -494,7 +494,7 @@ TEST(KRDataFEMElements, CopiesAreDeepAndLeaveTheExpansionManager)
 {
     krtest::HexGrid grid{2, 1, 1};
     BlockRef block(krtest::MakeHexBlock(grid));
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 3, 8);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, 3, 8));
     block->SetNumUserProperties(1);
     block->SetUserProperty(0, 2, 11);
     block->ComputeNeighbourInformation();
@@ -513,7 +513,7 @@ TEST(KRDataFEMElements, CopiesAreDeepAndLeaveTheExpansionManager)
     EXPECT_EQ(11, clone->GetUserProperty(0, 2));
     EXPECT_TRUE(clone->IsNeighbourInformationComputed());
     int iNeighbour = -1;
-    clone->GetNeighbour(0, 3, &iNeighbour);
+    EXPECT_TRUE(clone->GetNeighbour(0, 3, &iNeighbour));
     EXPECT_EQ(1, iNeighbour);
 
     block->SetElementNode(0, 0, 1000);
@@ -575,9 +575,9 @@ TEST(KRDataFEMElements, PolyhedronStartsFollowTheElementOrder)
     EXPECT_EQ(48u, block->GetPolyhedronEdgeLocalNodes().size());
 
     // Appending keeps the polyhedron index array one entry per element.
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     EXPECT_EQ(-1, block->GetPolyhedronIndexFromElementIndex(3));
-    ExpectAssert([&] { block->GetElement(0, nullptr); }, "GetElementType(iIndex) != KRFEM_POLYHEDRONS");
+    ExpectAssert([&] { static_cast<void>(block->GetElement(0, nullptr)); }, "GetElementType(iIndex) != KRFEM_POLYHEDRONS");
     ExpectAssert([&] { block->DeleteElement(2); }, "GetElementType(iIndex) != KRFEM_POLYHEDRONS");
     ExpectAssert([&] { block->SetElementPolyhedronIndex(1, 2); },
                  "iPolyhedronIndex >= 0 && iPolyhedronIndex < GetNumPolyhedrons()");
@@ -589,11 +589,11 @@ TEST(KRDataFEMElements, DerivingPolyhedronDataChecksTheListSizes)
 {
     BlockRef block(krtest::MakeMixedBlock({{KRFEM_POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}));
     block->SetElementPolyhedronIndices({0});
-    block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1);
+    EXPECT_TRUE(block->AddElement(KRFEM_QUADS, kElementsQuad, 4, -1, -1));
     block->SetElementPolyhedronIndices({0, -1});
     EXPECT_TRUE(block->ComputeDerivedPolyhedronData());
     block->SetPolyhedronFaceCounts({6, 6});
-    ExpectAssert([&] { block->ComputeDerivedPolyhedronData(); },
+    ExpectAssert([&] { static_cast<void>(block->ComputeDerivedPolyhedronData()); },
                  "m_polyhedronFaceCounts.size() == m_polyhedronFaceNodeCountsStart.size()");
 }
 
@@ -627,7 +627,7 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
                                                {KRFEM_TETRAHEDRONS, {8, 9, 10, 12}},
                                                {KRFEM_QUADS, {8, 9, 10, 11}}}));
         forgeries[f](*block);
-        block->ComputeDerivedPolyhedronData();
+        static_cast<void>(block->ComputeDerivedPolyhedronData());
         block->ComputeNeighbourInformation();
         const int n = block->GetNumElements();
         int aiBuffer[300] = {};
@@ -635,7 +635,7 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
         for (int e = -1; e <= n; ++e)
         {
             KRElement element;
-            block->GetElement(e, &element);
+            static_cast<void>(block->GetElement(e, &element));
             block->GetElementNodes(e);
             block->GetNumElementNodes(e);
             block->GetNumElementPrimaryNodes(e);
@@ -648,18 +648,18 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
             for (int s = 0; s < 8; ++s)
             {
                 int iNumConnects = 0;
-                block->GetElementSurface(e, static_cast<unsigned char>(s), aiBuffer, 300, &iNumConnects, false);
-                block->GetElementSurface(e, static_cast<unsigned char>(s), &aiValues);
+                static_cast<void>(block->GetElementSurface(e, static_cast<unsigned char>(s), aiBuffer, 300, &iNumConnects, false));
+                static_cast<void>(block->GetElementSurface(e, static_cast<unsigned char>(s), &aiValues));
                 delete block->GetElementSurfaceTriangles(e, static_cast<unsigned char>(s));
                 unsigned char ubA = 0;
                 unsigned char ubB = 0;
-                block->GetElementEdge(e, static_cast<unsigned char>(s), &ubA, &ubB);
+                static_cast<void>(block->GetElementEdge(e, static_cast<unsigned char>(s), &ubA, &ubB));
                 unsigned char ubCount = 0;
                 block->GetPolyhedronFaceLocalNodes(e, static_cast<unsigned char>(s), &ubCount);
                 int iNeighbour = -1;
                 int iNeighbourSurface = -1;
-                block->GetNeighbour(e, s, &iNeighbour, &iNeighbourSurface);
-                block->IsSurfaceVisible(e, s, nullptr, 0, 0);
+                static_cast<void>(block->GetNeighbour(e, s, &iNeighbour, &iNeighbourSurface));
+                static_cast<void>(block->IsSurfaceVisible(e, s, nullptr, 0, 0));
                 block->GetElementSurfaceNodeStart(e, static_cast<unsigned char>(s));
                 std::vector<unsigned int> triangles;
                 block->AddTrianglesFromPolyhedronSurface(&triangles, aiBuffer, e, s);
@@ -668,19 +668,19 @@ TEST(KRDataFEMElements, ForgedBlocksStayInsideTheirArrays)
         for (bool bFirstOrder : {false, true})
         {
             KRIFS ifs;
-            block->CreateIFS(&ifs, nullptr, 0, 0, true, bFirstOrder);
-            block->CreateIFS(&ifs, nullptr, 0, 0, false, bFirstOrder);
+            static_cast<void>(block->CreateIFS(&ifs, nullptr, 0, 0, true, bFirstOrder));
+            static_cast<void>(block->CreateIFS(&ifs, nullptr, 0, 0, false, bFirstOrder));
         }
         block->ComputeElementSurfaceNodeStartArray(&aiValues);
-        block->GetElementsFromNode(8, &aiValues);
-        block->GetElementsFromEdge(8, 9, &aiValues);
+        static_cast<void>(block->GetElementsFromNode(8, &aiValues));
+        static_cast<void>(block->GetElementsFromEdge(8, 9, &aiValues));
         int iElement = 0;
         unsigned char ubSurface = 0;
         for (int k = -1; k < 30; ++k)
             block->GetElementAndSurfaceFromElementSurfaceIndex(k, &iElement, &ubSurface);
         BlockRef clone(block->Clone());
         block->DeleteElement(3);
-        block->SetElement(1, ElementsMakeRecord(KRFEM_TRIANGLES, {1, 2, 3}));
+        static_cast<void>(block->SetElement(1, ElementsMakeRecord(KRFEM_TRIANGLES, {1, 2, 3})));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "DataModel/KRODataFEMElements.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "../Foundation/EngineTestSupport.h"
@@ -137,7 +137,7 @@ TEST(KRDataFEMElements, ThreeCoincidentFacesPairTheNewestWithBoth)
     try
     {
         int iSurface = 0;
-        block->GetNeighbour(1, 0, &iNeighbour, &iSurface);
+        EXPECT_TRUE(block->GetNeighbour(1, 0, &iNeighbour, &iSurface));
         ADD_FAILURE() << "no report";
     }
     catch (const std::logic_error& e)
@@ -181,7 +181,7 @@ TEST(KRDataFEMElements, CoincidentFacesPairAsTheBucketWalkDefines)
             if (elements[static_cast<size_t>(e)].type == KRFEM_QUADS)
                 continue;
             KRIntArray aiFace;
-            block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace);
+            EXPECT_TRUE(block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace));
             std::vector<int> nodes = TopologyValues(aiFace);
             std::sort(nodes.begin(), nodes.end());
             groups[nodes].push_back({r, e});
@@ -311,7 +311,7 @@ TEST(KRDataFEMElements, NeighboursMatchABruteForceSearch)
     const int n = block->GetNumElements();
     auto sortedFace = [&](int e, int s) {
         KRIntArray aiFace;
-        block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace);
+        EXPECT_TRUE(block->GetElementSurface(e, static_cast<unsigned char>(s), &aiFace));
         std::vector<int> v = TopologyValues(aiFace);
         std::sort(v.begin(), v.end());
         return v;
@@ -374,14 +374,14 @@ TEST(KRDataFEMElements, StructuralChangesDropTheNeighbours)
     const Change changes[] = {
             [](KRDataFEMElements& b) {
                 const int aiQuad[4] = {0, 1, 2, 3};
-                b.AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1);
+                EXPECT_TRUE(b.AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1));
             },
             [](KRDataFEMElements& b) { b.DeleteElement(0); },
             [](KRDataFEMElements& b) { b.FreeMembers(); },
             [](KRDataFEMElements& b) {
                 KRElement element;
-                b.GetElement(1, &element);
-                b.SetElement(0, element);
+                EXPECT_TRUE(b.GetElement(1, &element));
+                EXPECT_TRUE(b.SetElement(0, element));
             },
     };
     for (Change change : changes)
@@ -470,8 +470,8 @@ TEST(KRDataFEMElements, SurfacesComeAsFullOrFirstOrderNodeLists)
     EXPECT_EQ((std::vector<int>{0, 4, 7, 3}), std::vector<int>(aiNodes, aiNodes + iCount));
     EXPECT_FALSE(block->GetElementSurface(0, 255, aiNodes, 9, &iCount, false));
 
-    ExpectAssert([&] { block->GetElementSurface(0, 0, aiNodes, 8, &iCount, false); }, "*numConnects < connectArrSize");
-    ExpectAssert([&] { block->GetElementSurface(0, 0, nullptr, 8, &iCount, false); }, "connectArr && numConnects");
+    ExpectAssert([&] { static_cast<void>(block->GetElementSurface(0, 0, aiNodes, 8, &iCount, false)); }, "*numConnects < connectArrSize");
+    ExpectAssert([&] { static_cast<void>(block->GetElementSurface(0, 0, nullptr, 8, &iCount, false)); }, "connectArr && numConnects");
     KRIntArray aiFace;
     ASSERT_TRUE(block->GetElementSurface(1, 3, &aiFace));
     EXPECT_EQ((std::vector<int>{1, 2, 6, 5}), TopologyValues(aiFace));
@@ -491,9 +491,9 @@ TEST(KRDataFEMElements, SurfaceTrianglesFollowTheTableOrTheFan)
 
     int aiBuffer[6] = {};
     int iCount = 0;
-    ExpectAssert([&] { block->GetElementSurfaceTriangles(0, 0, aiBuffer, 5, &iCount); },
+    ExpectAssert([&] { static_cast<void>(block->GetElementSurfaceTriangles(0, 0, aiBuffer, 5, &iCount)); },
                  "surfaceTriangleIndicesSize > (*numIndices) + 2");
-    ExpectAssert([&] { block->GetElementSurfaceTriangles(2, 255, aiBuffer, 6, &iCount); },
+    ExpectAssert([&] { static_cast<void>(block->GetElementSurfaceTriangles(2, 255, aiBuffer, 6, &iCount)); },
                  "elementPoly->ubNumNodes == 3");
 
     std::vector<unsigned int> triangles = {99};
@@ -586,26 +586,26 @@ TEST(KRDataFEMElements, ElementsAroundANodeOrAnEdge)
     EXPECT_EQ((std::vector<int>{-5, 0, 1, 2, 3}), TopologyValues(aiFound));
 
     aiFound.SetNumItems(0);
-    block->GetElementsFromEdge(grid.Node(1, 1, 1), grid.Node(0, 1, 1), &aiFound);   // either order
+    EXPECT_TRUE(block->GetElementsFromEdge(grid.Node(1, 1, 1), grid.Node(0, 1, 1), &aiFound));   // either order
     EXPECT_EQ((std::vector<int>{0, 2}), TopologyValues(aiFound));
     aiFound.SetNumItems(0);
-    block->GetElementsFromEdge(grid.Node(0, 0, 0), grid.Node(1, 1, 0), &aiFound);   // a face diagonal
+    EXPECT_TRUE(block->GetElementsFromEdge(grid.Node(0, 0, 0), grid.Node(1, 1, 0), &aiFound));   // a face diagonal
     EXPECT_TRUE(TopologyValues(aiFound).empty());
 
     aiFound.SetNumItems(0);
-    block->GetElementsFromNode(grid.Node(1, 0, 1), &aiFound);
+    EXPECT_TRUE(block->GetElementsFromNode(grid.Node(1, 0, 1), &aiFound));
     EXPECT_EQ((std::vector<int>{0, 1}), TopologyValues(aiFound));
 
     // A collapsed element lists a repeated node once per entry; beams have
     // no surfaces, so no edge finds them.
     BlockRef mixed(krtest::MakeMixedBlock({{KRFEM_QUADS, {0, 1, 1, 2}}, {KRFEM_BEAMS, {0, 1}}}));
     aiFound.SetNumItems(0);
-    mixed->GetElementsFromNode(1, &aiFound);
+    EXPECT_TRUE(mixed->GetElementsFromNode(1, &aiFound));
     EXPECT_EQ((std::vector<int>{0, 0, 1}), TopologyValues(aiFound));
     aiFound.SetNumItems(0);
-    mixed->GetElementsFromEdge(0, 1, &aiFound);
+    EXPECT_TRUE(mixed->GetElementsFromEdge(0, 1, &aiFound));
     EXPECT_EQ((std::vector<int>{0}), TopologyValues(aiFound));
-    ExpectAssert([&] { mixed->GetElementsFromNode(1, nullptr); }, "paiElementIndices");
+    ExpectAssert([&] { static_cast<void>(mixed->GetElementsFromNode(1, nullptr)); }, "paiElementIndices");
 }
 
 TEST(KRDataFEMElements, VisibilityFollowsTheMaskedFlags)
@@ -623,7 +623,7 @@ TEST(KRDataFEMElements, VisibilityFollowsTheMaskedFlags)
         EXPECT_EQ(c.bVisible1, block->IsElementVisible(1, aubFlags, c.ubMask, c.ubValue));
     }
     EXPECT_TRUE(block->IsElementVisible(1, nullptr, 0xFF, 0x33));
-    ExpectAssert([&] { block->IsElementVisible(2, nullptr, 0, 0); }, "(iIndex >= 0) && (iIndex < GetNumElements())");
+    ExpectAssert([&] { static_cast<void>(block->IsElementVisible(2, nullptr, 0, 0)); }, "(iIndex >= 0) && (iIndex < GetNumElements())");
 
     block->ComputeNeighbourInformation();
     // The shared face shows from the first element only when the second is hidden.
@@ -657,11 +657,11 @@ TEST(KRDataFEMElements, NeighbourQueriesCheckTheirArguments)
     BlockRef block(krtest::MakeHexBlock(HexGrid{1, 1, 1}));
     block->ComputeNeighbourInformation();
     int iNeighbour = 0;
-    ExpectAssert([&] { block->GetNeighbour(0, 0, nullptr); }, "piNeighbourElementIndex");
-    ExpectAssert([&] { block->GetNeighbour(-1, 0, &iNeighbour); }, "iElementIndex >= 0");
-    ExpectAssert([&] { block->GetNeighbour(0, -1, &iNeighbour); }, "iSurfaceIndex >= 0");
-    ExpectAssert([&] { block->GetNeighbour(1, 0, &iNeighbour); }, "iElementIndex < GetNumElements()");
-    ExpectAssert([&] { block->GetNeighbour(0, 6, &iNeighbour); },
+    ExpectAssert([&] { static_cast<void>(block->GetNeighbour(0, 0, nullptr)); }, "piNeighbourElementIndex");
+    ExpectAssert([&] { static_cast<void>(block->GetNeighbour(-1, 0, &iNeighbour)); }, "iElementIndex >= 0");
+    ExpectAssert([&] { static_cast<void>(block->GetNeighbour(0, -1, &iNeighbour)); }, "iSurfaceIndex >= 0");
+    ExpectAssert([&] { static_cast<void>(block->GetNeighbour(1, 0, &iNeighbour)); }, "iElementIndex < GetNumElements()");
+    ExpectAssert([&] { static_cast<void>(block->GetNeighbour(0, 6, &iNeighbour)); },
                  "iSurfaceIndex < GetNumElementSurfaces(iElementIndex, GetElementType(iElementIndex))");
 }
 
@@ -750,7 +750,7 @@ KRDataFEMElements* MakePrismBlock()
     }
     const std::vector<unsigned char> faceNodeCounts = {6, 6, 4, 4, 4, 4, 4, 4};
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(3, 36, false, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(3, 36, false, false, false, 0, true));
     pBlock->SetSingleElementType(KRFEM_POLYHEDRONS);
     const std::vector<int>* apPrisms[3] = {&prismA, &prismB, &prismC};
     std::vector<unsigned char> allFaces;
@@ -769,7 +769,7 @@ KRDataFEMElements* MakePrismBlock()
         pBlock->SetElementPolyhedronIndex(e, e);
     pBlock->SetPolyhedronFaceLocalNodes(allFaces);
     pBlock->SetPolyhedronFaceNodeCounts(allCounts);
-    pBlock->ComputeDerivedPolyhedronData();
+    EXPECT_TRUE(pBlock->ComputeDerivedPolyhedronData());
     return pBlock;
 }
 
@@ -897,8 +897,8 @@ TEST(KRDataFEMElements, FaceSetFromOneElementStopsWhenFull)
     }
     EXPECT_EQ(1, ifs.GetNumPolygons());
     EXPECT_EQ(1, ifs.GetSourceSubIndex(0));
-    ExpectAssert([&] { block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, aiNodes, &ifs, -1, false); }, "iSurf >= 0");
-    ExpectAssert([&] { block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, nullptr, &ifs, 0, false); }, "piNodeIndices");
+    ExpectAssert([&] { static_cast<void>(block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, aiNodes, &ifs, -1, false)); }, "iSurf >= 0");
+    ExpectAssert([&] { static_cast<void>(block->CreateIFSFromElement(0, KRFEM_POLYHEDRONS, nullptr, &ifs, 0, false)); }, "piNodeIndices");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "Foundation/KROBoundingBox.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
 #include "zvlRef.h"
@@ -223,8 +223,8 @@ TEST(KRDataFEMGeometry, BoundingBoxJoinsTransformedNodeBoxes)
     EXPECT_EQ(box.m_max, KRVector(11, 2, 1));
 
     geometry->AddPart(nullptr);
-    ExpectAssert([&] { geometry->GetBoundingBox(&box); }, "pPart");
-    ExpectAssert([&] { geometry->GetBoundingBox(nullptr); }, "pBox");
+    ExpectAssert([&] { static_cast<void>(geometry->GetBoundingBox(&box)); }, "pPart");
+    ExpectAssert([&] { static_cast<void>(geometry->GetBoundingBox(nullptr)); }, "pBox");
 }
 
 TEST(KRDataFEMGeometry, DisplacingSkipsPartsWithoutNodesScalingCountsThemToo)
@@ -258,11 +258,11 @@ TEST(KRDataFEMGeometry, TotalsSumThePartsContent)
     zvl::ref<KRDataFEMElements> hexes(krtest::MakeHexBlock(grid));
     zvl::ref<KRNodes> gridNodes(krtest::MakeGridNodes(grid));
     zvl::ref<KRIFS> ifs(new KRIFS);
-    ifs->Allocate(2, 7);
+    EXPECT_TRUE(ifs->Allocate(2, 7));
     const int aiTriangle[3] = {0, 1, 2};
     const int aiQuad[4] = {0, 1, 2, 3};
-    ifs->AddPolygon(aiTriangle, 3);
-    ifs->AddPolygon(aiQuad, 4);
+    EXPECT_TRUE(ifs->AddPolygon(aiTriangle, 3));
+    EXPECT_TRUE(ifs->AddPolygon(aiQuad, 4));
     PartRef solid(krtest::MakePart(1, hexes.p(), gridNodes.p()));
     PartRef surface(krtest::MakePart(2, nullptr, gridNodes.p()));
     surface->SetIFS(ifs.p());
@@ -285,9 +285,9 @@ TEST(KRDataFEMGeometry, IdLookupsReportTheFirstSlotHoldingTheId)
     zvl::ref<KRDataFEMElements> elementsA(new KRDataFEMElements);
     zvl::ref<KRDataFEMElements> elementsB(new KRDataFEMElements);
     const int aiBeam[2] = {0, 1};
-    elementsA->AddElement(KRFEM_BEAMS, aiBeam, 2, 100, -1);
-    elementsB->AddElement(KRFEM_BEAMS, aiBeam, 2, 200, -1);
-    elementsB->AddElement(KRFEM_BEAMS, aiBeam, 2, 100, -1);
+    EXPECT_TRUE(elementsA->AddElement(KRFEM_BEAMS, aiBeam, 2, 100, -1));
+    EXPECT_TRUE(elementsB->AddElement(KRFEM_BEAMS, aiBeam, 2, 200, -1));
+    EXPECT_TRUE(elementsB->AddElement(KRFEM_BEAMS, aiBeam, 2, 100, -1));
     PartRef withoutContent = NewPart(0);
     PartRef a(krtest::MakePart(1, elementsA.p(), first.p()));
     PartRef b(krtest::MakePart(2, elementsB.p(), second.p()));

@@ -91,13 +91,13 @@ TEST_F(KRDataFEMModelSets, ScalarSelectionTakesElementAveragesWithinTheRange)
     EXPECT_FALSE(model->AddToSetByScalar(set.p(), KRResultID(1, 0), -1, KRRealRange(0, 10)));
     KRDataFEMModel bare;
     EXPECT_FALSE(bare.AddToSetByScalar(set.p(), KRResultID(1, -1), -1, KRRealRange(0, 10)));
-    ExpectAssert([&] { model->AddToSetByScalar(nullptr, KRResultID(1, -1), -1, KRRealRange(0, 10)); }, "pSet");
+    ExpectAssert([&] { static_cast<void>(model->AddToSetByScalar(nullptr, KRResultID(1, -1), -1, KRRealRange(0, 10))); }, "pSet");
 }
 
 TEST_F(KRDataFEMModelSets, UserPropertySelectionTakesTheAcceptedValues)
 {
-    parts[0]->GetElements()->AddUserProperty(Ints({4, 9, 4}));
-    parts[1]->GetElements()->AddUserProperty(Ints({9, 1}));
+    EXPECT_TRUE(parts[0]->GetElements()->AddUserProperty(Ints({4, 9, 4})));
+    EXPECT_TRUE(parts[1]->GetElements()->AddUserProperty(Ints({9, 1})));
     SetRef set = NewSet(KR_ITEM_ELEMENT);
     EXPECT_TRUE(model->AddToSetByUserProperty(set.p(), 0, -1, Ints({9, 1, 9})));
     EXPECT_EQ(Members(*set), (std::vector<KRDataSetItem>{{3, 5, 0}, {3, 5, 1}, {3, 7, 1}}));
@@ -116,14 +116,14 @@ TEST_F(KRDataFEMModelSets, UserPropertySelectionTakesTheAcceptedValues)
     EXPECT_FALSE(model->AddToSetByUserProperty(nodes.p(), 0, -1, Ints({9})));
     KRDataFEMModel bare;
     EXPECT_FALSE(bare.AddToSetByUserProperty(set.p(), 0, -1, Ints({9})));
-    ExpectAssert([&] { model->AddToSetByUserProperty(nullptr, 0, -1, Ints({9})); }, "pSet");
+    ExpectAssert([&] { static_cast<void>(model->AddToSetByUserProperty(nullptr, 0, -1, Ints({9}))); }, "pSet");
 }
 
 // A column read from a file may hold fewer values than the block has
 // elements: the elements past its end have no value and are never read.
 TEST_F(KRDataFEMModelSets, UserPropertyColumnShorterThanTheBlock)
 {
-    parts[0]->GetElements()->AddUserProperty(Ints({4, 9, 4}));
+    EXPECT_TRUE(parts[0]->GetElements()->AddUserProperty(Ints({4, 9, 4})));
     parts[0]->GetElements()->GetUserPropertiesArray(0)->SetNumItems(1);
     SetRef set = NewSet(KR_ITEM_ELEMENT);
     EXPECT_TRUE(model->AddToSetByUserProperty(set.p(), 0, 7, Ints({4, 9})));

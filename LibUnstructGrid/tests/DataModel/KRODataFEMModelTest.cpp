@@ -268,7 +268,7 @@ TEST(KRDataFEMModel, ScalarMinMaxMergesTheMatchingResults)
     EXPECT_FALSE(model.GetScalarMinMax(KRResultID(7, 3), &minMax, kModelNodes));
     krtest::ExpectEmpty(minMax);
     EXPECT_FALSE(model.GetScalarMinMax(KRResultID(7, 2), &minMax, kModelElements));   // no element values
-    ExpectAssert([&] { model.GetScalarMinMax(KRResultID(7, 2), nullptr, kModelNodes); }, "pMinMax");
+    ExpectAssert([&] { static_cast<void>(model.GetScalarMinMax(KRResultID(7, 2), nullptr, kModelNodes)); }, "pMinMax");
 }
 
 TEST(KRDataFEMModel, VectorAndDisplacementMinMaxLeaveOutUndefinedRecords)
@@ -359,9 +359,9 @@ TEST_F(KRDataFEMModelBox, PartBoxComesFromTheChosenNodesAndMatrix)
         }
     }
     KRBox box;
-    ExpectAssert([&] { model->GetPartBoundingBox(&box, 2, -1, -1); },
+    ExpectAssert([&] { static_cast<void>(model->GetPartBoundingBox(&box, 2, -1, -1)); },
                  "(iPartIndex >= 0) && (iPartIndex < m_pGeometry->GetNumParts())");
-    ExpectAssert([&] { model->GetPartBoundingBox(nullptr, 0, -1, -1); }, "pBox");
+    ExpectAssert([&] { static_cast<void>(model->GetPartBoundingBox(nullptr, 0, -1, -1)); }, "pBox");
 }
 
 TEST_F(KRDataFEMModelBox, ModelBoxIsTheUnionOfThePartBoxes)
@@ -555,7 +555,7 @@ protected:
             {
                 zvl::ref<KRDataPartElementResult> elementPart(new KRDataPartElementResult);
                 zvl::ref<KRDataPartDisplacements> displacementPart(new KRDataPartDisplacements);
-                elementResult->AddPart(elementPart.p());
+                EXPECT_TRUE(elementResult->AddPart(elementPart.p()));
                 displacements->AddPart(nullptr);
                 displacements->AddPart(displacementPart.p());
                 if (k == 2)

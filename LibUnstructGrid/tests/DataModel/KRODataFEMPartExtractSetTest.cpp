@@ -144,7 +144,7 @@ TEST(KRDataFEMPart, ExtractSetAddsTheSolidsInsideAPlaneRegion)
     }
 
     // Membership is not tested: a second run appends the same items again.
-    part->ExtractSet(&box, set.get(), nullptr, 0, 0, nullptr);
+    EXPECT_TRUE(part->ExtractSet(&box, set.get(), nullptr, 0, 0, nullptr));
     EXPECT_EQ(2 * expected.size(), set->itemSet().size());
 }
 
@@ -160,10 +160,10 @@ TEST(KRDataFEMPart, ExtractSetTestsByTheGivenNodePositions)
     AddBoxPlanes(&box, -0.5, 1.5, POS);
 
     SetRef own = ElementSet();
-    part->ExtractSet(&box, own.get(), nullptr, 0, 0, nullptr);
+    EXPECT_TRUE(part->ExtractSet(&box, own.get(), nullptr, 0, 0, nullptr));
     EXPECT_EQ(std::vector<int>{0}, ElementIndices(*own));
     SetRef displaced = ElementSet();
-    part->ExtractSet(&box, displaced.get(), nullptr, 0, 0, moved.get());
+    EXPECT_TRUE(part->ExtractSet(&box, displaced.get(), nullptr, 0, 0, moved.get()));
     EXPECT_TRUE(displaced->itemSet().empty());
 }
 
@@ -177,7 +177,7 @@ TEST(KRDataFEMPart, ExtractSetUsesTheEdgesWhenAPlaneAcceptsOn)
     KRPartitionerPlanes onePlane;
     onePlane.AddPlane(MakePlane(1, 0, 0, -1.5, ON, true));
     SetRef set = ElementSet();
-    part->ExtractSet(&onePlane, set.get(), nullptr, 0, 0, nullptr);
+    EXPECT_TRUE(part->ExtractSet(&onePlane, set.get(), nullptr, 0, 0, nullptr));
     std::vector<int> expected;
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < 4; ++j)
@@ -189,7 +189,7 @@ TEST(KRDataFEMPart, ExtractSetUsesTheEdgesWhenAPlaneAcceptsOn)
     twoPlanes.AddPlane(MakePlane(1, 0, 0, -1.5, ON, true));
     twoPlanes.AddPlane(MakePlane(0, 1, 0, -1.5, ON, true));
     SetRef none = ElementSet();
-    part->ExtractSet(&twoPlanes, none.get(), nullptr, 0, 0, nullptr);
+    EXPECT_TRUE(part->ExtractSet(&twoPlanes, none.get(), nullptr, 0, 0, nullptr));
     EXPECT_TRUE(none->itemSet().empty());
 }
 
@@ -207,7 +207,7 @@ TEST(KRDataFEMPart, ExtractSetSkipsAPartOutsideTheRegionWithoutVisitingElements)
 
     CountingPlanes around;
     AddBoxPlanes(&around, 0.5, 1.5, POS);
-    part->ExtractSet(&around, set.get(), nullptr, 0, 0, nullptr);
+    EXPECT_TRUE(part->ExtractSet(&around, set.get(), nullptr, 0, 0, nullptr));
     EXPECT_EQ(64, around.m_iNumTests);
     EXPECT_TRUE(set->itemSet().empty());
 }
@@ -230,7 +230,7 @@ TEST(KRDataFEMPart, ExtractSetLetsThroughOnlyElementsTheFlagsAccept)
     for (const Case& c : {Case{false, 3, 1}, Case{true, 3, 1}, Case{true, 4, 4}, Case{true, 0, 0}, Case{true, 0, 1}})
     {
         SetRef set = ElementSet();
-        part->ExtractSet(&box, set.get(), c.bFlags ? flags.data() : nullptr, c.ubMask, c.ubCriterion, nullptr);
+        EXPECT_TRUE(part->ExtractSet(&box, set.get(), c.bFlags ? flags.data() : nullptr, c.ubMask, c.ubCriterion, nullptr));
         std::vector<int> expected;
         for (int e = 0; e < 64; ++e)
             if (!c.bFlags || (flags[static_cast<size_t>(e)] & c.ubMask) == c.ubCriterion)
@@ -286,7 +286,7 @@ TEST(KRDataFEMPart, ExtractSetTestsEachElementKindByItsRule)
     AddBoxPlanes(&cube, 0.0, 1.0, POS | ON);
 
     SetRef set = ElementSet();
-    part->ExtractSet(&cube, set.get(), nullptr, 0, 0, nullptr);
+    EXPECT_TRUE(part->ExtractSet(&cube, set.get(), nullptr, 0, 0, nullptr));
     const std::vector<int> found = ElementIndices(*set);
     for (size_t e = 0; e < cases.size(); ++e)
         EXPECT_EQ(cases[e].bInside, std::find(found.begin(), found.end(), static_cast<int>(e)) != found.end())
@@ -354,7 +354,7 @@ TEST(KRDataFEMPart, ExtractSetAnswersAsThePartitionersElementTests)
                 expected.push_back(e);
         }
         SetRef set = ElementSet();
-        part->ExtractSet(&region, set.get(), nullptr, 0, 0, nullptr);
+        EXPECT_TRUE(part->ExtractSet(&region, set.get(), nullptr, 0, 0, nullptr));
         ASSERT_EQ(expected, ElementIndices(*set)) << "round " << iRound;
         iNumFound += static_cast<int>(expected.size());
     }
@@ -394,7 +394,7 @@ TEST(KRDataFEMPart, ExtractSetTestsSolidsFaceByFaceForOtherPartitioners)
     int iNumConnects = 0;
     for (const krtest::ElementSpec& spec : specs)
         iNumConnects += static_cast<int>(spec.nodes.size());
-    pBlock->Allocate(3, iNumConnects, true, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(3, iNumConnects, true, false, false, 0, true));
     int iStart = 0;
     for (int e = 0; e < 3; ++e)
     {
@@ -450,12 +450,12 @@ TEST(KRDataFEMPart, ExtractSetRefusesMissingArgumentsAndSetsOfOtherItems)
     KRPartitionerPlanes box;
     AddBoxPlanes(&box, -0.5, 4.5, POS);
     SetRef set = ElementSet();
-    ExpectAssert([&] { part->ExtractSet(nullptr, set.get(), nullptr, 0, 0, nullptr); }, "pPartitioner && pSet");
-    ExpectAssert([&] { part->ExtractSet(&box, nullptr, nullptr, 0, 0, nullptr); }, "pPartitioner && pSet");
+    ExpectAssert([&] { static_cast<void>(part->ExtractSet(nullptr, set.get(), nullptr, 0, 0, nullptr)); }, "pPartitioner && pSet");
+    ExpectAssert([&] { static_cast<void>(part->ExtractSet(&box, nullptr, nullptr, 0, 0, nullptr)); }, "pPartitioner && pSet");
 
     SetRef nodeSet(new KRDataSet);
     nodeSet->SetType(KR_ITEM_NODE);
-    ExpectAssert([&] { part->ExtractSet(&box, nodeSet.get(), nullptr, 0, 0, nullptr); },
+    ExpectAssert([&] { static_cast<void>(part->ExtractSet(&box, nodeSet.get(), nullptr, 0, 0, nullptr)); },
                  "pSet->GetType() == KR_ITEM_ELEMENT");
     {
         krtest::ContinueOnAssert go;

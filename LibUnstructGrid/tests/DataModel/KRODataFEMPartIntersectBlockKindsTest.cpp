@@ -46,7 +46,7 @@ KRDataFEMElements* MakeTypedBlock(KRFEMElementType type, const std::vector<Eleme
     const int n = static_cast<int>(elements.size());
     const int p = static_cast<int>(elements.front().nodes.size());
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(n, n * p, false, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(n, n * p, false, false, false, 0, true));
     pBlock->SetSingleElementType(type);
     for (int e = 0; e < n; ++e)
     {
@@ -353,9 +353,9 @@ TEST(KRDataFEMPartIntersectBlockKinds, OuterFaceListAndElementSweepGiveTheSameHu
             const std::string what = kind + " range " + std::to_string(c);
             auto hull = [&](const KRDataFEMPart& part, const unsigned char* pubFlags) {
                 HullArrays out;
-                part.GenerateHullTriangles(*part.GetNodes(), fLower, fUpper, mapping, &field, mapping, &field,
+                EXPECT_TRUE(part.GenerateHullTriangles(*part.GetNodes(), fLower, fUpper, mapping, &field, mapping, &field,
                                            KRFEM_RESMAPPING_NODES, &fields.nodeVectors, pubFlags, 4, 4,
-                                           &out.positions, &out.scalars, &out.vectors, &out.sources);
+                                           &out.positions, &out.scalars, &out.vectors, &out.sources));
                 return out;
             };
             const HullArrays listed = hull(*typed, nullptr);

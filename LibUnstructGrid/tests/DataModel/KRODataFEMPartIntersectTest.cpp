@@ -334,7 +334,7 @@ TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
     EXPECT_EQ(16, mergedConn.GetNumItems());
 
     auto reversedRange = [&] {
-        part->FindIntersectionsAndGenSurfElementRange(intersector, 2, 1, nullptr, 0, 0, &buffer, &iMaxEdges);
+        static_cast<void>(part->FindIntersectionsAndGenSurfElementRange(intersector, 2, 1, nullptr, 0, 0, &buffer, &iMaxEdges));
     };
     ExpectAssert(reversedRange, "iFirstElIdx <= iLastElIdx");
 }
@@ -349,7 +349,7 @@ TEST(KRDataFEMPartIntersect, ContourElementMappingIsRefused)
     const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
     KRPlaneIntersector intersector(params, nullptr, KRFEM_RESMAPPING_NODES, &contours, KRFEM_RESMAPPING_ELEMENT,
                                    nullptr, KRFEM_RESMAPPING_NODES, part->GetNodes()->GetNodeArray(), nullptr);
-    ExpectAssert([&] { part->ComputeIntersectionSurface(&result, &intersector, nullptr, 0, 0); },
+    ExpectAssert([&] { static_cast<void>(part->ComputeIntersectionSurface(&result, &intersector, nullptr, 0, 0)); },
                  "pIntersector->GetContourMapping() == KRFEM_RESMAPPING_NODES || "
                  "pIntersector->GetContourMapping() == KRFEM_RESMAPPING_ELEMENT_NODES");
 }

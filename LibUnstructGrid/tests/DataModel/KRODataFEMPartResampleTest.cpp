@@ -4,7 +4,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataVectorResult.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
@@ -194,7 +194,7 @@ TEST(KRDataFEMPartResample, PartWithoutElementsAndMissingMembers)
     EXPECT_FALSE(empty->ResampleResults(&cut.result, nullptr, f.nodeScalars.p(), nullptr, nullptr));
     EXPECT_EQ(cut.fringes->GetNumResults(), 0);
     cut.result.pIFS = nullptr;
-    EXPECT_THROW(f.part->ResampleResults(&cut.result, nullptr, f.nodeScalars.p(), nullptr, nullptr),
+    EXPECT_THROW(static_cast<void>(f.part->ResampleResults(&cut.result, nullptr, f.nodeScalars.p(), nullptr, nullptr)),
                  std::logic_error);
 }
 

@@ -4,7 +4,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMGeometry.h"
 #include "Foundation/KROElement.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROMatrix4.h"
 #include "Foundation/KRONode.h"
@@ -272,10 +272,10 @@ TEST(KRDataFEMPart, NodeRecordAndBadIndices)
     ASSERT_TRUE(quad.part->GetNode(1, &node));
     EXPECT_EQ(node.GetPos().x, 1.0);
     EXPECT_EQ(node.GetID(), 20);
-    ExpectAssert([&] { quad.part->GetNode(4, &node); }, "(iIndex >= 0) && (iIndex < GetNumNodes())");
-    ExpectAssert([&] { quad.part->GetNode(0, nullptr); }, "pNode");
+    ExpectAssert([&] { static_cast<void>(quad.part->GetNode(4, &node)); }, "(iIndex >= 0) && (iIndex < GetNumNodes())");
+    ExpectAssert([&] { static_cast<void>(quad.part->GetNode(0, nullptr)); }, "pNode");
     KRElement element;
-    ExpectAssert([&] { quad.part->GetElement(1, &element, false, false); },
+    ExpectAssert([&] { static_cast<void>(quad.part->GetElement(1, &element, false, false)); },
                  "(iIndex >= 0) && (iIndex < GetNumElements())");
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(quad.part->GetElement(-1, &element, false, false));
@@ -286,7 +286,7 @@ TEST(KRDataFEMPart, NodeRecordAndBadIndices)
 int TreeElementAt(KRDataFEMPart& part, const KRVector& point)
 {
     int iElement = -1;
-    part.GetSearchTree()->FindElement(point, &iElement, KR_REAL_TOLERANCE);
+    static_cast<void>(part.GetSearchTree()->FindElement(point, &iElement, KR_REAL_TOLERANCE));
     return iElement;
 }
 

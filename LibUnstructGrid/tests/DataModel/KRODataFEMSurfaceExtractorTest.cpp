@@ -2,7 +2,7 @@
 
 #include "Algorithms/KROBeamCrossSection.h"
 #include "DataModel/KRODataFEMElements.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "../Foundation/ExpectAssert.h"
@@ -241,7 +241,7 @@ TEST(KRDataFEMSurfaceExtractor, ElementsPastTheMasksCountAsHidden)
     masks.Set(0, 0xFF);
     KRDataFEMSurfaceExtractor extractor(*block);
     extractor.setElementSurfaceVisibilityMasks(masks);
-    krtest::ExpectAssert([&] { extractor.elementSurfaceVisible(1, 0); },
+    krtest::ExpectAssert([&] { static_cast<void>(extractor.elementSurfaceVisible(1, 0)); },
                          "elementIndex < m_elementSurfaceVisibilityMasks.GetNumItems()");
     krtest::ContinueOnAssert keepGoing;
     const Extraction x = Extract(extractor);

@@ -262,8 +262,8 @@ protected:
     {
         parts = {krtest::MakeRowPart(7, 3), krtest::MakeRowPart(5, 2)};
         geometry = krtest::MakeGeometry(3, {parts[0].p(), parts[1].p()});
-        parts[0]->GetElements()->AddUserProperty(Ints({1, 2, 1}));
-        parts[1]->GetElements()->AddUserProperty(Ints({2, 3}));
+        EXPECT_TRUE(parts[0]->GetElements()->AddUserProperty(Ints({1, 2, 1})));
+        EXPECT_TRUE(parts[1]->GetElements()->AddUserProperty(Ints({2, 3})));
         // Element values of parts 7 and 5 per state.
         const std::vector<double> values[][2] = {{{1, 5, 9}, {5, 1}}, {{5, 1, 1}, {1, 1}}, {{5, 5, 5}, {5, 5}}};
         int k = 0;
@@ -310,7 +310,7 @@ TEST_F(KRDataSetSelection, ScalarSelectionOverListedStatesAndModels)
     EXPECT_EQ(nodes->GetNumItems(), 0);
 
     SetRef loose = MakeSet(4, KR_ITEM_ELEMENT, {});
-    ExpectAssert([&] { loose->AddByScalarResult(KRResultID(1, -1), Ints({10}), Ints({0}), -1, range); },
+    ExpectAssert([&] { static_cast<void>(loose->AddByScalarResult(KRResultID(1, -1), Ints({10}), Ints({0}), -1, range)); },
                  "m_pParent");
 }
 
@@ -323,7 +323,7 @@ TEST_F(KRDataSetSelection, UserPropertySelectionOverListedStatesAndModels)
     Manager().AddSet(nodes.p());
     EXPECT_FALSE(nodes->AddByUserProperty(0, Ints({10}), Ints({0}), -1, Ints({2})));
     SetRef loose = MakeSet(4, KR_ITEM_ELEMENT, {});
-    ExpectAssert([&] { loose->AddByUserProperty(0, Ints({10}), Ints({0}), -1, Ints({2})); }, "m_pParent");
+    ExpectAssert([&] { static_cast<void>(loose->AddByUserProperty(0, Ints({10}), Ints({0}), -1, Ints({2}))); }, "m_pParent");
 }
 
 // ---------------------------------------------------------------------------

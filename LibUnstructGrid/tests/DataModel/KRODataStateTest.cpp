@@ -64,10 +64,10 @@ TEST(KRDataState, NewStateHasNoModelsAndAnswersNothing)
     EXPECT_EQ(state.GetFEMGeometryByID(0), nullptr);
     EXPECT_EQ(state.GetFEMModelIndexFromGeometryID(0), -1);
     ExpectAssert([&] { state.GetMetaData(); }, "m_pParent");
-    ExpectAssert([&] { state.GetFEMModelAndPartIndex(-1, &iLocal, nullptr, nullptr); }, "iGlobalIndex >= 0");
-    ExpectAssert([&] { state.GetFEMModelAndPartIndex(0, nullptr, nullptr, nullptr); }, "piLocalIndex");
-    ExpectAssert([&] { state.GetBoundingBox(nullptr, -1, -1); }, "pBox");
-    ExpectAssert([&] { state.GetScalarMinMax(-1, KRResultID(), nullptr, kStateNodes); }, "pMinMax");
+    ExpectAssert([&] { static_cast<void>(state.GetFEMModelAndPartIndex(-1, &iLocal, nullptr, nullptr)); }, "iGlobalIndex >= 0");
+    ExpectAssert([&] { static_cast<void>(state.GetFEMModelAndPartIndex(0, nullptr, nullptr, nullptr)); }, "piLocalIndex");
+    ExpectAssert([&] { static_cast<void>(state.GetBoundingBox(nullptr, -1, -1)); }, "pBox");
+    ExpectAssert([&] { static_cast<void>(state.GetScalarMinMax(-1, KRResultID(), nullptr, kStateNodes)); }, "pMinMax");
 }
 
 TEST(KRDataState, ModelSlotsHoldReferences)

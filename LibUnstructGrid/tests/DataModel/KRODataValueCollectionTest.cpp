@@ -129,7 +129,7 @@ TEST(KRDataValue, CopyTakesEveryField)
 TEST(KRDataValue, NullOutputsAssert)
 {
     const KRDataValue value = Scalar(1, 1, 1, 1, 1.0);
-    ExpectAssert([&] { value.GetValue(static_cast<KRRealArray*>(nullptr)); }, "pfArray");
+    ExpectAssert([&] { static_cast<void>(value.GetValue(static_cast<KRRealArray*>(nullptr))); }, "pfArray");
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(value.GetValue(static_cast<KRRealArray*>(nullptr)));
     EXPECT_FALSE(value.GetValue(static_cast<KRVector*>(nullptr)));
@@ -251,8 +251,8 @@ TEST(KRDataValueCollection, TwoWildcardsAssertAndAppendNothing)
     FillStates312(collection);
     KRRealArray afValues;
     KRIntArray aiIDs;
-    ExpectAssert([&] { collection.GetValues(7, -1, -1, 10, 255, &afValues, &aiIDs, true); }, "iNumWildCard <= 1");
-    ExpectAssert([&] { collection.GetValues(7, 1, 2, 10, 255, nullptr, nullptr, true); }, "pafValues");
+    ExpectAssert([&] { static_cast<void>(collection.GetValues(7, -1, -1, 10, 255, &afValues, &aiIDs, true)); }, "iNumWildCard <= 1");
+    ExpectAssert([&] { static_cast<void>(collection.GetValues(7, 1, 2, 10, 255, nullptr, nullptr, true)); }, "pafValues");
 
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(collection.GetValues(7, -1, -1, 10, 255, &afValues, &aiIDs, true));
@@ -283,7 +283,7 @@ TEST(KRDataValueCollection, SortsAscendingAndDescendingByEachKey)
                                         KR_DATAVALUE_SORT_PART_ID, KR_DATAVALUE_SORT_ITEM_ID};
     for (KRDataValueSortBy eKey : aeKeys)
     {
-        byKey.SortValues(KR_DATAVALUE_SORT_RESULT_ID, false);   // 3, 2, 1
+        EXPECT_TRUE(byKey.SortValues(KR_DATAVALUE_SORT_RESULT_ID, false));   // 3, 2, 1
         EXPECT_TRUE(byKey.SortValues(eKey, true));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(i + 1, byKey.GetValues()[i]->GetResultID()) << "key " << eKey;
@@ -299,14 +299,14 @@ TEST(KRDataValueCollection, DescendingIsExactReverseOfAscending)
     for (int i = 0; i < 12; ++i)
         collection.AddValue(Scalar(1, (i * 5) % 4, 1, i, static_cast<double>(i)));
 
-    collection.SortValues(KR_DATAVALUE_SORT_STATE_ID, true);
+    EXPECT_TRUE(collection.SortValues(KR_DATAVALUE_SORT_STATE_ID, true));
     std::vector<int> ascending;
     for (int i = 0; i < collection.GetNumValues(); ++i)
         ascending.push_back(collection.GetValues()[i]->GetItemID());
 
     // Back to the added order, then descending.
-    collection.SortValues(KR_DATAVALUE_SORT_ITEM_ID, true);
-    collection.SortValues(KR_DATAVALUE_SORT_STATE_ID, false);
+    EXPECT_TRUE(collection.SortValues(KR_DATAVALUE_SORT_ITEM_ID, true));
+    EXPECT_TRUE(collection.SortValues(KR_DATAVALUE_SORT_STATE_ID, false));
     std::vector<int> descending;
     for (int i = collection.GetNumValues() - 1; i >= 0; --i)
         descending.push_back(collection.GetValues()[i]->GetItemID());

@@ -1,6 +1,6 @@
 #include "../Foundation/ExpectAssert.h"
 #include "DataModel/KROCutSurfaceParameters.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "DataModel/KROIsoVolumeParameters.h"
 #include "Foundation/KROMatrix4.h"

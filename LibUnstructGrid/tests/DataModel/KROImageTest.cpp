@@ -158,8 +158,8 @@ TEST(KRRGBImage, AllocRefusesNegativeAndOversizedImages)
 {
     KRRGBImage image;
     ASSERT_TRUE(image.Alloc(2, 2, true));
-    ExpectAssert([&] { image.Alloc(-2, -3, true); }, "iWidth >= 0 && iHeight >= 0");
-    ExpectAssert([&] { image.Alloc(40000, 40000, true); },
+    ExpectAssert([&] { static_cast<void>(image.Alloc(-2, -3, true)); }, "iWidth >= 0 && iHeight >= 0");
+    ExpectAssert([&] { static_cast<void>(image.Alloc(40000, 40000, true)); },
                  "ImageByteCount(iWidth, iHeight, m_iNumComponents) <= INT_MAX");
 
     krtest::ContinueOnAssert cont;
@@ -196,9 +196,9 @@ TEST(KRRGBImage, SetRGBDataCopiesRowsOfTriples)
     EXPECT_EQ(KRByteColor(16, 17, 18), image.GetPixel(2, 1));
 
     KRRGBAImage rgba;
-    ExpectAssert([&] { rgba.SetRGBData(bytes.data(), 3, 2); }, "m_iNumComponents == 3");
-    ExpectAssert([&] { image.SetRGBData(bytes.data(), 0, 2); }, "iDataSize > 0");
-    ExpectAssert([&] { image.SetRGBData(nullptr, 3, 2); }, "pubData");   // mended: was read unchecked
+    ExpectAssert([&] { static_cast<void>(rgba.SetRGBData(bytes.data(), 3, 2)); }, "m_iNumComponents == 3");
+    ExpectAssert([&] { static_cast<void>(image.SetRGBData(bytes.data(), 0, 2)); }, "iDataSize > 0");
+    ExpectAssert([&] { static_cast<void>(image.SetRGBData(nullptr, 3, 2)); }, "pubData");   // mended: was read unchecked
 
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(rgba.SetRGBData(bytes.data(), 3, 2));
@@ -210,7 +210,7 @@ TEST(KRRGBImage, SetRGBDataCopiesRowsOfTriples)
 TEST(KRRGBImage, FillSetsColourAndAlpha)
 {
     KRRGBImage rgb;
-    rgb.Alloc(2, 2, true);
+    EXPECT_TRUE(rgb.Alloc(2, 2, true));
     const int iVersion = rgb.GetVersion();
     rgb.Fill(KRByteColor(10, 20, 30), 255);
     EXPECT_GT(rgb.GetVersion(), iVersion);
@@ -227,7 +227,7 @@ TEST(KRRGBImage, FillSetsColourAndAlpha)
               TextureBytes(*textureImage));
 
     KRRGBAImage rgba;
-    rgba.Alloc(1, 2, true);
+    EXPECT_TRUE(rgba.Alloc(1, 2, true));
     rgba.Fill(KRByteColor(1, 2, 3), 128);
     EXPECT_EQ(std::vector<unsigned char>({1, 2, 3, 128, 1, 2, 3, 128}), Bytes(rgba));
 
@@ -242,7 +242,7 @@ TEST(KRRGBImage, FillSetsColourAndAlpha)
 TEST(KRRGBImage, PixelAccessByComponentCount)
 {
     KRRGBImage rgb;
-    rgb.Alloc(3, 2, true);
+    EXPECT_TRUE(rgb.Alloc(3, 2, true));
     int iVersion = rgb.GetVersion();
     rgb.SetPixel(2, 1, KRByteColor(7, 8, 9));
     EXPECT_GT(rgb.GetVersion(), iVersion);
@@ -254,7 +254,7 @@ TEST(KRRGBImage, PixelAccessByComponentCount)
     EXPECT_EQ(255, rgb.GetPixelAlpha(2, 1));
 
     KRRGBAImage rgba;
-    rgba.Alloc(3, 2, true);
+    EXPECT_TRUE(rgba.Alloc(3, 2, true));
     rgba.SetPixel(1, 1, KRByteColor(7, 8, 9));
     EXPECT_EQ(0, rgba.GetPixelAlpha(1, 1));   // the colour leaves alpha alone
     iVersion = rgba.GetVersion();
@@ -267,7 +267,7 @@ TEST(KRRGBImage, PixelAccessByComponentCount)
 TEST(KRRGBImage, PixelCoordinatesOutsideTheImageTouchNothing)
 {
     KRRGBAImage image;
-    image.Alloc(2, 2, true);
+    EXPECT_TRUE(image.Alloc(2, 2, true));
     ExpectAssert([&] { image.GetPixel(2, 0); }, "iX >= 0 && iX < m_size.width");
     ExpectAssert([&] { image.SetPixel(0, -1, KRByteColor(1, 1, 1)); }, "iY >= 0 && iY < m_size.height");
 
@@ -395,7 +395,7 @@ TEST(KRRGBImage, CopiesAreThreeComponentImages)
 TEST(KRRGBImage, ScaleInterpolatesWhenEnlarging)
 {
     KRRGBImage image;
-    image.Alloc(2, 2, false);
+    EXPECT_TRUE(image.Alloc(2, 2, false));
     SetBytes(image, {0, 0, 0, 10, 20, 30, 21, 41, 61, 100, 200, 255});
     EXPECT_TRUE(image.Scale(3, 3));
     EXPECT_EQ(KRIntSize2D(3, 3), image.GetSize());
@@ -409,7 +409,7 @@ TEST(KRRGBImage, ScaleInterpolatesWhenEnlarging)
 TEST(KRRGBImage, ScaleAveragesWhenShrinking)
 {
     KRRGBImage image;
-    image.Alloc(4, 4, true);
+    EXPECT_TRUE(image.Alloc(4, 4, true));
     image.SetPixel(0, 0, KRByteColor(4, 8, 12));
     image.SetPixel(1, 0, KRByteColor(8, 8, 12));
     image.SetPixel(0, 1, KRByteColor(0, 8, 12));
@@ -424,7 +424,7 @@ TEST(KRRGBImage, ScaleAveragesWhenShrinking)
 
     // To a width of 1: the mean of columns 0 and 1.
     KRRGBImage row;
-    row.SetRGBData(std::vector<unsigned char>{10, 0, 0, 21, 0, 0, 255, 0, 0}.data(), 3, 1);
+    EXPECT_TRUE(row.SetRGBData(std::vector<unsigned char>{10, 0, 0, 21, 0, 0, 255, 0, 0}.data(), 3, 1));
     EXPECT_TRUE(row.Scale(1, 1));
     EXPECT_EQ(KRByteColor(15, 0, 0), row.GetPixel(0, 0));
 }
@@ -507,7 +507,7 @@ TEST(KRRGBImage, FlipVerticalReversesRows)
 TEST(KRRGBImage, TextureImageRoundTrip)
 {
     KRRGBImage rgb;
-    rgb.SetRGBData(std::vector<unsigned char>{1, 2, 3, 4, 5, 6}.data(), 1, 2);
+    EXPECT_TRUE(rgb.SetRGBData(std::vector<unsigned char>{1, 2, 3, 4, 5, 6}.data(), 1, 2));
     const zvl::ref<zvl::TextureImage> fromRGB = rgb.toTextureImage();
     EXPECT_EQ(1u, fromRGB->width());
     EXPECT_EQ(2u, fromRGB->height());
@@ -538,7 +538,7 @@ TEST(KRRGBImage, TextureImageRoundTrip)
 TEST(KRRGBImage, CachedTexturesFollowThePixels)
 {
     KRRGBImage image;
-    image.Alloc(2, 1, true);
+    EXPECT_TRUE(image.Alloc(2, 1, true));
     const zvl::ref<zvl::Texture> first = image.gocTexture();
     ASSERT_TRUE(first.notNull());
     EXPECT_EQ(first.p(), image.gocTexture());

@@ -57,7 +57,7 @@ TEST(KRResultCalculatorRegistry, RefusesDuplicateIdsAndNullFactories)
     EXPECT_EQ(fake.registry->calculatorCount(), 1u);
     EXPECT_EQ(other->refCount(), 1);
 
-    krtest::ExpectAssert([&] { fake.registry->registerCalculator(zvl::String("new"), nullptr); }, "factory");
+    krtest::ExpectAssert([&] { static_cast<void>(fake.registry->registerCalculator(zvl::String("new"), nullptr)); }, "factory");
     EXPECT_EQ(fake.registry->calculatorCount(), 1u);
 }
 
@@ -76,7 +76,7 @@ TEST(KRResultCalculatorRegistry, CreatesInstancesFromTheEntryAtAnIndexAndHoldsIt
     zvl::ref<calctest::FakeFactory> factory(new calctest::FakeFactory(fake.recipes[0]));
     {
         zvl::ref<KRResultCalculatorRegistry> registry(new KRResultCalculatorRegistry);
-        registry->registerCalculator(zvl::String("x"), factory.p());
+        EXPECT_TRUE(registry->registerCalculator(zvl::String("x"), factory.p()));
         EXPECT_EQ(factory->refCount(), 2);
     }
     EXPECT_EQ(factory->refCount(), 1);

@@ -104,7 +104,7 @@ inline KRDataFEMElements* MakeWidePolyhedron()
     std::vector<int> nodes(kNumNodes);
     std::iota(nodes.begin(), nodes.end(), 0);
     KRDataFEMElements* pBlock = new KRDataFEMElements;
-    pBlock->Allocate(1, kNumNodes, true, false, false, 0, true);
+    EXPECT_TRUE(pBlock->Allocate(1, kNumNodes, true, false, false, 0, true));
     pBlock->SetElementStart(0, 0);
     pBlock->SetElementType(0, KRFEM_POLYHEDRONS);
     pBlock->SetElementNodes(0, kNumNodes, nodes.data());
@@ -116,7 +116,7 @@ inline KRDataFEMElements* MakeWidePolyhedron()
     localNodes.insert(localNodes.end(), {0, 1, 2});
     pBlock->SetPolyhedronFaceLocalNodes(localNodes);
     pBlock->SetPolyhedronFaceNodeCounts({static_cast<unsigned char>(kNumNodes), 3});
-    pBlock->ComputeDerivedPolyhedronData();
+    EXPECT_TRUE(pBlock->ComputeDerivedPolyhedronData());
     return pBlock;
 }
 

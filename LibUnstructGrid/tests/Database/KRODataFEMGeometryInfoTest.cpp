@@ -56,7 +56,7 @@ TEST(KRDataFEMGeometryInfo, ListsEachPartIdOnce)
     AddOwned(parts, WithID<KRDataFEMPartInfo>(20));
     AddOwned(parts, WithID<KRDataFEMPartInfo>(10));
     auto p30 = WithID<KRDataFEMPartInfo>(30);
-    parts.SetAtGrow(4, p30.get());   // leaves slot 3 empty
+    EXPECT_TRUE(parts.SetAtGrow(4, p30.get()));   // leaves slot 3 empty
     p30.release();
 
     KRIntArray aiOut = Ints({99, 98});
@@ -76,7 +76,7 @@ TEST(KRDataFEMGeometryInfo, CopiesOwnNewPartsAndTheirMap)
     AddOwned(source.GetParts(), WithID<KRDataFEMPartInfo>(10));
     auto p20 = WithID<KRDataFEMPartInfo>(20);
     p20->SetAttribute(KRString(L"k"), KRString(L"v"));
-    source.GetParts().SetAtGrow(2, p20.get());   // slot 1 stays empty
+    EXPECT_TRUE(source.GetParts().SetAtGrow(2, p20.get()));   // slot 1 stays empty
     p20.release();
 
     KRDataFEMGeometryInfo copy(source);

@@ -152,7 +152,7 @@ TEST(KRDataFEMPartInfoINPArray, RefusesInsertionAndPartsWithoutId)
     KRDataFEMPartInfoINPArray parts;
     AddOwned(parts, Part(1));
     auto p = Part(2);
-    dbtest::ExpectAssertMessage([&] { parts.InsertAt(0, p.get()); }, "Not supported");
+    dbtest::ExpectAssertMessage([&] { static_cast<void>(parts.InsertAt(0, p.get())); }, "Not supported");
     krtest::ExpectAssert([&] { parts.Add(Part(-1).get()); }, "CheckID(pObj)");
     {
         krtest::ContinueOnAssert cont;

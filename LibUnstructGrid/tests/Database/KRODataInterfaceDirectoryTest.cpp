@@ -73,8 +73,8 @@ TEST(KRDataInterfaceDirectory, KeepsOneFactoryPerTypeInOrderOfPreference)
     EXPECT_EQ(Types(directory), (std::vector<int>{12345, 1, 2}));
     EXPECT_EQ(iDeleted, 0);
 
-    krtest::ExpectAssert([&] { directory.AddInterfaceFactory(nullptr); }, "pInterfaceFactory");
-    krtest::ExpectAssert([&] { directory.AddInterfaceFactoryFirstInList(nullptr); }, "pInterfaceFactory");
+    krtest::ExpectAssert([&] { static_cast<void>(directory.AddInterfaceFactory(nullptr)); }, "pInterfaceFactory");
+    krtest::ExpectAssert([&] { static_cast<void>(directory.AddInterfaceFactoryFirstInList(nullptr)); }, "pInterfaceFactory");
     krtest::ExpectAssert([&] { directory.GetInterfaceFactoryByIndex(3); }, "nIndex >= 0 && nIndex < m_nSize");
 }
 
@@ -82,9 +82,9 @@ TEST(KRDataInterfaceDirectory, ChoosesTheFirstFactoryThatAcceptsTheFiles)
 {
     KRDataInterfaceDirectory directory(Parent());
     EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krf"})), 0);
-    directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf"));
-    directory.AddInterfaceFactory(new FakeDataInterface(2, ".krfx"));
-    directory.AddInterfaceFactory(new FakeDataInterface(3, "x"));   // also accepts *.krfx
+    EXPECT_TRUE(directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf")));
+    EXPECT_TRUE(directory.AddInterfaceFactory(new FakeDataInterface(2, ".krfx")));
+    EXPECT_TRUE(directory.AddInterfaceFactory(new FakeDataInterface(3, "x")));   // also accepts *.krfx
 
     EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krf"})), 1);
     EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krfx"})), 2);
@@ -92,7 +92,7 @@ TEST(KRDataInterfaceDirectory, ChoosesTheFirstFactoryThatAcceptsTheFiles)
     EXPECT_EQ(directory.GetInterfaceType(Strings({"a.dat"})), 0);
 
     // Accepting any list, a factory put first wins every choice.
-    directory.AddInterfaceFactoryFirstInList(new FakeDataInterface(12345, ""));
+    EXPECT_TRUE(directory.AddInterfaceFactoryFirstInList(new FakeDataInterface(12345, "")));
     EXPECT_EQ(directory.GetInterfaceType(Strings({"a.krfx"})), 12345);
 }
 
@@ -101,8 +101,8 @@ TEST(KRDataInterfaceDirectory, CreatesInterfacesFromTheFactoryOfAType)
     KRDataInterfaceDirectory directory(Parent());
     auto* pKRFx = new FakeDataInterface(2, ".krfx");
     pKRFx->SetComputeNodeAverage(false);
-    directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf"));
-    directory.AddInterfaceFactory(pKRFx);
+    EXPECT_TRUE(directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf")));
+    EXPECT_TRUE(directory.AddInterfaceFactory(pKRFx));
 
     const std::unique_ptr<KRDataInterface> pCreated(directory.CreateInterface(2));
     ASSERT_TRUE(pCreated);
@@ -124,9 +124,9 @@ TEST(KRDataInterfaceDirectory, DeletesFactoriesByTypeAllAtOnceAndWithItself)
     int iDeleted = 0;
     {
         KRDataInterfaceDirectory directory(Parent());
-        directory.AddInterfaceFactory(new TrackedInterface(1, ".krf", &iDeleted));
-        directory.AddInterfaceFactory(new TrackedInterface(2, ".krfx", &iDeleted));
-        directory.AddInterfaceFactory(new TrackedInterface(3, ".c", &iDeleted));
+        EXPECT_TRUE(directory.AddInterfaceFactory(new TrackedInterface(1, ".krf", &iDeleted)));
+        EXPECT_TRUE(directory.AddInterfaceFactory(new TrackedInterface(2, ".krfx", &iDeleted)));
+        EXPECT_TRUE(directory.AddInterfaceFactory(new TrackedInterface(3, ".c", &iDeleted)));
 
         EXPECT_TRUE(directory.DeleteInterfaceFactory(2));
         EXPECT_EQ(iDeleted, 1);
@@ -138,7 +138,7 @@ TEST(KRDataInterfaceDirectory, DeletesFactoriesByTypeAllAtOnceAndWithItself)
         EXPECT_EQ(iDeleted, 3);
         EXPECT_EQ(directory.GetNumInterfaceFactories(), 0);
 
-        directory.AddInterfaceFactory(new TrackedInterface(4, ".d", &iDeleted));
+        EXPECT_TRUE(directory.AddInterfaceFactory(new TrackedInterface(4, ".d", &iDeleted)));
     }
     EXPECT_EQ(iDeleted, 4);
 }
@@ -146,8 +146,8 @@ TEST(KRDataInterfaceDirectory, DeletesFactoriesByTypeAllAtOnceAndWithItself)
 TEST(KRDataInterfaceDirectory, AppendsFileDescriptionsAndMasksInListOrder)
 {
     KRDataInterfaceDirectory directory(Parent());
-    directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf"));
-    directory.AddInterfaceFactoryFirstInList(new FakeDataInterface(2, ".krfx"));
+    EXPECT_TRUE(directory.AddInterfaceFactory(new FakeDataInterface(1, ".krf")));
+    EXPECT_TRUE(directory.AddInterfaceFactoryFirstInList(new FakeDataInterface(2, ".krfx")));
 
     KRStringArray asMasks;
     asMasks.AddGrow(KRString("*.*"));

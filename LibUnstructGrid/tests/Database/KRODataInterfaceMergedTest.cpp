@@ -718,7 +718,7 @@ TEST(KRDataInterfaceMerged, LeavesAParentNamingNoStateOfItsSubInterfaceUnset)
     // Its parent 2 is a state of the first sub-interface only.
     s.b.directory = [](KRDatabaseMetaData& meta) { AddState(meta, 1, "b1", 2); };
 
-    krtest::ExpectAssert([&] { s.merged.GetMetaData(&s.meta, nullptr, nullptr); },
+    krtest::ExpectAssert([&] { static_cast<void>(s.merged.GetMetaData(&s.meta, nullptr, nullptr)); },
                          "localToGlobalStateIdMap.find(iLocalParentID) != localToGlobalStateIdMap.end()");
     {
         krtest::ContinueOnAssert cont;
@@ -825,7 +825,7 @@ TEST(KRDataInterfaceMerged, MergesWhatAFailingOrMissingSubInterfaceDelivered)
     TwoSources s;
     s.b.failMetaData = true;
     s.merged.AddInterface(nullptr);
-    krtest::ExpectAssert([&] { s.merged.GetMetaData(&s.meta, nullptr, nullptr); }, "interface");
+    krtest::ExpectAssert([&] { static_cast<void>(s.merged.GetMetaData(&s.meta, nullptr, nullptr)); }, "interface");
     {
         krtest::ContinueOnAssert cont;
         s.Merge();
@@ -936,11 +936,11 @@ TEST(KRDataInterfaceMerged, OperationsItDoesNotMergeReachNoSubInterface)
     const KRFEMResultSpec resultSpec = ResultRequest(1, 1);
     KRFEMSetSpec setSpec;
     KRRealMinMax minMax;
-    dbtest::ExpectAssertMessage([&] { s.merged.GetSet(setSpec, nullptr, nullptr, nullptr); }, "Not implemented");
-    dbtest::ExpectAssertMessage([&] { s.merged.GetTransformations(resultSpec, nullptr, nullptr, nullptr); },
+    dbtest::ExpectAssertMessage([&] { static_cast<void>(s.merged.GetSet(setSpec, nullptr, nullptr, nullptr)); }, "Not implemented");
+    dbtest::ExpectAssertMessage([&] { static_cast<void>(s.merged.GetTransformations(resultSpec, nullptr, nullptr, nullptr)); },
                                 "Not implemented");
     dbtest::ExpectAssertMessage(
-        [&] { s.merged.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), 0, 1, &minMax); },
+        [&] { static_cast<void>(s.merged.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(1, -1), 0, 1, &minMax)); },
         "Not implemented");
     EXPECT_TRUE(s.merged.Close());
     EXPECT_TRUE(s.a.calls.empty());

@@ -275,7 +275,7 @@ TEST(KRDataResultInfoINPArray, FindsTheFirstRecordWithAnIdString)
     AddOwned(results, Result(1, L"Stress", KRFEM_RESMAPPING_NODES));                 // STRESS_N
     AddOwned(results, Result(2, L"Strain", KRFEM_RESMAPPING_NODES, L"STRESS_N"));    // same key, set
     auto p3 = Result(3, L"Temp", KRFEM_RESMAPPING_ELEMENT);
-    results.SetAtGrow(3, p3.get());   // slot 2 stays empty
+    EXPECT_TRUE(results.SetAtGrow(3, p3.get()));   // slot 2 stays empty
     KRDataResultInfo* pTemp = p3.release();
 
     struct Case

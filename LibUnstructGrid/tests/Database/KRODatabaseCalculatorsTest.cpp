@@ -138,7 +138,7 @@ TEST_F(DatabaseCalculatorsTest, WithoutCalculatorsNothingCanBeCreated)
     EXPECT_FALSE(Recreate("calc", "R", ""));
     EXPECT_FALSE(database->DeleteResultCalculator(KRString("calc"), KRString("R")));
     EXPECT_EQ(log.Errors().size(), 2u);
-    krtest::ExpectAssert([&] { database->SetResultCalculatorParams(KRFEM_RESTYPE_SCALAR, FIRST, {}); },
+    krtest::ExpectAssert([&] { static_cast<void>(database->SetResultCalculatorParams(KRFEM_RESTYPE_SCALAR, FIRST, {})); },
                          "m_compatibleResCalcs.notNull()");
 }
 
@@ -249,9 +249,9 @@ TEST_F(DatabaseCalculatorsTest, ParametersReachTheCalculatorAndMakeItsResultStal
     EXPECT_TRUE(database->GetResultCalculatorParams(KRFEM_RESTYPE_SCALAR, FIRST, &read));
     EXPECT_EQ(read.value(zvl::String("factor")), 2.5);
 
-    krtest::ExpectAssert([&] { database->SetResultCalculatorParams(KRFEM_RESTYPE_SCALAR, FIRST + 1, accepted); },
+    krtest::ExpectAssert([&] { static_cast<void>(database->SetResultCalculatorParams(KRFEM_RESTYPE_SCALAR, FIRST + 1, accepted)); },
                          "calcIdx < m_compatibleResCalcs->calculatorCount()");
-    krtest::ExpectAssert([&] { database->GetResultCalculatorParams(KRFEM_RESTYPE_VECTOR, FIRST, &read); },
+    krtest::ExpectAssert([&] { static_cast<void>(database->GetResultCalculatorParams(KRFEM_RESTYPE_VECTOR, FIRST, &read)); },
                          "calculator->outputResultType() == resultType");
     krtest::ContinueOnAssert continueOnAssert;
     EXPECT_FALSE(database->SetResultCalculatorParams(KRFEM_RESTYPE_VECTOR, FIRST, accepted));

@@ -6,7 +6,7 @@
 #include "DataModel/KRODataSets.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROError.h"
-#include "DataModel/KROResultCalculatorManager.h"
+#include "Database/KROResultCalculatorManager.h"
 
 #include "../DataModel/FakeResultCalculators.h"
 #include "DatabaseTestSupport.h"

@@ -147,7 +147,7 @@ TEST(KRDatabaseLookups, BoundingBoxOfTheLoadedStates)
     ASSERT_TRUE(database->GetBoundingBox(&box, -1, -1));
     EXPECT_EQ(box.m_min, KRVector(0, 0, 0));
     EXPECT_EQ(box.m_max, KRVector(2, 6, 1));
-    krtest::ExpectAssert([&] { database->GetBoundingBox(nullptr, -1, -1); }, "pBox");
+    krtest::ExpectAssert([&] { static_cast<void>(database->GetBoundingBox(nullptr, -1, -1)); }, "pBox");
 }
 
 TEST(KRDatabaseVectorResults, DisplacementsBecomeVectorsInModelsAndDirectory)

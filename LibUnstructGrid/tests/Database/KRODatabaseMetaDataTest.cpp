@@ -245,7 +245,7 @@ TEST(KRDatabaseMetaData, ResultIdsReportEmptySlots)
 {
     KRDatabaseMetaData meta;
     auto p = WithID<KRDataResultInfo>(4);
-    meta.GetScalars().SetAtGrow(1, p.get());   // slot 0 stays empty
+    EXPECT_TRUE(meta.GetScalars().SetAtGrow(1, p.get()));   // slot 0 stays empty
     p.release();
     KRResultIDArray aIDs;
     krtest::ExpectAssert([&] { meta.GetAllScalarResultIDs(&aIDs); }, "pInfo");
@@ -318,7 +318,7 @@ TEST(KRDatabaseMetaData, PartLookupReportsEmptyGeometrySlots)
     auto pGeo = std::make_unique<KRDataFEMGeometryInfo>();
     pGeo->SetGeometryID(1);
     KRDataFEMPartInfo* pPart = AddOwned(pGeo->GetParts(), WithID<KRDataFEMPartInfo>(5));
-    meta.GetGeometries().SetAtGrow(1, pGeo.get());   // slot 0 stays empty
+    EXPECT_TRUE(meta.GetGeometries().SetAtGrow(1, pGeo.get()));   // slot 0 stays empty
     pGeo.release();
     krtest::ExpectAssert([&] { meta.GetFEMPartInfo(KRPartID(1, 5)); }, "pGeoInfo");
     krtest::ContinueOnAssert cont;

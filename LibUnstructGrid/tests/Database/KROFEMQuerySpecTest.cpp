@@ -162,7 +162,7 @@ zvl::ref<KRDataFEMGeometry> MakeQueryGeometry()
         zvl::ref<KRNodes> nodes(krtest::MakeNodes(positions, std::vector<int>(nodeIDs)));
         zvl::ref<KRDataFEMElements> elements(new KRDataFEMElements);
         for (int iElementID : elementIDs)
-            elements->AddElement(KRFEM_HEXAHEDRONS, aiCube, 8, iElementID, -1);
+            EXPECT_TRUE(elements->AddElement(KRFEM_HEXAHEDRONS, aiCube, 8, iElementID, -1));
         zvl::ref<KRDataFEMPart> part(krtest::MakePart(iID, elements.p(), nodes.p()));
         geometry->AddPart(part.p());
     };
@@ -244,7 +244,7 @@ TEST(KRFEMQuerySpec, ComputeIndicesResolvesUserIdsInTheGeometry)
     KRFEMQuerySpec spec;
     spec.SetFEMGeometry(geometry.p());
     spec.SetItems(ItemsOf(std::vector<ItemFields>{{-1, 10, 3, 500, 255}}));
-    dbtest::ExpectAssertMessage([&] { spec.ComputeIndices(); }, "Unhandled result mapping type");
+    dbtest::ExpectAssertMessage([&] { static_cast<void>(spec.ComputeIndices()); }, "Unhandled result mapping type");
     krtest::ContinueOnAssert cont;
     EXPECT_TRUE(spec.ComputeIndices());
     EXPECT_EQ(Fields(spec), (std::vector<ItemFields>{{0, 10, 3, 500, 255}}));

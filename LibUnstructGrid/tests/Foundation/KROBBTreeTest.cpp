@@ -334,7 +334,7 @@ TEST(KRAABBTree, FindAppendsToTheListAndCountsEarlierEntries)
     EXPECT_TRUE(tree.Find(KRVector(10, 10, 10), &result, 0.0));
     EXPECT_TRUE(tree.Find(KRVector(2.5, 0.5, 0.5), &result, 0.0));
     EXPECT_EQ(Ids(result), (std::vector<int>{0, 2}));
-    EXPECT_THROW(tree.Find(KRVector(0, 0, 0), nullptr, 0.0), std::logic_error);
+    EXPECT_THROW(static_cast<void>(tree.Find(KRVector(0, 0, 0), nullptr, 0.0)), std::logic_error);
 }
 
 TEST(KRAABBTree, OneSidedPartitionSplitsAtTheMiddle)
@@ -763,7 +763,7 @@ TEST(KRAABBTree, RebuildAndFreeKeepSettingsAndCounters)
 {
     BoxTree tree(Row(40));
     ASSERT_TRUE(tree.BuildTree());
-    tree.Intersect(tree, Identity(), Identity());
+    EXPECT_TRUE(tree.Intersect(tree, Identity(), Identity()));
     const int iBBTests = tree.GetNumBBTests();
     EXPECT_GT(iBBTests, 0);
 
@@ -951,7 +951,7 @@ TEST(KRAABBTree, TreeAgainstTreeMatchesBruteForce)
 
         a.ResetStatistics();
         KRAABBTreeNodeLeafConstPtrArray sa, sb;
-        a.TestIntersectNSQ(b, mA, mB, &sa, &sb);
+        EXPECT_TRUE(a.TestIntersectNSQ(b, mA, mB, &sa, &sb));
         EXPECT_EQ(a.GetNumLeafLeafTests(), a.GetNumLeaves() * b.GetNumLeaves());
         a.ResetStatistics();
         EXPECT_EQ(a.Intersect(b, mA, mB), bTree);
@@ -1016,7 +1016,7 @@ TEST(KRAABBTree, TreeAgainstTreeRejectsGroupNodesSafely)
     BoxTree a(Row(8));
     a.SetUseGroupNodes(true);
     ASSERT_TRUE(a.BuildTree());
-    EXPECT_THROW(a.Intersect(a, Identity(), Identity()), std::logic_error);
+    EXPECT_THROW(static_cast<void>(a.Intersect(a, Identity(), Identity())), std::logic_error);
     krtest::ContinueOnAssert cont;
     KRAABBTreeNodeLeafConstPtrArray la, lb;
     EXPECT_FALSE(a.Intersect(a, Identity(), Identity(), &la, &lb));
@@ -1057,7 +1057,7 @@ TEST(KRAABBTree, IntersectionLinesArePlacedInWorldSpace)
     mB.Translate(10, 1, 0);
 
     KRVectorArray lines;
-    EXPECT_THROW(tree.GetIntersectionLine(tree.LeafSlot(0), tree.LeafSlot(1), mA, mB, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(tree.GetIntersectionLine(tree.LeafSlot(0), tree.LeafSlot(1), mA, mB, nullptr)), std::logic_error);
     ASSERT_TRUE(tree.GetIntersectionLine(tree.LeafSlot(0), tree.LeafSlot(1), mA, mB, &lines));
     ASSERT_EQ(lines.GetNumItems(), 1);
     EXPECT_EQ(lines[0], tree.LeafSlot(1)->m_boundingBox.m_center + KRVector(10, 1, 0));
@@ -1120,7 +1120,7 @@ TEST(KRAABBTree, MisuseIsReported)
 {
     BoxTree tree(Row(2));
     ASSERT_TRUE(tree.BuildTree());
-    EXPECT_THROW(tree.GetBoundingBox(nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(tree.GetBoundingBox(nullptr)), std::logic_error);
     EXPECT_THROW(tree.GetTreeSize(nullptr), std::logic_error);
     EXPECT_THROW(tree.GetTreeHeight(nullptr, 1, nullptr, nullptr), std::logic_error);
     KRAABBTreeNode undefined;

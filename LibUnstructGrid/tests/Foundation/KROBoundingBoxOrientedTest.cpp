@@ -314,7 +314,7 @@ TEST(KROrientedBoundingBox, TransformationMatrixCarriesBasisAndCentre)
     KRVector p(1, 0, 0);
     p.TransformPoint(m);  // the source centre goes through the rotation, then the shift
     ExpectNear(p, KRVector(kS + 0, kS + 2, 3));
-    EXPECT_THROW(target.GetTransformationMatrix(nullptr, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(target.GetTransformationMatrix(nullptr, nullptr)), std::logic_error);
 }
 
 TEST(KROrientedBoundingBox, PointGrid)

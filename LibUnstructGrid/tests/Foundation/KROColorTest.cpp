@@ -230,7 +230,7 @@ TEST(KRColor, HsvToRgb)
         EXPECT_EQ(color.SetFromHSV(c.h, c.s, c.v), c.ok);
         ExpectNear(color, c.expected);
     }
-    EXPECT_THROW(KRHSVToRGB(0, 1, 1, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRHSVToRGB(0, 1, 1, nullptr)), std::logic_error);
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(KRHSVToRGB(0, 1, 1, nullptr));
 }
@@ -287,7 +287,7 @@ TEST(KRColor, HslToRgb)
             EXPECT_TRUE(color.CheckRanges());
         }
     }
-    EXPECT_THROW(KRHSLToRGB(0, 1, 1, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRHSLToRGB(0, 1, 1, nullptr)), std::logic_error);
 }
 
 TEST(KRColor, HsvAndHslRoundTrip)

@@ -214,9 +214,9 @@ TEST(KRCompress, ForgedHugeSizeAllocatesOnlyWhatTheStreamHolds)
 TEST(KRCompress, RejectsMissingDestination)
 {
     KRUbyteArray aub = bytesOf({1});
-    EXPECT_THROW(KRCompress(aub, nullptr), std::logic_error);
-    EXPECT_THROW(KRDecompress(aub, nullptr, 1), std::logic_error);
-    EXPECT_THROW(KRDecompress(nullptr, 1), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRCompress(aub, nullptr)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRDecompress(aub, nullptr, 1)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRDecompress(nullptr, 1)), std::logic_error);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST(KRElement, HoldsEitherConnectivityOrNodeCopies)
 {
     const KRNode aNodes[3] = {KRNode(0, 0, 0, 10, -1), KRNode(1, 0, 0, 11, -1), KRNode(0, 1, 0, 12, 3)};
     KRElement element;
-    element.Set(KRFEM_TRIANGLES, MakeInts({0, 1, 2}), 1, 2);
+    EXPECT_TRUE(element.Set(KRFEM_TRIANGLES, MakeInts({0, 1, 2}), 1, 2));
     ASSERT_TRUE(element.Set(KRFEM_TRIANGLES, aNodes, 4, 5));
     EXPECT_EQ(nullptr, element.GetConnects());
     ASSERT_NE(nullptr, element.GetNodes());
@@ -113,7 +113,7 @@ TEST(KRElement, ConnectivityFromBufferIsExactlyTheGivenValues)
     KRElement element;
     const int aiQuad[4] = {4, 5, 6, 7};
     const int aiTri[3] = {1, 2, 3};
-    element.Set(KRFEM_QUADS, aiQuad, 4, 1, 1);
+    EXPECT_TRUE(element.Set(KRFEM_QUADS, aiQuad, 4, 1, 1));
     ASSERT_TRUE(element.Set(KRFEM_TRIANGLES, aiTri, 3, 2, 3));
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Items(element.GetConnects()));
     EXPECT_EQ(KRFEM_TRIANGLES, element.GetType());
@@ -131,7 +131,7 @@ TEST(KRElement, CopyKeepsConnectivityOfAnyCount)
     // and SetConnects allow, is copied with type, id and global index.
     const int aiConnects[5] = {9, 8, 7, 6, 5};
     KRElement source;
-    source.Set(KRFEM_QUADS, aiConnects, 5, 21, 22);
+    EXPECT_TRUE(source.Set(KRFEM_QUADS, aiConnects, 5, 21, 22));
 
     KRElement copy(source);
     EXPECT_EQ(KRFEM_QUADS, copy.GetType());
@@ -141,7 +141,7 @@ TEST(KRElement, CopyKeepsConnectivityOfAnyCount)
 
     const KRNode aNodes[2] = {KRNode(0, 0, 0, 1, -1), KRNode(1, 1, 1, 2, -1)};
     KRElement target;
-    target.Set(KRFEM_BEAMS, aNodes, 3, 4);
+    EXPECT_TRUE(target.Set(KRFEM_BEAMS, aNodes, 3, 4));
     target.SetConnects(MakeInts({1, 2, 3}));
     copy = target;
     EXPECT_EQ(KRFEM_BEAMS, copy.GetType());
@@ -154,7 +154,7 @@ TEST(KRElement, CopyKeepsConnectivityOfAnyCount)
 TEST(KRElement, CopiesConnectivityNodesAndUserProperties)
 {
     KRElement source;
-    source.Set(KRFEM_QUADS, MakeInts({1, 2, 3, 4}), 8, 9);
+    EXPECT_TRUE(source.Set(KRFEM_QUADS, MakeInts({1, 2, 3, 4}), 8, 9));
     source.SetUserProperty(0, 100);
     source.SetUserProperty(2, 102);
 
@@ -170,7 +170,7 @@ TEST(KRElement, CopiesConnectivityNodesAndUserProperties)
 
     const KRNode aNodes[2] = {KRNode(0, 0, 0, 1, -1), KRNode(1, 1, 1, 2, -1)};
     KRElement withNodes;
-    withNodes.Set(KRFEM_BEAMS, aNodes, 3, 4);
+    EXPECT_TRUE(withNodes.Set(KRFEM_BEAMS, aNodes, 3, 4));
     copy = withNodes;
     EXPECT_EQ(nullptr, copy.GetConnects());
     ASSERT_NE(nullptr, copy.GetNodes());
@@ -199,18 +199,18 @@ TEST(KRElement, ConvertsNodeIdsToIndices)
     nodes.AddGrow(KRVector(1, 0, 0), 100);
 
     KRElement element;
-    element.Set(KRFEM_BEAMS, MakeInts({100, 101}), 1, 1);
+    EXPECT_TRUE(element.Set(KRFEM_BEAMS, MakeInts({100, 101}), 1, 1));
     ASSERT_TRUE(element.ConvertIDsToIndices(&nodes));
     EXPECT_EQ((std::vector<int>{1, 0}), Items(element.GetConnects()));
 
-    element.Set(KRFEM_BEAMS, MakeInts({100, 102}), 1, 1);
+    EXPECT_TRUE(element.Set(KRFEM_BEAMS, MakeInts({100, 102}), 1, 1));
     EXPECT_FALSE(element.ConvertIDsToIndices(&nodes));
     EXPECT_EQ((std::vector<int>{100, 102}), Items(element.GetConnects()));
 
     // Node copies have no ids to convert.
     const KRNode aNodes[2] = {KRNode(0, 0, 0, 100, -1), KRNode(1, 0, 0, 101, -1)};
     KRElement withNodes;
-    withNodes.Set(KRFEM_BEAMS, aNodes, 1, 1);
+    EXPECT_TRUE(withNodes.Set(KRFEM_BEAMS, aNodes, 1, 1));
     EXPECT_FALSE(withNodes.ConvertIDsToIndices(&nodes));
 }
 
@@ -220,9 +220,9 @@ TEST(KRElement, MisuseIsAsserted)
     ExpectAssert([&] { element.GetUserProperty(3); }, "(iProperty >= 0) && (iProperty < KR_NUM_ELEMENT_USER_PROPERTIES)");
     ExpectAssert([&] { element.SetUserProperty(-1, 0); },
                  "(iProperty >= 0) && (iProperty < KR_NUM_ELEMENT_USER_PROPERTIES)");
-    ExpectAssert([&] { element.ConvertIDsToIndices(nullptr); }, "pNodes");
+    ExpectAssert([&] { static_cast<void>(element.ConvertIDsToIndices(nullptr)); }, "pNodes");
     KRNodes nodes(true, false);
-    ExpectAssert([&] { element.ConvertIDsToIndices(&nodes); }, "m_type != KRFEM_NULL_ELEMENT");
+    ExpectAssert([&] { static_cast<void>(element.ConvertIDsToIndices(&nodes)); }, "m_type != KRFEM_NULL_ELEMENT");
 }
 
 TEST(KRPolygon, SixValueSetSkipsNegativeLaterValues)

@@ -2,7 +2,7 @@
 
 #include "EngineTestSupport.h"
 #include "ExpectAssert.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 
 #include <gtest/gtest.h>
@@ -183,9 +183,9 @@ TEST(KRFEMElementSurface, TypesOutsideTheTableAndBadFacesAreRefused)
 {
     KRIFS ifs;
     ASSERT_TRUE(ifs.Allocate(4, 16));
-    ExpectAssert([&] { KRCreateIFSFromElement(KRFEM_HEXAHEDRONS, nullptr, &ifs, 0, -1, false); }, "piNodeIndices");
-    ExpectAssert([&] { KRCreateIFSFromElement(KRFEM_HEXAHEDRONS, kNodes, nullptr, 0, -1, false); }, "pIFS");
-    ExpectAssert([&] { KRCreateIFSFromElement(KRFEM_HEXAHEDRONS, kNodes, &ifs, 0, 6, true); },
+    ExpectAssert([&] { static_cast<void>(KRCreateIFSFromElement(KRFEM_HEXAHEDRONS, nullptr, &ifs, 0, -1, false)); }, "piNodeIndices");
+    ExpectAssert([&] { static_cast<void>(KRCreateIFSFromElement(KRFEM_HEXAHEDRONS, kNodes, nullptr, 0, -1, false)); }, "pIFS");
+    ExpectAssert([&] { static_cast<void>(KRCreateIFSFromElement(KRFEM_HEXAHEDRONS, kNodes, &ifs, 0, 6, true)); },
                  "iSurf < desc.ubNumSurfaces");
 
     krtest::ContinueOnAssert goOn;
@@ -303,7 +303,7 @@ TEST(KRFEMElementSurface, SurfaceStartsSumTheFaceNodeCounts)
         EXPECT_EQ(5, aiStarts[0]);
     }
     KRIntArray aiStarts;
-    ExpectAssert([&] { KRFEMGetElementSurfaceStart(KRFEM_POLYHEDRONS, &aiStarts); }, "type != KRFEM_POLYHEDRONS");
-    ExpectAssert([&] { KRFEMGetElementSurfaceStart(KRFEM_HEXAHEDRONS, nullptr); },
+    ExpectAssert([&] { static_cast<void>(KRFEMGetElementSurfaceStart(KRFEM_POLYHEDRONS, &aiStarts)); }, "type != KRFEM_POLYHEDRONS");
+    ExpectAssert([&] { static_cast<void>(KRFEMGetElementSurfaceStart(KRFEM_HEXAHEDRONS, nullptr)); },
                  "KRFEMIsValidElementType(type) && paiElementSurfaceStart");
 }

@@ -662,7 +662,7 @@ TEST(KRFEMElement, MisuseIsReportedWithTheFailedCondition)
     const std::string kCount = "Assertion: type != KRFEM_POLYHEDRONS && KRFEMIsValidElementType(type)\n";
     struct Case { void (*call)(); std::string expression; };
     const Case cases[] = {
-        {[] { KRFEMIsVolumeElement(typeOf(23)); }, kType},
+        {[] { static_cast<void>(KRFEMIsVolumeElement(typeOf(23))); }, kType},
         {[] { KRFEMGetNumElementNodes(KRFEM_POLYHEDRONS); }, kCount},
         {[] { KRFEMGetNumElementSurfaceNodes(typeOf(-1)); }, kCount},
         {[] { KRFEMGetElementSurface(typeOf(-1), 0); }, kType},

@@ -207,8 +207,8 @@ TEST(KRFile, OpenAndMisuse)
     KRFile file(Path(path), KRFile::READ);
     char buf[4];
     EXPECT_THROW(file.Read(buf, 1, 4), std::logic_error);   // not open
-    EXPECT_THROW(file.Flush(), std::logic_error);
-    EXPECT_THROW(file.GetEof(), std::logic_error);
+    EXPECT_THROW(static_cast<void>(file.Flush()), std::logic_error);
+    EXPECT_THROW(static_cast<void>(file.GetEof()), std::logic_error);
     ASSERT_TRUE(file.Open());
     EXPECT_EQ(file.Read(buf, 2, 2), 2);
     ASSERT_TRUE(file.Open());   // reopens at the start
@@ -304,7 +304,7 @@ TEST(KRFile, BinaryFileSwapsValuesBothWays)
     EXPECT_EQ(values[1], -7.0);
     EXPECT_FALSE(in.ReadVal(&i));
     EXPECT_TRUE(in.GetEof());
-    EXPECT_THROW(in.ReadVal(static_cast<int*>(nullptr)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(in.ReadVal(static_cast<int*>(nullptr))), std::logic_error);
 }
 
 // A format's file class that decides the byte order itself; the overrides
@@ -446,7 +446,7 @@ TEST(KRFile, StreamHelpersOnNoStream)
     EXPECT_FALSE(KRSetFilePosStart(nullptr));
     EXPECT_FALSE(KRSetFilePosEnd(nullptr));
     EXPECT_FALSE(KRSetFilePosFromCurrent(nullptr, 1));
-    EXPECT_THROW(KRGetFilePos(nullptr, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRGetFilePos(nullptr, nullptr)), std::logic_error);
 }
 
 using PathFn = std::function<KRString(const KRString&)>;
@@ -534,7 +534,7 @@ TEST(KRFile, ExtensionEditingTable)
         }
         EXPECT_EQ(FileText(path), c.expected) << c.op << " " << Narrow(c.path) << " " << Narrow(c.ext);
     }
-    EXPECT_THROW(KRRemoveFileExtension(nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRRemoveFileExtension(nullptr)), std::logic_error);
     EXPECT_THROW(KRSetFileExtension(nullptr, KRString(L"x"), true), std::logic_error);
 }
 
@@ -613,8 +613,8 @@ TEST(KRFile, AccessTests)
         EXPECT_EQ(KRFileAccess(c.path->c_str(), c.type), c.access) << Narrow(*c.path) << " " << c.type;
         EXPECT_EQ(KRCheckFileAccess(c.path->c_str(), c.type), c.check) << Narrow(*c.path) << " " << c.type;
     }
-    EXPECT_THROW(KRFileAccess(nullptr, KR_ACCESS_READ), std::logic_error);
-    EXPECT_THROW(KRCheckFileAccess(nullptr, KR_ACCESS_READ), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRFileAccess(nullptr, KR_ACCESS_READ)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRCheckFileAccess(nullptr, KR_ACCESS_READ)), std::logic_error);
 }
 
 } // namespace

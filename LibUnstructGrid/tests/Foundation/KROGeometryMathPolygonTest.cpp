@@ -267,7 +267,7 @@ TEST(KRCleanCollapsedPolygons, StopsAtCountsBeyondTheConnectivity)
     std::vector<unsigned char> counts = {3, 200};
     int iNumConnects = -1;
     int iNumPolygons = -1;
-    EXPECT_THROW(KRCleanCollapsedPolygons(conn.data(), 5, counts.data(), 2, true, &iNumConnects, &iNumPolygons),
+    EXPECT_THROW(static_cast<void>(KRCleanCollapsedPolygons(conn.data(), 5, counts.data(), 2, true, &iNumConnects, &iNumPolygons)),
                  std::logic_error);
     krtest::ContinueOnAssert cont;
     EXPECT_TRUE(KRCleanCollapsedPolygons(conn.data(), 5, counts.data(), 2, true, &iNumConnects, &iNumPolygons));

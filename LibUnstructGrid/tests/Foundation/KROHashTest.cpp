@@ -109,8 +109,8 @@ TEST(KRHash, RefusesInsertionsOutsideTheTable)
         EXPECT_TRUE(Bucket(hash, i).empty());
 
     KRIntArray ai = FromList({1, 2});
-    EXPECT_THROW(hash.GetBucketValues(4, &ai), std::logic_error);
-    EXPECT_THROW(hash.GetBucketValues(0, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(hash.GetBucketValues(4, &ai)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(hash.GetBucketValues(0, nullptr)), std::logic_error);
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(hash.GetBucketValues(-1, &ai));
     EXPECT_EQ(0, ai.GetNumItems());

@@ -273,7 +273,7 @@ TEST(KRIntArray, CompactIndicesRenumbers)
 
     // An item beyond the given maximum is reported and left alone.
     KRIntArray b = FromList({1, 5});
-    EXPECT_THROW(b.CompactIndices(3, &mapping, &newMax), std::logic_error);
+    EXPECT_THROW(static_cast<void>(b.CompactIndices(3, &mapping, &newMax)), std::logic_error);
 }
 
 // Pins a mended fault: a search through a stale index went past what was indexed.
@@ -306,7 +306,7 @@ TEST(KRIntIndexArray, AssignmentCopiesIndexWithAutomaticStep)
     a.Alloc(8, 16, false);
     for (int v : {3, 1, 2})
         a.Add(v);
-    a.IndexSort();
+    EXPECT_TRUE(a.IndexSort());
     KRIntIndexArray b;
     b = a;
     EXPECT_EQ(3, b.GetNumItems());

@@ -425,7 +425,7 @@ TEST(KRMatrix4, SingularMatrixIsReportedAndKept)
         EXPECT_EQ(out, KRMatrix4(7.0));
         EXPECT_EQ(m.GetInverse(), KRMatrix4(0.0));
     }
-    EXPECT_THROW(KRMatrixInverse(tiny, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRMatrixInverse(tiny, nullptr)), std::logic_error);
 }
 
 TEST(KRMatrix4, PointsTranslateDirectionsDoNot)

@@ -122,8 +122,8 @@ TEST(KRNodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
              n.AddGrow(aNodes, 2);
          },
          {0, 1, 2, 5, 6}},
-        {"Insert", [](KRNodes& n) { n.Insert(1, KRVector(-4, 0, 0), 1, 1); }, {0, -4, 1, 2}},
-        {"Insert(KRNode)", [](KRNodes& n) { n.Insert(0, KRNode(0.5, 0, 0, 1, 1)); }, {0.5, 0, 1, 2}},
+        {"Insert", [](KRNodes& n) { static_cast<void>(n.Insert(1, KRVector(-4, 0, 0), 1, 1)); }, {0, -4, 1, 2}},
+        {"Insert(KRNode)", [](KRNodes& n) { static_cast<void>(n.Insert(0, KRNode(0.5, 0, 0, 1, 1))); }, {0.5, 0, 1, 2}},
         {"Delete", [](KRNodes& n) { n.Delete(0); }, {1, 2}},
         {"Delete range", [](KRNodes& n) { n.Delete(1, 2); }, {0}},
         {"SetNumNodes shrink", [](KRNodes& n) { n.SetNumNodes(1); }, {0}},
@@ -192,7 +192,7 @@ TEST(KRNodes, ShrinkingDoesNotLeaveAStaleBox)
     EXPECT_EQ(iVersion + 1, nodes.GetVersion());
     ExpectBox(*nodes.GetBoundingBox(), KRVector(0, 0, 0), KRVector(0, 0, 0));
     // The const access must not hand out the box of the removed node.
-    nodes.SetNumNodes(2);
+    EXPECT_TRUE(nodes.SetNumNodes(2));
     nodes.Set(1, KRVector(1, 1, 1));
     ExpectAssert([&] { static_cast<KRNodes const&>(nodes).GetBoundingBox(); }, "!m_boundingBox.IsDirty()");
 }
@@ -214,12 +214,12 @@ TEST(KRNodes, InsertRaisesTheVersionAndKeepsArraysParallel)
     ExpectBox(*nodes.GetBoundingBox(), KRVector(-3, 0, -1), KRVector(1, 9, 0));
 
     // Appending is AddGrow's job, and ids must match the arrays held.
-    ExpectAssert([&] { nodes.Insert(3, KRVector(0, 0, 0), 1, 1); }, "(iIndex >= 0) && (iIndex < GetNumNodes())");
-    ExpectAssert([&] { nodes.Insert(0, KRVector(0, 0, 0), -1, 1); },
+    ExpectAssert([&] { static_cast<void>(nodes.Insert(3, KRVector(0, 0, 0), 1, 1)); }, "(iIndex >= 0) && (iIndex < GetNumNodes())");
+    ExpectAssert([&] { static_cast<void>(nodes.Insert(0, KRVector(0, 0, 0), -1, 1)); },
                  "((iID < 0) && !m_paiIDs) || ((iID >= 0) && m_paiIDs)");
     KRNodes plain(false, false);
     plain.AddGrow(KRVector(0, 0, 0));
-    ExpectAssert([&] { plain.Insert(0, KRVector(0, 0, 0), -1, 4); },
+    ExpectAssert([&] { static_cast<void>(plain.Insert(0, KRVector(0, 0, 0), -1, 4)); },
                  "((iSourceIndex < 0) && !m_paiSourceIndices) || ((iSourceIndex >= 0) && m_paiSourceIndices)");
 }
 
@@ -480,7 +480,7 @@ TEST(KRNodes, SourceIndicesInOrderHoldUntilAnyChangeOfThem)
              const KRNode node(KRVector(9, 9, 9), 9, 4);
              n.AddGrow(&node, 1);
          }},
-        {"Insert", false, [](KRNodes& n) { n.Insert(0, KRVector(9, 9, 9), 9, 0); }},
+        {"Insert", false, [](KRNodes& n) { static_cast<void>(n.Insert(0, KRVector(9, 9, 9), 9, 0)); }},
         {"Delete", false, [](KRNodes& n) { n.Delete(0); }},
         {"Delete last", false, [](KRNodes& n) { n.Delete(3, 1); }},
         {"SetNumNodes", false, [](KRNodes& n) { n.SetNumNodes(2); }},
@@ -709,11 +709,11 @@ TEST(KRNodes, IndexedFindAnswersAsTheScanThroughEveryIdChange)
         ExpectFindMatchesScan(nodes, rng, c.iIDRange, "SetID");
         nodes.AddGrow(KRVector(0, 0, 0), 0);
         ExpectFindMatchesScan(nodes, rng, c.iIDRange, "AddGrow");
-        nodes.Insert(0, KRVector(0, 0, 0), draw());
+        EXPECT_TRUE(nodes.Insert(0, KRVector(0, 0, 0), draw()));
         ExpectFindMatchesScan(nodes, rng, c.iIDRange, "Insert");
         nodes.Delete(1, 3);
         ExpectFindMatchesScan(nodes, rng, c.iIDRange, "Delete");
-        nodes.SetNumNodes(nodes.GetNumNodes() - 2);
+        EXPECT_TRUE(nodes.SetNumNodes(nodes.GetNumNodes() - 2));
         ExpectFindMatchesScan(nodes, rng, c.iIDRange, "SetNumNodes");
         KRIntArray aiIDs;
         for (int i = 0; i < nodes.GetNumNodes(); ++i) aiIDs.AddGrow(draw());

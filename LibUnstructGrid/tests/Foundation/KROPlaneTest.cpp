@@ -203,7 +203,7 @@ TEST(KRPlane, ProjectsVectorsAndPoints)
         plane.ProjectPoint(c.point, &out);
         PlaneExpectNear(out, c.expected);
     }
-    EXPECT_THROW(plane.ProjectVector(KRVector(1, 0, 0), nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(plane.ProjectVector(KRVector(1, 0, 0), nullptr)), std::logic_error);
     EXPECT_THROW(plane.ProjectPoint(KRVector(1, 0, 0), nullptr), std::logic_error);
     // Pins a mended fault: after the report a null output must not be written through.
     krtest::ContinueOnAssert cont;

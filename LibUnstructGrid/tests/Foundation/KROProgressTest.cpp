@@ -159,7 +159,7 @@ TEST(KRProgress, RejectsPercentagesOutsideScale)
     EXPECT_THROW(KRProgress::SafeUpdate(&progress, 101), std::logic_error);
     EXPECT_THROW(KRProgress::SafeUpdate(&progress, -1), std::logic_error);
     EXPECT_THROW(KRProgress::SafeUpdate(&progress, 4, 3), std::logic_error);
-    EXPECT_THROW(KRProgress::SafeUpdateAndCheckAbort(&progress, 101), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRProgress::SafeUpdateAndCheckAbort(&progress, 101)), std::logic_error);
     EXPECT_THROW(KRProgress::SafeStartSubRange(&progress, 60, 40), std::logic_error);
     EXPECT_THROW(KRProgress::SafeStartSubRange(&progress, 0, 101), std::logic_error);
     EXPECT_THROW(progress.MapToRange(-5), std::logic_error);

@@ -173,7 +173,7 @@ TEST(KRRange, ClampAndGetAssertOnMisuse)
     EXPECT_THROW(reversed.ClampValue(nullptr), std::logic_error);
     KRIntRange ir(0, 3);
     int lo = 0;
-    EXPECT_THROW(ir.Get(&lo, nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(ir.Get(&lo, nullptr)), std::logic_error);
 
     krtest::ContinueOnAssert guard;
     v = 5;

@@ -472,7 +472,7 @@ TEST(KRSearch, InsertIntoSortedList)
     }
     // A full list is refused, and stays as it was.
     std::vector<int> full = {1, 2};
-    EXPECT_THROW(KRInsertIntInSortedList(full.data(), 0, 2, 2, false), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRInsertIntInSortedList(full.data(), 0, 2, 2, false)), std::logic_error);
     SortActionGuard guard;
     zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE);
     EXPECT_FALSE(KRInsertIntInSortedList(full.data(), 0, 2, 2, false));

@@ -464,7 +464,7 @@ namespace {
 TEST(KRStringArray, AssertionTextsNameTheStringBuffer)
 {
     KRStringArray empty;
-    krtest::ExpectAssert([&] { empty.IsSorted(); }, "m_psData");
+    krtest::ExpectAssert([&] { static_cast<void>(empty.IsSorted()); }, "m_psData");
     krtest::ExpectAssert([&] { delete[] empty.GetSortedIndex(true); }, "m_psData");
     krtest::ExpectAssert([&] { empty.SetAllItems(KRString(L"x")); }, "m_psData");
     krtest::ExpectAssert([&] { empty.BinSearchAllMatches(KRString(L"x")); }, "m_psData");

@@ -171,7 +171,7 @@ TEST(KRString, NarrowCopies)
     EXPECT_STREQ("caf", buffer);
     EXPECT_TRUE(KRString().GetShortChar(buffer, 3));
     EXPECT_STREQ("", buffer);
-    EXPECT_THROW(s.GetShortChar(nullptr, 3), std::logic_error);
+    EXPECT_THROW(static_cast<void>(s.GetShortChar(nullptr, 3)), std::logic_error);
 
     // A character that the locale cannot encode gives no copy.
     const wchar_t bad[] = { static_cast<wchar_t>(0xD800), L'\0' };
@@ -293,7 +293,7 @@ TEST(KRString, BufferHandling)
     ASSERT_TRUE(s.SetBufferLength(3));
     EXPECT_EQ(L"ab", StringText(s));
     EXPECT_EQ(2, s.Length());
-    EXPECT_THROW(s.SetBufferLength(0), std::logic_error);
+    EXPECT_THROW(static_cast<void>(s.SetBufferLength(0)), std::logic_error);
 
     KRString sNull;
     ASSERT_TRUE(sNull.SetBufferLength(4));

@@ -230,7 +230,7 @@ TEST(KROArray, AssertionTextsNameTheCondition)
     krtest::ExpectAssert([&] { a.GetAt(1); }, "nIndex >= 0 && nIndex < m_nSize");
     krtest::ExpectAssert([&] { a.GetData(1); }, "iIndex >= 0 && iIndex < m_nSize");
     krtest::ExpectAssert([&] { a.InsertAt(0, 1, 0); }, "nCount > 0");
-    krtest::ExpectAssert([&] { a.SetAtGrow(-1, 1); }, "nIndex >= 0");
+    krtest::ExpectAssert([&] { static_cast<void>(a.SetAtGrow(-1, 1)); }, "nIndex >= 0");
     krtest::ExpectAssert([&] { a.SetSize(-1); }, "nNewSize >= 0");
 }
 
@@ -407,7 +407,7 @@ TEST(KRAEX, BadIndexesTakeAndReleaseNothing)
         ASSERT_EQ(2, pA->refCount());
         krtest::ExpectAssert([&] { a.SetAt(1, pA, true); }, "nIndex >= 0 && nIndex < m_nSize");
         krtest::ExpectAssert([&] { a.RemoveAt(0, 2, true); }, "nIndex + nCount <= m_nSize");
-        krtest::ExpectAssert([&] { a.SetAtGrow(-1, pA, true); }, "nIndex >= 0");
+        krtest::ExpectAssert([&] { static_cast<void>(a.SetAtGrow(-1, pA, true)); }, "nIndex >= 0");
         krtest::ExpectAssert([&] { a.InsertAt(-1, pA, 1); }, "nIndex >= 0");
         EXPECT_EQ(2, pA->refCount());
 

@@ -97,7 +97,7 @@ TEST(KRUtils, ReadsLongIntegerListsWithoutDuplicates)
 
 TEST(KRUtils, IntegerListAssertsOnlyOnMissingOutput)
 {
-    EXPECT_THROW(KRStrToIntArray(KRString(L"1"), nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRStrToIntArray(KRString(L"1"), nullptr)), std::logic_error);
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(KRStrToIntArray(KRString(L"1"), nullptr));
 }
@@ -138,8 +138,8 @@ TEST(KRUtils, ReadsNumbers)
         EXPECT_EQ(KRStrToFloat(KRString(c.pszText), &fValue), c.bReal) << std::wstring(c.pszText);
         EXPECT_EQ(fValue, c.bReal ? static_cast<float>(c.dValue) : -1.0f) << std::wstring(c.pszText);
     }
-    EXPECT_THROW(KRStrToInt(KRString(L"1"), nullptr), std::logic_error);
-    EXPECT_THROW(KRStrToDouble(KRString(L"1"), nullptr), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRStrToInt(KRString(L"1"), nullptr)), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRStrToDouble(KRString(L"1"), nullptr)), std::logic_error);
 }
 
 TEST(KRUtils, ReadsRealsAsTheCScannerDoes)
@@ -230,7 +230,7 @@ TEST(KRUtils, ReadsVectors)
         EXPECT_EQ(v.y, c.y) << std::wstring(c.pszText);
         EXPECT_EQ(v.z, c.z) << std::wstring(c.pszText);
     }
-    EXPECT_THROW(KRStrToVector(KRString(L"1 2 3"), nullptr, false), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRStrToVector(KRString(L"1 2 3"), nullptr, false)), std::logic_error);
 }
 
 TEST(KRUtils, ReadsColours)
@@ -262,7 +262,7 @@ TEST(KRUtils, ReadsColours)
         EXPECT_EQ(KRStrToColor(KRString(c.pszText), &color, c.bComma, c.bAccept), c.bOk) << std::wstring(c.pszText);
         EXPECT_TRUE(color == c.expected) << std::wstring(c.pszText);
     }
-    EXPECT_THROW(KRStrToColor(KRString(L"1 2 3"), nullptr, false, false), std::logic_error);
+    EXPECT_THROW(static_cast<void>(KRStrToColor(KRString(L"1 2 3"), nullptr, false, false)), std::logic_error);
 }
 
 // ---------------------------------------------------------------------------

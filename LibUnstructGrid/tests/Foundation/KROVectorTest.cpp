@@ -111,7 +111,7 @@ TEST(KRVector, NormalizeAndSetLength)
         VectorExpectNear(v, c.out);
     }
     KRVector v(1, 0, 0);
-    EXPECT_THROW(v.SetLength(-1), std::logic_error);
+    EXPECT_THROW(static_cast<void>(v.SetLength(-1)), std::logic_error);
 }
 
 TEST(KRVector, ZeroTestsExactAndTolerant)
@@ -459,7 +459,7 @@ TEST(KRQuaternion, QuatToMatrixMatchesVectorRotation)
     {
         KRVector byMatrix = p, byAxis = p;
         byMatrix.TransformVector(m);
-        byAxis.RotateVector(KRVector(1, -1, 2), 0.7);
+        EXPECT_TRUE(byAxis.RotateVector(KRVector(1, -1, 2), 0.7));
         VectorExpectNear(byMatrix, byAxis);
     }
     // A non-unit quaternion is normalised; the zero quaternion gives the identity.

@@ -240,8 +240,8 @@ TEST(KRFBlock, CloneParsesAnotherBlocksText)
 
     KRFParser other(KRString(L""));
     TestBlock foreign(&other, 1);
-    krtest::ExpectAssert([&] { foreign.Clone(&source.block); }, "pSource->m_pParser == m_pParser");
-    krtest::ExpectAssert([&] { foreign.Clone(nullptr); }, "pSource");
+    krtest::ExpectAssert([&] { static_cast<void>(foreign.Clone(&source.block)); }, "pSource->m_pParser == m_pParser");
+    krtest::ExpectAssert([&] { static_cast<void>(foreign.Clone(nullptr)); }, "pSource");
 }
 
 TEST(KRFBlock, OptionLineHelpers)
@@ -593,7 +593,7 @@ TEST(KRFBlockReaders, ReadVectorsAndPairs)
     EXPECT_EQ(9, iID);
     EXPECT_EQ(KRVector(1, 2, 3), vec);
     EXPECT_EQ(4.5f, fValue);
-    krtest::ExpectAssert([&] { values.block.Read1DData(&iID, &vec, nullptr, 1); }, "pfData");
+    krtest::ExpectAssert([&] { static_cast<void>(values.block.Read1DData(&iID, &vec, nullptr, 1)); }, "pfData");
 }
 
 TEST(KRFBlockReaders, RefuseAnASCIICountThatNoFileCouldHold)

@@ -78,9 +78,9 @@ KRFScalarSettings Scalar(float fBase)
 void WriteTrailingNodes(KRFParser& writer)
 {
     for (int iWord : {1001, 1, 16, 12, 0, 1})
-        writer.Write(iWord);
+        EXPECT_TRUE(writer.Write(iWord));
     for (float f : {1.0f, 2.0f, 3.0f})
-        writer.Write(f);
+        EXPECT_TRUE(writer.Write(f));
     writer.WriteEOB();
 }
 

@@ -4,7 +4,7 @@
 
 #include "../Foundation/EngineTestSupport.h"
 #include "Foundation/KROColor.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Foundation/KROIntArray.h"
 #include "KRF/KROKRFNodeBlock.h"
 #include "Foundation/KROVectorArray.h"

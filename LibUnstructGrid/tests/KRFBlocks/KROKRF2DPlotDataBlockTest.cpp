@@ -128,15 +128,15 @@ TEST(KRF2DPlotDataBlock, WritesAndReadsEveryForm)
         const wchar_t* apszNames[] = {L"step", L"time", L"energy"};
         for (int v = 0; v < 3; ++v)
         {
-            block.SetVariableName(v, KRString(apszNames[v]));
-            block.SetVariableUnit(v, KRString(L"u"));
-            block.SetVariableType(v, 2 - v);
+            EXPECT_TRUE(block.SetVariableName(v, KRString(apszNames[v])));
+            EXPECT_TRUE(block.SetVariableUnit(v, KRString(L"u")));
+            EXPECT_TRUE(block.SetVariableType(v, 2 - v));
         }
         for (int r = 0; r < 1000; ++r)
         {
             block.AddRow();
             for (int v = 0; v < 3; ++v)
-                block.SetVariableValue(v, 0.25f * r - v);
+                EXPECT_TRUE(block.SetVariableValue(v, 0.25f * r - v));
         }
         const std::string bytes = WrittenBlock(name, block, form.bBinary, form.bCompressed, true);
         auto pParser = NewParser(name + "-in", bytes);
@@ -163,10 +163,10 @@ TEST(KRF2DPlotDataBlock, RefusesToWriteRowsLongerThanALine)
     KRF2DPlotDataBlock block(&writer, 4);
     block.SetNumVariables(600);
     for (int v = 0; v < 600; ++v)
-        block.SetVariableName(v, KRString::MakeFormWide(L"v%d", v));
+        EXPECT_TRUE(block.SetVariableName(v, KRString::MakeFormWide(L"v%d", v)));
     block.AddRow();
     for (int v = 0; v < 600; ++v)
-        block.SetVariableValue(v, 1.0f);
+        EXPECT_TRUE(block.SetVariableValue(v, 1.0f));
     // 600 values of "1.000000" and separators fit a line.
     const std::string bytes = WrittenBlock("plotdata-wide-fits", block, false, false, true);
     auto pParser = NewParser("plotdata-wide-fits-in", bytes);
@@ -176,7 +176,7 @@ TEST(KRF2DPlotDataBlock, RefusesToWriteRowsLongerThanALine)
     EXPECT_EQ(600, pRead->GetNumVariables());
 
     for (int v = 0; v < 600; ++v)
-        block.SetVariableValue(v, 123456.5f);
+        EXPECT_TRUE(block.SetVariableValue(v, 123456.5f));
     KRFLog log;
     EXPECT_EQ("*KRF-1.00\n\n", WrittenBlock("plotdata-wide", block, false, false, false));
     EXPECT_TRUE(log.Contains("A row of the table is longer than a line of 8191 characters"));

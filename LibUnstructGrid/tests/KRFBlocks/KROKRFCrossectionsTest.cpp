@@ -1,7 +1,7 @@
 #include "KRFBlocks/KROKRFCrossections.h"
 #include "KRFBlocks/KROKRFDirections.h"
 
-#include "Algorithms/KROElementExpansion.h"
+#include "DataModel/KROElementExpansion.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
 

@@ -160,7 +160,7 @@ TEST(KRFPropertiesBlock, WritesRawValuesAsSubRecordsOnly)
     group.SetClassType(128);
     group.SetContext(0, 3);
     const unsigned char aubRaw[3] = {1, 2, 3};
-    group.AddCreateProperty(12006, false)->SetRawData(aubRaw, 3, KR_PT_RAW);
+    EXPECT_TRUE(group.AddCreateProperty(12006, false)->SetRawData(aubRaw, 3, KR_PT_RAW));
     group.AddInt(12003, 42, false);
     // The raw value has no payload to write: a failed assertion, and the
     // writer goes on with its sub-record alone.

@@ -31,9 +31,9 @@ void FillSet(KRFSetBlock& block, bool bIDs)
     block.SetGeometryID(3);
     block.SetItemsSpecifiedAsIDs(bIDs);
     for (int i = 0; i < 1500; ++i)
-        block.AddItem(bIDs ? 1000 - i : 2 * i, 7);
+        EXPECT_TRUE(block.AddItem(bIDs ? 1000 - i : 2 * i, 7));
     const int aiMore[] = {bIDs ? -4 : 4, 0, 11};
-    block.AddItems(aiMore, 3, 9);
+    EXPECT_TRUE(block.AddItems(aiMore, 3, 9));
 }
 
 } // namespace
@@ -169,8 +169,8 @@ TEST(KRFSetBlock, WritesTheASCIIOptionsItHolds)
     KRFParser writer(KRString(L""));
     KRFSetBlock block(&writer, 6);
     block.SetName(KRString(L" "));
-    block.AddItem(0, 4);
-    block.AddItem(4, 4);
+    EXPECT_TRUE(block.AddItem(0, 4));
+    EXPECT_TRUE(block.AddItem(4, 4));
     EXPECT_EQ("*KRF-1.00\n\n*SET 6\n%TOTAL_NUM_ITEMS 2\n%ELEMENT_SET\n%MAP_ITEM_INDICES\n%BLOCK #4\n1\n5\n\n",
               WrittenBlock("set-write-options", block, false, false, true));
 
@@ -179,7 +179,7 @@ TEST(KRFSetBlock, WritesTheASCIIOptionsItHolds)
     WrittenBlock("set-write-empty", empty, false, false, false);
     EXPECT_TRUE(log.Contains("No item blocks in block\nBlock Type: *SET. ID: 7"));
     KRFSetBlock negative(&writer, 8);
-    negative.AddItem(-1, 4);
+    EXPECT_TRUE(negative.AddItem(-1, 4));
     WrittenBlock("set-write-negative", negative, true, false, false);
     EXPECT_TRUE(log.Contains("Element indices must lie between 0 and the largest int"));
 }

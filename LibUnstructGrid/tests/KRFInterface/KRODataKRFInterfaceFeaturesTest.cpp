@@ -8,7 +8,7 @@
 #include "DataModel/KRODataVectorResult.h"
 #include "Foundation/KROError.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"

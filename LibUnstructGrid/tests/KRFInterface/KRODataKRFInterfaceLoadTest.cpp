@@ -19,7 +19,7 @@
 #include "DataModel/KRODataState.h"
 #include "Database/KRODatabase.h"
 #include "Foundation/KROError.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Database/KROFEMGeometrySpec.h"
 #include "KRF/KROKRFParser.h"
 #include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"

@@ -142,7 +142,7 @@ void WriteModel(KRFParser& writer)
     set.SetName(KRString(L"welds"));
     set.SetItemsSpecifiedAsIDs(false);
     EXPECT_TRUE(set.SetItemType(KR_ITEM_ELEMENT));
-    set.AddItem(0, 10);
+    EXPECT_TRUE(set.AddItem(0, 10));
     EXPECT_TRUE(set.WriteBlock());
 }
 

@@ -6,7 +6,7 @@
 #include "Foundation/KROBoundingBox.h"
 #include "Foundation/KROColor.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"

@@ -285,7 +285,7 @@ TEST(KRLegacyPropertyGroupAPI, IntArrayReadsIntsAndResultIds)
     EXPECT_FALSE(group->GetIntArray(12002, &aiValues));
     EXPECT_EQ(Ints(aiValues), (std::vector<int>{3, 9, 4}));
 
-    lptest::ExpectReport([&] { group->GetIntArray(12002, nullptr); }, "Assertion: paiValues");
+    lptest::ExpectReport([&] { static_cast<void>(group->GetIntArray(12002, nullptr)); }, "Assertion: paiValues");
 }
 
 TEST(KRLegacyPropertyGroupAPI, ResultArrayReadsResultIdsAndInts)
@@ -302,7 +302,7 @@ TEST(KRLegacyPropertyGroupAPI, ResultArrayReadsResultIdsAndInts)
     group->AddFloat(12010, 1.0f, false);
     EXPECT_FALSE(group->GetResArray(12010, &aValues));
     EXPECT_EQ(aValues.GetNumItems(), 2);
-    lptest::ExpectReport([&] { group->GetResArray(12010, nullptr); }, "Assertion: paValues");
+    lptest::ExpectReport([&] { static_cast<void>(group->GetResArray(12010, nullptr)); }, "Assertion: paValues");
 }
 
 TEST(KRLegacyPropertyGroupAPI, ArraysAppendOneValuePerElementBehindTheExistingOnes)
@@ -313,7 +313,7 @@ TEST(KRLegacyPropertyGroupAPI, ArraysAppendOneValuePerElementBehindTheExistingOn
     aiValues.AssignConsecutive(3, 10);
     EXPECT_TRUE(group->AddIntArray(5, &aiValues));
     KRIntArray aiRead;
-    group->GetIntArray(5, &aiRead);
+    EXPECT_TRUE(group->GetIntArray(5, &aiRead));
     EXPECT_EQ(Ints(aiRead), (std::vector<int>{1, 10, 11, 12}));
 
     KRStringArray asValues;

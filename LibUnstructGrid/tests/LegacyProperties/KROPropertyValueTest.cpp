@@ -134,7 +134,7 @@ TEST(KRPropertyValue, RawStringBytesAreReadOnlyUpToTheirLastWholeCharacter)
 
     // Terminator in the middle: the text stops there.
     const wchar_t aTerminated[3] = {L'a', 0, L'b'};
-    value.SetRawData(reinterpret_cast<const unsigned char*>(aTerminated), sizeof(aTerminated), KR_PT_STRING);
+    EXPECT_TRUE(value.SetRawData(reinterpret_cast<const unsigned char*>(aTerminated), sizeof(aTerminated), KR_PT_STRING));
     EXPECT_TRUE(value.GetString() == KRString(L"a"));
 }
 
@@ -163,7 +163,7 @@ TEST(KRPropertyValue, TextFormOfEveryType)
         {[](KRPropertyValue& v) { v.SetResultID(KRResultID(7, -1)); }, "7 -1"},
         {[](KRPropertyValue& v) {
              const unsigned char aub[5] = {1, 2, 3, 4, 5};
-             v.SetRawData(aub, 5, KR_PT_RAW);
+             EXPECT_TRUE(v.SetRawData(aub, 5, KR_PT_RAW));
          },
          "Raw: 5 bytes"},
         {[](KRPropertyValue& v) { v.SetRGBAColor(KRRGBAColor(1, 0.5f, 0.25f, 0)); },
@@ -172,12 +172,12 @@ TEST(KRPropertyValue, TextFormOfEveryType)
         {[](KRPropertyValue& v) { v.SetPartItem(KRPartItem(1, 2, 3, 4, 5, 6)); }, "4 3 1 2 5 6"},
         {[](KRPropertyValue& v) {
              const unsigned char aub[1] = {0};
-             v.SetRawData(aub, 1, static_cast<KRPropertyType>(13));
+             EXPECT_TRUE(v.SetRawData(aub, 1, static_cast<KRPropertyType>(13)));
          },
          "Unknown datatype"},
         {[](KRPropertyValue& v) {
              const unsigned char aub[1] = {0};
-             v.SetRawData(aub, 1, static_cast<KRPropertyType>(-1));
+             EXPECT_TRUE(v.SetRawData(aub, 1, static_cast<KRPropertyType>(-1)));
          },
          "Unknown datatype"},
     };
@@ -226,7 +226,7 @@ TEST(KRPropertyValue, ReadsMultiComponentTextSplitAtSingleBlanks)
 
     // Components carry float precision.
     KRPropertyValue value(1);
-    value.SetFromString(KRString(L"0.1 0 0"), KR_PT_VECTOR);
+    EXPECT_TRUE(value.SetFromString(KRString(L"0.1 0 0"), KR_PT_VECTOR));
     EXPECT_EQ(value.GetVector().x, static_cast<double>(0.1f));
 }
 
@@ -352,24 +352,24 @@ TEST(KRPropertyValue, NumbersReadTheSameUnderADecimalCommaLocale)
     krtest::DecimalCommaLocale locale;
     QLN_NEED_DECIMAL_COMMA_LOCALE(locale);
     KRPropertyValue value(1);
-    value.SetFromString(KRString(L"2.5"), KR_PT_FLOAT);
+    EXPECT_TRUE(value.SetFromString(KRString(L"2.5"), KR_PT_FLOAT));
     EXPECT_EQ(value.GetFloat(), 2.5f);
-    value.SetFromString(KRString(L"1.5 -0.25 3"), KR_PT_VECTOR);
+    EXPECT_TRUE(value.SetFromString(KRString(L"1.5 -0.25 3"), KR_PT_VECTOR));
     EXPECT_EQ(value.GetVector(), KRVector(1.5, -0.25, 3));
-    value.SetFromString(KRString(L"0.5 0.25 1 1"), KR_PT_RGBA_COLOR);
+    EXPECT_TRUE(value.SetFromString(KRString(L"0.5 0.25 1 1"), KR_PT_RGBA_COLOR));
     EXPECT_EQ(value.GetRGBAColor(), KRRGBAColor(0.5f, 0.25f, 1, 1));
-    value.SetFromString(KRString(L"2,5"), KR_PT_FLOAT);   // a comma is no decimal point
+    EXPECT_TRUE(value.SetFromString(KRString(L"2,5"), KR_PT_FLOAT));   // a comma is no decimal point
     EXPECT_EQ(value.GetFloat(), 0.0f);
 }
 
 TEST(KRPropertyValue, ByteColourTextOutsideTheByteRangeIsReportedAndClamped)
 {
     KRPropertyValue value(1);
-    lptest::ExpectReport([&] { value.SetFromString(KRString(L"300 0 0"), KR_PT_BYTE_COLOR); },
+    lptest::ExpectReport([&] { static_cast<void>(value.SetFromString(KRString(L"300 0 0"), KR_PT_BYTE_COLOR)); },
                          "iR >= 0 && iR <= 255");
-    lptest::ExpectReport([&] { value.SetFromString(KRString(L"0 -1 0"), KR_PT_BYTE_COLOR); },
+    lptest::ExpectReport([&] { static_cast<void>(value.SetFromString(KRString(L"0 -1 0"), KR_PT_BYTE_COLOR)); },
                          "iG >= 0 && iG <= 255");
-    lptest::ExpectReport([&] { value.SetFromString(KRString(L"0 0 256"), KR_PT_BYTE_COLOR); },
+    lptest::ExpectReport([&] { static_cast<void>(value.SetFromString(KRString(L"0 0 256"), KR_PT_BYTE_COLOR)); },
                          "iB >= 0 && iB <= 255");
 
     krtest::ContinueOnAssert cont;
@@ -393,7 +393,7 @@ TEST(KRPropertyValue, GettersCheckTypeAndSize)
          "m_aubData.GetNumItems() == sizeof(KRint)"},
         {KR_PT_FLOAT, [](const KRPropertyValue& v) { v.GetFloat(); }, "m_dataType == KR_PT_FLOAT",
          "m_aubData.GetNumItems() == sizeof(KRfloat)"},
-        {KR_PT_BOOL, [](const KRPropertyValue& v) { v.GetBool(); }, "m_dataType == KR_PT_BOOL",
+        {KR_PT_BOOL, [](const KRPropertyValue& v) { static_cast<void>(v.GetBool()); }, "m_dataType == KR_PT_BOOL",
          "m_aubData.GetNumItems() == sizeof(KRbool)"},
         {KR_PT_VECTOR, [](const KRPropertyValue& v) { v.GetVector(); }, "m_dataType == KR_PT_VECTOR",
          "m_aubData.GetNumItems() == sizeof(KRVector)"},
@@ -417,12 +417,12 @@ TEST(KRPropertyValue, GettersCheckTypeAndSize)
     {
         SCOPED_TRACE(c.typeCheck);
         KRPropertyValue wrongType(1);
-        wrongType.SetRawData(aubTwo, 2, c.type == KR_PT_INT ? KR_PT_FLOAT : KR_PT_INT);
+        EXPECT_TRUE(wrongType.SetRawData(aubTwo, 2, c.type == KR_PT_INT ? KR_PT_FLOAT : KR_PT_INT));
         lptest::ExpectReport([&] { c.get(wrongType); }, std::string("Assertion: ") + c.typeCheck);
         if (!c.sizeCheck)
             continue;
         KRPropertyValue shortPayload(1);
-        shortPayload.SetRawData(aubTwo, 2, c.type);
+        EXPECT_TRUE(shortPayload.SetRawData(aubTwo, 2, c.type));
         lptest::ExpectReport([&] { c.get(shortPayload); }, std::string("Assertion: ") + c.sizeCheck);
         krtest::ContinueOnAssert cont;
         c.get(shortPayload);   // reads no byte beyond the two (the sanitizers watch)
@@ -536,10 +536,10 @@ TEST(KRPropertyValue, RawDataIsRefusedAsPointer)
     const unsigned char aubData[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     KRPropertyValue value(1);
     value.SetInt(3);
-    lptest::ExpectReport([&] { value.SetRawData(aubData, 8, KR_PT_REF_POINTER); },
+    lptest::ExpectReport([&] { static_cast<void>(value.SetRawData(aubData, 8, KR_PT_REF_POINTER)); },
                          "eType != KR_PT_REF_POINTER");
-    lptest::ExpectReport([&] { value.SetRawData(nullptr, 8, KR_PT_RAW); }, "Assertion: pubData");
-    lptest::ExpectReport([&] { value.SetRawData(aubData, 0, KR_PT_RAW); }, "iNumDataBytes > 0");
+    lptest::ExpectReport([&] { static_cast<void>(value.SetRawData(nullptr, 8, KR_PT_RAW)); }, "Assertion: pubData");
+    lptest::ExpectReport([&] { static_cast<void>(value.SetRawData(aubData, 0, KR_PT_RAW)); }, "iNumDataBytes > 0");
 
     krtest::ContinueOnAssert cont;
     EXPECT_FALSE(value.SetRawData(aubData, 8, KR_PT_REF_POINTER));
@@ -618,7 +618,7 @@ TEST(KRPropertyValue, ArbitraryTextIsReadSafelyForEveryType)
         for (int iType = -1; iType <= 13; ++iType)
         {
             KRPropertyValue value(1);
-            value.SetFromString(KRString(text.c_str()), static_cast<KRPropertyType>(iType));
+            static_cast<void>(value.SetFromString(KRString(text.c_str()), static_cast<KRPropertyType>(iType)));
             value.GetAsString();
             EXPECT_GE(value.GetPropertyType(), KR_PT_UNDEFINED);
             EXPECT_LE(value.GetPropertyType(), KR_PT_PART_ITEM);

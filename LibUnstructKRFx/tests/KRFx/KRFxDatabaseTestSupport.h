@@ -7,7 +7,7 @@
 #include "KRFxTestSupport.h"
 
 #include "Foundation/KROIntArray.h"
-#include "KRFxBlocks/KROKRFxBlock.h"
+#include "KRFx/KROKRFxBlock.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "Foundation/KROUtils.h"
 
@@ -50,7 +50,7 @@ public:
         zvl::XmlElement* pRoot = CreateRootElement(doc.p());
         const KRString sBase = GetBaseFilename() + KRString(L"-Values");
         if (!m_pDatabase->WriteDataInt(sBase, m_aiValues)) return false;
-        m_pDatabase->AddFile(pRoot, sBase, m_aiValues.GetNumItems(), KRString());
+        EXPECT_TRUE(m_pDatabase->AddFile(pRoot, sBase, m_aiValues.GetNumItems(), KRString()));
         return WriteBlockXml(*doc);
     }
     bool ReadBlock() override
@@ -87,7 +87,7 @@ protected:
         zvl::ref<zvl::XmlDocument> main = KRFxAccess::CreateMainDocument(K("Test"), nullptr);
         ASSERT_TRUE(m_access.WriteMainDocumentFile(*main));
     }
-    void TearDown() override { m_access.Close(); }
+    void TearDown() override { EXPECT_TRUE(m_access.Close()); }
 
     KRFxAccess m_access;
 };

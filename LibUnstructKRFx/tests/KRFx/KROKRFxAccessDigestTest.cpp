@@ -20,7 +20,7 @@ std::string KRFxDigestOf(const std::vector<ZipEntrySpec>& entries)
     EXPECT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
     KRString sDigest;
     EXPECT_TRUE(access.CreateDigitalSignature(&sDigest));
-    access.Close();
+    EXPECT_TRUE(access.Close());
     return U(sDigest);
 }
 
@@ -56,7 +56,7 @@ TEST(KRFxAccessDigestTest, FolderEntryInDigestedFolderCannotBeDigested)
     EXPECT_FALSE(access.CreateDigitalSignature(&sDigest));
     EXPECT_TRUE(messages.Has("Error extracting file."));
     EXPECT_EQ(U(sDigest), "unchanged");
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 TEST(KRFxAccessDigestTest, DigestStoredOnCloseValidatesUntilDataChange)
@@ -102,14 +102,14 @@ TEST(KRFxAccessDigestTest, ArchiveWithoutDigestIsNotValid)
     ASSERT_TRUE(access.GetDigitalSignature(&sStored));
     EXPECT_TRUE(sStored.IsEmpty());
     EXPECT_FALSE(access.ValidateDigitalSignature());
-    access.Close();
+    EXPECT_TRUE(access.Close());
 
     // Storing appends the element to "FileInfo".
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN));
     ASSERT_TRUE(access.StoreDigitalSignature(KRString(L"ABC")));
     ASSERT_TRUE(access.GetDigitalSignature(&sStored));
     EXPECT_EQ(U(sStored), "ABC");
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 // A digest that cannot be stored still lets the archive's entries be
@@ -128,7 +128,7 @@ TEST(KRFxAccessDigestTest, FailedDigestStillCommitsAndCloseFails)
     EXPECT_TRUE(access.IsClosed());
     ASSERT_TRUE(access.Open(mem.p(), KR_ZIP_OPEN_READ_ONLY));
     EXPECT_EQ(ReadText(access, "Case001\\Case.xml"), "<Case/>");
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 TEST(KRFxAccessDigestTest, PasswordEncryptsNewEntriesAndIsChecked)
@@ -175,13 +175,13 @@ TEST(KRFxAccessDigestTest, PasswordEncryptsNewEntriesAndIsChecked)
     EXPECT_TRUE(access.ValidateDigitalSignature());
     ASSERT_TRUE(access.GetFileDetails(nullptr, nullptr, &bEncrypted, nullptr));
     EXPECT_TRUE(bEncrypted);
-    access.Close();
+    EXPECT_TRUE(access.Close());
 
     // Plain archives are not encrypted.
     MakeZip(TempPath("plain.krfx"), {{"KRF.xml", MainDocumentText()}});
     ASSERT_TRUE(access.Open(K(TempPath("plain.krfx")), KR_ZIP_OPEN_READ_ONLY));
     EXPECT_FALSE(access.IsEncrypted());
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ class KRFxEntryDataFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE)); }
-    void TearDown() override { m_access.Close(); }
+    void TearDown() override { EXPECT_TRUE(m_access.Close()); }
 
     // A main document with one case (ID 3, folder Case003) whose document has
     // the given body.
@@ -58,7 +58,7 @@ std::string KRFxEntryBytes(KRFxAccess& access, const std::string& name)
 zvl::ref<KRRGBImage> KRFxGradientImage(int iWidth, int iHeight)
 {
     zvl::ref<KRRGBImage> image = new KRRGBImage();
-    image->Alloc(iWidth, iHeight, true);
+    EXPECT_TRUE(image->Alloc(iWidth, iHeight, true));
     for (int i = 0; i < iWidth * iHeight * 3; ++i) image->GetImageDataPtr()[i] = static_cast<unsigned char>(i * 7);
     return image;
 }
@@ -108,7 +108,7 @@ TEST_F(KRFxEntryDataFixture, TypedArraysRoundTripLittleEndian)
     // The same from the committed archive, stored and deflated.
     for (int iLevel : {0, -1})
     {
-        m_access.Close();
+        EXPECT_TRUE(m_access.Close());
         m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
         ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
         ASSERT_TRUE(m_access.WriteDataInt(K("i.dat"), ai));
@@ -137,7 +137,7 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesBecomeZeroBased)
     for (int iLevel : {0, -1})
     {
         SCOPED_TRACE(iLevel == 0 ? "stored" : "deflated");
-        m_access.Close();
+        EXPECT_TRUE(m_access.Close());
         m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
         ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
         ASSERT_TRUE(m_access.WriteDataInt(K("indices.dat"), aiOneBased));
@@ -386,7 +386,7 @@ TEST_F(KRFxEntryDataFixture, CaseItemsMissingOrBroken)
     };
     for (const Case& c : cases)
     {
-        m_access.Close();
+        EXPECT_TRUE(m_access.Close());
         ASSERT_TRUE(m_access.Open(K(TempPath("entries.krfx")), KR_ZIP_CREATE));
         AddCaseWithBody(c.body);
         ASSERT_TRUE(WriteText(m_access, "Case003\\bad.jpg", "xx"));

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(doc.notNull());
         ASSERT_TRUE(m_access.WriteMainDocumentFile(*doc));
     }
-    void TearDown() override { m_access.Close(); }
+    void TearDown() override { EXPECT_TRUE(m_access.Close()); }
 
     KRFxAccess m_access;
 };
@@ -228,7 +228,7 @@ TEST_F(KRFxMainDocumentFixture, ExportDateReadsLenientlyAndDisplayModelFlagIsCas
         ASSERT_TRUE(access.GetExportDate(&time, &bValid)) << c.date;
         EXPECT_EQ(bValid, c.bValid) << c.date;
         EXPECT_EQ(KRSystemTimeCompare(time, c.expected), 0) << c.date;
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
 
     struct TypeCase { const char* body; bool bResult; bool bFlag; };
@@ -246,7 +246,7 @@ TEST_F(KRFxMainDocumentFixture, ExportDateReadsLenientlyAndDisplayModelFlagIsCas
         bool bFlag = true;
         EXPECT_EQ(access.IsDisplayModelOnly(&bFlag), t.bResult) << t.body;
         EXPECT_EQ(bFlag, t.bFlag) << t.body;
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(KRFxMainDocumentFixture, NextFolderIndexCountsFoldersWithPrefix)
         ASSERT_TRUE(access.Open(K(TempPath("folders.krfx")), KR_ZIP_CREATE));
         for (const std::string& folder : c.folders) ASSERT_TRUE(WriteText(access, folder + "\\x.xml", "x"));
         EXPECT_EQ(access.GetNextFolderIdx(K(""), K("Case")), c.expected);
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
 }
 

@@ -53,7 +53,7 @@ TEST(KRFxAccessRawTest, WritesAndReadsEntriesIncludingEmptyOnes)
     EXPECT_TRUE(messages.Has("Unable to read raw data from 'missing.dat', file not found."));
     EXPECT_FALSE(access.InternalReadDataRaw(K("missing.dat"), KRFxAccess::SILENT, &data));
     EXPECT_EQ(messages.Count(), 1u);
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 TEST(KRFxAccessRawTest, WriteRefusesClosedArchiveAndBlankName)
@@ -65,7 +65,7 @@ TEST(KRFxAccessRawTest, WriteRefusesClosedArchiveAndBlankName)
     ASSERT_TRUE(access.Open(K(TempPath("blank.krfx")), KR_ZIP_CREATE));
     EXPECT_FALSE(WriteText(access, " ", "b"));
     EXPECT_TRUE(messages.Has("No filename specified."));
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 // libzip refuses a second entry of one name, so writing a name twice without
@@ -91,7 +91,7 @@ TEST(KRFxAccessRawTest, DuplicateNamesAreRefusedUnlessReplaced)
     ASSERT_TRUE(access.Open(K(TempPath("dup.krfx")), KR_ZIP_OPEN_READ_ONLY));
     EXPECT_EQ(ReadText(access, "a.dat"), "replaced");
     EXPECT_EQ(ReadText(access, "b.dat"), "forced");
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 // A forged declared size must neither make the reader allocate what the
@@ -139,7 +139,7 @@ TEST(KRFxAccessRawTest, RejectsForgedDeclaredSizes)
         EXPECT_EQ(data.NumBytes(), 0u);
         EXPECT_TRUE(messages.Has(c.pszMessage)) << c.name << ": " << (messages.Count() ? messages.All()[0] : "");
         EXPECT_EQ(access.IsClosed(), c.bClosed) << c.name;
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
 }
 
@@ -184,7 +184,7 @@ TEST(KRFxAccessRawTest, WrongPasswordQuietReadFailsAndClosesArchive)
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
     ASSERT_TRUE(access.SetPassword(K("right")));
     EXPECT_EQ(ReadText(access, "KRF.xml"), MainDocumentText());
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 TEST(KRFxAccessRawTest, ByteSwapReversesEachWord)

@@ -162,7 +162,7 @@ TEST(KRFxAccessTest, ListsFoldersAndFiles)
     ASSERT_TRUE(access.GetInternalFilePath(0, sFolder));
     EXPECT_EQ(U(sFolder), "");
     EXPECT_FALSE(access.GetInternalFilePath(5, sFolder));
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 TEST(KRFxAccessTest, XmlEntriesWriteReadAndReplaceAtEnd)
@@ -198,7 +198,7 @@ TEST(KRFxAccessTest, XmlEntriesWriteReadAndReplaceAtEnd)
     EXPECT_EQ(back->getRootElement(zvl::String()), nullptr);
     EXPECT_FALSE(access.InternalReadXmlFile(K("broken.xml"), KRFxAccess::SILENT, back.p()));
     EXPECT_EQ(messages.Count(), 1u);
-    access.Close();
+    EXPECT_TRUE(access.Close());
 
     Messages closed;
     EXPECT_FALSE(access.WriteXmlFile(K("a.xml"), *doc, true));
@@ -219,7 +219,7 @@ TEST(KRFxAccessTest, StreamedEntryCollectsItsText)
     EXPECT_TRUE(messages.Has("Error closing new file."));
     EXPECT_FALSE(access.WriteNewFile(K("x")));
     EXPECT_TRUE(messages.Has("Error writing new file"));
-    access.Close();
+    EXPECT_TRUE(access.Close());
     EXPECT_FALSE(access.OpenNewFile(K("x")));
     EXPECT_TRUE(messages.Has("Error opening new file"));
 }
@@ -248,7 +248,7 @@ TEST(KRFxAccessTest, FileDetailsReportCompressionBinaryDigestAndPassword)
         EXPECT_EQ(bSigned, c.bSigned);
         EXPECT_FALSE(bEncrypted);
         ASSERT_TRUE(access.GetFileDetails(nullptr, nullptr, nullptr, nullptr));
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
 }
 
@@ -273,7 +273,7 @@ TEST(KRFxAccessTest, MemoryArchivesCreateReadAndCannotGrowAttachedBuffers)
     ASSERT_TRUE(loaded->Load(K(path)));
     ASSERT_TRUE(access.Open(loaded.p(), KR_ZIP_OPEN_READ_ONLY));
     EXPECT_EQ(ReadText(access, "Case001\\Case.xml"), "<Case/>");
-    access.Close();
+    EXPECT_TRUE(access.Close());
 
     zvl::ref<KRFxZipMemFile> copied(new KRFxZipMemFile());
     ASSERT_TRUE(copied->CopyData(aubBytes));
@@ -330,7 +330,7 @@ TEST(KRFxAccessTest, AddNewFileStoresWholeMemoryArchive)
     const std::string stored = ReadText(outer, "UserData\\inner.krfx");
     EXPECT_EQ(stored, std::string(reinterpret_cast<const char*>(aubInner.GetDataPtr()),
                                   static_cast<size_t>(aubInner.GetNumItems())));
-    outer.Close();
+    EXPECT_TRUE(outer.Close());
 }
 
 } // namespace

@@ -293,7 +293,7 @@ TEST(KRFxBlockDBTest, DirectChecksAndSearchAgreeForGaplessAndGappedIds)
     for (int iFirst : {0, 1})
     {
         KRFxBlockDB store;
-        for (int i = 0; i < 5; ++i) store.AddBlock(zvl::ref<TestIntBlock>(new TestIntBlock(nullptr, iFirst + i)).p(), nullptr);
+        for (int i = 0; i < 5; ++i) EXPECT_TRUE(store.AddBlock(zvl::ref<TestIntBlock>(new TestIntBlock(nullptr, iFirst + i)).p(), nullptr));
         for (int i = 0; i < 5; ++i) EXPECT_EQ(store.GetBlockIndex(KRFX_BLOCK_NODES, iFirst + i), i);
         EXPECT_EQ(store.GetBlockIndex(KRFX_BLOCK_NODES, iFirst + 5), -1);
         EXPECT_EQ(store.GetBlockIndex(KRFX_BLOCK_NODES, -1), -1);
@@ -306,9 +306,9 @@ TEST(KRFxBlockDBTest, DeferredAdditionsSortAndKeepTheLastOfEqualIds)
     zvl::ref<TestIntBlock> first = new TestIntBlock(nullptr, 3);
     zvl::ref<TestIntBlock> last = new TestIntBlock(nullptr, 3);
     for (int iID : {7, 2})
-        store.AddBlockDeferred(zvl::ref<TestIntBlock>(new TestIntBlock(nullptr, iID)).p());
-    store.AddBlockDeferred(first.p());
-    store.AddBlockDeferred(last.p());
+        EXPECT_TRUE(store.AddBlockDeferred(zvl::ref<TestIntBlock>(new TestIntBlock(nullptr, iID)).p()));
+    EXPECT_TRUE(store.AddBlockDeferred(first.p()));
+    EXPECT_TRUE(store.AddBlockDeferred(last.p()));
     ASSERT_EQ(store.GetNumBlocksByType(KRFX_BLOCK_NODES), 3);
     EXPECT_EQ(store.GetBlock(KRFX_BLOCK_NODES, 0)->GetID(), 2);
     EXPECT_EQ(store.GetBlock(KRFX_BLOCK_NODES, 1), last.p());
@@ -337,7 +337,7 @@ TEST(KRFxDatabaseCreateTest, NeedsAReadableMainDocument)
     EXPECT_FALSE(db.Create(K("M"), 1, K(""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, K("")));
     EXPECT_TRUE(messages.Has("File structure error."));
     EXPECT_FALSE(access.IsFileInArchive(K("Database001\\Database.xml")));
-    access.Close();
+    EXPECT_TRUE(access.Close());
 
     // Read-only: the lookup works, storing the database document does not.
     ASSERT_TRUE(access.Open(K(TempPath("readonly.krfx")), KR_ZIP_CREATE));
@@ -347,5 +347,5 @@ TEST(KRFxDatabaseCreateTest, NeedsAReadableMainDocument)
     KRFxDatabase readOnly(&access);
     EXPECT_FALSE(readOnly.Create(K("M"), 1, K(""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, K("")));
     EXPECT_TRUE(messages.Has("Error adding database."));
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }

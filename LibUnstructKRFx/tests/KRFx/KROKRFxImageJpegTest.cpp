@@ -51,7 +51,7 @@ zvl::Array<unsigned char> JpegGreyBytes(int iWidth, int iHeight)
 KRRGBImage* JpegRedCornerImage()
 {
     KRRGBImage* pImage = new KRRGBImage();
-    pImage->Alloc(2, 2, true);
+    EXPECT_TRUE(pImage->Alloc(2, 2, true));
     unsigned char* p = pImage->GetImageDataPtr();
     for (int i = 0; i < 12; ++i) p[i] = 255;
     p[1] = 0;
@@ -89,7 +89,7 @@ TEST(KRFxImageJpegTest, StoresTopRowFirstInTheJpeg)
     // A 16 x 16 image, bottom half black and top half white: the JPEG's first
     // decoded row (read with libjpeg directly) must be white.
     zvl::ref<KRRGBImage> source = new KRRGBImage();
-    source->Alloc(16, 16, true);
+    EXPECT_TRUE(source->Alloc(16, 16, true));
     for (int i = 8 * 16 * 3; i < 16 * 16 * 3; ++i) source->GetImageDataPtr()[i] = 255;
     zvl::Array<unsigned char> bytes;
     ASSERT_TRUE(KRFxImageJpeg::saveImageToMemory(source.p(), &bytes));
@@ -179,7 +179,7 @@ TEST(KRFxImageJpegTest, SaveToMemoryReplacesHeldBytes)
 TEST(KRFxImageJpegTest, RefusesHeaderAboveThePixelLimit)
 {
     zvl::ref<KRRGBImage> source = new KRRGBImage();
-    source->Alloc(16, 16, true);
+    EXPECT_TRUE(source->Alloc(16, 16, true));
     zvl::Array<unsigned char> bytes;
     ASSERT_TRUE(KRFxImageJpeg::saveImageToMemory(source.p(), &bytes));
     // Patch the frame header's height and width (SOF0: FF C0, length,

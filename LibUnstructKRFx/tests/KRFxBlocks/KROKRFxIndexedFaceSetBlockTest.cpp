@@ -1,6 +1,6 @@
 #include "KRFxBlockTestSupport.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 
 #include <gtest/gtest.h>

@@ -85,6 +85,46 @@ TEST_F(BlockFixture, ResultValuesRoundTripEveryDimensionInBothForms)
     }
 }
 
+// A writer that gathers every block into one buffer lends it to the block:
+// the block writes the values from there and neither changes nor frees the
+// buffer, which serves the next block.
+TEST_F(BlockFixture, LentValuesAreWrittenAndTheBufferStaysTheCallers)
+{
+    std::vector<float> buffer = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const std::vector<float> original = buffer;
+    int iID = 100;
+    for (const int iDimension : {1, 3, 6})
+    {
+        SCOPED_TRACE(iDimension);
+        ++iID;
+        {
+            zvl::ref<KRFxResultValuesBlock> block = new KRFxResultValuesBlock(m_db.get(), iID);
+            block->SetDimension(iDimension);
+            ASSERT_TRUE(block->ShareResults(buffer.data(), static_cast<int>(buffer.size())));
+            EXPECT_EQ(block->GetNumResultItems(), 12 / iDimension);
+            ASSERT_TRUE(Write(*block, false));
+        }
+        EXPECT_EQ(buffer, original);
+        zvl::ref<KRFxResultValuesBlock> back = Fresh<KRFxResultValuesBlock>(iID);
+        ASSERT_TRUE(back->ReadBlock());
+        std::vector<float> read;
+        if (iDimension == 3)
+        {
+            ASSERT_NE(back->Get3DValues(), nullptr);
+            for (int i = 0; i < back->Get3DValues()->GetNumItems(); ++i)
+            {
+                const KRVectorFloat& v = back->Get3DValues()->Get(static_cast<size_t>(i));
+                read.insert(read.end(), {v.x, v.y, v.z});
+            }
+        }
+        else
+        {
+            read = Floats(back->Get1DValues());
+        }
+        EXPECT_EQ(read, original);
+    }
+}
+
 TEST_F(BlockFixture, ResultValuesReadDefaultsAndRefuseBadDocuments)
 {
     ASSERT_TRUE(Put("f.txt", "1\n2\n"));

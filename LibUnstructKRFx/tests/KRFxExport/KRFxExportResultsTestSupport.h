@@ -106,7 +106,7 @@ inline void RWriteValues(KRFParser& writer, int iBlockID, int iDimension, int iM
     block.SetDimension(iDimension);
     block.SetMappingType(iMapping);
     block.SetMapToBlockID(iMapTo);
-    block.SetResults(values.data(), static_cast<int>(values.size()) / iDimension, nullptr);
+    EXPECT_TRUE(block.SetResults(values.data(), static_cast<int>(values.size()) / iDimension, nullptr));
     EXPECT_TRUE(block.WriteBlock());
 }
 
@@ -495,7 +495,7 @@ public:
                 for (int f = 0; e >= 0 && f < elements.GetNumElementSurfaces(e) && iFace < 0; ++f)
                 {
                     KRIntArray aiFace;
-                    elements.GetElementSurface(e, static_cast<unsigned char>(f), &aiFace);
+                    EXPECT_TRUE(elements.GetElementSurface(e, static_cast<unsigned char>(f), &aiFace));
                     bool bAll = true;
                     for (int j = 0; j < iNumNodes && bAll; ++j)
                         bAll = aiFace.Find(SourceNode(nodes.GetID(piNodes[j]))) >= 0;

@@ -268,7 +268,7 @@ public:
         EXPECT_TRUE(m_access.GetDatabaseByID(iDatabaseID, &info));
         EXPECT_TRUE(m_database.Parse(info.m_sPath, nullptr));
     }
-    ~WrittenBlocks() { m_access.Close(); }
+    ~WrittenBlocks() { EXPECT_TRUE(m_access.Close()); }
     template <class TBlock>
     TBlock* Block(KRFxBlockType eType, int iID)
     {

@@ -3,8 +3,8 @@
 #include "../../../LibUnstructGrid/tests/DataModel/ElementBlockTestSupport.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
-#include "Algorithms/KROElementExpansionManager.h"
-#include "Algorithms/KROIFS.h"
+#include "DataModel/KROElementExpansionManager.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KRODataSets.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
@@ -41,7 +41,7 @@ zvl::ref<KRDataFEMPart> MixedPart()
     for (const krtest::ElementSpec& spec : specs)
         iNumConnects += static_cast<int>(spec.nodes.size());
     KRDataFEMElements* pElements = new KRDataFEMElements;
-    pElements->Allocate(static_cast<int>(specs.size()), iNumConnects, true, true, false, 0, true);
+    EXPECT_TRUE(pElements->Allocate(static_cast<int>(specs.size()), iNumConnects, true, true, false, 0, true));
     KRIntArray aiProperty;
     int iStart = 0;
     for (size_t e = 0; e < specs.size(); ++e)
@@ -374,7 +374,7 @@ TEST(KRFxExportGeometry, SingleTypeBeamsCarryTheirExpansionMapping)
     part->SetNodes(pNodes);
     KRDataFEMElements* pElements = new KRDataFEMElements;
     const int aiNodes[4] = {0, 1, 1, 2};
-    pElements->Allocate(2, 4, false, false, false, 0, true);
+    EXPECT_TRUE(pElements->Allocate(2, 4, false, false, false, 0, true));
     pElements->SetSingleElementType(KRFEM_BEAMS);
     for (int e = 0; e < 2; ++e)
     {

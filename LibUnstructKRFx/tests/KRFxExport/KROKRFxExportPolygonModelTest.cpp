@@ -1,6 +1,6 @@
 #include "KRFxExportTestSupport.h"
 
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KRODataSets.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "DisplayParts/KROVizDataVertices.h"

@@ -6,7 +6,7 @@
 #include "KRFxExportResultsTestSupport.h"
 
 #include "Algorithms/KROFeatureExtractionResult.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROParticleTraceData.h"
 #include "Algorithms/KROParticleTraceParameters.h"
 #include "DataModel/KROCutPlaneParameters.h"

@@ -208,7 +208,7 @@ TEST(KRFxExportProperties, AnEmptyImageCollectionWritesNothing)
     KRFxAccess access;
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
     EXPECT_FALSE(access.IsFileInArchive(KRString(L"Case001\\Textures\\PartTexture_wall.raw")));
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }
 
 // An image that cannot be stored (no pixels to encode) ends the export with
@@ -235,5 +235,5 @@ TEST(KRFxExportProperties, ATextureThatCannotBeWrittenEndsTheExport)
     ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
     EXPECT_TRUE(access.IsFileInArchive(KRString(L"Case001\\Textures\\PartTexture_wall.jpg")));
     EXPECT_FALSE(access.IsFileInArchive(KRString(L"Case001\\Textures\\PartTexture_blank.jpg")));
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }

@@ -201,7 +201,7 @@ TEST(PartSurfaceElementGenerator, PolyhedronFacesOfFiveNodesStayPolyhedra)
     // A pyramid-like polyhedron: a pentagon base (face 0) and five triangles.
     KRDataFEMElements* pElements = new KRDataFEMElements;
     const int aiNodes[6] = {0, 1, 2, 3, 4, 5};
-    pElements->Allocate(1, 6, true, false, false, 0, true);
+    EXPECT_TRUE(pElements->Allocate(1, 6, true, false, false, 0, true));
     pElements->SetElementStart(0, 0);
     pElements->SetElementType(0, KRFEM_POLYHEDRONS);
     pElements->SetElementNodes(0, 6, aiNodes);

@@ -275,7 +275,7 @@ void WriteStoredFeatures(KRFxDatabase& db)
             pTrace->m_iPositionsBlockID = t[0];
             pTrace->m_iTimeStampsBlockID = t[1];
             pTrace->m_iMapScalarsBlockID = t[2];
-            block->AddTrace(pTrace);
+            EXPECT_TRUE(block->AddTrace(pTrace));
         }
         EXPECT_TRUE(block->WriteBlock());
     }

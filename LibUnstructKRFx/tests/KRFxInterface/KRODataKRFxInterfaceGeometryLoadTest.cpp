@@ -14,7 +14,7 @@
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROError.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxZipRawData.h"
 #include "Foundation/KRONodes.h"
@@ -253,7 +253,7 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
         KRFxAccess access;
         ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
         ASSERT_TRUE(access.FindFiles(K(""), true, &asEntries));
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
     ContinueOnAssert continueOnAssert;
     logtest::CaptureAllLevels quietDatabase("qln.zvl.unstruct");
@@ -285,7 +285,7 @@ TEST(KRFxGeometryLoad, SurvivesAnyWordOfTheFileReplaced)
             KRFxAccess access;
             ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
             ASSERT_TRUE(access.ReadDataRaw(sEntry, &raw));
-            access.Close();
+            EXPECT_TRUE(access.Close());
         }
         const std::string original(static_cast<const char*>(raw.DataPtr()), raw.NumBytes());
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)

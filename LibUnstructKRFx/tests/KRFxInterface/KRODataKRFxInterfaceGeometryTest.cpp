@@ -8,10 +8,10 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "KRFxInterface/KRODataKRFxInterface.h"
-#include "Algorithms/KROElementExpansion.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansion.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "Foundation/KROError.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
 #include "KRFxBlocks/KROKRFxElementBlock.h"
@@ -115,7 +115,7 @@ void WriteElementBlock(KRFxDatabase& db, int iID, int iNodeBlockID, std::vector<
     zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(&db, iID);
     block->SetNodeBlockID(iNodeBlockID);
     block->SetElementNodeIDMapping(bNodeIDs);
-    for (KRFxElementBlockGroup* pGroup : groups) block->AddElementGroup(pGroup);
+    for (KRFxElementBlockGroup* pGroup : groups) EXPECT_TRUE(block->AddElementGroup(pGroup));
     ASSERT_TRUE(block->WriteBlock());
 }
 
@@ -140,7 +140,7 @@ protected:
     void TearDown() override
     {
         m_pDatabase.reset();
-        m_access.Close();
+        EXPECT_TRUE(m_access.Close());
     }
     KRFxElementBlock* Elements(int iID)
     {
@@ -154,7 +154,7 @@ protected:
     zvl::ref<KRFxElementBlock> MemoryBlock(std::vector<KRFxElementBlockGroup*> groups)
     {
         zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(m_pDatabase.get(), 77);
-        for (KRFxElementBlockGroup* pGroup : groups) block->AddElementGroup(pGroup);
+        for (KRFxElementBlockGroup* pGroup : groups) EXPECT_TRUE(block->AddElementGroup(pGroup));
         return block;
     }
 

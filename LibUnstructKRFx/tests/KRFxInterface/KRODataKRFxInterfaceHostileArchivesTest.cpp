@@ -266,7 +266,7 @@ TEST_F(KRFxHostileTest, MainDocumentIsReadOncePerOpen)
     EXPECT_TRUE(krfx.SetCurrentCaseID(2000, &bChanged));
     EXPECT_EQ(messages.Count(), 0u);
     // A new open reads it afresh, and finds the damage.
-    krfx.Close();
+    EXPECT_TRUE(krfx.Close());
     EXPECT_FALSE(krfx.Open(mem.p(), -1, nullptr, nullptr));
 }
 

@@ -10,7 +10,7 @@
 #include "KRFxInterface/KRODataKRFxInterface.h"
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
@@ -420,7 +420,7 @@ TEST(KRFxInterfaceLegacyProperties, FailuresLogWhichCheckRefused)
         EXPECT_FALSE(krfx.GetLegacyCaseProperties(e.first, root.p(), nullptr)) << e.second;
         EXPECT_TRUE(messages.Has(e.second)) << e.second;
     }
-    asserttest::expectAssertRefused([&] { krfx.GetLegacyCaseProperties(10, nullptr, nullptr); },
+    asserttest::expectAssertRefused([&] { static_cast<void>(krfx.GetLegacyCaseProperties(10, nullptr, nullptr)); },
                                     "pViewCaseGroup && m_pAccess", nullptr, asserttest::MessagePlace::Anywhere);
 
     // Mended fault: cut surfaces of an interface without an active database

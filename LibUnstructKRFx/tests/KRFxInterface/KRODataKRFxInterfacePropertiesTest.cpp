@@ -255,7 +255,7 @@ TEST(KRFxInterfaceProperties, FailuresLogWhichStepRefused)
         EXPECT_TRUE(messages.Has(c.message)) << c.message;
         EXPECT_EQ(read->count(), 0u);
     }
-    krfx.Close();
+    EXPECT_TRUE(krfx.Close());
     Messages messages;
     zvl::ref<zvl::PropertySetCollection> read(new zvl::PropertySetCollection);
     zvl::ref<KRImageCollection> images(new KRImageCollection);
@@ -263,9 +263,9 @@ TEST(KRFxInterfaceProperties, FailuresLogWhichStepRefused)
     EXPECT_FALSE(krfx.GetCaseProperties(1, read.p(), images.p()));
     EXPECT_TRUE(messages.Has("Error accessing file."));
 
-    asserttest::expectAssertRefused([&] { krfx.GetCaseProperties(1, nullptr, images.p()); },
+    asserttest::expectAssertRefused([&] { static_cast<void>(krfx.GetCaseProperties(1, nullptr, images.p())); },
                                     "propertySetCollection && m_pAccess", nullptr, asserttest::MessagePlace::Anywhere);
-    asserttest::expectAssertRefused([&] { krfx.ReadPropertiesFromArchive(1, nullptr); },
+    asserttest::expectAssertRefused([&] { static_cast<void>(krfx.ReadPropertiesFromArchive(1, nullptr)); },
                                     "propertySetCollection && m_pAccess", nullptr, asserttest::MessagePlace::Anywhere);
     asserttest::expectAssertRefused([&] { krfx.LoadReferencedResources(read.p(), nullptr, K("Case001")); },
                                     "propertySetCollection && pImageResources", nullptr,

@@ -730,7 +730,7 @@ TEST(KRDataKRFxInterfaceRegistrations, EndsIsovolumeRegistrationAtATextureItCann
         ASSERT_TRUE(archive.bOpened);
         if (c.bCorruptRaw)
         {
-            archive.krfx.Close();
+            EXPECT_TRUE(archive.krfx.Close());
             KRFxAccess access;
             ASSERT_TRUE(access.Open(K(archive.path), KR_ZIP_OPEN));
             ASSERT_TRUE(WriteText(access, "Case001\\Textures\\PartTexture_Gone.raw", "short", true));
@@ -740,7 +740,7 @@ TEST(KRDataKRFxInterfaceRegistrations, EndsIsovolumeRegistrationAtATextureItCann
         if (c.bClosed)
         {
             ASSERT_NE(archive.krfx.GetPrecomputedIsovolumeBlock(3, nullptr), nullptr);
-            archive.krfx.Close();
+            EXPECT_TRUE(archive.krfx.Close());
         }
         Messages messages;
         KRIsoVolumeManager manager;

@@ -681,7 +681,7 @@ TEST(KRFxResults, IDsOfElementNodeValuesRaiseTheirAssertion)
     asserttest::expectAssertRefused(
         [&] {
             zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-            opened.krfx.GetScalar(spec, result.p(), nullptr, nullptr);
+            EXPECT_TRUE(opened.krfx.GetScalar(spec, result.p(), nullptr, nullptr));
         },
         "!bResultIDs", nullptr, asserttest::MessagePlace::Anywhere);
     asserttest::ContinueOnAssert continueOnAssert;
@@ -1016,7 +1016,7 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
         KRFxAccess access;
         ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
         ASSERT_TRUE(access.FindFiles(K(""), true, &asEntries));
-        access.Close();
+        EXPECT_TRUE(access.Close());
     }
     asserttest::ContinueOnAssert continueOnAssert;
     const int32_t aiHostile[] = {-1, 0x7fffffff, 3, 0x40000000, 0x7f7fffff};
@@ -1073,7 +1073,7 @@ TEST(KRFxResults, SurvivesAnyWordOfTheResultsReplaced)
             KRFxAccess access;
             ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
             ASSERT_TRUE(access.ReadDataRaw(asEntries[e], &raw));
-            access.Close();
+            EXPECT_TRUE(access.Close());
         }
         const std::string original(static_cast<const char*>(raw.DataPtr()), raw.NumBytes());
         size_t uiWord = 0;

@@ -33,7 +33,7 @@
 #include "Foundation/KROError.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "DisplayModel/KROFrameSet.h"
-#include "Algorithms/KROIFS.h"
+#include "Foundation/KROIFS.h"
 #include "Algorithms/KROIFSConverter.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "DataModel/KROIsoVolumeParameters.h"
@@ -268,7 +268,7 @@ void WriteStoredDisplayFeatures(KRFxDatabase& db, bool bLegacy)
         pTrace->m_iPositionsBlockID = kTracePoints;
         pTrace->m_iTimeStampsBlockID = kTraceTimes;
         pTrace->m_iMapScalarsBlockID = kTraceScalars;
-        group->AddTrace(pTrace);
+        EXPECT_TRUE(group->AddTrace(pTrace));
         EXPECT_TRUE(group->WriteBlock());
     }
     WriteStoredDisplayItem(db, 5, KRFX_PRECOMPUTED_CUTSURFACE, kCutID,

@@ -459,7 +459,7 @@ TEST_F(KRFxInterfaceFixture, ReadsTheLegacyPropertyEntryOfACase)
         EXPECT_FALSE(krfx.ReadLegacyPropertiesFromArchive(c.iCaseID, target.p())) << c.message;
         EXPECT_TRUE(messages.Has(c.message)) << c.message;
     }
-    krfx.Close();
+    EXPECT_TRUE(krfx.Close());
     Messages messages;
     EXPECT_FALSE(krfx.ReadLegacyPropertiesFromArchive(1, group.p()));
     EXPECT_TRUE(messages.Has("Error accessing file."));
@@ -508,5 +508,5 @@ TEST(KRFxInterfaceOpen, ReadsNoDataEntry)
     KRIntArray aiValues;
     EXPECT_FALSE(access.ReadDataInt(K("Database001\\Nodes\\Nodes0001-Values.dat"), &aiValues));
     EXPECT_GT(messages.Count(), 0u);
-    access.Close();
+    EXPECT_TRUE(access.Close());
 }

@@ -7,6 +7,7 @@
 #include "qlnImage.h"
 #include "qlnInitializationOptionsPrivate.h"
 #include "qlnInstance.h"
+#include "qlnMat4d.h"
 #include "qlnPimplPointerHolder.h"
 #include "qlnPtrRef.h"
 #include "qlnRay.h"
@@ -217,4 +218,19 @@ TEST(QlnCoreComponent, LogManagerWrapsTheFrameworkManager)
     EXPECT_EQ(manager, qln::CoreComponent::logManager());
     zvl::ref<zvl::LogManager> zvlManager = manager->internal_zvlLogManager();
     EXPECT_TRUE(zvlManager.notNull());
+}
+
+TEST(QlnVector, TransformPointAppliesRotationAndTranslation)
+{
+    // A quarter turn about z, then a move by (10, 20, 30).
+    qln::Mat4d m(0, -1, 0, 10,
+                 1, 0, 0, 20,
+                 0, 0, 1, 30,
+                 0, 0, 0, 1);
+    qln::Vec3d p(1, 2, 3);
+    p.transformPoint(m);
+    EXPECT_EQ(qln::Vec3d(8, 21, 33), p);
+    qln::Vec3d origin;
+    origin.transformPoint(qln::Mat4d());
+    EXPECT_EQ(qln::Vec3d(0, 0, 0), origin);
 }

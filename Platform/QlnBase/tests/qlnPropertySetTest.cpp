@@ -1,5 +1,5 @@
-// The public property sets, their collection, the conversion from the
-// framework's sets and the named image resources.
+// The public property sets and values, their collection, the conversion
+// from and to the framework's sets and the named image resources.
 
 #include "qlnImageResources.h"
 #include "qlnPropertyConvert.h"
@@ -12,16 +12,17 @@
 TEST(QlnPropertySet, KeysKeepTheirFirstPlaceAndTakeTheLastValue)
 {
     qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("camera");
-    set->setValue("b", zvl::Variant(1));
-    set->setValue("a", zvl::Variant(2.5));
-    set->setValue("b", zvl::Variant(3));
+    set->setValue("b", qln::Variant(1));
+    set->setValue("a", qln::Variant(2.5));
+    set->setValue("b", qln::Variant(3));
     EXPECT_EQ("camera", set->classType().toStdString());
     ASSERT_EQ(2u, set->count());
     EXPECT_EQ("b", set->allKeys()[0].toStdString());
     EXPECT_EQ(3, set->value("b").getInt());
     EXPECT_TRUE(set->hasKey("a"));
     EXPECT_FALSE(set->hasKey("c"));
-    EXPECT_EQ(zvl::Variant::INVALID, set->value("c").type());
+    EXPECT_EQ(qln::Variant::INVALID, set->value("c").type());
+    EXPECT_FALSE(set->value("c").isValid());
 }
 
 TEST(QlnPropertySet, ConvertedFromTheFrameworksSetInOrder)
@@ -42,6 +43,86 @@ TEST(QlnPropertySet, ConvertedFromTheFrameworksSetInOrder)
     ASSERT_EQ(1u, sets->count());
     EXPECT_EQ(set.p(), sets->propertySet(0)) << "shared, not copied";
     EXPECT_EQ(nullptr, sets->propertySet(1));
+}
+
+TEST(QlnVariant, TypedValuesKeepTheirTypeAndGiveZeroForAnother)
+{
+    const std::vector<qln::Variant> values = {qln::Variant(-3),
+                                              qln::Variant(7u),
+                                              qln::Variant(0.25),
+                                              qln::Variant(1.5f),
+                                              qln::Variant(true),
+                                              qln::Variant(qln::Vec3d(1, 2, 3)),
+                                              qln::Variant(qln::Color3f(0.1f, 0.2f, 0.3f)),
+                                              qln::Variant("text"),
+                                              qln::Variant(std::vector<qln::Variant>{qln::Variant(1), qln::Variant("x")})};
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        EXPECT_EQ(static_cast<int>(i + 1), static_cast<int>(values[i].type())) << "numbered as the schema";
+        EXPECT_TRUE(values[i].isValid());
+    }
+    EXPECT_EQ(-3, values[0].getInt());
+    EXPECT_EQ(7u, values[1].getUInt());
+    EXPECT_EQ(0.25, values[2].getDouble());
+    EXPECT_EQ(1.5f, values[3].getFloat());
+    EXPECT_TRUE(values[4].getBool());
+    EXPECT_EQ(qln::Vec3d(1, 2, 3), values[5].getVec3d());
+    EXPECT_EQ(qln::Color3f(0.1f, 0.2f, 0.3f), values[6].getColor3f());
+    EXPECT_EQ("text", values[7].getString().toStdString());
+    ASSERT_EQ(2u, values[8].getArray().size());
+    EXPECT_EQ(qln::Variant("x"), values[8].arrayItems()[1]);
+
+    EXPECT_EQ(0, values[1].getInt()) << "a uint is not read as an int";
+    EXPECT_EQ(0u, values[0].getUInt());
+    EXPECT_TRUE(values[0].getString().isEmpty());
+    EXPECT_TRUE(values[7].getArray().empty());
+    EXPECT_NE(qln::Variant(1), qln::Variant(1u));
+    EXPECT_EQ(qln::Variant(), qln::Variant());
+}
+
+TEST(QlnPropertySetCollection, SetsOfATypeInListOrder)
+{
+    qln::PtrRef<qln::PropertySetCollection> sets = new qln::PropertySetCollection;
+    qln::PtrRef<qln::PropertySet> a0 = new qln::PropertySet("a");
+    qln::PtrRef<qln::PropertySet> b0 = new qln::PropertySet("b");
+    qln::PtrRef<qln::PropertySet> a1 = new qln::PropertySet("a");
+    sets->addPropertySet(a0.p());
+    sets->addPropertySet(b0.p());
+    sets->addPropertySet(a1.p());
+    EXPECT_EQ(2u, sets->countOfType("a"));
+    EXPECT_EQ(1u, sets->countOfType("b"));
+    EXPECT_EQ(0u, sets->countOfType("A")) << "types compare exactly";
+    EXPECT_EQ(a0.p(), sets->propertySetOfType("a", 0));
+    EXPECT_EQ(a1.p(), sets->propertySetOfType("a", 1));
+    EXPECT_EQ(nullptr, sets->propertySetOfType("a", 2));
+    EXPECT_EQ(nullptr, sets->propertySetOfType("c", 0));
+
+    const qln::PropertySetCollection copy(*sets);
+    qln::PtrRef<qln::PropertySet> b1 = new qln::PropertySet("b");
+    sets->addPropertySet(b1.p());
+    EXPECT_EQ(3u, copy.count()) << "the copy keeps its own list";
+    EXPECT_EQ(1u, copy.countOfType("b"));
+    EXPECT_EQ(a1.p(), copy.propertySetOfType("a", 1)) << "and shares the sets";
+    EXPECT_EQ(b1.p(), sets->propertySetOfType("b", 1));
+}
+
+TEST(QlnPropertySet, ValuesCrossToTheFrameworkAndBack)
+{
+    qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("vector_settings");
+    const std::vector<qln::Variant> values = {
+            qln::Variant(-3), qln::Variant(7u), qln::Variant(0.25), qln::Variant(1.5f), qln::Variant(false),
+            qln::Variant(qln::Vec3d(1, 2, 3)), qln::Variant(qln::Color3f(0.1f, 0.2f, 0.3f)), qln::Variant("t"),
+            qln::Variant(std::vector<qln::Variant>{qln::Variant(std::vector<qln::Variant>{qln::Variant(2.0)})})};
+    for (size_t i = 0; i < values.size(); ++i) set->setValue(qln::Str::number(static_cast<int>(i)), values[i]);
+    const zvl::ref<zvl::PropertySet> framework = qln::PropertyConvert::toZvlPropertySet(*set);
+    EXPECT_EQ(zvl::String("vector_settings"), framework->classType());
+    EXPECT_EQ(zvl::Variant::UINT, framework->value(zvl::String("1")).type());
+    const qln::PtrRef<qln::PropertySet> back = qln::PropertyConvert::toPropertySet(*framework);
+    EXPECT_EQ(set->allKeys(), back->allKeys());
+    EXPECT_EQ(set->allValues(), back->allValues());
+    for (int t = 0; t <= 9; ++t)
+        EXPECT_EQ(t, static_cast<int>(qln::PropertyConvert::toVariantType(static_cast<zvl::Variant::Type>(t))));
+    EXPECT_EQ(qln::Variant::INVALID, qln::PropertyConvert::toVariantType(static_cast<zvl::Variant::Type>(10)));
 }
 
 TEST(QlnImageResources, ImagesByNameTheLaterReplacing)

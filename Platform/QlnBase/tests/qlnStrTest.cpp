@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(QlnStr, KeepsUtf8AndWideFormsEqual)
 {
     const qln::Str s(u8"Spannung \u00e4\u20ac");
@@ -27,4 +30,75 @@ TEST(QlnStr, ConvertsToFrameworkStringAndBack)
     EXPECT_EQ(s, qln::Convert::toStr(z));
     EXPECT_TRUE(qln::Str().isEmpty());
     EXPECT_TRUE(qln::Str(static_cast<const char*>(nullptr)).isEmpty());
+}
+
+TEST(QlnStr, SplitKeepsEmptyPiecesBetweenSeparators)
+{
+    struct Case
+    {
+        const char* text;
+        const char* separator;
+        std::vector<std::string> pieces;
+    };
+    const std::vector<Case> cases = {{"0,12,3", ",", {"0", "12", "3"}},
+                                     {"0,,3", ",", {"0", "", "3"}},
+                                     {",", ",", {"", ""}},
+                                     {"", ",", {""}},
+                                     {"a::b", "::", {"a", "b"}},
+                                     {"abc", "", {"abc"}}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> pieces;
+        for (const qln::Str& piece : qln::Str(c.text).split(c.separator)) pieces.push_back(piece.toStdString());
+        EXPECT_EQ(c.pieces, pieces) << c.text;
+    }
+}
+
+TEST(QlnStr, ToIntReadsTheWholeTextWithinIntRange)
+{
+    struct Case
+    {
+        const char* text;
+        int value;
+        bool ok;
+    };
+    const std::vector<Case> cases = {{"12", 12, true},       {" -7 ", -7, true},       {"2147483647", 2147483647, true},
+                                     {"-2147483648", -2147483647 - 1, true},         {"2147483648", 0, false},
+                                     {"12x", 0, false},      {"", 0, false},          {"1.5", 0, false}};
+    for (const Case& c : cases)
+    {
+        bool ok = !c.ok;
+        EXPECT_EQ(c.value, qln::Str(c.text).toInt(&ok)) << c.text;
+        EXPECT_EQ(c.ok, ok) << c.text;
+    }
+    EXPECT_EQ("thermal_2", qln::Str("Thermal_2").toLower().toStdString());
+    EXPECT_EQ("custom", qln::Str("CUSTOM").toLower().toStdString());
+}
+
+TEST(QlnStr, UnsignedAndFloatingConversionsGiveZeroForWhatIsNoNumber)
+{
+    const struct
+    {
+        const char* text;
+        unsigned int u;
+        double d;
+        float f;
+    } cases[] = {
+        {"42", 42u, 42.0, 42.0f},
+        {"-7", 0u, -7.0, -7.0f},
+        {"2.5e3", 2u, 2500.0, 2500.0f},
+        {"4294967295", 4294967295u, 4294967295.0, 4294967295.0f},
+        {"2147483647", 2147483647u, 2147483647.0, 2147483647.0f},
+        {"2147483648", 2147483648u, 2147483648.0, 2147483648.0f},
+        {"1e400", 1u, 0.0, 0.0f},
+        {"x", 0u, 0.0, 0.0f},
+        {"", 0u, 0.0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const qln::Str text(c.text);
+        EXPECT_EQ(c.u, text.toUInt()) << c.text;
+        EXPECT_EQ(c.d, text.toDouble()) << c.text;
+        EXPECT_EQ(c.f, text.toFloat()) << c.text;
+    }
 }

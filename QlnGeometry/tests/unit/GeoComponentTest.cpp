@@ -18,9 +18,9 @@ TEST(GeoComponent, InitializesOnceAndReportsItsVersion)
 
 TEST(GeoComponent, RefusesNullInstanceAndReportsVersionMismatch)
 {
-    geotest::expectAssert([] { GeometryComponent::initialize(nullptr); }, "instance", nullptr);
+    geotest::expectAssert([] { static_cast<void>(GeometryComponent::initialize(nullptr)); }, "instance", nullptr);
     Instance old(InitializationOptions(), 199424 - 256);
-    geotest::expectAssert([&] { GeometryComponent::initialize(&old); }, "instance->version() == version()",
+    geotest::expectAssert([&] { static_cast<void>(GeometryComponent::initialize(&old)); }, "instance->version() == version()",
                           "Component version mismatch");
     geotest::ContinueOnAssert continueOnAssert;
     EXPECT_FALSE(GeometryComponent::initialize(nullptr));

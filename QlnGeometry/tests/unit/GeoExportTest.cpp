@@ -1,4 +1,5 @@
 #include "GeoTestSupport.h"
+#include "QgeoTestReader.h"
 #include "qlnGeoDataIndexedPolylines.h"
 #include "qlnGeoDataIndexedTriangles.h"
 #include "qlnGeoDataTriangleFan.h"
@@ -26,74 +27,6 @@ using namespace qln;
 using namespace qln::geo;
 
 namespace {
-
-// A compact geometry file as read back by its layout: header, then per
-// record its head, vertices and 3 x triangle count indices.
-struct QgeoRecord
-{
-    int32_t number = 0;
-    uint32_t color = 0;
-    std::vector<float> vertices;
-    std::vector<int32_t> indices;
-};
-
-struct QgeoFile
-{
-    bool valid = false;
-    std::string error;
-    std::vector<QgeoRecord> records;
-};
-
-std::vector<unsigned char> geoReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-QgeoFile geoParseQgeo(const std::vector<unsigned char>& bytes)
-{
-    QgeoFile file;
-    size_t at = 0;
-    auto next = [&](int32_t* value) {
-        if (bytes.size() - at < 4) return false;
-        std::memcpy(value, bytes.data() + at, 4);
-        at += 4;
-        return true;
-    };
-    int32_t magic = 0, zero = -1, count = -1;
-    if (!next(&magic) || !next(&zero) || !next(&count)) return file.error = "short header", file;
-    if (magic != 12072001 || zero != 0 || count < 0) return file.error = "bad header", file;
-    for (int32_t r = 0; r < count; ++r)
-    {
-        QgeoRecord record;
-        int32_t color, vertexCount, normals, minusOne, primitiveCount, nodes;
-        if (!next(&record.number) || !next(&color) || !next(&vertexCount) || !next(&normals) || !next(&minusOne) ||
-            !next(&primitiveCount) || !next(&nodes))
-            return file.error = "short record head", file;
-        std::memcpy(&record.color, &color, 4);
-        if (normals != 0 || minusOne != -1 || nodes != 3 || vertexCount < 0 || primitiveCount < 0)
-            return file.error = "bad record head", file;
-        for (int32_t v = 0; v < 3 * vertexCount; ++v)
-        {
-            int32_t raw;
-            if (!next(&raw)) return file.error = "short vertices", file;
-            float f;
-            std::memcpy(&f, &raw, 4);
-            record.vertices.push_back(f);
-        }
-        for (int32_t i = 0; i < 3 * primitiveCount; ++i)
-        {
-            int32_t index;
-            if (!next(&index)) return file.error = "short indices", file;
-            if (index < 0 || index >= vertexCount) return file.error = "index out of range", file;
-            record.indices.push_back(index);
-        }
-        file.records.push_back(record);
-    }
-    if (at != bytes.size()) return file.error = "bytes left over", file;
-    file.valid = true;
-    return file;
-}
 
 std::string geoExportPath(const char* name)
 {
@@ -149,12 +82,12 @@ TEST_F(GeoExport, TriangleDrawablesAreWrittenByTheLayoutAndReadBack)
 
     const std::string path = geoExportPath("GeoExportLayout.qgeo");
     ASSERT_TRUE(model->internal_exportGeometry(Str(path)));
-    const QgeoFile file = geoParseQgeo(geoReadBytes(path));
+    const qgeotest::QgeoFile file = qgeotest::ParseQgeo(qgeotest::ReadBytes(path));
     ASSERT_TRUE(file.valid) << file.error;
     ASSERT_EQ(3u, file.records.size()) << "triangles, fan and strip; the polylines are passed over";
-    EXPECT_EQ(1, file.records[0].number);
-    EXPECT_EQ(3, file.records[1].number) << "numbered by display-model position";
-    EXPECT_EQ(4, file.records[2].number);
+    EXPECT_EQ(1, file.records[0].partId);
+    EXPECT_EQ(3, file.records[1].partId) << "numbered by display-model position";
+    EXPECT_EQ(4, file.records[2].partId);
     EXPECT_EQ(0xFF0000FFu, file.records[0].color) << "opaque red";
 
     auto* list = static_cast<zvl::ModelBasicList*>(model->internal_zvlModel());
@@ -166,6 +99,8 @@ TEST_F(GeoExport, TriangleDrawablesAreWrittenByTheLayoutAndReadBack)
         std::vector<float> vertices;
         for (size_t v = 0; v < geo->vertexCount(); ++v)
             for (int k = 0; k < 3; ++k) vertices.push_back(geo->vertexArray()->get(v)[k]);
+        EXPECT_EQ(3, file.records[r].nodesPerPrimitive) << "triangles only";
+        EXPECT_EQ(0, file.records[r].normalsFlag);
         EXPECT_EQ(vertices, file.records[r].vertices);
         EXPECT_EQ(geoDrawnTriangles(geo), file.records[r].indices) << "fans and strips as triangle lists";
     }
@@ -198,9 +133,9 @@ TEST_F(GeoExport, ShortAndLongIndicesGiveIdenticalFiles)
     const std::string shortPath = geoExportPath("GeoExportShort.qgeo");
     ASSERT_TRUE(model->internal_exportGeometry(Str(shortPath)));
 
-    const std::vector<unsigned char> longBytes = geoReadBytes(longPath);
-    EXPECT_EQ(longBytes, geoReadBytes(shortPath));
-    EXPECT_TRUE(geoParseQgeo(longBytes).valid);
+    const std::vector<unsigned char> longBytes = qgeotest::ReadBytes(longPath);
+    EXPECT_EQ(longBytes, qgeotest::ReadBytes(shortPath));
+    EXPECT_TRUE(qgeotest::ParseQgeo(longBytes).valid);
     std::remove(longPath.c_str());
     std::remove(shortPath.c_str());
 }
@@ -213,7 +148,7 @@ TEST_F(GeoExport, ExportWithoutUpdateWritesThePreviousDisplayModel)
     model->addPart(new Part(new DataIndexedTriangles(kGeoExportQuad, {0, 2, 3})));
     const std::string path = geoExportPath("GeoExportPrevious.qgeo");
     ASSERT_TRUE(model->internal_exportGeometry(Str(path)));
-    const QgeoFile file = geoParseQgeo(geoReadBytes(path));
+    const qgeotest::QgeoFile file = qgeotest::ParseQgeo(qgeotest::ReadBytes(path));
     ASSERT_TRUE(file.valid) << file.error;
     ASSERT_EQ(1u, file.records.size());
     EXPECT_EQ(std::vector<int32_t>({0, 1, 2}), file.records[0].indices);
@@ -227,7 +162,7 @@ TEST_F(GeoExport, EmptyModelOrUnopenableFileAnswerFalse)
     PtrRef<GeometryModel> model = geoShaderModel();
     const std::string path = geoExportPath("GeoExportEmpty.qgeo");
     EXPECT_FALSE(model->internal_exportGeometry(Str(path)));
-    EXPECT_TRUE(geoReadBytes(path).empty()) << "opened, left empty";
+    EXPECT_TRUE(qgeotest::ReadBytes(path).empty()) << "opened, left empty";
     std::remove(path.c_str());
     EXPECT_FALSE(model->internal_exportGeometry(Str(geoExportPath("no/such/folder/x.qgeo"))));
 }

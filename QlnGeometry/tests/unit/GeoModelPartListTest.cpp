@@ -268,7 +268,7 @@ TEST_F(GeoModelPartList, MisuseIsRefusedWithItsMessage)
     PtrRef<Part> part = makeTrianglePart(1);
     geotest::expectAssert([&] { model->addPart(nullptr); }, "part", "Part pointer is NULL");
     geotest::expectAssert([&] { model->removePart(nullptr); }, "part", "Part pointer is NULL");
-    geotest::expectAssert([&] { model->hasPart(nullptr); }, "part", "Part is NULL");
+    geotest::expectAssert([&] { static_cast<void>(model->hasPart(nullptr)); }, "part", "Part is NULL");
     geotest::expectAssert([&] { model->part(0); }, "index < partCount()", "Index out of bounds");
     geotest::expectAssert([&] { model->removePart(part.p()); }, "m_pimpl->hasPart(part)",
                           "Trying to remove a part that does not exist in the model");

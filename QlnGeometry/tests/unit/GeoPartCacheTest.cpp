@@ -93,8 +93,8 @@ TEST_F(GeoPartCache, NullArgumentsAreRefused)
 {
     PartCache cache;
     geotest::expectAssert([&] { cache.add(static_cast<Part*>(nullptr)); }, "part", "Part is NULL");
-    geotest::expectAssert([&] { cache.remove(nullptr); }, "part", "Part is NULL");
-    geotest::expectAssert([&] { cache.exist(nullptr); }, "part", "Part is NULL");
+    geotest::expectAssert([&] { static_cast<void>(cache.remove(nullptr)); }, "part", "Part is NULL");
+    geotest::expectAssert([&] { static_cast<void>(cache.exist(nullptr)); }, "part", "Part is NULL");
     geotest::expectAssert([&] { cache.getAllParts(nullptr); }, "output", "Output vector is NULL");
     EXPECT_EQ(0u, cache.size());
 }

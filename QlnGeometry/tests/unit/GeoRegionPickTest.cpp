@@ -62,7 +62,8 @@ struct RegionScene
     std::vector<Part*> parts(int x, int y, unsigned int w, unsigned int h, bool partial)
     {
         std::vector<PtrRef<Part>> out;
-        model->regionIntersect(x, y, w, h, *view, partial, &out);
+        const bool bAny = model->regionIntersect(x, y, w, h, *view, partial, &out);
+        EXPECT_EQ(!out.empty(), bAny);
         std::vector<Part*> plain;
         for (const PtrRef<Part>& p : out) plain.push_back(p.p());
         return plain;
@@ -239,7 +240,8 @@ TEST_F(GeoRegionPick, PicksFollowEveryChangeBetweenThem)
         step.change();
         EXPECT_EQ(step.picked, s.parts(5, 5, 20, 20, true)) << step.what;
         std::vector<PtrRef<Part>> byOutline;
-        s.model->polygonIntersect(outline, *s.view, true, &byOutline);
+        const bool bAny = s.model->polygonIntersect(outline, *s.view, true, &byOutline);
+        EXPECT_EQ(!byOutline.empty(), bAny) << step.what;
         std::vector<Part*> plain;
         for (const PtrRef<Part>& p : byOutline) plain.push_back(p.p());
         EXPECT_EQ(step.picked, plain) << step.what << " (outline)";
@@ -259,7 +261,7 @@ TEST_F(GeoRegionPick, IndicesPastTheVerticesCountAsOutside)
     PtrRef<vis::View> view = regionPixelView();
     std::vector<PartHitItems> items;
     geotest::ContinueOnAssert keepGoing;  // the display model may refuse the forged indices
-    model->regionIntersectPartItems(0, 0, 30, 60, *view, false, &items);
+    EXPECT_TRUE(model->regionIntersectPartItems(0, 0, 30, 60, *view, false, &items));
     ASSERT_EQ(2u, items.size());
     EXPECT_EQ((std::vector<size_t>{0}), items[0].itemIndexArr());
     EXPECT_EQ((std::vector<size_t>{0}), items[1].itemIndexArr());
@@ -269,7 +271,7 @@ TEST_F(GeoRegionPick, AnEmptyRegionIsRefused)
 {
     RegionScene s;
     std::vector<PtrRef<Part>> parts;
-    geotest::expectAssert([&] { s.model->regionIntersect(0, 0, 0, 10, *s.view, true, &parts); },
+    geotest::expectAssert([&] { static_cast<void>(s.model->regionIntersect(0, 0, 0, 10, *s.view, true, &parts)); },
                           "width > 0 && height > 0", "Region must have both width and height > 0");
 }
 

@@ -45,9 +45,9 @@ TEST_F(OverlayPlotTest, ComponentInitializesOnceWithItsVersion)
     EXPECT_EQ(zvl::LogManager::instance(), qln::CoreComponent::logManager()->internal_zvlLogManager().p());
     EXPECT_EQ(zvl::Assert::failedAssertAction(), zvl::Assert::THROW);
 
-    plottest::expectAssert([] { qln::plt::Plot2dComponent::initialize(nullptr); }, "instance", nullptr);
+    plottest::expectAssert([] { static_cast<void>(qln::plt::Plot2dComponent::initialize(nullptr)); }, "instance", nullptr);
     qln::Instance other(qln::InitializationOptions(), 199425);
-    plottest::expectAssert([&other] { qln::plt::Plot2dComponent::initialize(&other); },
+    plottest::expectAssert([&other] { static_cast<void>(qln::plt::Plot2dComponent::initialize(&other)); },
                            "instance->version() == version()", "Component version mismatch");
     plottest::ContinueOnAssert goOn;
     EXPECT_FALSE(qln::plt::Plot2dComponent::initialize(nullptr));

@@ -180,7 +180,7 @@ TEST(PlotUtils, ClampValueMovesIntoTheRangeAndAssertsItsOrder)
     EXPECT_EQ(v, 10);
     v = 10;
     EXPECT_FALSE(PlotUtils::ClampValue(&v, 0, 10));
-    plottest::expectAssert([&v] { PlotUtils::ClampValue(&v, 5, 4); }, "max >= min", nullptr);
+    plottest::expectAssert([&v] { static_cast<void>(PlotUtils::ClampValue(&v, 5, 4)); }, "max >= min", nullptr);
 }
 
 TEST(DoubleMinMax, WidensAndKnowsWhenItIsUndefined)

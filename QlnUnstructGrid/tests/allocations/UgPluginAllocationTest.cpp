@@ -1,10 +1,11 @@
 // Counts the allocations of a plug-in computation: whatever the number of
 // values, the host allocates the same (per part and per computation, never
-// per value). The count replaces the global operator new, so this runs in
-// an executable of its own.
+// per value). The count replaces the global operator new
+// (UgAllocationCounter.h), so this runs in an executable of its own.
 
 #include "../../../LibUnstructGrid/tests/DataModel/ModelTestSupport.h"
 #include "../UgPluginTestSupport.h"
+#include "UgAllocationCounter.h"
 
 #include "qlnUgPluginResultCalculator_p.h"
 
@@ -13,29 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> g_ugAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_ugAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -51,9 +30,9 @@ long AllocationsFor(PluginResultCalculator& calculator, int n, bool vectorInput)
     model->AddScalar(krtest::MakeScalarResult(KRResultID(2, -1), {scalars, scalars}).p());
     model->AddVector(krtest::MakeVectorResult(KRResultID(3, -1), {vectors, vectors}).p());
 
-    const long before = g_ugAllocations.load();
+    const long before = ugAllocationCount();
     EXPECT_TRUE(calculator.calculateResultForModel(KRResultID(9, -1), false, model.p()));
-    const long count = g_ugAllocations.load() - before;
+    const long count = ugAllocationCount() - before;
     const KRDataScalarResult* out = model->GetScalarByID(KRResultID(9, -1));
     EXPECT_TRUE(out && out->GetPart(1) && out->GetPart(1)->GetNumResults() == n);
     EXPECT_EQ(out->GetPart(1)->GetValue(n - 1), vectorInput ? 3.0 : 4.0);

@@ -17,7 +17,7 @@
 #include "qlnUgIsosurface.h"
 #include "qlnUgIsovolume.h"
 #include "qlnUgParticleTraceGroup.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "FeatureDisplay/KROParticleTraceGroup.h"
 #include "FeatureDisplay/KROParticleTraceManager.h"

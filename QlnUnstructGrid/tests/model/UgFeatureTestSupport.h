@@ -21,7 +21,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgElement.h"
 #include "qlnUgUnstructGridModel.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrame.h"
 

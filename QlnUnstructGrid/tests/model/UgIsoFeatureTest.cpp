@@ -340,7 +340,7 @@ TEST(UgIsoFeatures, TextureIsKeptOrMadeOnce)
     qln::PtrRef<Isovolume> stored = new Isovolume;
     zvl::ref<KRRGBImage> fileImage = new KRRGBImage;
     const unsigned char rgb[] = {1, 2, 3};
-    fileImage->SetRGBData(rgb, 1, 1);
+    ASSERT_TRUE(fileImage->SetRGBData(rgb, 1, 1));
     stored->m_pimpl->m_krAttributes->SetTextureImage(fileImage.p());
     qln::Image* made = stored->textureImage();
     ASSERT_TRUE(made);

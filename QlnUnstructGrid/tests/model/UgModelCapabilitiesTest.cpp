@@ -6,7 +6,7 @@
 #include "Model/qlnUgDisplacementSettings_p.h"
 #include "Model/qlnUgFrameSet_p.h"
 #include "qlnUgDisplacementSettings.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODatabase.h"

@@ -12,7 +12,7 @@
 #include "qlnUgModelSpec.h"
 #include "qlnUgOverlayColorLegend.h"
 #include "qlnUgScalarSettings.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMModel.h"

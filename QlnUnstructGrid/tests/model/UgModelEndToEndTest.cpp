@@ -13,7 +13,7 @@
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgHitItemCollection.h"
 #include "qlnUgResultInfo.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KROCutPlaneParameters.h"
 #include "DataModel/KROIsoSurfaceParameters.h"

@@ -10,7 +10,7 @@
 #include "qlnUgPartSettings.h"
 #include "qlnUgPartSettingsIterator.h"
 #include "qlnUgPartSettingsTexture.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 

@@ -7,7 +7,7 @@
 #include "UgModelTestSupport.h"
 
 #include "Model/qlnUgFrameSet_p.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameGenerator.h"

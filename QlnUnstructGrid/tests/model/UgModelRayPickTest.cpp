@@ -4,7 +4,7 @@
 
 #include "UgPickTestSupport.h"
 
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KROSelection.h"
 #include "DisplayModel/KROFrame.h"

@@ -6,7 +6,7 @@
 #include "UgPickTestSupport.h"
 
 #include "qlnUgMirrorSettings.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrame.h"
@@ -22,6 +22,11 @@
 using namespace qln::ug;
 using ugtest::UgPickBox;
 using ugtest::UgPickPart;
+using ugtest::polygonPickContains;
+using ugtest::polygonPickOverlaps;
+using ugtest::polygonPickRandom;
+using ugtest::regionPickInside;
+using ugtest::regionPickOverlaps;
 
 namespace {
 
@@ -48,14 +53,7 @@ struct RegionPickFixture
 {
     RegionPickFixture() : scene(regionPickSceneParts())
     {
-        KRFrameSet* fs = scene.model->internal_krFrameSet();
-        for (int i = 0; i < fs->GetNumParts(); ++i)
-        {
-            KRFrameSetPartAttributes* a = fs->GetPartAttributes(i);
-            const int id = a->GetFrameSetPartIdent().iPartID;
-            if (id == 60) a->GetPartAttributes().SetVisible(false);
-            if (id == 70) a->GetPartAttributes().SetIntersectable(false);
-        }
+        ugtest::ugPickHideAndFence(scene.model.p(), 60, 70);
     }
     bool candidate(const UgPickPart& p) const { return p.id != 60 && p.id != 70; }
 
@@ -109,16 +107,6 @@ RegionPickAnswer regionPickCollect(const std::vector<PartHitItems>& records, con
         answer[key] = r.elementIndices();
     }
     return answer;
-}
-
-bool regionPickInside(const UgPickBox& b, double x0, double y0, double x1, double y1)
-{
-    return b.x0 > x0 && b.x1 < x1 && b.y0 > y0 && b.y1 < y1;
-}
-
-bool regionPickOverlaps(const UgPickBox& b, double x0, double y0, double x1, double y1)
-{
-    return b.x0 <= x1 && b.x1 >= x0 && b.y0 <= y1 && b.y1 >= y0;
 }
 
 TEST(UgModelRegionPick, RandomRectanglesMatchBruteForceForBothFlags)
@@ -212,86 +200,6 @@ TEST(UgModelRegionPick, FailuresAppendNothing)
 }
 
 // ---- polygons ----
-
-bool polygonPickInsidePolygon(const std::vector<qln::Vec2f>& polygon, double x, double y)
-{
-    bool inside = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
-    {
-        const double xi = polygon[i].x(), yi = polygon[i].y(), xj = polygon[j].x(), yj = polygon[j].y();
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-    }
-    return inside;
-}
-
-// Whether segment a-b meets the closed box.
-bool polygonPickSegmentMeetsBox(double ax, double ay, double bx, double by, const UgPickBox& box)
-{
-    // Clip the segment's parameter range to the box's slabs.
-    double t0 = 0.0, t1 = 1.0;
-    const double d[2] = {bx - ax, by - ay}, o[2] = {ax, ay}, lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
-    for (int k = 0; k < 2; ++k)
-    {
-        if (d[k] == 0.0)
-        {
-            if (o[k] < lo[k] || o[k] > hi[k]) return false;
-            continue;
-        }
-        double ta = (lo[k] - o[k]) / d[k], tb = (hi[k] - o[k]) / d[k];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
-bool polygonPickEdgeMeetsBox(const std::vector<qln::Vec2f>& polygon, const UgPickBox& box)
-{
-    for (size_t i = 0; i < polygon.size(); ++i)
-    {
-        const qln::Vec2f& a = polygon[i];
-        const qln::Vec2f& b = polygon[(i + 1) % polygon.size()];
-        if (polygonPickSegmentMeetsBox(a.x(), a.y(), b.x(), b.y(), box)) return true;
-    }
-    return false;
-}
-
-bool polygonPickOverlaps(const std::vector<qln::Vec2f>& polygon, const UgPickBox& box)
-{
-    return polygonPickInsidePolygon(polygon, box.x0, box.y0) || polygonPickEdgeMeetsBox(polygon, box);
-}
-
-bool polygonPickContains(const std::vector<qln::Vec2f>& polygon, const UgPickBox& box)
-{
-    return polygonPickInsidePolygon(polygon, box.x0, box.y0) && !polygonPickEdgeMeetsBox(polygon, box);
-}
-
-// A convex polygon of six points around a centre, or an L of six corners,
-// in either winding.
-std::vector<qln::Vec2f> polygonPickRandom(std::mt19937& random, bool lShaped)
-{
-    std::uniform_int_distribution<int> centre(25, 75), size(12, 25);
-    const int cx = centre(random), cy = centre(random), a = size(random), b = size(random);
-    std::vector<qln::Vec2f> polygon;
-    if (lShaped)
-    {
-        const int x0 = cx - a, y0 = cy - b, x1 = cx + a, y1 = cy + b, xm = cx - a / 3, ym = cy - b / 3;
-        polygon = {{float(x0), float(y0)}, {float(x1), float(y0)}, {float(x1), float(ym)},
-                   {float(xm), float(ym)}, {float(xm), float(y1)}, {float(x0), float(y1)}};
-    }
-    else
-    {
-        for (int k = 0; k < 6; ++k)
-        {
-            const double angle = (k + 0.1 * (random() % 7)) * 2.0 * 3.14159265358979 / 6.0;
-            polygon.push_back(qln::Vec2f(float(std::lround(cx + a * std::cos(angle))),
-                                         float(std::lround(cy + b * std::sin(angle)))));
-        }
-    }
-    if (random() % 2) std::reverse(polygon.begin(), polygon.end());
-    return polygon;
-}
 
 TEST(UgModelPolygonPick, RandomPolygonsMatchBruteForceForBothFlags)
 {

@@ -13,7 +13,7 @@
 #include "qlnUgContourLines.h"
 #include "qlnUgModelSpec.h"
 #include "qlnUgScalarSettings.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DataModel/KROCutPlaneParameters.h"
 #include "DisplayModel/KROScalarSettings.h"

@@ -8,7 +8,7 @@
 
 #include "qlnUgMirrorSettings.h"
 #include "qlnUgModelSettings.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"

@@ -1,4 +1,4 @@
-// The model specification: construction values, the setters that only
+// The model spec: construction values, the setters that only
 // store, the per-part fringes overrides (which clear() keeps), the default
 // results and the removal of what the owning model's source does not offer;
 // the mode-shape animation settings.
@@ -133,7 +133,7 @@ TEST(UgModelSpec, ClearKeepsTheOverridesAndResetsEverythingElse)
     EXPECT_EQ(std::vector<int>{6}, spec.allFringesResultIds());
 }
 
-// Mended: both operations need the owning model's source; a specification
+// Mended: both operations need the owning model's source; a spec
 // of no model is left as it was (after the check's report for the removal).
 TEST(UgModelSpec, ASpecificationOfNoModelIsLeftAlone)
 {

@@ -13,10 +13,10 @@
 #include "qlnUgDataState.h"
 #include "qlnUgDisplacementSettings.h"
 #include "qlnUgElement.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROBeamCrossSection.h"
-#include "Algorithms/KROElementExpansionManager.h"
+#include "DataModel/KROElementExpansionManager.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrame.h"
@@ -115,7 +115,7 @@ TEST(UgModel, SettingTheSameSourceAgainStillEmptiesRegistriesAndFrames)
     model->setDataSource(source.p());
     EXPECT_EQ(0u, model->frameCount());
     EXPECT_EQ(nullptr, model->existingDisplacementSettings(4));
-    EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds()) << "the specification stays";
+    EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds()) << "the spec stays";
 
     model->setDataSource(nullptr);
     EXPECT_EQ(nullptr, model->internal_krFrameSet()->GetDatabase());

@@ -20,7 +20,7 @@
 #include "qlnUgDisplacementSettings.h"
 #include "qlnUgElement.h"
 #include "qlnUgDataElements.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Database/KRODatabase.h"
 #include "DisplayModel/KROFrame.h"

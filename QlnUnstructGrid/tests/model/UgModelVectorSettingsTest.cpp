@@ -7,7 +7,7 @@
 
 #include "Model/qlnUgVectorSettings_p.h"
 #include "qlnUgModelSpec.h"
-#include "qlnUgUnstructGridModel_p.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
 #include "qlnUgVectorSettings.h"
 
 #include "DisplayModel/KROVectorSettings.h"

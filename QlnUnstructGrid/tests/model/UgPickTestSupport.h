@@ -16,11 +16,19 @@
 #include "qlnUgHitItem.h"
 #include "qlnUgHitItemCollection.h"
 #include "qlnUgPartHitItems.h"
+#include "Model/qlnUgUnstructGridModel_p.h"
+
+#include "DisplayModel/KROFrameSet.h"
+#include "DisplayModel/KROFrameSetPartAttributes.h"
 
 #include "qlnVisView.h"
 #include "zvlCamera.h"
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ugtest {
@@ -161,5 +169,121 @@ struct UgPickScene
     qln::PtrRef<UnstructGridModel> model;
     qln::PtrRef<qln::vis::View> view;
 };
+
+// Switches the display of one part off and the picking of another.
+inline void ugPickHideAndFence(UnstructGridModel* model, int hiddenPartId, int unintersectablePartId)
+{
+    KRFrameSet* fs = model->internal_krFrameSet();
+    for (int i = 0; i < fs->GetNumParts(); ++i)
+    {
+        KRFrameSetPartAttributes* a = fs->GetPartAttributes(i);
+        const int id = a->GetFrameSetPartIdent().iPartID;
+        if (id == hiddenPartId) a->GetPartAttributes().SetVisible(false);
+        if (id == unintersectablePartId) a->GetPartAttributes().SetIntersectable(false);
+    }
+}
+
+// Brute-force answers for rectangles and polygons in the pixel view's
+// coordinates.
+
+inline bool regionPickInside(const UgPickBox& b, double x0, double y0, double x1, double y1)
+{
+    return b.x0 > x0 && b.x1 < x1 && b.y0 > y0 && b.y1 < y1;
+}
+
+inline bool regionPickOverlaps(const UgPickBox& b, double x0, double y0, double x1, double y1)
+{
+    return b.x0 <= x1 && b.x1 >= x0 && b.y0 <= y1 && b.y1 >= y0;
+}
+
+// ---- polygons ----
+
+inline bool polygonPickInsidePolygon(const std::vector<qln::Vec2f>& polygon, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    {
+        const double xi = polygon[i].x(), yi = polygon[i].y(), xj = polygon[j].x(), yj = polygon[j].y();
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside;
+}
+
+// Whether segment a-b meets the closed box.
+inline bool polygonPickSegmentMeetsBox(double ax, double ay, double bx, double by, const UgPickBox& box)
+{
+    // Clip the segment's parameter range to the box's slabs.
+    double t0 = 0.0, t1 = 1.0;
+    const double d[2] = {bx - ax, by - ay}, o[2] = {ax, ay}, lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
+    for (int k = 0; k < 2; ++k)
+    {
+        if (d[k] == 0.0)
+        {
+            if (o[k] < lo[k] || o[k] > hi[k]) return false;
+            continue;
+        }
+        double ta = (lo[k] - o[k]) / d[k], tb = (hi[k] - o[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+inline bool polygonPickEdgeMeetsBox(const std::vector<qln::Vec2f>& polygon, const UgPickBox& box)
+{
+    for (size_t i = 0; i < polygon.size(); ++i)
+    {
+        const qln::Vec2f& a = polygon[i];
+        const qln::Vec2f& b = polygon[(i + 1) % polygon.size()];
+        if (polygonPickSegmentMeetsBox(a.x(), a.y(), b.x(), b.y(), box)) return true;
+    }
+    return false;
+}
+
+inline bool polygonPickOverlaps(const std::vector<qln::Vec2f>& polygon, const UgPickBox& box)
+{
+    return polygonPickInsidePolygon(polygon, box.x0, box.y0) || polygonPickEdgeMeetsBox(polygon, box);
+}
+
+inline bool polygonPickContains(const std::vector<qln::Vec2f>& polygon, const UgPickBox& box)
+{
+    return polygonPickInsidePolygon(polygon, box.x0, box.y0) && !polygonPickEdgeMeetsBox(polygon, box);
+}
+
+// The corners, for failure messages.
+inline std::string ugPolygonText(const std::vector<qln::Vec2f>& polygon)
+{
+    std::string text;
+    for (const qln::Vec2f& p : polygon) text += " (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+    return text;
+}
+
+// A convex polygon of six points around a centre, or an L of six corners,
+// in either winding.
+inline std::vector<qln::Vec2f> polygonPickRandom(std::mt19937& random, bool lShaped)
+{
+    std::uniform_int_distribution<int> centre(25, 75), size(12, 25);
+    const int cx = centre(random), cy = centre(random), a = size(random), b = size(random);
+    std::vector<qln::Vec2f> polygon;
+    if (lShaped)
+    {
+        const int x0 = cx - a, y0 = cy - b, x1 = cx + a, y1 = cy + b, xm = cx - a / 3, ym = cy - b / 3;
+        polygon = {{float(x0), float(y0)}, {float(x1), float(y0)}, {float(x1), float(ym)},
+                   {float(xm), float(ym)}, {float(xm), float(y1)}, {float(x0), float(y1)}};
+    }
+    else
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            const double angle = (k + 0.1 * (random() % 7)) * 2.0 * 3.14159265358979 / 6.0;
+            polygon.push_back(qln::Vec2f(float(std::lround(cx + a * std::cos(angle))),
+                                         float(std::lround(cy + b * std::sin(angle)))));
+        }
+    }
+    if (random() % 2) std::reverse(polygon.begin(), polygon.end());
+    return polygon;
+}
 
 } // namespace ugtest

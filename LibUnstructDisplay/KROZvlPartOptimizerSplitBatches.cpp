@@ -1,9 +1,0 @@
-#include "KROZvlPartOptimizerSplitBatches.h"
-
-KRZvlPrimitiveGroupData::KRZvlPrimitiveGroupData() = default;
-
-KRZvlPrimitiveGroupData::~KRZvlPrimitiveGroupData() = default;
-
-KRZvlPartOptimizerSplitBatches::KRZvlPartOptimizerSplitBatches() = default;
-
-KRZvlPartOptimizerSplitBatches::~KRZvlPartOptimizerSplitBatches() = default;

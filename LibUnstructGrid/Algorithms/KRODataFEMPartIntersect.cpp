@@ -1,0 +1,850 @@
+// A part's share of a cutting plane or any other intersector surface.
+//
+// Strategy: the intersector classifies every node (or iso value) once into a
+// side byte. For a block of one element type a scan over the raw arrays sums
+// each element's corner sides without a branch per corner and stops only at
+// the few elements the surface crosses; it gathers them in batches and asks
+// for their corners' positions and values ahead, so the cut does not wait on
+// memory edge by edge. With an intersector that cuts by sides the candidates
+// find their cut edges in a per-type table of corner-side masks; every other
+// element (mixed blocks, polyhedra, undefined corners, data the scan cannot
+// vouch for) takes the general path through EvaluateElement, which gives the
+// same edges. Elements go through a buffer in ranges of c + 1
+// (c = min(n, 1000)); each range's polygons are merged into the output
+// through buckets keyed by the cut edges' nodes, so a vertex is compared
+// only with the few earlier vertices of the same edge ends. The polygon
+// builder works in fixed buffers (an element has at most 255 crossings),
+// orders polygons of more than three corners by GrahamScan and appends a
+// polygon to the buffer only once it is final.
+//
+// These are members of KRDataFEMPart (DataModel/KRODataFEMPart.h), defined
+// here beside the intersectors and the feature record they drive, which
+// stand above the data model.
+
+#include "DataModel/KRODataFEMPart.h"
+
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
+#include "Foundation/KROElementEdgeHardTab.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROGeometryMath.h"
+#include "DataModel/KROGrahamScan.h"
+#include "DataModel/KROIsecSurfBuffer.h"
+#include "Foundation/KROMath.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KROSort.h"
+#include "Algorithms/KROSurfaceIntersector.h"
+#include "Foundation/KROZvlConvertApi.h"
+#include "zvlAssert.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxCrossings = 256;
+
+// A normal of the polygon's own points, for intersectors that give none: the
+// axis from the first point to the farthest one, crossed with the vector to
+// the farthest other point that is not on that axis. False when all points
+// lie on one line.
+bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
+{
+    double adDist[kMaxCrossings];
+    int aiOrder[kMaxCrossings];
+    const KRVector& p0 = pPoints[0];
+    bool bSorted = true;
+    for (int i = 0; i < m; ++i)
+    {
+        adDist[i] = (pPoints[i] - p0).L2Norm();
+        aiOrder[i] = i;
+        bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
+    }
+    if (!bSorted)
+        KRIndexQSort(adDist, aiOrder, m);
+    const KRVector axis = pPoints[aiOrder[m - 1]] - p0;
+    for (int i = m - 2; i >= 0; --i)
+    {
+        KRVector n = (pPoints[aiOrder[i]] - p0) ^ axis;
+        n.Normalize();
+        if (KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
+        {
+            *pNormal = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the polygon builder asks of the intersector and the buffer, the same
+// for every element of a computation, so asked once.
+struct PolygonContext
+{
+    PolygonContext(const KRSurfaceIntersector& intersector, const KRIsecSurfBuffer& buffer)
+        : bScalars(intersector.HasScalars() && buffer.m_pafScalars),
+          bVectors(intersector.HasVectors() && buffer.m_paVectors),
+          bContours(intersector.HasContours() && buffer.m_pafContours),
+          bReturnsNormal(intersector.ReturnsNormalContribution()),
+          normal(intersector.GetNormalContribution())
+    {
+        normal.Normalize();
+        bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
+    }
+
+    bool bScalars;
+    bool bVectors;
+    bool bContours;
+    bool bReturnsNormal;
+    // The intersector's normal, normalised; polygons are ordered about it
+    // when it is a unit vector, else about a normal of their own points.
+    KRVector normal;
+    bool bFixedNormal;
+};
+
+// The crossings of one element in the order they are found, before the
+// polygon is ordered; kept out of the buffer until the polygon is final.
+struct ElementCrossings
+{
+    KRVector aPos[kMaxCrossings];
+    int aiKeys[kMaxCrossings];
+    int aiFarKeys[kMaxCrossings];
+    double adScalars[kMaxCrossings];
+    double adContours[kMaxCrossings];
+    KRVector aVectors[kMaxCrossings];
+};
+
+// Appends crossing c of the element to the buffer as a new vertex (its
+// connectivity entry is appended by the caller).
+void AppendCrossing(const ElementCrossings& crossings, int c, const PolygonContext& ctx, KRIsecSurfBuffer* pBuffer)
+{
+    pBuffer->m_aNodes.AddGrow(crossings.aPos[c]);
+    pBuffer->m_aiKeys.AddGrow(crossings.aiKeys[c]);
+    pBuffer->m_aiFarKeys.AddGrow(crossings.aiFarKeys[c]);
+    if (pBuffer->m_pafScalars)
+        pBuffer->m_pafScalars->AddGrow(crossings.adScalars[c]);
+    if (pBuffer->m_pafContours)
+        pBuffer->m_pafContours->AddGrow(crossings.adContours[c]);
+    if (pBuffer->m_paVectors)
+        pBuffer->m_paVectors->AddGrow(ctx.bVectors ? crossings.aVectors[c] : KR_UNDEFINED_VECTOR);
+}
+
+// The polygon of one element's cut edges (in the order the caller lists
+// them), appended to the buffer: the crossings of the edges, one per node
+// where several edges meet at a node; more than three in convex order about
+// the intersector's normal (or the points' own); turned to agree with the
+// sum of the edges' normals when the intersector gives normals. Its vertex
+// count, or 0 when it has fewer than iMinNumVertices (nothing appended).
+int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonContext& ctx,
+                        const KRDataFEMElements& elements, int iElementIdx, KRFEMElementType type, int iStart,
+                        const int* piNodes, int iNumCorners, const unsigned char* pubCutEdges, int iNumCutEdges,
+                        int iHardTabIndex, int iMinNumVertices, ElementCrossings* pCrossings,
+                        KRIsecSurfBuffer* pBuffer)
+{
+    const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
+    const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
+    const int iNumTableEdges = bPolyhedron ? 0 : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges;
+    const int* piOrder = bPolyhedron ? nullptr : KRElementEdgeHardTabEntry(iHardTabIndex);
+    if (!bPolyhedron && !piOrder)
+        return 0;
+    ElementCrossings& cr = *pCrossings;
+    KRVector normalSum(0.0, 0.0, 0.0);
+    int m = 0;
+    int aiNodeHits[kMaxCrossings];
+    int iNumHits = 0;
+    for (int i = 0; i < iNumCutEdges && m < kMaxCrossings - 1; ++i)
+    {
+        const int iEdge = bPolyhedron ? pubCutEdges[i] : (i < KR_ELEMENTEDGE_HARDTAB_NUMEDGES ? piOrder[i] : -1);
+        ZVL_ASSERT_RETURN(iEdge != -1, 0);
+        unsigned char a = 0;
+        unsigned char b = 0;
+        if (pTableEdges && iEdge < iNumTableEdges)
+        {
+            a = pTableEdges[iEdge].aubNodes[0];
+            b = pTableEdges[iEdge].aubNodes[1];
+        }
+        else if (!elements.GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
+        {
+            continue;
+        }
+        if (a >= iNumCorners || b >= iNumCorners)
+            continue;
+        const int iNodeA = piNodes[a];
+        const int iNodeB = piNodes[b];
+        KRVector normal;
+        double t = 0.0;
+        cr.adScalars[m] = KR_UNDEFINED_REAL;
+        cr.adContours[m] = KR_UNDEFINED_REAL;
+        intersector.IntersectEdge(iNodeA, iNodeB, iElementIdx, iStart + a, iStart + b, &cr.aPos[m],
+                                  ctx.bScalars ? &cr.adScalars[m] : nullptr, ctx.bVectors ? &cr.aVectors[m] : nullptr,
+                                  ctx.bContours ? &cr.adContours[m] : nullptr, &normal, &t);
+        int iHitNode = -1;
+        if (std::fabs(t) < 1e-10)
+            iHitNode = iNodeA;
+        else if (std::fabs(t - 1.0) < 1e-10)
+            iHitNode = iNodeB;
+        if (iHitNode >= 0)
+        {
+            if (std::find(aiNodeHits, aiNodeHits + iNumHits, iHitNode) != aiNodeHits + iNumHits)
+                continue;
+            aiNodeHits[iNumHits++] = iHitNode;
+        }
+        cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+        cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+        ++m;
+        normalSum += normal;
+    }
+
+    // The polygon's crossings in their final order: as found, or the convex
+    // hull's order (points inside the hull or on a hull edge dropped).
+    int aiOrder[kMaxCrossings];
+    for (int i = 0; i < m; ++i)
+        aiOrder[i] = i;
+    if (m > 3)
+    {
+        KRVector n = ctx.normal;
+        if (!ctx.bFixedNormal && !NormalFromPoints(cr.aPos, m, &n))
+            return 0;
+        m = krgraham::GrahamScan(cr.aPos, m, n, aiOrder);
+    }
+    if (m < iMinNumVertices)
+        return 0;
+
+    // Every vertex is appended with its own connectivity entry; the entries
+    // run backwards when the polygon turns against the edges' normals.
+    const int f = pBuffer->m_aNodes.GetNumItems();
+    for (int i = 0; i < m; ++i)
+        AppendCrossing(cr, aiOrder[i], ctx, pBuffer);
+    bool bReverse = false;
+    if (ctx.bReturnsNormal)
+    {
+        KRVector polygonNormal;
+        KRComputePolygonNormal(nullptr, m, static_cast<const KRVectorArray&>(pBuffer->m_aNodes).GetDataPtr() + f,
+                               &polygonNormal);
+        bReverse = polygonNormal * normalSum < 0.0;
+    }
+    for (int i = 0; i < m; ++i)
+        pBuffer->m_aiConn.AddGrow(bReverse ? f + m - 1 - i : f + i);
+    return m;
+}
+
+// The fast rejection of uncut elements: a scan over the raw arrays of a
+// block of one table type with P corners, sides per node or per element
+// node. It stops at the next element that the flags let through and that
+// may be cut, or whose arrays it cannot vouch for (the general path then
+// checks that element in full).
+struct SideScan
+{
+    const unsigned char* pubFlags;
+    unsigned char ubMask;
+    unsigned char ubValue;
+    const int* piStarts;
+    const int* piConn;
+    int iNumConn;
+    int iNumElements;
+    const unsigned char* pubSides;
+    size_t uiNumSides;
+    int iNumCorners;
+};
+
+// The sum of the sides of P corners, unrolled. Node indices are clamped to
+// the side count, where the guard byte lies, so the sum has no branch.
+template <size_t... K>
+inline unsigned int SumNodeSides(const int* piCorners, const unsigned char* pSides, size_t n,
+                                 std::index_sequence<K...>)
+{
+    const size_t aj[] = {static_cast<unsigned int>(piCorners[K])...};
+    return (0u + ... + static_cast<unsigned int>(pSides[aj[K] < n ? aj[K] : n]));
+}
+
+template <size_t... K>
+inline unsigned int SumElementNodeSides(const unsigned char* pSides, std::index_sequence<K...>)
+{
+    return (0u + ... + static_cast<unsigned int>(pSides[K]));
+}
+
+// Per element: the flag test, the start checks and the sum of the corners'
+// sides (0 below, 1 above, 2 undefined, the guard byte more than all of them
+// together). A sum of 0 is all below and a sum of P all above unless an
+// undefined corner takes part, and such an element is no cut either; every
+// other sum stops the scan: a cut, an element with an undefined corner (the
+// general path drops it) or one with a clamped corner, which the general
+// path reports.
+template <int P, bool bPerNode, bool bFlags>
+int NextCandidate(int i, int iLast, const SideScan& scan)
+{
+    const int p = P > 0 ? P : scan.iNumCorners;
+    const unsigned char* pSides = scan.pubSides;
+    const size_t n = scan.uiNumSides;
+    for (; i <= iLast; ++i)
+    {
+        if (bFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
+            continue;
+        const int s = scan.piStarts[i];
+        const int e = i + 1 < scan.iNumElements ? scan.piStarts[i + 1] : scan.iNumConn;
+        if (s < 0 || e > scan.iNumConn || e - s < p)
+            return i;
+        unsigned int uSum = 0;
+        if (bPerNode)
+        {
+            const int* piCorners = scan.piConn + s;
+            // The connectivity a few elements on, asked for while the side
+            // loads of this one wait (a hint: nothing is read there).
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piCorners) + 512));
+            if constexpr (P > 0)
+            {
+                uSum = SumNodeSides(piCorners, pSides, n, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                {
+                    const size_t j = static_cast<unsigned int>(piCorners[k]);
+                    uSum += pSides[j < n ? j : n];
+                }
+            }
+        }
+        else
+        {
+            if (static_cast<size_t>(s) + static_cast<size_t>(p) > n)
+                return i;
+            if constexpr (P > 0)
+            {
+                uSum = SumElementNodeSides(pSides + s, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                    uSum += pSides[static_cast<size_t>(s) + k];
+            }
+        }
+        if (uSum != 0u && uSum != static_cast<unsigned int>(p))
+            return i;
+    }
+    return i;
+}
+
+using NextCandidateFn = int (*)(int, int, const SideScan&);
+
+template <int P>
+NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags)
+{
+    if (bPerNode)
+        return bFlags ? NextCandidate<P, true, true> : NextCandidate<P, true, false>;
+    return bFlags ? NextCandidate<P, false, true> : NextCandidate<P, false, false>;
+}
+
+NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags)
+{
+    switch (iNumCorners)
+    {
+        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags);
+        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags);
+        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags);
+        default: return PickNextCandidateOf<0>(bPerNode, bFlags);
+    }
+}
+
+// Per table type of at most eight corners and sixteen edges: for every set
+// of corners above (bit k for corner k) the mask of the edges whose ends lie
+// on different sides, as EvaluateElement finds them. Null for other types.
+const unsigned short* CutEdgeMasks(KRFEMElementType type)
+{
+    struct Tables
+    {
+        std::vector<unsigned short> masks[KRFEM_NUM_ELEMENT_TYPES];
+        Tables()
+        {
+            for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
+            {
+                if (t == KRFEM_POLYHEDRONS)
+                    continue;
+                const KRFEMElementDescription& desc = KRFEM_ELEMENT_DESCRIPTIONS[t];
+                const int p = desc.ubNumPrimaryNodes;
+                const int iNumEdges = KRFEMGetNumElementEdges(static_cast<KRFEMElementType>(t));
+                if (p > 8 || iNumEdges > 16 || (iNumEdges > 0 && !desc.pEdges))
+                    continue;
+                std::vector<unsigned short>& masks = this->masks[t];
+                masks.assign(static_cast<size_t>(1) << p, 0);
+                for (unsigned int uBits = 0; uBits < masks.size(); ++uBits)
+                    for (int j = 0; j < iNumEdges; ++j)
+                    {
+                        const int a = desc.pEdges[j].aubNodes[0];
+                        const int b = desc.pEdges[j].aubNodes[1];
+                        if (a < p && b < p && ((uBits >> a) & 1u) != ((uBits >> b) & 1u))
+                            masks[uBits] = static_cast<unsigned short>(masks[uBits] | (1u << j));
+                    }
+            }
+        }
+    };
+    static const Tables tables;
+    if (!KRFEMIsValidElementType(type) || tables.masks[type].empty())
+        return nullptr;
+    return tables.masks[type].data();
+}
+
+// A new framework array of the int values, taken as unsigned.
+zvl::ref<zvl::Array<unsigned int>> ToUIntArray(const KRIntArray& values)
+{
+    zvl::ref<zvl::Array<unsigned int>> result = new zvl::Array<unsigned int>(static_cast<size_t>(values.GetNumItems()));
+    const int* pIn = values.GetDataPtr();
+    unsigned int* pOut = result->ptr();
+    for (int i = 0; i < values.GetNumItems(); ++i)
+        pOut[i] = static_cast<unsigned int>(pIn[i]);
+    return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Cutting plane
+
+KRFeatureExtractionResult* KRDataFEMPart::ComputeCutPlane(const KRCutPlaneParameters& params,
+                                                          KRFEMResultMappingType scalarMapping,
+                                                          KRFEMResultMappingType vectorMapping, const KRNodes& nodes,
+                                                          const unsigned char* pubElementFlags,
+                                                          const KRRealArray* pafScalars, const KRVectorArray* paVectors,
+                                                          KRFEMResultMappingType contourMapping,
+                                                          const KRRealArray* pafContours) const
+{
+    if (!m_pNodes || !nodes.GetNodeArray())
+        return nullptr;
+    KRPlaneIntersector intersector(params, pafScalars, scalarMapping, pafContours, contourMapping, paVectors,
+                                   vectorMapping, nodes.GetNodeArray(), nodes.GetBoundingBox());
+    intersector.SetTolerance(1e-7);
+    unsigned char ubMask = 0;
+    unsigned char ubValue = 0;
+    params.GetElementVisibleMask(&ubMask, &ubValue);
+    std::unique_ptr<KRFeatureExtractionResult> pResult(new KRFeatureExtractionResult);
+    if (!ComputeIntersectionSurface(pResult.get(), &intersector, pubElementFlags, ubMask, ubValue))
+        return nullptr;
+    pResult->ComputeNodeAverageValues();
+    return pResult.release();
+}
+
+// ---------------------------------------------------------------------------
+// Polygon lists into a feature result
+
+namespace {
+
+// The values of the polygons as the result lays them out: element values
+// once per triangle and then once per line; element-node values per triangle
+// corner (the value at the corner's first occurrence in its polygon) and per
+// line end. Node values stay as they are, one per vertex.
+template <class Array, class T>
+class PolygonValueLayout
+{
+public:
+    PolygonValueLayout(const Array* paValues, KRFEMResultMappingType mapping, bool bLines)
+        : m_paValues(paValues), m_mapping(mapping), m_bLines(bLines)
+    {
+    }
+    bool Remaps() const
+    {
+        return m_paValues &&
+               (m_mapping == KRFEM_RESMAPPING_ELEMENT || m_mapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+    }
+    void Triangle(int iPolygon, int o, const int* piConn, int iNumConn, const int* piCorners)
+    {
+        if (!Remaps())
+            return;
+        if (m_mapping == KRFEM_RESMAPPING_ELEMENT)
+        {
+            m_aTriangles.AddGrow(At(iPolygon));
+            return;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            const int j = KRFindInt(piConn + o, iNumConn, piCorners[k], 1);
+            m_aTriangles.AddGrow(At(o + (j < 0 ? 0 : j)));
+        }
+    }
+    void Line(int iPolygon, int o)
+    {
+        if (!Remaps() || !m_bLines)
+            return;
+        if (m_mapping == KRFEM_RESMAPPING_ELEMENT)
+        {
+            m_aLines.AddGrow(At(iPolygon));
+            return;
+        }
+        m_aLines.AddGrow(At(o));
+        m_aLines.AddGrow(At(o + 1));
+    }
+    // The laid-out values as a new array (the caller owns it), or the
+    // values as they stood.
+    Array* Finish(Array* paOriginal)
+    {
+        if (!Remaps())
+            return paOriginal;
+        Array* paOut = new Array;
+        KRAppendValues(paOut, m_aTriangles.GetDataPtr(), m_aTriangles.GetNumItems());
+        KRAppendValues(paOut, m_aLines.GetDataPtr(), m_aLines.GetNumItems());
+        delete paOriginal;
+        return paOut;
+    }
+
+private:
+    T At(int i) const
+    {
+        return (i >= 0 && i < m_paValues->GetNumItems()) ? m_paValues->GetDataPtr()[i] : Undefined();
+    }
+    static T Undefined();
+
+    const Array* m_paValues;
+    KRFEMResultMappingType m_mapping;
+    bool m_bLines;
+    Array m_aTriangles;
+    Array m_aLines;
+};
+
+template <>
+double PolygonValueLayout<KRRealArray, double>::Undefined()
+{
+    return KR_UNDEFINED_REAL;
+}
+template <>
+KRVector PolygonValueLayout<KRVectorArray, KRVector>::Undefined()
+{
+    return KR_UNDEFINED_VECTOR;
+}
+
+KRDataPartScalarResult* MakeScalarResult(KRFEMResultMappingType mapping, KRRealArray* pafValues)
+{
+    KRDataPartScalarResult* pResult = new KRDataPartScalarResult;
+    pResult->SetResultMapping(mapping);
+    pResult->SetResults(pafValues);
+    return pResult;
+}
+
+} // namespace
+
+bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRes,
+                                               const KRSurfaceIntersector* pIntersector,
+                                               const unsigned char* pubElementFlags, unsigned char ubMask,
+                                               unsigned char ubValue) const
+{
+    ZVL_ASSERT_RETURN(pExtRes && pIntersector, false);
+    if (pIntersector->HasContours())
+        ZVL_ASSERT_RETURN(pIntersector->GetContourMapping() == KRFEM_RESMAPPING_NODES ||
+                              pIntersector->GetContourMapping() == KRFEM_RESMAPPING_ELEMENT_NODES,
+                          false);
+    std::unique_ptr<KRRealArray> pafScalars(pIntersector->HasScalars() ? new KRRealArray : nullptr);
+    std::unique_ptr<KRRealArray> pafContours(pIntersector->HasContours() ? new KRRealArray : nullptr);
+    std::unique_ptr<KRVectorArray> paVectors(pIntersector->HasVectors() ? new KRVectorArray : nullptr);
+    KRVectorArray aNodes;
+    KRIntArray aiConn;
+    KRUbyteArray aubNumVerts;
+    KRIntArray aiSources;
+    if (!FindIntersectionsAndGenSurf(*pIntersector, pubElementFlags, ubMask, ubValue, &aNodes, &aiConn, &aubNumVerts,
+                                     &aiSources, pafScalars.get(), paVectors.get(), pafContours.get()) ||
+        aubNumVerts.GetNumItems() == 0)
+        return false;
+
+    pExtRes->partInstanceID = KRPartInstanceID(GetPartID(), -1, -1);
+    pExtRes->SetVertexArray(KRZvlConvertApi::toVec3fArray(aNodes).p());
+
+    PolygonValueLayout<KRRealArray, double> scalars(pafScalars.get(), pIntersector->GetScalarMapping(), true);
+    PolygonValueLayout<KRVectorArray, KRVector> vectors(paVectors.get(), pIntersector->GetVectorMapping(), true);
+    PolygonValueLayout<KRRealArray, double> contours(pafContours.get(), pIntersector->GetContourMapping(), false);
+    KRIntArray aiTriangles;
+    KRIntArray aiTriangleSources;
+    KRIntArray aiLines;
+    KRIntArray aiLineSources;
+    // Read-only pointers: the writable ones would first value every
+    // reserved slot.
+    const int* piConn = static_cast<const KRIntArray&>(aiConn).GetDataPtr();
+    const unsigned char* pubNumVerts = static_cast<const KRUbyteArray&>(aubNumVerts).GetDataPtr();
+    const int* piSources = static_cast<const KRIntArray&>(aiSources).GetDataPtr();
+    const int iNumConn = aiConn.GetNumItems();
+    int o = 0;
+    for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
+    {
+        const int c = pubNumVerts[p];
+        if (o + c > iNumConn)
+            break;
+        const int iSource = piSources[p];
+        if (c == 2)
+        {
+            aiLines.AddGrow(piConn[o]);
+            aiLines.AddGrow(piConn[o + 1]);
+            aiLineSources.AddGrow(iSource);
+            scalars.Line(p, o);
+            vectors.Line(p, o);
+        }
+        else if (c > 2)
+        {
+            int aiClean[256];
+            const int iClean = KRCleanCollapsedPolygon(piConn + o, c, true, aiClean);
+            for (int k = 0; k + 2 < iClean; ++k)
+            {
+                const int aiTri[3] = {aiClean[0], aiClean[k + 1], aiClean[k + 2]};
+                KRAppendValues(&aiTriangles, aiTri, 3);
+                aiTriangleSources.AddGrow(iSource);
+                scalars.Triangle(p, o, piConn, c, aiTri);
+                vectors.Triangle(p, o, piConn, c, aiTri);
+                contours.Triangle(p, o, piConn, c, aiTri);
+            }
+        }
+        o += c;
+    }
+
+    if (aiTriangles.GetNumItems() > 0)
+    {
+        pExtRes->trianglesIndices = ToUIntArray(aiTriangles);
+        pExtRes->trianglesSourceElementIndices = ToUIntArray(aiTriangleSources);
+    }
+    if (aiLines.GetNumItems() > 0)
+    {
+        pExtRes->linesIndices = ToUIntArray(aiLines);
+        pExtRes->linesSourceElementIndices = ToUIntArray(aiLineSources);
+    }
+    if (pafScalars)
+        pExtRes->pDataScl = MakeScalarResult(pIntersector->GetScalarMapping(), scalars.Finish(pafScalars.release()));
+    if (pafContours)
+        pExtRes->pDataContour =
+            MakeScalarResult(pIntersector->GetContourMapping(), contours.Finish(pafContours.release()));
+    if (paVectors)
+    {
+        pExtRes->pDataVec = new KRDataPartVectorResult;
+        pExtRes->pDataVec->SetResultMapping(pIntersector->GetVectorMapping());
+        pExtRes->pDataVec->SetVectors(vectors.Finish(paVectors.release()));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// All elements
+
+bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& intersector,
+                                                const unsigned char* pubElementFlags, unsigned char ubMask,
+                                                unsigned char ubValue, KRVectorArray* paRetNodes,
+                                                KRIntArray* paiRetConn, KRUbyteArray* paubRetNumVertsInPoly,
+                                                KRIntArray* paiRetSourcElIndices, KRRealArray* pafRetScalars,
+                                                KRVectorArray* paRetVectors, KRRealArray* pafRetContours) const
+{
+    ZVL_ASSERT_RETURN(paRetNodes, false);
+    ZVL_ASSERT_RETURN(paiRetConn, false);
+    ZVL_ASSERT_RETURN(paubRetNumVertsInPoly, false);
+    ZVL_ASSERT_RETURN(paiRetSourcElIndices, false);
+    const int n = m_pElements ? m_pElements->GetNumElements() : 0;
+    if (n == 0)
+        return true;
+
+    const int g = std::max(n / 10, 10);
+    paRetNodes->Alloc(4 * g, 4 * g);
+    paiRetConn->Alloc(4 * g, 4 * g);
+    if (pafRetScalars)
+        pafRetScalars->Alloc(4 * g, 4 * g);
+    if (paRetVectors)
+        paRetVectors->Alloc(4 * g, 4 * g);
+    if (pafRetContours)
+        pafRetContours->Alloc(4 * g, 4 * g);
+    paubRetNumVertsInPoly->Alloc(g, g);
+    paiRetSourcElIndices->Alloc(g, g);
+
+    KRBox box;
+    // Without nodes the box stays reset; there is nothing to merge then.
+    static_cast<void>(intersector.GetNodesBoundingBox(&box));
+    const double d = box.LargestExtent() * intersector.GetRemoveDuplicateNodeDistThreshold();
+    const double d2 = d * d;
+    KRIsecVertexBuckets buckets;
+    buckets.Init(intersector.GetNumNodes());
+    intersector.ClassifyNodes();
+
+    const int c = std::min(n, 1000);
+    KRIsecSurfBuffer buffer;
+    buffer.Configure(pafRetScalars != nullptr, paRetVectors != nullptr, pafRetContours != nullptr);
+    buffer.Alloc(c / 2, 2 * c);
+    for (int s = 0; s < n;)
+    {
+        const int e = std::min(s + c, n - 1);
+        buffer.SetNumItemsZero();
+        int iMaxEdges = 0;
+        if (!FindIntersectionsAndGenSurfElementRange(intersector, s, e, pubElementFlags, ubMask, ubValue, &buffer,
+                                                     &iMaxEdges))
+            return false;
+        buffer.ExtractPolygonsNoDups(&buckets, d2, paRetNodes, paiRetConn, paubRetNumVertsInPoly,
+                                     paiRetSourcElIndices, intersector.GetScalarMapping(), pafRetScalars,
+                                     intersector.GetVectorMapping(), paRetVectors, intersector.GetContourMapping(),
+                                     pafRetContours);
+        s = e + 1;
+    }
+    return true;
+}
+
+bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceIntersector& intersector, int iFirstElIdx,
+                                                            int iLastElIdx, const unsigned char* pubElementFlags,
+                                                            unsigned char ubMask, unsigned char ubValue,
+                                                            KRIsecSurfBuffer* pBuffer,
+                                                            int* piMaxNumEdgesIntersected) const
+{
+    ZVL_ASSERT_RETURN(pBuffer, false);
+    ZVL_ASSERT_RETURN(piMaxNumEdgesIntersected, false);
+    ZVL_ASSERT_RETURN(m_pElements, false);
+    const int iNumElements = m_pElements->GetNumElements();
+    ZVL_ASSERT_RETURN(iFirstElIdx >= 0 && iFirstElIdx < iNumElements, false);
+    ZVL_ASSERT_RETURN(iLastElIdx >= 0 && iLastElIdx < iNumElements, false);
+    ZVL_ASSERT_RETURN(iFirstElIdx <= iLastElIdx, false);
+    *piMaxNumEdgesIntersected = 0;
+
+    // Most elements lie wholly on one side. For a block of one table type
+    // and sides per node or element node they are rejected here from the
+    // raw arrays, without a call per element; the others take the general
+    // path below, which repeats every check.
+    size_t uiNumSides = 0;
+    KRFEMResultMappingType sideMapping = KRFEM_RESMAPPING_NODES;
+    const unsigned char* pubSides = intersector.GetSides(&uiNumSides, &sideMapping);
+    const KRFEMElementType singleType = m_pElements->GetSingleElementType();
+    const bool bFastReject = pubSides && !m_pElements->GetElementTypes() && KRFEMIsValidElementType(singleType) &&
+                             singleType != KRFEM_POLYHEDRONS &&
+                             (sideMapping == KRFEM_RESMAPPING_NODES || sideMapping == KRFEM_RESMAPPING_ELEMENT_NODES);
+    // The scan sums the corners' sides; past 31 corners a sum could reach
+    // the guard byte's (no table type comes near).
+    const int p = bFastReject ? KRFEM_ELEMENT_DESCRIPTIONS[singleType].ubNumPrimaryNodes : 0;
+    const int* piStarts = m_pElements->GetElementStartsPtr();
+    const KRDataFEMElements& elements = *m_pElements;
+    const int* piConn = elements.GetElementNodes().GetDataPtr();
+    const int iNumConn = m_pElements->GetNumElementNodes();
+    const bool bPerNode = sideMapping == KRFEM_RESMAPPING_NODES;
+
+    const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
+                        iNumConn,        iNumElements, pubSides, uiNumSides, p};
+    const NextCandidateFn nextCandidate =
+        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr) : nullptr;
+
+    const PolygonContext ctx(intersector, *pBuffer);
+    std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
+    KRUbyteArray aubCutEdges;
+    auto cutElement = [&](int i, KRFEMElementType type, int iStart, const int* piCorners, int iNumCorners, int iMin,
+                          int k, int iMask, const unsigned char* pubCutEdges) {
+        *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
+        if (k < iMin)
+            return;
+        const int m = BuildElementPolygon(intersector, ctx, elements, i, type, iStart, piCorners, iNumCorners,
+                                          pubCutEdges, k, iMask, iMin, pCrossings.get(), pBuffer);
+        if (m >= iMin)
+        {
+            pBuffer->m_aubNumVertsInPoly.AddGrow(static_cast<unsigned char>(m));
+            pBuffer->m_aiSourceElements.AddGrow(i);
+        }
+    };
+    auto processElement = [&](int i) {
+        if (pubElementFlags && (pubElementFlags[i] & ubMask) != ubValue)
+            return;
+        KRFEMElementType type = KRFEM_NULL_ELEMENT;
+        int iStart = 0;
+        const int* piCorners = nullptr;
+        int iNumCorners = 0;
+        const bool bCorners = m_pElements->GetElementCorners(i, &type, &iStart, &piCorners, &iNumCorners);
+        if (bCorners && !intersector.MayCutElement(i, iStart, piCorners, iNumCorners))
+            return;
+        const int iMin = bCorners && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume ? 3 : 2;
+        int iMask = -1;
+        const int k = intersector.EvaluateElement(*m_pElements, i, &iMask, &aubCutEdges);
+        if (k < iMin || !bCorners)
+        {
+            *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
+            return;
+        }
+        const int iHardTabIndex = iMask;
+        if (type != KRFEM_POLYHEDRONS && (iHardTabIndex < 0 || iHardTabIndex >= KR_ELEMENTEDGE_HARDTAB_NUMENTRIES))
+        {
+            ZVL_ASSERT(iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES);
+            *piMaxNumEdgesIntersected = std::max(*piMaxNumEdgesIntersected, k);
+            return;
+        }
+        cutElement(i, type, iStart, piCorners, iNumCorners, iMin, k, iMask, aubCutEdges.GetDataPtr());
+    };
+
+    if (!nextCandidate)
+    {
+        for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
+            processElement(i);
+        return true;
+    }
+
+    // An intersector that finds cut edges from the sides lets the scan's
+    // candidates skip it: the corners' sides, read again, give the edge mask
+    // from a table of the block's type (the same edges EvaluateElement
+    // lists, in the same order). Candidates the scan could not vouch for, or
+    // with an undefined corner, take the general path.
+    const unsigned short* puEdgeMasks = intersector.EvaluatesBySides() ? CutEdgeMasks(singleType) : nullptr;
+    const int iMinOfType = KRFEM_ELEMENT_DESCRIPTIONS[singleType].bVolume ? 3 : 2;
+    auto processCandidate = [&](int i) {
+        const int s = piStarts[i];
+        const int e = i + 1 < iNumElements ? piStarts[i + 1] : iNumConn;
+        if (!puEdgeMasks || s < 0 || e > iNumConn || e - s < p)
+            return processElement(i);
+        unsigned int uBits = 0;
+        for (int c = 0; c < p; ++c)
+        {
+            const size_t j = bPerNode ? static_cast<unsigned int>(piConn[s + c]) : static_cast<size_t>(s) + c;
+            if (j >= uiNumSides || pubSides[j] > 1)
+                return processElement(i);
+            uBits |= static_cast<unsigned int>(pubSides[j]) << c;
+        }
+        const unsigned int uMask = puEdgeMasks[uBits];
+        unsigned char aubEdges[16];
+        int k = 0;
+        for (unsigned int u = uMask; u != 0; u &= u - 1)
+            aubEdges[k++] = static_cast<unsigned char>(__builtin_ctz(u));
+        cutElement(i, singleType, s, piConn + s, p, iMinOfType, k, static_cast<int>(uMask), aubEdges);
+    };
+
+    // The scan gathers a batch of candidates and asks for their corners'
+    // positions and values ahead; by the time the batch is cut they are in
+    // the cache instead of each cut edge waiting for memory. Candidates are
+    // cut in element order, as one by one.
+    constexpr int kBatch = 64;
+    int aiBatch[kBatch];
+    for (int i = iFirstElIdx; i <= iLastElIdx;)
+    {
+        int iNumBatch = 0;
+        for (; iNumBatch < kBatch; ++i)
+        {
+            i = nextCandidate(i, iLastElIdx, scan);
+            if (i > iLastElIdx)
+                break;
+            aiBatch[iNumBatch++] = i;
+            const int s = piStarts[i];
+            if (bPerNode && s >= 0 && s <= iNumConn - p)
+                intersector.PrefetchNodes(piConn + s, p);
+        }
+        for (int b = 0; b < iNumBatch; ++b)
+            processCandidate(aiBatch[b]);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// One element
+
+int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const KRSurfaceIntersector& intersector,
+                                                    int iElementIdx, const KRUbyteArray* paubEdgesIntersected,
+                                                    int iHardTabIndex, KRIsecSurfBuffer* pBuffer) const
+{
+    ZVL_ASSERT_RETURN(m_pElements, 0);
+    ZVL_ASSERT_RETURN(iElementIdx < m_pElements->GetNumElements(), 0);
+    ZVL_ASSERT_RETURN(pBuffer, 0);
+    ZVL_ASSERT_RETURN(paubEdgesIntersected, 0);
+    const int iNumEdgesIntersected = paubEdgesIntersected->GetNumItems();
+    ZVL_ASSERT_RETURN(iNumEdgesIntersected >= 2, 0);
+    KRFEMElementType type = KRFEM_NULL_ELEMENT;
+    int iStart = 0;
+    const int* piNodes = nullptr;
+    int iNumCorners = 0;
+    if (!m_pElements->GetElementCorners(iElementIdx, &type, &iStart, &piNodes, &iNumCorners))
+        return 0;
+    if (type != KRFEM_POLYHEDRONS)
+        ZVL_ASSERT_RETURN(iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES, 0);
+    const PolygonContext ctx(intersector, *pBuffer);
+    std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
+    return BuildElementPolygon(intersector, ctx, *m_pElements, iElementIdx, type, iStart, piNodes, iNumCorners,
+                               paubEdgesIntersected->GetDataPtr(), iNumEdgesIntersected, iHardTabIndex,
+                               iMinNumVertices, pCrossings.get(), pBuffer);
+}

@@ -1,3 +1,0 @@
-#include "Algorithms/KROElementExpansion.h"
-
-KRElementExpansion::~KRElementExpansion() = default;

@@ -1,0 +1,3 @@
+#include "DataModel/KROElementExpansion.h"
+
+KRElementExpansion::~KRElementExpansion() = default;

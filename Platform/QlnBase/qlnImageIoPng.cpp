@@ -1,0 +1,145 @@
+#include "qlnImageIoPng.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+namespace qln {
+
+namespace {
+
+// deflate expands one input byte to at most 1032 output bytes (a run of 258
+// coded in two bits, with block overhead): no PNG of n bytes holds more than
+// about 1032 * n bytes of rows. The margin covers a tiny file's headers.
+const unsigned long long PNG_IO_MAX_INFLATE_RATIO = 1032;
+const unsigned long long PNG_IO_INFLATE_MARGIN = 1 << 16;
+
+struct PngIoFile
+{
+    explicit PngIoFile(FILE* f) : file(f) {}
+    ~PngIoFile()
+    {
+        if (file) std::fclose(file);
+    }
+    bool close()
+    {
+        FILE* f = file;
+        file = nullptr;
+        return std::fclose(f) == 0;
+    }
+    FILE* file;
+};
+
+long long pngIoFileLength(FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long length = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+    return length;
+}
+
+// The rows decoded into the image; false (nothing allocated beyond what the
+// file can hold) when the header or the data are refused.
+bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Declared before setjmp so that a longjmp leaves nothing to destroy but
+    // what the catch block frees.
+    std::vector<png_bytep>* rows = new std::vector<png_bytep>;
+    if (!png || !info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        delete rows;
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const unsigned long long pixelBytes = 4ull * width * height;
+    if (width == 0 || height == 0 || pixelBytes > PNG_IO_MAX_INFLATE_RATIO * fileLength + PNG_IO_INFLATE_MARGIN)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        delete rows;
+        return false;
+    }
+    // Every colour type and depth to 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != 4ull * width)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        delete rows;
+        return false;
+    }
+    image->allocate(width, height);
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * y;
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    delete rows;
+    image->incrementVersion();
+    return true;
+}
+
+} // namespace
+
+PtrRef<Image> ImageIoPng::loadImage(const Str& fileName)
+{
+    PngIoFile file(std::fopen(fileName.c_str(), "rb"));
+    if (!file.file) return PtrRef<Image>();
+    const long long length = pngIoFileLength(file.file);
+    if (length <= 0) return PtrRef<Image>();
+    PtrRef<Image> image = new Image;
+    if (!pngIoDecode(file.file, static_cast<unsigned long long>(length), image.p())) return PtrRef<Image>();
+    return image;
+}
+
+bool ImageIoPng::saveImage(const Image& image, const Str& fileName)
+{
+    return !image.isEmpty() && saveRgba(fileName, image.rawPointer(), image.width(), image.height(), false);
+}
+
+bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
+                          bool bottomUp)
+{
+    if (!rgba || width == 0 || height == 0) return false;
+    PngIoFile file(std::fopen(fileName.c_str(), "wb"));
+    if (!file.file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.file);
+    const size_t byteCount = 4ull * width * height;
+    // An opaque picture (the usual one) is stored without its alpha bytes.
+    bool opaque = true;
+    for (size_t i = 3; i < byteCount && opaque; i += 4) opaque = rgba[i] == 255;
+    png_set_IHDR(png, info, width, height, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (unsigned int row = 0; row < height; ++row)
+    {
+        const unsigned int source = bottomUp ? height - 1 - row : row;
+        png_write_row(png, const_cast<png_bytep>(rgba + 4ull * width * source));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file.close();
+}
+
+} // namespace qln

@@ -1,0 +1,35 @@
+#pragma once
+
+// The core library's PNG codec over libpng: pictures such as situation
+// snapshots and rendered frames go to and come from PNG files here, so the
+// whole process writes PNG one way. Writing uses fast settings (one cheap
+// row filter, zlib's fastest level): rendered pictures have large areas of
+// one colour and still pack well. Reading is defensive, since a PNG file can
+// come from anywhere: the pixel buffer is sized only after the header's
+// dimensions were held against what the file's bytes can inflate to.
+
+#include "qlnImage.h"
+#include "qlnPtrRef.h"
+#include "qlnStr.h"
+
+#include <cstdint>
+
+namespace qln {
+
+class ImageIoPng
+{
+public:
+    // The picture of a PNG file as RGBA (grey, palette and 16-bit files are
+    // widened or narrowed to 8-bit RGBA); null when the file cannot be
+    // opened or decoded.
+    static PtrRef<Image> loadImage(const Str& fileName);
+    // Writes the image; an opaque image is stored as RGB. False for an empty
+    // image or when the file cannot be written.
+    [[nodiscard]] static bool saveImage(const Image& image, const Str& fileName);
+    // The same for width * height RGBA pixels, with rows from the top or,
+    // with bottomUp, from the bottom (as OpenGL reads them back).
+    [[nodiscard]] static bool saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
+                         bool bottomUp);
+};
+
+} // namespace qln

@@ -1,0 +1,513 @@
+// The whole-database KRFx writer on the model of the loading peer
+// (shared/peers/vtk_load.py 100): 1M hexahedra over 1.03M nodes on the unit
+// cube, 10 states of a node scalar s_k = |p - c| (1 + k/10) and a node
+// vector v_k = (p - c)(1 + k/10), in a native file, loaded through the
+// native reader and exported whole. Held against the least work its output
+// needs, in the same run:
+// - deflated (level 6) against zlib deflating the same node, element and
+//   value bytes at level 6, one entry each;
+// - stored against one fwrite of those bytes plus their crc32;
+// - the surface-only generator against ComputeNeighbourInformation alone on
+//   the same part.
+// The export runs with every state loaded by the caller (it then only
+// writes, which the floors measure) and with the caller holding state 1
+// alone (it then loads the others one by one through the native reader).
+// Counters: the archive's size, the most states the database held during
+// the export against the caller's, the resident peak beyond the start
+// against one loaded state (BM_LoadOneState; the zip kit writes each entry
+// of a new archive file as it comes and keeps none), and how many node and
+// element blocks the ten states that share one geometry got.
+
+#include "BenchFiles.h"
+#include "BenchHexGrid.h"
+#include "BenchMemory.h"
+
+#include "KRFxDatabaseExport/KROKRFxDatabaseExport.h"
+#include "KRFxDatabaseExport/KROKRFxDataFEMPartSurfaceGnerator.h"
+
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataState.h"
+#include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Database/KROStateSpec.h"
+#include "Foundation/KROError.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRONodes.h"
+#include "KRF/KROKRFElementBlock.h"
+#include "KRF/KROKRFNodeBlock.h"
+#include "KRF/KROKRFParser.h"
+#include "KRF/KROKRFTovrexGeometryBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
+#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
+#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
+#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
+#include "KRFx/KROKRFxInfoDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const int kDbExpCells = 100;
+const int kDbExpStates = 10;
+
+// The peer's node position and its offset from the centre.
+void DbExpNode(int iNode, float* pfPosition)
+{
+    const int m = kDbExpCells + 1;
+    const int i = iNode % m, j = (iNode / m) % m, k = iNode / (m * m);
+    pfPosition[0] = static_cast<float>(i) / kDbExpCells;
+    pfPosition[1] = static_cast<float>(j) / kDbExpCells;
+    pfPosition[2] = static_cast<float>(k) / kDbExpCells;
+}
+
+// The file: node block 1, element block 2 (part 2), one geometry step, and
+// per state s (0 .. 9, state s + 1) the scalar and the vector as *RESULTS
+// blocks listed by one scalar and one vector step block.
+bool DbExpWriteModel(const std::string& path)
+{
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    if (!writer.CreateOutputFile(true, false)) return false;
+    const int m = kDbExpCells + 1;
+    const int iNumNodes = m * m * m;
+    {
+        KRFNodeBlock nodes(&writer, 1);
+        KRVectorArray aNodes;
+        aNodes.Alloc(iNumNodes);
+        float p[3];
+        for (int n = 0; n < iNumNodes; ++n)
+        {
+            DbExpNode(n, p);
+            aNodes.Add(KRVector(p[0], p[1], p[2]));
+        }
+        nodes.SetNodes(aNodes, nullptr);
+        nodes.WriteBlock();
+    }
+    {
+        const int n = kDbExpCells;
+        std::vector<int> aiConnects(static_cast<size_t>(n) * n * n * 8);
+        size_t e = 0;
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i, e += 8) krbench::HexGridCellNodes(n, i, j, k, aiConnects.data() + e);
+        KRFElementBlock block(&writer, 2);
+        block.SetNodeBlockID(1);
+        block.SetPartID(2);
+        block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1);
+        block.WriteBlock();
+    }
+    {
+        KRFTovrexGeometryBlock geometry(&writer, 1);
+        auto* pStep = new KRFTovrexGeometryStep;
+        pStep->iStepNumber = 1;
+        pStep->iStateID = 1;
+        pStep->iGeometryID = 1;
+        pStep->aiElementBlockIDs.AddGrow(2);
+        geometry.AddStep(pStep);
+        geometry.WriteBlock();
+    }
+    KRFTovrexStateInfoBlock states(&writer, 1);
+    KRFTovrexScalarBlock scalar(&writer, 1);
+    KRFTovrexVectorBlock vector(&writer, 2);
+    scalar.SetName(KRString(L"s"));
+    vector.SetName(KRString(L"v"));
+    for (int s = 0; s < kDbExpStates; ++s)
+    {
+        auto* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = s + 1;
+        pInfo->m_iStepNumber = s + 1;
+        pInfo->m_fRefValue = static_cast<float>(s);
+        states.AddStateInfo(pInfo);
+        const float f = 1.0f + static_cast<float>(s) / 10.0f;
+        KRFResultBlock values(&writer, 100 + s);
+        values.SetMapToBlockID(1);
+        values.Allocate(iNumNodes, false, false);
+        KRFResultBlock vectors(&writer, 200 + s);
+        vectors.SetDimension(3);
+        vectors.SetMapToBlockID(1);
+        vectors.Allocate(iNumNodes, false, false);
+        float p[3];
+        for (int n = 0; n < iNumNodes; ++n)
+        {
+            DbExpNode(n, p);
+            const float d[3] = {p[0] - 0.5f, p[1] - 0.5f, p[2] - 0.5f};
+            values.AddResult(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f, -1);
+            vectors.AddResult(KRVector(d[0] * f, d[1] * f, d[2] * f), -1);
+        }
+        values.WriteBlock();
+        vectors.WriteBlock();
+        for (KRFResultStepBlock* pBlock :
+             {static_cast<KRFResultStepBlock*>(&scalar), static_cast<KRFResultStepBlock*>(&vector)})
+        {
+            auto* pStep = new KRFResultStepInfo;
+            pStep->iStepNumber = s + 1;
+            pStep->iStateID = s + 1;
+            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
+            pBlock->AddStep(pStep);
+        }
+    }
+    states.WriteBlock();
+    scalar.WriteBlock();
+    vector.WriteBlock();
+    writer.CloseOutputFile();
+    return true;
+}
+
+// A database that keeps the most states it held at once while it loads.
+class DbExpCountingDatabase : public KRDatabase
+{
+public:
+    explicit DbExpCountingDatabase(KRDataInterface* pInterface) : KRDatabase(pInterface) {}
+    using KRDatabase::AddState;
+    bool AddState(int iStateID, const KRStateSpec& spec, bool bForce, KRProgress* pProgress, KRError* pError) override
+    {
+        const bool bLoaded = KRDatabase::AddState(iStateID, spec, bForce, pProgress, pError);
+        m_iMostStates = std::max(m_iMostStates, GetNumStates());
+        return bLoaded;
+    }
+    int m_iMostStates = 0;
+};
+
+struct DbExpModel
+{
+    zvl::ref<DbExpCountingDatabase> database;
+    bool bOk = false;
+};
+
+DbExpModel& DbExpOpened()
+{
+    static DbExpModel model;
+    static bool bOpened = false;
+    if (bOpened) return model;
+    bOpened = true;
+    const std::string path = krbench::TempFile("db-export-hex" + std::to_string(kDbExpCells) + ".krfb");
+    if (krbench::FileSize(path) <= 0) krbench::WriteInChildProcess([&] { (void)DbExpWriteModel(path); });
+    model.database = new DbExpCountingDatabase(new KRDataKRFInterface);
+    model.database->SetID(1);
+    model.database->SetFilename(KRString(path.c_str()));
+    KRError error;
+    model.bOk = model.database->Open(nullptr, &error) && model.database->GetMetaData()->GetStates().GetSize() == kDbExpStates;
+    return model;
+}
+
+// The bytes the file's entries hold: node positions and connectivity as
+// stored, and each state's scalar, vector and displaced positions, one
+// entry each.
+struct DbExpBytes
+{
+    std::vector<std::vector<float>> floatEntries;
+    std::vector<int> connects;
+    size_t Total() const
+    {
+        size_t n = connects.size() * 4;
+        for (const auto& e : floatEntries) n += e.size() * 4;
+        return n;
+    }
+};
+
+const DbExpBytes& DbExpEntryBytes()
+{
+    static DbExpBytes bytes;
+    if (!bytes.connects.empty()) return bytes;
+    const int m = kDbExpCells + 1;
+    const int iNumNodes = m * m * m;
+    std::vector<float> nodes(static_cast<size_t>(iNumNodes) * 3);
+    for (int n = 0; n < iNumNodes; ++n) DbExpNode(n, nodes.data() + 3 * static_cast<size_t>(n));
+    for (int s = 0; s < kDbExpStates; ++s)
+    {
+        const float f = 1.0f + static_cast<float>(s) / 10.0f;
+        std::vector<float> scalar(static_cast<size_t>(iNumNodes));
+        std::vector<float> vector(static_cast<size_t>(iNumNodes) * 3);
+        for (size_t n = 0; n < static_cast<size_t>(iNumNodes); ++n)
+        {
+            const float d[3] = {nodes[3 * n] - 0.5f, nodes[3 * n + 1] - 0.5f, nodes[3 * n + 2] - 0.5f};
+            scalar[n] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f;
+            for (int c = 0; c < 3; ++c) vector[3 * n + static_cast<size_t>(c)] = d[c] * f;
+        }
+        // The native reader offers a node vector as a displacement too
+        // (the file has no displacement of its own): the export writes the
+        // displaced positions.
+        std::vector<float> displaced(vector.size());
+        for (size_t i = 0; i < vector.size(); ++i) displaced[i] = nodes[i] + vector[i];
+        bytes.floatEntries.push_back(std::move(scalar));
+        bytes.floatEntries.push_back(std::move(vector));
+        bytes.floatEntries.push_back(std::move(displaced));
+    }
+    bytes.floatEntries.push_back(std::move(nodes));
+    const int c = kDbExpCells;
+    bytes.connects.resize(static_cast<size_t>(c) * c * c * 8);
+    size_t e = 0;
+    for (int k = 0; k < c; ++k)
+        for (int j = 0; j < c; ++j)
+            for (int i = 0; i < c; ++i, e += 8) krbench::HexGridCellNodes(c, i, j, k, bytes.connects.data() + e);
+    return bytes;
+}
+
+void DbExpSetBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(DbExpEntryBytes().Total()));
+}
+
+// Node and element blocks in the written database.
+int DbExpGeometryBlocks(const std::string& path)
+{
+    KRFxAccess access;
+    KRFxInfoDatabase info;
+    if (!access.Open(KRString(path.c_str()), KR_ZIP_OPEN_READ_ONLY) || !access.GetDatabase(0, &info)) return -1;
+    KRFxDatabase database(&access);
+    if (!database.Parse(info.m_sPath, nullptr)) return -1;
+    return database.GetNumBlocks(KRFX_BLOCK_NODES) + database.GetNumBlocks(KRFX_BLOCK_ELEMENTS);
+}
+
+// Exports the whole database; the caller holds state 1 (as a host that
+// shows it would), or every state when bAllLoaded (then the export loads
+// nothing and only writes).
+void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bAllLoaded)
+{
+    DbExpModel& model = DbExpOpened();
+    if (!model.bOk)
+    {
+        state.SkipWithError("model not loaded");
+        return;
+    }
+    (void)DbExpEntryBytes();
+    KRResultIDArray scalars, vectors;
+    scalars.AddGrow(KRResultID(1, -1));
+    vectors.AddGrow(KRResultID(2, -1));
+    KRStateSpec results;
+    results.m_paScalarResultIDs = &scalars;
+    results.m_paVectorResultIDs = &vectors;
+    KRError error;
+    for (int s = 1; s <= kDbExpStates; ++s)
+    {
+        const bool bHold = s == 1 || bAllLoaded;
+        if (bHold && !model.database->AddState(s, results, false, nullptr, &error))
+        {
+            state.SkipWithError("state not loaded");
+            return;
+        }
+        if (!bHold) (void)model.database->DeleteStateByID(s);
+    }
+    const int iCallerStates = model.database->GetNumStates();
+    const std::string path = krbench::TempFile("db-export-bench.krfx");
+    krbench::ResidentMeter meter;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        model.database->m_iMostStates = 0;
+        meter.Begin();
+        state.ResumeTiming();
+        KRFxDatabaseExport writer;
+        writer.GetExportSettings()->m_iCompressionLevel = iLevel;
+        writer.GetExportSettings()->m_bExportSurfaceOnly = bSurfaceOnly;
+        // The console lines are not what is measured.
+        std::fflush(stdout);
+        const int iSaved = dup(1);
+        const int iNull = open("/dev/null", O_WRONLY);
+        dup2(iNull, 1);
+        const bool bWritten = writer.Export(model.database.p(), KRString(path.c_str()));
+        std::fflush(stdout);
+        dup2(iSaved, 1);
+        close(iSaved);
+        close(iNull);
+        state.PauseTiming();
+        meter.End();
+        state.ResumeTiming();
+        if (!bWritten)
+        {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+    state.counters["caller_states"] = iCallerStates;
+    state.counters["most_states"] = model.database->m_iMostStates;
+    state.counters["peak_MB"] = meter.PeakBytes() / 1e6;
+    state.counters["geometry_blocks"] = DbExpGeometryBlocks(path);
+    DbExpSetBytes(state);
+}
+
+// Arguments: compression level, whether the caller holds every state.
+void BM_DatabaseExport(benchmark::State& state)
+{
+    DbExpExport(state, static_cast<int>(state.range(0)), false, state.range(1) != 0);
+}
+BENCHMARK(BM_DatabaseExport)
+    ->Args({6, 1})
+    ->Args({0, 1})
+    ->Args({6, 0})
+    ->Args({0, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first export of a fresh process, which pays the first touch of the
+// memory it takes: run each alone (--benchmark_filter=Cold/...).
+void BM_DatabaseExportCold(benchmark::State& state)
+{
+    DbExpExport(state, static_cast<int>(state.range(0)), false, state.range(1) != 0);
+}
+BENCHMARK(BM_DatabaseExportCold)->Args({6, 1})->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DatabaseExportSurfaceOnly(benchmark::State& state)
+{
+    DbExpExport(state, 6, true, true);
+}
+BENCHMARK(BM_DatabaseExportSurfaceOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One state loaded alone: what the "one more state" of the export costs.
+void BM_LoadOneState(benchmark::State& state)
+{
+    DbExpModel& model = DbExpOpened();
+    if (!model.bOk)
+    {
+        state.SkipWithError("model not loaded");
+        return;
+    }
+    KRResultIDArray ids;
+    ids.AddGrow(KRResultID(1, -1));
+    KRResultIDArray vectors;
+    vectors.AddGrow(KRResultID(2, -1));
+    KRStateSpec spec;
+    spec.m_paScalarResultIDs = &ids;
+    spec.m_paVectorResultIDs = &vectors;
+    krbench::ResidentMeter meter;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        (void)model.database->DeleteStateByID(5);
+        meter.Begin();
+        state.ResumeTiming();
+        KRError error;
+        benchmark::DoNotOptimize(model.database->AddState(5, spec, false, nullptr, &error));
+        state.PauseTiming();
+        meter.End();
+        state.ResumeTiming();
+    }
+    (void)model.database->DeleteStateByID(5);
+    state.counters["state_MB"] = meter.HeldBytes() / 1e6;
+}
+BENCHMARK(BM_LoadOneState)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floor of the deflated file: zlib at level 6 on every entry's bytes.
+void BM_DatabaseExportZlibFloor(benchmark::State& state)
+{
+    const DbExpBytes& bytes = DbExpEntryBytes();
+    std::vector<unsigned char> out(compressBound(static_cast<uLong>(bytes.connects.size() * 4)) + 1024);
+    for (auto _ : state)
+    {
+        const auto deflate = [&](const void* pData, size_t nBytes) {
+            uLongf outSize = static_cast<uLongf>(out.size());
+            compress2(out.data(), &outSize, static_cast<const Bytef*>(pData), static_cast<uLong>(nBytes), 6);
+            benchmark::DoNotOptimize(outSize);
+        };
+        for (const std::vector<float>& entry : bytes.floatEntries) deflate(entry.data(), entry.size() * 4);
+        deflate(bytes.connects.data(), bytes.connects.size() * 4);
+    }
+    DbExpSetBytes(state);
+}
+BENCHMARK(BM_DatabaseExportZlibFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floor of the stored file: one fwrite of the bytes and their crc32.
+void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
+{
+    const DbExpBytes& bytes = DbExpEntryBytes();
+    const std::string path = krbench::TempFile("db-export-bench-floor.dat");
+    for (auto _ : state)
+    {
+        std::FILE* pFile = std::fopen(path.c_str(), "wb");
+        if (!pFile)
+        {
+            state.SkipWithError("cannot write");
+            return;
+        }
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (const std::vector<float>& entry : bytes.floatEntries)
+        {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(entry.data()), static_cast<uInt>(entry.size() * 4));
+            std::fwrite(entry.data(), 4, entry.size(), pFile);
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.connects.data()),
+                    static_cast<uInt>(bytes.connects.size() * 4));
+        std::fwrite(bytes.connects.data(), 4, bytes.connects.size(), pFile);
+        std::fclose(pFile);
+        benchmark::DoNotOptimize(crc);
+    }
+    DbExpSetBytes(state);
+}
+BENCHMARK(BM_DatabaseExportFwriteCrcFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The hexahedra of the loaded state 1, their neighbour table dropped before
+// every iteration.
+KRDataFEMPart* DbExpPart()
+{
+    DbExpModel& model = DbExpOpened();
+    KRStateSpec none;
+    KRError error;
+    if (!model.bOk || !model.database->AddState(1, none, false, nullptr, &error)) return nullptr;
+    KRDataState* pState = model.database->GetStateByID(1);
+    KRDataFEMModel* pModel = pState ? pState->GetFEMModel(0) : nullptr;
+    return pModel && pModel->GetGeometry() ? pModel->GetGeometry()->GetPart(0) : nullptr;
+}
+
+void BM_SurfaceGenerator(benchmark::State& state)
+{
+    KRDataFEMPart* pPart = DbExpPart();
+    if (!pPart || !pPart->GetElements())
+    {
+        state.SkipWithError("no part");
+        return;
+    }
+    int iFaces = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pPart->GetElements()->DeleteNeighbourInformation();
+        state.ResumeTiming();
+        KRFxDataFEMPartSurfaceGnerator generator(pPart);
+        KRIntArray map;
+        generator.populateMap(&map, KRFEM_RESMAPPING_NODES);
+        iFaces = generator.elementCount();
+        benchmark::DoNotOptimize(map.GetNumItems());
+    }
+    state.counters["faces"] = iFaces;
+}
+BENCHMARK(BM_SurfaceGenerator)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floor of the generator: the neighbour computation alone.
+void BM_SurfaceGeneratorNeighbourFloor(benchmark::State& state)
+{
+    KRDataFEMPart* pPart = DbExpPart();
+    if (!pPart || !pPart->GetElements())
+    {
+        state.SkipWithError("no part");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pPart->GetElements()->DeleteNeighbourInformation();
+        state.ResumeTiming();
+        pPart->GetElements()->ComputeNeighbourInformation();
+    }
+}
+BENCHMARK(BM_SurfaceGeneratorNeighbourFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

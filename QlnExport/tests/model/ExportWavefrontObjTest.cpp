@@ -1,0 +1,465 @@
+// The OBJ, MTL and legend PNG files of a frame, read back as text and held
+// against what the visualization query gives for every part.
+
+#include "ExportShellModel.h"
+
+#include "Obj/qlnExpExportWavefrontObj_p.h"
+#include "qlnExpExportWavefrontObj.h"
+
+#include "qlnUgCuttingPlane.h"
+#include "qlnUgPartSettings.h"
+#include "qlnUgVisualizationPartQuery.h"
+
+#include "qlnCoreComponent.h"
+
+#include "AssertTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace qln;
+
+namespace {
+
+std::string objTestDir(const std::string& name)
+{
+    const std::string dir = ::testing::TempDir() + "objexport-" + name + "/";
+    (void)std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    return dir;
+}
+
+std::string objReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool objExists(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file) std::fclose(file);
+    return file != nullptr;
+}
+
+std::vector<std::string> objLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// One group of an OBJ file as written: its group line, material and the
+// lines of each kind in order.
+struct ObjGroup
+{
+    std::string groupLine;
+    std::string material;
+    std::vector<std::string> vertices, textures, normals, faces;
+    std::string order; // one letter per line after the group line
+};
+
+std::vector<ObjGroup> objGroups(const std::vector<std::string>& lines)
+{
+    std::vector<ObjGroup> groups;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("g ", 0) == 0)
+        {
+            groups.emplace_back();
+            groups.back().groupLine = line;
+            continue;
+        }
+        if (groups.empty() || line.empty()) continue;
+        ObjGroup& g = groups.back();
+        if (line.rfind("usemtl ", 0) == 0) g.material = line.substr(7), g.order += 'm';
+        else if (line.rfind("v ", 0) == 0) g.vertices.push_back(line), g.order += 'v';
+        else if (line.rfind("vt ", 0) == 0) g.textures.push_back(line), g.order += 't';
+        else if (line.rfind("vn ", 0) == 0) g.normals.push_back(line), g.order += 'n';
+        else if (line.rfind("f ", 0) == 0) g.faces.push_back(line), g.order += 'f';
+        else g.order += '?';
+    }
+    return groups;
+}
+
+std::string objG(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string objVertexLine(const char* word, const Vec3d& v)
+{
+    return std::string(word) + " " + objG(v.x()) + " " + objG(v.y()) + " " + objG(v.z()) + " ";
+}
+
+// The PNG's width and height from its header.
+std::pair<unsigned, unsigned> objPngSize(const std::string& path)
+{
+    const std::string bytes = objReadText(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        return (unsigned(uint8_t(bytes[at])) << 24) | (unsigned(uint8_t(bytes[at + 1])) << 16) |
+               (unsigned(uint8_t(bytes[at + 2])) << 8) | unsigned(uint8_t(bytes[at + 3]));
+    };
+    return {be(16), be(20)};
+}
+
+std::string objHeader()
+{
+    return std::string("# Wavefront OBJ exported by Quillon Studio Modules ") + CoreComponent::versionString();
+}
+
+// Runs a check script with Debian's python3; its output (first line "ok"
+// when the file passed).
+std::string objRunScript(const std::string& script, const std::string& arguments)
+{
+    const std::string command =
+            std::string("/usr/bin/python3 ") + QLN_EXPORT_TEST_SCRIPTS + "/" + script + " " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "cannot run " + command;
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    if (status != 0) output += "(exit status " + std::to_string(status) + ")";
+    return output;
+}
+
+// VTK's OBJ reader on the file, against the query's triangles of the parts
+// whose surfaces the file holds, in order (textured ones with their texture
+// coordinates); then the text rules.
+void objCheckWithReaders(const std::string& objPath, ug::UnstructGridModel* model,
+                         const std::vector<std::pair<int, bool>>& surfaces)
+{
+    std::ostringstream expected;
+    size_t triangles = 0;
+    std::ostringstream corners;
+    for (const std::pair<int, bool>& surface : surfaces)
+    {
+        ug::VisualizationPartQuery query(model, 0, 0, surface.first);
+        std::vector<unsigned int> indices;
+        std::vector<Vec3d> vertices, normals;
+        std::vector<Vec2f> textures;
+        query.visibleIndexedTriangles(&indices, &vertices);
+        query.visibleNodesNormals(&normals);
+        if (surface.second) query.visibleNodesTextureCoordinates(&textures);
+        triangles += indices.size() / 3;
+        for (unsigned int i : indices)
+        {
+            corners.precision(9);
+            corners << vertices[i].x() << ' ' << vertices[i].y() << ' ' << vertices[i].z() << ' ' << normals[i].x()
+                    << ' ' << normals[i].y() << ' ' << normals[i].z() << ' ';
+            if (surface.second)
+                corners << textures[i].x() << ' ' << textures[i].y() << '\n';
+            else
+                corners << "- -\n";
+        }
+    }
+    const std::string expectedPath = objPath + ".expected";
+    std::ofstream(expectedPath) << triangles << '\n' << corners.str();
+    const std::string vtk = objRunScript("obj_vtk_check.py", "'" + objPath + "' '" + expectedPath + "'");
+    EXPECT_EQ(0u, vtk.rfind("ok ", 0)) << vtk;
+    const std::string text = objRunScript("obj_text_check.py", "'" + objPath + "'");
+    EXPECT_EQ(0u, text.rfind("ok ", 0)) << text;
+}
+
+} // namespace
+
+TEST(ExportWavefrontObj, PartsBecomeGroupsNumberedAcrossTheFileWithSharedMaterials)
+{
+    exptest::ShellModel m({{3, 2, 1, 0}, {4, 1, 1, 1}, {5, 1, 1, 2}});
+    for (int id : {3, 4}) m.model->partSettings(0, id)->setColor(Color3f(1, 0, 0));
+    m.model->partSettings(0, 5)->setColor(Color3f(0, 0, 1));
+    m.model->partSettings(0, 5)->setOpacity(0.5f);
+    m.namePart(4, "two\nlines");
+    ASSERT_TRUE(m.update(false));
+
+    const std::string dir = objTestDir("colours");
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    ASSERT_TRUE(exporter.save(Str(dir + "shells.obj")));
+    const std::vector<std::string> lines = objLines(objReadText(dir + "shells.obj"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(objHeader(), lines[0]);
+    EXPECT_EQ("", lines[1]);
+    EXPECT_EQ("mtllib shells.mtl", lines[2]);
+
+    const std::vector<ObjGroup> groups = objGroups(lines);
+    ASSERT_EQ(3u, groups.size());
+    EXPECT_EQ("g GeoIndex=0 DrawStyle=Triangles PartID=3 PartName=\"Part Id: 3\"", groups[0].groupLine);
+    EXPECT_EQ("g GeoIndex=0 DrawStyle=Triangles PartID=4 PartName=\"two lines\"", groups[1].groupLine)
+            << "a line break in a name would end the group line";
+    EXPECT_EQ("Color_4278190335", groups[0].material);
+    EXPECT_EQ(groups[0].material, groups[1].material) << "same colour and opacity, one material";
+    EXPECT_EQ("Color_65407", groups[2].material) << "blue 255, alpha 127";
+
+    uint32_t vertexOffset = 0;
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const ObjGroup& g = groups[i];
+        ug::VisualizationPartQuery query(m.model.p(), 0, 0, 3 + int(i));
+        std::vector<unsigned int> indices;
+        std::vector<Vec3d> vertices, normals;
+        query.visibleIndexedTriangles(&indices, &vertices);
+        query.visibleNodesNormals(&normals);
+        const std::string order = "m" + std::string(vertices.size(), 'v') + std::string(normals.size(), 'n') +
+                                  std::string(indices.size() / 3, 'f');
+        EXPECT_EQ(order, g.order);
+        ASSERT_EQ(vertices.size(), g.vertices.size());
+        for (size_t v = 0; v < vertices.size(); ++v)
+        {
+            EXPECT_EQ(objVertexLine("v", vertices[v]), g.vertices[v]);
+            EXPECT_EQ(objVertexLine("vn", normals[v]), g.normals[v]);
+        }
+        for (size_t f = 0; f < indices.size() / 3; ++f)
+        {
+            std::string face = "f";
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint32_t n = indices[3 * f + c] + 1 + vertexOffset;
+                face += " " + std::to_string(n) + "//" + std::to_string(n);
+            }
+            EXPECT_EQ(face, g.faces[f]);
+        }
+        vertexOffset += uint32_t(vertices.size());
+    }
+
+    const std::string mtl = objReadText(dir + "shells.mtl");
+    EXPECT_EQ("# Wavefront MTL exported by Quillon Studio Modules " + std::string(CoreComponent::versionString()) +
+                      "\n\nnewmtl Color_4278190335\nKd 1 0 0\n\nnewmtl Color_65407\nKd 0 0 1\n",
+              mtl)
+            << "colour materials once each, in name order";
+    objCheckWithReaders(dir + "shells.obj", m.model.p(), {{3, false}, {4, false}, {5, false}});
+}
+
+TEST(ExportWavefrontObj, FringesGiveATextureMaterialWithASquareLegendWrittenOnce)
+{
+    exptest::ShellModel m({{3, 1, 1, 0}, {4, 2, 1, 1}, {5, 1, 1, 2}});
+    m.model->partSettings(0, 3)->setFringesVisible(false);
+    ASSERT_TRUE(m.update(true));
+
+    const std::string dir = objTestDir("fringes");
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    ASSERT_TRUE(exporter.save(Str(dir + "result.final.obj")));
+    EXPECT_TRUE(objExists(dir + "result.mtl")) << "the base name ends at the first dot";
+    const std::vector<ObjGroup> groups = objGroups(objLines(objReadText(dir + "result.final.obj")));
+    ASSERT_EQ(3u, groups.size());
+    EXPECT_EQ(0u, groups[0].textures.size());
+    EXPECT_EQ("result_Scalar1", groups[1].material);
+    EXPECT_EQ("result_Scalar1", groups[2].material);
+
+    // Corners: the first group vertex//normal, the next ones
+    // vertex/texture/normal with texture numbers from 1.
+    EXPECT_EQ(0u, groups[0].faces[0].find("f 1//1 ")) << groups[0].faces[0];
+    ug::VisualizationPartQuery query(m.model.p(), 0, 0, 4);
+    std::vector<unsigned int> indices;
+    std::vector<Vec3d> vertices;
+    std::vector<Vec2f> textures;
+    query.visibleIndexedTriangles(&indices, &vertices);
+    query.visibleNodesTextureCoordinates(&textures);
+    ASSERT_EQ(vertices.size(), groups[1].textures.size());
+    for (size_t v = 0; v < textures.size(); ++v)
+        EXPECT_EQ("vt " + objG(textures[v].x()) + " " + objG(textures[v].y() / 2) + " ", groups[1].textures[v]);
+    const size_t first = indices[0] + 1;
+    const size_t before = groups[0].vertices.size();
+    EXPECT_EQ(0u, groups[1].faces[0].find("f " + std::to_string(first + before) + "/" + std::to_string(first) + "/" +
+                                          std::to_string(first + before) + " "))
+            << groups[1].faces[0];
+    EXPECT_EQ("m" + std::string(vertices.size(), 'v') + std::string(vertices.size(), 't') +
+                      std::string(vertices.size(), 'n') + std::string(indices.size() / 3, 'f'),
+              groups[1].order);
+    const std::string mtl = objReadText(dir + "result.mtl");
+    EXPECT_NE(std::string::npos, mtl.find("\nnewmtl result_Scalar1\nmap_Kd result_Scalar1.png\n")) << mtl;
+    EXPECT_EQ(std::string::npos, mtl.find("map_Kd", mtl.find("map_Kd") + 1)) << "one texture material";
+
+    PtrRef<Image> legend = new Image;
+    query.fringesLegendTextureImage(legend.p());
+    const std::pair<unsigned, unsigned> size = objPngSize(dir + "result_Scalar1.png");
+    EXPECT_EQ(legend->width(), size.first);
+    EXPECT_EQ(legend->width(), size.second) << "square";
+    objCheckWithReaders(dir + "result.final.obj", m.model.p(), {{3, false}, {4, true}, {5, true}});
+}
+
+TEST(ExportWavefrontObj, CutSurfacesCarryNoNormalsAndFollowThePlaneMaterial)
+{
+    exptest::ShellModel m({}, false, true);
+    PtrRef<ug::CuttingPlane> plain = new ug::CuttingPlane;
+    plain->setPoint(Vec3d(0.5, 0.5, 2.5));
+    plain->setNormal(Vec3d(0, 0, 1));
+    plain->setPlaneSurfaceVisible(true);
+    plain->setComputeFromVisibleParts(false);
+    plain->setUseSourcePartColor(false);
+    plain->setSurfaceColor(Color3f(0, 1, 0));
+    m.model->addCuttingPlane(plain.p());
+    PtrRef<ug::CuttingPlane> fringed = new ug::CuttingPlane;
+    fringed->setPoint(Vec3d(0.5, 0.5, 2.5));
+    fringed->setNormal(Vec3d(1, 0, 0));
+    fringed->setPlaneSurfaceVisible(true);
+    fringed->setComputeFromVisibleParts(false);
+    fringed->setMapScalarResultId(1);
+    m.model->addCuttingPlane(fringed.p());
+    m.model->partSettings(0, 20)->setVisible(false);
+    ASSERT_TRUE(m.update(false));
+
+    const std::string dir = objTestDir("cuts");
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    ASSERT_TRUE(exporter.save(Str(dir + "cut.obj")));
+    const std::vector<ObjGroup> groups = objGroups(objLines(objReadText(dir + "cut.obj")));
+    ASSERT_EQ(2u, groups.size()) << "a hidden part still gets its cut groups";
+    EXPECT_EQ("g GeoIndex=0 DrawStyle=Triangles PartID=20 PartName=\"Part Id: 20\" CuttingPlaneIdx=\"0\"", groups[0].groupLine);
+    EXPECT_EQ("g GeoIndex=0 DrawStyle=Triangles PartID=20 PartName=\"Part Id: 20\" CuttingPlaneIdx=\"1\"", groups[1].groupLine);
+    EXPECT_EQ("Color_16711935", groups[0].material) << "green, opaque";
+    EXPECT_EQ("cut_Scalar1", groups[1].material);
+    for (const ObjGroup& g : groups) EXPECT_TRUE(g.normals.empty());
+    ASSERT_FALSE(groups[0].faces.empty());
+    EXPECT_EQ(std::string::npos, groups[0].faces[0].find('/')) << groups[0].faces[0];
+    const size_t firstVertex = groups[0].vertices.size() + 1;
+    ASSERT_FALSE(groups[1].faces.empty());
+    EXPECT_NE(std::string::npos, groups[1].faces[0].find("/")) << groups[1].faces[0];
+    EXPECT_EQ(std::string::npos, groups[1].faces[0].find("//")) << groups[1].faces[0];
+    EXPECT_EQ(groups[1].vertices.size(), groups[1].textures.size());
+    // Vertex numbers continue after the first cut; texture numbers start at 1.
+    std::istringstream corners(groups[1].faces[0].substr(2));
+    std::string corner;
+    while (corners >> corner)
+    {
+        const size_t slash = corner.find('/');
+        const unsigned long v = std::stoul(corner.substr(0, slash));
+        const unsigned long t = std::stoul(corner.substr(slash + 1));
+        EXPECT_GE(v, firstVertex);
+        EXPECT_EQ(v - groups[0].vertices.size(), t);
+    }
+    const std::pair<unsigned, unsigned> size = objPngSize(dir + "cut_Scalar1.png");
+    EXPECT_GT(size.first, 0u);
+    EXPECT_EQ(size.first, size.second);
+    const std::string text = objRunScript("obj_text_check.py", "'" + dir + "cut.obj'");
+    EXPECT_EQ(0u, text.rfind("ok 2 groups", 0)) << text;
+}
+
+TEST(ExportWavefrontObj, NothingVisibleMakesNoFiles)
+{
+    exptest::ShellModel m({{3, 1, 1, 0}}, true);
+    m.model->partSettings(0, 3)->setVisible(false);
+    m.model->partSettings(0, 9)->setDrawStyle(ug::PartSettings::LINES);
+    ASSERT_TRUE(m.update(false));
+    const std::string dir = objTestDir("nothing");
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    EXPECT_FALSE(exporter.save(Str(dir + "none.obj")));
+    EXPECT_FALSE(objExists(dir + "none.obj"));
+    EXPECT_FALSE(objExists(dir + "none.mtl"));
+}
+
+// The numbers are the C locale's whatever the process locale says.
+TEST(ExportWavefrontObj, NumbersKeepTheDecimalPointUnderADecimalCommaLocale)
+{
+    exptest::ShellModel m({{3, 1, 1, 0.25}});
+    ASSERT_TRUE(m.update(true));
+    const std::string dir = objTestDir("locale");
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale here";
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    const bool saved = exporter.save(Str(dir + "comma.obj"));
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_TRUE(saved);
+    const std::string text = objReadText(dir + "comma.obj");
+    EXPECT_NE(std::string::npos, text.find("v 0 0 0.25 \n")) << text;
+    EXPECT_EQ(std::string::npos, text.find(',')) << text;
+    objCheckWithReaders(dir + "comma.obj", m.model.p(), {{3, true}});
+}
+
+TEST(ExportWavefrontObj, FilesThatCannotBeWrittenAnswerFalse)
+{
+    exptest::ShellModel m({{3, 30, 30, 0}});
+    ASSERT_TRUE(m.update(true));
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    EXPECT_FALSE(exporter.save(Str(objTestDir("missing") + "no/such/folder/x.obj")));
+
+    std::FILE* probe = std::fopen("/dev/full", "wb");
+    if (!probe) GTEST_SKIP() << "no /dev/full here";
+    std::fclose(probe);
+    // Each of the three files in turn on a full disk.
+    const char* const names[] = {"full.obj", "full.mtl", "full_Scalar1.png"};
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        const std::string dir = objTestDir(std::string("full-") + name);
+        ASSERT_EQ(0, symlink("/dev/full", (dir + name).c_str()));
+        EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
+    }
+}
+
+TEST(ExportWavefrontObj, ColourNamesPackTheTruncatedChannels)
+{
+    EXPECT_EQ("Color_4278190335", exp::ExportWavefrontObjPrivate::colorName(Color4f(1, 0, 0, 1)));
+    EXPECT_EQ("Color_2139062143", exp::ExportWavefrontObjPrivate::colorName(Color4f(0.5f, 0.5f, 0.5f, 0.5f)));
+    EXPECT_EQ("Color_0", exp::ExportWavefrontObjPrivate::colorName(Color4f(0, 0, 0, 0)));
+}
+
+// Rows of the square: the first w - x copy row 0, the last x copy row 1,
+// x = round((h - 1) w / h).
+TEST(ExportWavefrontObj, SquareTexturesRepeatTheFirstTwoRows)
+{
+    struct Case
+    {
+        unsigned int width, height, rowsOfRowOne;
+    };
+    for (const Case& c : {Case{4, 1, 0}, Case{4, 2, 2}, Case{5, 2, 3}, Case{4, 3, 3}, Case{1, 2, 1}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        PtrRef<Image> image = new Image(c.width, c.height);
+        for (unsigned int y = 0; y < c.height; ++y)
+            for (unsigned int x = 0; x < c.width; ++x) image->setPixel(x, y, uint8_t(x), uint8_t(y), 7, 255);
+        ASSERT_TRUE(exp::ExportWavefrontObjPrivate::createSquareTexture(image.p()));
+        ASSERT_EQ(c.width, image->width());
+        ASSERT_EQ(c.width, image->height());
+        for (unsigned int y = 0; y < c.width; ++y)
+        {
+            const uint8_t expectedRow = y < c.width - c.rowsOfRowOne ? 0 : 1;
+            EXPECT_EQ(expectedRow, image->rawPointer()[size_t(y) * c.width * 4 + 1]) << "row " << y;
+        }
+    }
+    PtrRef<Image> empty = new Image;
+    asserttest::expectAssertRefused([&] { (void)exp::ExportWavefrontObjPrivate::createSquareTexture(empty.p()); },
+                                    "width > 0", nullptr, asserttest::MessagePlace::Anywhere);
+}
+
+// What the model cannot give (no source, no state) is reported and answered
+// by false without any file.
+TEST(ExportWavefrontObj, AModelWithoutSourceOrStatesIsRefused)
+{
+    const std::string dir = objTestDir("refused");
+    PtrRef<ug::UnstructGridModel> empty = new ug::UnstructGridModel;
+    exp::ExportWavefrontObj noSource(empty.p(), 0);
+    asserttest::expectAssertRefused([&] { (void)noSource.save(Str(dir + "a.obj")); }, "directory", nullptr,
+                                    asserttest::MessagePlace::Anywhere);
+
+    exptest::ShellModel m({{3, 1, 1, 0}});
+    ASSERT_TRUE(m.update(false));
+    exp::ExportWavefrontObj pastTheStates(m.model.p(), 0);
+    m.model->modelSpec().setStateIds({});
+    asserttest::expectAssertRefused([&] { (void)pastTheStates.save(Str(dir + "b.obj")); }, "stateIds.size() > 0",
+                                    nullptr, asserttest::MessagePlace::Anywhere);
+    m.model->modelSpec().setStateIds({1, 1});
+    exp::ExportWavefrontObj frameTwo(m.model.p(), 2);
+    {
+        asserttest::ContinueOnAssert asserts;
+        EXPECT_FALSE(noSource.save(Str(dir + "a.obj")));
+        EXPECT_FALSE(frameTwo.save(Str(dir + "c.obj")));
+        EXPECT_EQ(1u, asserts.countOf("directory"));
+        EXPECT_EQ(1u, asserts.countOf("m_frameIndex < stateIds.size()"));
+    }
+    for (const char* name : {"a.obj", "b.obj", "c.obj", "a.mtl", "b.mtl", "c.mtl"}) EXPECT_FALSE(objExists(dir + name));
+}

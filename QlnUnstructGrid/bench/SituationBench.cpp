@@ -1,0 +1,403 @@
+// Situations stored and read back, held against their floors: a situation of
+// a 1M-item element set (12 MB), 10,000 property sets and a 1920 x 1080
+// snapshot written to and read from a folder (floor: fwrite and fread of
+// the same bytes plus the PNG codec alone) and an archive (floor: zlib's
+// default compression of the same bytes; reading: inflating them plus the
+// JPEG decode). A shuffled data file is read against std::sort of its
+// triples. The memory file's copy and save of 100 MB against memcpy and
+// fwrite; the browser's case names of 1,000 cases and the names of 10,000
+// user entries against 1,000.
+
+#include "qlnUgDataElementSet.h"
+#include "qlnUgKRFxFileBrowser.h"
+#include "qlnUgKRFxMemoryFile.h"
+#include "qlnUgSituation.h"
+#include "qlnUgSituationIo.h"
+
+#include "DataModel/KROImage.h"
+#include "Foundation/KROString.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxImageJpeg.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+
+#include "ZipMemFile.h"
+#include "qlnImage.h"
+#include "qlnImageIoPng.h"
+#include "qlnPropertySet.h"
+#include "qlnPropertySetCollection.h"
+#include "zvlArray.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace qln::ug;
+
+namespace {
+
+const size_t SIT_BENCH_ITEMS = 1000000;
+
+std::string SitBenchPath(const std::string& name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/situation-bench-" + name;
+}
+
+std::string SitBenchBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+qln::PtrRef<Situation> SitBenchSituation()
+{
+    qln::PtrRef<Situation> situation = new Situation;
+    for (int s = 0; s < 10000; ++s)
+    {
+        qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("part_settings");
+        set->setValue("part_id", zvl::Variant(s));
+        set->setValue("opacity", zvl::Variant(0.25 * (s % 4)));
+        set->setValue("color", zvl::Variant(zvl::Color3f(0.1f, 0.2f, 0.3f)));
+        set->setValue("visible", zvl::Variant(s % 2 == 0));
+        situation->propertyCollection()->addPropertySet(set.p());
+    }
+    qln::PtrRef<DataElementSet> set = new DataElementSet(1);
+    std::vector<size_t> indices(SIT_BENCH_ITEMS / 4);
+    std::iota(indices.begin(), indices.end(), size_t(0));
+    for (int part = 0; part < 4; ++part) set->addItems(1, part, indices);
+    situation->addElementSet(set.p());
+    situation->addElementSetInfo(SetInfo(1, "all", ""));
+    qln::PtrRef<qln::Image> snapshot = new qln::Image(1920, 1080);
+    for (unsigned int y = 0; y < 1080; ++y)
+        for (unsigned int x = 0; x < 1920; ++x)
+            snapshot->setPixel(x, y, uint8_t(x / 8), uint8_t(y / 5), uint8_t((x + y) / 16), 255);
+    situation->setSnapshot(snapshot.p());
+    return situation;
+}
+
+const std::string& SitBenchFolder()
+{
+    static const std::string folder = [] {
+        const std::string f = SitBenchPath("folder");
+        if (!SituationIo::writeFolder(SitBenchSituation().p(), f.c_str())) std::abort();
+        return f;
+    }();
+    return folder;
+}
+
+const std::string& SitBenchArchive()
+{
+    static const std::string archive = [] {
+        const std::string a = SitBenchPath("archive.zip");
+        std::remove(a.c_str());
+        if (!SituationIo::writeArchiveFile(SitBenchSituation().p(), a.c_str())) std::abort();
+        return a;
+    }();
+    return archive;
+}
+
+// Every non-picture byte of the folder: the documents and the data file.
+std::string SitBenchFolderBytes()
+{
+    const std::string& folder = SitBenchFolder();
+    return SitBenchBytes(folder + "/Situation.xml") + SitBenchBytes(folder + "/ElementSets.xml") +
+           SitBenchBytes(folder + "/ElementSetData1.dat");
+}
+
+void BM_FolderWrite(benchmark::State& state)
+{
+    qln::PtrRef<Situation> situation = SitBenchSituation();
+    const std::string folder = SitBenchPath("folder-write");
+    for (auto _ : state) benchmark::DoNotOptimize(SituationIo::writeFolder(situation.p(), folder.c_str()));
+}
+
+void BM_FolderRead(benchmark::State& state)
+{
+    const std::string& folder = SitBenchFolder();
+    for (auto _ : state)
+    {
+        qln::PtrRef<Situation> situation = new Situation;
+        benchmark::DoNotOptimize(SituationIo::readFolder(situation.p(), folder.c_str()));
+    }
+}
+
+// Floor of both folder directions: the same bytes through fwrite and fread,
+// and the snapshot through the PNG codec.
+void BM_FloorFolderWrite(benchmark::State& state)
+{
+    const std::string bytes = SitBenchFolderBytes();
+    qln::PtrRef<Situation> situation = SitBenchSituation();
+    const std::string path = SitBenchPath("floor.bin");
+    const std::string png = SitBenchPath("floor.png");
+    for (auto _ : state)
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(qln::ImageIoPng::saveImage(*situation->snapshot(), png.c_str()));
+    }
+}
+
+void BM_FloorFolderRead(benchmark::State& state)
+{
+    const std::string bytes = SitBenchFolderBytes();
+    const std::string path = SitBenchPath("floor.bin");
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    const std::string png = SitBenchFolder() + "/Snapshot.png";
+    std::vector<char> buffer(bytes.size());
+    for (auto _ : state)
+    {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
+        std::fclose(file);
+        benchmark::DoNotOptimize(qln::ImageIoPng::loadImage(png.c_str()));
+    }
+}
+
+void BM_ArchiveWrite(benchmark::State& state)
+{
+    qln::PtrRef<Situation> situation = SitBenchSituation();
+    const std::string path = SitBenchPath("archive-write.zip");
+    for (auto _ : state)
+    {
+        std::remove(path.c_str());
+        benchmark::DoNotOptimize(SituationIo::writeArchiveFile(situation.p(), path.c_str()));
+    }
+}
+
+void BM_ArchiveRead(benchmark::State& state)
+{
+    const std::string& path = SitBenchArchive();
+    for (auto _ : state)
+    {
+        qln::PtrRef<Situation> situation = new Situation;
+        benchmark::DoNotOptimize(SituationIo::readArchiveFile(situation.p(), path.c_str()));
+    }
+}
+
+void BM_FloorZlibCompress(benchmark::State& state)
+{
+    const std::string bytes = SitBenchFolderBytes();
+    std::vector<Bytef> out(compressBound(bytes.size()));
+    for (auto _ : state)
+    {
+        uLongf length = out.size();
+        benchmark::DoNotOptimize(compress2(out.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                                           bytes.size(), Z_DEFAULT_COMPRESSION));
+    }
+}
+
+void BM_FloorInflateAndJpegDecode(benchmark::State& state)
+{
+    const std::string bytes = SitBenchFolderBytes();
+    std::vector<Bytef> packed(compressBound(bytes.size()));
+    uLongf packedLength = packed.size();
+    compress2(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
+              Z_DEFAULT_COMPRESSION);
+    KRRGBImage image;
+    qln::PtrRef<Situation> situation = SitBenchSituation();
+    const std::vector<uint8_t> rgb = situation->snapshot()->getAsRgb();
+    image.SetRGBData(rgb.data(), 1920, 1080);
+    zvl::Array<unsigned char> jpeg;
+    KRFxImageJpeg::saveImageToMemory(&image, &jpeg);
+    std::vector<Bytef> out(bytes.size());
+    for (auto _ : state)
+    {
+        uLongf length = out.size();
+        benchmark::DoNotOptimize(uncompress(out.data(), &length, packed.data(), packedLength));
+        KRRGBImage decoded;
+        benchmark::DoNotOptimize(KRFxImageJpeg::loadImageFromMemory(&decoded, jpeg));
+    }
+}
+
+// A data file of the million items in a shuffled order.
+const std::string& SitBenchShuffledFolder()
+{
+    static const std::string folder = [] {
+        const std::string f = SitBenchPath("shuffled");
+        qln::PtrRef<Situation> situation = new Situation;
+        situation->addElementSet(new DataElementSet(1));
+        situation->addElementSetInfo(SetInfo(1, "", ""));
+        if (!SituationIo::writeFolder(situation.p(), f.c_str())) std::abort();
+        std::vector<int32_t> items;
+        for (size_t i = 0; i < SIT_BENCH_ITEMS; ++i)
+        {
+            items.push_back(int32_t(i % 4));
+            items.push_back(int32_t(i % 7));
+            items.push_back(int32_t(i));
+        }
+        std::vector<size_t> order(SIT_BENCH_ITEMS);
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::shuffle(order.begin(), order.end(), std::mt19937_64(3));
+        std::vector<int32_t> shuffled;
+        for (size_t k : order) shuffled.insert(shuffled.end(), items.begin() + 3 * k, items.begin() + 3 * k + 3);
+        FILE* file = std::fopen((f + "/ElementSetData1.dat").c_str(), "wb");
+        std::fwrite(shuffled.data(), sizeof(int32_t), shuffled.size(), file);
+        std::fclose(file);
+        std::ofstream(f + "/ElementSets.xml")
+            << "<ElementSets><ElementSet id=\"1\"><File itemCount=\"1000000\">ElementSetData1.dat</File>"
+               "</ElementSet></ElementSets>";
+        return f;
+    }();
+    return folder;
+}
+
+void BM_ReadShuffledSet(benchmark::State& state)
+{
+    const std::string& folder = SitBenchShuffledFolder();
+    for (auto _ : state)
+    {
+        qln::PtrRef<Situation> situation = new Situation;
+        benchmark::DoNotOptimize(SituationIo::readFolder(situation.p(), folder.c_str()));
+        if (situation->elementSets().at(0)->itemCount() != SIT_BENCH_ITEMS) state.SkipWithError("items lost");
+    }
+}
+
+void BM_FloorSortTriples(benchmark::State& state)
+{
+    std::vector<std::tuple<int, int, int>> triples(SIT_BENCH_ITEMS);
+    for (size_t i = 0; i < SIT_BENCH_ITEMS; ++i) triples[i] = {int(i % 4), int(i % 7), int(i)};
+    std::shuffle(triples.begin(), triples.end(), std::mt19937_64(3));
+    for (auto _ : state)
+    {
+        std::vector<std::tuple<int, int, int>> copy = triples;
+        std::sort(copy.begin(), copy.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+const size_t SIT_BENCH_MEMORY_BYTES = 100u << 20;
+
+qln::PtrRef<KRFxMemoryFile> SitBenchMemoryFile()
+{
+    qln::PtrRef<KRFxMemoryFile> file = new KRFxMemoryFile;
+    std::vector<unsigned char> bytes(SIT_BENCH_MEMORY_BYTES, 7);
+    file->internal_krfxZipMemFile()->GetMemFile()->Write(bytes.data(), bytes.size());
+    return file;
+}
+
+void BM_MemoryFileCopy(benchmark::State& state)
+{
+    qln::PtrRef<KRFxMemoryFile> file = SitBenchMemoryFile();
+    for (auto _ : state)
+    {
+        qln::PtrRef<KRFxMemoryFile> copy = new KRFxMemoryFile(*file);
+        benchmark::DoNotOptimize(copy.p());
+    }
+}
+
+void BM_FloorMemcpy(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes(SIT_BENCH_MEMORY_BYTES, 7);
+    for (auto _ : state)
+    {
+        unsigned char* target = static_cast<unsigned char*>(std::malloc(bytes.size()));
+        std::memcpy(target, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target);
+        std::free(target);
+    }
+}
+
+void BM_MemoryFileSave(benchmark::State& state)
+{
+    qln::PtrRef<KRFxMemoryFile> file = SitBenchMemoryFile();
+    const std::string path = SitBenchPath("memory.krfx");
+    for (auto _ : state) benchmark::DoNotOptimize(file->save(path.c_str()));
+}
+
+void BM_FloorFwrite(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes(SIT_BENCH_MEMORY_BYTES, 7);
+    const std::string path = SitBenchPath("memory-floor.bin");
+    for (auto _ : state)
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+// An archive of the given cases and user entries, built in memory.
+qln::PtrRef<KRFxMemoryFile> SitBenchBrowserArchive(int cases, int userEntries)
+{
+    qln::PtrRef<KRFxMemoryFile> file = new KRFxMemoryFile;
+    KRFxAccess access;
+    if (!access.Open(file->internal_krfxZipMemFile(), KR_ZIP_CREATE)) std::abort();
+    zvl::ref<zvl::XmlDocument> main = KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr);
+    zvl::XmlElement* root = KRFxAccess::GetCaseRoot(main.p());
+    for (int i = 0; i < cases; ++i)
+    {
+        zvl::XmlElement* entry = root->addChildElement(zvl::String("Case"), zvl::String());
+        entry->setAttributeInt(zvl::String("ID"), i + 1);
+        entry->setAttributeString(zvl::String("Name"), zvl::String("Case %1").arg(i));
+        entry->setAttributeString(zvl::String("Folder"), zvl::String("Case%1").arg(i));
+    }
+    if (!access.WriteMainDocumentFile(*main)) std::abort();
+    for (int i = 0; i < userEntries; ++i)
+    {
+        const std::string name = "UserData/file" + std::to_string(i) + ".txt";
+        if (!access.WriteDataRaw(KRString(name.c_str()), "x", 1, true)) std::abort();
+    }
+    if (!access.Close()) std::abort();
+    return file;
+}
+
+void BM_BrowserCaseNames(benchmark::State& state)
+{
+    qln::PtrRef<KRFxMemoryFile> file = SitBenchBrowserArchive(1000, 0);
+    for (auto _ : state)
+    {
+        KRFxFileBrowser browser;
+        if (!browser.initialize(file.p())) state.SkipWithError("open");
+        const size_t count = browser.caseCount();
+        for (size_t i = 0; i < count; ++i) benchmark::DoNotOptimize(browser.caseName(i));
+        benchmark::DoNotOptimize(browser.caseIndex(static_cast<int>(count)));
+    }
+}
+
+void BM_BrowserUserFileNames(benchmark::State& state)
+{
+    qln::PtrRef<KRFxMemoryFile> file = SitBenchBrowserArchive(1, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        KRFxFileBrowser browser;
+        if (!browser.initialize(file.p())) state.SkipWithError("open");
+        for (size_t i = 0; i < browser.userTextFileCount(); ++i) benchmark::DoNotOptimize(browser.userTextFileName(i));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FolderWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorZlibCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorInflateAndJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadShuffledSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSortTriples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryFileCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryFileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserCaseNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserUserFileNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
