@@ -125,7 +125,7 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 }
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                  bool (*fnReserve)(void*, size_t),
+                                  bool (*fnReserve)(void*, size_t, unsigned char**),
                                   bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
                                   unsigned int* puiNumBytes, ExpectedItems* pExpected)
 {
@@ -174,9 +174,11 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
             return false;
         }
         if (nDeclared == 0) return true;
-        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes)) return false;
+        unsigned char* pubPlace = nullptr;
+        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, &pubPlace)) return false;
         // The kit hands at most the declared bytes, all of them on success.
-        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget))
+        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget,
+                                          pubPlace))
             return false;
         *puiNumBytes = static_cast<unsigned int>(nDeclared);
         return true;
@@ -217,21 +219,26 @@ struct KRFxItemBuffer
     size_t nMarks = 0;
 };
 
+// The items are the entry's bytes as they are (little-endian words on a
+// little-endian host): the archive writes them in place, the first piece
+// ahead prepared here, the others by the piece step before them.
 template <class TItem>
-bool KRFxReserveItems(void* pTarget, size_t nItems)
+bool KRFxReserveItems(void* pTarget, size_t nItems, unsigned char** ppubPlace)
 {
     KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
     pBuffer->pItems = static_cast<TItem*>(KRAllocateArrayBlockNoThrow(nItems * sizeof(TItem)));
     pBuffer->nItems = pBuffer->pItems ? nItems : 0;
     pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
+    pBuffer->ahead.Reach(kKRFxItemsAhead);
+    *ppubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems);
     return pBuffer->pItems != nullptr;
 }
 
 // The reserve step of index entries that are marked as they are read.
 template <class TItem>
-bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems)
+bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppubPlace)
 {
-    if (!KRFxReserveItems<TItem>(pTarget, nItems)) return false;
+    if (!KRFxReserveItems<TItem>(pTarget, nItems, ppubPlace)) return false;
     static_cast<KRFxItemBuffer<TItem>*>(pTarget)->bMarking = true;
     return true;
 }
@@ -279,7 +286,9 @@ int KRFxEveryIndexMarked(const KRFxItemBuffer<TItem>& buffer)
     return static_cast<int>(pubFirstUnmarked - pubBegin);
 }
 
-// The piece step of every typed read: the bytes copied into place.
+// The piece step of every typed read: the bytes in place, copied there
+// only when the archive could not write them there itself (entries held in
+// memory), and the pages of the next piece prepared.
 template <class TItem>
 bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
 {
@@ -287,7 +296,8 @@ bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, 
     // The kit hands no more than the declared bytes, which the buffer holds.
     if (uOffset + uBytes > pBuffer->nItems * sizeof(TItem)) return false;
     pBuffer->ahead.Reach(uOffset + uBytes + kKRFxItemsAhead);
-    std::memcpy(reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset, pubPiece, uBytes);
+    unsigned char* pubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset;
+    if (pubPiece != pubPlace) std::memcpy(pubPlace, pubPiece, uBytes);
     return true;
 }
 
@@ -313,7 +323,7 @@ bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, si
 }
 
 // The access's extraction (a private member, handed in by the callers).
-using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t),
+using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t, unsigned char**),
                                               bool (*)(void*, const unsigned char*, size_t, size_t), void*,
                                               unsigned int*, KRFxAccess::ExpectedItems*);
 
@@ -331,7 +341,8 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
-    bool (*fnReserve)(void*, size_t) = piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
+    bool (*fnReserve)(void*, size_t, unsigned char**) =
+        piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
     const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), fnReserve,
                                                   fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
                                                   pExpected);
@@ -426,7 +437,7 @@ struct KRFxWidening
     KRWriteAhead ahead;
 };
 
-bool KRFxReserveWidened(void* pTarget, size_t nItems)
+bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char**)
 {
     KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
     // Only whole items that fill the buffer exactly: a partial item left

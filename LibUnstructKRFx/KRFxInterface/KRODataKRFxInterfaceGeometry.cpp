@@ -504,24 +504,46 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
         if (const KRIntArray* paiValues = pBlock->GetProperties(j))
             static_cast<void>(elements->AddUserProperty(*paiValues));
     }
-    if (!pNodeBlock->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
-    if (pNodeBlock->GetNodes().GetNumItems() == 0)
-    {
-        pPart->SetNodes(new KRNodes(new KRVectorArray, nullptr, nullptr));
-        return pPart.release();
-    }
     KRIntArray& aiConnects = elements->GetElementNodes();
-    if (!bWithElementNodes || aiConnects.GetNumItems() < 1)
-        return pPart.release();
     const bool bIDs = pBlock->GetElementNodeIDMapping();
-    const KRFxCompactedNodes compacted =
-        CompactKRFxPartNodes(*pNodeBlock, bIDs, bBlockOrder, aiConnects.GetDataPtr(), aiConnects.GetNumItems(),
-                             aiUsedMap, aiOrder, iEveryNodeUsed);
-    if (compacted.bBadReference)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    KRFxBadNodeMessage(source, compacted.iBadReference, bIDs, iDatabaseID));
-    zvl::ref<KRNodes> nodes(compacted.pNodes);
+    zvl::ref<KRNodes> nodes;
+    // Indices naming every node of a block not read yet, taken in block
+    // order: the numbering is the identity, and the positions go straight
+    // into the part's doubles, without the block's float copy.
+    if (bWithElementNodes && aiConnects.GetNumItems() >= 1 && bBlockOrder && !bIDs && iEveryNodeUsed > 0 &&
+        !pNodeBlock->IsRead())
+    {
+        std::unique_ptr<KRVectorArray> paPositions(new KRVectorArray);
+        std::unique_ptr<KRIntArray> paiIDs;
+        bool bTaken = false;
+        if (!pNodeBlock->ReadNodesAsDoubles(iEveryNodeUsed, paPositions.get(), &paiIDs, &bTaken))
+            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
+        if (bTaken)
+        {
+            nodes = new KRNodes(paPositions.release(), paiIDs.release(), nullptr);
+            if (!nodes->SetSourceIndicesInOrder(iEveryNodeUsed))
+                throw std::bad_alloc();
+        }
+    }
+    if (!nodes)
+    {
+        if (!pNodeBlock->ReadBlock())
+            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
+        if (pNodeBlock->GetNodes().GetNumItems() == 0)
+        {
+            pPart->SetNodes(new KRNodes(new KRVectorArray, nullptr, nullptr));
+            return pPart.release();
+        }
+        if (!bWithElementNodes || aiConnects.GetNumItems() < 1)
+            return pPart.release();
+        const KRFxCompactedNodes compacted =
+            CompactKRFxPartNodes(*pNodeBlock, bIDs, bBlockOrder, aiConnects.GetDataPtr(), aiConnects.GetNumItems(),
+                                 aiUsedMap, aiOrder, iEveryNodeUsed);
+        if (compacted.bBadReference)
+            return fail(KRError::KR_ERR_MISSING_DATA,
+                        KRFxBadNodeMessage(source, compacted.iBadReference, bIDs, iDatabaseID));
+        nodes = compacted.pNodes;
+    }
     if (!CreatePolyhedronData(elements.p(), pBlock))
         return fail(KRError::KR_ERR_MISSING_DATA,
                     zvl::String("Element block (block ID %1) holds polyhedron data that does not fit its elements. "
