@@ -253,6 +253,10 @@ protected:
     // name is empty; null when none.
     KRSlideContent* FindSlide(const KRString& sTag, const KRString& sSlideFile) const;
     KRString SlideRelsPath(const KRString& sSlideFile) const;
+    // The shape tree of the slide (found as FindSlide finds it) read into
+    // the document, with the slide's file name; null when there is none.
+    KRXmlElement* ReadSlideShapeTree(const KRString& sTag, const KRString& sSlideFile, KRXmlDocument& slide,
+                                     KRString& sSlide);
     // The file names of the parts directly in the slides folder.
     KRStringArray SlideFiles();
 

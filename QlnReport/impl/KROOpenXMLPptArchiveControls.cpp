@@ -53,34 +53,7 @@ KRString ControlsDrawingRels(const KRString& sDrawing)
     return sRels + L".rels";
 }
 
-// A float made the int it holds when it is a positive int.
-bool ControlsPositiveInt(float fValue, int& iValue)
-{
-    if (!(fValue >= 1.0f && fValue < 2147483648.0f)) return false;
-    iValue = static_cast<int>(fValue);
-    return true;
-}
-
 } // namespace
-
-namespace oxml {
-
-void FitFrameToRatio(int& cx, int& cy, float fAspectRatio)
-{
-    if (!(fAspectRatio > 0.0f) || cy == 0) return;
-    const float r = static_cast<float>(cx) / static_cast<float>(cy);
-    int iFitted = 0;
-    if (r < fAspectRatio)
-    {
-        if (ControlsPositiveInt(static_cast<float>(cx) / fAspectRatio, iFitted)) cy = iFitted;
-    }
-    else if (ControlsPositiveInt(static_cast<float>(cy) * fAspectRatio, iFitted))
-    {
-        cx = iFitted;
-    }
-}
-
-} // namespace oxml
 
 bool KROpenXMLPresentation::SetKRFX(const KRString& sTag, const KRString& sKrfxPath, KRString sPicturePath,
                                     const KRString& sNewName, const KRString& sSlideFile)

@@ -15,6 +15,7 @@
 #include "impl/KROOpenXMLArchive_p.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -53,28 +54,76 @@ void FitFrameToImage(int& cx, int& cy, int iWidth, int iHeight)
     }
 }
 
+void FitFrameToRatio(int& cx, int& cy, float fAspectRatio)
+{
+    if (!(fAspectRatio > 0.0f) || cy == 0) return;
+    const float r = static_cast<float>(cx) / static_cast<float>(cy);
+    int iFitted = 0;
+    if (r < fAspectRatio)
+    {
+        if (SetterPositiveInt(static_cast<float>(cx) / fAspectRatio, iFitted)) cy = iFitted;
+    }
+    else if (SetterPositiveInt(static_cast<float>(cy) * fAspectRatio, iFitted))
+    {
+        cx = iFitted;
+    }
+}
+
 } // namespace oxml
+
+namespace {
+
+// A shape of the tree's direct children that carries the tag.
+struct SetterShape
+{
+    KRXmlElement* pShape;
+    KRXmlElement* pProps;
+};
+
+// The direct children of the kind (p:sp or p:pic) whose non-visual
+// properties carry the tag: in any letter case for text shapes, exactly for
+// pictures.
+std::vector<SetterShape> SetterShapes(KRXmlElement* pTree, const wchar_t* pszKind, const KRString& sTag)
+{
+    const bool bText = KRString(pszKind) == L"p:sp";
+    const KRString sProps(bText ? L"p:nvSpPr/p:cNvPr" : L"p:nvPicPr/p:cNvPr");
+    std::vector<SetterShape> aShapes;
+    for (KRXmlElement* pShape = oxml::FirstChild(pTree, pszKind); pShape;
+         pShape = pShape->GetNextSiblingElement(KRString(pszKind)))
+    {
+        KRXmlElement* pProps = pShape->GetFirstChildFromPath(sProps);
+        const KRString sName = oxml::Attribute(pProps, L"name");
+        if (pProps && (bText ? sName.CompareNoCase(sTag) == 0 : sName == sTag)) aShapes.push_back({pShape, pProps});
+    }
+    return aShapes;
+}
+
+} // namespace
+
+KRXmlElement* KROpenXMLPresentation::ReadSlideShapeTree(const KRString& sTag, const KRString& sSlideFile,
+                                                        KRXmlDocument& slide, KRString& sSlide)
+{
+    const KRSlideContent* pSlide = FindSlide(sTag, sSlideFile);
+    if (!pSlide) return nullptr;
+    sSlide = pSlide->GetSlideFilename();
+    if (!ReadXmlFile(m_sSlidesFolder + sSlide, &slide)) return nullptr;
+    return SetterShapeTree(slide);
+}
 
 bool KROpenXMLPresentation::SetText(const KRString& sTag, const KRFormattedTextArray& runs, const KRString& sNewTag,
                                     const KRString& sSlideFile)
 {
-    const KRSlideContent* pSlide = FindSlide(sTag, sSlideFile);
-    if (!pSlide) return false;
-    const KRString sPath = m_sSlidesFolder + pSlide->GetSlideFilename();
     KROpenXMLSlideDocument slide(false, this);
-    if (!ReadXmlFile(sPath, &slide)) return false;
-    KRXmlElement* pTree = SetterShapeTree(slide);
+    KRString sSlide;
+    KRXmlElement* pTree = ReadSlideShapeTree(sTag, sSlideFile, slide, sSlide);
     if (!pTree) return false;
-    for (KRXmlElement* pShape = oxml::FirstChild(pTree, L"p:sp"); pShape;
-         pShape = pShape->GetNextSiblingElement(KRString(L"p:sp")))
+    for (const SetterShape& shape : SetterShapes(pTree, L"p:sp", sTag))
     {
-        KRXmlElement* pProps = pShape->GetFirstChildFromPath(KRString(L"p:nvSpPr/p:cNvPr"));
-        if (!pProps || oxml::Attribute(pProps, L"name").CompareNoCase(sTag) != 0) continue;
-        KRXmlElement* pBody = oxml::FirstChild(pShape, L"p:txBody");
+        KRXmlElement* pBody = oxml::FirstChild(shape.pShape, L"p:txBody");
         if (!pBody || !slide.EditTextElement(pBody, runs)) return false;
-        if (!sNewTag.IsEmpty()) pProps->AddAttributeString(KRString(L"name"), sNewTag);
+        if (!sNewTag.IsEmpty()) shape.pProps->AddAttributeString(KRString(L"name"), sNewTag);
     }
-    return WriteXmlFile(sPath, slide, true);
+    return WriteXmlFile(m_sSlidesFolder + sSlide, slide, true);
 }
 
 bool KROpenXMLPresentation::SetText(const KRString& sTag, const KRString& sText, const KRString& sNewTag,
@@ -90,22 +139,16 @@ bool KROpenXMLPresentation::SetText(const KRString& sTag, const KRString& sText,
 bool KROpenXMLPresentation::SetTextTag(const KRString& sTag, const KRString& sNewTag, const KRString& sSlideFile)
 {
     if (sNewTag.IsEmpty()) return false;
-    const KRSlideContent* pSlide = FindSlide(sTag, sSlideFile);
-    if (!pSlide) return false;
-    const KRString sPath = m_sSlidesFolder + pSlide->GetSlideFilename();
-    KROpenXMLSlideDocument slide(false, this);
-    if (!ReadXmlFile(sPath, &slide)) return false;
-    KRXmlElement* pTree = SetterShapeTree(slide);
+    KRXmlDocument slide;
+    KRString sSlide;
+    KRXmlElement* pTree = ReadSlideShapeTree(sTag, sSlideFile, slide, sSlide);
     if (!pTree) return false;
-    for (KRXmlElement* pShape = oxml::FirstChild(pTree, L"p:sp"); pShape;
-         pShape = pShape->GetNextSiblingElement(KRString(L"p:sp")))
+    for (const SetterShape& shape : SetterShapes(pTree, L"p:sp", sTag))
     {
-        KRXmlElement* pProps = pShape->GetFirstChildFromPath(KRString(L"p:nvSpPr/p:cNvPr"));
-        if (!pProps || oxml::Attribute(pProps, L"name").CompareNoCase(sTag) != 0) continue;
-        if (!oxml::FirstChild(pShape, L"p:txBody")) return false;
-        pProps->AddAttributeString(KRString(L"name"), sNewTag);
+        if (!oxml::FirstChild(shape.pShape, L"p:txBody")) return false;
+        shape.pProps->AddAttributeString(KRString(L"name"), sNewTag);
     }
-    return WriteXmlFile(sPath, slide, true);
+    return WriteXmlFile(m_sSlidesFolder + sSlide, slide, true);
 }
 
 bool KROpenXMLPresentation::SetImage(const KRString& sDescription, const KRString& sTag, const KRString& sImagePath,
@@ -115,26 +158,20 @@ bool KROpenXMLPresentation::SetImage(const KRString& sDescription, const KRStrin
     std::FILE* pFile = oxml::OpenSourceFile(sImagePath);
     if (!pFile) return false;
     std::fclose(pFile);
-    const KRSlideContent* pSlide = FindSlide(sTag, sSlideFile);
-    if (!pSlide) return false;
-    const KRString sPath = m_sSlidesFolder + pSlide->GetSlideFilename();
-    KROpenXMLSlideDocument slide(false, this);
-    if (!ReadXmlFile(sPath, &slide)) return false;
-    KRXmlElement* pTree = SetterShapeTree(slide);
+    KRXmlDocument slide;
+    KRString sSlide;
+    KRXmlElement* pTree = ReadSlideShapeTree(sTag, sSlideFile, slide, sSlide);
     if (!pTree) return false;
-    const KRString sRels = SlideRelsPath(pSlide->GetSlideFilename());
+    const KRString sRels = SlideRelsPath(sSlide);
     const bool bLink = !sHyperlink.IsBlank();
     KRString sImageId;
-    bool bFound = false;
-    for (KRXmlElement* pPic = oxml::FirstChild(pTree, L"p:pic"); pPic;
-         pPic = pPic->GetNextSiblingElement(KRString(L"p:pic")))
+    const std::vector<SetterShape> aPictures = SetterShapes(pTree, L"p:pic", sTag);
+    for (const SetterShape& picture : aPictures)
     {
-        KRXmlElement* pProps = pPic->GetFirstChildFromPath(KRString(L"p:nvPicPr/p:cNvPr"));
-        if (!pProps || oxml::Attribute(pProps, L"name") != sTag) continue;
-        bFound = true;
+        KRXmlElement* pProps = picture.pProps;
         pProps->AddAttributeString(KRString(L"descr"), sDescription);
         if (!sNewName.IsEmpty()) pProps->AddAttributeString(KRString(L"name"), sNewName);
-        if (KRXmlElement* pBlip = pPic->GetFirstChildFromPath(KRString(L"p:blipFill/a:blip")))
+        if (KRXmlElement* pBlip = picture.pShape->GetFirstChildFromPath(KRString(L"p:blipFill/a:blip")))
         {
             sImageId = sTag == L"SIT_PICTURE" ? KRString(L"rId") + sNewName + L"_GENERIC" : KRString(L"rId") + sTag;
             pBlip->AddAttributeString(KRString(L"r:embed"), sImageId);
@@ -145,7 +182,7 @@ bool KROpenXMLPresentation::SetImage(const KRString& sDescription, const KRStrin
             if (!pClick) pClick = pProps->AddChildElement(KRString(L"a:hlinkClick"));
             pClick->AddAttributeString(KRString(L"r:id"), sImageId + L"_C");
         }
-        if (KRXmlElement* pExt = pPic->GetFirstChildFromPath(KRString(L"p:spPr/a:xfrm/a:ext")))
+        if (KRXmlElement* pExt = picture.pShape->GetFirstChildFromPath(KRString(L"p:spPr/a:xfrm/a:ext")))
         {
             int cx = pExt->GetAttributeInt(KRString(L"cx"), 0);
             int cy = pExt->GetAttributeInt(KRString(L"cy"), 0);
@@ -154,7 +191,7 @@ bool KROpenXMLPresentation::SetImage(const KRString& sDescription, const KRStrin
             pExt->AddAttributeInt(KRString(L"cy"), cy);
         }
     }
-    if (!bFound || !WriteXmlFile(sPath, slide, true)) return false;
+    if (aPictures.empty() || !WriteXmlFile(m_sSlidesFolder + sSlide, slide, true)) return false;
     KRString sTarget;
     if (!AddMediaFileToArchive(sImagePath, sTarget)) return false;
     // A relationship of the id from an earlier setting of the tag is
@@ -172,20 +209,12 @@ bool KROpenXMLPresentation::SetImage(const KRString& sDescription, const KRStrin
 
 bool KROpenXMLPresentation::RenamePicture(const KRString& sTag, const KRString& sSlideFile, const KRString& sNewName)
 {
-    const KRSlideContent* pSlide = FindSlide(sTag, sSlideFile);
-    if (!pSlide) return false;
-    const KRString sPath = m_sSlidesFolder + pSlide->GetSlideFilename();
-    KROpenXMLSlideDocument slide(false, this);
-    if (!ReadXmlFile(sPath, &slide)) return false;
-    KRXmlElement* pTree = SetterShapeTree(slide);
+    KRXmlDocument slide;
+    KRString sSlide;
+    KRXmlElement* pTree = ReadSlideShapeTree(sTag, sSlideFile, slide, sSlide);
     if (!pTree) return false;
-    for (KRXmlElement* pPic = oxml::FirstChild(pTree, L"p:pic"); pPic;
-         pPic = pPic->GetNextSiblingElement(KRString(L"p:pic")))
-    {
-        KRXmlElement* pProps = pPic->GetFirstChildFromPath(KRString(L"p:nvPicPr/p:cNvPr"));
-        if (!pProps || oxml::Attribute(pProps, L"name") != sTag) continue;
-        pProps->AddAttributeString(KRString(L"name"), sNewName);
-        return WriteXmlFile(sPath, slide, true);
-    }
-    return false;
+    const std::vector<SetterShape> aPictures = SetterShapes(pTree, L"p:pic", sTag);
+    if (aPictures.empty()) return false;
+    aPictures.front().pProps->AddAttributeString(KRString(L"name"), sNewName);
+    return WriteXmlFile(m_sSlidesFolder + sSlide, slide, true);
 }

@@ -168,8 +168,12 @@ bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString&
         int iLargest = 1;
         for (int i = 0; i < asIds.GetNumItems(); ++i)
         {
-            int iNumber = 0;
-            if (SlidesFirstInt(asIds.Get(i), iNumber) && iNumber > iLargest) iLargest = iNumber;
+            float fNumber = 0.0f;
+            if (!KRReportTag::FirstNumber(asIds.Get(i), &fNumber)) continue;
+            // A number at the int limit has no successor.
+            if (!(fNumber < 2147483648.0f)) return false;
+            const int iNumber = static_cast<int>(fNumber);
+            if (iNumber > iLargest) iLargest = iNumber;
         }
         if (!oxml::NextNumber(iLargest, n)) return false;
     }
@@ -426,7 +430,7 @@ bool KROpenXMLPresentation::RemoveUnusedFiles()
         const KRString sName = sDrawing.Mid(sDrawing.Find(L'\\', -1, false) + 1);
         m_aObsoleteFiles.AddGrow(sDrawing);
         m_aObsoleteFiles.AddGrow(KRString(L"ppt") + sSep + L"drawings" + sSep + L"_rels" + sSep + sName + L".rels");
-        asDrawings.RemoveAt(i);
+        asDrawings.Delete(i, 1);
     }
     KRStringArray asDrawingPictures;
     (void)GetWmfFilesUsedInVmlFiles(asDrawings, asDrawingPictures);

@@ -29,6 +29,12 @@ using officetest::text;
 
 namespace {
 
+std::string PresTestSqueezed(std::string s)
+{
+    for (size_t at = s.find(" />"); at != std::string::npos; at = s.find(" />", at)) s.erase(at, 1);
+    return s;
+}
+
 class OfficePresentation : public ::testing::Test
 {
 protected:
@@ -39,12 +45,13 @@ protected:
         ASSERT_TRUE(m_ppt.CreateSlideContentList());
     }
 
-    // The text of an entry, after what was written is settled.
+    // The text of an entry, after what was written is settled, with empty
+    // elements printed as the test packages write them.
     std::string entry(const char* pszName)
     {
         EXPECT_TRUE(m_ppt.Close());
         EXPECT_TRUE(m_ppt.ReOpenFile());
-        return officetest::entryText(m_ppt, pszName);
+        return PresTestSqueezed(officetest::entryText(m_ppt, pszName));
     }
 
     bool has(const char* pszName) { return entry(pszName) != "<none>"; }
@@ -88,14 +95,14 @@ protected:
     KROpenXMLPresentation m_ppt;
 };
 
-int Count(const std::string& haystack, const std::string& needle)
+int PresTestCount(const std::string& haystack, const std::string& needle)
 {
     int n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
     return n;
 }
 
-qln::rep::Table MakeTable(size_t rows, size_t columns)
+qln::rep::Table PresTestTable(size_t rows, size_t columns)
 {
     qln::rep::Table table(rows, columns);
     for (size_t r = 0; r < rows; ++r)
@@ -104,7 +111,7 @@ qln::rep::Table MakeTable(size_t rows, size_t columns)
     return table;
 }
 
-const char* const s_pszMainRels = "ppt/_rels/presentation.xml.rels";
+const char* const s_pszPresTestMainRels = "ppt/_rels/presentation.xml.rels";
 
 } // namespace
 
@@ -146,7 +153,7 @@ TEST_F(OfficePresentation, AddsSlideListEntriesAboveEveryIdentifier)
         ASSERT_TRUE(fresh.AddSlideToPresentationXml(KRString(L"slide9.xml"), KRString(c.before)));
         ASSERT_TRUE(fresh.Close());
         ASSERT_TRUE(fresh.ReOpenFile());
-        const std::string presentation = officetest::entryText(fresh, "ppt/presentation.xml");
+        const std::string presentation = PresTestSqueezed(officetest::entryText(fresh, "ppt/presentation.xml"));
         EXPECT_TRUE(contains(presentation, c.expected)) << c.before << "\n" << presentation;
     }
 }
@@ -168,6 +175,9 @@ TEST_F(OfficePresentation, DuplicatesAGenericSlideWithItsOwnParts)
     ASSERT_TRUE(m_ppt.DuplicateSlide(KRString(L"slide2.xml"), sSecond));
     EXPECT_EQ("slide6.xml", text(sFirst));
     EXPECT_EQ("slide7.xml", text(sSecond));
+    // Titles that show the order in a converted copy.
+    EXPECT_TRUE(m_ppt.SetText(KRString(L"SIT_TITLE"), KRString(L"Copy one"), KRString(L"SIT1_TITLE"), sFirst));
+    EXPECT_TRUE(m_ppt.SetText(KRString(L"SIT_TITLE"), KRString(L"Copy two"), KRString(L"SIT2_TITLE"), sSecond));
     EXPECT_EQ("slide1.xml slide6.xml slide7.xml slide2.xml slide3.xml", slideOrder());
     EXPECT_EQ(5, m_ppt.GetSlideContentArray()->GetSize());
 
@@ -238,8 +248,8 @@ TEST_F(OfficePresentation, TextSettersMatchTagsInAnyLetterCase)
     EXPECT_TRUE(m_ppt.SetText(KRString(L"sit1_text"), KRString(L"filled"), KRString(L"SIT1_DONE"), KRString(L"slide1.xml")));
     EXPECT_FALSE(m_ppt.SetText(KRString(L"sit1_text"), KRString(L"x"), KRString(), KRString())) << "exact by tag";
     std::string slide = entry("ppt/slides/slide1.xml");
-    EXPECT_EQ(2, Count(slide, "<a:t>filled</a:t>"));
-    EXPECT_EQ(2, Count(slide, "name=\"SIT1_DONE\""));
+    EXPECT_EQ(2, PresTestCount(slide, "<a:t>filled</a:t>"));
+    EXPECT_EQ(2, PresTestCount(slide, "name=\"SIT1_DONE\""));
     EXPECT_TRUE(m_ppt.SetTextTag(KRString(L"sit1_title"), KRString(L"SIT1_TITLE_X"), KRString(L"slide1.xml")));
     EXPECT_FALSE(m_ppt.SetTextTag(KRString(L"SIT1_TITLE"), KRString(), KRString(L"slide1.xml")));
     EXPECT_TRUE(m_ppt.SetTextTag(KRString(L"NOTHERE"), KRString(L"X"), KRString(L"slide1.xml")));
@@ -257,8 +267,8 @@ TEST_F(OfficePresentation, TextSettersMatchTagsInAnyLetterCase)
     EXPECT_TRUE(m_ppt.RenamePicture(KRString(L"SIT1_PICTURE"), KRString(L"slide1.xml"), KRString(L"SIT9_PICTURE")));
     EXPECT_FALSE(m_ppt.RenamePicture(KRString(L"sit1_picture"), KRString(L"slide1.xml"), KRString(L"X")));
     slide = entry("ppt/slides/slide1.xml");
-    EXPECT_EQ(1, Count(slide, "name=\"SIT9_PICTURE\""));
-    EXPECT_EQ(1, Count(slide, "name=\"SIT1_PICTURE\""));
+    EXPECT_EQ(1, PresTestCount(slide, "name=\"SIT9_PICTURE\""));
+    EXPECT_EQ(1, PresTestCount(slide, "name=\"SIT1_PICTURE\""));
     finish("texts.pptx");
 }
 
@@ -312,16 +322,21 @@ TEST_F(OfficePresentation, SetsPicturesUnderOneRelationshipPerTag)
     EXPECT_FALSE(m_ppt.SetImage(KRString(L"d"), KRString(L"sit1_picture"), sPicture, 800, 600, KRString(),
                                 KRString(L"slide1.xml"), KRString()));
     for (int i = 0; i < 2; ++i)
+    {
         ASSERT_TRUE(m_ppt.SetImage(KRString(L"the picture"), KRString(L"SIT1_PICTURE"), sPicture, 800, 600, KRString(),
                                    KRString(L"slide1.xml"), KRString(L"https://example.com/a b")));
+        if (i == 0)
+        {
+            EXPECT_EQ(2, PresTestCount(entry("ppt/slides/slide1.xml"), "<a:ext cx=\"2666666\" cy=\"2000000\"/>"));
+        }
+    }
     const std::string slide = entry("ppt/slides/slide1.xml");
-    EXPECT_EQ(2, Count(slide, "r:embed=\"rIdSIT1_PICTURE\""));
-    EXPECT_EQ(2, Count(slide, "descr=\"the picture\""));
-    EXPECT_EQ(2, Count(slide, "<a:ext cx=\"2666666\" cy=\"2000000\"/>"));
-    EXPECT_EQ(2, Count(slide, "<a:hlinkClick r:id=\"rIdSIT1_PICTURE_C\"/>"));
+    EXPECT_EQ(2, PresTestCount(slide, "r:embed=\"rIdSIT1_PICTURE\""));
+    EXPECT_EQ(2, PresTestCount(slide, "descr=\"the picture\""));
+    EXPECT_EQ(2, PresTestCount(slide, "<a:hlinkClick r:id=\"rIdSIT1_PICTURE_C\"/>"));
     const std::string rels = entry("ppt/slides/_rels/slide1.xml.rels");
-    EXPECT_EQ(1, Count(rels, "Id=\"rIdSIT1_PICTURE\"")) << "setting a tag again replaces its relationship";
-    EXPECT_EQ(1, Count(rels, "Id=\"rIdSIT1_PICTURE_C\""));
+    EXPECT_EQ(1, PresTestCount(rels, "Id=\"rIdSIT1_PICTURE\"")) << "setting a tag again replaces its relationship";
+    EXPECT_EQ(1, PresTestCount(rels, "Id=\"rIdSIT1_PICTURE_C\""));
     EXPECT_TRUE(contains(rels, "Target=\"https://example.com/a%20b\" TargetMode=\"External\""));
     // The generic tag's picture is named anew and takes the id of the new name.
     ASSERT_TRUE(m_ppt.SetImage(KRString(L"g"), KRString(L"SIT_PICTURE"), sPicture, 0, 600, KRString(L"SIT3_PICTURE"),
@@ -353,10 +368,10 @@ TEST_F(OfficePresentation, PointsControlsAtKrfxFilesUnderFreshIds)
     ASSERT_TRUE(std::regex_search(slide, match, std::regex("r:id=\"(sRid[0-9]{4,10})\"")));
     const std::string sNewId = match[1];
     EXPECT_NE(text(sTaken), sNewId);
-    EXPECT_EQ(2, Count(slide, "r:id=\"" + sNewId + "\""));
-    EXPECT_EQ(3, Count(slide, "name=\"SIT1_KRFX_X\""));
+    EXPECT_EQ(2, PresTestCount(slide, "r:id=\"" + sNewId + "\""));
+    EXPECT_EQ(3, PresTestCount(slide, "name=\"SIT1_KRFX_X\""));
     rels = entry("ppt/slides/_rels/slide1.xml.rels");
-    EXPECT_EQ(1, Count(rels, "Id=\"" + sNewId + "\""));
+    EXPECT_EQ(1, PresTestCount(rels, "Id=\"" + sNewId + "\""));
     EXPECT_FALSE(contains(rels, "vmlDrawing1.vml")) << "the control's drawing is detached";
     EXPECT_TRUE(contains(entry("ppt/activeX/activeX3.xml"), "ax:value=\"model.krfx\"")) << "in the package's folder";
 
@@ -432,21 +447,21 @@ TEST_F(OfficePresentation, RemovesOnlyTheExactPluginWarning)
 
 TEST_F(OfficePresentation, FillsSlideTablesOfTheSameShape)
 {
-    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), MakeTable(3, 2), KRString(), KRString(L"slide1.xml")));
+    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(3, 2), KRString(), KRString(L"slide1.xml")));
     const std::string slide = entry("ppt/slides/slide1.xml");
     EXPECT_TRUE(contains(slide, "<a:gridCol w=\"2000000\"/><a:gridCol w=\"2000000\"/>"));
     EXPECT_TRUE(contains(slide, "<a:tr h=\"370840\"><a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\" "
                                 "sz=\"1200\"/><a:t>r0c0</a:t>"));
-    EXPECT_EQ(2, Count(slide, "<a:tr h=\"300000\">"));
+    EXPECT_EQ(2, PresTestCount(slide, "<a:tr h=\"300000\">"));
     // The run-less template cell gets a run with the body row's first-cell properties.
     EXPECT_TRUE(contains(slide, "<a:r><a:rPr lang=\"de-DE\" smtClean=\"0\" sz=\"1400\"/><a:t>r2c1</a:t></a:r>"));
     EXPECT_FALSE(contains(slide, ">Name<"));
     EXPECT_FALSE(contains(slide, ">a<"));
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), MakeTable(0, 2), KRString(), KRString(L"slide1.xml")));
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT9_TABLE"), MakeTable(2, 2), KRString(), KRString(L"slide1.xml")));
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), MakeTable(2, 2), KRString(), KRString(L"slide9.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(0, 2), KRString(), KRString(L"slide1.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT9_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide1.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide9.xml")));
     // A frame of a chart carries the tag: it is named anew and nothing else changes.
-    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_CHART"), MakeTable(2, 2), KRString(L"SIT2_CHART"), KRString(L"slide1.xml")));
+    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_CHART"), PresTestTable(2, 2), KRString(L"SIT2_CHART"), KRString(L"slide1.xml")));
     EXPECT_TRUE(contains(entry("ppt/slides/slide1.xml"), "name=\"SIT2_CHART\""));
     finish("table-same.pptx");
 }
@@ -463,11 +478,11 @@ TEST_F(OfficePresentation, ReshapesSlideTablesOfAnotherColumnCount)
         ASSERT_TRUE(m_ppt.Close());
         ASSERT_TRUE(m_ppt.Open(officetest::zipPackage("slideshow", "reshape.pptx"), XB_ZIP_OPEN));
         ASSERT_TRUE(m_ppt.CreateSlideContentList());
-        ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT_TABLE"), MakeTable(1, c.columns), KRString(L"SIT2_TABLE"),
+        ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT_TABLE"), PresTestTable(1, c.columns), KRString(L"SIT2_TABLE"),
                                    KRString(L"slide2.xml")));
         const std::string slide = entry("ppt/slides/slide2.xml");
-        EXPECT_EQ(static_cast<int>(c.columns), Count(slide, std::string("<a:gridCol w=\"") + c.width + "\"/>"));
-        EXPECT_EQ(1, Count(slide, "<a:tr "));
+        EXPECT_EQ(static_cast<int>(c.columns), PresTestCount(slide, std::string("<a:gridCol w=\"") + c.width + "\"/>"));
+        EXPECT_EQ(1, PresTestCount(slide, "<a:tr "));
         EXPECT_TRUE(contains(slide, "name=\"SIT2_TABLE\""));
         EXPECT_TRUE(contains(slide, "<a:tblPr firstRow=\"1\" bandRow=\"1\"/>"));
         EXPECT_TRUE(contains(slide, "<a:r><a:rPr lang=\"de-DE\" smtClean=\"0\" sz=\"1400\"/><a:t>r0c0</a:t></a:r>"
@@ -485,10 +500,10 @@ TEST_F(OfficePresentation, TemplateRowsShorterThanTheGridReadNoCellBeyondTheirLa
     const size_t uHeader = slide.find("<a:tr h=\"370840\">") + 17;
     slide.erase(uHeader, slide.find("</a:tc>", uHeader) + 7 - uHeader);
     put("ppt/slides/slide1.xml", slide);
-    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), MakeTable(2, 2), KRString(), KRString(L"slide1.xml")));
+    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide1.xml")));
     slide = entry("ppt/slides/slide1.xml");
     for (const char* pszCell : {"r0c0", "r0c1", "r1c0", "r1c1"}) EXPECT_TRUE(contains(slide, pszCell)) << pszCell;
-    EXPECT_EQ(4, Count(slide, "<a:tc>"));
+    EXPECT_EQ(4, PresTestCount(slide, "<a:tc>"));
     finish("");
 }
 
@@ -499,7 +514,7 @@ TEST_F(OfficePresentation, TablesWithoutGridAreReportedAndLeftAsTheyWere)
     slide.replace(slide.find("</a:tblGrid>"), 12, "</a:tblGridX>");
     put("ppt/slides/slide1.xml", slide);
     asserttest::ContinueOnAssert asserts;
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), MakeTable(2, 2), KRString(), KRString(L"slide1.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide1.xml")));
     EXPECT_EQ(1u, asserts.countOf("pOrigTableGrid"));
     EXPECT_EQ(slide, entry("ppt/slides/slide1.xml"));
 }
@@ -539,10 +554,10 @@ TEST(OfficeWordTables, FillsDocumentTables)
         KRXmlDocument doc;
         const std::string xml = std::string("<w:body>") + c.tableXml + "<w:p/></w:body>";
         ASSERT_TRUE(doc.ParseBytes(xml.data(), xml.size()));
-        KROpenXMLTables::FillWordTable(doc.GetRootElement()->GetFirstChildElement(KRString(L"w:tbl")), MakeTable(3, c.columns));
-        const std::string out = doc.PrintCompact();
+        KROpenXMLTables::FillWordTable(doc.GetRootElement()->GetFirstChildElement(KRString(L"w:tbl")), PresTestTable(3, c.columns));
+        const std::string out = PresTestSqueezed(doc.PrintCompact());
         for (const std::string& e : c.expected) EXPECT_TRUE(contains(out, e)) << c.name << ": " << e << "\n" << out;
-        EXPECT_EQ(1, Count(out, "<w:tbl>")) << c.name;
+        EXPECT_EQ(1, PresTestCount(out, "<w:tbl>")) << c.name;
         EXPECT_TRUE(contains(out, "</w:tbl><w:p/>")) << "the table keeps its place";
         EXPECT_FALSE(contains(out, ">t<")) << c.name;
     }
