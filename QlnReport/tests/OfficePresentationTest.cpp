@@ -215,6 +215,7 @@ TEST_F(OfficePresentation, DuplicateTakesTheNextFreeSlideName)
     ASSERT_TRUE(m_ppt.DuplicateSlide(KRString(L"slide1.xml"), sNew));
     EXPECT_EQ("slide7.xml", text(sNew));
     EXPECT_EQ(stray, entry("ppt/slides/slide6.xml"));
+    finish("");
 }
 
 TEST_F(OfficePresentation, DuplicateRefusals)
@@ -443,6 +444,7 @@ TEST_F(OfficePresentation, RemovesOnlyTheExactPluginWarning)
     slide = entry("ppt/slides/slide2.xml");
     EXPECT_TRUE(contains(slide, "name=\"Near\""));
     EXPECT_FALSE(contains(slide, "name=\"Warning\""));
+    finish("");
 }
 
 TEST_F(OfficePresentation, FillsSlideTablesOfTheSameShape)
@@ -476,7 +478,8 @@ TEST_F(OfficePresentation, ReshapesSlideTablesOfAnotherColumnCount)
     for (const Case& c : {Case{7, "128"}, Case{4, "225"}})
     {
         ASSERT_TRUE(m_ppt.Close());
-        ASSERT_TRUE(m_ppt.Open(officetest::zipPackage("slideshow", "reshape.pptx"), XB_ZIP_OPEN));
+        m_path = officetest::zipPackage("slideshow", "reshape.pptx");
+        ASSERT_TRUE(m_ppt.Open(m_path, XB_ZIP_OPEN));
         ASSERT_TRUE(m_ppt.CreateSlideContentList());
         ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT_TABLE"), PresTestTable(1, c.columns), KRString(L"SIT2_TABLE"),
                                    KRString(L"slide2.xml")));
@@ -487,6 +490,7 @@ TEST_F(OfficePresentation, ReshapesSlideTablesOfAnotherColumnCount)
         EXPECT_TRUE(contains(slide, "<a:tblPr firstRow=\"1\" bandRow=\"1\"/>"));
         EXPECT_TRUE(contains(slide, "<a:r><a:rPr lang=\"de-DE\" smtClean=\"0\" sz=\"1400\"/><a:t>r0c0</a:t></a:r>"
                                     "<a:endParaRPr lang=\"de-DE\" sz=\"1400\"/>"));
+        finish(c.columns == 7 ? "table-reshaped.pptx" : "");
     }
 }
 
@@ -526,6 +530,7 @@ TEST_F(OfficePresentation, NamesGraphicFramesAnew)
     EXPECT_FALSE(m_ppt.SetGraphicFrameTag(KRString(L"SIT8_CHART"), KRString(L"X"), KRString(L"slide2.xml")));
     EXPECT_TRUE(m_ppt.SetGraphicFrameTag(KRString(L"SIT_CHART"), KRString(L"SIT4_CHART"), KRString(L"slide2.xml")));
     EXPECT_TRUE(contains(entry("ppt/slides/slide2.xml"), "name=\"SIT4_CHART\""));
+    finish("");
 }
 
 TEST(OfficeWordTables, FillsDocumentTables)
