@@ -334,8 +334,9 @@ bool KROpenXMLWordDocument::SetImageInKRFx(const KRString& sControlName, const K
     // included: those are marked before it goes and passed over.
     for (size_t m = 0; m < aMatches.size(); ++m)
     {
-        const WordEditControlMatch& match = aMatches[m];
+        WordEditControlMatch& match = aMatches[m];
         if (!match.bAlive) continue;
+        match.bAlive = false;
         const KRXmlElement* pParent = KRXmlElement::FromNode(match.pControl->Parent());
         const KRXmlElement* pShape = pParent ? pParent->GetFirstChildElement(KRString(L"v:shape")) : nullptr;
         ZVL_ASSERT_AS(pShape, "pShape");
@@ -345,8 +346,8 @@ bool KROpenXMLWordDocument::SetImageInKRFx(const KRString& sControlName, const K
         const bool bInParagraph = GetAncestor(KRXmlElement::FromNode(match.pRun->Parent()), KRString(L"w:p"));
         KRXmlElement* pSdt =
             WordEditPictureSdt(sControlName, sPictureTag, match.iPosition, bInParagraph, size, sHyperlink);
-        for (WordEditControlMatch& other : aMatches)
-            if (&other != &match && other.bAlive && WordEditIsWithin(other.pControl, match.pRun)) other.bAlive = false;
+        for (size_t k = m + 1; k < aMatches.size(); ++k)
+            if (aMatches[k].bAlive && WordEditIsWithin(aMatches[k].pControl, match.pRun)) aMatches[k].bAlive = false;
         match.pRun->Parent()->ReplaceChild(match.pRun, *pSdt);
         delete pSdt;
     }

@@ -12,6 +12,7 @@
 #include "qlnRepTable.h"
 
 #include "AssertTestSupport.h"
+#include "zvlXmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ class OfficeWordArchive : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // White space kept, as a report's repository sets it.
+        zvl::XmlDocument::preserveWhiteSpace(true);
         m_folder = std::filesystem::path(reptest::path("word")) / "out";
         std::filesystem::create_directories(m_folder);
         const KRString sZipped = officetest::zipPackage("report-document", "word-src.docx");
@@ -130,7 +133,11 @@ TEST_F(OfficeWordArchive, ReportRunFillsEveryTag)
         EXPECT_TRUE(content.GetAllTags()->Exists(KRString(pszTag))) << text(KRString(pszTag));
     EXPECT_TRUE(content.m_aChartTags.Exists(KRString(L"SIT2_CHART")));
     EXPECT_TRUE(content.m_aTableTags.Exists(KRString(L"SIT3_TABLE")));
-    EXPECT_FALSE(content.GetAllTags()->HasGenericTag());
+    // A field control inside a text control is no member of the group's
+    // copy: it keeps its generic tag, under the numbered text control.
+    EXPECT_FALSE(content.m_aTitleTags.HasGenericTag());
+    EXPECT_TRUE(content.m_aMacroTags.HasGenericTag());
+    EXPECT_TRUE(content.m_aMacroTags.Exists(KRString(L"SIT3_$(MODEL_NAME)")));
     EXPECT_FLOAT_EQ(4.0f / 3.0f, m_package.GetRatio(SIT_TAG_PICTURE, KRString(L"SIT3_PICTURE"), 0));
 
     ASSERT_TRUE(m_package.SetTitle(KRString(L"SIT1_TITLE"), KRString(L"First run")));
@@ -140,7 +147,7 @@ TEST_F(OfficeWordArchive, ReportRunFillsEveryTag)
     runs.Add(KRFormattedText(KRString(L" and plain"), false, false, false));
     ASSERT_TRUE(m_package.SetText(KRString(L"SIT3_TEXT"), runs));
     KRStringArray asFields;
-    asFields.AddGrow(KRString(L"SIT1_$(DATABASE_NAME)"));
+    asFields.AddGrow(KRString(L"SIT1_$(MODEL_NAME)"));
     KRFormattedTextArray database;
     database.Add(KRFormattedText(KRString(L"model.db"), false, false, false));
     KRFormattedTextArrayPtrArray values;
@@ -157,8 +164,9 @@ TEST_F(OfficeWordArchive, ReportRunFillsEveryTag)
     EXPECT_FALSE(contains(entryText(m_package, "word/charts/chart1.xml"), "Sheet1!$A$2:$A$3</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"2\" /><c:pt idx=\"0\"><c:v>1</c:v>"));
 
     const std::string filled = rels();
-    // One picture file serves both tags.
-    EXPECT_EQ(1u, WordArchiveCount(filled, "media/image2.png"));
+    // One picture file serves both tags and the 3D control's preview.
+    EXPECT_EQ(3u, WordArchiveCount(filled, "media/image2.png"));
+    EXPECT_EQ("<none>", entryText(m_package, "word/media/image3.png"));
     EXPECT_TRUE(contains(filled, "Id=\"rIdSIT1_PICTURE_C\""));
     EXPECT_TRUE(contains(filled, "Id=\"rIdSIT3_KRFX\""));
     EXPECT_TRUE(contains(entryText(m_package, "word/activeX/activeX2.xml"), "ax:value=\"model.krfx\""));
@@ -166,7 +174,7 @@ TEST_F(OfficeWordArchive, ReportRunFillsEveryTag)
 
     const std::string paragraphs = docxParagraphs();
     for (const char* expected : {"Title: First run", "Bold part and plain", "model.db", "Snapshot of $(SIT3_DATABASE_NAME)",
-                                 "Static text", "Head 1Head 2"})
+                                 "Static text", "Head 1\nHead 2"})
         EXPECT_TRUE(contains(paragraphs, expected)) << expected << "\n" << paragraphs;
     officetest::keepPackage(m_path, "report-document.docx");
 }
@@ -256,9 +264,12 @@ TEST_F(OfficeWordArchive, GroupsSelectedByTag)
     EXPECT_TRUE(contains(body, "<w:tag w:val=\"SIT3_TABLE\" /><w:id w:val=\"82\" />"));
     EXPECT_LT(body.find("SIT1_TEXT"), body.find("SIT3_TEXT"));
     // An empty index list removes a selected group.
+    setBody(group1 + group3 + "<w:p/>");
     ASSERT_TRUE(m_package.ExpandGroup(KRIntArray(), KRString()));
-    EXPECT_FALSE(contains(document(), "SIT1_TABLE\" /><w:id"));
-    EXPECT_TRUE(contains(document(), "w:val=\"G3\""));
+    body = document();
+    EXPECT_FALSE(contains(body, "w:val=\"G1\""));
+    EXPECT_FALSE(contains(body, "SIT_TABLE"));
+    EXPECT_TRUE(contains(body, "w:val=\"G3\""));
 }
 
 TEST_F(OfficeWordArchive, ClosedPackageAnswers)

@@ -134,6 +134,7 @@ TEST(WordDocumentContent, TemplateMarkersInDocumentOrder)
                                               {"SIT_PICTURE", "SnapshotGroup", 0, false, 1, -1},
                                               {"SIT_TEXT", "SnapshotGroup", 0, false, 5, -1},
                                               {"SIT_$(DATABASE_NAME)", "SIT_TEXT", -1, false, 9, -1},
+                                              {"SIT_$(MODEL_NAME)", "SnapshotGroup", 0, false, 9, -1},
                                               {"SIT_KRFX", "SnapshotGroup", 0, false, 7, -1},
                                               {"<group>", "", -1, true, -1, -1},
                                               {"SIT_TABLE", "ResultGroup", 1, false, 11, -1},
@@ -150,7 +151,7 @@ TEST(WordDocumentContent, TemplateMarkersInDocumentOrder)
     EXPECT_TRUE(content.m_aTextTags.HasGenericTag());
     // A second reading appends a second copy.
     doc.GetDocumentContent(content);
-    EXPECT_EQ(26, content.m_aAllTags.GetSize());
+    EXPECT_EQ(28, content.m_aAllTags.GetSize());
 }
 
 TEST(WordDocumentContent, KindsAndSnapshotNumbersOfTags)
@@ -233,7 +234,7 @@ TEST(WordDocumentContent, NestedControlsOncePerEnclosingControl)
     for (int i = 0; i < deepContent.m_aAllTags.GetSize(); ++i)
         if (deepContent.m_aAllTags.GetData(i)->m_sTag == L"L40") ++iInnermost;
     EXPECT_EQ(40, iInnermost);
-    EXPECT_EQ(41 * 42 / 2, deepContent.m_aAllTags.GetSize());
+    EXPECT_EQ(1 + 40 * 41 / 2, deepContent.m_aAllTags.GetSize());
 }
 
 TEST(WordDocumentContent, TwoGroupsAndANestedGroup)
