@@ -10,10 +10,14 @@
 // listed slide, each slide with generic tags duplicated, filled and
 // removed, and the final clean-up.
 //
+// The same input is then edited as a word-processor package
+// (OfficeTemplateFuzzWord.h).
+//
 // Assertions continue, as in a host that does not stop on them; with
 // KRF_FUZZ_DEFAULT_ASSERT the process keeps its default action.
 
 #include "KRFFuzzFiles.h"
+#include "OfficeTemplateFuzzWord.h"
 
 #include "qlnRepTable.h"
 
@@ -206,6 +210,8 @@ void OfficeFuzzPackage(const std::vector<uint8_t>& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     OfficeFuzzSetupOnce();
-    OfficeFuzzPackage(std::vector<uint8_t>(data, data + size));
+    const std::vector<uint8_t> bytes(data, data + size);
+    OfficeFuzzPackage(bytes);
+    officefuzzword::Run(bytes);
     return 0;
 }

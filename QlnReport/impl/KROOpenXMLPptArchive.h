@@ -185,6 +185,10 @@ public:
     // empty lists when the part cannot be read.
     bool GetKRFxTagsFromSlide(const KRString& sSlideFile, KRStringArray* pTags, KRStringArray* pRefTags,
                               KRStringArray* pUnknown);
+    // Fills the chart of every graphic frame of the slide named by the tag,
+    // renamed to the new tag when that is not blank (KROOpenXMLChartPlacement.cpp).
+    [[nodiscard]] bool SetChart(const KRString& sTag, const KRChartData& data, const KRString& sNewTag,
+                                const KRString& sSlideName);
 
     // Slides (KROOpenXMLPptArchiveSlides.cpp).
     // Rebuilds the list from the slide relationship parts in slide number
