@@ -104,6 +104,8 @@ bool OfficeFuzzFillSlide(KROpenXMLPresentation& package, const KRSlideContent& s
     if (package.IsClosed() && !package.ReOpenFile()) return false;
     (void)package.SetTable(sTable, table, KRString(L"SIT1_TABLE"), sSlide);
     (void)package.SetGraphicFrameTag(sChart, KRString(L"SIT1_CHART"), sSlide);
+    if (package.IsClosed() && !package.ReOpenFile()) return false;
+    (void)package.SetChart(KRString(L"SIT1_CHART"), KRChartData(table), KRString(L"SIT2_CHART"), sSlide);
     return !package.IsClosed() || package.ReOpenFile();
 }
 

@@ -27,16 +27,6 @@ namespace {
 
 using WordArchiveList = KROArray<KRXmlElement*, KRXmlElement*>;
 
-// The folder part of a path with either separator, "\" separated; empty
-// without one.
-KRString WordArchiveFolderOf(const KRString& sPath)
-{
-    KRString sWork = sPath;
-    oxml::ToSeparator(sWork);
-    const int iSep = sWork.Find(L'\\', -1, false);
-    return iSep >= 0 ? sWork.Left(iSep) : KRString();
-}
-
 // Whether the group is one the tag selects.
 bool WordArchiveSelects(KROpenXMLWordDocument& doc, KRXmlElement* pGroup, const KRString& sTag)
 {
@@ -192,11 +182,8 @@ bool KROpenXMLWordArchive::SetKRFX(const KRString& sControlName, const KRString&
         if (!ReplaceTargetInRelsFile(m_sMainRelsPath, sOldTarget, sNewTarget)) return false;
     }
     if (!WriteDocument(doc)) return false;
-    KRString sReference = sKrfxPath;
+    KRString sReference = GetControlKrfxReference(sKrfxPath);
     oxml::ToSeparator(sReference);
-    const KRString sFolder = WordArchiveFolderOf(sReference);
-    if (!sFolder.IsEmpty() && sFolder == WordArchiveFolderOf(GetFilename()))
-        sReference = sReference.Mid(sFolder.Length() + 1);
     if (!AddActiveXPluginFile(m_sMainRelsPath, sReference, sOldId, sNewId)) return false;
     return KeepLastRelationOfId(sNewId);
 }
