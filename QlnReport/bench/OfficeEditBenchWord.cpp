@@ -1,8 +1,10 @@
 // Speed of editing a word-processor report, each figure with its anchor in
 // the same run:
-// - ExpandGroup of one group for 1,000 snapshot positions (the package
-//   opened, the part read, expanded, written and the package committed),
-//   against parsing and printing the resulting document part once;
+// - ExpandGroup of one group for 1,000 snapshot positions, against parsing
+//   and printing the resulting document part once: the whole operation
+//   (the part inflated and parsed, expanded, printed, deflated and the
+//   package committed), and the document's part of it (the template part
+//   parsed, expanded and printed).
 
 #include "impl/KROOpenXMLWordArchive.h"
 
@@ -81,6 +83,32 @@ void BM_ExpandGroup1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExpandGroup1000)->Unit(benchmark::kMillisecond);
+
+// The template part as text.
+std::string WordBenchTemplatePart()
+{
+    XBZipArchive archive;
+    KRXmlDocument doc;
+    if (!archive.Open(KRString(WordBenchGroupTemplate().c_str()), XB_ZIP_OPEN_READ_ONLY) ||
+        !archive.ReadXmlFile(KRString(L"word/document.xml"), &doc))
+        std::abort();
+    return doc.PrintCompact();
+}
+
+void BM_ExpandGroup1000InDocument(benchmark::State& state)
+{
+    const std::string text = WordBenchTemplatePart();
+    const KRIntArray aiIndexes = WordBenchIndexes();
+    for (auto _ : state)
+    {
+        KROpenXMLWordDocument doc;
+        if (!doc.ParseBytes(text.data(), text.size())) std::abort();
+        doc.ExpandGroups(aiIndexes, KRString());
+        const std::string printed = doc.PrintCompact();
+        benchmark::DoNotOptimize(printed.data());
+    }
+}
+BENCHMARK(BM_ExpandGroup1000InDocument)->Unit(benchmark::kMillisecond);
 
 // The part the expansion writes, as text.
 std::string WordBenchPartText(const std::string& package);

@@ -218,26 +218,25 @@ bool KROpenXMLWordArchive::ExpandGroup(const KRIntArray& aiIndexes, const KRStri
 {
     KROpenXMLWordDocument doc;
     if (!ReadDocument(doc)) return false;
+    doc.ExpandGroups(aiIndexes, sTag);
+    return WriteDocument(doc);
+}
+
+void KROpenXMLWordDocument::ExpandGroups(const KRIntArray& aiIndexes, const KRString& sTag)
+{
     WordArchiveList aSdts;
-    KROpenXMLDocument::FindAllElements(doc.Body(), KRString(L"w:sdt"), &aSdts, true, false);
+    FindAllElements(Body(), KRString(L"w:sdt"), &aSdts, true, false);
     for (int i = aSdts.GetSize() - 1; i >= 0; --i)
     {
         KRXmlElement* pGroup = aSdts.GetAt(i);
-        if (!KROpenXMLDocument::IsSdtGroup(pGroup) || !WordArchiveSelects(doc, pGroup, sTag)) continue;
+        if (!IsSdtGroup(pGroup) || !WordArchiveSelects(*this, pGroup, sTag)) continue;
         WordArchiveList aCharts;
-        KROpenXMLDocument::FindAllElements(pGroup, KRString(L"c:chart"), &aCharts, true, false);
+        FindAllElements(pGroup, KRString(L"c:chart"), &aCharts, true, false);
         if (aCharts.GetSize() > 0) continue;
         TiXmlNode* pParent = pGroup->Parent();
         if (!pParent) continue;
         KRXmlElement* pAnchor = pGroup;
-        for (int k = 0; k < aiIndexes.GetNumItems(); ++k)
-        {
-            KRXmlElement* pCopy = KRXmlElement::FromNode(pGroup->Clone());
-            if (!pCopy) break;
-            pAnchor = doc.UpdateGroupedElement(pCopy, pAnchor, aiIndexes.Get(k));
-            delete pCopy;
-        }
+        for (int k = 0; k < aiIndexes.GetNumItems(); ++k) pAnchor = InsertGroupCopy(pGroup, pAnchor, aiIndexes.Get(k));
         pParent->RemoveChild(pGroup);
     }
-    return WriteDocument(doc);
 }

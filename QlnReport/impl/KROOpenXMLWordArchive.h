@@ -123,11 +123,18 @@ public:
                                KRString& sImageId);
     float GetRatio(SitTypeTag eType, const KRString& sTag, int iOccurrence);
 
+    // Repeats every group the tag selects (every group for an empty tag)
+    // once per index, from the last group to the first, and removes it; a
+    // group holding a chart outside its controls stays as it is.
+    void ExpandGroups(const KRIntArray& aiIndexes, const KRString& sTag);
     // Group renumbering for snapshot index i (tags get i + 1).
     KRXmlElement* UpdateGroupedElement(KRXmlElement* pCopy, KRXmlElement* pAnchor, int iIndex);
     void UpdateSdtsInGroup(KRXmlElement* pElement, int iIndex);
     void UpdateKRFxsInGroup(KRXmlElement* pElement, int iIndex);
     void UpdateMacrosInGroup(KRXmlElement* pElement, int iIndex);
+    // UpdateGroupedElement on a copy of the group, made with one copy of
+    // the group's content: the last element inserted.
+    KRXmlElement* InsertGroupCopy(KRXmlElement* pGroup, KRXmlElement* pAnchor, int iIndex);
 
     // Tables (the table setters' source): fills the table of every control
     // tagged so; always true.

@@ -20,6 +20,8 @@
 
 #include "zvlAssert.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,6 +50,15 @@ void WordEditNumberTag(KRString& sText, int iIndex)
 {
     const KRString sNumbered = KRString::MakeForm("SIT%lld_", static_cast<long long>(iIndex) + 1);
     sText.Replace(KRString(L"SIT_"), sNumbered);
+}
+
+// Whether the element's first text may hold "$(": false only when it
+// certainly does not.
+bool WordEditMayHoldField(const KRXmlElement* pElement)
+{
+    for (const TiXmlNode* p = pElement ? pElement->FirstChild() : nullptr; p; p = p->NextSibling())
+        if (p->ToText()) return std::strstr(p->Value(), "$(") != nullptr;
+    return false;
 }
 
 // The text of a tag that names a field: what follows its first "_" once
@@ -406,58 +417,67 @@ float KROpenXMLWordDocument::GetRatio(SitTypeTag eType, const KRString& sTag, in
 }
 
 // --- group renumbering ---------------------------------------------------------
+//
+// A group is repeated once per snapshot, so these run over every element of
+// every copy: the edits work on the stored UTF-8 bytes ("SIT_" and the
+// digits are ASCII, so replacing them there is replacing them in the text),
+// and only a text that holds "$(" is read as an engine string.
 
-void KROpenXMLWordDocument::UpdateSdtsInGroup(KRXmlElement* pElement, int iIndex)
+namespace {
+
+// Every "SIT_" of the bytes made "SIT" + (i + 1) + "_"; false when there
+// was none.
+bool WordEditNumberBytes(std::string& sBytes, int iIndex)
 {
-    WordEditList aSdts;
-    aSdts.Add(pElement);
-    FindAllElements(pElement, KRString(L"w:sdt"), &aSdts, true, false);
+    static const char s_szGeneric[] = "SIT_";
+    size_t uAt = sBytes.find(s_szGeneric);
+    if (uAt == std::string::npos) return false;
+    const std::string sNumbered = "SIT" + std::to_string(static_cast<long long>(iIndex) + 1) + "_";
+    for (; uAt != std::string::npos; uAt = sBytes.find(s_szGeneric, uAt + sNumbered.size()))
+        sBytes.replace(uAt, 4, sNumbered);
+    return true;
+}
+
+void WordEditNumberAttribute(TiXmlElement* pElement, const char* pszName, int iIndex)
+{
+    const char* pszValue = pElement ? pElement->Attribute(pszName) : nullptr;
+    if (!pszValue) return;
+    std::string sValue(pszValue);
+    if (WordEditNumberBytes(sValue, iIndex)) pElement->SetAttribute(pszName, sValue.c_str());
+}
+
+void WordEditRenumberSdts(const WordEditList& aSdts, int iIndex)
+{
     for (int i = 0; i < aSdts.GetSize(); ++i)
     {
         KRXmlElement* pCurrElem = aSdts.GetAt(i);
         ZVL_ASSERT_AS(pCurrElem, "pCurrElem");
-        KRXmlElement* pProps = oxml::FirstChild(pCurrElem, L"w:sdtPr");
+        TiXmlElement* pProps = pCurrElem ? pCurrElem->FirstChildElement("w:sdtPr") : nullptr;
         ZVL_ASSERT_AS(pProps, "pSdtPrElement");
         if (!pProps) continue;
-        if (KRXmlElement* pTag = oxml::FirstChild(pProps, L"w:tag"))
+        WordEditNumberAttribute(pProps->FirstChildElement("w:tag"), "w:val", iIndex);
+        if (TiXmlElement* pId = pProps->FirstChildElement("w:id"))
         {
-            KRString sValue = oxml::Attribute(pTag, L"w:val");
-            if (sValue.Contains(KRString(L"SIT_")))
-            {
-                WordEditNumberTag(sValue, iIndex);
-                pTag->AddAttributeString(KRString(L"w:val"), sValue);
-            }
-        }
-        if (KRXmlElement* pId = oxml::FirstChild(pProps, L"w:id"))
-        {
-            const KRString sTag = oxml::Attribute(pId, L"w:val");
-            ZVL_ASSERT(!sTag.IsBlank());
-            pId->AddAttributeString(KRString(L"w:val"), sTag + KRString::Make(iIndex));
+            const char* pszId = pId->Attribute("w:val");
+            const std::string sTag = pszId ? pszId : "";
+            ZVL_ASSERT_AS(sTag.find_first_not_of(" \t\r\n") != std::string::npos, "!sTag.IsBlank()");
+            pId->SetAttribute("w:val", (sTag + std::to_string(iIndex)).c_str());
         }
     }
 }
 
-void KROpenXMLWordDocument::UpdateKRFxsInGroup(KRXmlElement* pElement, int iIndex)
+void WordEditRenumberControls(const WordEditList& aControls, int iIndex)
 {
-    WordEditList aControls;
-    FindAllElements(pElement, KRString(L"w:control"), &aControls, true, false);
-    for (int i = 0; i < aControls.GetSize(); ++i)
-    {
-        KRString sName = oxml::Attribute(aControls.GetAt(i), L"w:name");
-        if (!sName.Contains(KRString(L"SIT_"))) continue;
-        WordEditNumberTag(sName, iIndex);
-        aControls.GetAt(i)->AddAttributeString(KRString(L"w:name"), sName);
-    }
+    for (int i = 0; i < aControls.GetSize(); ++i) WordEditNumberAttribute(aControls.GetAt(i), "w:name", iIndex);
 }
 
-void KROpenXMLWordDocument::UpdateMacrosInGroup(KRXmlElement* pElement, int iIndex)
+void WordEditRenumberFields(const WordEditList& aTexts, int iIndex)
 {
-    WordEditList aTexts;
-    FindAllElements(pElement, KRString(L"w:t"), &aTexts, true, false);
     for (int i = 0; i < aTexts.GetSize(); ++i)
     {
         KRXmlElement* pTextElement = aTexts.GetAt(i);
         ZVL_ASSERT_AS(pTextElement, "pTextElement");
+        if (!WordEditMayHoldField(pTextElement)) continue;
         const KRString sText = pTextElement->GetValue();
         KRString sWork = sText;
         for (int iPos = 0;;)
@@ -476,6 +496,40 @@ void KROpenXMLWordDocument::UpdateMacrosInGroup(KRXmlElement* pElement, int iInd
     }
 }
 
+// What a group search of the group's copy finds of one of its content's
+// children: the child itself when it has the name, and below it unless it
+// is a content control that is no group.
+void WordEditFindInContentChild(KRXmlElement* pChild, const char* pszName, WordEditList& aFound)
+{
+    if (std::strcmp(pChild->Value(), pszName) == 0) aFound.Add(pChild);
+    if (std::strcmp(pChild->Value(), "w:sdt") == 0 && !KROpenXMLDocument::IsSdtGroup(pChild)) return;
+    KROpenXMLDocument::FindAllElements(pChild, KRString(pszName), &aFound, true, false);
+}
+
+} // namespace
+
+void KROpenXMLWordDocument::UpdateSdtsInGroup(KRXmlElement* pElement, int iIndex)
+{
+    WordEditList aSdts;
+    aSdts.Add(pElement);
+    FindAllElements(pElement, KRString(L"w:sdt"), &aSdts, true, false);
+    WordEditRenumberSdts(aSdts, iIndex);
+}
+
+void KROpenXMLWordDocument::UpdateKRFxsInGroup(KRXmlElement* pElement, int iIndex)
+{
+    WordEditList aControls;
+    FindAllElements(pElement, KRString(L"w:control"), &aControls, true, false);
+    WordEditRenumberControls(aControls, iIndex);
+}
+
+void KROpenXMLWordDocument::UpdateMacrosInGroup(KRXmlElement* pElement, int iIndex)
+{
+    WordEditList aTexts;
+    FindAllElements(pElement, KRString(L"w:t"), &aTexts, true, false);
+    WordEditRenumberFields(aTexts, iIndex);
+}
+
 KRXmlElement* KROpenXMLWordDocument::UpdateGroupedElement(KRXmlElement* pCopy, KRXmlElement* pAnchor, int iIndex)
 {
     UpdateSdtsInGroup(pCopy, iIndex);
@@ -490,6 +544,32 @@ KRXmlElement* KROpenXMLWordDocument::UpdateGroupedElement(KRXmlElement* pCopy, K
         KRXmlElement* pInserted = KRXmlElement::FromNode(pParent->InsertAfterChild(pAnchor, *pChild));
         if (!pInserted) break;
         pAnchor = pInserted;
+    }
+    return pAnchor;
+}
+
+KRXmlElement* KROpenXMLWordDocument::InsertGroupCopy(KRXmlElement* pGroup, KRXmlElement* pAnchor, int iIndex)
+{
+    // The same result as UpdateGroupedElement on a copy of the group, with
+    // one copy instead of two: each child of the group's content is copied
+    // straight after the anchor and renumbered there. The group's own
+    // properties, renumbered on a copy, never reach the document.
+    KRXmlElement* pContent = oxml::FirstChild(pGroup, L"w:sdtContent");
+    ZVL_ASSERT_AS(pContent, "pContent");
+    if (!pContent || !pAnchor || !pAnchor->Parent()) return pAnchor;
+    TiXmlNode* pParent = pAnchor->Parent();
+    for (KRXmlElement* pChild = pContent->GetFirstChildElement(); pChild; pChild = pChild->GetNextSiblingElement())
+    {
+        KRXmlElement* pInserted = KRXmlElement::FromNode(pParent->InsertAfterChild(pAnchor, *pChild));
+        if (!pInserted) break;
+        pAnchor = pInserted;
+        WordEditList aSdts, aControls, aTexts;
+        WordEditFindInContentChild(pInserted, "w:sdt", aSdts);
+        WordEditFindInContentChild(pInserted, "w:control", aControls);
+        WordEditFindInContentChild(pInserted, "w:t", aTexts);
+        WordEditRenumberSdts(aSdts, iIndex);
+        WordEditRenumberControls(aControls, iIndex);
+        WordEditRenumberFields(aTexts, iIndex);
     }
     return pAnchor;
 }

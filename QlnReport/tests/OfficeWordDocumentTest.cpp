@@ -519,3 +519,41 @@ TEST(WordDocumentEditing, GroupCopyRenumberedForOneSnapshot)
     delete pLastCopy;
     EXPECT_TRUE(contains(WordDocBody(doc), "SIT2147483648_PICTURE"));
 }
+
+TEST(WordDocumentEditing, GroupCopyInsertedDirectlyAsFromACopy)
+{
+    // Inside a control that is no group nothing is renumbered; inside a
+    // nested group everything is.
+    const std::string body =
+        WordDocGroup("G", "<w:p><w:r><w:t>$(SIT_A)</w:t></w:r></w:p>" +
+                              WordDocSdt("SIT_TEXT", "<w:p><w:r><w:t>$(SIT_B)</w:t></w:r>" +
+                                                         WordDocControl("SIT_KRFX", "") + "</w:p>" +
+                                                         WordDocSdt("SIT_INNER", "<w:p/>", "<w:id w:val=\"9\"/>"),
+                                         "<w:id w:val=\"5\"/>") +
+                              WordDocGroup("SIT_NESTED", WordDocSdt("SIT_TITLE", "<w:p><w:r><w:t>$(SIT_C)</w:t></w:r></w:p>",
+                                                                    "<w:id w:val=\"6\"/>") +
+                                                             "<w:p>" + WordDocControl("SIT_KRFX", "") + "</w:p>") +
+                              "<w:p>" + WordDocControl("SIT_KRFX", "") + "</w:p>") +
+        "<w:p/>";
+    KROpenXMLWordDocument viaCopy, direct;
+    WordDocParse(viaCopy, body);
+    WordDocParse(direct, body);
+    KRXmlElement* pGroup = viaCopy.Body()->GetFirstChildElement();
+    KRXmlElement* pAnchor = pGroup;
+    KRXmlElement* pDirectAnchor = direct.Body()->GetFirstChildElement();
+    for (int i : {4, 0})
+    {
+        KRXmlElement* pCopy = KRXmlElement::FromNode(pGroup->Clone());
+        pAnchor = viaCopy.UpdateGroupedElement(pCopy, pAnchor, i);
+        delete pCopy;
+        pDirectAnchor = direct.InsertGroupCopy(direct.Body()->GetFirstChildElement(), pDirectAnchor, i);
+    }
+    const std::string expanded = WordDocBody(viaCopy);
+    EXPECT_EQ(expanded, WordDocBody(direct));
+    EXPECT_EQ(std::string(pAnchor->Value()), std::string(pDirectAnchor->Value()));
+    for (const char* expected : {"$(SIT5_A)", "$(SIT_B)", "w:val=\"SIT5_TEXT\" /><w:id w:val=\"54\"",
+                                 "w:val=\"SIT_INNER\" /><w:id w:val=\"9\"", "w:val=\"SIT5_NESTED\"",
+                                 "w:val=\"SIT5_TITLE\" /><w:id w:val=\"64\"", "$(SIT_C)", "w:name=\"SIT5_KRFX\"",
+                                 "w:name=\"SIT_KRFX\"", "$(SIT1_A)", "w:val=\"SIT1_TEXT\" /><w:id w:val=\"50\""})
+        EXPECT_TRUE(contains(expanded, expected)) << expected;
+}
