@@ -530,31 +530,13 @@ void KROpenXMLWordDocument::UpdateMacrosInGroup(KRXmlElement* pElement, int iInd
     WordEditRenumberFields(aTexts, iIndex);
 }
 
-KRXmlElement* KROpenXMLWordDocument::UpdateGroupedElement(KRXmlElement* pCopy, KRXmlElement* pAnchor, int iIndex)
-{
-    UpdateSdtsInGroup(pCopy, iIndex);
-    UpdateKRFxsInGroup(pCopy, iIndex);
-    UpdateMacrosInGroup(pCopy, iIndex);
-    KRXmlElement* pContent = oxml::FirstChild(pCopy, L"w:sdtContent");
-    ZVL_ASSERT_AS(pContent, "pContent");
-    if (!pContent || !pAnchor || !pAnchor->Parent()) return pAnchor;
-    TiXmlNode* pParent = pAnchor->Parent();
-    for (KRXmlElement* pChild = pContent->GetFirstChildElement(); pChild; pChild = pChild->GetNextSiblingElement())
-    {
-        KRXmlElement* pInserted = KRXmlElement::FromNode(pParent->InsertAfterChild(pAnchor, *pChild));
-        if (!pInserted) break;
-        pAnchor = pInserted;
-    }
-    return pAnchor;
-}
+namespace {
 
-KRXmlElement* KROpenXMLWordDocument::InsertGroupCopy(KRXmlElement* pGroup, KRXmlElement* pAnchor, int iIndex)
+// Copies of the content's child elements, in order, after the anchor; each
+// renumbered where it landed when bRenumber is set. The last one inserted
+// (the anchor when none was).
+KRXmlElement* WordEditInsertContent(KRXmlElement* pContent, KRXmlElement* pAnchor, bool bRenumber, int iIndex)
 {
-    // The same result as UpdateGroupedElement on a copy of the group, with
-    // one copy instead of two: each child of the group's content is copied
-    // straight after the anchor and renumbered there. The group's own
-    // properties, renumbered on a copy, never reach the document.
-    KRXmlElement* pContent = oxml::FirstChild(pGroup, L"w:sdtContent");
     ZVL_ASSERT_AS(pContent, "pContent");
     if (!pContent || !pAnchor || !pAnchor->Parent()) return pAnchor;
     TiXmlNode* pParent = pAnchor->Parent();
@@ -563,6 +545,7 @@ KRXmlElement* KROpenXMLWordDocument::InsertGroupCopy(KRXmlElement* pGroup, KRXml
         KRXmlElement* pInserted = KRXmlElement::FromNode(pParent->InsertAfterChild(pAnchor, *pChild));
         if (!pInserted) break;
         pAnchor = pInserted;
+        if (!bRenumber) continue;
         WordEditList aSdts, aControls, aTexts;
         WordEditFindInContentChild(pInserted, "w:sdt", aSdts);
         WordEditFindInContentChild(pInserted, "w:control", aControls);
@@ -572,4 +555,23 @@ KRXmlElement* KROpenXMLWordDocument::InsertGroupCopy(KRXmlElement* pGroup, KRXml
         WordEditRenumberFields(aTexts, iIndex);
     }
     return pAnchor;
+}
+
+} // namespace
+
+KRXmlElement* KROpenXMLWordDocument::UpdateGroupedElement(KRXmlElement* pCopy, KRXmlElement* pAnchor, int iIndex)
+{
+    UpdateSdtsInGroup(pCopy, iIndex);
+    UpdateKRFxsInGroup(pCopy, iIndex);
+    UpdateMacrosInGroup(pCopy, iIndex);
+    return WordEditInsertContent(oxml::FirstChild(pCopy, L"w:sdtContent"), pAnchor, false, iIndex);
+}
+
+KRXmlElement* KROpenXMLWordDocument::InsertGroupCopy(KRXmlElement* pGroup, KRXmlElement* pAnchor, int iIndex)
+{
+    // The same result as UpdateGroupedElement on a copy of the group, with
+    // one copy instead of two: each child of the group's content is copied
+    // straight after the anchor and renumbered there. The group's own
+    // properties, renumbered on a copy, never reach the document.
+    return WordEditInsertContent(oxml::FirstChild(pGroup, L"w:sdtContent"), pAnchor, true, iIndex);
 }
