@@ -5,8 +5,10 @@
 // uses any more.
 //
 // Every step reads the part it needs into a fresh document and writes it
-// back at once; where a later step must read what an earlier one wrote, the
-// archive is committed (closed and reopened) first. Numbers read from the
+// back at once. Duplication commits nothing: the zip kit serves the parts
+// written since opening when they are read back, and a commit rewrites the
+// whole package, which would make a report of many copies as slow as many
+// copies of the template. Numbers read from the
 // template (slide identifiers, relationship numbers) are held against the
 // int range before one is added, and a copy takes the next slide name that
 // no part bears, so duplicating never replaces a slide.
@@ -197,18 +199,14 @@ bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString&
     }
     (void)AddContentToContentTypesXml(KRString(sm_szPathSeparator) + m_sSlidesFolder + sNew, OXML_CONTENT_SLIDE);
     (void)WriteXmlFile(m_sSlidesFolder + sNew, slide, true);
-    if (Close() && ReOpenFile())
-    {
-        const KRString sSourceId = GetIdOfTarget(m_sMainRelsPath, KRString(L"slides/") + sSlideFile);
-        for (int i = 0; i < m_aNewSlides.GetNumItems(); ++i)
-            (void)AddSlideToPresentationXml(m_aNewSlides.Get(i), sSourceId);
-    }
+    const KRString sSourceId = GetIdOfTarget(m_sMainRelsPath, KRString(L"slides/") + sSlideFile);
+    for (int i = 0; i < m_aNewSlides.GetNumItems(); ++i)
+        (void)AddSlideToPresentationXml(m_aNewSlides.Get(i), sSourceId);
     return CreateSlideContentList();
 }
 
 bool KROpenXMLPresentation::CopyAndUpdateOriginalDocuments(const KRString& sRelsPath)
 {
-    if (!Close() || !ReOpenFile()) return false;
     KRStringArray asTargets;
     for (TargetType eKind : {TARGET_TAGS, TARGET_CHART, TARGET_NOTES_SLIDE})
     {
@@ -248,9 +246,8 @@ bool KROpenXMLPresentation::CopyAndUpdateOriginalDocuments(const KRString& sRels
             sNewNotesRels.Replace(KRString(L"../notesSlides/"), KRString(L"../notesSlides/_rels/"));
             sNewNotesRels += L".rels";
             KRXmlDocument notesRels;
-            if (ReadXmlFile(SlidesPartOfTarget(sNotesRels), &notesRels) &&
-                WriteXmlFile(SlidesPartOfTarget(sNewNotesRels), notesRels, true))
-                (void)(Close() && ReOpenFile());
+            if (ReadXmlFile(SlidesPartOfTarget(sNotesRels), &notesRels))
+                (void)WriteXmlFile(SlidesPartOfTarget(sNewNotesRels), notesRels, true);
             if (!AddContentToContentTypesXml(KRString(L"/") + sNewPart, OXML_CONTENT_NOTES_SLIDE)) return false;
         }
         else

@@ -16,6 +16,7 @@
 
 #include "impl/KROOpenXMLArchive_p.h"
 #include "impl/KROOpenXMLPptArchive.h"
+#include "impl/KROOpenXMLWordArchive.h"
 #include "impl/KROXmlElement.h"
 
 #include "qlnRepTable.h"
@@ -422,4 +423,26 @@ bool KROpenXMLPresentation::SetGraphicFrameTag(const KRString& sTag, const KRStr
     if (!TablesFramesOf(slide, sTag, aFrames) || aFrames.empty() || sNewTag.IsBlank()) return false;
     for (KRXmlElement* pFrame : aFrames) TablesRenameFrame(pFrame, sNewTag);
     return WriteXmlFile(sPath, slide, true);
+}
+
+// --- the word-processor table setters ------------------------------------------
+
+bool KROpenXMLWordDocument::SetTable(const KRString& sTag, const qln::rep::Table& table)
+{
+    KROArray<KRXmlElement*, KRXmlElement*> aSdts;
+    FindTaggedSdts(sTag, aSdts);
+    // Last to first: a control inside the table of an earlier one is filled
+    // before that table is made anew, never through a replaced table.
+    for (int i = aSdts.GetSize() - 1; i >= 0; --i)
+        if (KRXmlElement* pTable = FindFirstElement(aSdts.GetAt(i), KRString(L"w:tbl")))
+            KROpenXMLTables::FillWordTable(pTable, table);
+    return true;
+}
+
+bool KROpenXMLWordArchive::SetTable(const KRString& sTag, const qln::rep::Table& table)
+{
+    KROpenXMLWordDocument doc;
+    if (!ReadDocument(doc)) return false;
+    (void)doc.SetTable(sTag, table);
+    return WriteDocument(doc);
 }

@@ -7,7 +7,6 @@
 
 #include "impl/KROFormattedText.h"
 #include "impl/KROOpenXMLPptArchive.h"
-#include "impl/KROOpenXMLTables.h"
 
 #include "qlnRepTable.h"
 
@@ -531,39 +530,4 @@ TEST_F(OfficePresentation, NamesGraphicFramesAnew)
     EXPECT_TRUE(m_ppt.SetGraphicFrameTag(KRString(L"SIT_CHART"), KRString(L"SIT4_CHART"), KRString(L"slide2.xml")));
     EXPECT_TRUE(contains(entry("ppt/slides/slide2.xml"), "name=\"SIT4_CHART\""));
     finish("");
-}
-
-TEST(OfficeWordTables, FillsDocumentTables)
-{
-    struct Case
-    {
-        const char* name;
-        const char* tableXml;
-        size_t columns;
-        std::vector<std::string> expected;
-    };
-    const char* const pszCell = "<w:tc><w:tcPr><w:tcW w:w=\"1000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>t</w:t></w:r></w:p></w:tc>";
-    const std::string sameShape = std::string("<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/></w:tblGrid>") +
-                                  "<w:tr>" + pszCell + pszCell + "</w:tr><w:tr><w:tc><w:p/></w:tc>" + pszCell + "</w:tr></w:tbl>";
-    const std::string noGrid = std::string("<w:tbl><w:tblPr/><w:tr>") + pszCell + pszCell + pszCell + "</w:tr></w:tbl>";
-    const Case cases[] = {
-        {"same shape", sameShape.c_str(), 2,
-         {"<w:tblGrid><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/></w:tblGrid>", "<w:t>r0c1</w:t>",
-          "<w:tc><w:p><w:r><w:t>r1c0</w:t></w:r></w:p></w:tc>", "<w:t>r2c1</w:t>"}},
-        {"reshaped without grid", noGrid.c_str(), 2,
-         {"<w:tblGrid><w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"1500\"/></w:tblGrid>",
-          "<w:tc><w:tcPr><w:tcW w:w=\"1500\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>r2c1</w:t></w:r></w:p></w:tc>"}},
-    };
-    for (const Case& c : cases)
-    {
-        KRXmlDocument doc;
-        const std::string xml = std::string("<w:body>") + c.tableXml + "<w:p/></w:body>";
-        ASSERT_TRUE(doc.ParseBytes(xml.data(), xml.size()));
-        KROpenXMLTables::FillWordTable(doc.GetRootElement()->GetFirstChildElement(KRString(L"w:tbl")), PresTestTable(3, c.columns));
-        const std::string out = PresTestSqueezed(doc.PrintCompact());
-        for (const std::string& e : c.expected) EXPECT_TRUE(contains(out, e)) << c.name << ": " << e << "\n" << out;
-        EXPECT_EQ(1, PresTestCount(out, "<w:tbl>")) << c.name;
-        EXPECT_TRUE(contains(out, "</w:tbl><w:p/>")) << "the table keeps its place";
-        EXPECT_FALSE(contains(out, ">t<")) << c.name;
-    }
 }
