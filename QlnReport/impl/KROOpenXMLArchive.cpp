@@ -454,8 +454,8 @@ KRString KROpenXMLArchive::RenameAndSaveDocument(KRXmlDocument& doc, TargetType&
         sPath.Replace(m_sAppFolder, KRString(L".."), 1);
         sPath.Replace(L'\\', L'/');
     }
-    // The new part must be stored before the callers read it back.
-    if (!Close() || !ReOpenFile()) return KRString();
+    // No commit: the zip kit serves an entry added since opening when it is
+    // read back, and a commit rewrites the whole package.
     return sPath;
 }
 

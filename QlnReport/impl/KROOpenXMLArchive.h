@@ -192,6 +192,9 @@ public:
     // With bSummary, *psSummary (when given) receives the summary text.
     [[nodiscard]] bool EmbedAllKrfxFilesInArchive(bool bSummary, KRString* psSummary = nullptr);
     void ConvertFromOldPlugin();
+    // How a 3D viewer control names a KRFx file: by the file name alone when
+    // it lies in the package's folder, else by the path as given.
+    KRString GetControlKrfxReference(const KRString& sKrfxPath) const;
 
     // Charts and their workbooks (KROOpenXMLArchiveCharts.cpp).
     [[nodiscard]] bool UpdateChart(const KRString& sChartPath, const KRChartData& data);

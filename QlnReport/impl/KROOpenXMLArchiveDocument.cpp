@@ -8,10 +8,14 @@
 
 #include "impl/KROOpenXMLArchive.h"
 
+#include "impl/KROReportText.h"
+
 #include "Foundation/KROBaseTypes.h"
 #include "Foundation/KROCoord2D.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -26,7 +30,24 @@ bool OxmlDocFloatToInt(float fValue, int& iValue)
 
 bool OxmlDocIsSdt(const KRXmlElement* pElement)
 {
-    return pElement && KRString(pElement->Value()) == L"w:sdt";
+    return pElement && std::strcmp(pElement->Value(), "w:sdt") == 0;
+}
+
+// The search below the start with the name as stored bytes: it runs over
+// every element of a part, so no engine string is made per element.
+void OxmlDocFindAll(KRXmlElement* pStart, const char* pszName, KROArray<KRXmlElement*, KRXmlElement*>* pList,
+                    bool bIntoGroups, bool bIntoOtherSdt)
+{
+    for (KRXmlElement* pChild = pStart->GetFirstChildElement(); pChild; pChild = pChild->GetNextSiblingElement())
+    {
+        if (std::strcmp(pChild->Value(), pszName) == 0) pList->Add(pChild);
+        if (OxmlDocIsSdt(pChild))
+        {
+            const bool bGroup = KROpenXMLDocument::IsSdtGroup(pChild);
+            if ((bGroup && !bIntoGroups) || (!bGroup && !bIntoOtherSdt)) continue;
+        }
+        OxmlDocFindAll(pChild, pszName, pList, bIntoGroups, bIntoOtherSdt);
+    }
 }
 
 } // namespace
@@ -50,16 +71,8 @@ void KROpenXMLDocument::FindAllElements(KRXmlElement* pStart, const KRString& sN
                                         bool bIntoOtherSdt)
 {
     if (!pStart || !pList) return;
-    for (KRXmlElement* pChild = pStart->GetFirstChildElement(); pChild; pChild = pChild->GetNextSiblingElement())
-    {
-        if (KRString(pChild->Value()) == sName) pList->Add(pChild);
-        if (OxmlDocIsSdt(pChild))
-        {
-            const bool bGroup = IsSdtGroup(pChild);
-            if ((bGroup && !bIntoGroups) || (!bGroup && !bIntoOtherSdt)) continue;
-        }
-        FindAllElements(pChild, sName, pList, bIntoGroups, bIntoOtherSdt);
-    }
+    const std::string sBytes = KRReportText::ToUtf8(sName);
+    OxmlDocFindAll(pStart, sBytes.c_str(), pList, bIntoGroups, bIntoOtherSdt);
 }
 
 KRXmlElement* KROpenXMLDocument::FindFirstElement(KRXmlElement* pStart, const KRString& sName)

@@ -102,6 +102,20 @@ bool KROpenXMLArchive::AddActiveXPluginFile(const KRString& sRelsPath, const KRS
     return WriteXmlFile(sPartPath, added, true);
 }
 
+KRString KROpenXMLArchive::GetControlKrfxReference(const KRString& sKrfxPath) const
+{
+    KRString sFile = sKrfxPath;
+    sFile.Replace(L'\\', L'/');
+    KRString sPackage = GetFilename();
+    sPackage.Replace(L'\\', L'/');
+    const int iFileSlash = sFile.Find(L'/', -1, false);
+    const int iPackageSlash = sPackage.Find(L'/', -1, false);
+    // The embedding resolves a bare file name against the package's folder.
+    if (iFileSlash >= 0 && iPackageSlash >= 0 && sFile.Left(iFileSlash) == sPackage.Left(iPackageSlash))
+        return sFile.Mid(iFileSlash + 1);
+    return sKrfxPath;
+}
+
 bool KROpenXMLArchive::SetKrfxPathForPlugin(KRXmlDocument& doc, const KRString& sKrfxPath)
 {
     KRXmlElement* pRoot = doc.GetRootElement();

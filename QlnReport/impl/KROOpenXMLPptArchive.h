@@ -18,6 +18,14 @@
 class KRFormattedTextArray;
 class KROpenXMLPresentation;
 
+namespace oxml {
+// A frame fitted inside its size to the picture's width-to-height ratio,
+// respectively to an aspect ratio; the size stays when the picture has no
+// area, the ratio is no positive number or the new size is no positive int.
+void FitFrameToImage(int& cx, int& cy, int iImageWidth, int iImageHeight);
+void FitFrameToRatio(int& cx, int& cy, float fAspectRatio);
+} // namespace oxml
+
 class KRSlideContent
 {
 public:
@@ -156,8 +164,16 @@ private:
     KROpenXMLPresentation* m_pPresentation;
 };
 
-// The presentation package editor. Here: its fields and the KRFx tag reader
-// of a slide; slide listing, duplication and removal build on them.
+// The presentation package editor: its fields and the KRFx tag reader of a
+// slide (here), the slide list, duplication, removal and clean-up
+// (KROOpenXMLPptArchiveSlides.cpp), the text and picture setters
+// (KROOpenXMLPptArchiveSetters.cpp), the 3D viewer controls of slides
+// (KROOpenXMLPptArchiveControls.cpp) and the tables (KROOpenXMLTables.cpp).
+//
+// A slide is addressed by its file name (slide3.xml) or, when that is
+// empty, by a tag it carries in the slide content list. Operations that
+// duplicate or remove slides rebuild the slide content list, so entries
+// taken from it are invalid afterwards.
 class KROpenXMLPresentation : public KROpenXMLArchive
 {
 public:
@@ -169,8 +185,85 @@ public:
     // empty lists when the part cannot be read.
     bool GetKRFxTagsFromSlide(const KRString& sSlideFile, KRStringArray* pTags, KRStringArray* pRefTags,
                               KRStringArray* pUnknown);
+    // Fills the chart of every graphic frame of the slide named by the tag,
+    // renamed to the new tag when that is not blank (KROOpenXMLChartPlacement.cpp).
+    [[nodiscard]] bool SetChart(const KRString& sTag, const KRChartData& data, const KRString& sNewTag,
+                                const KRString& sSlideName);
+
+    // Slides (KROOpenXMLPptArchiveSlides.cpp).
+    // Rebuilds the list from the slide relationship parts in slide number
+    // order; false when a slide cannot be read or no slide holds a tag.
+    [[nodiscard]] bool CreateSlideContentList();
+    // The r:id of every slide-list entry; true when there is one.
+    [[nodiscard]] bool GetPresentationSlideIdList(KRStringArray* pIds);
+    int SlideCount();
+    // A slide-list entry for the slide part, before the entry of that
+    // relationship id or at the end; its identifier is above every one
+    // present (refused at the int limit).
+    [[nodiscard]] bool AddSlideToPresentationXml(const KRString& sSlideFile, const KRString& sBeforeId);
+    [[nodiscard]] bool RemoveSlideFromPresentationDoc(KRString& sId);
+    // Copies the slide with its own tags parts, charts and notes slides
+    // under the next free slide name, placed right before the source.
+    [[nodiscard]] bool DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile);
+    [[nodiscard]] bool CopyAndUpdateOriginalDocuments(const KRString& sRelsPath);
+    void UpdateSlideReferences(const KRString& sRelsPath, const KRString& sOldSlideFile,
+                               const KRString& sNewSlideFile);
+    // By the slide's relationship id in the presentation's relationships.
+    [[nodiscard]] bool RemoveSlide(KRString& sId);
+    bool IsControlInSlide(const KRString& sSlidePath, const KRString& sId);
+    [[nodiscard]] bool RemoveUnreferredActiveX();
+    // The last editing step before Close: unused drawings, control parts
+    // and pictures, then every obsolete part.
+    [[nodiscard]] bool RemoveUnusedFiles();
+    bool GetWmfFilesUsedInVmlFiles(const KRStringArray& asDrawings, KRStringArray& asTargets);
+    const KRStringArray& GetNewSlides() const { return m_aNewSlides; }
+
+    // Texts and pictures (KROOpenXMLPptArchiveSetters.cpp). Tags of text
+    // shapes match in any letter case, those of pictures exactly.
+    [[nodiscard]] bool SetText(const KRString& sTag, const KRFormattedTextArray& runs, const KRString& sNewTag,
+                               const KRString& sSlideFile);
+    [[nodiscard]] bool SetText(const KRString& sTag, const KRString& sText, const KRString& sNewTag,
+                               const KRString& sSlideFile);
+    [[nodiscard]] bool SetTextTag(const KRString& sTag, const KRString& sNewTag, const KRString& sSlideFile);
+    [[nodiscard]] bool SetImage(const KRString& sDescription, const KRString& sTag, const KRString& sImagePath,
+                                int iImageWidth, int iImageHeight, const KRString& sNewName,
+                                const KRString& sSlideFile, const KRString& sHyperlink);
+    [[nodiscard]] bool RenamePicture(const KRString& sTag, const KRString& sSlideFile, const KRString& sNewName);
+
+    // 3D viewer controls (KROOpenXMLPptArchiveControls.cpp).
+    [[nodiscard]] bool SetKRFX(const KRString& sTag, const KRString& sKrfxPath, KRString sPicturePath,
+                               const KRString& sNewName, const KRString& sSlideFile);
+    [[nodiscard]] bool ConvertKrfxInSlide(const KRString& sTag, const KRString& sUnused, const KRString& sPicturePath,
+                                          float fAspectRatio, const KRString& sNewName, const KRString& sSlideFile,
+                                          const KRString& sHyperlink);
+    // A copy of the picture element, given its name, a shape id above those
+    // of the slide and the picture's relationship, becomes the slide's
+    // topmost shape; the caller keeps the element.
+    [[nodiscard]] bool InsertImage(const KRString& sPicturePath, const KRString& sName, const KRString& sSlideFile,
+                                   KRXmlElement* pPicture, const KRString& sHyperlink);
+    void RemovePluginWarningLinksFromSlide(const KRString& sSlideFile);
+
+    // Tables (KROOpenXMLTables.cpp): fills every graphic frame named by the
+    // tag on the slide, and names it anew when the new tag is not blank.
+    [[nodiscard]] bool SetTable(const KRString& sTag, const qln::rep::Table& table, const KRString& sNewTag,
+                                const KRString& sSlideFile);
+    [[nodiscard]] bool SetGraphicFrameTag(const KRString& sTag, const KRString& sNewTag, const KRString& sSlideFile);
+
+    // The plug-in warning text that RemovePluginWarningLinksFromSlide finds.
+    static const wchar_t* const sm_szPluginWarning;
 
 protected:
+    // The slide of that file name, or the first carrying the tag when the
+    // name is empty; null when none.
+    KRSlideContent* FindSlide(const KRString& sTag, const KRString& sSlideFile) const;
+    KRString SlideRelsPath(const KRString& sSlideFile) const;
+    // The shape tree of the slide (found as FindSlide finds it) read into
+    // the document, with the slide's file name; null when there is none.
+    KRXmlElement* ReadSlideShapeTree(const KRString& sTag, const KRString& sSlideFile, KRXmlDocument& slide,
+                                     KRString& sSlide);
+    // The file names of the parts directly in the slides folder.
+    KRStringArray SlideFiles();
+
     KRString m_sSlidesFolder;
     KRString m_sPresentationXmlPath;
     KRStringArray m_aNewSlides;

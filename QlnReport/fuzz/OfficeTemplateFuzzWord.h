@@ -1,0 +1,124 @@
+#pragma once
+
+// The word-processor half of the office template harness: the input is
+// copied to a file in a temporary folder and opened as a word-processor
+// package for update, then walked as a report run walks it: the markers
+// read, groups expanded by tag and for all snapshots, repeated charts given
+// parts of their own, every tag found filled by each setter with fixed
+// values (texts, fields, pictures, a picture in place of a 3D control, a
+// KRFx model, a chart), and the obsolete parts deleted. Only the first tags
+// are filled, so one input costs a bounded number of package rewrites.
+
+#include "qlnRepTable.h"
+
+#include "impl/KROOpenXMLWordArchive.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace officefuzzword {
+
+// The folder of this process's files, with a picture and a model in it.
+inline const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path s_folder = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("qln-office-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        static const unsigned char s_png[] = {
+            0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+            0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+            0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x64, 0x60, 0xf8, 0x5f, 0x0f, 0x00, 0x02, 0x87, 0x01, 0x80,
+            0xeb, 0x47, 0xba, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        std::ofstream(folder / "picture.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(s_png), sizeof(s_png));
+        std::ofstream(folder / "model.krfx") << "model";
+        return folder;
+    }();
+    return s_folder;
+}
+
+inline KRString PathOf(const char* pszName)
+{
+    return KRString((Folder() / pszName).string().c_str());
+}
+
+inline void Run(const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path packagePath = Folder() / "package.docx";
+    {
+        std::ofstream out(packagePath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    KROpenXMLWordArchive package;
+    if (!package.Open(KRString(packagePath.string().c_str()), XB_ZIP_OPEN)) return;
+    KRIntArray aiIndexes;
+    aiIndexes.AddGrow(0);
+    aiIndexes.AddGrow(2);
+    for (const wchar_t* pszTag : {L"SIT_PICTURE", L"SIT_TABLE", L"SIT_KRFX", L"SIT_CHART", L""})
+        (void)package.ExpandGroup(aiIndexes, KRString(pszTag));
+    (void)package.SyncCharts();
+    KRWordDocumentContent content;
+    package.GetDocumentContent(content);
+
+    const KRString sPicture = PathOf("picture.png");
+    const KRString sModel = PathOf("model.krfx");
+    KRFormattedTextArray runs;
+    KRFormattedText bold(KRString(L"Bold"), true, true, true);
+    bold.m_bTab = true;
+    runs.Add(bold);
+    runs.Add(KRFormattedText(KRString(L" "), false, false, false));
+    KRFormattedText lineBreak;
+    lineBreak.m_bLineBreak = true;
+    runs.Add(lineBreak);
+    qln::rep::Table table(3, 2);
+    const char* const apszCells[6] = {"x", "a", "1", "2", "2.5", "n/a"};
+    for (size_t c = 0; c < 6; ++c) (void)table.setValue(c / 2, c % 2, qln::Str(apszCells[c]));
+    const KRChartData chart(table);
+
+    const KRWordDocumentTagArray* pAll = content.GetAllTags();
+    const int iCount = pAll->GetSize() < 16 ? pAll->GetSize() : 16;
+    KRStringArray asFields;
+    KRFormattedTextArrayPtrArray aFieldValues;
+    for (int i = 0; i < iCount; ++i)
+    {
+        if (package.IsClosed() && !package.ReOpenFile()) return;
+        const KRWordDocumentTag* pTag = pAll->GetData(i);
+        const KRString& sTag = pTag->m_sTag;
+        (void)package.GetRatio(pTag->m_eType, sTag, 0);
+        switch (pTag->m_eType)
+        {
+        case SIT_TAG_TITLE: (void)package.SetTitle(sTag, KRString(L"Title")); break;
+        case SIT_TAG_TEXT: (void)package.SetText(sTag, runs); break;
+        case SIT_TAG_MACRO:
+            asFields.AddGrow(sTag);
+            aFieldValues.Add(&runs);
+            break;
+        case SIT_TAG_PICTURE:
+            (void)package.SetImage(sTag, sPicture, 3, 2, false, KRString(), KRString(L"https://example.com"));
+            break;
+        case SIT_TAG_KRFX:
+            if (i % 2 == 0)
+                (void)package.SetKRFX(sTag, sModel, sPicture);
+            else
+                (void)package.SetImage(sTag, sPicture, 2, 0, true, KRString(L"SIT1_PICTURE"), KRString());
+            break;
+        case SIT_TAG_CHART: (void)package.SetChart(sTag, chart); break;
+        default: (void)package.SetTitle(sTag, KRString()); break;
+        }
+    }
+    if (package.IsClosed() && !package.ReOpenFile()) return;
+    (void)package.SetAllMacros(asFields, aFieldValues);
+    package.Close();
+    if (!package.ReOpenFile()) return;
+    package.AddObsoleteFile(KRString(L"word\\charts\\chart1.xml"));
+    package.AddObsoleteFile(KRString(L"word\\charts\\_rels\\chart1.xml.rels"));
+    (void)package.DeleteObsoleteFiles();
+    package.Close();
+}
+
+} // namespace officefuzzword

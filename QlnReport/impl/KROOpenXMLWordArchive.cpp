@@ -1,0 +1,242 @@
+// The word-processor package editor: each operation reads the main
+// document part into a fresh document, lets the document change it, writes
+// it back, and then adds the media files and relationships the change
+// needs (the part is written first, so a failure there leaves the filled
+// part in the package).
+//
+// Relationship ids of pictures are formed from their tag ("rId" + tag), so
+// filling one tag twice finds the relationship already there and adds
+// neither the file nor a second relationship of that id.
+//
+// A 3D control is pointed at its KRFx file by the file name alone when the
+// file lies in the package's own folder (the report and its models move
+// together), else by the full path.
+//
+// Expanding groups visits the content controls from the last to the first,
+// so a later group is expanded before an earlier one and a nested group
+// before the group around it; each copy goes in after the previous one in
+// one pass over the copies.
+
+#include "impl/KROOpenXMLWordArchive.h"
+
+#include "impl/KROOpenXMLArchive_p.h"
+
+#include "zvlAssert.h"
+
+namespace {
+
+using WordArchiveList = KROArray<KRXmlElement*, KRXmlElement*>;
+
+// Whether the group is one the tag selects.
+bool WordArchiveSelects(KROpenXMLWordDocument& doc, KRXmlElement* pGroup, const KRString& sTag)
+{
+    if (sTag.IsEmpty()) return true;
+    KRXmlElement* pCopy = KRXmlElement::FromNode(pGroup->Clone());
+    if (!pCopy) return false;
+    bool bSelected = false;
+    WordArchiveList aSdts;
+    KROpenXMLDocument::FindAllElements(pCopy, KRString(L"w:sdt"), &aSdts, true, false);
+    bool bTagFound = false;
+    for (int i = 0; i < aSdts.GetSize() && !bTagFound; ++i)
+    {
+        KRXmlElement* pSdt = aSdts.GetAt(i);
+        if (doc.GetSdtName(pSdt) != sTag) continue;
+        bTagFound = true;
+        if (sTag == L"SIT_CHART" || sTag == L"SIT_TABLE")
+            bSelected = KROpenXMLDocument::IsStdAroundContent(pSdt, sTag);
+        else
+            bSelected = true;
+    }
+    if (!bSelected)
+    {
+        WordArchiveList aControls;
+        KROpenXMLDocument::FindAllElements(pCopy, KRString(L"w:control"), &aControls, true, false);
+        for (int i = 0; i < aControls.GetSize() && !bSelected; ++i)
+            bSelected = oxml::Attribute(aControls.GetAt(i), L"w:name") == sTag;
+    }
+    delete pCopy;
+    return bSelected;
+}
+
+} // namespace
+
+KROpenXMLWordArchive::KROpenXMLWordArchive()
+{
+    const KRString sSep(sm_szPathSeparator);
+    m_sDocumentXmlPath = KRString(L"word") + sSep + L"document.xml";
+    m_sMainRelsPath = KRString(L"word") + sSep + L"_rels" + sSep + L"document.xml.rels";
+    m_sKrfxFolder = KRString(L"word") + sSep + L"krfxFiles" + sSep;
+    m_sAppFolder = sm_szWord;
+    m_sMediaFolder = KRString(L"word") + sSep + L"media" + sSep;
+}
+
+KROpenXMLWordArchive::~KROpenXMLWordArchive() = default;
+
+bool KROpenXMLWordArchive::ReadDocument(KROpenXMLWordDocument& doc)
+{
+    return !IsClosed() && ReadXmlFile(m_sDocumentXmlPath, &doc);
+}
+
+bool KROpenXMLWordArchive::WriteDocument(const KROpenXMLWordDocument& doc)
+{
+    return WriteXmlFile(m_sDocumentXmlPath, doc, true);
+}
+
+void KROpenXMLWordArchive::GetDocumentContent(KRWordDocumentContent& content)
+{
+    KROpenXMLWordDocument doc;
+    if (ReadDocument(doc)) doc.GetDocumentContent(content);
+}
+
+float KROpenXMLWordArchive::GetRatio(SitTypeTag eType, const KRString& sTag, int iOccurrence)
+{
+    KROpenXMLWordDocument doc;
+    return ReadDocument(doc) ? doc.GetRatio(eType, sTag, iOccurrence) : 0.0f;
+}
+
+bool KROpenXMLWordArchive::SetTitle(const KRString& sTag, const KRString& sTitle)
+{
+    KROpenXMLWordDocument doc;
+    if (!ReadDocument(doc)) return false;
+    (void)doc.SetTitle(sTag, sTitle);
+    return WriteDocument(doc);
+}
+
+bool KROpenXMLWordArchive::SetText(const KRString& sTag, const KRFormattedTextArray& runs)
+{
+    KROpenXMLWordDocument doc;
+    if (!ReadDocument(doc)) return false;
+    (void)doc.SetText(sTag, runs);
+    return WriteDocument(doc);
+}
+
+bool KROpenXMLWordArchive::SetAllMacros(const KRStringArray& asTags, const KRFormattedTextArrayPtrArray& aValues)
+{
+    KROpenXMLWordDocument doc;
+    return ReadDocument(doc) && doc.SetAllMacros(asTags, aValues) && WriteDocument(doc);
+}
+
+bool KROpenXMLWordArchive::SetImage(const KRString& sTag, const KRString& sImagePath, int iWidth, int iHeight,
+                                    bool bInKRFx, const KRString& sPictureTag, const KRString& sHyperlink)
+{
+    KROpenXMLWordDocument doc;
+    if (!ReadDocument(doc)) return false;
+    KRString sRelationTag = sTag;
+    if (bInKRFx)
+    {
+        if (!doc.SetImageInKRFx(sTag, sPictureTag, iWidth, iHeight, sHyperlink)) return false;
+        sRelationTag = sPictureTag;
+    }
+    else if (!doc.SetImage(sTag, iWidth, iHeight, sHyperlink))
+    {
+        return false;
+    }
+    if (!WriteDocument(doc)) return false;
+    const KRString sImageId = KRString(L"rId") + sRelationTag;
+    if (!GetTargetOfId(m_sMainRelsPath, sImageId).IsEmpty()) return true;
+
+    KRString sTarget;
+    if (!AddMediaFileToArchive(sImagePath, sTarget)) return false;
+    KRXmlDocument rels;
+    KRXmlElement* pRelsRoot = oxml::ReadPart(*this, m_sMainRelsPath, rels);
+    ZVL_ASSERT_AS(pRelsRoot, "pRelsRoot");
+    if (!pRelsRoot) return false;
+    KRXmlElement* pImage = pRelsRoot->AddChildElement(KRString(L"Relationship"));
+    pImage->AddAttributeString(KRString(L"Id"), sImageId);
+    pImage->AddAttributeString(KRString(L"Type"), KRString(sm_szRelationTypeImage));
+    pImage->AddAttributeString(KRString(L"Target"), sTarget);
+    // The hyperlink's id may be left from an earlier fill whose picture
+    // relationship was removed since: a second relationship of one id would
+    // make the package invalid, so the old one gives way.
+    const KRString sLinkId = sImageId + L"_C";
+    for (KRXmlElement* p = oxml::FirstChild(pRelsRoot, L"Relationship"); p; p = p->GetNextSiblingElement())
+    {
+        if (oxml::Attribute(p, L"Id") != sLinkId) continue;
+        pRelsRoot->RemoveChild(p);
+        break;
+    }
+    if (!sHyperlink.IsBlank())
+    {
+        KRXmlElement* pLink = pRelsRoot->AddChildElement(KRString(L"Relationship"));
+        pLink->AddAttributeString(KRString(L"Id"), sLinkId);
+        pLink->AddAttributeString(KRString(L"Type"), KRString(sm_szRelationTypeHyperLink));
+        pLink->AddAttributeString(KRString(L"Target"), sHyperlink);
+        pLink->AddAttributeString(KRString(L"TargetMode"), KRString(L"External"));
+    }
+    return WriteXmlFile(m_sMainRelsPath, rels, true);
+}
+
+bool KROpenXMLWordArchive::SetKRFX(const KRString& sControlName, const KRString& sKrfxPath,
+                                   const KRString& sPreviewPath)
+{
+    KROpenXMLWordDocument doc;
+    if (!ReadDocument(doc)) return false;
+    KRString sOldId, sNewId, sImageId;
+    if (!doc.SetKRFX(sControlName, sOldId, sNewId, sImageId)) return false;
+    if (!sPreviewPath.IsEmpty() && !sImageId.IsEmpty())
+    {
+        const KRString sOldTarget = GetTargetOfId(m_sMainRelsPath, sImageId);
+        if (sOldTarget.IsEmpty()) return false;
+        KRString sNewTarget;
+        if (!AddMediaFileToArchive(sPreviewPath, sNewTarget)) return false;
+        if (!ReplaceTargetInRelsFile(m_sMainRelsPath, sOldTarget, sNewTarget)) return false;
+    }
+    if (!WriteDocument(doc)) return false;
+    KRString sReference = GetControlKrfxReference(sKrfxPath);
+    oxml::ToSeparator(sReference);
+    if (!AddActiveXPluginFile(m_sMainRelsPath, sReference, sOldId, sNewId)) return false;
+    return KeepLastRelationOfId(sNewId);
+}
+
+bool KROpenXMLWordArchive::KeepLastRelationOfId(const KRString& sId)
+{
+    // The control's new id is formed from its name, so filling a control a
+    // second time (its former id then is that id) adds a relationship of
+    // an id already present; the earlier ones give way, so the id stays
+    // unique and names the new ActiveX part.
+    KRXmlDocument rels;
+    KRXmlElement* pRoot = oxml::ReadPart(*this, m_sMainRelsPath, rels);
+    if (!pRoot) return false;
+    KRXmlElement* pLast = nullptr;
+    for (KRXmlElement* p = oxml::FirstChild(pRoot, L"Relationship"); p; p = p->GetNextSiblingElement())
+        if (oxml::Attribute(p, L"Id") == sId) pLast = p;
+    bool bRemoved = false;
+    for (KRXmlElement* p = oxml::FirstChild(pRoot, L"Relationship"); p && p != pLast;)
+    {
+        KRXmlElement* pNext = p->GetNextSiblingElement();
+        if (oxml::Attribute(p, L"Id") == sId)
+        {
+            pRoot->RemoveChild(p);
+            bRemoved = true;
+        }
+        p = pNext;
+    }
+    return !bRemoved || WriteXmlFile(m_sMainRelsPath, rels, true);
+}
+
+bool KROpenXMLWordArchive::ExpandGroup(const KRIntArray& aiIndexes, const KRString& sTag)
+{
+    KROpenXMLWordDocument doc;
+    if (!ReadDocument(doc)) return false;
+    doc.ExpandGroups(aiIndexes, sTag);
+    return WriteDocument(doc);
+}
+
+void KROpenXMLWordDocument::ExpandGroups(const KRIntArray& aiIndexes, const KRString& sTag)
+{
+    WordArchiveList aSdts;
+    FindAllElements(Body(), KRString(L"w:sdt"), &aSdts, true, false);
+    for (int i = aSdts.GetSize() - 1; i >= 0; --i)
+    {
+        KRXmlElement* pGroup = aSdts.GetAt(i);
+        if (!IsSdtGroup(pGroup) || !WordArchiveSelects(*this, pGroup, sTag)) continue;
+        WordArchiveList aCharts;
+        FindAllElements(pGroup, KRString(L"c:chart"), &aCharts, true, false);
+        if (aCharts.GetSize() > 0) continue;
+        TiXmlNode* pParent = pGroup->Parent();
+        if (!pParent) continue;
+        KRXmlElement* pAnchor = pGroup;
+        for (int k = 0; k < aiIndexes.GetNumItems(); ++k) pAnchor = InsertGroupCopy(pGroup, pAnchor, aiIndexes.Get(k));
+        pParent->RemoveChild(pGroup);
+    }
+}
