@@ -1,0 +1,129 @@
+// Unrolling of the generic groups of an HTML template: each "tvxrepgroup"
+// element becomes one copy of its content per admitted generic snapshot,
+// with every tag name of the group numbered for that snapshot (SIT_TITLE
+// becomes SIT3_TITLE for the third snapshot). The new text is built once, by
+// appending the text between groups and the copies, so a thousand copies
+// cost one pass over the output instead of a splice of the whole text per
+// group. The copies themselves are not scanned again.
+
+#include "impl/XBHtmlDocument.h"
+
+#include "impl/KROReportLog.h"
+
+#include "qlnRepSnapshot.h"
+
+#include "Foundation/KROIntArray.h"
+
+#include "zvlCodeLocation.h"
+#include "zvlString.h"
+
+#include <string>
+
+namespace {
+
+// What a group's tags restrict it to.
+struct XBGroupKinds
+{
+    bool bPicture = false;
+    bool bKRFx = false;
+    bool bTable = false;
+};
+
+bool XBGroupAdmits(const XBGroupKinds& kinds, int iType, int iUse3dPlugin)
+{
+    if (!kinds.bPicture && !kinds.bKRFx && !kinds.bTable) return true;
+    if (kinds.bPicture && iType == qln::rep::Snapshot::IMAGE) return true;
+    if (kinds.bKRFx && (iType == qln::rep::Snapshot::KRFX_MODEL || (iUse3dPlugin == 0 && iType == qln::rep::Snapshot::IMAGE)))
+        return true;
+    return kinds.bTable && iType == qln::rep::Snapshot::TABLE;
+}
+
+} // namespace
+
+bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices,
+                                  int iUse3dPlugin)
+{
+    if (m_bGroupsUnrolled) return true;
+    const KRString sGroup(HTML_GROUP_TAG_NAME);
+    const int iLength = m_sText.Length();
+    std::wstring sOut;
+    int p = 0;
+    bool bOk = true;
+    while (p >= 0 && p < iLength)
+    {
+        int s = -1;
+        int e = -1;
+        const KRString sElement = getEntireElement(m_sText, sGroup, p, &s, &e);
+        if (s < 0)
+        {
+            if (m_sText.Find(KRString(L"<") + sGroup, p) >= 0)
+                KRReportLog::Warning(zvl::String("Generic group element without closing tag: it is left as it is"),
+                                     ZVL_CODE_LOCATION);
+            break;
+        }
+        KRString sContent = getElementContent(sElement, sGroup, 0, nullptr, nullptr);
+        if (!unrollGenericTagsInGroup(sContent, snapshots, genericIndices, iUse3dPlugin))
+        {
+            KRReportLog::Error(zvl::String("Error unrolling generic tags"), ZVL_CODE_LOCATION);
+            bOk = false;
+            break;
+        }
+        sOut.append(~m_sText + p, static_cast<size_t>(s - p));
+        sOut.append(~sContent, static_cast<size_t>(sContent.Length()));
+        p = e;
+    }
+    // Nothing was replaced: the text stays as it is (also the same buffer).
+    if (p == 0 && sOut.empty() && bOk)
+    {
+        m_bGroupsUnrolled = true;
+        return true;
+    }
+    if (p < iLength) sOut.append(~m_sText + p, static_cast<size_t>(iLength - p));
+    m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
+    if (bOk) m_bGroupsUnrolled = true;
+    return bOk;
+}
+
+bool XBHtmlDocument::unrollGenericTagsInGroup(KRString& sContent, const XBSnapshotCollection& snapshots,
+                                              const KRIntArray& genericIndices, int iUse3dPlugin)
+{
+    const KRString sSit(HTML_SIT_TAG_NAME);
+    XBGenericTagIndexes tags;
+    XBGroupKinds kinds;
+    int iEnd = 0;
+    for (;;)
+    {
+        int iStart = -1;
+        const KRString sElement = getEntireElement(sContent, sSit, iEnd, &iStart, &iEnd);
+        if (iStart < 0) break;
+        const KRString sName = findSitName(sElement);
+        tags.AddTag(sName);
+        const XBHtmlTagType iKind = findSitTypeFromName(sName);
+        kinds.bPicture = kinds.bPicture || iKind == XB_HTML_TAG_PICTURE;
+        kinds.bKRFx = kinds.bKRFx || iKind == XB_HTML_TAG_KRFX;
+        kinds.bTable = kinds.bTable || iKind == XB_HTML_TAG_TABLE;
+    }
+
+    const KRString sWord(L"SIT");
+    std::wstring sResult;
+    for (int k = 0; k < genericIndices.GetNumItems(); ++k)
+    {
+        const int idx = genericIndices.Get(k);
+        if (idx < 0 || static_cast<size_t>(idx) >= snapshots.size()) continue;
+        const qln::rep::Snapshot* pSnapshot = snapshots.at(static_cast<size_t>(idx));
+        if (!pSnapshot || !XBGroupAdmits(kinds, pSnapshot->type(), iUse3dPlugin)) continue;
+        const KRString sNumbered = sWord + KRString::Make(idx + 1);
+        KRString sCopy = sContent;
+        for (int t = 0; t < tags.GetSize(); ++t)
+        {
+            const KRString sTag = tags.GetTagText(t);
+            if (sTag.IsEmpty()) return false;
+            KRString sNumberedTag = sTag;
+            sNumberedTag.Replace(sWord, sNumbered);
+            sCopy.Replace(sTag, sNumberedTag);
+        }
+        sResult.append(~sCopy, static_cast<size_t>(sCopy.Length()));
+    }
+    sContent.Assign(sResult.c_str(), static_cast<int>(sResult.size()));
+    return true;
+}
