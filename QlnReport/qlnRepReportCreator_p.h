@@ -14,6 +14,7 @@
 #include "impl/XBHtmlDocument.h"
 
 #include "qlnRepRepository.h"
+#include "qlnRepSnapshot.h"
 
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
