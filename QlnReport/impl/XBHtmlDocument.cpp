@@ -30,12 +30,6 @@ zvl::String XBDocZvl(const KRString& sText)
     return zvl::String(sText);
 }
 
-const KRString& XBDocQuote()
-{
-    static const KRString s_sQuote(L"\"");
-    return s_sQuote;
-}
-
 // The text of the file, or false when it cannot be opened or read.
 bool XBDocReadFile(const std::string& path, std::string& bytes)
 {

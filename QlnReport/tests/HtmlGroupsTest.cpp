@@ -32,12 +32,12 @@ KRIntArray Indices(std::initializer_list<int> values)
     return indices;
 }
 
-std::string Tag(const std::string& name)
+std::string GroupTag(const std::string& name)
 {
     return "<tvxrepsit name=\"" + name + "\"></tvxrepsit>";
 }
 
-std::string Group(const std::string& content)
+std::string GroupOf(const std::string& content)
 {
     return "<tvxrepgroup>" + content + "</tvxrepgroup>";
 }
@@ -52,25 +52,25 @@ TEST(HtmlGroupsTest, UnrollsGroupsPerAdmittedSnapshot)
         int use3dPlugin;
         std::string result;
     } cases[] = {
-        {"a group without tags, once per index inside the list", "a" + Group("x") + "b", {0, 1, 7, 2}, 1, "axxxb"},
-        {"no indices remove every group", "a" + Group(Tag("SIT_TITLE")) + "b" + Group("y") + "c", {}, 1, "abc"},
-        {"repeats in the given order", Group(Tag("SIT_TITLE")), {2, 0, 2}, 1,
-         Tag("SIT3_TITLE") + Tag("SIT1_TITLE") + Tag("SIT3_TITLE")},
-        {"every tag of a copy gets the number", Group(Tag("SIT_TITLE") + Tag("SIT_$DATABASE_NAME") + Tag("REF_SIT_TEXT")),
-         {2}, 1, Tag("SIT3_TITLE") + Tag("SIT3_$DATABASE_NAME") + Tag("REF_SIT3_TEXT")},
-        {"a static name in a group gains the number too", Group(Tag("SIT2_TITLE")), {2}, 1, Tag("SIT32_TITLE")},
-        {"picture groups: image snapshots", Group(Tag("SIT_PICTURE")), {0, 1, 2, 3}, 1,
-         Tag("SIT1_PICTURE") + Tag("SIT4_PICTURE")},
-        {"KRFx groups: KRFx snapshots with the plug-in", Group(Tag("SIT_KRFX")), {0, 1, 2, 3}, 1, Tag("SIT2_KRFX")},
-        {"KRFx groups: image snapshots too without it", Group(Tag("SIT_KRFX")), {0, 1, 2, 3}, 0,
-         Tag("SIT1_KRFX") + Tag("SIT2_KRFX") + Tag("SIT4_KRFX")},
-        {"table groups: table snapshots", Group(Tag("SIT_TABLE") + Tag("SIT_TITLE")), {0, 1, 2, 3}, 1,
-         Tag("SIT3_TABLE") + Tag("SIT3_TITLE")},
-        {"several kinds admit any of theirs", Group(Tag("SIT_PICTURE") + Tag("SIT_TABLE")), {0, 1, 2}, 1,
-         Tag("SIT1_PICTURE") + Tag("SIT1_TABLE") + Tag("SIT3_PICTURE") + Tag("SIT3_TABLE")},
-        {"a group never closed stays with the text after it", "a" + Group("x") + "<tvxrepgroup>" + Tag("SIT_TITLE"), {0},
-         1, "ax<tvxrepgroup>" + Tag("SIT_TITLE")},
-        {"a nameless tag no snapshot is admitted for disappears", "a" + Group("<tvxrepsit>p</tvxrepsit>" + Tag("SIT_TABLE")),
+        {"a group without tags, once per index inside the list", "a" + GroupOf("x") + "b", {0, 1, 7, 2}, 1, "axxxb"},
+        {"no indices remove every group", "a" + GroupOf(GroupTag("SIT_TITLE")) + "b" + GroupOf("y") + "c", {}, 1, "abc"},
+        {"repeats in the given order", GroupOf(GroupTag("SIT_TITLE")), {2, 0, 2}, 1,
+         GroupTag("SIT3_TITLE") + GroupTag("SIT1_TITLE") + GroupTag("SIT3_TITLE")},
+        {"every tag of a copy gets the number", GroupOf(GroupTag("SIT_TITLE") + GroupTag("SIT_$DATABASE_NAME") + GroupTag("REF_SIT_TEXT")),
+         {2}, 1, GroupTag("SIT3_TITLE") + GroupTag("SIT3_$DATABASE_NAME") + GroupTag("REF_SIT3_TEXT")},
+        {"a static name in a group gains the number too", GroupOf(GroupTag("SIT2_TITLE")), {2}, 1, GroupTag("SIT32_TITLE")},
+        {"picture groups: image snapshots", GroupOf(GroupTag("SIT_PICTURE")), {0, 1, 2, 3}, 1,
+         GroupTag("SIT1_PICTURE") + GroupTag("SIT4_PICTURE")},
+        {"KRFx groups: KRFx snapshots with the plug-in", GroupOf(GroupTag("SIT_KRFX")), {0, 1, 2, 3}, 1, GroupTag("SIT2_KRFX")},
+        {"KRFx groups: image snapshots too without it", GroupOf(GroupTag("SIT_KRFX")), {0, 1, 2, 3}, 0,
+         GroupTag("SIT1_KRFX") + GroupTag("SIT2_KRFX") + GroupTag("SIT4_KRFX")},
+        {"table groups: table snapshots", GroupOf(GroupTag("SIT_TABLE") + GroupTag("SIT_TITLE")), {0, 1, 2, 3}, 1,
+         GroupTag("SIT3_TABLE") + GroupTag("SIT3_TITLE")},
+        {"several kinds admit any of theirs", GroupOf(GroupTag("SIT_PICTURE") + GroupTag("SIT_TABLE")), {0, 1, 2}, 1,
+         GroupTag("SIT1_PICTURE") + GroupTag("SIT1_TABLE") + GroupTag("SIT3_PICTURE") + GroupTag("SIT3_TABLE")},
+        {"a group never closed stays with the text after it", "a" + GroupOf("x") + "<tvxrepgroup>" + GroupTag("SIT_TITLE"), {0},
+         1, "ax<tvxrepgroup>" + GroupTag("SIT_TITLE")},
+        {"a nameless tag no snapshot is admitted for disappears", "a" + GroupOf("<tvxrepsit>p</tvxrepsit>" + GroupTag("SIT_TABLE")),
          {0}, 1, "a"},
     };
     for (const Case& c : cases)
@@ -85,23 +85,23 @@ TEST(HtmlGroupsTest, UnrollsGroupsPerAdmittedSnapshot)
 TEST(HtmlGroupsTest, UnrollsOnce)
 {
     XBHtmlDocument document(qln::Str("x.html"));
-    document.setDocumentContent(kr(Group(Tag("SIT_TITLE"))));
+    document.setDocumentContent(kr(GroupOf(GroupTag("SIT_TITLE"))));
     EXPECT_TRUE(document.unrollGroups(GroupSnapshots(), Indices({0}), 1));
-    document.setDocumentContent(kr(Group(Tag("SIT_TITLE"))));
+    document.setDocumentContent(kr(GroupOf(GroupTag("SIT_TITLE"))));
     EXPECT_TRUE(document.unrollGroups(GroupSnapshots(), Indices({0, 1}), 1));
-    EXPECT_EQ(utf8(document.getDocumentContent()), Group(Tag("SIT_TITLE")));
+    EXPECT_EQ(utf8(document.getDocumentContent()), GroupOf(GroupTag("SIT_TITLE")));
 }
 
 TEST(HtmlGroupsTest, RefusesATagWithoutName)
 {
     reptest::ReportLog log;
     XBHtmlDocument document(qln::Str("x.html"));
-    const std::string text = Group("a") + "b" + Group("<tvxrepsit>p</tvxrepsit>") + "c";
+    const std::string text = GroupOf("a") + "b" + GroupOf("<tvxrepsit>p</tvxrepsit>") + "c";
     document.setDocumentContent(kr(text));
     EXPECT_FALSE(document.unrollGroups(GroupSnapshots(), Indices({0}), 1));
     EXPECT_TRUE(log.has("Error unrolling generic tags"));
     // The groups unrolled so far stay; the flag stays clear.
-    EXPECT_EQ(utf8(document.getDocumentContent()), "ab" + Group("<tvxrepsit>p</tvxrepsit>") + "c");
+    EXPECT_EQ(utf8(document.getDocumentContent()), "ab" + GroupOf("<tvxrepsit>p</tvxrepsit>") + "c");
     EXPECT_FALSE(document.unrollGroups(GroupSnapshots(), Indices({0}), 1));
 
     KRString content = kr("<tvxrepsit name='SIT_TITLE'>p</tvxrepsit>");

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <unistd.h>
 
+using htmltest::kMain;
+using htmltest::kNone;
+using htmltest::kRef;
+using htmltest::kSep;
 using qln::PtrRef;
 using qln::Str;
 using qln::rep::ReportCreatorHtml;
@@ -20,11 +24,6 @@ using qln::rep::Repository;
 using qln::rep::Snapshot;
 
 namespace {
-
-const std::string kSep = "------------------------------------\n";
-const std::string kMain = "VALIDATION OF REPOSITORY\n" + kSep;
-const std::string kRef = "VALIDATION OF REFERENCE REPOSITORY\n" + kSep;
-const std::string kNone = "No warnings or errors found";
 
 // Image, KRFx model, table: the repository of report.html.
 PtrRef<Repository> ReportRepository()
@@ -287,7 +286,9 @@ std::string Filled(std::string text, const std::vector<std::pair<std::string, st
 }
 
 // Malformed templates fail clearly: each gives its result, its log line and
-// its validation text. The repository holds two image snapshots.
+// its validation text. The repository holds two image snapshots; the empty
+// reference pass admits no snapshot to a group, so a nameless tag there
+// does not fail it.
 TEST(HtmlReportCreatorTest, ReportsMalformedTemplates)
 {
     htmltest::initializeComponent();
@@ -303,7 +304,7 @@ TEST(HtmlReportCreatorTest, ReportsMalformedTemplates)
         std::string validation;
     } cases[] = {
         {"malformed-nameless-group-tag.html", false, {}, "Error unrolling generic tags",
-         kMain + unrollError + kRef + unrollError},
+         kMain + unrollError + kRef + kNone},
         {"malformed-unclosed-group.html", true, {{"SIT1_TITLE", "one"}},
          "Generic group element without closing tag: it is left as it is",
          kMain + "Unknown tags:\n" + kSep + "SIT_TITLE\n\n\n" + "Unused snapshots:\n" + kSep + "Snapshot 2 not used.\n\n\n" +

@@ -28,6 +28,12 @@
 
 namespace htmltest {
 
+// The parts of validation reports.
+inline const std::string kSep = "------------------------------------\n";
+inline const std::string kMain = "VALIDATION OF REPOSITORY\n" + kSep;
+inline const std::string kRef = "VALIDATION OF REFERENCE REPOSITORY\n" + kSep;
+inline const std::string kNone = "No warnings or errors found";
+
 inline std::string templatePath(const std::string& name)
 {
     return std::string(QLN_HTML_TEMPLATES) + "/" + name;

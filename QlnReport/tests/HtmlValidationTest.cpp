@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+using htmltest::kMain;
+using htmltest::kNone;
+using htmltest::kRef;
+using htmltest::kSep;
 using qln::PtrRef;
 using qln::Str;
 using qln::rep::ReportCreatorHtml;
@@ -17,12 +21,7 @@ using qln::rep::Snapshot;
 
 namespace {
 
-const std::string kSep = "------------------------------------\n";
-const std::string kMain = "VALIDATION OF REPOSITORY\n" + kSep;
-const std::string kRef = "VALIDATION OF REFERENCE REPOSITORY\n" + kSep;
-const std::string kNone = "No warnings or errors found";
-
-std::string Tag(const std::string& name)
+std::string ValTag(const std::string& name)
 {
     return "<tvxrepsit name=\"" + name + "\">x</tvxrepsit>";
 }
@@ -54,23 +53,23 @@ struct ValidationCase
 
 TEST(HtmlValidationTest, ValidatesTemplates)
 {
-    const std::string all = Tag("SIT1_PICTURE") + Tag("SIT2_TABLE") + Tag("SIT3_TITLE");
+    const std::string all = ValTag("SIT1_PICTURE") + ValTag("SIT2_TABLE") + ValTag("SIT3_TITLE");
     const ValidationCase cases[] = {
         {"valid, every snapshot used", all, {0, 1, 2}, -1, true, kMain + kNone + "\n\n"},
-        {"an unused snapshot", Tag("SIT1_TITLE") + Tag("SIT2_TITLE"), {0, 1, 2}, -1, false,
+        {"an unused snapshot", ValTag("SIT1_TITLE") + ValTag("SIT2_TITLE"), {0, 1, 2}, -1, false,
          kMain + Section("Unused snapshots:", "Snapshot 3 not used.\n") + kRef + kNone},
-        {"unknown tags in both passes", all + Tag("SIT1_CHART"), {0, 1, 2}, 3, false,
+        {"unknown tags in both passes", all + ValTag("SIT1_CHART"), {0, 1, 2}, 3, false,
          kMain + Section("Unknown tags:", "SIT1_CHART\n") + kRef + Section("Unknown tags:", "SIT1_CHART\n") +
              Section("Unused snapshots:", "Snapshot 1 not used.\nSnapshot 2 not used.\nSnapshot 3 not used.\n")},
-        {"names in ascending order", all + Tag("SIT10_TITLE") + Tag("SIT4_TITLE"), {0, 1, 2}, -1, false,
+        {"names in ascending order", all + ValTag("SIT10_TITLE") + ValTag("SIT4_TITLE"), {0, 1, 2}, -1, false,
          kMain + Section("Unmatched tags:", "SIT10_TITLE: Snapshot 10 does not exist\nSIT4_TITLE: Snapshot 4 does not exist\n") +
              kRef + kNone},
-        {"kinds the snapshot cannot fill", Tag("SIT1_TABLE") + Tag("SIT2_PICTURE") + Tag("SIT3_KRFX"), {0, 1, 2}, -1, false,
+        {"kinds the snapshot cannot fill", ValTag("SIT1_TABLE") + ValTag("SIT2_PICTURE") + ValTag("SIT3_KRFX"), {0, 1, 2}, -1, false,
          kMain + Section("Unmatched tags:", "SIT1_TABLE: Snapshot does not match tag type\n"
                                             "SIT2_PICTURE: Snapshot does not match tag type\n") +
              kRef + kNone},
         // Numbers below 1 name no snapshot (they would have read before the list).
-        {"numbers below one", all + Tag("SIT0_TITLE") + Tag("SIT-2_TITLE"), {0, 1, 2}, -1, false,
+        {"numbers below one", all + ValTag("SIT0_TITLE") + ValTag("SIT-2_TITLE"), {0, 1, 2}, -1, false,
          kMain + Section("Unmatched tags:", "SIT-2_TITLE: Snapshot -2 does not exist\nSIT0_TITLE: Snapshot 0 does not exist\n") +
              kRef + kNone},
         {"only the last generic index is compared", all, {5, 1}, -1, true, kMain + kNone + "\n\n"},
@@ -80,18 +79,18 @@ TEST(HtmlValidationTest, ValidatesTemplates)
          kMain + kNone + "\n\n" + kRef + "Repository and referred repository do not have same number of snapshots\n\n\n" +
              Section("Unused snapshots:", "Snapshot 1 not used.\nSnapshot 2 not used.\nSnapshot 3 not used.\n"
                                           "Snapshot 4 not used.\n")},
-        {"reference tags", all + Tag("REF_SIT1_TITLE") + Tag("REF_SIT2_TITLE"), {0, 1, 2}, 1, false,
+        {"reference tags", all + ValTag("REF_SIT1_TITLE") + ValTag("REF_SIT2_TITLE"), {0, 1, 2}, 1, false,
          kMain + kNone + "\n\n" + kRef + "GENERIC SNAPSHOTS\n" + kSep +
              "Generic snapshots is out of reference repository's range\n\n\n" +
              Section("Unmatched tags:", "REF_SIT2_TITLE: Snapshot 2 does not exist\n")},
-        {"field tags", all + Tag("SIT1_$STRESS") + Tag("SIT1_$TIME") + Tag("SIT3_$TIME") + Tag("SIT7_$A"), {0, 1, 2}, -1,
+        {"field tags", all + ValTag("SIT1_$STRESS") + ValTag("SIT1_$TIME") + ValTag("SIT3_$TIME") + ValTag("SIT7_$A"), {0, 1, 2}, -1,
          false,
          kMain + Section("Unmatched tags:", "SIT7_$A: Snapshot 7 does not exist\n") +
              Section("Unknown field values", "Field name TIME not found for snapshot 1 (one)\n") +
              Section("Field value warnings", "Snapshot index 7 does not exist. Field SIT7_$A will not be replaced\n") + kRef +
              kNone},
-        {"generic field tags", all + "<tvxrepgroup>" + Tag("SIT_$STRESS") + "</tvxrepgroup>" + Tag("SIT_$TIME") +
-                                   Tag("SITX_$A"),
+        {"generic field tags", all + "<tvxrepgroup>" + ValTag("SIT_$STRESS") + "</tvxrepgroup>" + ValTag("SIT_$TIME") +
+                                   ValTag("SITX_$A"),
          {0, 1}, -1, false,
          kMain + Section("Unknown tags:", "SITX_$A\nSIT_$TIME\n") +
              Section("Unknown field values", "Syntax of field name SITX_$A is not correct\n"
@@ -133,7 +132,7 @@ TEST(HtmlValidationTest, RefusesWithoutSnapshotsOrTemplate)
 TEST(HtmlValidationTest, SkipsFieldsOfSnapshotsWithoutFields)
 {
     const std::string dir = htmltest::freshDir("html-validation-fields");
-    htmltest::writeFile(dir + "/t.html", Tag("SIT1_$NAME"));
+    htmltest::writeFile(dir + "/t.html", ValTag("SIT1_$NAME"));
     PtrRef<Repository> repository = htmltest::repository({htmltest::imageSnapshot("plain")});
     ReportCreatorHtml creator(repository.p(), Str(dir + "/t.html"));
     Str report;
@@ -153,9 +152,9 @@ TEST(HtmlValidationTest, SummarizesTemplates)
         std::string summary;
     } cases[] = {
         {"groups and static tags",
-         "<html><body><tvxrepgroup>" + Tag("SIT_TITLE") + Tag("SIT_PICTURE") + Tag("SIT2_TEXT") + "</tvxrepgroup>" +
-             "<tvxrepgroup><p>" + Tag("SIT_$F") + "</p></tvxrepgroup><tvxrepgroup>" + Tag("SIT1_TITLE") + "</tvxrepgroup>" +
-             Tag("SIT3_KRFX") + Tag("REF_SIT4_TABLE") + Tag("SIT5_$FIELD") + Tag("SIT6_CHART") + "</body></html>",
+         "<html><body><tvxrepgroup>" + ValTag("SIT_TITLE") + ValTag("SIT_PICTURE") + ValTag("SIT2_TEXT") + "</tvxrepgroup>" +
+             "<tvxrepgroup><p>" + ValTag("SIT_$F") + "</p></tvxrepgroup><tvxrepgroup>" + ValTag("SIT1_TITLE") + "</tvxrepgroup>" +
+             ValTag("SIT3_KRFX") + ValTag("REF_SIT4_TABLE") + ValTag("SIT5_$FIELD") + ValTag("SIT6_CHART") + "</body></html>",
          true,
          "Generic groups:\r\n" + kSumSep + "Content of generic group 0:\r\nTitle\r\nImage\r\n\r\n" +
              "Content of generic group 1:\r\nField Values\r\n\r\n" +
@@ -163,10 +162,10 @@ TEST(HtmlValidationTest, SummarizesTemplates)
              kSumSep + "The following snapshots are referenced:\r\n" +
              "Snapshot #2: Text\r\nSnapshot #1: Title\r\nSnapshot #3: KRFx 3D Model\r\nSnapshot #4: Table data\r\n" +
              "\r\nField values\r\n-----------------------------------\r\nSnapshot #5: SIT5_$FIELD\r\n"},
-        {"no groups", "<html>" + Tag("SIT1_PICTURE") + "</html>", true,
+        {"no groups", "<html>" + ValTag("SIT1_PICTURE") + "</html>", true,
          "\r\nStatic snapshots\r\n" + kSumSep + "The following snapshots are referenced:\r\nSnapshot #1: Image\r\n"},
-        {"a root that is not html", "<body>" + Tag("SIT1_TITLE") + "</body>", true, ""},
-        {"not well-formed", "<html><body>" + Tag("SIT1_TITLE") + "<p></html>", false,
+        {"a root that is not html", "<body>" + ValTag("SIT1_TITLE") + "</body>", true, ""},
+        {"not well-formed", "<html><body>" + ValTag("SIT1_TITLE") + "<p></html>", false,
          "Could not open file. Please check the HTML syntax. Closing tags are required!"},
     };
     for (const Case& c : cases)

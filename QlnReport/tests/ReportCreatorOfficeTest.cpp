@@ -54,8 +54,13 @@ TEST(ReportCreatorOfficeTest, CopiesAndOpensTheTemplatePackage)
         const std::string output = dir + "/out" + kind.extension;
         reptest::ReportLog log;
         ASSERT_TRUE(kind.generate(repository.p(), templateFile, output)) << kind.fixture;
-        EXPECT_TRUE(log.empty()) << kind.fixture;
-        officetest::checkPackage(KRString(output.c_str()));
+        // The package layer may note what the template lacks (the document
+        // fixture has no docProps/app.xml); the creator itself reports
+        // nothing.
+        for (const std::string& message : log.messages())
+            EXPECT_EQ(message.find("report file"), std::string::npos) << kind.fixture << ": " << message;
+        // Opened and closed without an edit: the package is the template's.
+        EXPECT_EQ(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
     }
 }
 
