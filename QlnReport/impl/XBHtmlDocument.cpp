@@ -9,6 +9,7 @@
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
+#include "impl/KROReportText.h"
 
 #include "qlnUgConvert_p.h"
 
@@ -76,7 +77,11 @@ bool XBHtmlDocument::save()
 {
     FILE* pFile = std::fopen(m_path.toStdString().c_str(), "wb");
     if (!pFile) return false;
-    const std::string bytes = qln::ug::Convert::toStr(m_sText).toStdString();
+    // The engine's conversion writes a large report in one pass; text it
+    // cannot convert goes the core string's way.
+    bool bConverted = false;
+    std::string bytes = KRReportText::ToUtf8(m_sText, &bConverted);
+    if (!bConverted) bytes = qln::ug::Convert::toStr(m_sText).toStdString();
     const bool bWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
     const bool bClosed = std::fclose(pFile) == 0;
     return bWritten && bClosed;

@@ -11,6 +11,7 @@
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
+#include "impl/XBTextPieces.h"
 #include "impl/qlnRepUtils.h"
 
 #include "qlnRepSnapshot.h"
@@ -80,8 +81,7 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
     if (!unrollGroups(snapshots, genericIndices, bUse3dPlugin ? 1 : 0)) return false;
     const KRString sSit(HTML_SIT_TAG_NAME);
     const int iLength = m_sText.Length();
-    std::wstring sOut;
-    sOut.reserve(static_cast<size_t>(iLength));
+    XBTextPieces pieces;
     int p = 0;
     while (p < iLength)
     {
@@ -95,12 +95,14 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
                                      ZVL_CODE_LOCATION);
             break;
         }
-        XBFillAppend(sOut, m_sText, p, s);
-        if (!fillElement(sElement, snapshots, refSnapshots, bUse3dPlugin, sOut)) XBFillAppend(sOut, sElement);
+        pieces.AddRange(m_sText, p, s);
+        std::wstring sFilled;
+        if (fillElement(sElement, snapshots, refSnapshots, bUse3dPlugin, sFilled)) pieces.AddOwned(std::move(sFilled));
+        else pieces.AddRange(m_sText, s, e);
         p = e;
     }
-    XBFillAppend(sOut, m_sText, p, iLength);
-    m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
+    pieces.AddRange(m_sText, p, iLength);
+    pieces.Build(m_sText);
     return save();
 }
 
@@ -296,7 +298,7 @@ bool XBHtmlDocument::setTable(KRString& sElement, const qln::rep::Snapshot* pSna
         for (size_t c = 0; c < pTable->columnCount(); ++c)
         {
             sOut += pszOpen;
-            sOut += pTable->value(r, c).toStdWString();
+            sOut += ~qln::ug::Convert::toKRString(pTable->value(r, c));
             sOut += pszClose;
         }
         sOut += L"\n  </tr>\n";

@@ -9,6 +9,7 @@
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
+#include "impl/XBTextPieces.h"
 
 #include "qlnRepSnapshot.h"
 
@@ -46,9 +47,10 @@ bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const K
     if (m_bGroupsUnrolled) return true;
     const KRString sGroup(HTML_GROUP_TAG_NAME);
     const int iLength = m_sText.Length();
-    std::wstring sOut;
+    XBTextPieces pieces;
     int p = 0;
     bool bOk = true;
+    bool bReplaced = false;
     while (p >= 0 && p < iLength)
     {
         int s = -1;
@@ -68,18 +70,16 @@ bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const K
             bOk = false;
             break;
         }
-        sOut.append(~m_sText + p, static_cast<size_t>(s - p));
-        sOut.append(~sContent, static_cast<size_t>(sContent.Length()));
+        pieces.AddRange(m_sText, p, s);
+        pieces.AddOwned(std::wstring(~sContent, static_cast<size_t>(sContent.Length())));
+        bReplaced = true;
         p = e;
     }
-    // Nothing was replaced: the text stays as it is (also the same buffer).
-    if (p == 0 && sOut.empty() && bOk)
+    if (bReplaced)
     {
-        m_bGroupsUnrolled = true;
-        return true;
+        pieces.AddRange(m_sText, p, iLength);
+        pieces.Build(m_sText);
     }
-    if (p < iLength) sOut.append(~m_sText + p, static_cast<size_t>(iLength - p));
-    m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
     if (bOk) m_bGroupsUnrolled = true;
     return bOk;
 }

@@ -1,0 +1,43 @@
+#include "impl/XBTextPieces.h"
+
+#include "zvlAssert.h"
+
+#include <climits>
+#include <cwchar>
+
+void XBTextPieces::AddRange(const KRString& sText, int iFrom, int iTo)
+{
+    if (iFrom < 0 || iTo <= iFrom || iTo > sText.Length()) return;
+    m_aPieces.push_back({~sText + iFrom, static_cast<size_t>(iTo - iFrom), 0});
+}
+
+void XBTextPieces::AddOwned(std::wstring sPiece)
+{
+    if (sPiece.empty()) return;
+    m_aOwned.push_back(std::move(sPiece));
+    m_aPieces.push_back({nullptr, m_aOwned.back().size(), m_aOwned.size() - 1});
+}
+
+void XBTextPieces::Build(KRString& sText) const
+{
+    size_t uTotal = 0;
+    for (const Piece& piece : m_aPieces) uTotal += piece.uLength;
+    // The engine string counts in int.
+    ZVL_ASSERT_RETURN(uTotal < static_cast<size_t>(INT_MAX), );
+    KRString sResult(L"");
+    if (uTotal > 0)
+    {
+        if (!sResult.SetBufferLength(static_cast<int>(uTotal + 1))) return;
+        wchar_t* pOut = sResult.GetBuffer();
+        for (const Piece& piece : m_aPieces)
+        {
+            const wchar_t* pFrom = piece.pRange ? piece.pRange : m_aOwned[piece.uOwned].data();
+            std::wmemcpy(pOut, pFrom, piece.uLength);
+            pOut += piece.uLength;
+        }
+        *pOut = L'\0';
+        sResult.UpdateStringLength();
+    }
+    sText.Assign(L"", 0);
+    sText = sResult;
+}
