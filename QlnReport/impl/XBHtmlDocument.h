@@ -27,6 +27,8 @@
 
 #include "zvlCollection.h"
 
+#include <string>
+
 class KRIntArray;
 
 namespace qln {
@@ -139,6 +141,10 @@ private:
     // The names of the tvxrepsit elements, sorted, without repeats; false
     // when the scan stopped at an opening tag without a closing tag.
     bool scanSitTagNames(KRStringArray& names) const;
+    // The unrolled text of one group's content; false when a tag of the
+    // group has no name.
+    bool unrollGroupContent(const KRString& sContent, const XBSnapshotCollection& snapshots,
+                            const KRIntArray& genericIndices, int iUse3dPlugin, std::wstring& sResult);
     // The filled text of one tvxrepsit element [iStart, iEnd) of the text,
     // appended to the output; false when the element is left as it was.
     bool fillElement(const KRString& sElement, const XBSnapshotCollection& snapshots,

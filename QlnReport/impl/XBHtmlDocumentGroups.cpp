@@ -63,15 +63,16 @@ bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const K
                                      ZVL_CODE_LOCATION);
             break;
         }
-        KRString sContent = getElementContent(sElement, sGroup, 0, nullptr, nullptr);
-        if (!unrollGenericTagsInGroup(sContent, snapshots, genericIndices, iUse3dPlugin))
+        const KRString sContent = getElementContent(sElement, sGroup, 0, nullptr, nullptr);
+        std::wstring sUnrolled;
+        if (!unrollGroupContent(sContent, snapshots, genericIndices, iUse3dPlugin, sUnrolled))
         {
             KRReportLog::Error(zvl::String("Error unrolling generic tags"), ZVL_CODE_LOCATION);
             bOk = false;
             break;
         }
         pieces.AddRange(m_sText, p, s);
-        pieces.AddOwned(std::wstring(~sContent, static_cast<size_t>(sContent.Length())));
+        pieces.AddOwned(std::move(sUnrolled));
         bReplaced = true;
         p = e;
     }
@@ -86,6 +87,15 @@ bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const K
 
 bool XBHtmlDocument::unrollGenericTagsInGroup(KRString& sContent, const XBSnapshotCollection& snapshots,
                                               const KRIntArray& genericIndices, int iUse3dPlugin)
+{
+    std::wstring sResult;
+    if (!unrollGroupContent(sContent, snapshots, genericIndices, iUse3dPlugin, sResult)) return false;
+    sContent.Assign(sResult.c_str(), static_cast<int>(sResult.size()));
+    return true;
+}
+
+bool XBHtmlDocument::unrollGroupContent(const KRString& sContent, const XBSnapshotCollection& snapshots,
+                                        const KRIntArray& genericIndices, int iUse3dPlugin, std::wstring& sResult)
 {
     const KRString sSit(HTML_SIT_TAG_NAME);
     XBGenericTagIndexes tags;
@@ -105,7 +115,7 @@ bool XBHtmlDocument::unrollGenericTagsInGroup(KRString& sContent, const XBSnapsh
     }
 
     const KRString sWord(L"SIT");
-    std::wstring sResult;
+    sResult.clear();
     for (int k = 0; k < genericIndices.GetNumItems(); ++k)
     {
         const int idx = genericIndices.Get(k);
@@ -122,8 +132,10 @@ bool XBHtmlDocument::unrollGenericTagsInGroup(KRString& sContent, const XBSnapsh
             sNumberedTag.Replace(sWord, sNumbered);
             sCopy.Replace(sTag, sNumberedTag);
         }
+        // Copies differ only in their numbers: the first one's length
+        // sizes the rest.
+        if (sResult.empty()) sResult.reserve(static_cast<size_t>(sCopy.Length() + 16) * static_cast<size_t>(genericIndices.GetNumItems() - k));
         sResult.append(~sCopy, static_cast<size_t>(sCopy.Length()));
     }
-    sContent.Assign(sResult.c_str(), static_cast<int>(sResult.size()));
     return true;
 }

@@ -3,7 +3,6 @@
 #include "zvlAssert.h"
 
 #include <climits>
-#include <cwchar>
 
 void XBTextPieces::AddRange(const KRString& sText, int iFrom, int iTo)
 {
@@ -24,20 +23,11 @@ void XBTextPieces::Build(KRString& sText) const
     for (const Piece& piece : m_aPieces) uTotal += piece.uLength;
     // The engine string counts in int.
     ZVL_ASSERT_RETURN(uTotal < static_cast<size_t>(INT_MAX), );
-    KRString sResult(L"");
-    if (uTotal > 0)
-    {
-        if (!sResult.SetBufferLength(static_cast<int>(uTotal + 1))) return;
-        wchar_t* pOut = sResult.GetBuffer();
-        for (const Piece& piece : m_aPieces)
-        {
-            const wchar_t* pFrom = piece.pRange ? piece.pRange : m_aOwned[piece.uOwned].data();
-            std::wmemcpy(pOut, pFrom, piece.uLength);
-            pOut += piece.uLength;
-        }
-        *pOut = L'\0';
-        sResult.UpdateStringLength();
-    }
-    sText.Assign(L"", 0);
-    sText = sResult;
+    std::wstring sResult;
+    sResult.reserve(uTotal);
+    for (const Piece& piece : m_aPieces)
+        sResult.append(piece.pRange ? piece.pRange : m_aOwned[piece.uOwned].data(), piece.uLength);
+    // Written once more into the engine string, which has no way to adopt
+    // the buffer: no fill, no length scan.
+    sText.Assign(sResult.c_str(), static_cast<int>(sResult.size()));
 }

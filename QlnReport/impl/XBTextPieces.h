@@ -2,8 +2,8 @@
 
 // Text assembled from pieces: ranges of texts that outlive the assembly and
 // pieces of its own. The total length is known before the result is made,
-// so the result is written once into one allocation: a report of ten
-// thousand tags is built without growing or copying its text again.
+// so the result is built in one allocation, never grown: a report of ten
+// thousand tags is not copied once per tag or per growth step.
 
 #include "Foundation/KROString.h"
 
