@@ -1,0 +1,263 @@
+// Speed of HTML report generation, each held against its floor in the same
+// run:
+// - a group unrolled for 1,000 image snapshots of 1024 x 768 (title, text,
+//   picture) against libjpeg encoding the 1,000 pictures (quality 100, as
+//   the report writes them), writing each to its file and writing the page
+//   once;
+// - a page whose groups unroll to 10,000 tags without pictures against
+//   building the same output once by appending the pieces and writing it.
+// Each runs once cold (a first generation, fresh files) and then warm.
+
+#include "qlnRepReportComponent.h"
+#include "qlnRepReportCreatorHtml.h"
+#include "qlnRepRepository.h"
+#include "qlnRepSnapshot.h"
+
+#include "qlnImage.h"
+#include "qlnInstance.h"
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const unsigned int HTML_BENCH_WIDTH = 1024;
+const unsigned int HTML_BENCH_HEIGHT = 768;
+const int HTML_BENCH_PICTURES = 1000;
+// Distinct pictures, shared round-robin by the snapshots.
+const int HTML_BENCH_DISTINCT = 8;
+const int HTML_BENCH_TAGS = 10000;
+
+std::string HtmlBenchFolder(const char* pszName)
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    const std::string folder =
+        std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName + "-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void HtmlBenchWrite(const std::string& path, const void* pData, size_t uSize)
+{
+    FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (!pFile) return;
+    std::fwrite(pData, 1, uSize, pFile);
+    std::fclose(pFile);
+}
+
+void HtmlBenchInitialize()
+{
+    static const bool s_bInitialized = [] {
+        qln::InitializationOptions options;
+        qln::Instance instance(options);
+        return qln::rep::ReportComponent::initialize(&instance);
+    }();
+    (void)s_bInitialized;
+}
+
+// Rendered-looking pictures: smooth shading with a little noise.
+const std::vector<std::vector<uint8_t>>& HtmlBenchRgb()
+{
+    static const std::vector<std::vector<uint8_t>> s_pictures = [] {
+        std::vector<std::vector<uint8_t>> pictures;
+        for (int i = 0; i < HTML_BENCH_DISTINCT; ++i)
+        {
+            std::vector<uint8_t> rgb(static_cast<size_t>(HTML_BENCH_WIDTH) * HTML_BENCH_HEIGHT * 3);
+            uint32_t uiSeed = 1u + static_cast<uint32_t>(i);
+            uint8_t* p = rgb.data();
+            for (unsigned int y = 0; y < HTML_BENCH_HEIGHT; ++y)
+                for (unsigned int x = 0; x < HTML_BENCH_WIDTH; ++x, p += 3)
+                {
+                    uiSeed = uiSeed * 1664525u + 1013904223u;
+                    const unsigned int uiNoise = (uiSeed >> 28) & 7;
+                    p[0] = static_cast<uint8_t>((x / 8 + uiNoise + static_cast<unsigned int>(i)) & 0xff);
+                    p[1] = static_cast<uint8_t>((y / 8 + uiNoise) & 0xff);
+                    p[2] = static_cast<uint8_t>(((x + y) / 16) & 0xff);
+                }
+            pictures.push_back(std::move(rgb));
+        }
+        return pictures;
+    }();
+    return s_pictures;
+}
+
+std::vector<unsigned char> HtmlBenchEncode(const std::vector<uint8_t>& rgb)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* pOut = nullptr;
+    unsigned long ulSize = 0;
+    jpeg_mem_dest(&info, &pOut, &ulSize);
+    info.image_width = HTML_BENCH_WIDTH;
+    info.image_height = HTML_BENCH_HEIGHT;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const size_t nStride = static_cast<size_t>(HTML_BENCH_WIDTH) * 3;
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW pRow = const_cast<uint8_t*>(rgb.data()) + info.next_scanline * nStride;
+        jpeg_write_scanlines(&info, &pRow, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<unsigned char> bytes(pOut, pOut + ulSize);
+    std::free(pOut);
+    return bytes;
+}
+
+const char* const HTML_BENCH_PICTURE_GROUP =
+    "<html><body>\n<tvxrepgroup>\n<h2><tvxrepsit name=\"SIT_TITLE\">title</tvxrepsit></h2>\n"
+    "<p><tvxrepsit name=\"SIT_TEXT\">text</tvxrepsit></p>\n"
+    "<tvxrepsit name=\"SIT_PICTURE\"><img src=\"x.jpg\" width=\"1024\" height=\"768\"/></tvxrepsit>\n"
+    "</tvxrepgroup>\n</body></html>\n";
+
+qln::PtrRef<qln::rep::Repository> HtmlBenchPictureRepository()
+{
+    std::vector<qln::PtrRef<qln::Image>> images;
+    for (const std::vector<uint8_t>& rgb : HtmlBenchRgb())
+    {
+        qln::PtrRef<qln::Image> image(new qln::Image());
+        image->setFromRgb(rgb.data(), HTML_BENCH_WIDTH, HTML_BENCH_HEIGHT);
+        images.push_back(image);
+    }
+    qln::PtrRef<qln::rep::Repository> repository(new qln::rep::Repository());
+    for (int i = 0; i < HTML_BENCH_PICTURES; ++i)
+    {
+        qln::PtrRef<qln::rep::Snapshot> snapshot(new qln::rep::Snapshot(qln::rep::Snapshot::IMAGE));
+        snapshot->setName(qln::Str("s" + std::to_string(i)));
+        snapshot->setTitle(qln::Str("Snapshot " + std::to_string(i)));
+        snapshot->setDescription(qln::Str("Stress at step " + std::to_string(i)));
+        snapshot->setImage(images[static_cast<size_t>(i % HTML_BENCH_DISTINCT)].p());
+        repository->addSnapshot(snapshot.p());
+    }
+    return repository;
+}
+
+void BM_PictureGroupReport(benchmark::State& state)
+{
+    HtmlBenchInitialize();
+    const std::string folder = HtmlBenchFolder("html-bench-pictures");
+    HtmlBenchWrite(folder + "/template.html", HTML_BENCH_PICTURE_GROUP, std::char_traits<char>::length(HTML_BENCH_PICTURE_GROUP));
+    qln::PtrRef<qln::rep::Repository> repository = HtmlBenchPictureRepository();
+    qln::rep::ReportCreatorHtml creator(repository.p(), qln::Str(folder + "/template.html"));
+    for (auto _ : state)
+    {
+        if (!creator.generate(qln::Str(folder + "/report.html"))) state.SkipWithError("generation failed");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The floor: the same pictures encoded and written, and a page of the same
+// size written once.
+void BM_PictureGroupAnchor(benchmark::State& state)
+{
+    const std::string folder = HtmlBenchFolder("html-bench-anchor");
+    const auto& pictures = HtmlBenchRgb();
+    const std::string page(static_cast<size_t>(HTML_BENCH_PICTURES) * 200, 'x');
+    for (auto _ : state)
+    {
+        for (int i = 0; i < HTML_BENCH_PICTURES; ++i)
+        {
+            const std::vector<unsigned char> jpeg = HtmlBenchEncode(pictures[static_cast<size_t>(i % HTML_BENCH_DISTINCT)]);
+            HtmlBenchWrite(folder + "/report_SIT" + std::to_string(i + 1) + "-1.jpg", jpeg.data(), jpeg.size());
+        }
+        HtmlBenchWrite(folder + "/report.html", page.data(), page.size());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Ten groups of ten title, text and field tags each, unrolled for 100
+// table snapshots: 10,000 tags.
+std::string HtmlBenchTagTemplate()
+{
+    std::string group = "<tvxrepgroup>\n";
+    for (int t = 0; t < 3; ++t) group += "<li><tvxrepsit name=\"SIT_TITLE\">a</tvxrepsit></li>\n";
+    for (int t = 0; t < 4; ++t) group += "<li><tvxrepsit name=\"SIT_TEXT\">b</tvxrepsit></li>\n";
+    for (int t = 0; t < 3; ++t) group += "<li><tvxrepsit name=\"SIT_$STEP\">c</tvxrepsit></li>\n";
+    group += "</tvxrepgroup>\n";
+    std::string text = "<html><body>\n";
+    for (int g = 0; g < 10; ++g) text += group;
+    return text + "</body></html>\n";
+}
+
+qln::PtrRef<qln::rep::Repository> HtmlBenchTagRepository()
+{
+    qln::PtrRef<qln::rep::Repository> repository(new qln::rep::Repository());
+    for (int i = 0; i < 100; ++i)
+    {
+        qln::PtrRef<qln::rep::Snapshot> snapshot(new qln::rep::Snapshot(qln::rep::Snapshot::TABLE));
+        snapshot->setName(qln::Str("t" + std::to_string(i)));
+        snapshot->setTitle(qln::Str("Table " + std::to_string(i)));
+        snapshot->setDescription(qln::Str("Values of step " + std::to_string(i)));
+        snapshot->setFieldValues({{qln::Str("STEP"), qln::Str(std::to_string(i))}});
+        repository->addSnapshot(snapshot.p());
+    }
+    return repository;
+}
+
+void BM_TagPageReport(benchmark::State& state)
+{
+    HtmlBenchInitialize();
+    const std::string folder = HtmlBenchFolder("html-bench-tags");
+    const std::string text = HtmlBenchTagTemplate();
+    HtmlBenchWrite(folder + "/template.html", text.data(), text.size());
+    qln::PtrRef<qln::rep::Repository> repository = HtmlBenchTagRepository();
+    qln::rep::ReportCreatorHtml creator(repository.p(), qln::Str(folder + "/template.html"));
+    for (auto _ : state)
+    {
+        if (!creator.generate(qln::Str(folder + "/report.html"))) state.SkipWithError("generation failed");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The floor: the same report built once by appending its pieces (the text
+// between tags, each tag with its value) and written.
+void BM_TagPageAnchor(benchmark::State& state)
+{
+    const std::string folder = HtmlBenchFolder("html-bench-tags-anchor");
+    for (auto _ : state)
+    {
+        std::string out = "<html><body>\n";
+        for (int g = 0; g < 10; ++g)
+            for (int i = 0; i < 100; ++i)
+            {
+                const std::string n = std::to_string(i + 1);
+                out += "\n";
+                for (int t = 0; t < 3; ++t)
+                    out += "<li><tvxrepsit name=\"SIT" + n + "_TITLE\">Table " + std::to_string(i) + "</tvxrepsit></li>\n";
+                for (int t = 0; t < 4; ++t)
+                    out += "<li><tvxrepsit name=\"SIT" + n + "_TEXT\">Values of step " + std::to_string(i) +
+                           "</tvxrepsit></li>\n";
+                for (int t = 0; t < 3; ++t)
+                    out += "<li><tvxrepsit name=\"SIT" + n + "_$STEP\">" + std::to_string(i) + "</tvxrepsit></li>\n";
+            }
+        out += "\n</body></html>\n";
+        HtmlBenchWrite(folder + "/report.html", out.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+BENCHMARK(BM_PictureGroupReport)->Name("PictureGroupReport/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureGroupAnchor)->Name("PictureGroupAnchor/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureGroupReport)->Name("PictureGroupReport/warm")->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureGroupAnchor)->Name("PictureGroupAnchor/warm")->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPageReport)->Name("TagPageReport/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPageAnchor)->Name("TagPageAnchor/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPageReport)->Name("TagPageReport/warm")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagPageAnchor)->Name("TagPageAnchor/warm")->Unit(benchmark::kMillisecond);
