@@ -76,14 +76,12 @@ public:
             m_index = newCount - 1;
     }
 
-    // The current index when it names an item of the list; otherwise the
-    // check "m_currentIndex != qln::UNDEFINED_SIZE_T" (for no current item)
-    // fails and the answer is UNDEFINED_SIZE_T.
-    size_t checkedFor(size_t count) const
+    // The current index after the check "m_currentIndex !=
+    // qln::UNDEFINED_SIZE_T" (the caller's indexed access checks the
+    // range); false when no item is current.
+    bool checkSet() const
     {
-        if (!QLNUG_CHECK_AS(m_index != qln::UNDEFINED_SIZE_T, "m_currentIndex != qln::UNDEFINED_SIZE_T", nullptr))
-            return qln::UNDEFINED_SIZE_T;
-        return m_index < count ? m_index : qln::UNDEFINED_SIZE_T;
+        return QLNUG_CHECK_AS(m_index != qln::UNDEFINED_SIZE_T, "m_currentIndex != qln::UNDEFINED_SIZE_T", nullptr);
     }
 
 private:

@@ -131,10 +131,8 @@ size_t Parts::indexOf(const qln::ug::DataPart* part) const
 
 qln::ug::DataPart* Parts::current() const
 {
-    const size_t partCount = count();
-    if (partCount == 0) return nullptr;
-    const size_t index = m_pimpl->m_currentIndex.checkedFor(partCount);
-    return index == qln::UNDEFINED_SIZE_T ? nullptr : get(index);
+    if (count() == 0 || !m_pimpl->m_currentIndex.checkSet()) return nullptr;
+    return get(m_pimpl->m_currentIndex.value());
 }
 
 size_t Parts::currentIndex() const

@@ -95,9 +95,8 @@ bool Views::removeCurrent()
 
 ViewInfo Views::currentViewInfo() const
 {
-    if (count() == 0) return ViewInfo();
-    const size_t index = m_pimpl->m_currentIndex.checkedFor(count());
-    return index == qln::UNDEFINED_SIZE_T ? ViewInfo() : viewInfo(index);
+    if (count() == 0 || !m_pimpl->m_currentIndex.checkSet()) return ViewInfo();
+    return viewInfo(m_pimpl->m_currentIndex.value());
 }
 
 ViewInfo Views::viewInfo(size_t index) const
@@ -113,9 +112,8 @@ ViewInfo Views::viewInfo(qln::vis::View* view) const
 
 Selection* Views::currentViewSelection()
 {
-    if (count() == 0) return nullptr;
-    const size_t index = m_pimpl->m_currentIndex.checkedFor(count());
-    return index == qln::UNDEFINED_SIZE_T ? nullptr : viewSelection(index);
+    if (count() == 0 || !m_pimpl->m_currentIndex.checkSet()) return nullptr;
+    return viewSelection(m_pimpl->m_currentIndex.value());
 }
 
 Selection* Views::viewSelection(size_t index)

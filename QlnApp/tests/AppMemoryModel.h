@@ -42,18 +42,19 @@ inline qln::PtrRef<qln::ug::DataPart> unitHexPart(int partId, double x)
     return part;
 }
 
-inline qln::PtrRef<qln::ug::DataSourceMemory> memorySource(size_t geometries, size_t partsPerGeometry,
-                                                           size_t scalarCount = 0)
+// A state of the source's shape: its geometries, parts and scalars.
+inline qln::PtrRef<qln::ug::DataState> memoryState(int stateId, size_t geometries, size_t partsPerGeometry,
+                                                  size_t scalarCount)
 {
-    qln::PtrRef<qln::ug::DataSourceMemory> source = new qln::ug::DataSourceMemory(1, geometries);
-    qln::PtrRef<qln::ug::DataState> state = new qln::ug::DataState(1, geometries);
+    qln::PtrRef<qln::ug::DataState> state = new qln::ug::DataState(stateId, geometries);
     size_t number = 0;
     for (size_t g = 0; g < geometries; ++g)
     {
-        qln::ug::DataGeometry* geometry = state->geometry(g);
+        qln::PtrRef<qln::ug::DataGeometry> geometry = new qln::ug::DataGeometry;
         for (size_t p = 0; p < partsPerGeometry; ++p, ++number)
             geometry->addPart(unitHexPart(static_cast<int>(p + 1), 2.0 * static_cast<double>(number)).p());
-        qln::ug::DataResultGroup* group = state->results(geometry);
+        state->setGeometry(g, geometry.p());
+        qln::ug::DataResultGroup* group = state->results(geometry.p());
         for (size_t r = 0; r < scalarCount; ++r)
         {
             qln::PtrRef<qln::ug::DataResultScalar> scalar =
@@ -67,7 +68,14 @@ inline qln::PtrRef<qln::ug::DataSourceMemory> memorySource(size_t geometries, si
             group->addScalar(scalar.p());
         }
     }
-    static_cast<void>(source->addState(state.p()));
+    return state;
+}
+
+inline qln::PtrRef<qln::ug::DataSourceMemory> memorySource(size_t geometries, size_t partsPerGeometry,
+                                                           size_t scalarCount = 0)
+{
+    qln::PtrRef<qln::ug::DataSourceMemory> source = new qln::ug::DataSourceMemory(1, geometries);
+    static_cast<void>(source->addState(memoryState(1, geometries, partsPerGeometry, scalarCount).p()));
     source->updateDirectoryFromStates();
     for (size_t g = 0; g < geometries; ++g)
         for (size_t p = 0; p < partsPerGeometry; ++p)

@@ -87,7 +87,8 @@ TEST_F(AppModels, OpensTheThreeFormatsAndShowsTheFirstStateWithDefaultResults)
         EXPECT_EQ(1, sourceOf(model)->id());
         EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds());
     }
-    EXPECT_EQ(4, krfModel->modelSpec().displacementResultId()) << "the default displacement";
+    EXPECT_EQ(sourceOf(krfModel)->defaultDispacementResultId(), krfModel->modelSpec().displacementResultId())
+        << "the default displacement";
     // Not updated yet: no state shown, no part current.
     EXPECT_EQ(qln::UNDEFINED_SIZE_T, qln::app::Parts::instance()->currentIndex());
     EXPECT_EQ(0u, qln::app::Parts::instance()->count());

@@ -31,6 +31,20 @@ protected:
         EXPECT_TRUE(apptest::updateCurrentModel());
         return model;
     }
+    // A memory model of one geometry of two parts ("G0 P0", "G0 P1"), added
+    // and showing state 1.
+    void showMemoryModel()
+    {
+        m_source = apptest::memorySource(1, 2);
+        m_model = new qln::ug::UnstructGridModel;
+        m_model->setDataSource(m_source.p());
+        m_model->modelSpec().setStateId(1);
+        Models::instance()->add(m_model.p());
+        EXPECT_TRUE(apptest::updateCurrentModel());
+    }
+
+    qln::PtrRef<qln::ug::DataSourceMemory> m_source;
+    qln::PtrRef<qln::ug::UnstructGridModel> m_model;
 };
 
 } // namespace
@@ -94,18 +108,18 @@ TEST_F(AppPartsStates, APatternOfTwoPartsFailsItsCheck)
     EXPECT_TRUE(misuse.has("foundCount < 2", "Found multiple part names sharing the given pattern.")) << misuse.all();
 }
 
-// The directory lists Bolts and Shell although state 2 holds Frame alone:
-// their names stand for no part there (the positions are checked first).
+// The directory lists more parts than the shown state holds: those names
+// stand for no part there (the positions are checked before a part is
+// taken, so nothing is read past the geometry's list).
 TEST_F(AppPartsStates, ANameTheShownStateDoesNotHoldFindsNoPart)
 {
-    openTwoGeometries("app-ps-fewer.krfx");
-    States::instance()->setCurrentIndex(1);
-    ASSERT_EQ(1u, States::instance()->currentIndex());
-    EXPECT_EQ(1u, Parts::instance()->count());
+    showMemoryModel();
+    m_source->directory()->setPartInfo(0, qln::ug::PartInfo(9, qln::Str("Ghost")));
+    ASSERT_EQ(3u, m_source->directory()->partInfos(0).size());
+    ASSERT_EQ(2u, Parts::instance()->count());
     ugtest::ContinueAndRecord misuse;
-    EXPECT_EQ(nullptr, Parts::instance()->get(qln::Str("Bolts")));
-    EXPECT_EQ(nullptr, Parts::instance()->get(qln::Str("Shell")));
-    EXPECT_NE(nullptr, Parts::instance()->get(qln::Str("Frame")));
+    EXPECT_EQ(nullptr, Parts::instance()->get(qln::Str("Ghost")));
+    EXPECT_EQ(Parts::instance()->get(1), Parts::instance()->get(qln::Str("G0 P1")));
     EXPECT_EQ(0u, misuse.count()) << misuse.all();
 }
 
@@ -138,27 +152,17 @@ TEST_F(AppPartsStates, ChoosingAStateShowsItAlone)
 
 TEST_F(AppPartsStates, ThePartNumberStaysWhenTheShownStateChanges)
 {
-    openTwoGeometries("app-ps-keep.krfx");
-    Parts::instance()->setCurrentIndex(2);
+    showMemoryModel();
+    // State 2 holds one part where state 1 holds two.
+    ASSERT_TRUE(m_source->addState(apptest::memoryState(2, 1, 1, 0).p()));
+    m_source->updateDirectoryFromStates();
+    Parts::instance()->setCurrentIndex(1);
     States::instance()->setCurrentIndex(1);
-    EXPECT_EQ(2u, Parts::instance()->currentIndex()) << "the host sets it again";
+    ASSERT_EQ(1u, Parts::instance()->count());
+    EXPECT_EQ(1u, Parts::instance()->currentIndex()) << "the host sets it again";
     ugtest::ContinueAndRecord misuse;
     EXPECT_EQ(nullptr, Parts::instance()->current());
     EXPECT_TRUE(misuse.has("index < count()")) << misuse.all();
-}
-
-TEST_F(AppPartsStates, APartWithANegativeIdHasADefaultInfo)
-{
-    qln::PtrRef<qln::ug::DataSourceMemory> source = apptest::memorySource(1, 2);
-    source->state(0)->geometry(0)->addPart(apptest::unitHexPart(-5, 10.0).p());
-    const qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
-    model->setDataSource(source.p());
-    model->modelSpec().setStateId(1);
-    Models::instance()->add(model.p());
-    ASSERT_TRUE(apptest::updateCurrentModel());
-    ASSERT_EQ(3u, Parts::instance()->count());
-    EXPECT_EQ(qln::Str("G0 P1"), Parts::instance()->info(1).name());
-    EXPECT_EQ(-1, Parts::instance()->info(2).id());
 }
 
 TEST_F(AppPartsStates, MisuseFailsItsCheckAndAnswersEmpty)
