@@ -27,10 +27,8 @@ std::vector<ReaderInfo>& caeSupportedFormatList()
     return formats;
 }
 
-void caeLogError(const std::string& text)
-{
-    QLNUG_LOG_ERROR_ON("qln.comp.ImportCae", zvl::String(text));
-}
+// Logged with the code location of the line that reports.
+#define QLNIMP_CAE_LOG_ERROR(text) QLNUG_LOG_ERROR_ON("qln.comp.ImportCae", zvl::String(std::string(text)))
 
 // The file's grid, or false with the error code set and the reason logged.
 bool caeReadGrid(const qln::Str& fileName, VtkLegacyGrid* grid, qln::ug::Error* error)
@@ -40,7 +38,7 @@ bool caeReadGrid(const qln::Str& fileName, VtkLegacyGrid* grid, qln::ug::Error* 
     if (readVtkLegacyGridFile(fileName.toStdString(), grid, &message, &missing)) return true;
     qln::ug::Error::safeSetErrorCode(error, missing ? qln::ug::Error::ERR_FILE_NOT_FOUND
                                                     : qln::ug::Error::ERR_INVALID_FILE_STRUCTURE);
-    caeLogError("Cannot read " + fileName.toStdString() + ": " + message);
+    QLNIMP_CAE_LOG_ERROR("Cannot read " + fileName.toStdString() + ": " + message);
     return false;
 }
 
@@ -68,7 +66,7 @@ bool DataSourceCae::openFiles(const std::vector<qln::Str>& fileNames, qln::ug::E
     if (fileNames.empty())
     {
         qln::ug::Error::safeSetErrorCode(error, qln::ug::Error::ERR_GENERAL);
-        caeLogError("No file to open.");
+        QLNIMP_CAE_LOG_ERROR("No file to open.");
         return false;
     }
     std::vector<VtkLegacyGrid> grids(fileNames.size());
@@ -89,7 +87,7 @@ bool DataSourceCae::addSecondaryFile(const qln::Str& fileName, qln::ug::Error* e
     if (m_vtkReader->grids.empty())
     {
         qln::ug::Error::safeSetErrorCode(error, qln::ug::Error::ERR_GENERAL);
-        caeLogError("Cannot add a result file before a model file is open.");
+        QLNIMP_CAE_LOG_ERROR("Cannot add a result file before a model file is open.");
         return false;
     }
     VtkLegacyGrid grid;
@@ -99,7 +97,7 @@ bool DataSourceCae::addSecondaryFile(const qln::Str& fileName, qln::ug::Error* e
         if (state.pointCount() != grid.pointCount() || state.cellCount() != grid.cellCount())
         {
             qln::ug::Error::safeSetErrorCode(error, qln::ug::Error::ERR_INVALID_FILE_STRUCTURE);
-            caeLogError("The result file " + fileName.toStdString() + " does not fit the model's grid.");
+            QLNIMP_CAE_LOG_ERROR("The result file " + fileName.toStdString() + " does not fit the model's grid.");
             return false;
         }
     }

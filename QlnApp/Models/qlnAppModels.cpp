@@ -29,10 +29,8 @@ namespace {
 
 constexpr int kAppDataSourceId = 1;
 
-void appModelsLogError(const char* message)
-{
-    QLNUG_LOG_ERROR_ON("qln.comp.app", zvl::String(message));
-}
+// Logged with the code location of the line that reports.
+#define QLNAPP_LOG_ERROR(message) QLNUG_LOG_ERROR_ON("qln.comp.app", zvl::String(message))
 
 // The text behind the last "." of the whole name, lower-cased; empty
 // without a ".".
@@ -106,7 +104,7 @@ bool ModelsPrivate::loadFromFile(qln::ug::UnstructGridModel* model, const std::v
     if (states.empty())
     {
         model->setDataSource(nullptr);
-        appModelsLogError("Cannot not load model. There are no states in the file.");
+        QLNAPP_LOG_ERROR("Cannot not load model. There are no states in the file.");
         return false;
     }
     model->modelSpec().setStateId(states[0].id());
@@ -180,7 +178,7 @@ bool Models::openSecondary(const qln::Str& fileName, qln::ug::Error* error)
     if (!QLNUG_CHECK_AS(model, "model != __null", nullptr)) return false;
     auto* cae = dynamic_cast<qln::imp::cae::DataSourceCae*>(model->dataSource());
     if (cae) return cae->addSecondaryFile(fileName, error);
-    appModelsLogError("Cannot add result file to model. This is only valid for Cae data sources.");
+    QLNAPP_LOG_ERROR("Cannot add result file to model. This is only valid for Cae data sources.");
     return false;
 }
 
