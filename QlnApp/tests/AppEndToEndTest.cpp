@@ -16,6 +16,8 @@
 #include "qlnUgDataPartScalar.h"
 #include "qlnUgDataState.h"
 
+#include "qlnVisView.h"
+
 using qln::app::Models;
 using qln::app::Parts;
 using qln::app::Results;
