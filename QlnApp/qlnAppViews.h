@@ -9,14 +9,12 @@
 #include "qlnPimplPointerHolder.h"
 #include "qlnPtrRef.h"
 #include "qlnRefCountedObject.h"
+// add() hands out a reference to a view: the caller needs the whole class.
+#include "qlnVisView.h"
 
 #include <cstddef>
 
 namespace qln {
-namespace vis {
-class View;
-}
-
 namespace app {
 
 class Selection;
