@@ -145,7 +145,9 @@ set(pc_links
   "qlnshapes:qlnshapes qlnscene qlnbase"
   "qlnmesh:qlnmesh qlnbase qlnscene qlnchart qlnzipkit"
   "qlnwriter:qlnwriter qlnmesh qlnbase qlnscene qlnchart qlnzipkit"
-  "qlndocs:qlndocs qlnmesh qlnbase qlnscene qlnchart qlnzipkit")
+  "qlndocs:qlndocs qlnmesh qlnbase qlnscene qlnchart qlnzipkit"
+  "qlnintake:qlnintake qlnmesh qlnbase qlnscene qlnchart qlnzipkit"
+  "qlnworkspace:qlnworkspace qlnwriter qlnmesh qlnintake qlnbase qlnscene qlnchart qlnzipkit")
 set(pc_checked)
 foreach(entry IN LISTS pc_links)
   string(REPLACE ":" ";" entry "${entry}")

@@ -9,6 +9,7 @@ function(qln_check_package_requests)
   set(requests
     "3.11 COMPONENTS qlnmesh qlnchart qlnshapes|TRUE|"
     "3.11 COMPONENTS qlnbase qlnscene qlnzipkit qlnwriter|TRUE|"
+    "3.11 COMPONENTS qlnworkspace qlnintake|TRUE|"
     "3.0|TRUE|"
     "3.11.0 EXACT|TRUE|"
     "3.11.1|FALSE|"

@@ -3,6 +3,7 @@
 #include "zvlCharArray.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -58,6 +59,65 @@ Str Str::arg(unsigned long long a) const { return qlnStrFromFramework(qlnStrToFr
 Str Str::arg(double a, char format, int precision) const
 {
     return qlnStrFromFramework(qlnStrToFramework(m_utf8).arg(a, 0, format, precision));
+}
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at this byte (a stray
+// continuation byte counts as one character of its own).
+size_t qlnStrSequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+} // namespace
+
+// Greedy matching with one backtrack point: the last "*" seen takes one more
+// character whenever the rest fails. Every "*" after it supersedes it, so
+// the walk is linear in the text times the pattern at worst, without
+// recursion or allocation.
+bool Str::matches(const Str& pattern) const
+{
+    const std::string& text = m_utf8;
+    const std::string& pat = pattern.m_utf8;
+    size_t t = 0, p = 0;
+    size_t starPattern = std::string::npos, starText = 0;
+    while (t < text.size())
+    {
+        if (p < pat.size() && pat[p] == '*')
+        {
+            starPattern = ++p;
+            starText = t;
+            continue;
+        }
+        if (p < pat.size())
+        {
+            const size_t textLength = std::min(qlnStrSequenceLength(static_cast<unsigned char>(text[t])), text.size() - t);
+            if (pat[p] == '?')
+            {
+                t += textLength;
+                ++p;
+                continue;
+            }
+            const size_t patLength = std::min(qlnStrSequenceLength(static_cast<unsigned char>(pat[p])), pat.size() - p);
+            if (patLength == textLength && pat.compare(p, patLength, text, t, textLength) == 0)
+            {
+                t += textLength;
+                p += patLength;
+                continue;
+            }
+        }
+        if (starPattern == std::string::npos) return false;
+        // Let the last "*" swallow one more character and retry after it.
+        starText += std::min(qlnStrSequenceLength(static_cast<unsigned char>(text[starText])), text.size() - starText);
+        t = starText;
+        p = starPattern;
+    }
+    while (p < pat.size() && pat[p] == '*') ++p;
+    return p == pat.size();
 }
 
 Str Str::toLower() const

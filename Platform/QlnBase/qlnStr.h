@@ -54,6 +54,12 @@ public:
     // The decimal integer the text spells (spaces around it allowed); 0 and
     // *ok false when it is not one or lies outside the int range.
     int toInt(bool* ok = nullptr) const;
+    // Whether the whole text matches a wildcard pattern: "*" stands for any
+    // run of characters (none included), "?" for exactly one character (a
+    // whole UTF-8 sequence); every other character stands for itself, case
+    // counted. There is no escape: a pattern cannot ask for a literal "*"
+    // or "?" alone. An empty pattern matches the empty text only.
+    bool matches(const Str& pattern) const;
 
     static Str number(int value);
     static Str number(double value, char format = 'g', int precision = -1);

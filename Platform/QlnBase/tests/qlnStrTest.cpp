@@ -113,3 +113,39 @@ TEST(QlnStr, UnsignedAndFloatingConversionsGiveZeroForWhatIsNoNumber)
         EXPECT_EQ(c.f, text.toFloat()) << c.text;
     }
 }
+
+TEST(QlnStr, MatchesWildcardPatternsOverTheWholeText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Stress", "Stress", true},
+        {"Stress", "stress", false},      // case counts
+        {"Stress", "Stres", false},       // the whole text, not a prefix
+        {"Stress", "*", true},
+        {"", "*", true},
+        {"", "", true},
+        {"a", "", false},
+        {"", "?", false},
+        {"Stress XX", "Stress*", true},
+        {"Stress", "Stress*", true},      // "*" takes nothing
+        {"Von Mises Stress", "*Stress", true},
+        {"Stress XX", "*ss?XX", true},
+        {"Stress XX", "S?ress ??", true},
+        {"Stress XX", "S?ress ???", false},
+        {"abcabcabd", "*abd", true},      // backtracks past a false start
+        {"abcabcabd", "a*c*d", true},
+        {"abcabcabe", "a*c*d", false},
+        {"aaaa", "**a**a", true},
+        {u8"Spannung \u00e4", u8"Spannung ?", true}, // "?" is one character, not one byte
+        {u8"\u20ac1", "??", true},
+        {u8"\u20ac1", "???", false},
+        {u8"Temp \u00e4\u00f6", u8"*\u00f6", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.matches, qln::Str(c.text).matches(c.pattern)) << c.text << " / " << c.pattern;
+}

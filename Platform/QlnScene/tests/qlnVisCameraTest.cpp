@@ -66,3 +66,29 @@ TEST(VisCamera, RefusesAnEmptyViewportAndASingularProjection)
 }
 
 } // namespace
+
+TEST(VisCamera, LookAtGivesTheEyeOfTheViewMatrix)
+{
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    // A view that moves the world by (-1, -2, -10): the eye sits at (1, 2, 10)
+    // looking down -Z with +Y up.
+    zvl::Mat4d viewMatrix;
+    viewMatrix.setRowCol(0, 3, -1.0);
+    viewMatrix.setRowCol(1, 3, -2.0);
+    viewMatrix.setRowCol(2, 3, -10.0);
+    view->internal_zvlCamera()->setViewMatrix(viewMatrix);
+    qln::Vec3d eye, vrp, up;
+    ASSERT_TRUE(view->camera()->toLookAt(&eye, &vrp, &up));
+    EXPECT_EQ(qln::Vec3d(1, 2, 10), eye);
+    EXPECT_EQ(qln::Vec3d(1, 2, 9), vrp);
+    EXPECT_EQ(qln::Vec3d(0, 1, 0), up);
+    qln::Vec3d eyeOnly;
+    EXPECT_TRUE(view->camera()->toLookAt(&eyeOnly, nullptr, nullptr));
+    EXPECT_EQ(eye, eyeOnly);
+
+    // A view matrix without inverse leaves the outputs as they were.
+    view->internal_zvlCamera()->setViewMatrix(zvl::Mat4d(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    qln::Vec3d untouched(7, 7, 7);
+    EXPECT_FALSE(view->camera()->toLookAt(&untouched, nullptr, nullptr));
+    EXPECT_EQ(qln::Vec3d(7, 7, 7), untouched);
+}

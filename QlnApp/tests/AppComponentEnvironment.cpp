@@ -1,0 +1,31 @@
+// Models update only once the grid component is initialized: this
+// executable initializes it before its first test, keeping the assertion
+// action the tests run under. The application component itself is left
+// alone here; its life cycle is one test of its own.
+
+#include "qlnUgUnstructGridComponent.h"
+
+#include "qlnInstance.h"
+
+#include "zvlAssert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppGridComponentEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const zvl::Assert::FailedAction action = zvl::Assert::failedAssertAction();
+        static qln::Instance instance{qln::InitializationOptions(), qln::Instance::CURRENT_VERSION};
+        ASSERT_TRUE(qln::ug::UnstructGridComponent::initialize(&instance));
+        zvl::Assert::setFailedAssertAction(action);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const appGridEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppGridComponentEnvironment);
+
+} // namespace
