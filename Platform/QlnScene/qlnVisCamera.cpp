@@ -76,16 +76,5 @@ bool Camera::unproject(const Vec3d& windowPoint, Vec3d* modelPoint) const
     return true;
 }
 
-bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const
-{
-    if (!m_camera) return false;
-    zvl::Vec3d zvlEye, zvlVrp, zvlUp;
-    if (!m_camera->toLookAt(&zvlEye, &zvlVrp, &zvlUp)) return false;
-    if (eye) *eye = Convert::toVec3d(zvlEye);
-    if (vrp) *vrp = Convert::toVec3d(zvlVrp);
-    if (up) *up = Convert::toVec3d(zvlUp);
-    return true;
-}
-
 } // namespace vis
 } // namespace qln

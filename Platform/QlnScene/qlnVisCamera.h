@@ -55,12 +55,6 @@ public:
     // viewport or matrices that cannot be inverted.
     bool unproject(const Vec3d& windowPoint, Vec3d* modelPoint) const;
 
-    // The look-at form of the camera's view: the eye, a reference point one
-    // unit along the viewing direction and the up vector. False, outputs
-    // untouched, when the view matrix cannot be inverted; null outputs are
-    // skipped.
-    bool toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const;
-
     zvl::Camera* internal_zvlCamera() const { return m_camera; }
 
 private:
