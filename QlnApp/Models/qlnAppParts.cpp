@@ -31,6 +31,29 @@ const qln::ug::DataGeometry* appPartsGeometry(const qln::ug::DataState* state, s
     return geometry;
 }
 
+// The number of parts of the state, over its geometries.
+size_t appPartsCountOf(const qln::ug::DataState* state)
+{
+    size_t total = 0;
+    for (size_t g = 0; g < state->geometryCount(); ++g)
+        if (const qln::ug::DataGeometry* geometry = appPartsGeometry(state, g)) total += geometry->partCount();
+    return total;
+}
+
+// The part at a number of the state; null past the last.
+qln::ug::DataPart* appPartsAt(qln::ug::DataState* state, size_t index)
+{
+    size_t first = 0;
+    for (size_t g = 0; g < state->geometryCount(); ++g)
+    {
+        const qln::ug::DataGeometry* geometry = appPartsGeometry(state, g);
+        if (!geometry) continue;
+        if (index < first + geometry->partCount()) return state->geometry(g)->part(index - first);
+        first += geometry->partCount();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 qln::ug::DataState* PartsPrivate::currentState() const
@@ -63,27 +86,14 @@ Parts::~Parts() = default;
 size_t Parts::count() const
 {
     const qln::ug::DataState* state = m_pimpl->currentState();
-    if (!state) return 0;
-    size_t total = 0;
-    for (size_t g = 0; g < state->geometryCount(); ++g)
-        if (const qln::ug::DataGeometry* geometry = appPartsGeometry(state, g)) total += geometry->partCount();
-    return total;
+    return state ? appPartsCountOf(state) : 0;
 }
 
 qln::ug::DataPart* Parts::get(size_t index) const
 {
-    if (!QLNAPP_CHECK_INDEX(index, count())) return nullptr;
     qln::ug::DataState* state = m_pimpl->currentState();
-    if (!state) return nullptr;
-    size_t first = 0;
-    for (size_t g = 0; g < state->geometryCount(); ++g)
-    {
-        const qln::ug::DataGeometry* geometry = appPartsGeometry(state, g);
-        if (!geometry) continue;
-        if (index < first + geometry->partCount()) return state->geometry(g)->part(index - first);
-        first += geometry->partCount();
-    }
-    return nullptr;
+    if (!QLNAPP_CHECK_INDEX(index, state ? appPartsCountOf(state) : 0)) return nullptr;
+    return appPartsAt(state, index);
 }
 
 qln::ug::DataPart* Parts::get(const qln::Str& pattern) const
@@ -131,8 +141,12 @@ size_t Parts::indexOf(const qln::ug::DataPart* part) const
 
 qln::ug::DataPart* Parts::current() const
 {
-    if (count() == 0 || !m_pimpl->m_currentIndex.checkSet()) return nullptr;
-    return get(m_pimpl->m_currentIndex.value());
+    qln::ug::DataState* state = m_pimpl->currentState();
+    const size_t partCount = state ? appPartsCountOf(state) : 0;
+    if (partCount == 0 || !m_pimpl->m_currentIndex.checkSet()) return nullptr;
+    const size_t index = m_pimpl->m_currentIndex.value();
+    if (!QLNAPP_CHECK_INDEX(index, partCount)) return nullptr;
+    return appPartsAt(state, index);
 }
 
 size_t Parts::currentIndex() const

@@ -40,6 +40,20 @@ const qln::ug::ResultType s_resultsAllKinds[] = {qln::ug::SCALAR, qln::ug::VECTO
 const qln::ug::ResultType s_resultsRemovalKinds[] = {qln::ug::SCALAR, qln::ug::VECTOR, qln::ug::DISPLACEMENT,
                                                      qln::ug::SYMMETRIC_TENSOR};
 
+// Whether the state has the result: the directory's answer by kind and id,
+// which spares a copy of the info per test.
+bool resultsStateHas(const qln::ug::DataSourceDirectory& directory, int stateId, const qln::ug::ResultInfo& info)
+{
+    switch (info.type())
+    {
+        case qln::ug::SCALAR: return directory.hasScalarResult(stateId, info.id());
+        case qln::ug::VECTOR: return directory.hasVectorResult(stateId, info.id());
+        case qln::ug::DISPLACEMENT: return directory.hasDisplacementResult(stateId, info.id());
+        case qln::ug::SYMMETRIC_TENSOR: return directory.hasSymmetricTensorResult(stateId, info.id());
+        default: return directory.hasResult(stateId, info);
+    }
+}
+
 // The infos of a kind that the state has (all of them without a state),
 // appended.
 void resultsAppendKind(const qln::ug::DataSourceDirectory& directory, qln::ug::ResultType type,
@@ -53,7 +67,7 @@ void resultsAppendKind(const qln::ug::DataSourceDirectory& directory, qln::ug::R
     }
     const int stateId = state->id();
     for (qln::ug::ResultInfo& info : kind)
-        if (directory.hasResult(stateId, info)) infos->push_back(std::move(info));
+        if (resultsStateHas(directory, stateId, info)) infos->push_back(std::move(info));
 }
 
 size_t resultsPositionOf(const std::vector<qln::ug::ResultInfo>& infos, const qln::ug::ResultInfo& info)
@@ -93,7 +107,7 @@ std::vector<qln::ug::ResultInfo> ResultsPrivate::currentInfos() const
     std::vector<qln::ug::ResultInfo> infos;
     const qln::ug::DataSourceDirectory* directory = currentDirectory();
     if (!QLNUG_CHECK_AS(directory, "directory != __null", kResultsNoDirectory)) return infos;
-    const qln::ug::DataState* state = States::instance()->current();
+    const qln::ug::DataState* state = currentState();
     for (qln::ug::ResultType type : s_resultsAllKinds) resultsAppendKind(*directory, type, state, &infos);
     return infos;
 }
@@ -103,7 +117,7 @@ std::vector<qln::ug::ResultInfo> ResultsPrivate::currentInfos(qln::ug::ResultTyp
     std::vector<qln::ug::ResultInfo> infos;
     const qln::ug::DataSourceDirectory* directory = currentDirectory();
     if (!QLNUG_CHECK_AS(directory, "directory != __null", kResultsNoDirectory)) return infos;
-    resultsAppendKind(*directory, type, States::instance()->current(), &infos);
+    resultsAppendKind(*directory, type, currentState(), &infos);
     return infos;
 }
 
@@ -138,7 +152,7 @@ qln::ug::ResultInfo ResultsPrivate::wildCardInfo(const std::vector<qln::ug::Resu
 qln::ug::DataResultGroup* ResultsPrivate::currentResultGroupAndPartIndex(size_t* partIndex) const
 {
     if (!QLNUG_CHECK_AS(partIndex, "partIndex", nullptr)) return nullptr;
-    qln::ug::DataState* state = States::instance()->current();
+    qln::ug::DataState* state = currentState();
     if (!state) return nullptr;
     const qln::ug::DataPart* part = Parts::instance()->current();
     if (!part) return nullptr;
@@ -162,9 +176,16 @@ qln::ug::DataResultGroup* ResultsPrivate::currentResultGroupAndPartIndex(size_t*
     return holder ? state->results(holder) : nullptr;
 }
 
+qln::ug::DataState* ResultsPrivate::currentState() const
+{
+    qln::ug::UnstructGridModel* model = currentModel();
+    qln::ug::DataSource* source = model ? model->dataSource() : nullptr;
+    return source ? source->currentState(model) : nullptr;
+}
+
 bool ResultsPrivate::loadResult(const qln::ug::ResultInfo& info) const
 {
-    qln::ug::DataState* state = States::instance()->current();
+    qln::ug::DataState* state = currentState();
     if (!QLNUG_CHECK_AS(state, "state", nullptr)) return false;
     qln::ug::DataSource* source = currentDataSource();
     if (!QLNUG_CHECK_AS(source, "dataSource", nullptr)) return false;
@@ -177,20 +198,22 @@ bool ResultsPrivate::loadResult(const qln::ug::ResultInfo& info) const
     return onDemand->loadState(state->id(), spec, &error);
 }
 
+namespace {
+
+// The result of the kind in the group, loaded into the current state when
+// the group lacks it; null (after the loading check) when it is still
+// absent. The group and the part index are taken again after a load,
+// which may rebuild the state's groups.
 template <qln::ug::ResultType Kind>
-typename ResultsKind<Kind>::Result* ResultsPrivate::currentDataResult(const qln::ug::ResultInfo& info)
+typename ResultsKind<Kind>::Result* resultsInGroup(const ResultsPrivate& results, qln::ug::DataResultGroup* group,
+                                                   const qln::ug::ResultInfo& info, size_t* partIndex)
 {
     using K = ResultsKind<Kind>;
-    if (!QLNUG_CHECK_AS(info.type() == Kind, K::privateCondition, K::privateResultMessage)) return nullptr;
-    size_t partIndex = 0;
-    qln::ug::DataResultGroup* group = currentResultGroupAndPartIndex(&partIndex);
-    if (!group) return nullptr;
     size_t index = K::indexIn(*group, info.id());
     if (index == qln::UNDEFINED_SIZE_T)
     {
-        static_cast<void>(loadResult(info)); // found again or not, below
-        // The load may have rebuilt the state's groups.
-        group = currentResultGroupAndPartIndex(&partIndex);
+        static_cast<void>(results.loadResult(info)); // found again or not, below
+        group = results.currentResultGroupAndPartIndex(partIndex);
         index = group ? K::indexIn(*group, info.id()) : qln::UNDEFINED_SIZE_T;
     }
     if (!QLNUG_CHECK_AS(index != qln::UNDEFINED_SIZE_T, "index != qln::UNDEFINED_SIZE_T", K::loadMessage))
@@ -198,14 +221,32 @@ typename ResultsKind<Kind>::Result* ResultsPrivate::currentDataResult(const qln:
     return K::at(*group, index);
 }
 
+} // namespace
+
+template <qln::ug::ResultType Kind>
+typename ResultsKind<Kind>::Result* ResultsPrivate::currentDataResult(const qln::ug::ResultInfo& info)
+{
+    using K = ResultsKind<Kind>;
+    if (!QLNUG_CHECK_AS(info.type() == Kind, K::privateCondition, K::privateResultMessage)) return nullptr;
+    size_t partIndex = 0;
+    qln::ug::DataResultGroup* group = currentResultGroupAndPartIndex(&partIndex);
+    return group ? resultsInGroup<Kind>(*this, group, info, &partIndex) : nullptr;
+}
+
 template <qln::ug::ResultType Kind>
 typename ResultsKind<Kind>::Part* ResultsPrivate::currentDataPart(const qln::ug::ResultInfo& info)
 {
     using K = ResultsKind<Kind>;
-    const bool kindOk = QLNUG_CHECK_AS(info.type() == Kind, K::privateCondition, K::privatePartMessage);
+    if (!QLNUG_CHECK_AS(info.type() == Kind, K::privateCondition, K::privatePartMessage))
+    {
+        // The data result reports the kind as well, and answers null.
+        static_cast<void>(currentDataResult<Kind>(info));
+        return nullptr;
+    }
     size_t partIndex = qln::UNDEFINED_SIZE_T;
-    if (kindOk && !currentResultGroupAndPartIndex(&partIndex)) return nullptr;
-    typename K::Result* result = currentDataResult<Kind>(info);
+    qln::ug::DataResultGroup* group = currentResultGroupAndPartIndex(&partIndex);
+    if (!group) return nullptr;
+    typename K::Result* result = resultsInGroup<Kind>(*this, group, info, &partIndex);
     if (!result || partIndex >= result->partCount()) return nullptr;
     return result->part(partIndex);
 }

@@ -23,6 +23,7 @@ namespace qln {
 namespace ug {
 class DataSource;
 class DataSourceDirectory;
+class DataState;
 class UnstructGridModel;
 } // namespace ug
 namespace app {
@@ -71,6 +72,10 @@ public:
     qln::ug::UnstructGridModel* currentModel() const;
     qln::ug::DataSource* currentDataSource() const;
     qln::ug::DataSourceDirectory* currentDirectory() const;
+    // The loaded state the current model shows (States::current() without
+    // building the state list first: a model shows no state its directory
+    // does not list).
+    qln::ug::DataState* currentState() const;
 
     // The result group of the current state's geometry that holds the
     // current part, and the part's index there; null (index untouched)

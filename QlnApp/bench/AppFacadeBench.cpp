@@ -1,10 +1,11 @@
 // The application facades against the grid API calls they wrap.
 //
-// BM_AppModelsOpen against BM_UgKRFOpenAnchor: Models::open of a binary KRF
-// file of 1M hexahedra (100^3 cells, 2 states) against DataSourceKRF::open,
-// ModelSpec::setStateId and setDefaultResults on the same file; within
-// 1.05x. Every iteration starts from closeAll, so the cache serves nothing;
-// the first iteration of each is the cold figure (reported as "cold_s").
+// BM_AppModelsOpen: Models::open of a binary KRF file of 1M hexahedra
+// (100^3 cells, 2 states) against its anchor, DataSourceKRF::open,
+// ModelSpec::setStateId and setDefaultResults on the same file, paired in
+// every iteration (counters anchor_ms, app_ms, ratio; within 1.05x). Every
+// iteration ends with closeAll, so the cache serves nothing; the first
+// iteration gives the cold figures.
 //
 // BM_AppPartsCount, BM_AppPartsGet, BM_AppPartsIndexOf, BM_AppPartsByName:
 // a state of 10,000 parts in 100 geometries (a memory source): count() and
@@ -75,52 +76,57 @@ void appBenchInitialize()
     static_cast<void>(initialized);
 }
 
-// Runs one open per iteration, reporting the first one as the cold figure.
-template <typename Open>
-void appBenchOpenLoop(benchmark::State& state, Open open)
+// One iteration opens the file both ways, the anchor first: the anchor's
+// open, model and specification, then Models::open; each is timed alone
+// and the models are dropped outside the timing. Pairing the two in every
+// iteration keeps a loaded machine's swings out of their ratio. The first
+// iteration's figures are the cold ones (the process's first open).
+void BM_AppModelsOpen(benchmark::State& state)
 {
     const std::string& path = appBenchKrfFile();
-    double cold = -1.0;
+    double anchorTotal = 0.0, appTotal = 0.0, anchorCold = -1.0, appCold = -1.0;
     for (auto _ : state)
     {
-        const AppBenchClock::time_point start = AppBenchClock::now();
-        if (!open(path))
+        AppBenchClock::time_point start = AppBenchClock::now();
+        qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+        if (!source->open(qln::Str(path), nullptr))
+        {
+            state.SkipWithError("anchor open failed");
+            return;
+        }
+        qln::PtrRef<qln::ug::UnstructGridModel> anchor = new qln::ug::UnstructGridModel;
+        anchor->modelSpec().clear();
+        anchor->setDataSource(source.p());
+        anchor->modelSpec().setStateId(source->directory()->stateInfos()[0].id());
+        anchor->modelSpec().setDefaultResults();
+        const double anchorSeconds = std::chrono::duration<double>(AppBenchClock::now() - start).count();
+        anchor = nullptr;
+        source = nullptr;
+
+        start = AppBenchClock::now();
+        if (!qln::app::Models::instance()->open(qln::Str(path), nullptr))
         {
             state.SkipWithError("open failed");
             return;
         }
-        const double seconds = std::chrono::duration<double>(AppBenchClock::now() - start).count();
-        if (cold < 0.0) cold = seconds;
-        state.SetIterationTime(seconds);
-        state.PauseTiming();
+        const double appSeconds = std::chrono::duration<double>(AppBenchClock::now() - start).count();
         qln::app::Models::instance()->closeAll();
-        state.ResumeTiming();
+
+        if (anchorCold < 0.0)
+        {
+            anchorCold = anchorSeconds;
+            appCold = appSeconds;
+        }
+        anchorTotal += anchorSeconds;
+        appTotal += appSeconds;
+        state.SetIterationTime(appSeconds);
     }
-    state.counters["cold_s"] = cold;
-}
-
-void BM_AppModelsOpen(benchmark::State& state)
-{
-    appBenchOpenLoop(state, [](const std::string& path) {
-        return qln::app::Models::instance()->open(qln::Str(path), nullptr) != nullptr;
-    });
-}
-
-qln::PtrRef<qln::ug::UnstructGridModel> g_appBenchAnchorModel;
-
-void BM_UgKRFOpenAnchor(benchmark::State& state)
-{
-    appBenchOpenLoop(state, [](const std::string& path) {
-        qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
-        if (!source->open(qln::Str(path), nullptr)) return false;
-        g_appBenchAnchorModel = new qln::ug::UnstructGridModel;
-        g_appBenchAnchorModel->modelSpec().clear();
-        g_appBenchAnchorModel->setDataSource(source.p());
-        g_appBenchAnchorModel->modelSpec().setStateId(source->directory()->stateInfos()[0].id());
-        g_appBenchAnchorModel->modelSpec().setDefaultResults();
-        return true;
-    });
-    g_appBenchAnchorModel = nullptr;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["anchor_ms"] = 1e3 * anchorTotal / n;
+    state.counters["app_ms"] = 1e3 * appTotal / n;
+    state.counters["ratio"] = appTotal / anchorTotal;
+    state.counters["anchor_cold_ms"] = 1e3 * anchorCold;
+    state.counters["app_cold_ms"] = 1e3 * appCold;
 }
 
 // The current model: a memory source of the given shape, updated, part 0
@@ -240,8 +246,7 @@ void BM_AppSelectionAddNode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_UgKRFOpenAnchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AppModelsOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AppModelsOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AppPartsCount);
 BENCHMARK(BM_AppPartsGet);
 BENCHMARK(BM_AppPartsIndexOf);
