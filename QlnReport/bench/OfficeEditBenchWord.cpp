@@ -4,9 +4,13 @@
 //   and printing the resulting document part once: the whole operation
 //   (the part inflated and parsed, expanded, printed, deflated and the
 //   package committed), and the document's part of it (the template part
-//   parsed, expanded and printed).
+//   parsed, expanded and printed);
+// - SetTable of 10,000 x 10 cells into a document's table, against
+//   printing the resulting document part once.
 
 #include "impl/KROOpenXMLWordArchive.h"
+
+#include "qlnRepTable.h"
 
 #include "OfficeFolderZip.h"
 
@@ -110,8 +114,8 @@ void BM_ExpandGroup1000InDocument(benchmark::State& state)
 }
 BENCHMARK(BM_ExpandGroup1000InDocument)->Unit(benchmark::kMillisecond);
 
-// The part the expansion writes, as text.
-std::string WordBenchPartText(const std::string& package);
+// The part the expansion (or the table) writes, as text.
+std::string WordBenchPartText(const std::string& package, bool bTable = false);
 
 // The anchor: the expanded part parsed and printed once.
 void BM_ParsePrintExpandedDocument(benchmark::State& state)
@@ -128,13 +132,71 @@ void BM_ParsePrintExpandedDocument(benchmark::State& state)
 }
 BENCHMARK(BM_ParsePrintExpandedDocument)->Unit(benchmark::kMillisecond);
 
-std::string WordBenchPartText(const std::string& name)
+const qln::rep::Table& WordBenchTable()
+{
+    static const qln::rep::Table table = [] {
+        qln::rep::Table t(10000, 10);
+        for (size_t r = 0; r < 10000; ++r)
+            for (size_t c = 0; c < 10; ++c) (void)t.setValue(r, c, qln::Str(std::to_string(r * 10 + c).c_str()));
+        return t;
+    }();
+    return table;
+}
+
+const std::string& WordBenchTableTemplate()
+{
+    static const std::string path = WordBenchPackage(
+        "table.docx", WordBenchSdt("SIT1_TABLE", 5,
+                                   "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"900\"/></w:tblGrid><w:tr><w:tc>"
+                                   "<w:tcPr><w:tcW w:w=\"900\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>h</w:t></w:r>"
+                                   "</w:p></w:tc></w:tr><w:tr><w:tc><w:p><w:r><w:t>v</w:t></w:r></w:p></w:tc></w:tr>"
+                                   "</w:tbl>"));
+    return path;
+}
+
+void BM_SetTableInDocument(benchmark::State& state)
+{
+    const std::string work = WordBenchTemp("table-work.docx");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::copy_file(WordBenchTableTemplate(), work, std::filesystem::copy_options::overwrite_existing);
+        KROpenXMLWordArchive package;
+        if (!package.Open(KRString(work.c_str()), XB_ZIP_OPEN)) std::abort();
+        state.ResumeTiming();
+        if (!package.SetTable(KRString(L"SIT1_TABLE"), WordBenchTable())) std::abort();
+        state.PauseTiming();
+        package.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetTableInDocument)->Unit(benchmark::kMillisecond);
+
+// The anchor: the filled document part printed once.
+void BM_PrintFilledDocument(benchmark::State& state)
+{
+    const std::string text = WordBenchPartText("table-anchor.docx", true);
+    KRXmlDocument doc;
+    if (!doc.ParseBytes(text.data(), text.size())) std::abort();
+    for (auto _ : state)
+    {
+        const std::string printed = doc.PrintCompact();
+        benchmark::DoNotOptimize(printed.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PrintFilledDocument)->Unit(benchmark::kMillisecond);
+
+std::string WordBenchPartText(const std::string& name, bool bTable)
 {
     const std::string work = WordBenchTemp(name);
-    std::filesystem::copy_file(WordBenchGroupTemplate(), work, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(bTable ? WordBenchTableTemplate() : WordBenchGroupTemplate(), work,
+                               std::filesystem::copy_options::overwrite_existing);
     KROpenXMLWordArchive package;
     if (!package.Open(KRString(work.c_str()), XB_ZIP_OPEN)) std::abort();
-    if (!package.ExpandGroup(WordBenchIndexes(), KRString())) std::abort();
+    if (bTable ? !package.SetTable(KRString(L"SIT1_TABLE"), WordBenchTable())
+               : !package.ExpandGroup(WordBenchIndexes(), KRString()))
+        std::abort();
     package.Close();
     if (!package.ReOpenFile()) std::abort();
     KRXmlDocument doc;
