@@ -37,16 +37,7 @@ const std::string& EditBenchTemplate()
         if (!officezip::zipFolder(std::filesystem::path(QLN_OFFICE_PACKAGES) / "slideshow", out)) std::abort();
         XBZipArchive archive;
         if (!archive.Open(KRString(out.c_str()), XB_ZIP_OPEN)) std::abort();
-        std::mt19937 random(7);
-        std::vector<unsigned char> bytes(10u << 20);
-        for (int i = 0; i < 2; ++i)
-        {
-            for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
-            const std::string name = "ppt/media/video" + std::to_string(i + 1) + ".avi";
-            if (!archive.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false))
-                std::abort();
-        }
-        if (!archive.Close()) std::abort();
+        if (!officezip::addRandomMedia(archive, "ppt/media/video", 2, 10u << 20) || !archive.Close()) std::abort();
         return out;
     }();
     return path;
