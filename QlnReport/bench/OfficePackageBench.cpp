@@ -50,16 +50,7 @@ const std::string& BenchLargePackage()
         const std::string out = BenchFixture("large");
         XBZipArchive archive;
         if (!archive.Open(KRString(out.c_str()), XB_ZIP_OPEN)) std::abort();
-        std::mt19937 random(7);
-        std::vector<unsigned char> bytes(10u << 20);
-        for (int i = 0; i < 5; ++i)
-        {
-            for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
-            const std::string name = "ppt/media/video" + std::to_string(i + 1) + ".avi";
-            if (!archive.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false))
-                std::abort();
-        }
-        if (!archive.Close()) std::abort();
+        if (!officezip::addRandomMedia(archive, "ppt/media/video", 5, 10u << 20) || !archive.Close()) std::abort();
         return out;
     }();
     return path;

@@ -20,11 +20,12 @@
 #include "impl/KROXmlElement.h"
 
 #include "qlnRepTable.h"
-#include "qlnUgConvert_p.h"
 
 #include "zvlAssert.h"
 
 #include <climits>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,9 +48,29 @@ TablesRunProps TablesPropsOf(const KRXmlElement* pElement)
     return props;
 }
 
-KRString TablesCell(const qln::rep::Table& table, size_t row, size_t column)
+// The child of that name; the names are the plain bytes of the part, so
+// the walk through a cell converts nothing.
+KRXmlElement* TablesChild(KRXmlElement* pParent, const char* pszName)
 {
-    return qln::ug::Convert::toKRString(table.value(row, column));
+    return pParent ? KRXmlElement::FromNode(pParent->FirstChildElement(pszName)) : nullptr;
+}
+
+// The element's text made the cell's text (UTF-8, as the part holds it).
+void TablesPutText(KRXmlElement* pText, const qln::Str& text)
+{
+    TiXmlNode* pFirst = pText->FirstChild();
+    if (pFirst && pFirst->ToText())
+        pFirst->SetValue(text.c_str());
+    else
+        pText->LinkEndChild(new TiXmlText(text.c_str()));
+}
+
+// The a:t (w:t) of a copy of a plain cell prototype.
+KRXmlElement* TablesPlainCellText(KRXmlElement* pCell, bool bSlide)
+{
+    if (bSlide)
+        return TablesChild(TablesChild(TablesChild(TablesChild(pCell, "a:txBody"), "a:p"), "a:r"), "a:t");
+    return TablesChild(TablesChild(TablesChild(pCell, "w:p"), "w:r"), "w:t");
 }
 
 TablesElements TablesChildren(KRXmlElement* pParent, const wchar_t* pszName)
@@ -106,9 +127,9 @@ void TablesDropSlideMerges(KRXmlElement* pCell)
 // The first paragraph of the cell gets the text in its first run; a
 // paragraph without a run gets one before its a:endParaRPr (at its end
 // without one), with the paragraph's own run properties or the fallback.
-void TablesFillSlideCell(KRXmlElement* pCell, const KRString& sText, const TablesRunProps* pFallback)
+void TablesFillSlideCell(KRXmlElement* pCell, const qln::Str& text, const TablesRunProps* pFallback)
 {
-    KRXmlElement* pPara = pCell->GetFirstChildFromPath(KRString(L"a:txBody/a:p"));
+    KRXmlElement* pPara = TablesChild(TablesChild(pCell, "a:txBody"), "a:p");
     if (!pPara)
     {
         KRXmlElement* pBody = oxml::FirstChild(pCell, L"a:txBody");
@@ -120,31 +141,48 @@ void TablesFillSlideCell(KRXmlElement* pCell, const KRString& sText, const Table
         }
         pPara = pBody->AddChildElement(KRString(L"a:p"));
     }
-    KRXmlElement* pRun = oxml::FirstChild(pPara, L"a:r");
+    KRXmlElement* pRun = TablesChild(pPara, "a:r");
     if (!pRun)
     {
-        KRXmlElement* pEnd = oxml::FirstChild(pPara, L"a:endParaRPr");
+        KRXmlElement* pEnd = TablesChild(pPara, "a:endParaRPr");
         pRun = TablesInsertBefore(pPara, pEnd, L"a:r");
         TablesRunPropsInto(pRun->AddChildElement(KRString(L"a:rPr")), pFallback ? *pFallback : TablesPropsOf(pEnd));
     }
-    KRXmlElement* pText = oxml::FirstChild(pRun, L"a:t");
+    KRXmlElement* pText = TablesChild(pRun, "a:t");
     if (!pText) pText = pRun->AddChildElement(KRString(L"a:t"));
-    pText->SetValue(sText);
+    TablesPutText(pText, text);
 }
 
-// A cell of the reshaped form: one paragraph of one run.
-void TablesAddPlainSlideCell(KRXmlElement* pRow, const KRString& sText, const TablesRunProps& props)
+// A cell of the reshaped form: one paragraph of one run, made once and
+// copied per cell.
+std::unique_ptr<KRXmlElement> TablesPlainSlideCell(const TablesRunProps& props)
 {
-    KRXmlElement* pBody = pRow->AddChildElement(KRString(L"a:tc"))->AddChildElement(KRString(L"a:txBody"));
+    auto pCell = std::make_unique<KRXmlElement>("a:tc");
+    KRXmlElement* pBody = pCell->AddChildElement(KRString(L"a:txBody"));
     pBody->AddChildElement(KRString(L"a:bodyPr"));
     pBody->AddChildElement(KRString(L"a:lstStyle"));
     KRXmlElement* pPara = pBody->AddChildElement(KRString(L"a:p"));
     KRXmlElement* pRun = pPara->AddChildElement(KRString(L"a:r"));
     TablesRunPropsInto(pRun->AddChildElement(KRString(L"a:rPr")), props);
-    pRun->AddChildElement(KRString(L"a:t"))->SetValue(sText);
+    pRun->AddChildElement(KRString(L"a:t"));
     KRXmlElement* pEnd = pPara->AddChildElement(KRString(L"a:endParaRPr"));
     pEnd->AddAttributeString(KRString(L"lang"), props.sLang);
     if (props.iSize != -1) pEnd->AddAttributeInt(KRString(L"sz"), props.iSize);
+    return pCell;
+}
+
+void TablesAddPlainCell(KRXmlElement* pRow, const KRXmlElement& prototype, const qln::Str& text, bool bSlide)
+{
+    KRXmlElement* pText = TablesPlainCellText(TablesAppendCopy(pRow, &prototype), bSlide);
+    if (pText) TablesPutText(pText, text);
+}
+
+// An empty a:tr of the height (0 when the template gave none).
+std::unique_ptr<KRXmlElement> TablesSlideRow(const KRString& sHeight)
+{
+    auto pRow = std::make_unique<KRXmlElement>("a:tr");
+    pRow->AddAttributeString(KRString(L"h"), sHeight.IsEmpty() ? KRString(L"0") : sHeight);
+    return pRow;
 }
 
 void TablesSameShapeSlide(KRXmlElement* pNew, KRXmlElement* pGrid, KRXmlElement* pFirstRow,
@@ -159,15 +197,16 @@ void TablesSameShapeSlide(KRXmlElement* pNew, KRXmlElement* pGrid, KRXmlElement*
     KRXmlElement* pHeader = TablesAppendCopy(pNew, pFirstRow);
     if (!pHeader) return;
     const TablesElements aHeaderCopy = TablesChildren(pHeader, L"a:tc");
+    const std::unique_ptr<KRXmlElement> headerCell = TablesPlainSlideCell(headerProps);
     for (size_t c = 0; c < uColumns; ++c)
     {
         if (c >= aHeaderCopy.size())
         {
-            TablesAddPlainSlideCell(pHeader, TablesCell(table, 0, c), headerProps);
+            TablesAddPlainCell(pHeader, *headerCell, table.value(0, c), true);
             continue;
         }
         TablesDropSlideMerges(aHeaderCopy[c]);
-        TablesFillSlideCell(aHeaderCopy[c], TablesCell(table, 0, c), nullptr);
+        TablesFillSlideCell(aHeaderCopy[c], table.value(0, c), nullptr);
     }
     KRXmlElement* pSecond = pFirstRow->GetNextSiblingElement(KRString(L"a:tr"));
     KRXmlElement* pBodyRow = pSecond ? pSecond : pFirstRow;
@@ -175,20 +214,21 @@ void TablesSameShapeSlide(KRXmlElement* pNew, KRXmlElement* pGrid, KRXmlElement*
     const TablesElements aBody = TablesChildren(pBodyRow, L"a:tc");
     const TablesRunProps bodyProps =
         TablesPropsOf(aBody.empty() ? nullptr : aBody[0]->GetFirstChildFromPath(KRString(L"a:txBody/a:p/a:endParaRPr")));
+    const std::unique_ptr<KRXmlElement> bodyCell = TablesPlainSlideCell(bodyProps);
+    const std::unique_ptr<KRXmlElement> row = TablesSlideRow(sHeight);
     for (size_t r = 1; r < uRows; ++r)
     {
-        KRXmlElement* pRow = pNew->AddChildElement(KRString(L"a:tr"));
-        pRow->AddAttributeString(KRString(L"h"), sHeight.IsEmpty() ? KRString(L"0") : sHeight);
+        KRXmlElement* pRow = TablesAppendCopy(pNew, row.get());
         for (size_t c = 0; c < uColumns; ++c)
         {
             KRXmlElement* pCell = c < aBody.size() ? TablesAppendCopy(pRow, aBody[c]) : nullptr;
             if (!pCell)
             {
-                TablesAddPlainSlideCell(pRow, TablesCell(table, r, c), bodyProps);
+                TablesAddPlainCell(pRow, *bodyCell, table.value(r, c), true);
                 continue;
             }
             TablesDropSlideMerges(pCell);
-            TablesFillSlideCell(pCell, TablesCell(table, r, c), &bodyProps);
+            TablesFillSlideCell(pCell, table.value(r, c), &bodyProps);
         }
     }
 }
@@ -207,11 +247,12 @@ void TablesReshapedSlide(KRXmlElement* pNew, long long iTotalWidth, KRXmlElement
     KRXmlElement* pGrid = pNew->AddChildElement(KRString(L"a:tblGrid"));
     const KRString sWidth = TablesColumnWidth(iTotalWidth, uColumns);
     for (size_t c = 0; c < uColumns; ++c) pGrid->AddChildElement(KRString(L"a:gridCol"))->AddAttributeString(KRString(L"w"), sWidth);
+    const std::unique_ptr<KRXmlElement> cell = TablesPlainSlideCell(props);
+    const std::unique_ptr<KRXmlElement> row = TablesSlideRow(sHeight);
     for (size_t r = 0; r < uRows; ++r)
     {
-        KRXmlElement* pRow = pNew->AddChildElement(KRString(L"a:tr"));
-        pRow->AddAttributeString(KRString(L"h"), sHeight.IsEmpty() ? KRString(L"0") : sHeight);
-        for (size_t c = 0; c < uColumns; ++c) TablesAddPlainSlideCell(pRow, TablesCell(table, r, c), props);
+        KRXmlElement* pRow = TablesAppendCopy(pNew, row.get());
+        for (size_t c = 0; c < uColumns; ++c) TablesAddPlainCell(pRow, *cell, table.value(r, c), true);
     }
 }
 
@@ -224,33 +265,41 @@ void TablesDropWordMerges(KRXmlElement* pCell)
         while (KRXmlElement* p = oxml::FirstChild(pProps, pszName)) pProps->RemoveChild(p);
 }
 
-void TablesSetWordText(KRXmlElement* pText, const KRString& sText)
+void TablesSetWordText(KRXmlElement* pText, const qln::Str& text)
 {
-    pText->SetValue(sText);
+    TablesPutText(pText, text);
     // Word drops the spaces at either end of a text unless told to keep them.
-    if (!sText.IsEmpty() && (sText[0] == L' ' || sText[sText.Length() - 1] == L' '))
-        pText->AddAttributeString(KRString(L"xml:space"), KRString(L"preserve"));
+    const std::string& sBytes = text.toStdString();
+    if (!sBytes.empty() && (sBytes.front() == ' ' || sBytes.back() == ' '))
+        pText->SetAttribute("xml:space", "preserve");
 }
 
-void TablesFillWordCell(KRXmlElement* pCell, const KRString& sText)
+void TablesFillWordCell(KRXmlElement* pCell, const qln::Str& text)
 {
-    KRXmlElement* pPara = oxml::FirstChild(pCell, L"w:p");
+    KRXmlElement* pPara = TablesChild(pCell, "w:p");
     if (!pPara) pPara = pCell->AddChildElement(KRString(L"w:p"));
-    KRXmlElement* pRun = oxml::FirstChild(pPara, L"w:r");
+    KRXmlElement* pRun = TablesChild(pPara, "w:r");
     if (!pRun) pRun = pPara->AddChildElement(KRString(L"w:r"));
-    KRXmlElement* pText = oxml::FirstChild(pRun, L"w:t");
+    KRXmlElement* pText = TablesChild(pRun, "w:t");
     if (!pText) pText = pRun->AddChildElement(KRString(L"w:t"));
-    TablesSetWordText(pText, sText);
+    TablesSetWordText(pText, text);
 }
 
-void TablesAddPlainWordCell(KRXmlElement* pRow, const KRString& sText, const KRString& sWidth)
+// A plain cell of the width, made once and copied per cell.
+std::unique_ptr<KRXmlElement> TablesPlainWordCell(const KRString& sWidth)
 {
-    KRXmlElement* pCell = pRow->AddChildElement(KRString(L"w:tc"));
+    auto pCell = std::make_unique<KRXmlElement>("w:tc");
     KRXmlElement* pWidth = pCell->AddChildElement(KRString(L"w:tcPr"))->AddChildElement(KRString(L"w:tcW"));
     pWidth->AddAttributeString(KRString(L"w:w"), sWidth);
     pWidth->AddAttributeString(KRString(L"w:type"), KRString(L"dxa"));
-    TablesSetWordText(pCell->AddChildElement(KRString(L"w:p"))->AddChildElement(KRString(L"w:r"))->AddChildElement(KRString(L"w:t")),
-                      sText);
+    pCell->AddChildElement(KRString(L"w:p"))->AddChildElement(KRString(L"w:r"))->AddChildElement(KRString(L"w:t"));
+    return pCell;
+}
+
+void TablesAddPlainWordCell(KRXmlElement* pRow, const KRXmlElement& prototype, const qln::Str& text)
+{
+    KRXmlElement* pText = TablesPlainCellText(TablesAppendCopy(pRow, &prototype), false);
+    if (pText) TablesSetWordText(pText, text);
 }
 
 } // namespace
@@ -313,7 +362,7 @@ void KROpenXMLTables::FillWordTable(KRXmlElement* pTable, const qln::rep::Table&
 
     KRXmlElement* pNew = TablesInsertBefore(pParent, pTable, L"w:tbl");
     (void)TablesAppendCopy(pNew, pTablePr);
-    const KRString sWidth = TablesColumnWidth(iTotalWidth, uColumns);
+    const std::unique_ptr<KRXmlElement> plainCell = TablesPlainWordCell(TablesColumnWidth(iTotalWidth, uColumns));
     if (uTemplateColumns == uColumns && pFirstRow)
     {
         if (pGrid) (void)TablesAppendCopy(pNew, pGrid);
@@ -323,11 +372,11 @@ void KROpenXMLTables::FillWordTable(KRXmlElement* pTable, const qln::rep::Table&
         {
             if (c >= aHeader.size())
             {
-                TablesAddPlainWordCell(pHeader, TablesCell(table, 0, c), sWidth);
+                TablesAddPlainWordCell(pHeader, *plainCell, table.value(0, c));
                 continue;
             }
             TablesDropWordMerges(aHeader[c]);
-            TablesFillWordCell(aHeader[c], TablesCell(table, 0, c));
+            TablesFillWordCell(aHeader[c], table.value(0, c));
         }
         KRXmlElement* pSecond = pFirstRow->GetNextSiblingElement(KRString(L"w:tr"));
         const TablesElements aBody = TablesChildren(pSecond ? pSecond : pFirstRow, L"w:tc");
@@ -339,11 +388,11 @@ void KROpenXMLTables::FillWordTable(KRXmlElement* pTable, const qln::rep::Table&
                 KRXmlElement* pCell = c < aBody.size() ? TablesAppendCopy(pRow, aBody[c]) : nullptr;
                 if (!pCell)
                 {
-                    TablesAddPlainWordCell(pRow, TablesCell(table, r, c), sWidth);
+                    TablesAddPlainWordCell(pRow, *plainCell, table.value(r, c));
                     continue;
                 }
                 TablesDropWordMerges(pCell);
-                TablesFillWordCell(pCell, TablesCell(table, r, c));
+                TablesFillWordCell(pCell, table.value(r, c));
             }
         }
     }
@@ -351,11 +400,12 @@ void KROpenXMLTables::FillWordTable(KRXmlElement* pTable, const qln::rep::Table&
     {
         KRXmlElement* pNewGrid = pNew->AddChildElement(KRString(L"w:tblGrid"));
         for (size_t c = 0; c < uColumns; ++c)
-            pNewGrid->AddChildElement(KRString(L"w:gridCol"))->AddAttributeString(KRString(L"w:w"), sWidth);
+            pNewGrid->AddChildElement(KRString(L"w:gridCol"))
+                ->AddAttributeString(KRString(L"w:w"), TablesColumnWidth(iTotalWidth, uColumns));
         for (size_t r = 0; r < uRows; ++r)
         {
             KRXmlElement* pRow = pNew->AddChildElement(KRString(L"w:tr"));
-            for (size_t c = 0; c < uColumns; ++c) TablesAddPlainWordCell(pRow, TablesCell(table, r, c), sWidth);
+            for (size_t c = 0; c < uColumns; ++c) TablesAddPlainWordCell(pRow, *plainCell, table.value(r, c));
         }
     }
     pParent->RemoveChild(pTable);

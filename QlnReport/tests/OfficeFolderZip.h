@@ -11,9 +11,11 @@
 #include "Foundation/KROUbyteArray.h"
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace officezip {
 
@@ -54,6 +56,22 @@ inline bool addFolder(XBZipArchive& archive, const std::filesystem::path& folder
         {
             return false;
         }
+    }
+    return true;
+}
+
+// Entries prefix1.avi .. prefixN.avi of incompressible bytes (the same for
+// every run), as the large media of the benchmarks' templates.
+inline bool addRandomMedia(XBZipArchive& archive, const std::string& prefix, int count, size_t size)
+{
+    std::mt19937 random(7);
+    std::vector<unsigned char> bytes(size);
+    for (int i = 0; i < count; ++i)
+    {
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+        const std::string name = prefix + std::to_string(i + 1) + ".avi";
+        if (!archive.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false))
+            return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "qlnRepTable.h"
 
 #include "AssertTestSupport.h"
+#include "OfficeEditTestSupport.h"
 #include "OfficeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ using officetest::text;
 
 namespace {
 
-std::string PresTestSqueezed(std::string s)
-{
-    for (size_t at = s.find(" />"); at != std::string::npos; at = s.find(" />", at)) s.erase(at, 1);
-    return s;
-}
-
 class OfficePresentation : public ::testing::Test
 {
 protected:
@@ -50,7 +45,7 @@ protected:
     {
         EXPECT_TRUE(m_ppt.Close());
         EXPECT_TRUE(m_ppt.ReOpenFile());
-        return PresTestSqueezed(officetest::entryText(m_ppt, pszName));
+        return officeedit::squeezed(officetest::entryText(m_ppt, pszName));
     }
 
     bool has(const char* pszName) { return entry(pszName) != "<none>"; }
@@ -94,22 +89,6 @@ protected:
     KROpenXMLPresentation m_ppt;
 };
 
-int PresTestCount(const std::string& haystack, const std::string& needle)
-{
-    int n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-    return n;
-}
-
-qln::rep::Table PresTestTable(size_t rows, size_t columns)
-{
-    qln::rep::Table table(rows, columns);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < columns; ++c)
-            (void)table.setValue(r, c, qln::Str(("r" + std::to_string(r) + "c" + std::to_string(c)).c_str()));
-    return table;
-}
-
 const char* const s_pszPresTestMainRels = "ppt/_rels/presentation.xml.rels";
 
 } // namespace
@@ -152,7 +131,7 @@ TEST_F(OfficePresentation, AddsSlideListEntriesAboveEveryIdentifier)
         ASSERT_TRUE(fresh.AddSlideToPresentationXml(KRString(L"slide9.xml"), KRString(c.before)));
         ASSERT_TRUE(fresh.Close());
         ASSERT_TRUE(fresh.ReOpenFile());
-        const std::string presentation = PresTestSqueezed(officetest::entryText(fresh, "ppt/presentation.xml"));
+        const std::string presentation = officeedit::squeezed(officetest::entryText(fresh, "ppt/presentation.xml"));
         EXPECT_TRUE(contains(presentation, c.expected)) << c.before << "\n" << presentation;
     }
 }
@@ -248,8 +227,8 @@ TEST_F(OfficePresentation, TextSettersMatchTagsInAnyLetterCase)
     EXPECT_TRUE(m_ppt.SetText(KRString(L"sit1_text"), KRString(L"filled"), KRString(L"SIT1_DONE"), KRString(L"slide1.xml")));
     EXPECT_FALSE(m_ppt.SetText(KRString(L"sit1_text"), KRString(L"x"), KRString(), KRString())) << "exact by tag";
     std::string slide = entry("ppt/slides/slide1.xml");
-    EXPECT_EQ(2, PresTestCount(slide, "<a:t>filled</a:t>"));
-    EXPECT_EQ(2, PresTestCount(slide, "name=\"SIT1_DONE\""));
+    EXPECT_EQ(2, officeedit::count(slide, "<a:t>filled</a:t>"));
+    EXPECT_EQ(2, officeedit::count(slide, "name=\"SIT1_DONE\""));
     EXPECT_TRUE(m_ppt.SetTextTag(KRString(L"sit1_title"), KRString(L"SIT1_TITLE_X"), KRString(L"slide1.xml")));
     EXPECT_FALSE(m_ppt.SetTextTag(KRString(L"SIT1_TITLE"), KRString(), KRString(L"slide1.xml")));
     EXPECT_TRUE(m_ppt.SetTextTag(KRString(L"NOTHERE"), KRString(L"X"), KRString(L"slide1.xml")));
@@ -267,8 +246,8 @@ TEST_F(OfficePresentation, TextSettersMatchTagsInAnyLetterCase)
     EXPECT_TRUE(m_ppt.RenamePicture(KRString(L"SIT1_PICTURE"), KRString(L"slide1.xml"), KRString(L"SIT9_PICTURE")));
     EXPECT_FALSE(m_ppt.RenamePicture(KRString(L"sit1_picture"), KRString(L"slide1.xml"), KRString(L"X")));
     slide = entry("ppt/slides/slide1.xml");
-    EXPECT_EQ(1, PresTestCount(slide, "name=\"SIT9_PICTURE\""));
-    EXPECT_EQ(1, PresTestCount(slide, "name=\"SIT1_PICTURE\""));
+    EXPECT_EQ(1, officeedit::count(slide, "name=\"SIT9_PICTURE\""));
+    EXPECT_EQ(1, officeedit::count(slide, "name=\"SIT1_PICTURE\""));
     finish("texts.pptx");
 }
 
@@ -327,16 +306,16 @@ TEST_F(OfficePresentation, SetsPicturesUnderOneRelationshipPerTag)
                                    KRString(L"slide1.xml"), KRString(L"https://example.com/a b")));
         if (i == 0)
         {
-            EXPECT_EQ(2, PresTestCount(entry("ppt/slides/slide1.xml"), "<a:ext cx=\"2666666\" cy=\"2000000\"/>"));
+            EXPECT_EQ(2, officeedit::count(entry("ppt/slides/slide1.xml"), "<a:ext cx=\"2666666\" cy=\"2000000\"/>"));
         }
     }
     const std::string slide = entry("ppt/slides/slide1.xml");
-    EXPECT_EQ(2, PresTestCount(slide, "r:embed=\"rIdSIT1_PICTURE\""));
-    EXPECT_EQ(2, PresTestCount(slide, "descr=\"the picture\""));
-    EXPECT_EQ(2, PresTestCount(slide, "<a:hlinkClick r:id=\"rIdSIT1_PICTURE_C\"/>"));
+    EXPECT_EQ(2, officeedit::count(slide, "r:embed=\"rIdSIT1_PICTURE\""));
+    EXPECT_EQ(2, officeedit::count(slide, "descr=\"the picture\""));
+    EXPECT_EQ(2, officeedit::count(slide, "<a:hlinkClick r:id=\"rIdSIT1_PICTURE_C\"/>"));
     const std::string rels = entry("ppt/slides/_rels/slide1.xml.rels");
-    EXPECT_EQ(1, PresTestCount(rels, "Id=\"rIdSIT1_PICTURE\"")) << "setting a tag again replaces its relationship";
-    EXPECT_EQ(1, PresTestCount(rels, "Id=\"rIdSIT1_PICTURE_C\""));
+    EXPECT_EQ(1, officeedit::count(rels, "Id=\"rIdSIT1_PICTURE\"")) << "setting a tag again replaces its relationship";
+    EXPECT_EQ(1, officeedit::count(rels, "Id=\"rIdSIT1_PICTURE_C\""));
     EXPECT_TRUE(contains(rels, "Target=\"https://example.com/a%20b\" TargetMode=\"External\""));
     // The generic tag's picture is named anew and takes the id of the new name.
     ASSERT_TRUE(m_ppt.SetImage(KRString(L"g"), KRString(L"SIT_PICTURE"), sPicture, 0, 600, KRString(L"SIT3_PICTURE"),
@@ -368,10 +347,10 @@ TEST_F(OfficePresentation, PointsControlsAtKrfxFilesUnderFreshIds)
     ASSERT_TRUE(std::regex_search(slide, match, std::regex("r:id=\"(sRid[0-9]{4,10})\"")));
     const std::string sNewId = match[1];
     EXPECT_NE(text(sTaken), sNewId);
-    EXPECT_EQ(2, PresTestCount(slide, "r:id=\"" + sNewId + "\""));
-    EXPECT_EQ(3, PresTestCount(slide, "name=\"SIT1_KRFX_X\""));
+    EXPECT_EQ(2, officeedit::count(slide, "r:id=\"" + sNewId + "\""));
+    EXPECT_EQ(3, officeedit::count(slide, "name=\"SIT1_KRFX_X\""));
     rels = entry("ppt/slides/_rels/slide1.xml.rels");
-    EXPECT_EQ(1, PresTestCount(rels, "Id=\"" + sNewId + "\""));
+    EXPECT_EQ(1, officeedit::count(rels, "Id=\"" + sNewId + "\""));
     EXPECT_FALSE(contains(rels, "vmlDrawing1.vml")) << "the control's drawing is detached";
     EXPECT_TRUE(contains(entry("ppt/activeX/activeX3.xml"), "ax:value=\"model.krfx\"")) << "in the package's folder";
 
@@ -448,21 +427,21 @@ TEST_F(OfficePresentation, RemovesOnlyTheExactPluginWarning)
 
 TEST_F(OfficePresentation, FillsSlideTablesOfTheSameShape)
 {
-    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(3, 2), KRString(), KRString(L"slide1.xml")));
+    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(3, 2), KRString(), KRString(L"slide1.xml")));
     const std::string slide = entry("ppt/slides/slide1.xml");
     EXPECT_TRUE(contains(slide, "<a:gridCol w=\"2000000\"/><a:gridCol w=\"2000000\"/>"));
     EXPECT_TRUE(contains(slide, "<a:tr h=\"370840\"><a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\" "
                                 "sz=\"1200\"/><a:t>r0c0</a:t>"));
-    EXPECT_EQ(2, PresTestCount(slide, "<a:tr h=\"300000\">"));
+    EXPECT_EQ(2, officeedit::count(slide, "<a:tr h=\"300000\">"));
     // The run-less template cell gets a run with the body row's first-cell properties.
     EXPECT_TRUE(contains(slide, "<a:r><a:rPr lang=\"de-DE\" smtClean=\"0\" sz=\"1400\"/><a:t>r2c1</a:t></a:r>"));
     EXPECT_FALSE(contains(slide, ">Name<"));
     EXPECT_FALSE(contains(slide, ">a<"));
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(0, 2), KRString(), KRString(L"slide1.xml")));
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT9_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide1.xml")));
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide9.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(0, 2), KRString(), KRString(L"slide1.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT9_TABLE"), officeedit::numberedTable(2, 2), KRString(), KRString(L"slide1.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(2, 2), KRString(), KRString(L"slide9.xml")));
     // A frame of a chart carries the tag: it is named anew and nothing else changes.
-    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_CHART"), PresTestTable(2, 2), KRString(L"SIT2_CHART"), KRString(L"slide1.xml")));
+    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_CHART"), officeedit::numberedTable(2, 2), KRString(L"SIT2_CHART"), KRString(L"slide1.xml")));
     EXPECT_TRUE(contains(entry("ppt/slides/slide1.xml"), "name=\"SIT2_CHART\""));
     finish("table-same.pptx");
 }
@@ -480,11 +459,11 @@ TEST_F(OfficePresentation, ReshapesSlideTablesOfAnotherColumnCount)
         m_path = officetest::zipPackage("slideshow", "reshape.pptx");
         ASSERT_TRUE(m_ppt.Open(m_path, XB_ZIP_OPEN));
         ASSERT_TRUE(m_ppt.CreateSlideContentList());
-        ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT_TABLE"), PresTestTable(1, c.columns), KRString(L"SIT2_TABLE"),
+        ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT_TABLE"), officeedit::numberedTable(1, c.columns), KRString(L"SIT2_TABLE"),
                                    KRString(L"slide2.xml")));
         const std::string slide = entry("ppt/slides/slide2.xml");
-        EXPECT_EQ(static_cast<int>(c.columns), PresTestCount(slide, std::string("<a:gridCol w=\"") + c.width + "\"/>"));
-        EXPECT_EQ(1, PresTestCount(slide, "<a:tr "));
+        EXPECT_EQ(static_cast<int>(c.columns), officeedit::count(slide, std::string("<a:gridCol w=\"") + c.width + "\"/>"));
+        EXPECT_EQ(1, officeedit::count(slide, "<a:tr "));
         EXPECT_TRUE(contains(slide, "name=\"SIT2_TABLE\""));
         EXPECT_TRUE(contains(slide, "<a:tblPr firstRow=\"1\" bandRow=\"1\"/>"));
         EXPECT_TRUE(contains(slide, "<a:r><a:rPr lang=\"de-DE\" smtClean=\"0\" sz=\"1400\"/><a:t>r0c0</a:t></a:r>"
@@ -503,10 +482,10 @@ TEST_F(OfficePresentation, TemplateRowsShorterThanTheGridReadNoCellBeyondTheirLa
     const size_t uHeader = slide.find("<a:tr h=\"370840\">") + 17;
     slide.erase(uHeader, slide.find("</a:tc>", uHeader) + 7 - uHeader);
     put("ppt/slides/slide1.xml", slide);
-    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide1.xml")));
+    ASSERT_TRUE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(2, 2), KRString(), KRString(L"slide1.xml")));
     slide = entry("ppt/slides/slide1.xml");
     for (const char* pszCell : {"r0c0", "r0c1", "r1c0", "r1c1"}) EXPECT_TRUE(contains(slide, pszCell)) << pszCell;
-    EXPECT_EQ(4, PresTestCount(slide, "<a:tc>"));
+    EXPECT_EQ(4, officeedit::count(slide, "<a:tc>"));
     finish("");
 }
 
@@ -517,7 +496,7 @@ TEST_F(OfficePresentation, TablesWithoutGridAreReportedAndLeftAsTheyWere)
     slide.replace(slide.find("</a:tblGrid>"), 12, "</a:tblGridX>");
     put("ppt/slides/slide1.xml", slide);
     asserttest::ContinueOnAssert asserts;
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), PresTestTable(2, 2), KRString(), KRString(L"slide1.xml")));
+    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(2, 2), KRString(), KRString(L"slide1.xml")));
     EXPECT_EQ(1u, asserts.countOf("pOrigTableGrid"));
     EXPECT_EQ(slide, entry("ppt/slides/slide1.xml"));
 }

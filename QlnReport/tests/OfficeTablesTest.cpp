@@ -8,6 +8,7 @@
 
 #include "qlnRepTable.h"
 
+#include "OfficeEditTestSupport.h"
 #include "OfficeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,32 +18,6 @@
 
 using officetest::contains;
 using officetest::text;
-
-namespace {
-
-std::string TablesTestSqueezed(std::string s)
-{
-    for (size_t at = s.find(" />"); at != std::string::npos; at = s.find(" />", at)) s.erase(at, 1);
-    return s;
-}
-
-int TablesTestCount(const std::string& haystack, const std::string& needle)
-{
-    int n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-    return n;
-}
-
-qln::rep::Table TablesTestTable(size_t rows, size_t columns)
-{
-    qln::rep::Table table(rows, columns);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < columns; ++c)
-            (void)table.setValue(r, c, qln::Str(("r" + std::to_string(r) + "c" + std::to_string(c)).c_str()));
-    return table;
-}
-
-} // namespace
 
 TEST(OfficeWordTables, FillsDocumentTables)
 {
@@ -70,10 +45,10 @@ TEST(OfficeWordTables, FillsDocumentTables)
         KRXmlDocument doc;
         const std::string xml = std::string("<w:body>") + c.tableXml + "<w:p/></w:body>";
         ASSERT_TRUE(doc.ParseBytes(xml.data(), xml.size()));
-        KROpenXMLTables::FillWordTable(doc.GetRootElement()->GetFirstChildElement(KRString(L"w:tbl")), TablesTestTable(3, c.columns));
-        const std::string out = TablesTestSqueezed(doc.PrintCompact());
+        KROpenXMLTables::FillWordTable(doc.GetRootElement()->GetFirstChildElement(KRString(L"w:tbl")), officeedit::numberedTable(3, c.columns));
+        const std::string out = officeedit::squeezed(doc.PrintCompact());
         for (const std::string& e : c.expected) EXPECT_TRUE(contains(out, e)) << c.name << ": " << e << "\n" << out;
-        EXPECT_EQ(1, TablesTestCount(out, "<w:tbl>")) << c.name;
+        EXPECT_EQ(1, officeedit::count(out, "<w:tbl>")) << c.name;
         EXPECT_TRUE(contains(out, "</w:tbl><w:p/>")) << "the table keeps its place";
         EXPECT_FALSE(contains(out, ">t<")) << c.name;
     }
@@ -95,16 +70,16 @@ TEST(OfficeWordTables, TheArchiveFillsTheTablesOfTaggedControls)
         const KRString sPath = officetest::zipPackage("report-document", "tables.docx");
         KROpenXMLWordArchive package;
         ASSERT_TRUE(package.Open(sPath, XB_ZIP_OPEN));
-        ASSERT_TRUE(package.SetTable(KRString(L"SIT_TABLE"), TablesTestTable(3, c.columns)));
+        ASSERT_TRUE(package.SetTable(KRString(L"SIT_TABLE"), officeedit::numberedTable(3, c.columns)));
         // A control around a cell holds no table: nothing changes.
-        ASSERT_TRUE(package.SetTable(KRString(L"SIT1_TABLE"), TablesTestTable(3, c.columns)));
+        ASSERT_TRUE(package.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(3, c.columns)));
         ASSERT_TRUE(package.Close());
         ASSERT_TRUE(package.ReOpenFile());
-        const std::string body = TablesTestSqueezed(officetest::entryText(package, "word/document.xml"));
+        const std::string body = officeedit::squeezed(officetest::entryText(package, "word/document.xml"));
         for (const std::string& e : c.expected) EXPECT_TRUE(contains(body, e)) << c.columns << ": " << e;
         EXPECT_FALSE(contains(body, ">Head 1<"));
         EXPECT_TRUE(contains(body, "<w:t>value</w:t>"));
-        EXPECT_EQ(2, TablesTestCount(body, "<w:tbl>"));
+        EXPECT_EQ(2, officeedit::count(body, "<w:tbl>"));
         ASSERT_TRUE(package.Close());
         officetest::checkPackage(sPath);
         if (c.columns == 3) officetest::keepPackage(sPath, "tables.docx");
