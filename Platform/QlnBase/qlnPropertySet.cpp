@@ -1,5 +1,7 @@
 #include "qlnPropertySet.h"
 
+#include <utility>
+
 namespace qln {
 
 PropertySet::PropertySet(const Str& classType) : m_classType(classType) {}
@@ -19,16 +21,22 @@ Variant PropertySet::value(const Str& key) const
     return index < m_values.size() ? m_values[index] : Variant();
 }
 
-void PropertySet::setValue(const Str& key, const Variant& value)
+const Variant* PropertySet::findValue(const Str& key) const
+{
+    const size_t index = indexOfKey(key);
+    return index < m_values.size() ? &m_values[index] : nullptr;
+}
+
+void PropertySet::setValue(const Str& key, Variant value)
 {
     const size_t index = indexOfKey(key);
     if (index < m_values.size())
     {
-        m_values[index] = value;
+        m_values[index] = std::move(value);
         return;
     }
     m_keys.push_back(key);
-    m_values.push_back(value);
+    m_values.push_back(std::move(value));
 }
 
 } // namespace qln

@@ -27,7 +27,12 @@ public:
     bool hasKey(const Str& key) const;
     // An invalid value when the key is not set.
     Variant value(const Str& key) const;
-    void setValue(const Str& key, const Variant& value);
+    // The stored value itself, null when the key is not set: a long list is
+    // read without a copy. Valid until the set changes.
+    const Variant* findValue(const Str& key) const;
+    // Taken by value, so that a caller handing over a temporary (a long
+    // list) moves it in rather than copying it.
+    void setValue(const Str& key, Variant value);
 
 private:
     size_t indexOfKey(const Str& key) const;

@@ -1,5 +1,7 @@
 #include "qlnVariant.h"
 
+#include <utility>
+
 namespace qln {
 
 Variant::Variant() : m_type(INVALID), m_double(0.0) {}
@@ -13,6 +15,7 @@ Variant::Variant(const Color3f& value) : m_type(COLOR3F), m_double(0.0), m_color
 Variant::Variant(const Str& value) : m_type(STRING), m_double(0.0), m_string(value) {}
 Variant::Variant(const char* utf8) : m_type(STRING), m_double(0.0), m_string(utf8) {}
 Variant::Variant(const std::vector<Variant>& value) : m_type(ARRAY), m_double(0.0), m_array(value) {}
+Variant::Variant(std::vector<Variant>&& value) : m_type(ARRAY), m_double(0.0), m_array(std::move(value)) {}
 
 int Variant::getInt() const { return m_type == INT ? m_int : 0; }
 unsigned int Variant::getUInt() const { return m_type == UINT ? m_uint : 0u; }

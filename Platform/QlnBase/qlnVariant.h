@@ -45,6 +45,8 @@ public:
     Variant(const Str& value);
     Variant(const char* utf8);
     Variant(const std::vector<Variant>& value);
+    // Takes the list over without copying its items.
+    Variant(std::vector<Variant>&& value);
 
     Type type() const { return m_type; }
     bool isValid() const { return m_type != INVALID; }

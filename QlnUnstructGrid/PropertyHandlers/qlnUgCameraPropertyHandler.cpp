@@ -10,6 +10,8 @@
 // orthographic height that is not positive (NaN included) leaves the
 // projection with a warning. A look-at that makes no view (eye on the
 // reference point, up along the view) leaves the camera where it was.
+// Building writes the three vectors only when the camera's view can be
+// inverted; a camera whose view cannot has no position to write.
 
 #include "PropertyHandlers/qlnUgCameraPropertyHandler_p.h"
 

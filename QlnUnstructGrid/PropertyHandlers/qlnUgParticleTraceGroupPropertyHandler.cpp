@@ -13,6 +13,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgParticleTraceGroup.h"
 
+#include <utility>
 #include <vector>
 
 namespace qln {
@@ -100,10 +101,10 @@ void ParticleTraceGroupPropertyHandler::applyToParticleTraceGroup(ParticleTraceG
     if (v.isValid()) group->setVectorResultId(v.getInt());
     v = p.value(MAP_SCALAR_RESULT_ID);
     if (v.isValid()) group->setMapScalarResultId(v.getInt());
-    v = p.value(SEED_POINTS);
-    if (v.isValid())
+    const Variant& seeds = p.storedValue(SEED_POINTS);
+    if (seeds.isValid())
     {
-        const std::vector<Variant>& items = v.arrayItems();
+        const std::vector<Variant>& items = seeds.arrayItems();
         std::vector<Vec3d> points;
         points.reserve(items.size());
         for (const Variant& item : items) points.push_back(item.getVec3d());
@@ -140,7 +141,7 @@ void ParticleTraceGroupPropertyHandler::buildProperties(const ParticleTraceGroup
     std::vector<Variant> items;
     items.reserve(points.size());
     for (const Vec3d& point : points) items.emplace_back(point);
-    p.setValue(SEED_POINTS, Variant(items));
+    p.setValue(SEED_POINTS, Variant(std::move(items)));
     p.setValue(VISUALIZATION_STYLE,
                Variant(internal::propertyValueToWord(kUgTraceStyleWords, group.visualizationStyle(), "cylinders")));
     p.setValue(RADIUS_SCALE_MODE,

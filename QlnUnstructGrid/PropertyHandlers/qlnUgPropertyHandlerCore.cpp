@@ -11,6 +11,8 @@
 
 #include "zvlAssert.h"
 
+#include <utility>
+
 namespace qln {
 namespace ug {
 namespace internal {
@@ -47,19 +49,28 @@ Variant PropertyHandlerCore::value(int key) const
     return keyword && m_propSet.notNull() ? m_propSet->value(*keyword) : Variant();
 }
 
+const Variant& PropertyHandlerCore::storedValue(int key) const
+{
+    static const Variant kUgNoStoredValue;
+    m_keys.definition(key);
+    const Str* keyword = m_keys.keyword(key);
+    const Variant* stored = keyword && m_propSet.notNull() ? m_propSet->findValue(*keyword) : nullptr;
+    return stored ? *stored : kUgNoStoredValue;
+}
+
 Variant PropertyHandlerCore::keywordValue(const Str& keyword) const
 {
     return m_propSet.notNull() ? m_propSet->value(keyword) : Variant();
 }
 
-void PropertyHandlerCore::setValue(int key, const Variant& data)
+void PropertyHandlerCore::setValue(int key, Variant data)
 {
     const KRFxPropDef& definition = m_keys.definition(key);
     const Str* keyword = m_keys.keyword(key);
     if (!QLNUG_CHECK_AS(data.type() == PropertyConvert::toVariantType(definition.valueType()),
                         "data.type() == PropertyConvert::toVariantType(propDef.valueType())", nullptr))
         return;
-    if (keyword && m_propSet.notNull()) m_propSet->setValue(*keyword, data);
+    if (keyword && m_propSet.notNull()) m_propSet->setValue(*keyword, std::move(data));
 }
 
 bool PropertyHandlerCore::decodeResultId(int* resultId) const

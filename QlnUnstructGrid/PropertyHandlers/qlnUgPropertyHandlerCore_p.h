@@ -77,13 +77,17 @@ public:
     // The set's value under the key's keyword; invalid when the set holds
     // none (or the handler is not bound, or the key is unknown).
     Variant value(int key) const;
+    // The set's own value under the key's keyword, without a copy (for long
+    // lists); an invalid value when value() would give one. Valid until the
+    // set changes.
+    const Variant& storedValue(int key) const;
     // The set's value under a keyword of the schema class that has no key
     // of the handler (read, never written); invalid as value() is.
     Variant keywordValue(const Str& keyword) const;
     // Stores the value under the key's keyword, replacing an earlier one.
     // Asserts that the value has the definition's type (an array is not
     // looked into); a value that fails is not stored.
-    void setValue(int key, const Variant& data);
+    void setValue(int key, Variant data);
 
     // The result-id context, key 0: false, leaving *resultId, when the set
     // holds none. Asserts "resultId".

@@ -20,6 +20,20 @@
 // its handler, its context decoded, the result's settings looked up and the
 // set applied. /10000 within 12x of /1000.
 //
+// BM_ModelObjectScale/1000 and /10000: that many part settings, each with a
+// texture taken from 50 shared images, and a tenth as many cutting planes,
+// isosurfaces, isovolumes (textured from the same images) and particle
+// trace groups of 1,000 seed points each: every object's set built into one
+// collection (parts with their context) with one image resources, then the
+// collection walked by index, each set bound to its handler and applied to
+// a fresh object of its kind. /10000 within 12x of /1000. Counters
+// image_names (the distinct texture names the sets hold) and registrations
+// (the images the resources hold): 50 each, whatever the count.
+//
+// BM_ViewHandlersRoundTrip: the camera, clipping plane, background and
+// overlay image handlers each building their set from a non-default object
+// and applying it to another, 10,000 times. Counter ns_per_set.
+//
 // Every benchmark reports cold_ms (its first iteration) and best_ms (the
 // fastest of the others).
 
@@ -56,6 +70,31 @@
 #include "qlnUgVectorSettings.h"
 #include "qlnUgVectorSettingsPropertyHandler.h"
 
+#include "qlnUgBackgroundPropertyHandler.h"
+#include "qlnUgCameraPropertyHandler.h"
+#include "qlnUgCuttingPlane.h"
+#include "qlnUgCuttingPlanePropertyHandler.h"
+#include "qlnUgIsosurface.h"
+#include "qlnUgIsosurfacePropertyHandler.h"
+#include "qlnUgIsovolume.h"
+#include "qlnUgIsovolumePropertyHandler.h"
+#include "qlnUgOverlayImagePropertyHandler.h"
+#include "qlnUgParticleTraceGroup.h"
+#include "qlnUgParticleTraceGroupPropertyHandler.h"
+#include "qlnUgPartSettings.h"
+#include "qlnUgPartSettingsPropertyHandler.h"
+#include "qlnUgPartSettingsTexture.h"
+#include "qlnUgViewClippingPlanePropertyHandler.h"
+
+#include "qlnBoundingBox.h"
+#include "qlnImage.h"
+#include "qlnImageResources.h"
+#include "qlnPlane.h"
+#include "qlnVisBackground.h"
+#include "qlnVisCamera.h"
+#include "qlnVisOverlayImage.h"
+#include "qlnVisView.h"
+
 #include "qlnInstance.h"
 #include "qlnPropertySet.h"
 #include "qlnPropertySetCollection.h"
@@ -67,6 +106,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -406,5 +446,206 @@ void BM_HandlerScale(benchmark::State& state)
     state.counters["sets"] = 4.0 * n;
 }
 BENCHMARK(BM_HandlerScale)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The objects of BM_ModelObjectScale: every setting away from its default.
+struct PropBenchObjects
+{
+    explicit PropBenchObjects(int parts)
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            images.emplace_back(new qln::Image(4, 4));
+            images.back()->setPixel(0, 0, static_cast<uint8_t>(i), 0, 0, 255);
+        }
+        for (int i = 0; i < parts; ++i)
+        {
+            qln::PtrRef<PartSettings> s = new PartSettings;
+            s->setVisible(i % 2 == 0);
+            s->setDrawStyle(PartSettings::SURFACE_MESH);
+            s->setColor(qln::Color3f(0.2f, 0.4f, static_cast<float>(i % 7) / 7.0f));
+            s->setOpacity(0.5f);
+            s->setEyeLiftFactor(0.25f);
+            s->textureSettings().setImage(images[static_cast<size_t>(i % 50)].p());
+            s->textureSettings().setRepeatFactor(2.0f);
+            partSettings.push_back(s);
+        }
+        const int features = parts / 10;
+        std::vector<qln::Vec3d> seeds(1000);
+        for (size_t k = 0; k < seeds.size(); ++k) seeds[k] = qln::Vec3d(0.001 * k, 1.0, -0.5 * k);
+        for (int i = 0; i < features; ++i)
+        {
+            qln::PtrRef<CuttingPlane> cut = new CuttingPlane;
+            cut->setPoint(qln::Vec3d(i, 0, 0));
+            cut->setNormal(qln::Vec3d(0, 1, 0));
+            cut->setMapScalarResultId(2);
+            cut->setDrawStyle(CuttingPlane::LINES);
+            cuts.push_back(cut);
+            qln::PtrRef<Isosurface> surface = new Isosurface;
+            surface->setIsoValue(0.5 * i);
+            surface->setIsoScalarResultId(3);
+            surface->setDrawStyle(Isosurface::SURFACE_OUTLINE_MESH);
+            surfaces.push_back(surface);
+            qln::PtrRef<Isovolume> volume = new Isovolume;
+            volume->setMinimumIsoValue(-1.0);
+            volume->setMaximumIsoValue(0.5 * i);
+            volume->setTextureImage(images[static_cast<size_t>(i % 50)].p());
+            volumes.push_back(volume);
+            qln::PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
+            group->setSeedPoints(seeds);
+            group->setVectorResultId(4);
+            group->setVisualizationStyle(ParticleTraceGroup::ARROWS);
+            groups.push_back(group);
+            freshCuts.emplace_back(new CuttingPlane);
+            freshSurfaces.emplace_back(new Isosurface);
+            freshVolumes.emplace_back(new Isovolume);
+            freshGroups.emplace_back(new ParticleTraceGroup);
+        }
+        for (int i = 0; i < parts; ++i) freshParts.emplace_back(new PartSettings);
+    }
+
+    std::vector<qln::PtrRef<qln::Image>> images;
+    std::vector<qln::PtrRef<PartSettings>> partSettings, freshParts;
+    std::vector<qln::PtrRef<CuttingPlane>> cuts, freshCuts;
+    std::vector<qln::PtrRef<Isosurface>> surfaces, freshSurfaces;
+    std::vector<qln::PtrRef<Isovolume>> volumes, freshVolumes;
+    std::vector<qln::PtrRef<ParticleTraceGroup>> groups, freshGroups;
+};
+
+template <class H, class T>
+void PropBenchBuildInto(qln::PropertySetCollection* sets, const T& object)
+{
+    qln::PtrRef<qln::PropertySet> set = new qln::PropertySet(H::propertySetClassType());
+    H(set.p()).buildProperties(object);
+    sets->addPropertySet(set.p());
+}
+
+void BM_ModelObjectScale(benchmark::State& state)
+{
+    PropBenchInitialize();
+    const int parts = static_cast<int>(state.range(0));
+    PropBenchObjects o(parts);
+    PropBenchTimes times;
+    qln::PtrRef<qln::PropertySetCollection> lastSets;
+    qln::PtrRef<qln::ImageResources> lastResources;
+    for (auto _ : state)
+    {
+        times.Start();
+        qln::PtrRef<qln::PropertySetCollection> sets = new qln::PropertySetCollection;
+        qln::PtrRef<qln::ImageResources> resources = new qln::ImageResources;
+        for (int i = 0; i < parts; ++i)
+        {
+            qln::PtrRef<qln::PropertySet> set = new qln::PropertySet(PartSettingsPropertyHandler::propertySetClassType());
+            PartSettingsPropertyHandler handler(set.p(), resources.p());
+            handler.encodeContext(0, i);
+            handler.buildProperties(*o.partSettings[static_cast<size_t>(i)]);
+            sets->addPropertySet(set.p());
+        }
+        for (const qln::PtrRef<CuttingPlane>& cut : o.cuts) PropBenchBuildInto<CuttingPlanePropertyHandler>(sets.p(), *cut);
+        for (const qln::PtrRef<Isosurface>& surface : o.surfaces)
+            PropBenchBuildInto<IsosurfacePropertyHandler>(sets.p(), *surface);
+        for (const qln::PtrRef<Isovolume>& volume : o.volumes)
+        {
+            qln::PtrRef<qln::PropertySet> set = new qln::PropertySet(IsovolumePropertyHandler::propertySetClassType());
+            IsovolumePropertyHandler(set.p(), resources.p()).buildProperties(*volume);
+            sets->addPropertySet(set.p());
+        }
+        for (const qln::PtrRef<ParticleTraceGroup>& group : o.groups)
+            PropBenchBuildInto<ParticleTraceGroupPropertyHandler>(sets.p(), *group);
+
+        size_t cut = 0, surface = 0, volume = 0, group = 0;
+        for (size_t i = 0; i < sets->count(); ++i)
+        {
+            qln::PropertySet* set = sets->propertySet(i);
+            if (PartSettingsPropertyHandler::isValidPropertySet(*set))
+            {
+                PartSettingsPropertyHandler h(set, resources.p());
+                size_t geometry = 0;
+                int partId = -1;
+                if (h.decodeContext(&geometry, &partId) && partId >= 0 && partId < parts)
+                    h.applyToPartSettings(o.freshParts[static_cast<size_t>(partId)].p());
+            }
+            else if (CuttingPlanePropertyHandler::isValidPropertySet(*set))
+                CuttingPlanePropertyHandler(set).applyToCuttingPlane(o.freshCuts[cut++].p());
+            else if (IsosurfacePropertyHandler::isValidPropertySet(*set))
+                IsosurfacePropertyHandler(set).applyToIsosurface(o.freshSurfaces[surface++].p());
+            else if (IsovolumePropertyHandler::isValidPropertySet(*set))
+                IsovolumePropertyHandler(set, resources.p()).applyToIsovolume(o.freshVolumes[volume++].p());
+            else if (ParticleTraceGroupPropertyHandler::isValidPropertySet(*set))
+                ParticleTraceGroupPropertyHandler(set).applyToParticleTraceGroup(o.freshGroups[group++].p());
+        }
+        times.Stop();
+        lastSets = sets;
+        lastResources = resources;
+    }
+    times.Report(state);
+    std::set<qln::Str> names;
+    for (size_t i = 0; i < lastSets->count(); ++i)
+    {
+        const qln::PropertySet* set = lastSets->propertySet(i);
+        if (set->hasKey("texture_image_name")) names.insert(set->value("texture_image_name").getString());
+    }
+    state.counters["sets"] = static_cast<double>(lastSets->count());
+    state.counters["image_names"] = static_cast<double>(names.size());
+    state.counters["registrations"] = static_cast<double>(lastResources->count());
+    const bool applied = o.freshParts.back()->textureSettings().image() == o.images[static_cast<size_t>((parts - 1) % 50)].p() &&
+                         o.freshGroups.back()->seedPoints().size() == 1000u &&
+                         o.freshGroups.back()->visualizationStyle() == ParticleTraceGroup::ARROWS;
+    if (!applied) state.SkipWithError("the sets did not restore the objects");
+}
+BENCHMARK(BM_ModelObjectScale)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ViewHandlersRoundTrip(benchmark::State& state)
+{
+    PropBenchInitialize();
+    qln::PtrRef<qln::vis::View> builtView = new qln::vis::View;
+    qln::PtrRef<qln::vis::View> freshView = new qln::vis::View;
+    static_cast<void>(builtView->camera()->setFromLookAt(qln::Vec3d(3, -2, 7), qln::Vec3d(1, 1, 1), qln::Vec3d(0, 0, 1)));
+    builtView->camera()->setProjectionAsPerspective(55.0, 1.0, 80.0);
+    const qln::BoundingBox box(qln::Vec3d(0, 0, 0), qln::Vec3d(3, 4, 0));
+    const qln::Plane plane(0, 0, 2, -6);
+    qln::Plane freshPlane;
+    qln::PtrRef<qln::vis::Background> background = new qln::vis::Background;
+    background->setTopAndBottomColor(qln::Color3f(1, 0, 0), qln::Color3f(0, 0, 1));
+    qln::PtrRef<qln::vis::Background> freshBackground = new qln::vis::Background;
+    qln::PtrRef<qln::vis::OverlayImage> overlay = new qln::vis::OverlayImage;
+    qln::PtrRef<qln::Image> logo = new qln::Image(16, 8);
+    overlay->setImage(logo.p());
+    overlay->setBlendingMode(qln::vis::OverlayImage::TEXTURE_ALPHA);
+    qln::PtrRef<qln::vis::OverlayImage> freshOverlay = new qln::vis::OverlayImage;
+    PropBenchTimes times;
+    for (auto _ : state)
+    {
+        times.Start();
+        qln::PtrRef<qln::ImageResources> resources = new qln::ImageResources;
+        for (int r = 0; r < kPropBenchRepeats; ++r)
+        {
+            qln::PtrRef<qln::PropertySet> cameraSet = new qln::PropertySet(CameraPropertyHandler::propertySetClassType());
+            CameraPropertyHandler camera(cameraSet.p());
+            camera.buildProperties(*builtView->camera());
+            camera.applyToCamera(freshView->camera(), &box);
+            qln::PtrRef<qln::PropertySet> planeSet =
+                    new qln::PropertySet(ViewClippingPlanePropertyHandler::propertySetClassType());
+            ViewClippingPlanePropertyHandler planeHandler(planeSet.p());
+            planeHandler.buildProperties(plane);
+            planeHandler.applyToClippingPlane(&freshPlane);
+            qln::PtrRef<qln::PropertySet> backgroundSet =
+                    new qln::PropertySet(BackgroundPropertyHandler::propertySetClassType());
+            BackgroundPropertyHandler backgroundHandler(backgroundSet.p());
+            backgroundHandler.buildProperties(*background);
+            backgroundHandler.applyToBackground(freshBackground.p());
+            qln::PtrRef<qln::PropertySet> overlaySet =
+                    new qln::PropertySet(OverlayImagePropertyHandler::propertySetClassType());
+            OverlayImagePropertyHandler overlayHandler(overlaySet.p(), resources.p());
+            overlayHandler.buildProperties(*overlay, qln::vis::OverlayItem::TOP_RIGHT, qln::vis::OverlayItem::VERTICAL);
+            qln::vis::OverlayItem::LayoutCorner corner = qln::vis::OverlayItem::TOP_LEFT;
+            qln::vis::OverlayItem::LayoutDirection direction = qln::vis::OverlayItem::HORIZONTAL;
+            overlayHandler.applyToOverlayImage(freshOverlay.p(), &corner, &direction);
+        }
+        times.Stop();
+    }
+    times.Report(state);
+    state.counters["ns_per_set"] = times.Best() * 1e9 / (4.0 * kPropBenchRepeats);
+}
+BENCHMARK(BM_ViewHandlersRoundTrip)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

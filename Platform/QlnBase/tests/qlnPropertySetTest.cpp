@@ -25,6 +25,22 @@ TEST(QlnPropertySet, KeysKeepTheirFirstPlaceAndTakeTheLastValue)
     EXPECT_FALSE(set->value("c").isValid());
 }
 
+// The stored value is the one value() copies; a list handed over as a
+// temporary arrives whole.
+TEST(QlnPropertySet, FindValueGivesTheStoredValueOrNull)
+{
+    qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("particle_trace_group");
+    EXPECT_EQ(nullptr, set->findValue("seed_points"));
+    std::vector<qln::Variant> points(3, qln::Variant(qln::Vec3d(1, 2, 3)));
+    set->setValue("seed_points", qln::Variant(std::move(points)));
+    const qln::Variant* stored = set->findValue("seed_points");
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(&set->allValues()[0], stored);
+    EXPECT_EQ(set->value("seed_points"), *stored);
+    EXPECT_EQ(3u, stored->arrayItems().size());
+    EXPECT_EQ(nullptr, set->findValue("Seed_points"));
+}
+
 TEST(QlnPropertySet, ConvertedFromTheFrameworksSetInOrder)
 {
     zvl::ref<zvl::PropertySet> framework = new zvl::PropertySet(zvl::String("part_settings"));
