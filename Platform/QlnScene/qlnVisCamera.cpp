@@ -16,6 +16,31 @@ Camera::Camera(zvl::Camera* camera) : m_camera(camera) {}
 
 Camera::~Camera() = default;
 
+bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const
+{
+    zvl::Vec3d e, v, u;
+    if (!m_camera || !m_camera->toLookAt(&e, &v, &u)) return false;
+    if (eye) *eye = Convert::toVec3d(e);
+    if (vrp) *vrp = Convert::toVec3d(v);
+    if (up) *up = Convert::toVec3d(u);
+    return true;
+}
+
+Camera::ProjectionType Camera::projection() const
+{
+    return m_camera && !m_camera->isPerspective() ? ORTHO : PERSPECTIVE;
+}
+
+double Camera::fieldOfViewYDegrees() const
+{
+    return m_camera ? m_camera->fieldOfViewYDegrees() : 0.0;
+}
+
+double Camera::frontPlaneFrustumHeight() const
+{
+    return m_camera ? m_camera->frontPlaneFrustumHeight() : 0.0;
+}
+
 Ray Camera::rayFromWindowCoordinates(int x, int y) const
 {
     zvl::Ray ray;

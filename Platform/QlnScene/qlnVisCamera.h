@@ -19,8 +19,24 @@ namespace vis {
 class Camera : public RefCountedObject
 {
 public:
+    enum ProjectionType
+    {
+        PERSPECTIVE = 0,
+        ORTHO = 1
+    };
+
     explicit Camera(zvl::Camera* camera);
     ~Camera() override;
+
+    // The look-at form of the view: eye, a reference point one unit along
+    // the viewing direction, and the up vector. False, outputs untouched,
+    // when the view cannot be inverted.
+    bool toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const;
+    ProjectionType projection() const;
+    // The vertical field of view of a perspective projection, in degrees.
+    double fieldOfViewYDegrees() const;
+    // The height of the view volume at the near plane.
+    double frontPlaneFrustumHeight() const;
 
     // The ray through the window point, from the near plane towards the far
     // plane; a ray without direction (which hits nothing) when the viewport

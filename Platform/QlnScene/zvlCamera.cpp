@@ -8,6 +8,8 @@
 #include "zvlTriangulator.h"
 #include "zvlViewport.h"
 
+#include <cmath>
+
 namespace zvl {
 
 Camera::Camera() : m_viewport(new Viewport) {}
@@ -49,6 +51,50 @@ void Camera::setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nea
     m.setRowCol(1, 3, h != 0.0 ? -(max.y() + min.y()) / h : 0.0);
     m.setRowCol(2, 3, d != 0.0 ? -(farPlane + nearPlane) / d : 0.0);
     m_projectionMatrix = m;
+}
+
+namespace {
+const double kCameraPi = 3.14159265358979323846;
+}
+
+void Camera::setProjectionAsPerspective(double fieldOfViewYDeg, double nearPlane, double farPlane)
+{
+    const double f = 1.0 / std::tan(0.5 * fieldOfViewYDeg * kCameraPi / 180.0);
+    const double aspect = m_viewport->height() > 0 ? static_cast<double>(m_viewport->width()) / m_viewport->height() : 1.0;
+    const double d = nearPlane - farPlane;
+    Mat4d m;
+    m.setRowCol(0, 0, aspect > 0.0 ? f / aspect : f);
+    m.setRowCol(1, 1, f);
+    m.setRowCol(2, 2, d != 0.0 ? (farPlane + nearPlane) / d : 0.0);
+    m.setRowCol(2, 3, d != 0.0 ? 2.0 * farPlane * nearPlane / d : 0.0);
+    m.setRowCol(3, 2, -1.0);
+    m.setRowCol(3, 3, 0.0);
+    m_projectionMatrix = m;
+}
+
+bool Camera::isPerspective() const
+{
+    return m_projectionMatrix.rowCol(3, 2) == -1.0 && m_projectionMatrix.rowCol(3, 3) == 0.0;
+}
+
+double Camera::fieldOfViewYDegrees() const
+{
+    const double f = m_projectionMatrix.rowCol(1, 1);
+    if (!isPerspective() || f == 0.0) return 0.0;
+    return 2.0 * std::atan(1.0 / f) * 180.0 / kCameraPi;
+}
+
+double Camera::frontPlaneFrustumHeight() const
+{
+    const double f = m_projectionMatrix.rowCol(1, 1);
+    if (f == 0.0) return 0.0;
+    if (!isPerspective()) return 2.0 / f;
+    // m22 = (far + near) / (near - far), m23 = 2 far near / (near - far).
+    const double m22 = m_projectionMatrix.rowCol(2, 2);
+    const double m23 = m_projectionMatrix.rowCol(2, 3);
+    if (m22 == 1.0) return 0.0;
+    const double nearPlane = m23 / (m22 - 1.0);
+    return 2.0 * nearPlane / f;
 }
 
 bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const

@@ -33,7 +33,18 @@ public:
     void setProjectionAsPixelExact2D();
     // The rectangle min..max (x and y) onto the viewport, depth near..far.
     void setProjectionAsOrtho(const Vec2d& min, const Vec2d& max, double nearPlane, double farPlane);
+    // A perspective projection: the vertical field of view in degrees, the
+    // viewport's aspect ratio (1 for an empty viewport), depth near..far.
+    void setProjectionAsPerspective(double fieldOfViewYDeg, double nearPlane, double farPlane);
     const Mat4d& projectionMatrix() const { return m_projectionMatrix; }
+    // Whether the projection divides by depth (its last row is 0 0 -1 0).
+    bool isPerspective() const;
+    // Read back from the projection matrix: the vertical field of view of a
+    // perspective projection in degrees (0 for an orthographic one), and the
+    // height of the view volume at the near plane (for an orthographic
+    // projection its whole height). 0 where the matrix gives no value.
+    double fieldOfViewYDegrees() const;
+    double frontPlaneFrustumHeight() const;
 
     void setViewMatrix(const Mat4d& viewMatrix) { m_viewMatrix = viewMatrix; }
     const Mat4d& viewMatrix() const { return m_viewMatrix; }
