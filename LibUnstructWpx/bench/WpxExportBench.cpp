@@ -83,7 +83,7 @@ bool writeSheetModel(const std::string& path, int side, int parts, int quadsPerP
             for (int i = 0; i < width; ++i)
                 positions.Add(KRVector(0.01 * i, 0.01 * j, 0.2 * std::sin(0.03 * i) * std::cos(0.02 * j)));
         nodes.SetNodes(positions, nullptr);
-        nodes.WriteBlock();
+        if (!nodes.WriteBlock()) return false;
     }
     KRFTovrexGeometryBlock geometry(&writer, 1);
     auto* geometryStep = new KRFTovrexGeometryStep;
@@ -103,12 +103,11 @@ bool writeSheetModel(const std::string& path, int side, int parts, int quadsPerP
         block.SetNodeBlockID(1);
         block.SetPartID(p + 1);
         block.SetElementNodeIDMapping(zvl::TS_FALSE);
-        block.AddElements(KRFEM_QUADS, connects.data(), quadsPerPart, nullptr, -1, -1);
-        block.WriteBlock();
+        if (!block.AddElements(KRFEM_QUADS, connects.data(), quadsPerPart, nullptr, -1, -1) || !block.WriteBlock())
+            return false;
         geometryStep->aiElementBlockIDs.AddGrow(p + 2);
     }
-    geometry.AddStep(geometryStep);
-    geometry.WriteBlock();
+    if (!geometry.AddStep(geometryStep) || !geometry.WriteBlock()) return false;
 
     KRFTovrexStateInfoBlock states(&writer, 1);
     KRFTovrexScalarBlock scalar(&writer, 1);
@@ -124,13 +123,14 @@ bool writeSheetModel(const std::string& path, int side, int parts, int quadsPerP
         KRFResultBlock values(&writer, firstBlock + 2 * s);
         values.SetMapToBlockID(1);
         values.Allocate(numNodes, false, false);
-        for (int n = 0; n < numNodes; ++n) values.AddResult(static_cast<float>(std::sin(0.001 * n + s)), -1);
-        values.WriteBlock();
+        for (int n = 0; n < numNodes; ++n)
+            if (!values.AddResult(static_cast<float>(std::sin(0.001 * n + s)), -1)) return false;
+        if (!values.WriteBlock()) return false;
         auto* step = new KRFResultStepInfo;
         step->iStepNumber = s + 1;
         step->iStateID = s + 1;
         step->aiResultBlockIDs.AddGrow(firstBlock + 2 * s);
-        scalar.AddStep(step);
+        if (!scalar.AddStep(step)) return false;
         if (displacement)
         {
             std::vector<float> lift(static_cast<size_t>(numNodes) * 3, 0.0f);
@@ -138,25 +138,18 @@ bool writeSheetModel(const std::string& path, int side, int parts, int quadsPerP
             KRFResultBlock moved(&writer, firstBlock + 2 * s + 1);
             moved.SetDimension(3);
             moved.SetMapToBlockID(1);
-            static_cast<void>(moved.SetResults(lift.data(), numNodes, nullptr));
-            moved.WriteBlock();
+            if (!moved.SetResults(lift.data(), numNodes, nullptr) || !moved.WriteBlock()) return false;
             auto* displacementStep = new KRFResultStepInfo;
             displacementStep->iStepNumber = s + 1;
             displacementStep->iStateID = s + 1;
             displacementStep->aiResultBlockIDs.AddGrow(firstBlock + 2 * s + 1);
-            displacements.AddStep(displacementStep);
+            if (!displacements.AddStep(displacementStep)) return false;
         }
     }
-    states.WriteBlock();
     scalar.SetResultID(1);
-    scalar.WriteBlock();
-    if (displacement)
-    {
-        displacements.SetResultID(4);
-        displacements.WriteBlock();
-    }
-    writer.CloseOutputFile();
-    return true;
+    displacements.SetResultID(4);
+    if (!states.WriteBlock() || !scalar.WriteBlock() || (displacement && !displacements.WriteBlock())) return false;
+    return writer.CloseOutputFile();
 }
 
 // A sheet model shown by a frame set, one frame per state, with fringes of
@@ -234,7 +227,10 @@ void BM_ChunkFramesPlusFwriteFloor(benchmark::State& state)
     {
         zvlwpx::FragmentRepo repo;
         zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+        // Frames and fragments go to data files of their own (fragments start
+        // 4-aligned), as in the folder database.
         zvlwpx::ByteArrayOutputStream out;
+        zvlwpx::ByteArrayOutputStream fragments;
         for (int f = 0; f < kFrames; ++f)
         {
             zvlwpx::PktFrame frame;
@@ -247,13 +243,14 @@ void BM_ChunkFramesPlusFwriteFloor(benchmark::State& state)
         {
             zvlwpx::PktFragment fragment;
             repo.fragment(i)->populateFragment(&fragment);
-            fragment.writeToStream(&out);
+            fragment.writeToStream(&fragments);
         }
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (!file) return state.SkipWithError("cannot write");
         std::fwrite(out.byteArray().data(), 1, out.byteArray().size(), file);
+        std::fwrite(fragments.byteArray().data(), 1, fragments.byteArray().size(), file);
         std::fclose(file);
-        bytes = out.byteArray().size();
+        bytes = out.byteArray().size() + fragments.byteArray().size();
     }
     state.counters["Bytes"] = static_cast<double>(bytes);
     noteExportLoad(state);

@@ -397,3 +397,77 @@ TEST(VizDataExtractor, ShaderModeShapesAndUnwritableFoldersFail)
 }
 
 } // namespace
+
+namespace {
+
+// The chunk model with a per-node vector result 7: (0, 0, 1) at every node
+// but each third, which has none (zero length).
+KRStringArray VectorModelFile(const std::string& name, const chunktest::ChunkModelSpec& spec)
+{
+    const std::string fileName = name + "-vectormodel";
+    return krftest::TextFile(fileName, krftest::WrittenFile(fileName + "-written", true, false, [&](KRFParser& writer) {
+        chunktest::WriteChunkModel(writer, spec);
+        const int numNodes = static_cast<int>(chunktest::ChunkModelNodes(spec).size());
+        std::vector<krfres::StepIDs> steps;
+        for (int s = 1; s <= spec.states; ++s)
+        {
+            std::vector<float> values;
+            for (int n = 0; n < numNodes; ++n) values.insert(values.end(), {0.0f, 0.0f, n % 3 == 0 ? 0.0f : 1.0f});
+            krfres::WriteValues(writer, {7000 + s, 3, KRF_RESULT_PER_NODE, 1, values, {}});
+            steps.push_back({s, {7000 + s}});
+        }
+        krfres::WriteVector(writer, 7, steps);
+    }));
+}
+
+TEST(VizDataExtractor, VectorGlyphsKeepTheirNonZeroVectorsAndTheirPart)
+{
+    chunktest::ChunkModelSpec spec;
+    chunktest::ChunkFrameSet model("extract-vectors", spec, 1);
+    model.database = new KRDatabase(new KRDataKRFInterface);
+    model.database->SetID(1);
+    model.database->SetFilenames(VectorModelFile("extract-vectors", spec));
+    KRError error;
+    ASSERT_TRUE(model.database->Open(nullptr, &error));
+    model.frameSet->SetDatabase(model.database.p());
+    model.pGenerator->SetFEMModelIDs(model.database->GetMetaData()->GetStates().GetByID(1)->GetModelIDs());
+    model.pGenerator->SetVectorResultID(KRResultID(7, -1));
+    ASSERT_TRUE(model.Generate());
+    // Vectors on the shell (part 1) only; the hexahedra hidden, so the
+    // shell's ordinal is 0 and the beams' 1.
+    for (int p = 0; p < model.frameSet->GetNumParts(); ++p)
+    {
+        KRPartAttributes& attributes = model.frameSet->GetPartAttributes(p)->GetPartAttributes();
+        const int partID = model.frameSet->GetPartAttributes(p)->GetFrameSetPartIdent().iPartID;
+        attributes.SetVectors(partID == 1);
+        attributes.SetVisible(partID != 2);
+    }
+    ASSERT_TRUE(model.Generate());
+
+    RecordingWriter writer;
+    zvl::ref<zvlwpx::VizDataExtractor> extractor = new zvlwpx::VizDataExtractor(model.frameSet.p());
+    ASSERT_TRUE(extractor->generateAndWriteModelData(false, false, &writer));
+    ASSERT_EQ(2u, writer.frames.size());
+    const zvlwpx::PktFrame decoded = chunktest::RoundTrip(writer.frames[0]);
+    ASSERT_EQ(1u, decoded.vectorResultArr.size());
+    const zvlwpx::PktVectorResult& glyphs = decoded.vectorResultArr[0];
+    EXPECT_EQ(zvlwpx::PktObjectType::PART, glyphs.attachedToObjectType);
+    EXPECT_EQ(0, glyphs.attachedToObjectIndex);
+    EXPECT_EQ(0, glyphs.sourcePartIndex);
+    const std::vector<zvl::Vec3f> points =
+            wpxtest::restoreVec3(chunktest::DecodedFragment(extractor->fragmentRepo(), glyphs.pointArrFragmentIdx));
+    const std::vector<zvl::Vec3f> vectors =
+            wpxtest::restoreVec3(chunktest::DecodedFragment(extractor->fragmentRepo(), glyphs.vectorArrFragmentIdx));
+    // The shell's 35 nodes less the 12 of zero length, every kept vector
+    // pointing up by its scaled length.
+    const chunktest::ChunkModelLayout layout = chunktest::LayoutOf(spec);
+    EXPECT_EQ(static_cast<size_t>(layout.shellNodes - (layout.shellNodes + 2) / 3), points.size());
+    ASSERT_EQ(points.size(), vectors.size());
+    for (const zvl::Vec3f& v : vectors)
+    {
+        EXPECT_NEAR(0.0f, v.x(), 1e-3f);
+        EXPECT_GT(v.z(), 0.0f);
+    }
+}
+
+} // namespace
