@@ -6,8 +6,9 @@
 //
 // Every section appends its lines to one growing text, so the document is
 // built in time linear in its length. Part indices inside their geometry
-// come from one id map per geometry, made once per document: looking each
-// part up in its geometry would take time quadratic in the part count.
+// and part names come from one id map per geometry, made once per
+// document: looking each part up from the front would take time quadratic
+// in the part count.
 // Preconditions the frame set should meet (a FEM model for every part, a
 // state info for every state, a frame per state) are asserted; when the
 // assertion lets the build go on, the member that would need the missing
@@ -15,6 +16,8 @@
 
 #include "zvlwpxCameraSpec.h"
 
+#include "Database/KRODataFEMGeometryInfo.h"
+#include "Database/KRODataFEMPartInfo.h"
 #include "Database/KRODataFEMSimulationInfo.h"
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
@@ -30,6 +33,7 @@
 #include "DisplayModel/KROPartAttributes.h"
 #include "DisplayModel/KROPartMaterial.h"
 #include "DisplayModel/KROScalarAttributes.h"
+#include "DisplayParts/KROPart.h"
 #include "Foundation/KROBoundingBox.h"
 #include "Foundation/KROZvlConvertApi.h"
 #include "KRFxInterface/KRODataKRFxInterface.h"
@@ -113,6 +117,49 @@ public:
 
 private:
     std::unordered_map<const KRDataFEMGeometry*, std::unordered_map<int, int>> m_maps;
+};
+
+// Part names as the frame set gives them (the part info of frame 0's part in
+// the first geometry info that holds it), from one id map per geometry info
+// made on first use: the frame set's own look-up searches the part infos
+// from the front, for every part.
+class PartNameLookup
+{
+public:
+    explicit PartNameLookup(const KRFrameSet& frameSet)
+    {
+        const KRDatabase* database = frameSet.GetDatabase();
+        m_metaData = database ? database->GetMetaData() : nullptr;
+        m_frame = frameSet.GetNumFrames() > 0 ? frameSet.GetFrame(0) : nullptr;
+    }
+    zvl::String name(int partIndex)
+    {
+        const KRPart* part = m_frame ? m_frame->GetPart(partIndex) : nullptr;
+        if (!part || !m_metaData) return zvl::String();
+        const KRPartInstanceID id = part->GetID();
+        const KRDataFEMGeometryInfoINPArray& geometries = m_metaData->GetGeometries();
+        m_maps.resize(static_cast<size_t>(geometries.GetSize()));
+        for (int g = 0; g < geometries.GetSize(); ++g)
+        {
+            const KRDataFEMGeometryInfo* geometry = geometries[g];
+            if (!geometry || (id.iGeometryID != -1 && !geometry->FindID(id.iGeometryID))) continue;
+            std::unordered_map<int, const KRDataFEMPartInfo*>& map = m_maps[static_cast<size_t>(g)];
+            if (map.empty())
+            {
+                const KRDataFEMPartInfoINPArray& parts = geometry->GetParts();
+                for (int p = 0; p < parts.GetSize(); ++p)
+                    if (parts[p]) map.emplace(parts[p]->GetID(), parts[p]);
+            }
+            const auto found = map.find(id.iID);
+            if (found != map.end()) return KRZvlConvertApi::toString(found->second->GetName());
+        }
+        return zvl::String();
+    }
+
+private:
+    const KRDatabaseMetaData* m_metaData;
+    const KRFrame* m_frame;
+    std::vector<std::unordered_map<int, const KRDataFEMPartInfo*>> m_maps;
 };
 
 // The part slots of the frame set whose attributes say visible, in order.
@@ -268,12 +315,18 @@ zvl::String ModelInfoJsonGenerator::partInfoArrJson() const
     if (generator && generator->GetStateIDs().GetNumItems() > 0) firstStateID = generator->GetStateIDs()[0];
 
     PartIndexLookup partIndices;
+    PartNameLookup partNames(m_frameSet);
+    // FEM models by geometry index, looked up once each.
+    std::unordered_map<int, const KRDataFEMModel*> femModels;
     zvl::String json("  \"partInfoArr\": [\n");
     bool first = true;
     for (int i : visiblePartIndices(m_frameSet))
     {
         const KRFrameSetPartIdent& ident = m_frameSet.GetPartAttributes(i)->GetFrameSetPartIdent();
-        const KRDataFEMModel* femModel = database ? database->GetFEMModel(firstStateID, ident.iModelID) : nullptr;
+        const auto cached = femModels.find(ident.iModelID);
+        const KRDataFEMModel* femModel =
+                cached != femModels.end() ? cached->second
+                : (femModels[ident.iModelID] = database ? database->GetFEMModel(firstStateID, ident.iModelID) : nullptr);
         ZVL_ASSERT_AS(femModel && femModel->GetGeometry(), "femModel && femModel->GetGeometry()");
         const int partIndex =
                 femModel && femModel->GetGeometry() ? partIndices.find(femModel->GetGeometry(), ident.iPartID) : -1;
@@ -283,7 +336,7 @@ zvl::String ModelInfoJsonGenerator::partInfoArrJson() const
         json += zvl::String("      \"geometryIndex\": %1,\n").arg(ident.iModelID);
         json += zvl::String("      \"partId\": %1,\n").arg(ident.iPartID);
         json += zvl::String("      \"partIndex\": %1,\n").arg(partIndex);
-        json += zvl::String("      \"name\": \"%1\",\n").arg(jsonText(m_frameSet.GetPartName(i)));
+        json += zvl::String("      \"name\": \"%1\",\n").arg(escapeString(partNames.name(i)));
         json += zvl::String("      \"description\": \"%1\"\n").arg(zvl::String("N/A"));
         json += zvl::String("    }");
     }
