@@ -1,7 +1,5 @@
 #include "ZipStreamWriter.h"
 
-#include "ZipCrc32.h"
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -276,10 +274,10 @@ long long CZipStreamWriter::Add(const std::string& sName, const unsigned char* p
 void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, size_t uCount)
 {
     entry.ullCompressed = uCount;
-    uint32_t uiCrc = 0;
+    uLong uiCrc = crc32(0L, Z_NULL, 0);
     if (uCount <= kZipStreamWholeCrcBytes)
     {
-        entry.uiCrc = ZipCrc32(uiCrc, pData, uCount);
+        entry.uiCrc = static_cast<uint32_t>(crc32(uiCrc, pData, static_cast<uInt>(uCount)));
         if (WriteHeader(entry)) Write(pData, uCount);
         return;
     }
@@ -287,7 +285,7 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
     for (size_t uDone = 0; uDone < uCount;)
     {
         const size_t uPiece = std::min(kZipStreamPieceBytes, uCount - uDone);
-        uiCrc = ZipCrc32(uiCrc, pData + uDone, uPiece);
+        uiCrc = crc32(uiCrc, pData + uDone, static_cast<uInt>(uPiece));
         if (!Write(pData + uDone, uPiece)) return;
         uDone += uPiece;
     }
@@ -304,7 +302,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         Fail("Could not start compressing", 0);
         return;
     }
-    uint32_t uiCrc = 0;
+    uLong uiCrc = crc32(0L, Z_NULL, 0);
     bool bHeaderWritten = false;
     size_t uDone = 0;
     int iResult = Z_OK;
@@ -315,7 +313,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         if (zs.avail_in == 0 && uDone < uCount)
         {
             const size_t uPiece = std::min(kZipStreamPieceBytes, uCount - uDone);
-            uiCrc = ZipCrc32(uiCrc, pData + uDone, uPiece);
+            uiCrc = crc32(uiCrc, pData + uDone, static_cast<uInt>(uPiece));
             zs.next_in = const_cast<Bytef*>(pData + uDone);
             zs.avail_in = static_cast<uInt>(uPiece);
             uDone += uPiece;
