@@ -13,6 +13,8 @@
 #include "Foundation/KROString.h"
 #include "zvlRef.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
