@@ -68,10 +68,10 @@ qln::PtrRef<Situation> SitBenchSituation()
     for (int s = 0; s < 10000; ++s)
     {
         qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("part_settings");
-        set->setValue("part_id", zvl::Variant(s));
-        set->setValue("opacity", zvl::Variant(0.25 * (s % 4)));
-        set->setValue("color", zvl::Variant(zvl::Color3f(0.1f, 0.2f, 0.3f)));
-        set->setValue("visible", zvl::Variant(s % 2 == 0));
+        set->setValue("part_id", qln::Variant(s));
+        set->setValue("opacity", qln::Variant(0.25 * (s % 4)));
+        set->setValue("color", qln::Variant(qln::Color3f(0.1f, 0.2f, 0.3f)));
+        set->setValue("visible", qln::Variant(s % 2 == 0));
         situation->propertyCollection()->addPropertySet(set.p());
     }
     qln::PtrRef<DataElementSet> set = new DataElementSet(1);
