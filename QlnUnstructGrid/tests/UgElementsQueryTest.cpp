@@ -19,6 +19,8 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
+#include "qlnPtrRef.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <functional>

@@ -24,6 +24,8 @@
 #include "KROZvlEffectOptions.h"
 #include "zvlEffect.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -13,6 +13,8 @@
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"
 
+#include "qlnConstants.h"
+
 using namespace qln::ug;
 using ugtest::hlPositions;
 
