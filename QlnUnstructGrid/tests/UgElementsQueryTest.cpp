@@ -19,6 +19,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
+#include "qlnConstants.h"
 #include "qlnPtrRef.h"
 
 #include <algorithm>
