@@ -4,7 +4,7 @@
 // feature getters, geometry and values as the floats the blocks hold.
 
 #include "KRFxExportResultsTestSupport.h"
-#include "../KRFx/KRFxTestSupport.h"
+#include "KRFxExportTestSupport.h"
 
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "Foundation/KROIFS.h"

@@ -3,7 +3,7 @@
 // sets, and what a case writes reads back through the KRFx data interface.
 
 #include "KRFxExportResultsTestSupport.h"
-#include "../KRFx/KRFxTestSupport.h"
+#include "KRFxExportTestSupport.h"
 
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
