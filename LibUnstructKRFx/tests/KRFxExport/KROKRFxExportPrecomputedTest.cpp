@@ -4,7 +4,7 @@
 // feature getters, geometry and values as the floats the blocks hold.
 
 #include "KRFxExportResultsTestSupport.h"
-#include "KRFxExportTestSupport.h"
+#include "../KRFx/KRFxTestSupport.h"
 
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "Foundation/KROIFS.h"
@@ -48,6 +48,7 @@
 
 using namespace krfxrtest;
 using krfxtest::TempPath;
+using krfxtest::U;
 
 namespace {
 

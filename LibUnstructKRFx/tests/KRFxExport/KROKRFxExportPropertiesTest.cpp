@@ -3,7 +3,7 @@
 // sets, and what a case writes reads back through the KRFx data interface.
 
 #include "KRFxExportResultsTestSupport.h"
-#include "KRFxExportTestSupport.h"
+#include "../KRFx/KRFxTestSupport.h"
 
 #include "DataModel/KROImage.h"
 #include "DataModel/KROImageCollection.h"
@@ -23,6 +23,7 @@
 
 using namespace krfxrtest;
 using krfxtest::TempPath;
+using krfxtest::U;
 
 namespace {
 
