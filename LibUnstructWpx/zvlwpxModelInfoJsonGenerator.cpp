@@ -1,6 +1,6 @@
 #include "zvlwpxModelInfoJsonGenerator.h"
 
-// The document's head, the model specification, the parts, the legends, the
+// The document's head, the model spec, the parts, the legends, the
 // simulation, the frames and the result infos; the features and the
 // particle-trace groups are in ...Features.cpp.
 //

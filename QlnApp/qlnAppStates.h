@@ -2,7 +2,7 @@
 
 // The states of the current model's data source, in the directory's order.
 // The current state is the one the current model shows; choosing another
-// makes it the model specification's only state and updates the model at
+// makes it the model spec's only state and updates the model at
 // once.
 
 #include "qlnUgStateInfo.h"

@@ -120,7 +120,7 @@ TEST(ModelInfoJsonGenerator, CameraGivesItsOneProjectionParameter)
               info.document(perspective.get(), 7));
     EXPECT_EQ(modelinfotest::ExpectedDocument(info.frameSet(), 5, true, 1234, 0, &expectedOrtho),
               info.document(ortho.get()));
-    // Without a camera the model specification follows the box.
+    // Without a camera the model spec follows the box.
     const std::string plain = info.document();
     EXPECT_EQ(std::string::npos, plain.find("defaultCamera"));
     EXPECT_NE(std::string::npos, plain.find("  },\n  \"modelSpec\""));

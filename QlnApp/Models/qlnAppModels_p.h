@@ -26,7 +26,7 @@ public:
     // load failed.
     qln::PtrRef<qln::ug::UnstructGridModel> createFromFile(const std::vector<qln::Str>& fileNames,
                                                             const qln::Str& password, qln::ug::Error* error);
-    // Clears the model's specification, gives it the files' data source
+    // Clears the model's spec, gives it the files' data source
     // (cached or new) and shows the first state with the default results.
     [[nodiscard]] bool loadFromFile(qln::ug::UnstructGridModel* model, const std::vector<qln::Str>& fileNames,
                                     const qln::Str& password, qln::ug::Error* error);

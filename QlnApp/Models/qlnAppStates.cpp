@@ -1,7 +1,7 @@
 // The state list is the directory's, read anew on every call; the current
 // state is whatever the current model shows, so the index is derived from
 // the model's current state id. Choosing a state rewrites the model
-// specification to that one state and runs a full update at once.
+// spec to that one state and runs a full update at once.
 
 #include "qlnAppStates.h"
 

@@ -77,7 +77,7 @@ void appBenchInitialize()
 }
 
 // One iteration opens the file both ways, the anchor first: the anchor's
-// open, model and specification, then Models::open; each is timed alone
+// open, model and spec, then Models::open; each is timed alone
 // and the models are dropped outside the timing. Pairing the two in every
 // iteration keeps a loaded machine's swings out of their ratio. The first
 // iteration's figures are the cold ones (the process's first open).

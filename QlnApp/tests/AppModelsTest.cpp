@@ -177,7 +177,7 @@ TEST_F(AppModels, TheImportLibraryTakesKRFxWhenItNamesTheFormat)
     EXPECT_NE(nullptr, Models::instance()->open(qln::Str(path), nullptr));
 }
 
-TEST_F(AppModels, ReopenKeepsThePlaceAndResetsTheSpecification)
+TEST_F(AppModels, ReopenKeepsThePlaceAndResetsTheSpec)
 {
     const std::string krf = apptest::krfFile("app-reopen", 3);
     const std::string vtk = apptest::vtkFile("app-reopen.vtk", apptest::vtkHexRowText(1, 0.0));
@@ -197,7 +197,7 @@ TEST_F(AppModels, ReopenKeepsThePlaceAndResetsTheSpecification)
     EXPECT_EQ(first, Models::instance()->get(0));
     EXPECT_EQ(0u, Models::instance()->currentIndex());
 
-    // A failed reopen leaves the former source with a cleared specification.
+    // A failed reopen leaves the former source with a cleared spec.
     qln::ug::Error error;
     EXPECT_FALSE(Models::instance()->reopen(size_t(1), qln::Str(apptest::tempPath("app-missing.krf")), &error));
     EXPECT_EQ(qln::ug::Error::ERR_FILE_NOT_FOUND, error.errorCode());

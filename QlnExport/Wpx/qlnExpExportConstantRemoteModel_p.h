@@ -1,7 +1,7 @@
 #pragma once
 
 // The private object of ExportConstantRemoteModel: the model, the default
-// camera as a camera specification, and the step count (-1: not set).
+// camera as a camera spec, and the step count (-1: not set).
 
 #include "qlnExpExportConstantRemoteModel.h"
 

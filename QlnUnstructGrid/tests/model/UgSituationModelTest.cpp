@@ -1,5 +1,5 @@
 // A situation applied to a model and a view: the property exchange sees a
-// copy of the collection, the specification keeps only ids its data source
+// copy of the collection, the spec keeps only ids its data source
 // knows and falls back to the first state, and capturing appends the
 // model's sets before the view's.
 
