@@ -19,6 +19,7 @@
 #include "qlnExpExportKRFx.h"
 #include "qlnExpExportQgeo.h"
 #include "qlnExpExportWavefrontObj.h"
+#include "qlnExpPropertyBuilderKRFx.h"
 
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataSourceKRF.h"
@@ -30,7 +31,6 @@
 #include "qlnUgUnstructGridModel.h"
 
 #include "qlnInstance.h"
-#include "qlnPropertySet.h"
 #include "qlnPropertySetCollection.h"
 #include "qlnPtrRef.h"
 
@@ -118,11 +118,10 @@ int Export(const char* pszIn, const std::string& outDir)
 
     qln::exp::ExportKRFx caseExport(qln::exp::ExportKRFx::DISPLAY_MODEL_ONLY, model.p());
     qln::PtrRef<qln::PropertySetCollection> viewer = new qln::PropertySetCollection;
-    qln::PtrRef<qln::PropertySet> viewerSet = new qln::PropertySet("viewer");
-    viewerSet->setValue("view_title", base.c_str());
-    viewerSet->setValue("animation_fps", 10.0);
-    viewerSet->setValue("start_animation", false);
-    viewer->addPropertySet(viewerSet.p());
+    qln::exp::PropertyBuilderKRFx viewerProperties(viewer.p(), nullptr);
+    viewerProperties.addViewTitle(qln::Str(base));
+    viewerProperties.addDefaultFramesPerSecond(10.0);
+    viewerProperties.addStartAnimation(false);
     caseExport.addProperties(*viewer);
     caseExport.setCaseName(qln::Str(base + " display model"));
     if (!Timed("display-model KRFx", {stem + "-display.krfx"}, &outputs,
