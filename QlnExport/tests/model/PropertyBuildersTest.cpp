@@ -605,6 +605,38 @@ TEST(PropertyBuilderPlot2d, ANullCollectionIsRefusedAndPlotsAreThenNotAdded)
     EXPECT_EQ(1u, asserts.countOf("collection"));
 }
 
+namespace {
+
+// Every value of a plot that its set carries, as text.
+Lines propPlotLook(const plt::OverlayPlot& plot)
+{
+    const plt::AxisSettings& axes = *plot.axisSettings();
+    const plt::MarkerLine& marker = *plot.markerLine();
+    Lines look = {
+        "size " + std::to_string(plot.width()) + " " + std::to_string(plot.height()),
+        "background " + propValueText(Variant(plot.drawBackground())) + " " +
+            propValueText(Variant(plot.backgroundColor())) + " " + propValueText(Variant(plot.backgroundOpacity())),
+        "border " + propValueText(Variant(plot.drawBorder())) + " " + propValueText(Variant(plot.borderColor())) + " " +
+            propValueText(Variant(plot.borderWidth())),
+        "titles '" + plot.title().toStdString() + "' '" + axes.xAxisTitle().toStdString() + "' '" +
+            axes.yAxisTitle().toStdString() + "'",
+        "legend " + propValueText(Variant(plot.drawCurveLegend())),
+        "text " + propValueText(Variant(plot.textColor())),
+        "axes " + propValueText(Variant(axes.axisColor())) + " grid " + propValueText(Variant(axes.drawGridLines())) +
+            " " + propValueText(Variant(axes.gridLinesColor())),
+        "logarithmic " + propValueText(Variant(axes.xAxisUseLogarithmicScale())) + " " +
+            propValueText(Variant(axes.yAxisUseLogarithmicScale())),
+        "marker " + propValueText(Variant(marker.drawLine())) + " " + propValueText(Variant(marker.value())) + " " +
+            propValueText(Variant(marker.color())),
+        "automatic range " + propValueText(Variant(axes.useAutoRange()))};
+    if (!axes.useAutoRange())
+        look.push_back("range " + propNumber(axes.xAxisRangeMinimum()) + " " + propNumber(axes.xAxisRangeMaximum()) +
+                       " " + propNumber(axes.yAxisRangeMinimum()) + " " + propNumber(axes.yAxisRangeMaximum()));
+    return look;
+}
+
+} // namespace
+
 // A case with every kind of set both builders write: the KRFx reader gives
 // the sets back as they were built (a display-model-only case leaves out
 // the model's feature and set selections, as it stores no sets for them),
@@ -705,15 +737,12 @@ TEST(PropertyBuilders, ACaseStoresTheBuiltSetsAndTheAppliersPutThemIntoEffect)
             const plt::OverlayPlot& built = p == 0 ? *first : *second;
             PtrRef<plt::OverlayPlot> plot = plotApplier.createOverlayPlot(p, propPlotFont());
             ASSERT_TRUE(plot.notNull());
-            EXPECT_EQ(built.title(), plot->title());
-            EXPECT_EQ(built.width(), plot->width());
-            EXPECT_EQ(built.borderColor(), plot->borderColor());
-            EXPECT_EQ(built.axisSettings()->useAutoRange(), plot->axisSettings()->useAutoRange());
-            EXPECT_EQ(built.markerLine()->value(), plot->markerLine()->value());
+            EXPECT_EQ(propPlotLook(built), propPlotLook(*plot)) << p;
             ASSERT_EQ(built.curveCount(), plot->curveCount()) << p;
             for (size_t i = 0; i < built.curveCount(); ++i)
             {
                 EXPECT_EQ(built.curve(i)->title(), plot->curve(i)->title()) << p << " " << i;
+                EXPECT_EQ(built.curve(i)->color(), plot->curve(i)->color()) << p << " " << i;
                 EXPECT_EQ(built.curve(i)->xValues(), plot->curve(i)->xValues()) << p << " " << i;
                 EXPECT_EQ(built.curve(i)->yValues(), plot->curve(i)->yValues()) << p << " " << i;
             }
