@@ -30,30 +30,41 @@
 
 namespace {
 
-// The private temporary folder, set as TMPDIR once.
-const std::string& SituationImportTemp()
+struct SituationImportFiles
 {
-    static const std::string s_temp = [] {
+    // The input as a file, outside the import's temporary folder.
+    std::string archive;
+    // The import's temporary folder (TMPDIR from the first input on).
+    std::string temp;
+};
+
+const SituationImportFiles& SituationImportSetup()
+{
+    static const SituationImportFiles s_files = [] {
         krffuzz::Setup();
         for (const char* name : {"qln.comp.UnstructGrid", "qln.comp.app", "qln.zvl.unstruct.krfx"})
             zvl::LogManager::instance()->logger(zvl::String(name))->setLevel(0);
-        const std::string folder = krffuzz::TempPath("situation-import-temp");
+        SituationImportFiles files;
+        files.archive = krffuzz::TempPath("situation-import.zip");
+        files.temp = krffuzz::TempPath("situation-import-temp");
         std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-        std::filesystem::create_directories(folder, ec);
-        setenv("TMPDIR", folder.c_str(), 1);
-        return folder;
+        std::filesystem::remove_all(files.temp, ec);
+        std::filesystem::create_directories(files.temp, ec);
+        setenv("TMPDIR", files.temp.c_str(), 1);
+        return files;
     }();
-    return s_temp;
+    return s_files;
 }
 
 size_t SituationImportLook(const qln::ug::Situation& situation)
 {
     size_t seen = situation.name().size() + situation.description().size() + situation.sourceModelFile().size();
-    for (const auto& entry : situation.allUserData()) seen += entry.first.size() + entry.second.size();
+    for (const auto& entry : situation.allUserData())
+        seen += entry.first.size() + entry.second.size();
     const qln::PropertySetCollection* sets = situation.propertyCollection();
     for (size_t i = 0; sets && i < sets->count(); ++i)
-        if (const qln::PropertySet* set = sets->propertySet(i)) seen += set->count();
+        if (const qln::PropertySet* set = sets->propertySet(i))
+            seen += set->count();
     return seen;
 }
 
@@ -61,18 +72,19 @@ size_t SituationImportLook(const qln::ug::Situation& situation)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& temp = SituationImportTemp();
-    // The archive lies outside the import's temporary folder.
-    const std::string archive = krffuzz::TempPath("situation-import.zip");
-    if (!krffuzz::WriteFile(archive, std::vector<uint8_t>(data, data + size))) return 0;
+    const SituationImportFiles& files = SituationImportSetup();
+    if (!krffuzz::WriteFile(files.archive, std::vector<uint8_t>(data, data + size)))
+        return 0;
     const std::vector<qln::PtrRef<qln::ug::Situation>> situations =
-        qln::app::Situations::instance()->importSituations(archive.c_str());
+        qln::app::Situations::instance()->importSituations(files.archive.c_str());
     size_t seen = 0;
     for (const qln::PtrRef<qln::ug::Situation>& situation : situations)
-        if (situation.notNull()) seen += SituationImportLook(*situation);
+        if (situation.notNull())
+            seen += SituationImportLook(*situation);
     static_cast<void>(seen);
     std::error_code ec;
     // A temporary file left behind is a finding.
-    if (!std::filesystem::is_empty(temp, ec) && !ec) std::abort();
+    if (!std::filesystem::is_empty(files.temp, ec) && !ec)
+        std::abort();
     return 0;
 }
