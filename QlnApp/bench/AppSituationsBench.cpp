@@ -11,8 +11,13 @@
 //
 // Each iteration runs the anchor, then the operation, each timed alone and
 // paired, so a loaded machine's swings stay out of their ratio (counters
-// anchor_ms, app_ms, ratio); the first iteration's figures are the cold
-// ones (anchor_cold_ms, app_cold_ms: the process's first run of each).
+// anchor_ms, app_ms, ratio, wall clock); the first iteration's figures are
+// the cold ones (anchor_cold_ms, app_cold_ms: the process's first run of
+// each). The process's CPU time of each half (anchor_cpu_ms, app_cpu_ms,
+// cpu_ratio) tells the work from waits on the file system: export and
+// import create, rename and delete one temporary file per situation, which
+// the anchors do not, and on a journalled disk a delete may wait for the
+// journal. Run it with TMPDIR on the disk in question.
 //
 //   build/release/QlnApp/AppSituationsBench
 
@@ -52,6 +57,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -63,6 +69,27 @@ double appSitSecondsSince(AppSitBenchClock::time_point start)
 {
     return std::chrono::duration<double>(AppSitBenchClock::now() - start).count();
 }
+
+double appSitCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Wall and CPU time of one half of an iteration.
+struct AppSitTimer
+{
+    AppSitBenchClock::time_point wallStart = AppSitBenchClock::now();
+    double cpuStart = appSitCpuSeconds();
+    double wall = 0.0;
+    double cpu = 0.0;
+    void stop()
+    {
+        wall = appSitSecondsSince(wallStart);
+        cpu = appSitCpuSeconds() - cpuStart;
+    }
+};
 
 void appSitBenchInitialize()
 {
@@ -77,18 +104,22 @@ struct AppSitPair
 {
     double anchorTotal = 0.0;
     double appTotal = 0.0;
+    double anchorCpu = 0.0;
+    double appCpu = 0.0;
     double anchorCold = -1.0;
     double appCold = -1.0;
 
-    void add(double anchorSeconds, double appSeconds)
+    void add(const AppSitTimer& anchor, const AppSitTimer& app)
     {
         if (anchorCold < 0.0)
         {
-            anchorCold = anchorSeconds;
-            appCold = appSeconds;
+            anchorCold = anchor.wall;
+            appCold = app.wall;
         }
-        anchorTotal += anchorSeconds;
-        appTotal += appSeconds;
+        anchorTotal += anchor.wall;
+        appTotal += app.wall;
+        anchorCpu += anchor.cpu;
+        appCpu += app.cpu;
     }
     void report(benchmark::State& state) const
     {
@@ -98,6 +129,9 @@ struct AppSitPair
         state.counters["ratio"] = appTotal / anchorTotal;
         state.counters["anchor_cold_ms"] = 1e3 * anchorCold;
         state.counters["app_cold_ms"] = 1e3 * appCold;
+        state.counters["anchor_cpu_ms"] = 1e3 * anchorCpu / n;
+        state.counters["app_cpu_ms"] = 1e3 * appCpu / n;
+        state.counters["cpu_ratio"] = appCpu / anchorCpu;
     }
 };
 
@@ -146,26 +180,24 @@ void BM_AppExportSituations(benchmark::State& state)
     zvl::LogManager::instance()->rootLogger()->setLevel(0);
     const std::vector<qln::PtrRef<qln::ug::Situation>>& situations = appSitBenchSituations();
     std::vector<const qln::ug::Situation*> list;
-    for (const qln::PtrRef<qln::ug::Situation>& s : situations)
-        list.push_back(s.p());
+    for (const qln::PtrRef<qln::ug::Situation>& s : situations) list.push_back(s.p());
     const std::string folder = appSitBenchFolder();
     const std::string archive = folder + "/export.zip";
     AppSitPair pair;
     for (auto _ : state)
     {
-        AppSitBenchClock::time_point start = AppSitBenchClock::now();
+        AppSitTimer anchor;
         for (size_t i = 0; i < list.size(); ++i)
             if (!qln::ug::SituationIo::writeArchiveFile(list[i], appSitBenchFile(folder, i).c_str()))
                 state.SkipWithError("writeArchiveFile failed");
-        const double anchorSeconds = appSitSecondsSince(start);
-        for (size_t i = 0; i < list.size(); ++i)
-            std::remove(appSitBenchFile(folder, i).c_str());
+        anchor.stop();
+        for (size_t i = 0; i < list.size(); ++i) std::remove(appSitBenchFile(folder, i).c_str());
 
-        start = AppSitBenchClock::now();
+        AppSitTimer app;
         qln::app::Situations::instance()->exportSituations(list, archive.c_str());
-        const double appSeconds = appSitSecondsSince(start);
-        pair.add(anchorSeconds, appSeconds);
-        state.SetIterationTime(appSeconds);
+        app.stop();
+        pair.add(anchor, app);
+        state.SetIterationTime(app.wall);
     }
     pair.report(state);
 }
@@ -175,8 +207,7 @@ void BM_AppImportSituations(benchmark::State& state)
     zvl::LogManager::instance()->rootLogger()->setLevel(0);
     const std::vector<qln::PtrRef<qln::ug::Situation>>& situations = appSitBenchSituations();
     std::vector<const qln::ug::Situation*> list;
-    for (const qln::PtrRef<qln::ug::Situation>& s : situations)
-        list.push_back(s.p());
+    for (const qln::PtrRef<qln::ug::Situation>& s : situations) list.push_back(s.p());
     const std::string folder = appSitBenchFolder();
     const std::string archive = folder + "/import.zip";
     qln::app::Situations::instance()->exportSituations(list, archive.c_str());
@@ -186,26 +217,24 @@ void BM_AppImportSituations(benchmark::State& state)
     AppSitPair pair;
     for (auto _ : state)
     {
-        AppSitBenchClock::time_point start = AppSitBenchClock::now();
+        AppSitTimer anchor;
         size_t read = 0;
         for (size_t i = 0; i < list.size(); ++i)
         {
             qln::PtrRef<qln::ug::Situation> situation = new qln::ug::Situation;
             read += qln::ug::SituationIo::readArchiveFile(situation.p(), appSitBenchFile(folder, i).c_str()) ? 1 : 0;
         }
-        const double anchorSeconds = appSitSecondsSince(start);
+        anchor.stop();
 
-        start = AppSitBenchClock::now();
+        AppSitTimer app;
         const std::vector<qln::PtrRef<qln::ug::Situation>> imported =
             qln::app::Situations::instance()->importSituations(archive.c_str());
-        const double appSeconds = appSitSecondsSince(start);
-        if (read != list.size() || imported.size() != list.size())
-            state.SkipWithError("a situation was not read");
-        pair.add(anchorSeconds, appSeconds);
-        state.SetIterationTime(appSeconds);
+        app.stop();
+        if (read != list.size() || imported.size() != list.size()) state.SkipWithError("a situation was not read");
+        pair.add(anchor, app);
+        state.SetIterationTime(app.wall);
     }
-    for (size_t i = 0; i < list.size(); ++i)
-        std::remove(appSitBenchFile(folder, i).c_str());
+    for (size_t i = 0; i < list.size(); ++i) std::remove(appSitBenchFile(folder, i).c_str());
     pair.report(state);
 }
 
@@ -234,35 +263,32 @@ void BM_AppAddHistoryCurve(benchmark::State& state)
     hit.setGeometryIndex(0);
     hit.setNodeIndex(13);
     const std::vector<qln::ug::StateInfo> states = model->dataSource()->directory()->stateInfos();
-    if (states.size() != 1000)
-        state.SkipWithError("not 1,000 states");
+    if (states.size() != 1000) state.SkipWithError("not 1,000 states");
     AppSitPair pair;
     for (auto _ : state)
     {
         // The anchor: the queries alone, one per state, and the values.
-        AppSitBenchClock::time_point start = AppSitBenchClock::now();
+        AppSitTimer anchor;
         qln::ug::ResultsQuery query(model->dataSource());
         const std::vector<qln::ug::ResultsQueryItem> items = {qln::ug::ResultsQueryItem(0, 13)};
         std::vector<qln::ug::ResultsQueryResult> results;
         std::vector<double> xs, ys;
         for (const qln::ug::StateInfo& info : states)
         {
-            if (!query.scalars(1, info.id(), 0, &items, &results) || results.empty())
-                continue;
+            if (!query.scalars(1, info.id(), 0, &items, &results) || results.empty()) continue;
             xs.push_back(info.referenceValue());
             ys.push_back(results.front().averageSubItemScalar());
         }
-        const double anchorSeconds = appSitSecondsSince(start);
+        anchor.stop();
         benchmark::DoNotOptimize(ys.data());
 
-        start = AppSitBenchClock::now();
+        AppSitTimer app;
         const qln::plt::Curve* curve = plots->addHistoryCurve(0, hit, model, 1);
-        const double appSeconds = appSitSecondsSince(start);
-        if (!curve || ys.size() != states.size())
-            state.SkipWithError("no curve of every state");
+        app.stop();
+        if (!curve || ys.size() != states.size()) state.SkipWithError("no curve of every state");
         plot->removeAllCurves();
-        pair.add(anchorSeconds, appSeconds);
-        state.SetIterationTime(appSeconds);
+        pair.add(anchor, app);
+        state.SetIterationTime(app.wall);
     }
     pair.report(state);
     plots->removeAll();
