@@ -17,6 +17,8 @@
 #include "Database/KRODataSetInfo.h"
 #include "Database/KRODataStateInfo.h"
 
+#include <cfloat>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -44,12 +46,16 @@ StateInfo ugDirStateInfoFrom(const KRDataStateInfo& krStateInfo)
                      ugDirReferenceType(krStateInfo.GetReferenceType()), krStateInfo.GetReferenceValue());
 }
 
-// Name, reference type and the reference value kept at float precision.
+// Name, reference type and the reference value kept at float precision. A
+// value past the float range has no float (converting it is undefined, and
+// gave infinity): it is kept as it is, so the undefined value, the largest
+// double, still says "no reference value" when read back.
 void ugDirWriteStateInfo(KRDataStateInfo* krStateInfo, const StateInfo& info)
 {
     krStateInfo->SetName(Convert::toKRString(info.name()));
     krStateInfo->SetReferenceType(ugDirKRReferenceType(info.referenceType()));
-    krStateInfo->SetReferenceValue(static_cast<double>(static_cast<float>(info.referenceValue())));
+    const double value = info.referenceValue();
+    krStateInfo->SetReferenceValue(std::fabs(value) <= FLT_MAX ? static_cast<double>(static_cast<float>(value)) : value);
 }
 
 // The entry of an engine info array with the given id (found as the array's

@@ -534,6 +534,46 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     return true;
 }
 
+namespace {
+
+bool ZipKitWriteToFile(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t)
+{
+    return static_cast<CZipFile*>(pContext)->Write(pPiece, uBytes);
+}
+
+// A name that stays inside the folder it is joined to.
+bool ZipKitIsPlainFileName(const std::string& sName)
+{
+    return !sName.empty() && sName != "." && sName != ".." && sName.find('/') == std::string::npos &&
+           sName.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+bool CZipArchive::ExtractFile(int iIndex, const std::string& sFolder, const std::string& sNewName, size_t uBufSize)
+{
+    CZipFileHeader header;
+    if (!ZipKitIsPlainFileName(sNewName) || !GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    CZipFile file;
+    if (!file.Open(sFolder.empty() ? sNewName : sFolder + "/" + sNewName, CZipFile::modeWriteCreate)) return false;
+    bool bExtracted = false;
+    try
+    {
+        bExtracted = ExtractFileTo(iIndex, uBufSize, ZipKitWriteToFile, &file);
+    }
+    catch (const CZipException&)
+    {
+        file.Discard();
+        throw;
+    }
+    if (!bExtracted)
+    {
+        file.Discard();
+        return false;
+    }
+    return file.Close();
+}
+
 // The pieces of one extraction: the archive's buffer, the CRC of what went
 // through it and the sink it goes to.
 class CZipKitPieces

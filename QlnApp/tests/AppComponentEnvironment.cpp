@@ -1,9 +1,12 @@
-// Models update only once the grid component is initialized: this
-// executable initializes it before its first test, keeping the assertion
-// action the tests run under. The application component itself is left
-// alone here; its life cycle is one test of its own.
+// Models update only once the grid component is initialized, and plots
+// take curves only once the 2D plot component is: this executable
+// initializes both before its first test, keeping the assertion action the
+// tests run under. The application component itself is left alone here;
+// its life cycle is one test of its own.
 
 #include "qlnUgUnstructGridComponent.h"
+
+#include "qlnPltPlot2dComponent.h"
 
 #include "qlnInstance.h"
 
@@ -21,6 +24,7 @@ public:
         const zvl::Assert::FailedAction action = zvl::Assert::failedAssertAction();
         static qln::Instance instance{qln::InitializationOptions(), qln::Instance::CURRENT_VERSION};
         ASSERT_TRUE(qln::ug::UnstructGridComponent::initialize(&instance));
+        ASSERT_TRUE(qln::plt::Plot2dComponent::initialize(&instance));
         zvl::Assert::setFailedAssertAction(action);
     }
 };

@@ -30,6 +30,9 @@
 
 namespace apptest {
 
+// The layer's logger.
+const char* const APP_LOGGER = "qln.comp.app";
+
 inline void resetFacades()
 {
     qln::app::Models::instance()->closeAll();

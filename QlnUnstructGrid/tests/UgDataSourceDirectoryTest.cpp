@@ -21,6 +21,7 @@
 
 #include "qlnPtrRef.h"
 
+#include <cfloat>
 #include <map>
 #include <utility>
 
@@ -398,6 +399,13 @@ TEST(UgDataSourceDirectory, ReferenceTypesAndValuesRoundTrip)
         {StateInfo::FREQUENCY, 0.5, 0.5},
         {StateInfo::LOAD_CASE, 1.0 / 3.0, static_cast<double>(1.0f / 3.0f)},
         {StateInfo::NO_REFERENCE, 1e10, 1e10},
+        // Mended: values past the float range (the undefined value among
+        // them) came back as infinity; they are kept. The range's ends
+        // still read as floats.
+        {StateInfo::NO_REFERENCE, DBL_MAX, DBL_MAX},
+        {StateInfo::TIME, -1e300, -1e300},
+        {StateInfo::TIME, FLT_MAX, static_cast<double>(FLT_MAX)},
+        {StateInfo::TIME, -static_cast<double>(FLT_MAX), -static_cast<double>(FLT_MAX)},
     };
     int id = 1;
     for (const auto& c : cases)

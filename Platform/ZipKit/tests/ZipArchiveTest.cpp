@@ -761,3 +761,125 @@ TEST(ZipArchiveTest, SinkTakesEveryPieceInOrder)
         archive.Close();
     }
 }
+
+namespace {
+
+std::string ZipFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Files of the folder whose names begin with the prefix.
+size_t ZipFilesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        n += entry.path().filename().string().compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+// An entry goes to a file of a name the caller chooses, in a folder; its
+// stored path is not used, and the target is replaced whole (a link at it
+// too).
+TEST(ZipArchiveTest, ExtractsEntryIntoFolderUnderNewName)
+{
+    std::string big;
+    for (int i = 0; i < 300000; ++i) big += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    const std::string folder = ZipTestPath("extract-named");
+    std::filesystem::create_directories(folder);
+    const std::string path = ZipTestPath("extract-named.zip");
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "deep/inside/big.bin", big, 6));
+    ASSERT_TRUE(ZipAddText(archive, "empty", ""));
+    ASSERT_TRUE(ZipAddText(archive, "../escape", "stays in"));
+    archive.Close();
+
+    const std::string target = folder + "/renamed.sitx";
+    ASSERT_TRUE(CZipFile::WriteWhole(target, "older and longer than nothing", 29));
+    const std::string linked = ZipTestPath("extract-link-target.txt");
+    ASSERT_TRUE(CZipFile::WriteWhole(linked, "precious", 8));
+    std::filesystem::create_symlink(linked, folder + "/link.sitx");
+
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    ASSERT_TRUE(archive.ExtractFile(0, folder, "renamed.sitx", 4096));
+    EXPECT_EQ(ZipFileText(target), big);
+    ASSERT_TRUE(archive.ExtractFile(1, folder, "renamed.sitx", 65536));
+    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+    ASSERT_TRUE(archive.ExtractFile(2, folder, "link.sitx", 65536));
+    EXPECT_EQ(ZipFileText(folder + "/link.sitx"), "stays in");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "/link.sitx"));
+    EXPECT_EQ(ZipFileText(linked), "precious");
+    EXPECT_FALSE(std::filesystem::exists(ZipTestPath("escape")));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/deep"));
+    archive.Close();
+}
+
+TEST(ZipArchiveTest, NamedExtractionRefusals)
+{
+    const std::string folder = ZipTestPath("extract-refused");
+    std::filesystem::create_directories(folder);
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "entry", "entry bytes"));
+    archive.Close();
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
+    const struct
+    {
+        int iIndex;
+        std::string sFolder;
+        std::string sName;
+    } cases[] = {
+        {-1, folder, "out"}, {1, folder, "out"}, {0, folder, ""}, {0, folder, "."}, {0, folder, ".."},
+        {0, folder, "sub/out"}, {0, folder, std::string("o\0t", 3)}, {0, folder + "/missing", "out"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(archive.ExtractFile(c.iIndex, c.sFolder, c.sName, 65536)) << c.iIndex << " " << c.sFolder << " " << c.sName;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    // The boundary that works: the last entry, a name of one character.
+    EXPECT_TRUE(archive.ExtractFile(0, folder, "o", 65536));
+    EXPECT_EQ(ZipFileText(folder + "/o"), "entry bytes");
+    archive.Close();
+}
+
+// A damaged entry throws as the extraction into memory does, and leaves the
+// target as it was with nothing beside it.
+TEST(ZipArchiveTest, DamagedEntryLeavesNamedTargetAsItWas)
+{
+    const std::string folder = ZipTestPath("extract-damaged");
+    std::filesystem::create_directories(folder);
+    CZipMemFile mem;
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(mem, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "x.txt", std::string(1000, 'a') + "marker" + std::string(1000, 'b'), 1));
+    archive.Close();
+    std::string bytes(reinterpret_cast<const char*>(mem.GetData()), mem.GetLength());
+    bytes[14] ^= 0x01;
+    const size_t uCentral = bytes.find("PK\x01\x02");
+    ASSERT_NE(uCentral, std::string::npos);
+    bytes[uCentral + 16] ^= 0x01;
+    CZipMemFile damaged;
+    damaged.Write(bytes.data(), bytes.size());
+    ASSERT_TRUE(CZipFile::WriteWhole(folder + "/kept.txt", "kept", 4));
+    ASSERT_TRUE(archive.Open(damaged, CZipArchive::zipOpenReadOnly));
+    try
+    {
+        archive.ExtractFile(0, folder, "kept.txt", 65536);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CZipException& e)
+    {
+        EXPECT_EQ(e.GetErrorDescription(), "CRC error");
+    }
+    EXPECT_FALSE(archive.IsClosed());
+    archive.Close(true);
+    EXPECT_EQ(ZipFileText(folder + "/kept.txt"), "kept");
+    EXPECT_EQ(ZipFilesStartingWith(folder, "."), 0u);
+    EXPECT_EQ(ZipFilesStartingWith(folder, ""), 1u);
+}
+
+} // namespace
