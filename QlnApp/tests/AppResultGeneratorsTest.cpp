@@ -21,6 +21,7 @@
 #include "qlnUgElement.h"
 #include "qlnUgResultInfo.h"
 
+#include "qlnConstants.h"
 #include "qlnPtrRef.h"
 #include "qlnVector.h"
 
