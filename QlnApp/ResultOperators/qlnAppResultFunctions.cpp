@@ -1,8 +1,10 @@
 // The per-item formulas. Each runs once per item of every part of a state,
 // so each reads through the given pointers, writes through the output
-// pointer and allocates nothing; the component loops are short and plain.
-// The tensor formulas work on a tensor in automatic storage (six doubles,
-// no heap), so they hold no state between items and are re-entrant.
+// pointer and allocates nothing; the component loops are short and plain,
+// with a straight path for scalars. The tensor formulas set each item into
+// a working tensor of their own object, made once with it: no tensor is
+// constructed per item, and no state is shared between objects, so two
+// results never work on one tensor.
 
 #include "ResultOperators/qlnAppResultFunctions_p.h"
 
@@ -30,6 +32,12 @@ inline bool isUndefined(double value)
 template <class Op>
 void applyDefined(const double* a, double* out, unsigned long n, Op op)
 {
+    // Scalars are the common case: one straight path without the loop.
+    if (n == 1)
+    {
+        out[0] = isUndefined(a[0]) ? kFunctionUndefined : op(a[0]);
+        return;
+    }
     for (unsigned long i = 0; i < n; ++i) out[i] = isUndefined(a[i]) ? kFunctionUndefined : op(a[i]);
 }
 
@@ -37,6 +45,11 @@ void applyDefined(const double* a, double* out, unsigned long n, Op op)
 template <class Op>
 void combineDefined(const double* a, const double* b, double* out, unsigned long n, Op op)
 {
+    if (n == 1)
+    {
+        out[0] = isUndefined(a[0]) || isUndefined(b[0]) ? kFunctionUndefined : op(a[0], b[0]);
+        return;
+    }
     for (unsigned long i = 0; i < n; ++i)
         out[i] = isUndefined(a[i]) || isUndefined(b[i]) ? kFunctionUndefined : op(a[i], b[i]);
 }
@@ -285,17 +298,16 @@ bool MaxFunction::computeItem(const std::vector<const double*>& inputs, double* 
 bool VonMisesFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
     if (inputs.size() != 1) return false;
-    qln::SymmetricTensor tensor;
-    setTensor(tensor, inputs[0]);
-    output[0] = tensor.vonMises();
+    setTensor(m_tensor, inputs[0]);
+    output[0] = m_tensor.vonMises();
     return true;
 }
 
 bool PrincipalsFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
     if (outputDimension() != (m_vector ? 3u : 1u) || inputs.size() != 1 || m_principalIndex > 2) return false;
-    qln::SymmetricTensor tensor;
-    setTensor(tensor, inputs[0]);
+    const qln::SymmetricTensor& tensor = m_tensor;
+    setTensor(m_tensor, inputs[0]);
     if (m_vector)
     {
         const qln::Vec3d v = m_principalIndex == 0   ? tensor.firstPrincipalVector()

@@ -22,6 +22,8 @@
 
 #include "qlnUgCustomResultFunction.h"
 
+#include "qlnSymmetricTensor.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -226,12 +228,17 @@ private:
     unsigned long m_componentCount;
 };
 
-// Six tensor components (XX, YY, ZZ, XY, YZ, ZX) in, one value out.
+// Six tensor components (XX, YY, ZZ, XY, YZ, ZX) in, one value out. Each
+// object sets every item into its own working tensor rather than making one
+// per item.
 class VonMisesFunction : public qln::ug::CustomResultFunction
 {
 public:
     ~VonMisesFunction() override;
     [[nodiscard]] bool computeItem(const std::vector<const double*>& inputs, double* output) override;
+
+private:
+    qln::SymmetricTensor m_tensor;
 };
 
 // Principal index 0, 1, 2 (largest value first): with the vector flag the
@@ -246,6 +253,7 @@ public:
 private:
     bool m_vector;
     unsigned long m_principalIndex;
+    qln::SymmetricTensor m_tensor;
 };
 
 } // namespace app

@@ -78,20 +78,19 @@ struct NodeLists
     }
 };
 
-// One element's mean over its node list (Dim components per item, 0 for a
-// count known only at run time).
+// Each element's mean over its node list (Dim components per item). The
+// sums are kept in registers: the output may not be read back per entry.
 template <size_t Dim>
-void averageNodesToElements(const NodeLists& lists, const double* in, size_t inCount, size_t dimension, double* out,
-                            size_t outCount)
+void averageNodesToElements(const NodeLists& lists, const double* in, size_t inCount, double* out, size_t outCount)
 {
-    const size_t dim = Dim ? Dim : dimension;
     const size_t computed = std::min(outCount, lists.elementCount);
     for (size_t e = 0; e < computed; ++e)
     {
-        double* o = out + e * dim;
+        double* o = out + e * Dim;
         size_t begin = 0, end = 0;
         bool defined = lists.range(e, &begin, &end);
-        for (size_t c = 0; c < dim; ++c) o[c] = 0.0;
+        double sum[Dim];
+        for (size_t c = 0; c < Dim; ++c) sum[c] = 0.0;
         for (size_t k = begin; defined && k < end; ++k)
         {
             const size_t node = static_cast<unsigned int>(lists.nodes[k]);
@@ -100,26 +99,21 @@ void averageNodesToElements(const NodeLists& lists, const double* in, size_t inC
                 defined = false;
                 break;
             }
-            const double* v = in + node * dim;
-            for (size_t c = 0; c < dim; ++c) o[c] += v[c];
-        }
-        if (!defined)
-        {
-            for (size_t c = 0; c < dim; ++c) o[c] = kGeneratorUndefined;
-            continue;
+            const double* v = in + node * Dim;
+            for (size_t c = 0; c < Dim; ++c) sum[c] += v[c];
         }
         const double n = static_cast<double>(end - begin);
-        for (size_t c = 0; c < dim; ++c) o[c] /= n;
+        for (size_t c = 0; c < Dim; ++c) o[c] = defined ? sum[c] / n : kGeneratorUndefined;
     }
     // Elements the connectivity does not hold have no node list.
-    std::fill(out + computed * dim, out + outCount * dim, kGeneratorUndefined);
+    std::fill(out + computed * Dim, out + outCount * Dim, kGeneratorUndefined);
 }
 
 template <size_t Dim>
-void averageElementsToNodes(const NodeLists& lists, const double* in, size_t inCount, size_t dimension, double* out,
-                            size_t nodeCount, std::vector<double>& counters)
+void averageElementsToNodes(const NodeLists& lists, const double* in, size_t inCount, double* out, size_t nodeCount,
+                            std::vector<double>& counters)
 {
-    const size_t dim = Dim ? Dim : dimension;
+    const size_t dim = Dim;
     counters.assign(nodeCount, 0.0);
     std::fill(out, out + nodeCount * dim, 0.0);
     const size_t elements = std::min(inCount, lists.elementCount);
@@ -155,18 +149,24 @@ struct ValueStatistics
     double sum = 0.0;
     size_t count = 0;
 
-    void take(const double* values, size_t n)
+    // Kept out of line: inlined into the walk, the compiler left the sum in
+    // memory, which made the pass several times slower.
+    [[gnu::noinline]] void take(const double* values, size_t n)
     {
         double lo = minimum, hi = maximum, s = sum;
         size_t taken = count;
+        // Without branches: an undefined value leaves the figures as they
+        // are (adding 0.0 to a sum that starts at 0.0 changes nothing).
         for (size_t i = 0; i < n; ++i)
         {
             const double v = values[i];
-            if (v == kGeneratorUndefined) continue;
-            lo = lo < v ? lo : v;
-            hi = v < hi ? hi : v;
-            s += v;
-            ++taken;
+            const bool take = v != kGeneratorUndefined;
+            const double lower = lo < v ? lo : v;
+            const double upper = v < hi ? hi : v;
+            lo = take ? lower : lo;
+            hi = take ? upper : hi;
+            s += take ? v : 0.0;
+            taken += take ? 1 : 0;
         }
         minimum = lo;
         maximum = hi;
@@ -280,13 +280,13 @@ bool NodeToElementResultGenerator::generate(const qln::ug::DataSource* dataSourc
         const NodeLists lists(part);
         const double* values = in.valuePointers[0];
         const size_t inCount = in.counts[0];
+        // The output has the argument's kind: 1, 3 or 6 components.
         switch (out.dimension)
         {
-            case 1: averageNodesToElements<1>(lists, values, inCount, 1, out.valuePointer, out.count); break;
-            case 3: averageNodesToElements<3>(lists, values, inCount, 3, out.valuePointer, out.count); break;
-            default:
-                averageNodesToElements<0>(lists, values, inCount, out.dimension, out.valuePointer, out.count);
-                break;
+            case 1: averageNodesToElements<1>(lists, values, inCount, out.valuePointer, out.count); break;
+            case 3: averageNodesToElements<3>(lists, values, inCount, out.valuePointer, out.count); break;
+            case 6: averageNodesToElements<6>(lists, values, inCount, out.valuePointer, out.count); break;
+            default: break;
         }
     };
     return WholeResultWalk::parts(*this, result, arguments, state, true, true, elementCount, pass);
@@ -318,12 +318,10 @@ bool ElementToNodeResultGenerator::generate(const qln::ug::DataSource* dataSourc
         const size_t inCount = in.counts[0];
         switch (out.dimension)
         {
-            case 1: averageElementsToNodes<1>(lists, values, inCount, 1, out.valuePointer, out.count, counters); break;
-            case 3: averageElementsToNodes<3>(lists, values, inCount, 3, out.valuePointer, out.count, counters); break;
-            default:
-                averageElementsToNodes<0>(lists, values, inCount, out.dimension, out.valuePointer, out.count,
-                                          counters);
-                break;
+            case 1: averageElementsToNodes<1>(lists, values, inCount, out.valuePointer, out.count, counters); break;
+            case 3: averageElementsToNodes<3>(lists, values, inCount, out.valuePointer, out.count, counters); break;
+            case 6: averageElementsToNodes<6>(lists, values, inCount, out.valuePointer, out.count, counters); break;
+            default: break;
         }
     };
     return WholeResultWalk::parts(*this, result, arguments, state, true, true, nodeCount, pass);

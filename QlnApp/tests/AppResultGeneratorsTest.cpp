@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -298,6 +299,30 @@ TEST(AppResultGenerators, MinimumMaximumAndAverageOverTheWholeState)
         ASSERT_TRUE(f.run(new MinMaxAvgValueResultGenerator(1, operation, false), SCALAR, PER_ELEMENT, PER_ELEMENT));
         EXPECT_EQ(std::vector<double>(2, noValue[operation]), f.scalarValues(0, 0)) << operation;
         EXPECT_EQ(std::vector<double>(1, noValue[operation]), f.scalarValues(1, 0)) << operation;
+    }
+}
+
+// A NaN is a value: it becomes the running minimum and maximum, and the
+// next value replaces it, since no comparison with it holds.
+TEST(AppResultGenerators, ANanIsTakenAndReplacedByTheNextValue)
+{
+    using namespace gentest;
+    const double NaN = std::nan("");
+    for (int operation = 0; operation < 3; ++operation)
+    {
+        Fixture f(Shape{{{3, {}}, {2, {}}}});
+        f.addScalar(0, kArgumentId, PER_NODE, {{3, NaN, 5}, {-1, NaN}});
+        ASSERT_TRUE(f.run(new MinMaxAvgValueResultGenerator(1, operation, true), SCALAR, PER_NODE, PER_NODE));
+        const std::vector<double> part0 = f.scalarValues(0, 0), part1 = f.scalarValues(0, 1);
+        ASSERT_EQ(3u, part0.size());
+        ASSERT_EQ(2u, part1.size());
+        if (operation == MinMaxAvgValueResultGenerator::AVERAGE)
+        {
+            EXPECT_TRUE(std::isnan(part0[0]) && std::isnan(part1[0]));
+            continue;
+        }
+        EXPECT_EQ(5.0, part0[0]) << operation;
+        EXPECT_TRUE(std::isnan(part1[0])) << operation << ": a NaN last stays";
     }
 }
 
