@@ -12,10 +12,15 @@
 #include "qlnAppModels.h"
 
 #include "qlnUgCheck_p.h"
+#include "qlnUgCustomResultFunction.h"
 #include "qlnUgCustomResultGenerator.h"
+#include "qlnUgResultInfo.h"
 #include "qlnUgUnstructGridModel.h"
 
 #include "qlnPtrRef.h"
+#include "qlnStr.h"
+
+#include <vector>
 
 using qln::ug::ResultInfo;
 

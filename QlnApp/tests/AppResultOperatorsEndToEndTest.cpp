@@ -7,6 +7,12 @@
 
 #include "AppTestSupport.h"
 
+#include "../../LibUnstructGrid/tests/KRF/KRFBlockTestSupport.h"
+#include "../../LibUnstructGrid/tests/KRFInterface/KRFModelFileSupport.h"
+#include "../../LibUnstructGrid/tests/KRFInterface/KRFResultsTestSupport.h"
+#include "../../LibUnstructKRFx/tests/KRFxInterface/KRFxModelArchiveSupport.h"
+#include "../../QlnUnstructGrid/tests/UgTestSupport.h"
+
 #include "qlnAppMathFunctionCallBack.h"
 #include "qlnAppModels.h"
 #include "qlnAppParts.h"

@@ -10,6 +10,8 @@
 #include "AppMemoryModel.h"
 #include "AppTestSupport.h"
 
+#include "../../QlnUnstructGrid/tests/UgTestSupport.h"
+
 #include "ResultOperators/qlnAppResultFunctions_p.h"
 #include "ResultOperators/qlnAppResultGenerators_p.h"
 #include "qlnAppMathFunctionCallBack.h"
@@ -28,7 +30,7 @@
 #include "qlnUgDataPartSymmetricTensor.h"
 #include "qlnUgDataPartVector.h"
 #include "qlnUgDataSource.h"
-#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceMemory.h"
 #include "qlnUgUnstructGridModel.h"
 
 #include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
@@ -39,7 +41,6 @@
 #include "qlnSymmetricTensor.h"
 #include "qlnVector.h"
 
-#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -70,8 +71,6 @@ protected:
 } // namespace
 
 namespace optest {
-
-const double U = DBL_MAX;
 
 const ResultInfo kScalarA(qln::ug::SCALAR, 1, "A", qln::ug::PER_NODE);
 const ResultInfo kScalarB(qln::ug::SCALAR, 2, "B", qln::ug::PER_NODE);
