@@ -47,7 +47,9 @@ void combineDefined(const double* a, const double* b, double* out, unsigned long
 {
     if (n == 1)
     {
-        out[0] = isUndefined(a[0]) || isUndefined(b[0]) ? kFunctionUndefined : op(a[0], b[0]);
+        // Both tests at once, without a branch between them.
+        const double x = a[0], y = b[0];
+        out[0] = (isUndefined(x) | isUndefined(y)) ? kFunctionUndefined : op(x, y);
         return;
     }
     for (unsigned long i = 0; i < n; ++i)

@@ -199,6 +199,25 @@ TEST(AppResultGenerators, NodeToElementAveragesEachNodeListEntry)
     EXPECT_EQ((std::vector<double>{3.0, 1.0, 5.0}), v.vectorValues(0, 0));
 }
 
+// A state computed again (other values, the output parts already sized)
+// gets the new values and their range.
+TEST(AppResultGenerators, AGenerationAgainWritesOverTheOutput)
+{
+    using namespace gentest;
+    Fixture f(Shape{{{4, {{0, 1, 2, 3}, {0, 1}}}}});
+    f.addScalar(0, kArgumentId, PER_NODE, {{1, 2, 3, 6}});
+    ASSERT_TRUE(f.run(new NodeToElementResultGenerator(1), SCALAR, PER_NODE, PER_ELEMENT));
+    EXPECT_EQ((std::vector<double>{3.0, 1.5}), f.scalarValues(0, 0));
+    DataResultGroup* group = f.group(0);
+    group->scalar(group->scalarIndex(kArgumentId))->part(0)->setValues(std::vector<double>{-4, 0, 4, 8});
+    ASSERT_TRUE(f.run(new NodeToElementResultGenerator(1), SCALAR, PER_NODE, PER_ELEMENT));
+    EXPECT_EQ((std::vector<double>{2.0, -2.0}), f.scalarValues(0, 0));
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(f.scalarOut(0, 0)->valueRange(&lo, &hi));
+    EXPECT_EQ(-2.0, lo);
+    EXPECT_EQ(2.0, hi);
+}
+
 TEST(AppResultGenerators, ElementToNodeAveragesWithinTheNodesOwnPart)
 {
     using namespace gentest;
