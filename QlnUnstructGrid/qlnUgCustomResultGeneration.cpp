@@ -75,7 +75,9 @@ double* ugCustomOutputPart(TResult* result, size_t partIndex, size_t itemCount)
             result->m_pimpl->setPart(partIndex, made.p());
         part = made.p();
     }
-    part->resize(itemCount);
+    // A part of the right size is written over as it is: resizing it would
+    // recompute its cached range from the values about to be replaced.
+    if (part->count() != itemCount) part->resize(itemCount);
     if (part->count() != itemCount) return nullptr;
     return part->rawValuePointer();
 }

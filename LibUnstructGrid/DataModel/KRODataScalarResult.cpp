@@ -27,6 +27,9 @@ const double kScalarFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT
 // more than the face holds: room for any face.
 constexpr int kFaceBufferSize = 256;
 
+// The figures are tracked in a local record and stored once: updated
+// through the pointer, every value would write them back to memory, since
+// the record might alias the values.
 void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
 {
     pMinMax->Reset();
@@ -34,9 +37,11 @@ void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
         return;
     const double* pfValues = pafValues->GetDataPtr();
     const int iNumValues = pafValues->GetNumItems();
+    KRRealMinMax minMax;
     for (int i = 0; i < iNumValues; ++i)
         if (!KRIsUndefined(pfValues[i]))
-            pMinMax->Update(pfValues[i], i, false);
+            minMax.Update(pfValues[i], i, false);
+    *pMinMax = minMax;
 }
 
 } // namespace
