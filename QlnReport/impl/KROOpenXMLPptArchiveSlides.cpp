@@ -320,33 +320,40 @@ bool KROpenXMLPresentation::IsControlInSlide(const KRString& sSlidePath, const K
 
 namespace {
 
-// The r:id of every fallback control of the slide part.
-void SlidesControlIds(XBZipArchive& archive, const KRString& sSlidePath, std::vector<std::wstring>& aIds)
+// The r:id of every fallback control of the slide part; false when the part
+// cannot be read.
+bool SlidesControlIds(XBZipArchive& archive, const KRString& sSlidePath, std::vector<std::wstring>& aIds)
 {
     KRXmlDocument doc;
-    if (!archive.ReadXmlFile(sSlidePath, &doc)) return;
+    if (!archive.ReadXmlFile(sSlidePath, &doc)) return false;
     KRXmlElement* pRoot = doc.GetRootElement(KRString(L"p:sld"));
     KRXmlElement* pControls = oxml::FirstChild(oxml::FirstChild(pRoot, L"p:cSld"), L"p:controls");
-    if (!pControls) return;
+    if (!pControls) return true;
     for (KRXmlElement* p = pControls->GetSubChildElement(pControls, KRString(L"mc:AlternateContent")); p;
          p = p->GetNextSiblingElement(KRString(L"mc:AlternateContent")))
     {
         const KRXmlElement* pControl = p->GetFirstChildFromPath(KRString(L"mc:Fallback/p:control"));
         if (pControl) aIds.emplace_back(~oxml::Attribute(pControl, L"r:id"));
     }
+    return true;
 }
 
 } // namespace
 
 bool KROpenXMLPresentation::RemoveUnreferredActiveX()
 {
-    if (!CreateSlideContentList()) return false;
+    // The list is rebuilt for the callers; its answer does not decide, so a
+    // package whose slides hold no tag any more (a report whose generic
+    // slides got no copy) is cleaned up too, and its content types lose the
+    // removed slides.
+    (void)CreateSlideContentList();
     // Every slide part counts, tagged or not: the control ids some slide
-    // uses, read once per slide.
+    // uses, read once per slide. A slide that cannot be read stops the
+    // clean-up, since the controls it uses are not known.
     const KRStringArray asSlides = SlideFiles();
     std::vector<std::wstring> aUsedIds;
     for (int i = 0; i < asSlides.GetNumItems(); ++i)
-        SlidesControlIds(*this, m_sSlidesFolder + asSlides.Get(i), aUsedIds);
+        if (!SlidesControlIds(*this, m_sSlidesFolder + asSlides.Get(i), aUsedIds)) return false;
     SlidesSortUnique(aUsedIds);
     // A part stays while a used relationship of any slide names it, so that
     // a part shared by two slides is not lost with the unused one.

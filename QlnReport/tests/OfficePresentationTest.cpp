@@ -183,6 +183,29 @@ TEST_F(OfficePresentation, DuplicatesAGenericSlideWithItsOwnParts)
     finish("duplicated.pptx");
 }
 
+// A package whose slides hold no tag any more (every tagged slide removed)
+// is cleaned up as well: the removed slides lose their content types. A
+// slide part that cannot be read stops the clean-up before anything goes.
+TEST_F(OfficePresentation, CleanUpWithoutTaggedSlides)
+{
+    for (const char* pszId : {"rId2", "rId3", "rId5"})
+    {
+        KRString sId(pszId);
+        ASSERT_TRUE(m_ppt.RemoveSlide(sId)) << pszId;
+    }
+    EXPECT_EQ(0, m_ppt.GetSlideContentArray()->GetSize());
+    ASSERT_TRUE(m_ppt.RemoveUnusedFiles());
+    EXPECT_FALSE(contains(entry("[Content_Types].xml"), "/ppt/slides/slide1.xml"));
+    EXPECT_FALSE(has("ppt/activeX/activeX1.xml"));
+    finish("");
+
+    OfficePresentation::SetUp();
+    put("ppt/slides/slide3.xml", "<p:sld><p:cSld>");
+    ASSERT_FALSE(m_ppt.RemoveUnusedFiles());
+    EXPECT_TRUE(has("ppt/activeX/activeX1.xml"));
+    EXPECT_TRUE(has("ppt/drawings/vmlDrawing2.vml"));
+}
+
 // The copy took its name from the relationship ids and replaced a slide of
 // that name; it takes the next name no part bears.
 TEST_F(OfficePresentation, DuplicateTakesTheNextFreeSlideName)

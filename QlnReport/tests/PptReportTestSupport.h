@@ -17,6 +17,7 @@
 #include "qlnUgKRFxMemoryFile.h"
 
 #include "DataModel/KROImage.h"
+#include "Foundation/KROStringArray.h"
 #include "Foundation/KROUbyteArray.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxZipMemFile.h"
