@@ -246,7 +246,9 @@ bool ReportCreatorPowerPointPrivate::duplicateGenericSlide(KROpenXMLPresentation
         if (eOutcome == PPT_GENERIC_SKIP) continue;
 
         KRString sCopy;
-        if (!presentation.DuplicateSlide(sSlide, sCopy)) return false;
+        // The list gains the copy alone: slides are found by their file
+        // names here, so the other entries need not be read again.
+        if (!presentation.DuplicateSlide(sSlide, sCopy, false)) return false;
         const KRString sPath = !sPicture.IsEmpty() ? sPicture : sKrfx;
         if (eOutcome == PPT_GENERIC_RENAME)
         {

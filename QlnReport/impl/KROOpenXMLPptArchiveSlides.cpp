@@ -152,7 +152,7 @@ bool KROpenXMLPresentation::RemoveSlideFromPresentationDoc(KRString& sId)
 
 // --- duplication ---------------------------------------------------------------
 
-bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile)
+bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile, bool bRebuildList)
 {
     if (sSlideFile.IsEmpty()) return false;
     m_aNewSlides.Free();
@@ -202,7 +202,11 @@ bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString&
     const KRString sSourceId = GetIdOfTarget(m_sMainRelsPath, KRString(L"slides/") + sSlideFile);
     for (int i = 0; i < m_aNewSlides.GetNumItems(); ++i)
         (void)AddSlideToPresentationXml(m_aNewSlides.Get(i), sSourceId);
-    return CreateSlideContentList();
+    if (bRebuildList) return CreateSlideContentList();
+    std::unique_ptr<KRSlideContent> pCopy(ReadSlideContent(sNew, GetIdOfTarget(m_sMainRelsPath, KRString(L"slides/") + sNew)));
+    if (!pCopy) return false;
+    m_pSlideContentArray->Add(pCopy.release());
+    return true;
 }
 
 bool KROpenXMLPresentation::CopyAndUpdateOriginalDocuments(const KRString& sRelsPath)
@@ -520,18 +524,25 @@ bool KROpenXMLPresentation::CreateSlideContentList()
         const int iSep = sPath.Find(L'\\', -1, false);
         const int iDot = sPath.Find(L'.', -1, false);
         const KRString sFile = iDot > iSep ? sPath.Mid(iSep + 1, iDot - iSep - 1) : sPath.Mid(iSep + 1);
-        auto pContent = std::make_unique<KRSlideContent>();
-        pContent->SetSlideFilename(sFile);
         const auto itId = slideIds.find(std::wstring(~(KRString(L"slides/") + sFile)));
-        pContent->SetSlideRelId(itId != slideIds.end() ? itId->second : KRString());
-        pContent->SetSlideRelsPath(sRelsFolder + sm_szPathSeparator + sFile + L".rels");
-        KROpenXMLSlideDocument slide(false, this);
-        if (!ReadXmlFile(m_sSlidesFolder + sFile, &slide)) return false;
-        (void)slide.GetSlideTags(pContent.get());
+        std::unique_ptr<KRSlideContent> pContent(ReadSlideContent(sFile, itId != slideIds.end() ? itId->second : KRString()));
+        if (!pContent) return false;
         if (pContent->GetRefTags().GetNumItems() > 0 || pContent->GetSitTags().GetNumItems() > 0)
             m_pSlideContentArray->Add(pContent.release());
     }
     return m_pSlideContentArray->GetSize() > 0;
+}
+
+KRSlideContent* KROpenXMLPresentation::ReadSlideContent(const KRString& sSlideFile, const KRString& sRelId)
+{
+    auto pContent = std::make_unique<KRSlideContent>();
+    pContent->SetSlideFilename(sSlideFile);
+    pContent->SetSlideRelId(sRelId);
+    pContent->SetSlideRelsPath(m_sSlidesFolder + L"_rels" + sm_szPathSeparator + sSlideFile + L".rels");
+    KROpenXMLSlideDocument slide(false, this);
+    if (!ReadXmlFile(m_sSlidesFolder + sSlideFile, &slide)) return nullptr;
+    (void)slide.GetSlideTags(pContent.get());
+    return pContent.release();
 }
 
 // --- slide addressing ----------------------------------------------------------

@@ -183,6 +183,31 @@ TEST_F(OfficePresentation, DuplicatesAGenericSlideWithItsOwnParts)
     finish("duplicated.pptx");
 }
 
+// Without the rebuild the list gains the copy alone, read from its part;
+// the other entries stay as they were read until a rebuild.
+TEST_F(OfficePresentation, DuplicateWithoutRebuildAddsTheCopyAlone)
+{
+    ASSERT_TRUE(m_ppt.SetTextTag(KRString(L"SIT2_TEXT"), KRString(L"SIT9_TEXT"), KRString(L"slide3.xml")));
+    KRString sCopy;
+    ASSERT_TRUE(m_ppt.DuplicateSlide(KRString(L"slide2.xml"), sCopy, false));
+    EXPECT_EQ("slide6.xml", text(sCopy));
+    const KRSlideContentPtrArray& list = *m_ppt.GetSlideContentArray();
+    ASSERT_EQ(4, list.GetSize());
+    const KRSlideContent& copy = *list.GetAt(3);
+    EXPECT_EQ("slide6.xml", text(copy.GetSlideFilename()));
+    EXPECT_EQ("rId6", text(copy.GetSlideRelId()));
+    EXPECT_EQ("ppt\\slides\\_rels\\slide6.xml.rels", text(copy.GetSlideRelsPath()));
+    EXPECT_EQ("SIT_TITLE", text(copy.GetTitleTags()->Get(0)));
+    EXPECT_EQ("SIT_KRFX", text(copy.GetKRFxTags()->Get(0)));
+    EXPECT_EQ("SIT2_TEXT", text(list.GetAt(2)->GetTextTags()->Get(0)));
+
+    ASSERT_TRUE(m_ppt.DuplicateSlide(KRString(L"slide2.xml"), sCopy));
+    ASSERT_EQ(5, m_ppt.GetSlideContentArray()->GetSize());
+    EXPECT_NE(nullptr, m_ppt.GetSlideContentArray()->GetSlideByTag(KRString(L"SIT9_TEXT")));
+    EXPECT_EQ(nullptr, m_ppt.GetSlideContentArray()->GetSlideByTag(KRString(L"SIT2_TEXT")));
+    finish("");
+}
+
 // A package whose slides hold no tag any more (every tagged slide removed)
 // is cleaned up as well: the removed slides lose their content types. A
 // slide part that cannot be read stops the clean-up before anything goes.

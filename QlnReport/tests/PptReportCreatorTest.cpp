@@ -47,20 +47,6 @@ std::string PptReportTemplate(const std::string& name)
     return officetest::text(officetest::zipPackage("report-slides", name));
 }
 
-std::string PptModelBytes(const Snapshot& snapshot)
-{
-    const CZipMemFile* mem = snapshot.modelKRFx()->internal_krfxZipMemFile()->GetMemFile();
-    return std::string(reinterpret_cast<const char*>(mem->GetData()), mem->GetLength());
-}
-
-std::string PptFileURL(const std::string& activeX)
-{
-    const size_t at = activeX.find("ax:name=\"FileURL\" ax:value=\"");
-    if (at == std::string::npos) return "<none>";
-    const size_t value = at + 28;
-    return activeX.substr(value, activeX.find('"', value) - value);
-}
-
 // The slides of the filled report-slides in order, for a reference
 // repository of one picture.
 const std::vector<std::string> kFilledSlides = {
@@ -119,10 +105,10 @@ TEST(PptReportCreatorTest, FillsEveryKindOfTagOfTheTemplate)
     // and embedded; both controls show the embedded copy.
     EXPECT_EQ(ppttest::entriesBeginningWith(output, "ppt/krfxFiles/"),
               (std::vector<std::string>{"ppt/krfxFiles/krfx1.krfx", "ppt/krfxFiles/krfxReferenceIds.xml"}));
-    EXPECT_EQ(ppttest::entry(output, "ppt/krfxFiles/krfx1.krfx"), PptModelBytes(*repository->snapshot(1)));
+    EXPECT_EQ(ppttest::entry(output, "ppt/krfxFiles/krfx1.krfx"), ppttest::modelBytes(*repository->snapshot(1)));
     const std::vector<std::string> controls = ppttest::entriesBeginningWith(output, "ppt/activeX/");
     ASSERT_EQ(controls.size(), 2u);
-    for (const std::string& control : controls) EXPECT_EQ(PptFileURL(ppttest::entry(output, control)), "Embedded[krfx1]");
+    for (const std::string& control : controls) EXPECT_EQ(ppttest::fileURL(ppttest::entry(output, control)), "Embedded[krfx1]");
 
     // The chart's title is the table's title, as it is.
     EXPECT_TRUE(officetest::contains(ppttest::entry(output, "ppt/charts/chart1.xml"), "<a:t>Table</a:t>"));
@@ -170,14 +156,14 @@ TEST(PptReportCreatorTest, WithoutEmbeddingTheModelsLieBesideTheOutput)
                   {"report_REF_SIT2-1.krfx", reference->snapshot(1)}};
     for (const auto& model : models)
     {
-        EXPECT_EQ(htmltest::readFile(outDir + "/" + model.file), PptModelBytes(*model.snapshot)) << model.file;
+        EXPECT_EQ(htmltest::readFile(outDir + "/" + model.file), ppttest::modelBytes(*model.snapshot)) << model.file;
         EXPECT_TRUE(KRFxAccess::IsKRFxFile(KRString((outDir + "/" + model.file).c_str()))) << model.file;
     }
     // The controls name the files by their names alone (they lie in the
     // package's folder), and nothing is embedded.
     std::multiset<std::string> urls;
     for (const std::string& control : ppttest::entriesBeginningWith(output, "ppt/activeX/"))
-        urls.insert(PptFileURL(ppttest::entry(output, control)));
+        urls.insert(ppttest::fileURL(ppttest::entry(output, control)));
     EXPECT_EQ(urls, (std::multiset<std::string>{"report_REF_SIT1-1.krfx", "report_REF_SIT2-1.krfx",
                                                 "report_REF_SIT2-1.krfx", "report_SIT1-1.krfx",
                                                 "report_SIT2-1.krfx", "report_SIT2-1.krfx"}));
@@ -209,8 +195,8 @@ TEST(PptReportCreatorTest, TemporaryFilesNeverReplaceFilesThatAreThere)
     {
         const std::string output = dir + "/out" + std::to_string(round) + ".pptx";
         ASSERT_TRUE(creator.generate(Str(output))) << round;
-        EXPECT_EQ(ppttest::entry(output, "ppt/krfxFiles/krfx1.krfx"), PptModelBytes(*repository->snapshot(0))) << round;
-        EXPECT_EQ(ppttest::entry(output, "ppt/krfxFiles/krfx2.krfx"), PptModelBytes(*reference->snapshot(0))) << round;
+        EXPECT_EQ(ppttest::entry(output, "ppt/krfxFiles/krfx1.krfx"), ppttest::modelBytes(*repository->snapshot(0))) << round;
+        EXPECT_EQ(ppttest::entry(output, "ppt/krfxFiles/krfx2.krfx"), ppttest::modelBytes(*reference->snapshot(0))) << round;
         EXPECT_EQ(temporary.files(), (std::vector<std::string>{"Quillon_Report_Tmp_00000.jpg", "Quillon_Report_Tmp_16807.jpg",
                                                                "Quillon_Report_Tmp_1_1.krfx",
                                                                "Quillon_Report_Tmp_REF_1_1.krfx"}))

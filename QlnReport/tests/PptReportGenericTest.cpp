@@ -6,7 +6,6 @@
 
 #include "PptReportTestSupport.h"
 
-#include "qlnRepReportCreatorPowerPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@
 
 using qln::PtrRef;
 using qln::Str;
-using qln::rep::ReportCreatorPowerPoint;
 using qln::rep::Repository;
 using qln::rep::Snapshot;
 using ppttest::Kind;
@@ -24,63 +22,14 @@ using ppttest::Slide;
 
 namespace {
 
-struct PptGenericRun
-{
-    bool generated;
-    std::vector<std::string> log;
-    std::string output;
-};
-
-struct PptGenericSettings
-{
-    Repository* reference = nullptr;
-    bool use3dPlugin = true;
-    std::vector<unsigned int> generic;
-    bool genericSet = false;
-};
-
-PptGenericRun PptGenericGenerate(const std::string& name, const std::vector<Slide>& slides, Repository* repository,
-                                 const PptGenericSettings& settings = PptGenericSettings())
-{
-    ppttest::TemporaryFolder temporary(name);
-    const std::string dir = htmltest::freshDir(name);
-    const std::string templateFile = ppttest::writeTemplate(dir + "/t.pptx", slides);
-    ReportCreatorPowerPoint creator(repository, Str(templateFile));
-    creator.setReferenceRepository(settings.reference);
-    creator.setUse3dPlugin(settings.use3dPlugin);
-    if (settings.genericSet) creator.setGenericSnapshotIndices(settings.generic);
-    PptGenericRun run;
-    run.output = dir + "/out.pptx";
-    reptest::ReportLog log;
-    run.generated = creator.generate(Str(run.output));
-    run.log = log.messages();
-    EXPECT_EQ(temporary.files(), std::vector<std::string>{}) << name;
-    if (run.generated) officetest::checkPackage(KRString(run.output.c_str()));
-    return run;
-}
-
-std::string PptGenericFileURL(const std::string& activeX)
-{
-    const size_t at = activeX.find("ax:name=\"FileURL\" ax:value=\"");
-    if (at == std::string::npos) return "<none>";
-    return activeX.substr(at + 28, activeX.find('"', at + 28) - at - 28);
-}
-
-PtrRef<Repository> PptGenericPictures(int count)
-{
-    std::vector<PtrRef<Snapshot>> snapshots;
-    for (int i = 0; i < count; ++i) snapshots.push_back(htmltest::imageSnapshot("Picture " + std::to_string(i + 1)));
-    return htmltest::repository(snapshots);
-}
-
 TEST(PptReportGenericTest, CopiesStandWhereTheTemplateSlideWasInSnapshotOrder)
 {
     htmltest::initializeComponent();
-    PtrRef<Repository> repository = PptGenericPictures(5);
-    PptGenericSettings settings;
+    PtrRef<Repository> repository = ppttest::pictures(5);
+    ppttest::Settings settings;
     settings.generic = {2, 0};
     settings.genericSet = true;
-    const PptGenericRun run = PptGenericGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-order",
         {Slide{{Kind::Title, "Opening"}}, Slide{{Kind::Picture, "SIT_PICTURE"}}, Slide{{Kind::Title, "Closing"}}},
         repository.p(), settings);
@@ -102,7 +51,7 @@ TEST(PptReportGenericTest, SlidesAreCopiedForTheSnapshotsTheyCanShow)
     PtrRef<Repository> mixed = htmltest::repository({htmltest::imageSnapshot("Picture"),
                                                      ppttest::krfxModelSnapshot("Model", 4, 4, 1),
                                                      htmltest::tableSnapshot("Table", {{"x", "y"}})});
-    PtrRef<Repository> pictures = PptGenericPictures(2);
+    PtrRef<Repository> pictures = ppttest::pictures(2);
     PtrRef<Repository> models =
         htmltest::repository({ppttest::krfxModelSnapshot("M1", 4, 4, 1), ppttest::krfxModelSnapshot("M2", 4, 4, 2)});
     PtrRef<Repository> tables =
@@ -139,8 +88,8 @@ TEST(PptReportGenericTest, SlidesAreCopiedForTheSnapshotsTheyCanShow)
     };
     for (const auto& c : cases)
     {
-        const PptGenericRun run =
-            PptGenericGenerate("ppt-generic-kinds", {Slide{{Kind::Title, "Static"}}, c.slide}, c.repository);
+        const ppttest::Run run =
+            ppttest::generate("ppt-generic-kinds", {Slide{{Kind::Title, "Static"}}, c.slide}, c.repository);
         ASSERT_TRUE(run.generated) << c.what;
         EXPECT_EQ(run.log, std::vector<std::string>{}) << c.what;
         std::vector<std::string> expected = {"Static | Template title |"};
@@ -154,8 +103,8 @@ TEST(PptReportGenericTest, SlidesAreCopiedForTheSnapshotsTheyCanShow)
 TEST(PptReportGenericTest, EveryGenericSlideIsUnrolledOnce)
 {
     htmltest::initializeComponent();
-    PtrRef<Repository> repository = PptGenericPictures(2);
-    const PptGenericRun run = PptGenericGenerate(
+    PtrRef<Repository> repository = ppttest::pictures(2);
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-once",
         {Slide{{Kind::Title, "SIT_TITLE"}, {Kind::Text, "REF_SIT_TEXT"}}, Slide{{Kind::Title, "SIT_TITLE"}}},
         repository.p());
@@ -171,7 +120,7 @@ TEST(PptReportGenericTest, EveryGenericSlideIsUnrolledOnce)
 TEST(PptReportGenericTest, GenericPositionsAreTakenOnceInRepositoryOrder)
 {
     htmltest::initializeComponent();
-    PtrRef<Repository> repository = PptGenericPictures(3);
+    PtrRef<Repository> repository = ppttest::pictures(3);
     const struct
     {
         std::vector<unsigned int> generic;
@@ -183,10 +132,10 @@ TEST(PptReportGenericTest, GenericPositionsAreTakenOnceInRepositoryOrder)
     };
     for (const auto& c : cases)
     {
-        PptGenericSettings settings;
+        ppttest::Settings settings;
         settings.generic = c.generic;
         settings.genericSet = true;
-        const PptGenericRun run = PptGenericGenerate(
+        const ppttest::Run run = ppttest::generate(
             "ppt-generic-positions", {Slide{{Kind::Title, "Static"}}, Slide{{Kind::Title, "SIT_TITLE"}}}, repository.p(),
             settings);
         ASSERT_TRUE(run.generated);
@@ -202,11 +151,11 @@ TEST(PptReportGenericTest, GenericPositionsAreTakenOnceInRepositoryOrder)
 TEST(PptReportGenericTest, AShorterReferenceRepositoryNumbersTheReferenceTags)
 {
     htmltest::initializeComponent();
-    PtrRef<Repository> repository = PptGenericPictures(3);
+    PtrRef<Repository> repository = ppttest::pictures(3);
     PtrRef<Repository> reference = htmltest::repository({htmltest::imageSnapshot("Reference", 4, 4)});
-    PptGenericSettings settings;
+    ppttest::Settings settings;
     settings.reference = reference.p();
-    const PptGenericRun run = PptGenericGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-reference",
         {Slide{{Kind::Title, "SIT_TITLE"}, {Kind::Picture, "SIT_PICTURE"}, {Kind::Picture, "REF_SIT_PICTURE"},
                {Kind::Text, "REF_SIT_TITLE"}}},
@@ -226,9 +175,9 @@ TEST(PptReportGenericTest, WithoutThePluginModelsBecomeNumberedPictures)
     htmltest::initializeComponent();
     PtrRef<Repository> repository =
         htmltest::repository({ppttest::krfxModelSnapshot("M1", 4, 4, 1), ppttest::krfxModelSnapshot("M2", 8, 4, 2)});
-    PptGenericSettings settings;
+    ppttest::Settings settings;
     settings.use3dPlugin = false;
-    const PptGenericRun run = PptGenericGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-pictures", {Slide{{Kind::Title, "SIT_TITLE"}, {Kind::Control, "SIT_KRFX"}}}, repository.p(), settings);
     ASSERT_TRUE(run.generated);
     EXPECT_EQ(run.log, std::vector<std::string>{});
@@ -248,7 +197,7 @@ TEST(PptReportGenericTest, GenericFieldTagsTakeTheFieldValues)
     valued->setFieldValues({{Str("TIME"), Str("1.5 s")}, {Str("CASE"), Str("A")}});
     PtrRef<Snapshot> plain = htmltest::imageSnapshot("At $(TIME)");
     PtrRef<Repository> repository = htmltest::repository({valued, plain});
-    const PptGenericRun run = PptGenericGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-fields",
         {Slide{{Kind::Title, "SIT_TITLE"}, {Kind::Text, "SIT_$TIME"}, {Kind::Text, "SIT_$OTHER"}}}, repository.p());
     ASSERT_TRUE(run.generated);
@@ -264,9 +213,9 @@ TEST(PptReportGenericTest, StaticAndGenericTagsOfANumberShareTheModel)
     htmltest::initializeComponent();
     PtrRef<Repository> repository = htmltest::repository({ppttest::krfxModelSnapshot("Main", 4, 4, 1)});
     PtrRef<Repository> reference = htmltest::repository({ppttest::krfxModelSnapshot("Reference", 4, 4, 2)});
-    PptGenericSettings settings;
+    ppttest::Settings settings;
     settings.reference = reference.p();
-    const PptGenericRun run = PptGenericGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-shared",
         {Slide{{Kind::Control, "SIT1_KRFX"}},
          Slide{{Kind::Title, "SIT_TITLE"}, {Kind::Control, "SIT_KRFX"}, {Kind::Control, "REF_SIT_KRFX"}}},
@@ -280,7 +229,7 @@ TEST(PptReportGenericTest, StaticAndGenericTagsOfANumberShareTheModel)
                                         "ppt/krfxFiles/krfxReferenceIds.xml"}));
     std::multiset<std::string> urls;
     for (const std::string& control : ppttest::entriesBeginningWith(run.output, "ppt/activeX/"))
-        urls.insert(PptGenericFileURL(ppttest::entry(run.output, control)));
+        urls.insert(ppttest::fileURL(ppttest::entry(run.output, control)));
     EXPECT_EQ(urls, (std::multiset<std::string>{"Embedded[krfx1]", "Embedded[krfx1]", "Embedded[krfx2]"}));
 }
 
@@ -291,9 +240,9 @@ TEST(PptReportGenericTest, AReferenceTableForAModelControlEndsTheReport)
     htmltest::initializeComponent();
     PtrRef<Repository> repository = htmltest::repository({ppttest::krfxModelSnapshot("Main", 4, 4, 1)});
     PtrRef<Repository> reference = htmltest::repository({htmltest::tableSnapshot("Table", {{"a"}})});
-    PptGenericSettings settings;
+    ppttest::Settings settings;
     settings.reference = reference.p();
-    const PptGenericRun run = PptGenericGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-generic-ref-table", {Slide{{Kind::Control, "SIT_KRFX"}, {Kind::Control, "REF_SIT_KRFX"}}}, repository.p(),
         settings);
     EXPECT_FALSE(run.generated);

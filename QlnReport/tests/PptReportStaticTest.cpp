@@ -6,7 +6,6 @@
 
 #include "PptReportTestSupport.h"
 
-#include "qlnRepReportCreatorPowerPoint.h"
 #include "qlnRepReportCreatorPowerPoint_p.h"
 
 #include "impl/KROOpenXMLPptArchive.h"
@@ -18,7 +17,6 @@
 
 using qln::PtrRef;
 using qln::Str;
-using qln::rep::ReportCreatorPowerPoint;
 using qln::rep::Repository;
 using qln::rep::Snapshot;
 using ppttest::Kind;
@@ -26,59 +24,23 @@ using ppttest::Slide;
 
 namespace {
 
-struct PptStaticRun
+ppttest::Settings PptStaticWithReference(Repository* reference)
 {
-    bool generated;
-    std::vector<std::string> log;
-    std::string output;
-};
-
-// The template of the slides filled from the repository (and the
-// reference repository) in a temporary folder of its own, which the report
-// must leave empty.
-PptStaticRun PptStaticGenerate(const std::string& name, const std::vector<Slide>& slides, Repository* repository,
-                               Repository* reference = nullptr, bool use3dPlugin = true)
-{
-    ppttest::TemporaryFolder temporary(name);
-    const std::string dir = htmltest::freshDir(name);
-    const std::string templateFile = ppttest::writeTemplate(dir + "/t.pptx", slides);
-    ReportCreatorPowerPoint creator(repository, Str(templateFile));
-    creator.setReferenceRepository(reference);
-    creator.setUse3dPlugin(use3dPlugin);
-    PptStaticRun run;
-    run.output = dir + "/out.pptx";
-    reptest::ReportLog log;
-    run.generated = creator.generate(Str(run.output));
-    run.log = log.messages();
-    EXPECT_EQ(temporary.files(), std::vector<std::string>{}) << name;
-    if (run.generated) officetest::checkPackage(KRString(run.output.c_str()));
-    return run;
+    ppttest::Settings settings;
+    settings.reference = reference;
+    return settings;
 }
 
-std::string PptStaticSlide(const PptStaticRun& run, int number = 1)
+std::string PptStaticSlide(const ppttest::Run& run, int number = 1)
 {
     return ppttest::entry(run.output, "ppt/slides/slide" + std::to_string(number) + ".xml");
-}
-
-std::string PptStaticFileURL(const std::string& activeX)
-{
-    const size_t at = activeX.find("ax:name=\"FileURL\" ax:value=\"");
-    if (at == std::string::npos) return "<none>";
-    return activeX.substr(at + 28, activeX.find('"', at + 28) - at - 28);
-}
-
-PtrRef<Repository> PptStaticPictures(int count)
-{
-    std::vector<PtrRef<Snapshot>> snapshots;
-    for (int i = 0; i < count; ++i) snapshots.push_back(htmltest::imageSnapshot("Picture " + std::to_string(i + 1)));
-    return htmltest::repository(snapshots);
 }
 
 TEST(PptReportStaticTest, NumbersPastTheRepositoryLeaveTheirShapes)
 {
     htmltest::initializeComponent();
-    PtrRef<Repository> repository = PptStaticPictures(5);
-    const PptStaticRun run = PptStaticGenerate(
+    PtrRef<Repository> repository = ppttest::pictures(5);
+    const ppttest::Run run = ppttest::generate(
         "ppt-past-end",
         {Slide{{Kind::Title, "SIT9_TITLE"}, {Kind::Text, "SIT9_TEXT"}, {Kind::Picture, "SIT9_PICTURE"},
                {Kind::Table, "SIT9_TABLE"}, {Kind::Chart, "SIT9_CHART"}, {Kind::Control, "SIT9_KRFX"}}},
@@ -92,7 +54,7 @@ TEST(PptReportStaticTest, NumbersPastTheRepositoryLeaveTheirShapes)
     // The KRFx shape is given a control that shows no file.
     const std::vector<std::string> controls = ppttest::entriesBeginningWith(run.output, "ppt/activeX/");
     ASSERT_EQ(controls.size(), 1u);
-    EXPECT_EQ(PptStaticFileURL(ppttest::entry(run.output, controls[0])), "");
+    EXPECT_EQ(ppttest::fileURL(ppttest::entry(run.output, controls[0])), "");
 }
 
 // A static title and text are expanded only when the snapshot has field
@@ -107,7 +69,7 @@ TEST(PptReportStaticTest, TitlesAreExpandedWhenTheSnapshotHasFieldValues)
     valued->setDescription(Str("At $(TIME)"));
     valued->setFieldValues({{Str("CASE"), Str("a<b")}});
     PtrRef<Repository> repository = htmltest::repository({plain, valued});
-    const PptStaticRun run = PptStaticGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-expansion",
         {Slide{{Kind::Title, "SIT1_TITLE"}, {Kind::Text, "SIT1_TEXT"}, {Kind::Picture, "SIT1_PICTURE"}},
          Slide{{Kind::Title, "SIT2_TITLE"}, {Kind::Text, "SIT2_TEXT"}, {Kind::Picture, "SIT2_PICTURE"}}},
@@ -126,7 +88,7 @@ TEST(PptReportStaticTest, TagsOfAnotherKindThanTheirSnapshotStayAsTheyAre)
     PtrRef<Repository> repository = htmltest::repository(
         {htmltest::tableSnapshot("Table", {{"a", "b"}}), htmltest::imageSnapshot("Picture"),
          ppttest::krfxModelSnapshot("Model", 4, 4, 1)});
-    const PptStaticRun run = PptStaticGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-kinds",
         {Slide{{Kind::Picture, "SIT1_PICTURE"}, {Kind::Control, "SIT1_KRFX"}, {Kind::Table, "SIT2_TABLE"},
                {Kind::Chart, "SIT2_CHART"}, {Kind::Table, "SIT3_TABLE"}, {Kind::Chart, "SIT3_CHART"}}},
@@ -142,7 +104,7 @@ TEST(PptReportStaticTest, TagsOfAnotherKindThanTheirSnapshotStayAsTheyAre)
         EXPECT_TRUE(officetest::contains(ppttest::entry(run.output, chart), "<a:t>Old</a:t>")) << chart;
     const std::vector<std::string> controls = ppttest::entriesBeginningWith(run.output, "ppt/activeX/");
     ASSERT_EQ(controls.size(), 1u);
-    EXPECT_EQ(PptStaticFileURL(ppttest::entry(run.output, controls[0])), "model.krfx");
+    EXPECT_EQ(ppttest::fileURL(ppttest::entry(run.output, controls[0])), "model.krfx");
 }
 
 // A KRFx shape becomes a picture for a picture snapshot, and for every
@@ -167,7 +129,9 @@ TEST(PptReportStaticTest, KRFxShapesBecomePictures)
     };
     for (const auto& c : cases)
     {
-        const PptStaticRun run = PptStaticGenerate("ppt-convert", slides, repository.p(), nullptr, c.use3dPlugin);
+        ppttest::Settings settings;
+        settings.use3dPlugin = c.use3dPlugin;
+        const ppttest::Run run = ppttest::generate("ppt-convert", slides, repository.p(), settings);
         ASSERT_TRUE(run.generated) << c.use3dPlugin;
         EXPECT_EQ(run.log, std::vector<std::string>{}) << c.use3dPlugin;
         EXPECT_EQ(ppttest::describe(run.output), c.slides) << c.use3dPlugin;
@@ -198,12 +162,12 @@ TEST(PptReportStaticTest, FieldValuesFillTheirTagsExactly)
     referenced->setFieldValues({{Str("TIME"), Str("9 s")}});
     PtrRef<Repository> repository = htmltest::repository({first, second});
     PtrRef<Repository> reference = htmltest::repository({referenced});
-    const PptStaticRun run = PptStaticGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-fields",
         {Slide{{Kind::Text, "SIT1_$TIME"}, {Kind::Text, "SIT2_$TIME"}, {Kind::Text, "REF_SIT1_$TIME"},
                {Kind::Text, "SIT1_$MISSING"}},
          Slide{{Kind::Title, "SIT1_TITLE"}, {Kind::Text, "SIT1_$time"}}},
-        repository.p(), reference.p());
+        repository.p(), PptStaticWithReference(reference.p()));
     ASSERT_TRUE(run.generated);
     // A field tag is looked up exactly: the second slide names no field of
     // the snapshots.
@@ -222,7 +186,7 @@ TEST(PptReportStaticTest, AFieldThatCannotBeSetFailsItsAssertion)
     snapshot->setFieldValues({{Str("TIME"), Str("1.5 s")}});
     PtrRef<Repository> repository = htmltest::repository({snapshot});
     asserttest::ContinueOnAssert asserts;
-    const PptStaticRun run = PptStaticGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-field-assert", {Slide{{Kind::BodilessTitle, "SIT1_$TIME"}, {Kind::Title, "SIT1_TITLE"}}}, repository.p());
     EXPECT_TRUE(run.generated);
     EXPECT_EQ(asserts.countOf("(ok)"), 1u);
@@ -236,17 +200,15 @@ TEST(PptReportStaticTest, ReferenceKRFxTagsAloneAreFilled)
     htmltest::initializeComponent();
     PtrRef<Repository> repository = htmltest::repository({htmltest::imageSnapshot("main")});
     PtrRef<Repository> reference = htmltest::repository({ppttest::krfxModelSnapshot("ref", 4, 4, 2)});
-    const PptStaticRun run = PptStaticGenerate(
+    const ppttest::Run run = ppttest::generate(
         "ppt-ref-krfx", {Slide{{Kind::Title, "SIT1_TITLE"}, {Kind::Control, "REF_SIT1_KRFX"}, {Kind::Picture, "REF_SIT1_PICTURE"}}},
-        repository.p(), reference.p());
+        repository.p(), PptStaticWithReference(reference.p()));
     ASSERT_TRUE(run.generated);
     EXPECT_EQ(run.log, std::vector<std::string>{});
     const std::vector<std::string> controls = ppttest::entriesBeginningWith(run.output, "ppt/activeX/");
     ASSERT_EQ(controls.size(), 1u);
-    EXPECT_EQ(PptStaticFileURL(ppttest::entry(run.output, controls[0])), "Embedded[krfx1]");
-    const std::string model = ppttest::entry(run.output, "ppt/krfxFiles/krfx1.krfx");
-    const CZipMemFile* mem = reference->snapshot(0)->modelKRFx()->internal_krfxZipMemFile()->GetMemFile();
-    EXPECT_EQ(model, std::string(reinterpret_cast<const char*>(mem->GetData()), mem->GetLength()));
+    EXPECT_EQ(ppttest::fileURL(ppttest::entry(run.output, controls[0])), "Embedded[krfx1]");
+    EXPECT_EQ(ppttest::entry(run.output, "ppt/krfxFiles/krfx1.krfx"), ppttest::modelBytes(*reference->snapshot(0)));
 }
 
 // In picture mode the KRFx setter puts each snapshot's picture into the
@@ -283,7 +245,7 @@ TEST(PptReportStaticTest, PictureModeFillsThePictureShapes)
                                         "rId21=../activeX/activeX2.xml", "rIdSIT1_PICTURE=../media/image1.jpeg",
                                         "rIdSIT1_PICTURE_C=https://viewer.example/model"}));
     for (const char* control : {"ppt/activeX/activeX1.xml", "ppt/activeX/activeX2.xml"})
-        EXPECT_EQ(PptStaticFileURL(ppttest::entry(path, control)), "model.krfx") << control;
+        EXPECT_EQ(ppttest::fileURL(ppttest::entry(path, control)), "model.krfx") << control;
 }
 
 } // namespace

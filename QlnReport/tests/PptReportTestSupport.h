@@ -4,29 +4,27 @@
 // the test from a list of slides, each a list of named shapes (titles, text
 // boxes, pictures, tables, charts with their workbooks, 3D viewer
 // controls), on the master, layout and theme of the slideshow test package;
-// repositories whose KRFx snapshots hold real models with a stored picture;
+// KRFx snapshots that hold real models with a stored picture;
 // a temporary folder of the test's own; and readers of a finished package.
 
 #include "HtmlReportTestSupport.h"
 #include "OfficeFolderZip.h"
 #include "OfficeTestSupport.h"
+#include "ReportKrfxModel.h"
 
 #include "impl/XBZipArchive.h"
 #include "impl/XBZipMemFile.h"
 
+#include "qlnRepReportCreatorPowerPoint.h"
+
 #include "qlnUgKRFxMemoryFile.h"
 
-#include "DataModel/KROImage.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROUbyteArray.h"
-#include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
 #include "ZipMemFile.h"
 
-#include "zvlString.h"
-#include "zvlXmlDocument.h"
-#include "zvlXmlElement.h"
 
 #include <gtest/gtest.h>
 
@@ -144,9 +142,9 @@ inline BuiltSlide buildSlide(const Slide& shapes, int& nextChart, int& nextContr
                 cells += std::string("<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\"/>") + row +
                          "</a:r></a:p></a:txBody><a:tcPr/></a:tc>";
             tree += "<p:graphicFrame><p:nvGraphicFramePr>" + props + "<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>"
-                    "<p:xfrm><a:off x=\"300000\" y=\"4800000\"/><a:ext cx=\"4000000\" cy=\"740000\"/></p:xfrm><a:graphic>"
+                    "<p:xfrm><a:off x=\"3200000\" y=\"4800000\"/><a:ext cx=\"2800000\" cy=\"740000\"/></p:xfrm><a:graphic>"
                     "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\"><a:tbl>"
-                    "<a:tblPr firstRow=\"1\" bandRow=\"1\"/><a:tblGrid><a:gridCol w=\"2000000\"/><a:gridCol w=\"2000000\"/>"
+                    "<a:tblPr firstRow=\"1\" bandRow=\"1\"/><a:tblGrid><a:gridCol w=\"1400000\"/><a:gridCol w=\"1400000\"/>"
                     "</a:tblGrid><a:tr h=\"370000\">" + cells + "</a:tr><a:tr h=\"370000\">" + cells +
                     "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
             break;
@@ -158,7 +156,7 @@ inline BuiltSlide buildSlide(const Slide& shapes, int& nextChart, int& nextContr
             built.charts.push_back(chart);
             rels += relationship(rid, "chart", "../charts/chart" + std::to_string(chart) + ".xml");
             tree += "<p:graphicFrame><p:nvGraphicFramePr>" + props + "<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>"
-                    "<p:xfrm><a:off x=\"4600000\" y=\"4200000\"/><a:ext cx=\"4000000\" cy=\"2400000\"/></p:xfrm><a:graphic>"
+                    "<p:xfrm><a:off x=\"6100000\" y=\"4200000\"/><a:ext cx=\"2900000\" cy=\"2400000\"/></p:xfrm><a:graphic>"
                     "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
                     "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"" + rid +
                     "\"/></a:graphicData></a:graphic></p:graphicFrame>";
@@ -288,38 +286,14 @@ inline std::string writeTemplate(const std::string& path, const std::vector<Slid
     return path;
 }
 
-// A KRFx model whose first case stores a picture of the size (its pixels
-// made from the seed), as the model of a KRFx snapshot.
-inline qln::PtrRef<qln::ug::KRFxMemoryFile> krfxModel(unsigned int width, unsigned int height, int seed)
-{
-    qln::PtrRef<qln::ug::KRFxMemoryFile> model(new qln::ug::KRFxMemoryFile());
-    KRFxAccess access;
-    EXPECT_TRUE(access.Open(model->internal_krfxZipMemFile(), KR_ZIP_CREATE));
-    zvl::ref<zvl::XmlDocument> main = KRFxAccess::CreateMainDocument(KRString(L"tests"), nullptr);
-    zvl::XmlElement* entry = KRFxAccess::GetCaseRoot(main.p())->addChildElement(zvl::String("Case"), zvl::String());
-    entry->setAttributeInt(zvl::String("ID"), 1);
-    entry->setAttributeString(zvl::String("Name"), zvl::String("Case"));
-    entry->setAttributeString(zvl::String("Folder"), zvl::String("Case1"));
-    zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
-    caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String())
-        ->addChildElement(zvl::String("Snapshot"), zvl::String("Snapshot.jpg"));
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(seed * 40 + (i * 7) % 200);
-    KRRGBImage image;
-    EXPECT_TRUE(image.SetRGBData(rgb.data(), static_cast<int>(width), static_cast<int>(height)));
-    EXPECT_TRUE(access.WriteImage(KRString(L"Case1\\Snapshot.jpg"), image));
-    EXPECT_TRUE(access.WriteXmlFile(KRString(L"Case1\\Case.xml"), *caseDoc, true));
-    EXPECT_TRUE(access.WriteMainDocumentFile(*main));
-    EXPECT_TRUE(access.Close());
-    return model;
-}
-
 // A KRFx snapshot with a model whose stored picture is width x height.
 inline qln::PtrRef<qln::rep::Snapshot> krfxModelSnapshot(const std::string& title, unsigned int width,
                                                          unsigned int height, int seed)
 {
     qln::PtrRef<qln::rep::Snapshot> snapshot = htmltest::krfxSnapshot(title, "https://viewer.example/" + title);
-    snapshot->setModelKRFx(krfxModel(width, height, seed).p());
+    const qln::PtrRef<qln::ug::KRFxMemoryFile> model = reptestmodel::krfxModel(width, height, seed);
+    EXPECT_TRUE(model.notNull()) << title;
+    snapshot->setModelKRFx(model.p());
     return snapshot;
 }
 
@@ -457,6 +431,70 @@ inline std::vector<std::string> slideTargets(const std::string& path, const std:
         found.push_back(rels.substr(id, rels.find('"', id) - id) + "=" + rels.substr(target, rels.find('"', target) - target));
     }
     return found;
+}
+
+// The FileURL a 3D viewer control part names ("<none>" without one).
+inline std::string fileURL(const std::string& activeX)
+{
+    const std::string key = "ax:name=\"FileURL\" ax:value=\"";
+    const size_t at = activeX.find(key);
+    if (at == std::string::npos) return "<none>";
+    const size_t value = at + key.size();
+    return activeX.substr(value, activeX.find('"', value) - value);
+}
+
+// The bytes of a snapshot's KRFx model.
+inline std::string modelBytes(const qln::rep::Snapshot& snapshot)
+{
+    const CZipMemFile* mem = snapshot.modelKRFx()->internal_krfxZipMemFile()->GetMemFile();
+    return std::string(reinterpret_cast<const char*>(mem->GetData()), mem->GetLength());
+}
+
+// A repository of picture snapshots titled "Picture 1" and on.
+inline qln::PtrRef<qln::rep::Repository> pictures(int count)
+{
+    std::vector<qln::PtrRef<qln::rep::Snapshot>> snapshots;
+    for (int i = 0; i < count; ++i) snapshots.push_back(htmltest::imageSnapshot("Picture " + std::to_string(i + 1)));
+    return htmltest::repository(snapshots);
+}
+
+struct Settings
+{
+    qln::rep::Repository* reference = nullptr;
+    bool use3dPlugin = true;
+    // The generic positions are set only when given.
+    bool genericSet = false;
+    std::vector<unsigned int> generic;
+};
+
+struct Run
+{
+    bool generated = false;
+    std::vector<std::string> log;
+    std::string output;
+};
+
+// The template of the slides filled from the repository in a temporary
+// folder of its own, which the report must leave empty; a finished package
+// must pass the package check.
+inline Run generate(const std::string& name, const std::vector<Slide>& slides, qln::rep::Repository* repository,
+                    const Settings& settings = Settings())
+{
+    TemporaryFolder temporary(name);
+    const std::string dir = htmltest::freshDir(name);
+    const std::string templateFile = writeTemplate(dir + "/t.pptx", slides);
+    qln::rep::ReportCreatorPowerPoint creator(repository, qln::Str(templateFile));
+    creator.setReferenceRepository(settings.reference);
+    creator.setUse3dPlugin(settings.use3dPlugin);
+    if (settings.genericSet) creator.setGenericSnapshotIndices(settings.generic);
+    Run run;
+    run.output = dir + "/out.pptx";
+    reptest::ReportLog log;
+    run.generated = creator.generate(qln::Str(run.output));
+    run.log = log.messages();
+    EXPECT_EQ(temporary.files(), std::vector<std::string>{}) << name;
+    if (run.generated) officetest::checkPackage(KRString(run.output.c_str()));
+    return run;
 }
 
 } // namespace ppttest
