@@ -67,6 +67,7 @@ bool ReportCreatorPowerPointPrivate::createReport(const std::wstring& outputPath
 {
     removeTemporaryFiles();
     m_krfxFiles.Free();
+    m_krfxFileSet.clear();
     // Declared before the package, so that the package is closed first.
     const PptTemporaryFiles temporaryFiles([this] { removeTemporaryFiles(); });
 

@@ -218,16 +218,16 @@ bool ReportCreatorPowerPointPrivate::duplicateGenericSlide(KROpenXMLPresentation
             // The same files the static KRFx tags of the number use.
             sKrfx = krfxFilePath(presentation, n, false);
             if (bRefInUse && pRefSnapshot) sRefKrfx = krfxFilePath(presentation, n, true);
-            if (m_krfxFiles.Find(sKrfx) < 0)
+            if (!krfxFileWritten(sKrfx))
             {
                 (void)saveModel(*pSnapshot, sKrfx);
-                m_krfxFiles.AddGrow(sKrfx);
+                addKrfxFile(sKrfx);
             }
-            if (bRefInUse && !sRefKrfx.IsEmpty() && m_krfxFiles.Find(sRefKrfx) < 0 &&
+            if (bRefInUse && !sRefKrfx.IsEmpty() && !krfxFileWritten(sRefKrfx) &&
                 pRefSnapshot->type() == Snapshot::KRFX_MODEL)
             {
                 (void)saveModel(*pRefSnapshot, sRefKrfx);
-                m_krfxFiles.AddGrow(sRefKrfx);
+                addKrfxFile(sRefKrfx);
             }
             eOutcome = PPT_GENERIC_FILL;
             break;

@@ -228,10 +228,10 @@ bool ReportCreatorPowerPointPrivate::setStaticKRFx(KROpenXMLPresentation& presen
             continue;
         }
         const KRString sKrfx = krfxFilePath(presentation, i + 1, reference);
-        if (m_krfxFiles.Find(sKrfx) < 0)
+        if (!krfxFileWritten(sKrfx))
         {
             if (!saveModel(*pSnapshot, sKrfx)) return false;
-            m_krfxFiles.AddGrow(sKrfx);
+            addKrfxFile(sKrfx);
         }
         if (!presentation.SetKRFX(sTag, sKrfx, sPicture, KRString(), slide)) return false;
     }
@@ -389,6 +389,17 @@ KRString ReportCreatorPowerPointPrivate::krfxFilePath(const KROpenXMLPresentatio
     const KRString sPath = ug::Convert::toKRString(Str(sFile));
     m_krfxTempFiles.emplace(std::wstring(~sBase), sPath);
     return sPath;
+}
+
+bool ReportCreatorPowerPointPrivate::krfxFileWritten(const KRString& path) const
+{
+    return m_krfxFileSet.count(std::wstring(~path)) > 0;
+}
+
+void ReportCreatorPowerPointPrivate::addKrfxFile(const KRString& path)
+{
+    m_krfxFiles.AddGrow(path);
+    m_krfxFileSet.emplace(~path);
 }
 
 bool ReportCreatorPowerPointPrivate::saveModel(const Snapshot& snapshot, const KRString& path)

@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class KROpenXMLPresentation;
@@ -137,12 +138,16 @@ private:
     KRString krfxFilePath(const KROpenXMLPresentation& presentation, int number, bool reference);
     // The snapshot's KRFx model written to the path; false without a model.
     static bool saveModel(const Snapshot& snapshot, const KRString& path);
+    // Whether the path is among m_krfxFiles (looked up in a set of them).
+    bool krfxFileWritten(const KRString& path) const;
+    void addKrfxFile(const KRString& path);
     // Deletes this report's temporary files and forgets them.
     void removeTemporaryFiles();
 
     // The temporary KRFx files of the current report by their base name
     // ("Quillon_Report_Tmp_REF_3_1").
     std::map<std::wstring, KRString> m_krfxTempFiles;
+    std::unordered_set<std::wstring> m_krfxFileSet;
 };
 
 } // namespace rep
