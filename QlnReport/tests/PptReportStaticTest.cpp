@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,48 @@ TEST(PptReportStaticTest, PictureModeFillsThePictureShapes)
                                         "rIdSIT1_PICTURE_C=https://viewer.example/model"}));
     for (const char* control : {"ppt/activeX/activeX1.xml", "ppt/activeX/activeX2.xml"})
         EXPECT_EQ(ppttest::fileURL(ppttest::entry(path, control)), "model.krfx") << control;
+}
+
+} // namespace
+
+namespace {
+
+// The picture cache: one file per snapshot, written again when it is gone;
+// a snapshot of another repository that bears the same name has a file of
+// its own (repositories name their snapshots independently).
+TEST(PptReportStaticTest, ThePictureCacheKnowsEachSnapshot)
+{
+    htmltest::initializeComponent();
+    ppttest::TemporaryFolder temporary("ppt-picture-cache");
+    PtrRef<Repository> main = htmltest::repository({htmltest::imageSnapshot("main")});
+    PtrRef<Repository> reference = htmltest::repository({htmltest::imageSnapshot("reference")});
+    ASSERT_EQ(main->snapshot(0)->name().toStdString(), reference->snapshot(0)->name().toStdString());
+    qln::rep::ReportCreatorPowerPointPrivate creator(main.p(), Str(temporary.path() + "/t.pptx"));
+    KRString first;
+    ASSERT_TRUE(creator.createTemporaryImageFile(first, main->snapshot(0)));
+    KRString again;
+    ASSERT_TRUE(creator.createTemporaryImageFile(again, main->snapshot(0)));
+    EXPECT_EQ(officetest::text(again), officetest::text(first));
+    KRString other;
+    ASSERT_TRUE(creator.createTemporaryImageFile(other, reference->snapshot(0)));
+    EXPECT_NE(officetest::text(other), officetest::text(first));
+    EXPECT_EQ(temporary.files().size(), 2u);
+
+    std::filesystem::remove(officetest::text(first));
+    KRString renewed;
+    ASSERT_TRUE(creator.createTemporaryImageFile(renewed, main->snapshot(0)));
+    EXPECT_TRUE(htmltest::fileExists(officetest::text(renewed)));
+    EXPECT_EQ(creator.m_tempImageFiles.GetNumItems(), 2);
+    EXPECT_EQ(creator.m_tempImageKeys.GetNumItems(), 2);
+
+    // No snapshot, and a snapshot without a picture: no file.
+    KRString none(L"old");
+    EXPECT_FALSE(creator.createTemporaryImageFile(none, nullptr));
+    PtrRef<Snapshot> empty = htmltest::krfxSnapshot("empty", "");
+    EXPECT_FALSE(creator.createTemporaryImageFile(none, empty.p()));
+    EXPECT_EQ(officetest::text(none), "");
+    EXPECT_EQ(temporary.files().size(), 2u);
+    for (const std::string& file : temporary.files()) std::filesystem::remove(temporary.path() + "/" + file);
 }
 
 } // namespace
