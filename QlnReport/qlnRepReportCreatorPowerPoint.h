@@ -1,10 +1,13 @@
 #pragma once
 
-// The PowerPoint presentation report creator: copies a presentation package template to the
-// output path and opens the copy for update, after the same checks as the
-// HTML creator (component initialized, snapshots in the repository, an
-// output path that is not the template file). Tags are the names of the
-// template's shapes and controls, as in the HTML creator's tag grammar.
+// The PowerPoint presentation report creator: copies a presentation package
+// template to the output path, after the same checks as the HTML creator
+// (component initialized, snapshots in the repository, an output path that
+// is not the template file), and fills the copy: the slides whose tags name
+// snapshots by number, then a copy of every generic slide for each generic
+// snapshot it can show. Tags are the names of the template's shapes and
+// controls, as in the HTML creator's tag grammar. Templates are validated
+// against the repositories and summarized slide by slide.
 
 #include "qlnPimplPointerHolder.h"
 #include "qlnStr.h"
@@ -27,6 +30,12 @@ public:
     ReportCreatorPowerPoint& operator=(const ReportCreatorPowerPoint&) = delete;
 
     bool generate(const Str& outputPath) const;
+    // The validation report replaces the text; true when the template
+    // suits the repository and, when set, the reference repository.
+    bool validate(Str* report) const;
+    // What the template at the path asks for, slide by slide; false when it
+    // cannot be opened.
+    static bool summarize(const Str& templatePath, Str* summary);
 
     // Null clears it.
     void setReferenceRepository(Repository* repository);

@@ -8,16 +8,15 @@
 //   building the same output once by appending the pieces and writing it.
 // Each runs once cold (a first generation, fresh files) and then warm.
 
-#include "qlnRepReportComponent.h"
+#include "ReportBenchPictures.h"
+
 #include "qlnRepReportCreatorHtml.h"
 #include "qlnRepRepository.h"
 #include "qlnRepSnapshot.h"
 
 #include "qlnImage.h"
-#include "qlnInstance.h"
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -38,11 +37,7 @@ const int HTML_BENCH_TAGS = 10000;
 
 std::string HtmlBenchFolder(const char* pszName)
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    const std::string folder =
-        std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName + "-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    return folder;
+    return reportbench::folder(pszName);
 }
 
 void HtmlBenchWrite(const std::string& path, const void* pData, size_t uSize)
@@ -55,67 +50,19 @@ void HtmlBenchWrite(const std::string& path, const void* pData, size_t uSize)
 
 void HtmlBenchInitialize()
 {
-    static const bool s_bInitialized = [] {
-        qln::InitializationOptions options;
-        qln::Instance instance(options);
-        return qln::rep::ReportComponent::initialize(&instance);
-    }();
-    (void)s_bInitialized;
+    reportbench::initializeComponent();
 }
 
-// Rendered-looking pictures: smooth shading with a little noise.
 const std::vector<std::vector<uint8_t>>& HtmlBenchRgb()
 {
-    static const std::vector<std::vector<uint8_t>> s_pictures = [] {
-        std::vector<std::vector<uint8_t>> pictures;
-        for (int i = 0; i < HTML_BENCH_DISTINCT; ++i)
-        {
-            std::vector<uint8_t> rgb(static_cast<size_t>(HTML_BENCH_WIDTH) * HTML_BENCH_HEIGHT * 3);
-            uint32_t uiSeed = 1u + static_cast<uint32_t>(i);
-            uint8_t* p = rgb.data();
-            for (unsigned int y = 0; y < HTML_BENCH_HEIGHT; ++y)
-                for (unsigned int x = 0; x < HTML_BENCH_WIDTH; ++x, p += 3)
-                {
-                    uiSeed = uiSeed * 1664525u + 1013904223u;
-                    const unsigned int uiNoise = (uiSeed >> 28) & 7;
-                    p[0] = static_cast<uint8_t>((x / 8 + uiNoise + static_cast<unsigned int>(i)) & 0xff);
-                    p[1] = static_cast<uint8_t>((y / 8 + uiNoise) & 0xff);
-                    p[2] = static_cast<uint8_t>(((x + y) / 16) & 0xff);
-                }
-            pictures.push_back(std::move(rgb));
-        }
-        return pictures;
-    }();
+    static const std::vector<std::vector<uint8_t>> s_pictures =
+        reportbench::pictures(HTML_BENCH_WIDTH, HTML_BENCH_HEIGHT, HTML_BENCH_DISTINCT);
     return s_pictures;
 }
 
 std::vector<unsigned char> HtmlBenchEncode(const std::vector<uint8_t>& rgb)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* pOut = nullptr;
-    unsigned long ulSize = 0;
-    jpeg_mem_dest(&info, &pOut, &ulSize);
-    info.image_width = HTML_BENCH_WIDTH;
-    info.image_height = HTML_BENCH_HEIGHT;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const size_t nStride = static_cast<size_t>(HTML_BENCH_WIDTH) * 3;
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW pRow = const_cast<uint8_t*>(rgb.data()) + info.next_scanline * nStride;
-        jpeg_write_scanlines(&info, &pRow, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<unsigned char> bytes(pOut, pOut + ulSize);
-    std::free(pOut);
-    return bytes;
+    return reportbench::encodeJpeg(rgb, HTML_BENCH_WIDTH, HTML_BENCH_HEIGHT);
 }
 
 const char* const HTML_BENCH_PICTURE_GROUP =

@@ -11,12 +11,14 @@
 // removed, and the final clean-up.
 //
 // The same input is then edited as a word-processor package
-// (OfficeTemplateFuzzWord.h).
+// (OfficeTemplateFuzzWord.h) and given to the presentation report creator
+// as a template (OfficeTemplateFuzzPresentationReport.h).
 //
 // Assertions continue, as in a host that does not stop on them; with
 // KRF_FUZZ_DEFAULT_ASSERT the process keeps its default action.
 
 #include "KRFFuzzFiles.h"
+#include "OfficeTemplateFuzzPresentationReport.h"
 #include "OfficeTemplateFuzzWord.h"
 
 #include "qlnRepTable.h"
@@ -215,5 +217,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data, data + size);
     OfficeFuzzPackage(bytes);
     officefuzzword::Run(bytes);
+    officefuzzpptreport::Run(bytes);
     return 0;
 }

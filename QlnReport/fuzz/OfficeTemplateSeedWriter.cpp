@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     const std::filesystem::path packages(argv[1]);
     const std::filesystem::path corpus(argv[2]);
     std::filesystem::create_directories(corpus);
-    for (const char* name : {"presentation", "document", "report-document", "slideshow"})
+    for (const char* name : {"presentation", "document", "report-document", "slideshow", "report-slides"})
     {
         const std::string out = (corpus / (std::string(name) + ".zip")).string();
         if (!officezip::zipFolder(packages / name, out))

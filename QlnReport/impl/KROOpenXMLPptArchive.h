@@ -203,8 +203,12 @@ public:
     [[nodiscard]] bool AddSlideToPresentationXml(const KRString& sSlideFile, const KRString& sBeforeId);
     [[nodiscard]] bool RemoveSlideFromPresentationDoc(KRString& sId);
     // Copies the slide with its own tags parts, charts and notes slides
-    // under the next free slide name, placed right before the source.
-    [[nodiscard]] bool DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile);
+    // under the next free slide name, placed right before the source, and
+    // rebuilds the slide content list. Without bRebuildList the list only
+    // gains the copy's entry, at its end, and the other entries stay as they
+    // were read: a caller that makes many copies and finds slides by their
+    // file names reads each slide once instead of every slide per copy.
+    [[nodiscard]] bool DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile, bool bRebuildList = true);
     [[nodiscard]] bool CopyAndUpdateOriginalDocuments(const KRString& sRelsPath);
     void UpdateSlideReferences(const KRString& sRelsPath, const KRString& sOldSlideFile,
                                const KRString& sNewSlideFile);
@@ -263,6 +267,9 @@ protected:
                                      KRString& sSlide);
     // The file names of the parts directly in the slides folder.
     KRStringArray SlideFiles();
+    // The content of the slide part (file name, relationship id, relationship
+    // part and tags); null when the part cannot be read.
+    KRSlideContent* ReadSlideContent(const KRString& sSlideFile, const KRString& sRelId);
 
     KRString m_sSlidesFolder;
     KRString m_sPresentationXmlPath;

@@ -152,7 +152,7 @@ bool KROpenXMLPresentation::RemoveSlideFromPresentationDoc(KRString& sId)
 
 // --- duplication ---------------------------------------------------------------
 
-bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile)
+bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString& sNewSlideFile, bool bRebuildList)
 {
     if (sSlideFile.IsEmpty()) return false;
     m_aNewSlides.Free();
@@ -202,7 +202,11 @@ bool KROpenXMLPresentation::DuplicateSlide(const KRString& sSlideFile, KRString&
     const KRString sSourceId = GetIdOfTarget(m_sMainRelsPath, KRString(L"slides/") + sSlideFile);
     for (int i = 0; i < m_aNewSlides.GetNumItems(); ++i)
         (void)AddSlideToPresentationXml(m_aNewSlides.Get(i), sSourceId);
-    return CreateSlideContentList();
+    if (bRebuildList) return CreateSlideContentList();
+    std::unique_ptr<KRSlideContent> pCopy(ReadSlideContent(sNew, GetIdOfTarget(m_sMainRelsPath, KRString(L"slides/") + sNew)));
+    if (!pCopy) return false;
+    m_pSlideContentArray->Add(pCopy.release());
+    return true;
 }
 
 bool KROpenXMLPresentation::CopyAndUpdateOriginalDocuments(const KRString& sRelsPath)
@@ -320,33 +324,40 @@ bool KROpenXMLPresentation::IsControlInSlide(const KRString& sSlidePath, const K
 
 namespace {
 
-// The r:id of every fallback control of the slide part.
-void SlidesControlIds(XBZipArchive& archive, const KRString& sSlidePath, std::vector<std::wstring>& aIds)
+// The r:id of every fallback control of the slide part; false when the part
+// cannot be read.
+bool SlidesControlIds(XBZipArchive& archive, const KRString& sSlidePath, std::vector<std::wstring>& aIds)
 {
     KRXmlDocument doc;
-    if (!archive.ReadXmlFile(sSlidePath, &doc)) return;
+    if (!archive.ReadXmlFile(sSlidePath, &doc)) return false;
     KRXmlElement* pRoot = doc.GetRootElement(KRString(L"p:sld"));
     KRXmlElement* pControls = oxml::FirstChild(oxml::FirstChild(pRoot, L"p:cSld"), L"p:controls");
-    if (!pControls) return;
+    if (!pControls) return true;
     for (KRXmlElement* p = pControls->GetSubChildElement(pControls, KRString(L"mc:AlternateContent")); p;
          p = p->GetNextSiblingElement(KRString(L"mc:AlternateContent")))
     {
         const KRXmlElement* pControl = p->GetFirstChildFromPath(KRString(L"mc:Fallback/p:control"));
         if (pControl) aIds.emplace_back(~oxml::Attribute(pControl, L"r:id"));
     }
+    return true;
 }
 
 } // namespace
 
 bool KROpenXMLPresentation::RemoveUnreferredActiveX()
 {
-    if (!CreateSlideContentList()) return false;
+    // The list is rebuilt for the callers; its answer does not decide, so a
+    // package whose slides hold no tag any more (a report whose generic
+    // slides got no copy) is cleaned up too, and its content types lose the
+    // removed slides.
+    (void)CreateSlideContentList();
     // Every slide part counts, tagged or not: the control ids some slide
-    // uses, read once per slide.
+    // uses, read once per slide. A slide that cannot be read stops the
+    // clean-up, since the controls it uses are not known.
     const KRStringArray asSlides = SlideFiles();
     std::vector<std::wstring> aUsedIds;
     for (int i = 0; i < asSlides.GetNumItems(); ++i)
-        SlidesControlIds(*this, m_sSlidesFolder + asSlides.Get(i), aUsedIds);
+        if (!SlidesControlIds(*this, m_sSlidesFolder + asSlides.Get(i), aUsedIds)) return false;
     SlidesSortUnique(aUsedIds);
     // A part stays while a used relationship of any slide names it, so that
     // a part shared by two slides is not lost with the unused one.
@@ -513,18 +524,25 @@ bool KROpenXMLPresentation::CreateSlideContentList()
         const int iSep = sPath.Find(L'\\', -1, false);
         const int iDot = sPath.Find(L'.', -1, false);
         const KRString sFile = iDot > iSep ? sPath.Mid(iSep + 1, iDot - iSep - 1) : sPath.Mid(iSep + 1);
-        auto pContent = std::make_unique<KRSlideContent>();
-        pContent->SetSlideFilename(sFile);
         const auto itId = slideIds.find(std::wstring(~(KRString(L"slides/") + sFile)));
-        pContent->SetSlideRelId(itId != slideIds.end() ? itId->second : KRString());
-        pContent->SetSlideRelsPath(sRelsFolder + sm_szPathSeparator + sFile + L".rels");
-        KROpenXMLSlideDocument slide(false, this);
-        if (!ReadXmlFile(m_sSlidesFolder + sFile, &slide)) return false;
-        (void)slide.GetSlideTags(pContent.get());
+        std::unique_ptr<KRSlideContent> pContent(ReadSlideContent(sFile, itId != slideIds.end() ? itId->second : KRString()));
+        if (!pContent) return false;
         if (pContent->GetRefTags().GetNumItems() > 0 || pContent->GetSitTags().GetNumItems() > 0)
             m_pSlideContentArray->Add(pContent.release());
     }
     return m_pSlideContentArray->GetSize() > 0;
+}
+
+KRSlideContent* KROpenXMLPresentation::ReadSlideContent(const KRString& sSlideFile, const KRString& sRelId)
+{
+    auto pContent = std::make_unique<KRSlideContent>();
+    pContent->SetSlideFilename(sSlideFile);
+    pContent->SetSlideRelId(sRelId);
+    pContent->SetSlideRelsPath(m_sSlidesFolder + L"_rels" + sm_szPathSeparator + sSlideFile + L".rels");
+    KROpenXMLSlideDocument slide(false, this);
+    if (!ReadXmlFile(m_sSlidesFolder + sSlideFile, &slide)) return nullptr;
+    (void)slide.GetSlideTags(pContent.get());
+    return pContent.release();
 }
 
 // --- slide addressing ----------------------------------------------------------

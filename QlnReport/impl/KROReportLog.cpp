@@ -16,3 +16,9 @@ void KRReportLog::Warning(const zvl::String& sMessage, const zvl::CodeLocation& 
     zvl::ref<zvl::Logger> logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.Report"));
     if (logger.notNull() && logger->isWarningEnabled()) logger->warning(sMessage, location);
 }
+
+void KRReportLog::Debug(const zvl::String& sMessage, const zvl::CodeLocation& location)
+{
+    zvl::ref<zvl::Logger> logger = zvl::LogManager::instance()->logger(zvl::String("qln.comp.Report"));
+    if (logger.notNull() && logger->isDebugEnabled()) logger->debug(sMessage, location);
+}

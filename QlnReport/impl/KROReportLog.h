@@ -16,4 +16,6 @@ public:
     static void Error(const zvl::String& sMessage, const zvl::CodeLocation& location);
     // Logs at warning level when the logger has warnings enabled.
     static void Warning(const zvl::String& sMessage, const zvl::CodeLocation& location);
+    // Logs at debug level when the logger has debug messages enabled.
+    static void Debug(const zvl::String& sMessage, const zvl::CodeLocation& location);
 };

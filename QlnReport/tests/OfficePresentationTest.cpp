@@ -183,6 +183,54 @@ TEST_F(OfficePresentation, DuplicatesAGenericSlideWithItsOwnParts)
     finish("duplicated.pptx");
 }
 
+// Without the rebuild the list gains the copy alone, read from its part;
+// the other entries stay as they were read until a rebuild.
+TEST_F(OfficePresentation, DuplicateWithoutRebuildAddsTheCopyAlone)
+{
+    ASSERT_TRUE(m_ppt.SetTextTag(KRString(L"SIT2_TEXT"), KRString(L"SIT9_TEXT"), KRString(L"slide3.xml")));
+    KRString sCopy;
+    ASSERT_TRUE(m_ppt.DuplicateSlide(KRString(L"slide2.xml"), sCopy, false));
+    EXPECT_EQ("slide6.xml", text(sCopy));
+    const KRSlideContentPtrArray& list = *m_ppt.GetSlideContentArray();
+    ASSERT_EQ(4, list.GetSize());
+    const KRSlideContent& copy = *list.GetAt(3);
+    EXPECT_EQ("slide6.xml", text(copy.GetSlideFilename()));
+    EXPECT_EQ("rId6", text(copy.GetSlideRelId()));
+    EXPECT_EQ("ppt\\slides\\_rels\\slide6.xml.rels", text(copy.GetSlideRelsPath()));
+    EXPECT_EQ("SIT_TITLE", text(copy.GetTitleTags()->Get(0)));
+    EXPECT_EQ("SIT_KRFX", text(copy.GetKRFxTags()->Get(0)));
+    EXPECT_EQ("SIT2_TEXT", text(list.GetAt(2)->GetTextTags()->Get(0)));
+
+    ASSERT_TRUE(m_ppt.DuplicateSlide(KRString(L"slide2.xml"), sCopy));
+    ASSERT_EQ(5, m_ppt.GetSlideContentArray()->GetSize());
+    EXPECT_NE(nullptr, m_ppt.GetSlideContentArray()->GetSlideByTag(KRString(L"SIT9_TEXT")));
+    EXPECT_EQ(nullptr, m_ppt.GetSlideContentArray()->GetSlideByTag(KRString(L"SIT2_TEXT")));
+    finish("");
+}
+
+// A package whose slides hold no tag any more (every tagged slide removed)
+// is cleaned up as well: the removed slides lose their content types. A
+// slide part that cannot be read stops the clean-up before anything goes.
+TEST_F(OfficePresentation, CleanUpWithoutTaggedSlides)
+{
+    for (const char* pszId : {"rId2", "rId3", "rId5"})
+    {
+        KRString sId(pszId);
+        ASSERT_TRUE(m_ppt.RemoveSlide(sId)) << pszId;
+    }
+    EXPECT_EQ(0, m_ppt.GetSlideContentArray()->GetSize());
+    ASSERT_TRUE(m_ppt.RemoveUnusedFiles());
+    EXPECT_FALSE(contains(entry("[Content_Types].xml"), "/ppt/slides/slide1.xml"));
+    EXPECT_FALSE(has("ppt/activeX/activeX1.xml"));
+    finish("");
+
+    OfficePresentation::SetUp();
+    put("ppt/slides/slide3.xml", "<p:sld><p:cSld>");
+    ASSERT_FALSE(m_ppt.RemoveUnusedFiles());
+    EXPECT_TRUE(has("ppt/activeX/activeX1.xml"));
+    EXPECT_TRUE(has("ppt/drawings/vmlDrawing2.vml"));
+}
+
 // The copy took its name from the relationship ids and replaced a slide of
 // that name; it takes the next name no part bears.
 TEST_F(OfficePresentation, DuplicateTakesTheNextFreeSlideName)

@@ -23,19 +23,21 @@ struct OfficeKind
     const char* fixture;
     const char* extension;
     const char* cannotOpen;
+    // The creator fills the template's tags (else it only opens the copy).
+    bool fills;
     std::function<bool(Repository*, const std::string&, const std::string&)> generate;
 };
 
 const OfficeKind kKinds[] = {
     {"presentation", ".pptx",
-     "Could not open output file.\nIt might be open in PowerPoint, have an invalid name/path or be read only.",
+     "Could not open output file.\nIt might be open in PowerPoint, have an invalid name/path or be read only.", true,
      [](Repository* repository, const std::string& templateFile, const std::string& output) {
          qln::rep::ReportCreatorPowerPoint creator(repository, Str(templateFile));
          creator.setEmbedKRFx(false);
          return creator.generate(Str(output));
      }},
     {"document", ".docx",
-     "Could not open output file. It might be open in Word, have an invalid name/path or be read only.",
+     "Could not open output file. It might be open in Word, have an invalid name/path or be read only.", false,
      [](Repository* repository, const std::string& templateFile, const std::string& output) {
          qln::rep::ReportCreatorWord creator(repository, Str(templateFile));
          creator.setEmbedKRFx(false);
@@ -59,8 +61,16 @@ TEST(ReportCreatorOfficeTest, CopiesAndOpensTheTemplatePackage)
         // nothing.
         for (const std::string& message : log.messages())
             EXPECT_EQ(message.find("report file"), std::string::npos) << kind.fixture << ": " << message;
-        // Opened and closed without an edit: the package is the template's.
-        EXPECT_EQ(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
+        if (kind.fills)
+        {
+            EXPECT_NE(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
+            officetest::checkPackage(KRString(output.c_str()));
+        }
+        else
+        {
+            // Opened and closed without an edit: the package is the template's.
+            EXPECT_EQ(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
+        }
     }
 }
 
