@@ -8,9 +8,14 @@
 #include "qlnRepReportCreatorPowerPoint.h"
 #include "qlnRepReportCreatorWord.h"
 
+#include "Foundation/KROStringArray.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 using qln::PtrRef;
 using qln::Str;
@@ -23,19 +28,34 @@ struct OfficeKind
     const char* fixture;
     const char* extension;
     const char* cannotOpen;
+    // The creator fills the template's tags (else it only copies and opens
+    // the package).
+    bool fills;
     std::function<bool(Repository*, const std::string&, const std::string&)> generate;
 };
 
+std::vector<std::string> OfficeEntries(const std::string& package)
+{
+    XBZipArchive archive;
+    KRStringArray names;
+    std::vector<std::string> out;
+    if (!archive.Open(KRString(package.c_str()), XB_ZIP_OPEN_READ_ONLY) || !archive.FindFiles(KRString(L""), true, &names))
+        return out;
+    for (int i = 0; i < names.GetNumItems(); ++i) out.push_back(officetest::text(names.Get(i)));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 const OfficeKind kKinds[] = {
     {"presentation", ".pptx",
-     "Could not open output file.\nIt might be open in PowerPoint, have an invalid name/path or be read only.",
+     "Could not open output file.\nIt might be open in PowerPoint, have an invalid name/path or be read only.", false,
      [](Repository* repository, const std::string& templateFile, const std::string& output) {
          qln::rep::ReportCreatorPowerPoint creator(repository, Str(templateFile));
          creator.setEmbedKRFx(false);
          return creator.generate(Str(output));
      }},
     {"document", ".docx",
-     "Could not open output file. It might be open in Word, have an invalid name/path or be read only.",
+     "Could not open output file. It might be open in Word, have an invalid name/path or be read only.", true,
      [](Repository* repository, const std::string& templateFile, const std::string& output) {
          qln::rep::ReportCreatorWord creator(repository, Str(templateFile));
          creator.setEmbedKRFx(false);
@@ -59,6 +79,15 @@ TEST(ReportCreatorOfficeTest, CopiesAndOpensTheTemplatePackage)
         // nothing.
         for (const std::string& message : log.messages())
             EXPECT_EQ(message.find("report file"), std::string::npos) << kind.fixture << ": " << message;
+        if (kind.fills)
+        {
+            // Filled in place: the same parts. (This fixture's KRFx
+            // relationship of the older viewer names a missing part on
+            // purpose, so the package checker would refuse the template
+            // already.)
+            EXPECT_EQ(OfficeEntries(output), OfficeEntries(templateFile)) << kind.fixture;
+            continue;
+        }
         // Opened and closed without an edit: the package is the template's.
         EXPECT_EQ(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
     }

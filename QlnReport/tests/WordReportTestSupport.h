@@ -16,10 +16,12 @@
 #include "qlnPtrRef.h"
 
 #include "DataModel/KROImage.h"
+#include "Foundation/KROStringArray.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
 #include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +218,7 @@ inline qln::PtrRef<qln::rep::Snapshot> modelSnapshot(const std::string& title, u
 inline std::string docxTags(const std::string& package)
 {
     const std::string script = reptest::path("word-report-tags.py");
-    std::ofstream(script) << "import sys, docx\n"
+    std::ofstream(script) << "import sys, docx, docx.table\n"
                              "from docx.oxml.ns import qn\n"
                              "d = docx.Document(sys.argv[1])\n"
                              "def text(e):\n"
@@ -233,7 +235,7 @@ inline std::string docxTags(const std::string& package)
                              "    else:\n"
                              "        ps = [text(p) for p in c.iter(qn('w:p'))] or [text(c)]\n"
                              "        print(tag.get(qn('w:val')) + ': ' + '|'.join(ps))\n";
-    const auto result = officetest::run(std::string(QLN_PYTHON3) + " " + script + " '" + package + "'");
+    const auto result = officetest::run(std::string(QLN_PYTHON3) + " -W ignore " + script + " '" + package + "'");
     EXPECT_EQ(0, result.second) << result.first;
     return result.first;
 }
@@ -251,7 +253,7 @@ inline std::string workbooks(const std::string& package)
                              "    ws = openpyxl.load_workbook(io.BytesIO(z.read(n))).worksheets[0]\n"
                              "    for row in ws.iter_rows(values_only=True):\n"
                              "        print('|'.join('' if v is None else str(v) for v in row))\n";
-    const auto result = officetest::run(std::string(QLN_PYTHON3) + " " + script + " '" + package + "'");
+    const auto result = officetest::run(std::string(QLN_PYTHON3) + " -W ignore " + script + " '" + package + "'");
     EXPECT_EQ(0, result.second) << result.first;
     return result.first;
 }
