@@ -13,10 +13,18 @@
 // embedded and cleaned up, and the generation then answers false: a report
 // with unfilled tags is no report the host should take for written.
 //
+// A package whose main document does not read as a document is refused as
+// a package that does not open: filling it would fill nothing and answer
+// true for a copy of the template.
+//
 // Temporary files (a JPEG per snapshot that shows a picture, a KRFx file per
 // model to embed) are created exclusively in the temporary folder
 // (KROReportTempFiles.h): two reports at once never share one. A snapshot
 // writes its JPEG once, for every tag that shows it.
+//
+// Titles, descriptions and field values become document text: the
+// character references that HTML-like text and expanded field values hold
+// are turned back into their characters.
 
 #include "qlnRepReportCreatorWord.h"
 #include "qlnRepReportCreatorWord_p.h"

@@ -155,6 +155,8 @@ TEST(WordReportCreatorTest, FillsGroupsOfEveryKindAndStaticTags)
     EXPECT_EQ(wordtest::reportTempFiles(), std::vector<std::string>());
     officetest::checkPackage(KRString(report.output.c_str()));
     officetest::keepPackage(KRString(report.output.c_str()), "word-report.docx");
+    // The template is a seed of the office template harness.
+    officetest::keepPackage(KRString(report.templateFile.c_str()), "word-report-template.docx");
 }
 
 TEST(WordReportCreatorTest, ModelsBesideTheReportWithoutEmbedding)
