@@ -351,6 +351,10 @@ bool ReportCreatorWordPrivate::createReport(const std::wstring& outputPath) cons
     KRWordDocumentContent content;
     archive.GetDocumentContent(content);
     KRStringArray asTempFiles;
+    // The passes fill one tag per call: they share one read of the document,
+    // written back once (a package written after each tag grew the cost of
+    // a report with the square of its snapshots).
+    archive.BeginDocumentBatch();
     replaceMacros(archive, snapshots, content, false);
     bool bFilled = replaceSituationData(archive, snapshots, content, sOutputPath, false, asTempFiles);
     if (!refSnapshots.empty())
@@ -358,6 +362,8 @@ bool ReportCreatorWordPrivate::createReport(const std::wstring& outputPath) cons
         bFilled = replaceSituationData(archive, refSnapshots, content, sOutputPath, true, asTempFiles) && bFilled;
         replaceMacros(archive, refSnapshots, content, true);
     }
+    // A document that could not be written back holds none of the filling.
+    bFilled = archive.EndDocumentBatch() && bFilled;
     archive.Close();
 
     if (m_bEmbedKRFx && archive.ReOpenFile())

@@ -1,9 +1,10 @@
 // Speed of word-processor reports and of the field values generator, each
 // figure with its anchor in the same run:
-// - a report of N picture snapshots of 1280 x 720 through one group (title,
-//   text, picture), against its floor: JPEG-encoding the N pictures as the
-//   report encodes them and writing the finished report's parts once as a
-//   new package (the same entries, the zip layer's compression);
+// - a report of N (100, 400) picture snapshots of 1280 x 720 through one
+//   group (title, text, picture), against its floor: JPEG-encoding the N
+//   pictures as the report encodes them and writing the finished report's
+//   parts once as a new package (the same entries, the zip layer's
+//   compression);
 // - getFieldValuesFromModel on a model of 1,000 parts, 100 results (60
 //   scalars, 30 vectors, 10 displacements; the specification shows the
 //   fringes, 10 vectors and a displacement) and 10 features: the time of
@@ -211,8 +212,10 @@ void BM_WordReportFloor(benchmark::State& state)
     state.counters["snapshots"] = static_cast<double>(iCount);
 }
 
-BENCHMARK(BM_WordReport)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_WordReportFloor)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// One report per repetition, each reported: the first repetition of a fresh
+// process is the cold figure, the others warm.
+BENCHMARK(BM_WordReport)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_WordReportFloor)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 // One state of 1,000 parts of one hexahedron each, with the results.
 struct WordFieldBenchModel
