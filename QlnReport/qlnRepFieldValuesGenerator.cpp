@@ -211,6 +211,18 @@ void FieldGenMappedNames(const ug::DataSourceDirectory* pDirectory, int iScalar,
     if (iVector != -1) values[sStart + Str(pszVectorKey)] = pDirectory->findVectorResultInfo(iVector).name();
 }
 
+// The names of an isosurface's or isovolume's results: the one its iso
+// values follow and the mapped ones; none without a directory.
+template <class IsoFeature>
+void FieldGenIsoNames(const ug::DataSourceDirectory* pDirectory, const IsoFeature& feature, const Str& sStart,
+                      FieldValues& values)
+{
+    if (pDirectory)
+        values[sStart + Str("ISO_SCALAR_NAME")] = pDirectory->findScalarResultInfo(feature.isoScalarResultId()).name();
+    FieldGenMappedNames(pDirectory, feature.mapScalarResultId(), feature.mapVectorResultId(), sStart,
+                        "MAP_SCALAR_NAME", "MAP_VECTOR_NAME", values);
+}
+
 void FieldGenFeatures(const ug::UnstructGridModel& model, const ug::DataSourceDirectory* pDirectory,
                       FieldValues& values)
 {
@@ -230,11 +242,7 @@ void FieldGenFeatures(const ug::UnstructGridModel& model, const ug::DataSourceDi
         if (!pSurface) continue;
         const Str sStart = FieldGenKey("ISOSURFACE", i + 1, "_");
         values[sStart + Str("ISO_VALUE")] = FieldGenReal(pSurface->isoValue());
-        if (pDirectory)
-            values[sStart + Str("ISO_SCALAR_NAME")] =
-                pDirectory->findScalarResultInfo(pSurface->isoScalarResultId()).name();
-        FieldGenMappedNames(pDirectory, pSurface->mapScalarResultId(), pSurface->mapVectorResultId(), sStart,
-                            "MAP_SCALAR_NAME", "MAP_VECTOR_NAME", values);
+        FieldGenIsoNames(pDirectory, *pSurface, sStart, values);
     }
     for (size_t i = 0; i < model.isovolumeCount(); ++i)
     {
@@ -243,11 +251,7 @@ void FieldGenFeatures(const ug::UnstructGridModel& model, const ug::DataSourceDi
         const Str sStart = FieldGenKey("ISOVOLUME", i + 1, "_");
         values[sStart + Str("ISO_VALUE_MIN")] = FieldGenReal(pVolume->minimumIsoValue());
         values[sStart + Str("ISO_VALUE_MAX")] = FieldGenReal(pVolume->maximumIsoValue());
-        if (pDirectory)
-            values[sStart + Str("ISO_SCALAR_NAME")] =
-                pDirectory->findScalarResultInfo(pVolume->isoScalarResultId()).name();
-        FieldGenMappedNames(pDirectory, pVolume->mapScalarResultId(), pVolume->mapVectorResultId(), sStart,
-                            "MAP_SCALAR_NAME", "MAP_VECTOR_NAME", values);
+        FieldGenIsoNames(pDirectory, *pVolume, sStart, values);
     }
 }
 

@@ -212,50 +212,58 @@ inline qln::PtrRef<qln::rep::Snapshot> modelSnapshot(const std::string& title, u
     return snapshot;
 }
 
+// The output of a Python script written to the temporary folder and run on
+// the package (warnings off: the readers warn about the test packages'
+// missing styles); the script must succeed.
+inline std::string runScript(const std::string& name, const std::string& text, const std::string& package)
+{
+    const std::string script = reptest::path(name);
+    std::ofstream(script) << text;
+    const auto result = officetest::run(std::string(QLN_PYTHON3) + " -W ignore " + script + " '" + package + "'");
+    EXPECT_EQ(0, result.second) << result.first;
+    return result.first;
+}
+
 // What python-docx reads at every tagged content control of the report, in
 // document order: "tag: text", the texts of the control's paragraphs joined
 // by "|", and for a control holding a table, its rows as "[cell|cell]".
 inline std::string docxTags(const std::string& package)
 {
-    const std::string script = reptest::path("word-report-tags.py");
-    std::ofstream(script) << "import sys, docx, docx.table\n"
-                             "from docx.oxml.ns import qn\n"
-                             "d = docx.Document(sys.argv[1])\n"
-                             "def text(e):\n"
-                             "    return ''.join(t.text or '' for t in e.iter(qn('w:t')))\n"
-                             "for s in d.element.body.iter(qn('w:sdt')):\n"
-                             "    tag = s.find(qn('w:sdtPr') + '/' + qn('w:tag'))\n"
-                             "    if tag is None: continue\n"
-                             "    c = s.find(qn('w:sdtContent'))\n"
-                             "    tbl = c.find('.//' + qn('w:tbl'))\n"
-                             "    if tbl is not None:\n"
-                             "        t = docx.table.Table(tbl, d)\n"
-                             "        rows = ['[' + '|'.join(cell.text for cell in r.cells) + ']' for r in t.rows]\n"
-                             "        print(tag.get(qn('w:val')) + ': ' + ' '.join(rows))\n"
-                             "    else:\n"
-                             "        ps = [text(p) for p in c.iter(qn('w:p'))] or [text(c)]\n"
-                             "        print(tag.get(qn('w:val')) + ': ' + '|'.join(ps))\n";
-    const auto result = officetest::run(std::string(QLN_PYTHON3) + " -W ignore " + script + " '" + package + "'");
-    EXPECT_EQ(0, result.second) << result.first;
-    return result.first;
+    return runScript("word-report-tags.py",
+                     "import sys, docx, docx.table\n"
+                     "from docx.oxml.ns import qn\n"
+                     "d = docx.Document(sys.argv[1])\n"
+                     "def text(e):\n"
+                     "    return ''.join(t.text or '' for t in e.iter(qn('w:t')))\n"
+                     "for s in d.element.body.iter(qn('w:sdt')):\n"
+                     "    tag = s.find(qn('w:sdtPr') + '/' + qn('w:tag'))\n"
+                     "    if tag is None: continue\n"
+                     "    c = s.find(qn('w:sdtContent'))\n"
+                     "    tbl = c.find('.//' + qn('w:tbl'))\n"
+                     "    if tbl is not None:\n"
+                     "        t = docx.table.Table(tbl, d)\n"
+                     "        rows = ['[' + '|'.join(cell.text for cell in r.cells) + ']' for r in t.rows]\n"
+                     "        print(tag.get(qn('w:val')) + ': ' + ' '.join(rows))\n"
+                     "    else:\n"
+                     "        ps = [text(p) for p in c.iter(qn('w:p'))] or [text(c)]\n"
+                     "        print(tag.get(qn('w:val')) + ': ' + '|'.join(ps))\n",
+                     package);
 }
 
 // Every embedded workbook of the report as openpyxl reads it: the workbook's
 // name, then each row of its first sheet as "a|b|c".
 inline std::string workbooks(const std::string& package)
 {
-    const std::string script = reptest::path("word-report-books.py");
-    std::ofstream(script) << "import sys, io, zipfile, openpyxl\n"
-                             "z = zipfile.ZipFile(sys.argv[1])\n"
-                             "for n in sorted(z.namelist()):\n"
-                             "    if not n.endswith('.xlsx'): continue\n"
-                             "    print(n)\n"
-                             "    ws = openpyxl.load_workbook(io.BytesIO(z.read(n))).worksheets[0]\n"
-                             "    for row in ws.iter_rows(values_only=True):\n"
-                             "        print('|'.join('' if v is None else str(v) for v in row))\n";
-    const auto result = officetest::run(std::string(QLN_PYTHON3) + " -W ignore " + script + " '" + package + "'");
-    EXPECT_EQ(0, result.second) << result.first;
-    return result.first;
+    return runScript("word-report-books.py",
+                     "import sys, io, zipfile, openpyxl\n"
+                     "z = zipfile.ZipFile(sys.argv[1])\n"
+                     "for n in sorted(z.namelist()):\n"
+                     "    if not n.endswith('.xlsx'): continue\n"
+                     "    print(n)\n"
+                     "    ws = openpyxl.load_workbook(io.BytesIO(z.read(n))).worksheets[0]\n"
+                     "    for row in ws.iter_rows(values_only=True):\n"
+                     "        print('|'.join('' if v is None else str(v) for v in row))\n",
+                     package);
 }
 
 } // namespace wordtest
