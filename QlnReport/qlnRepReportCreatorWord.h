@@ -1,10 +1,14 @@
 #pragma once
 
-// The Word document report creator: copies a word-processor package template to the
-// output path and opens the copy for update, after the same checks as the
-// HTML creator (component initialized, snapshots in the repository, an
-// output path that is not the template file). Tags are the names of the
-// template's shapes and controls, as in the HTML creator's tag grammar.
+// The Word document report creator: fills a word-processor package
+// template from a repository of snapshots. The template marks each place a
+// snapshot fills with a content control tagged with a report tag (SIT1_TITLE,
+// SIT2_TEXT, SIT3_PICTURE, SIT1_TABLE, SIT1_CHART, SIT2_$FIELD; REF_SIT...
+// for the reference repository) or with a 3D viewer control so named
+// (SIT1_KRFX), and repeats the content of each group content control once
+// per generic snapshot, numbering its generic tags (SIT_TITLE). The
+// template is copied to the output path and the copy is filled; the output
+// path must not name the template file.
 
 #include "qlnPimplPointerHolder.h"
 #include "qlnStr.h"
@@ -26,7 +30,17 @@ public:
     ReportCreatorWord(const ReportCreatorWord&) = delete;
     ReportCreatorWord& operator=(const ReportCreatorWord&) = delete;
 
+    // True when the report was written and every tag that names a snapshot
+    // could be filled.
     bool generate(const Str& outputPath) const;
+    // Checks the template against the repository (and the reference
+    // repository when it has snapshots); the text replaces the report's
+    // content. False when a tag names no snapshot or one of another kind.
+    bool validate(Str* report) const;
+    // The generic groups of the template at the path and the snapshots its
+    // numbered tags refer to; needs no repository. False only when the
+    // template cannot be opened.
+    static bool summarize(const Str& templatePath, Str* summary);
 
     // Null clears it.
     void setReferenceRepository(Repository* repository);

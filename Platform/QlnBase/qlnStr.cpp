@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace qln {
 
@@ -173,6 +174,11 @@ int Str::toInt(bool* ok) const
 Str Str::number(int value)
 {
     return qlnStrFromFramework(zvl::String(value));
+}
+
+Str Str::number(unsigned int value)
+{
+    return Str(std::to_string(value));
 }
 
 Str Str::numberFromAddress(const void* address)

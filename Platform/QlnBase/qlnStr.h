@@ -62,6 +62,7 @@ public:
     bool matches(const Str& pattern) const;
 
     static Str number(int value);
+    static Str number(unsigned int value);
     static Str number(double value, char format = 'g', int precision = -1);
     // A name for an object while it lives: the address in hexadecimal, so
     // one object always gives the same text and two live objects differ.

@@ -8,10 +8,37 @@
 // values (texts, fields, pictures, a picture in place of a 3D control, a
 // KRFx model, a chart), and the obsolete parts deleted. Only the first tags
 // are filled, so one input costs a bounded number of package rewrites.
+//
+// Before that, the input is a template of the word-processor creator over a
+// fixed repository (an image, a KRFx model with a preview picture, a table,
+// each with a field): validated, summarized and generated into the
+// temporary folder with the KRFx models embedded.
 
+#include "qlnRepReportComponent.h"
+#include "qlnRepReportCreatorWord.h"
+#include "qlnRepRepository.h"
+#include "qlnRepSnapshot.h"
 #include "qlnRepTable.h"
 
+#include "qlnUgKRFxMemoryFile.h"
+
+#include "qlnImage.h"
+#include "qlnInstance.h"
+#include "qlnPtrRef.h"
+#include "qlnStr.h"
+
 #include "impl/KROOpenXMLWordArchive.h"
+
+#include "DataModel/KROImage.h"
+#include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxZipMemFile.h"
+
+#include "zvlAssert.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlString.h"
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +74,92 @@ inline KRString PathOf(const char* pszName)
     return KRString((Folder() / pszName).string().c_str());
 }
 
+// A KRFx model whose first case holds a 4 x 2 preview picture.
+inline qln::PtrRef<qln::ug::KRFxMemoryFile> Model()
+{
+    qln::PtrRef<qln::ug::KRFxMemoryFile> file(new qln::ug::KRFxMemoryFile());
+    KRFxAccess access;
+    if (!access.Open(file->internal_krfxZipMemFile(), KR_ZIP_CREATE)) return file;
+    const std::string main = "<?xml version=\"1.0\"?><KRF xmlns=\"x\"><FileInfo><DigitalSignature/></FileInfo>"
+                             "<Cases/><Databases/></KRF>\n";
+    (void)access.WriteDataRaw(KRString(L"KRF.xml"), main.data(), static_cast<unsigned int>(main.size()), false);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Case"), -1, zvl::String("ns"));
+    pRoot->setAttributeInt(zvl::String("ID"), 1);
+    pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
+    (void)access.AddCase(doc.p(), false);
+    const std::string caseXml = "<?xml version=\"1.0\"?><Case ID=\"1\" Folder=\"Case001\"><Snapshot>Snap.jpg</Snapshot></Case>";
+    (void)access.WriteDataRaw(KRString(L"Case001\\Case.xml"), caseXml.data(), static_cast<unsigned int>(caseXml.size()),
+                              true);
+    zvl::ref<KRRGBImage> image = new KRRGBImage();
+    if (image->Alloc(4, 2, true))
+    {
+        for (int i = 0; i < 4 * 2 * 3; ++i) image->GetImageDataPtr()[i] = static_cast<unsigned char>(i * 19);
+        (void)access.WriteImage(KRString(L"Case001\\Snap.jpg"), *image);
+    }
+    (void)access.Close();
+    return file;
+}
+
+// The fixed repository, made once: an image, a model and a table, each with
+// the field TIME.
+inline qln::rep::Repository* CreatorRepository()
+{
+    static qln::rep::Repository* s_pRepository = [] {
+        // The report component takes the assertion action and the loggers'
+        // manager from its instance: the harness's settings are put back.
+        const zvl::Assert::FailedAction action = zvl::Assert::failedAssertAction();
+        static qln::Instance instance{qln::InitializationOptions(), qln::Instance::CURRENT_VERSION};
+        (void)qln::rep::ReportComponent::initialize(&instance);
+        zvl::Assert::setFailedAssertAction(action);
+        zvl::LogManager::instance()->rootLogger()->setLevel(0);
+        for (const char* pszName : {"qln.comp.Report", "qln.zvl", "qln.zvl.unstruct", "qln.zvl.unstruct.krfx"})
+            zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
+
+        qln::rep::Repository* pRepository = new qln::rep::Repository();
+        pRepository->addRef();
+        qln::PtrRef<qln::rep::Snapshot> image(new qln::rep::Snapshot(qln::rep::Snapshot::IMAGE));
+        image->setTitle(qln::Str("Image at $(TIME)"));
+        image->setDescription(qln::Str("<b>Peak</b> $(TIME)"));
+        qln::PtrRef<qln::Image> picture(new qln::Image(4, 2));
+        image->setImage(picture.p());
+        qln::PtrRef<qln::rep::Snapshot> model(new qln::rep::Snapshot(qln::rep::Snapshot::KRFX_MODEL));
+        qln::PtrRef<qln::ug::KRFxMemoryFile> file = Model();
+        model->setModelKRFx(file.p());
+        model->setCloudViewerUrl(qln::Str("https://viewer/m"));
+        qln::PtrRef<qln::rep::Snapshot> table(new qln::rep::Snapshot(qln::rep::Snapshot::TABLE));
+        qln::PtrRef<qln::rep::Table> cells(new qln::rep::Table(2, 2));
+        for (size_t c = 0; c < 4; ++c) (void)cells->setValue(c / 2, c % 2, qln::Str(c < 2 ? "h" : "1.5"));
+        table->setTable(cells.p());
+        for (qln::rep::Snapshot* pSnapshot : {image.p(), model.p(), table.p()})
+        {
+            pSnapshot->setFieldValues({{qln::Str("TIME"), qln::Str("1 s & <2>")}});
+            pRepository->addSnapshot(pSnapshot);
+        }
+        return pRepository;
+    }();
+    return s_pRepository;
+}
+
+inline void RunCreator(const std::vector<uint8_t>& bytes)
+{
+    const std::filesystem::path templatePath = Folder() / "template.docx";
+    {
+        std::ofstream out(templatePath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const qln::Str sTemplate(templatePath.string());
+    qln::rep::ReportCreatorWord creator(CreatorRepository(), sTemplate);
+    qln::Str report;
+    (void)creator.validate(&report);
+    qln::Str summary;
+    (void)qln::rep::ReportCreatorWord::summarize(sTemplate, &summary);
+    (void)creator.generate(qln::Str((Folder() / "report.docx").string()));
+}
+
 inline void Run(const std::vector<uint8_t>& bytes)
 {
+    RunCreator(bytes);
     const std::filesystem::path packagePath = Folder() / "package.docx";
     {
         std::ofstream out(packagePath, std::ios::binary | std::ios::trunc);

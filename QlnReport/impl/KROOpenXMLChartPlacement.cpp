@@ -72,10 +72,11 @@ bool KROpenXMLWordDocument::GetChartRelationIds(const KRString& sTag, KRStringAr
 
 bool KROpenXMLWordArchive::SetChart(const KRString& sTag, KRChartData data)
 {
-    KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    if (!pDoc) return false;
     KRStringArray asIds;
-    (void)doc.GetChartRelationIds(sTag, asIds);
+    (void)pDoc->GetChartRelationIds(sTag, asIds);
     for (int i = 0; i < asIds.GetNumItems(); ++i)
     {
         const KRString sChartPart = m_sAppFolder + L"/" + GetTargetOfId(m_sMainRelsPath, asIds.Get(i));
@@ -88,8 +89,10 @@ bool KROpenXMLWordArchive::SetChart(const KRString& sTag, KRChartData data)
 
 bool KROpenXMLWordArchive::SyncCharts()
 {
+    // Charts are renamed one by one and a later one may fail: the edits are
+    // made on the part itself, never on a batch's kept document.
     KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return true;
+    if (!ReadDocumentPart(doc)) return true;
     ChartPlaceList aCharts;
     KROpenXMLDocument::FindAllElements(doc.Body(), KRString(L"c:chart"), &aCharts, true, true);
     KRStringArray asSeen;
@@ -120,7 +123,7 @@ bool KROpenXMLWordArchive::SyncCharts()
         pChart->AddAttributeString(KRString(L"r:id"), sNewId);
         bChanged = true;
     }
-    return bChanged ? WriteDocument(doc) : true;
+    return bChanged ? WriteXmlFile(m_sDocumentXmlPath, doc, true) : true;
 }
 
 bool KROpenXMLWordArchive::DeleteObsoleteFiles()

@@ -491,8 +491,9 @@ bool KROpenXMLWordDocument::SetTable(const KRString& sTag, const qln::rep::Table
 
 bool KROpenXMLWordArchive::SetTable(const KRString& sTag, const qln::rep::Table& table)
 {
-    KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
-    (void)doc.SetTable(sTag, table);
-    return WriteDocument(doc);
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    if (!pDoc) return false;
+    (void)pDoc->SetTable(sTag, table);
+    return WriteDocument(*pDoc);
 }

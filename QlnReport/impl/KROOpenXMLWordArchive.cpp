@@ -2,7 +2,11 @@
 // document part into a fresh document, lets the document change it, writes
 // it back, and then adds the media files and relationships the change
 // needs (the part is written first, so a failure there leaves the filled
-// part in the package).
+// part in the package). In a document batch the part is read once and the
+// kept document stands for it until the batch ends or the package closes;
+// the document's setters change nothing when they fail, and the two
+// operations that may fail after changing it (a 3D control's file, chart
+// copies) write the batch's document first and work on the part itself.
 //
 // Relationship ids of pictures are formed from their tag ("rId" + tag), so
 // filling one tag twice finds the relationship already there and adds
@@ -70,68 +74,149 @@ KROpenXMLWordArchive::KROpenXMLWordArchive()
     m_sMediaFolder = KRString(L"word") + sSep + L"media" + sSep;
 }
 
-KROpenXMLWordArchive::~KROpenXMLWordArchive() = default;
-
-bool KROpenXMLWordArchive::ReadDocument(KROpenXMLWordDocument& doc)
+KROpenXMLWordArchive::~KROpenXMLWordArchive()
 {
+    Close();
+}
+
+void KROpenXMLWordArchive::DropBatchDocument()
+{
+    // An open package keeps its batch's document: opening it again fails.
+    if (!IsClosed()) return;
+    m_pBatchDocument.reset();
+    m_bBatchDocumentChanged = false;
+}
+
+bool KROpenXMLWordArchive::Open(const KRString& sFilename, XBZipAccessMode eMode)
+{
+    DropBatchDocument();
+    return KROpenXMLArchive::Open(sFilename, eMode);
+}
+
+bool KROpenXMLWordArchive::Open(XBZipMemFile* pMemFile, XBZipAccessMode eMode)
+{
+    DropBatchDocument();
+    return KROpenXMLArchive::Open(pMemFile, eMode);
+}
+
+bool KROpenXMLWordArchive::Close()
+{
+    // The batch goes on when the package is opened again (ReOpenFile too),
+    // reading the part anew.
+    const bool bWritten = FlushDocumentBatch();
+    return KROpenXMLArchive::Close() && bWritten;
+}
+
+void KROpenXMLWordArchive::BeginDocumentBatch()
+{
+    m_bDocumentBatch = true;
+}
+
+bool KROpenXMLWordArchive::EndDocumentBatch()
+{
+    const bool bWritten = FlushDocumentBatch();
+    m_bDocumentBatch = false;
+    m_pBatchDocument.reset();
+    return bWritten;
+}
+
+bool KROpenXMLWordArchive::FlushDocumentBatch()
+{
+    if (!m_pBatchDocument || !m_bBatchDocumentChanged) return true;
+    m_bBatchDocumentChanged = false;
+    if (WriteXmlFile(m_sDocumentXmlPath, *m_pBatchDocument, true)) return true;
+    // What the part holds is unknown now: it is read again.
+    m_pBatchDocument.reset();
+    return false;
+}
+
+KROpenXMLWordDocument* KROpenXMLWordArchive::EditDocument(KROpenXMLWordDocument& local)
+{
+    if (IsClosed()) return nullptr;
+    if (!m_bDocumentBatch) return ReadXmlFile(m_sDocumentXmlPath, &local) ? &local : nullptr;
+    if (!m_pBatchDocument)
+    {
+        auto pDocument = std::make_unique<KROpenXMLWordDocument>();
+        if (!ReadXmlFile(m_sDocumentXmlPath, pDocument.get())) return nullptr;
+        m_pBatchDocument = std::move(pDocument);
+    }
+    return m_pBatchDocument.get();
+}
+
+bool KROpenXMLWordArchive::ReadDocumentPart(KROpenXMLWordDocument& doc)
+{
+    if (!FlushDocumentBatch()) return false;
+    m_pBatchDocument.reset();
     return !IsClosed() && ReadXmlFile(m_sDocumentXmlPath, &doc);
 }
 
 bool KROpenXMLWordArchive::WriteDocument(const KROpenXMLWordDocument& doc)
 {
+    if (&doc == m_pBatchDocument.get())
+    {
+        m_bBatchDocumentChanged = true;
+        return true;
+    }
     return WriteXmlFile(m_sDocumentXmlPath, doc, true);
 }
 
 void KROpenXMLWordArchive::GetDocumentContent(KRWordDocumentContent& content)
 {
-    KROpenXMLWordDocument doc;
-    if (ReadDocument(doc)) doc.GetDocumentContent(content);
+    KROpenXMLWordDocument local;
+    if (KROpenXMLWordDocument* pDoc = EditDocument(local)) pDoc->GetDocumentContent(content);
 }
 
 float KROpenXMLWordArchive::GetRatio(SitTypeTag eType, const KRString& sTag, int iOccurrence)
 {
-    KROpenXMLWordDocument doc;
-    return ReadDocument(doc) ? doc.GetRatio(eType, sTag, iOccurrence) : 0.0f;
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    return pDoc ? pDoc->GetRatio(eType, sTag, iOccurrence) : 0.0f;
 }
 
 bool KROpenXMLWordArchive::SetTitle(const KRString& sTag, const KRString& sTitle)
 {
-    KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
-    (void)doc.SetTitle(sTag, sTitle);
-    return WriteDocument(doc);
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    if (!pDoc) return false;
+    (void)pDoc->SetTitle(sTag, sTitle);
+    return WriteDocument(*pDoc);
 }
 
 bool KROpenXMLWordArchive::SetText(const KRString& sTag, const KRFormattedTextArray& runs)
 {
-    KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
-    (void)doc.SetText(sTag, runs);
-    return WriteDocument(doc);
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    if (!pDoc) return false;
+    (void)pDoc->SetText(sTag, runs);
+    return WriteDocument(*pDoc);
 }
 
 bool KROpenXMLWordArchive::SetAllMacros(const KRStringArray& asTags, const KRFormattedTextArrayPtrArray& aValues)
 {
-    KROpenXMLWordDocument doc;
-    return ReadDocument(doc) && doc.SetAllMacros(asTags, aValues) && WriteDocument(doc);
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    return pDoc && pDoc->SetAllMacros(asTags, aValues) && WriteDocument(*pDoc);
 }
 
 bool KROpenXMLWordArchive::SetImage(const KRString& sTag, const KRString& sImagePath, int iWidth, int iHeight,
                                     bool bInKRFx, const KRString& sPictureTag, const KRString& sHyperlink)
 {
-    KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
+    // The document's setters change nothing when they fail, so a batch's
+    // kept document stays as it was.
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    if (!pDoc) return false;
     KRString sRelationTag = sTag;
     if (bInKRFx)
     {
-        if (!doc.SetImageInKRFx(sTag, sPictureTag, iWidth, iHeight, sHyperlink)) return false;
+        if (!pDoc->SetImageInKRFx(sTag, sPictureTag, iWidth, iHeight, sHyperlink)) return false;
         sRelationTag = sPictureTag;
     }
-    else if (!doc.SetImage(sTag, iWidth, iHeight, sHyperlink))
+    else if (!pDoc->SetImage(sTag, iWidth, iHeight, sHyperlink))
     {
         return false;
     }
-    if (!WriteDocument(doc)) return false;
+    if (!WriteDocument(*pDoc)) return false;
     const KRString sImageId = KRString(L"rId") + sRelationTag;
     if (!GetTargetOfId(m_sMainRelsPath, sImageId).IsEmpty()) return true;
 
@@ -169,8 +254,11 @@ bool KROpenXMLWordArchive::SetImage(const KRString& sTag, const KRString& sImage
 bool KROpenXMLWordArchive::SetKRFX(const KRString& sControlName, const KRString& sKrfxPath,
                                    const KRString& sPreviewPath)
 {
+    // The control is changed before the relationships, which may fail: a
+    // batch's document is written first and this operation works on the
+    // part, so a failure leaves the part as it was.
     KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
+    if (!ReadDocumentPart(doc)) return false;
     KRString sOldId, sNewId, sImageId;
     if (!doc.SetKRFX(sControlName, sOldId, sNewId, sImageId)) return false;
     if (!sPreviewPath.IsEmpty() && !sImageId.IsEmpty())
@@ -181,7 +269,7 @@ bool KROpenXMLWordArchive::SetKRFX(const KRString& sControlName, const KRString&
         if (!AddMediaFileToArchive(sPreviewPath, sNewTarget)) return false;
         if (!ReplaceTargetInRelsFile(m_sMainRelsPath, sOldTarget, sNewTarget)) return false;
     }
-    if (!WriteDocument(doc)) return false;
+    if (!WriteXmlFile(m_sDocumentXmlPath, doc, true)) return false;
     KRString sReference = GetControlKrfxReference(sKrfxPath);
     oxml::ToSeparator(sReference);
     if (!AddActiveXPluginFile(m_sMainRelsPath, sReference, sOldId, sNewId)) return false;
@@ -216,10 +304,11 @@ bool KROpenXMLWordArchive::KeepLastRelationOfId(const KRString& sId)
 
 bool KROpenXMLWordArchive::ExpandGroup(const KRIntArray& aiIndexes, const KRString& sTag)
 {
-    KROpenXMLWordDocument doc;
-    if (!ReadDocument(doc)) return false;
-    doc.ExpandGroups(aiIndexes, sTag);
-    return WriteDocument(doc);
+    KROpenXMLWordDocument local;
+    KROpenXMLWordDocument* pDoc = EditDocument(local);
+    if (!pDoc) return false;
+    pDoc->ExpandGroups(aiIndexes, sTag);
+    return WriteDocument(*pDoc);
 }
 
 void KROpenXMLWordDocument::ExpandGroups(const KRIntArray& aiIndexes, const KRString& sTag)

@@ -9,7 +9,12 @@
 //
 // A document is a short-lived object: one per package operation. The
 // editor keeps nothing between operations but the open archive and its
-// part names, so its operations may run in any order.
+// part names, so its operations may run in any order. A document batch is
+// the exception: while one runs, the main document part is read once and
+// kept, every operation edits the kept document, and it is written back
+// when the batch ends or the package closes. A report fills one tag per
+// operation, and a part rewritten per tag made a report of N snapshots cost
+// N times the part, which grows with N.
 //
 // Sizes of pictures come from templates and from callers: a ratio or a
 // product that no int holds keeps the frame's size (see
@@ -22,6 +27,8 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROTemplateArray.h"
+
+#include <memory>
 
 namespace qln {
 namespace rep {
@@ -162,7 +169,21 @@ class KROpenXMLWordArchive : public KROpenXMLArchive
 {
 public:
     KROpenXMLWordArchive();
+    // Closes the package, writing a batch's document first.
     ~KROpenXMLWordArchive() override;
+
+    // Opening a closed package drops a batch's kept document (Close wrote
+    // it): the batch goes on, reading the part anew.
+    [[nodiscard]] bool Open(const KRString& sFilename, XBZipAccessMode eMode) override;
+    [[nodiscard]] bool Open(XBZipMemFile* pMemFile, XBZipAccessMode eMode) override;
+    // Writes a batch's changed document into the package, then closes it.
+    bool Close() override;
+    // The operations until EndDocumentBatch share one read of the main
+    // document part.
+    void BeginDocumentBatch();
+    // Writes the kept document when an operation changed it and ends the
+    // batch; false when that write failed.
+    [[nodiscard]] bool EndDocumentBatch();
 
     void GetDocumentContent(KRWordDocumentContent& content);
     float GetRatio(SitTypeTag eType, const KRString& sTag, int iOccurrence);
@@ -187,13 +208,30 @@ public:
     const KRString& GetDocumentXmlPath() const { return m_sDocumentXmlPath; }
 
 protected:
-    // The main document part read into the document; false when it cannot
-    // be read.
-    [[nodiscard]] bool ReadDocument(KROpenXMLWordDocument& doc);
+    // The document an operation reads and edits: in a batch the kept one
+    // (read on first use), else local, read from the part. Null when the
+    // package is closed or the part cannot be read.
+    KROpenXMLWordDocument* EditDocument(KROpenXMLWordDocument& local);
+    // Stores what an operation changed: in a batch the kept document is
+    // only marked changed, else the document is written to the part.
     [[nodiscard]] bool WriteDocument(const KROpenXMLWordDocument& doc);
+    // The part itself read into doc, for an operation that may fail after
+    // changing it: a batch's changes are written first and its kept
+    // document is read again afterwards. False when closed, unreadable or
+    // the batch's write failed.
+    [[nodiscard]] bool ReadDocumentPart(KROpenXMLWordDocument& doc);
     // Removes every relationship of the id in the main relationships part
     // but the last.
     [[nodiscard]] bool KeepLastRelationOfId(const KRString& sId);
 
     KRString m_sDocumentXmlPath;
+
+private:
+    // Writes the kept document when it changed.
+    bool FlushDocumentBatch();
+    void DropBatchDocument();
+
+    bool m_bDocumentBatch = false;
+    std::unique_ptr<KROpenXMLWordDocument> m_pBatchDocument;
+    bool m_bBatchDocumentChanged = false;
 };

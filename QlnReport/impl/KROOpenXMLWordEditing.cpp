@@ -216,6 +216,14 @@ bool KROpenXMLWordDocument::SetImage(const KRString& sTag, int iWidth, int iHeig
     WordEditList aFound;
     FindTaggedSdts(sTag, aFound);
     const KRString sImageId = KRString(L"rId") + sTag;
+    const KRString sBlipPath(L"wp:inline/a:graphic/a:graphicData/pic:pic/pic:blipFill/a:blip");
+    // Every control is checked before any is changed: a control without a
+    // picture fails the call and leaves the document as it was.
+    for (int i = 0; i < aFound.GetSize(); ++i)
+    {
+        KRXmlElement* pDrawing = FindFirstElement(aFound.GetAt(i), KRString(L"w:drawing"));
+        if (!pDrawing || !pDrawing->GetFirstChildFromPath(sBlipPath)) return false;
+    }
     for (int i = 0; i < aFound.GetSize(); ++i)
     {
         KRXmlElement* pSdt = aFound.GetAt(i);

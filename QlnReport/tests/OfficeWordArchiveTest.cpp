@@ -289,3 +289,55 @@ TEST_F(OfficeWordArchive, ClosedPackageAnswers)
     EXPECT_FALSE(m_package.SetChart(KRString(L"SIT1_CHART"), KRChartData(table)));
     EXPECT_TRUE(m_package.SyncCharts());
 }
+
+// In a batch the operations edit one kept document: the part changes only
+// when the batch ends or the package closes, and what a failed setter would
+// have touched stays as it was.
+TEST_F(OfficeWordArchive, DocumentBatchWritesThePartOnce)
+{
+    const std::string before = document();
+    m_package.BeginDocumentBatch();
+    ASSERT_TRUE(m_package.SetTitle(KRString(L"SIT1_TITLE"), KRString(L"Batched title")));
+    ASSERT_TRUE(m_package.SetText(KRString(L"SIT1_TEXT"), KRFormattedTextArray()));
+    // Not yet in the part, but seen by the next operation.
+    EXPECT_EQ(before, document());
+    KRWordDocumentContent content;
+    m_package.GetDocumentContent(content);
+    EXPECT_TRUE(content.m_aTitleTags.Exists(KRString(L"SIT1_TITLE")));
+    // A body written to the part meanwhile is not seen by the batch.
+    setBody("<w:sdt><w:sdtPr><w:tag w:val=\"SIT1_TITLE\"/></w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>");
+    ASSERT_TRUE(m_package.EndDocumentBatch());
+    // The batch wrote its document over the body set meanwhile.
+    const std::string batched = document();
+    EXPECT_TRUE(contains(batched, "Batched title"));
+    EXPECT_FALSE(contains(batched, "Static text"));
+
+    m_package.BeginDocumentBatch();
+    const std::string placeholder =
+        "<w:sdt><w:sdtPr><w:tag w:val=\"P\"/><w:placeholder><w:docPart w:val=\"D\"/></w:placeholder><w:showingPlcHdr/>"
+        "</w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>";
+    setBody(placeholder);
+    // A control without a picture fails the call and changes nothing, also
+    // not its placeholder.
+    EXPECT_FALSE(m_package.SetImage(KRString(L"P"), png(), 1, 1, false, KRString(), KRString(L"https://a.b")));
+    ASSERT_TRUE(m_package.SetTitle(KRString(L"Q"), KRString(L"nothing tagged so")));
+    ASSERT_TRUE(m_package.EndDocumentBatch());
+    EXPECT_TRUE(contains(document(), "<w:showingPlcHdr />")) << document();
+    EXPECT_TRUE(contains(document(), "<w:placeholder>")) << document();
+
+    // Closing writes a batch's document; the batch goes on after reopening.
+    m_package.BeginDocumentBatch();
+    ASSERT_TRUE(m_package.SetTitle(KRString(L"P"), KRString(L"Closed title")));
+    EXPECT_FALSE(contains(document(), "Closed title"));
+    EXPECT_TRUE(m_package.Close());
+    ASSERT_TRUE(m_package.ReOpenFile());
+    EXPECT_TRUE(contains(document(), "Closed title"));
+    ASSERT_TRUE(m_package.SetTitle(KRString(L"P"), KRString(L"Second title")));
+    EXPECT_FALSE(contains(document(), "Second title"));
+    // A 3D control's file is set on the part itself, the batch's changes
+    // written first.
+    EXPECT_FALSE(m_package.SetKRFX(KRString(L"NoSuchControl"), KRString(L"m.krfx"), KRString()));
+    EXPECT_TRUE(contains(document(), "Second title"));
+    ASSERT_TRUE(m_package.EndDocumentBatch());
+    closeAndCheck();
+}

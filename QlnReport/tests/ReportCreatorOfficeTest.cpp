@@ -8,9 +8,14 @@
 #include "qlnRepReportCreatorPowerPoint.h"
 #include "qlnRepReportCreatorWord.h"
 
+#include "Foundation/KROStringArray.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 using qln::PtrRef;
 using qln::Str;
@@ -23,10 +28,26 @@ struct OfficeKind
     const char* fixture;
     const char* extension;
     const char* cannotOpen;
-    // The creator fills the template's tags (else it only opens the copy).
-    bool fills;
+    // How the filled output is checked: the presentation fixture is a valid
+    // package, so the package checker reads the output; the document
+    // fixture's KRFx relationship of the older viewer names a missing part
+    // on purpose (the checker would refuse the template already), so its
+    // output is checked for the template's parts.
+    bool packageChecks;
     std::function<bool(Repository*, const std::string&, const std::string&)> generate;
 };
+
+std::vector<std::string> OfficeEntries(const std::string& package)
+{
+    XBZipArchive archive;
+    KRStringArray names;
+    std::vector<std::string> out;
+    if (!archive.Open(KRString(package.c_str()), XB_ZIP_OPEN_READ_ONLY) || !archive.FindFiles(KRString(L""), true, &names))
+        return out;
+    for (int i = 0; i < names.GetNumItems(); ++i) out.push_back(officetest::text(names.Get(i)));
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 const OfficeKind kKinds[] = {
     {"presentation", ".pptx",
@@ -61,15 +82,16 @@ TEST(ReportCreatorOfficeTest, CopiesAndOpensTheTemplatePackage)
         // nothing.
         for (const std::string& message : log.messages())
             EXPECT_EQ(message.find("report file"), std::string::npos) << kind.fixture << ": " << message;
-        if (kind.fills)
+        if (kind.packageChecks)
         {
             EXPECT_NE(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
             officetest::checkPackage(KRString(output.c_str()));
         }
         else
         {
-            // Opened and closed without an edit: the package is the template's.
-            EXPECT_EQ(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
+            // Filled in place: the same parts.
+            EXPECT_NE(htmltest::readFile(output), htmltest::readFile(templateFile)) << kind.fixture;
+            EXPECT_EQ(OfficeEntries(output), OfficeEntries(templateFile)) << kind.fixture;
         }
     }
 }

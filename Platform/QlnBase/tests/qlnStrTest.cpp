@@ -86,6 +86,14 @@ TEST(QlnStr, NumberFromAddressNamesEachLiveObjectApart)
     EXPECT_EQ("0x1f", qln::Str::numberFromAddress(reinterpret_cast<const void*>(std::uintptr_t(0x1f))).toStdString());
 }
 
+TEST(QlnStr, UnsignedNumbersKeepEveryDigitUpToTheLargest)
+{
+    EXPECT_EQ("0", qln::Str::number(0u).toStdString());
+    EXPECT_EQ("2147483648", qln::Str::number(2147483648u).toStdString());
+    EXPECT_EQ("4294967295", qln::Str::number(4294967295u).toStdString());
+    EXPECT_EQ("-2147483648", qln::Str::number(static_cast<int>(-2147483647 - 1)).toStdString());
+}
+
 TEST(QlnStr, UnsignedAndFloatingConversionsGiveZeroForWhatIsNoNumber)
 {
     const struct
