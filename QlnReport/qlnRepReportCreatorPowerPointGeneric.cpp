@@ -283,6 +283,7 @@ bool ReportCreatorPowerPointPrivate::updateSlideFromSituation(KROpenXMLPresentat
     const std::map<Str, Str> fieldValues = snapshot->fieldValues();
     KRString sTitle = ug::Convert::toKRString(snapshot->title());
     Utils::expandString(fieldValues, &sTitle);
+    KRFormattedTextToPlain(sTitle);
 
     if (bMedia && !bTable && (!sImagePath.IsEmpty() || !m_bUse3dPlugin))
     {
@@ -349,6 +350,7 @@ bool ReportCreatorPowerPointPrivate::updateSlideFromSituation(KROpenXMLPresentat
         Utils::expandString(fieldValues, &sText);
         KRFormattedTextArray runs;
         Utils::convertHtmlToFormattedTextArray(sText, runs, false);
+        KRFormattedTextToPlain(runs);
         if (!presentation.SetText(genericTag(reference, L"TEXT"), runs, numberedTag(reference, number, L"TEXT"), slide))
         {
             PptGenericError("Error setting new description text.");

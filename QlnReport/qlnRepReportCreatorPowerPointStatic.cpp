@@ -59,12 +59,13 @@ bool PptStaticPastEnd(const XBSnapshotCollection& snapshots, int iPosition)
 }
 
 // The title, expanded with the field values when the snapshot has some,
-// or always.
+// or always, as slide text (no character references).
 KRString PptStaticTitle(const Snapshot& snapshot, bool bAlways)
 {
     KRString sTitle = ug::Convert::toKRString(snapshot.title());
     const std::map<Str, Str> fieldValues = snapshot.fieldValues();
     if (bAlways || !fieldValues.empty()) Utils::expandString(fieldValues, &sTitle);
+    KRFormattedTextToPlain(sTitle);
     return sTitle;
 }
 
@@ -149,6 +150,7 @@ bool ReportCreatorPowerPointPrivate::setStaticText(KROpenXMLPresentation& presen
         if (!fieldValues.empty()) Utils::expandString(fieldValues, &sText);
         KRFormattedTextArray runs;
         Utils::convertHtmlToFormattedTextArray(sText, runs, false);
+        KRFormattedTextToPlain(runs);
         if (!presentation.SetText(numberedTag(reference, i + 1, L"TEXT"), runs, KRString(), slide))
         {
             PptStaticError("Error setting new description text.");

@@ -67,25 +67,6 @@ void WordGenError(const char* pszMessage, const zvl::CodeLocation& location)
     KRReportLog::Error(zvl::String(pszMessage), location);
 }
 
-// A document holds text, not HTML: the character references that field
-// values get on expansion (and that HTML-like descriptions may hold) are
-// turned back into their characters, "&amp;" last, so a value "a<b" reads
-// "a<b" in the document and not "a&lt;b".
-void WordGenPlainText(KRString& sText)
-{
-    if (sText.Find(L'&') < 0) return;
-    sText.Replace(KRString(L"&lt;"), KRString(L"<"));
-    sText.Replace(KRString(L"&gt;"), KRString(L">"));
-    sText.Replace(KRString(L"&quot;"), KRString(L"\""));
-    sText.Replace(KRString(L"&apos;"), KRString(L"'"));
-    sText.Replace(KRString(L"&amp;"), KRString(L"&"));
-}
-
-void WordGenPlainRuns(KRFormattedTextArray& runs)
-{
-    for (int i = 0; i < runs.GetSize(); ++i) WordGenPlainText(runs.ElementAt(i).m_sText);
-}
-
 // prefix, number and kind word: SIT3_TITLE, REF_SIT3_PICTURE.
 KRString WordGenTag(const KRString& sPrefix, int iNumber, const wchar_t* pszKind)
 {
@@ -408,7 +389,7 @@ void ReportCreatorWordPrivate::replaceMacros(KROpenXMLWordArchive& archive, cons
             sValue.Replace(KRString(L"\n"), KRString(L"<br>"));
             KRFormattedTextArray& runs = aRuns[static_cast<size_t>(asTags.GetNumItems())];
             Utils::convertHtmlToFormattedTextArray(sValue, runs, true);
-            WordGenPlainRuns(runs);
+            KRFormattedTextToPlain(runs);
             asTags.AddGrow(sTag);
         }
         if (asTags.GetNumItems() == 0) continue;
@@ -437,7 +418,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
             if (!values.empty())
             {
                 Utils::expandString(values, &sText);
-                WordGenPlainText(sText);
+                KRFormattedTextToPlain(sText);
             }
             (void)archive.SetTitle(sTitle, sText);
         }
@@ -448,7 +429,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
             if (!values.empty()) Utils::expandString(values, &sText);
             KRFormattedTextArray runs;
             Utils::convertHtmlToFormattedTextArray(sText, runs, true);
-            WordGenPlainRuns(runs);
+            KRFormattedTextToPlain(runs);
             (void)archive.SetText(sTextTag, runs);
         }
         const KRString sUrl = ug::Convert::toKRString(snapshot.cloudViewerUrl());

@@ -35,3 +35,22 @@ class KRFormattedTextArray : public KROArray<KRFormattedText, const KRFormattedT
 class KRFormattedTextArrayPtrArray : public KROArray<KRFormattedTextArray*, KRFormattedTextArray*>
 {
 };
+
+// Office documents hold text, not HTML: the character references that field
+// values get on expansion (and that HTML-like descriptions may hold) are
+// turned back into their characters, "&amp;" last, so a value "a<b" reads
+// "a<b" on the page and not "a&lt;b".
+inline void KRFormattedTextToPlain(KRString& sText)
+{
+    if (sText.Find(L'&') < 0) return;
+    sText.Replace(KRString(L"&lt;"), KRString(L"<"));
+    sText.Replace(KRString(L"&gt;"), KRString(L">"));
+    sText.Replace(KRString(L"&quot;"), KRString(L"\""));
+    sText.Replace(KRString(L"&apos;"), KRString(L"'"));
+    sText.Replace(KRString(L"&amp;"), KRString(L"&"));
+}
+
+inline void KRFormattedTextToPlain(KRFormattedTextArray& runs)
+{
+    for (int i = 0; i < runs.GetSize(); ++i) KRFormattedTextToPlain(runs.ElementAt(i).m_sText);
+}

@@ -60,7 +60,8 @@ TEST(PptReportStaticTest, NumbersPastTheRepositoryLeaveTheirShapes)
 
 // A static title and text are expanded only when the snapshot has field
 // values; a picture's description always is. Expanded values are escaped
-// as for HTML.
+// as for HTML and then turned back into slide text: "a<b" reads "a<b" on
+// the slide, not "a&lt;b" (the slide's XML holds it as "a&lt;b").
 TEST(PptReportStaticTest, TitlesAreExpandedWhenTheSnapshotHasFieldValues)
 {
     htmltest::initializeComponent();
@@ -78,9 +79,9 @@ TEST(PptReportStaticTest, TitlesAreExpandedWhenTheSnapshotHasFieldValues)
     ASSERT_TRUE(run.generated);
     EXPECT_EQ(ppttest::describe(run.output),
               (std::vector<std::string>{"SIT1_TITLE,SIT1_TEXT,SIT1_PICTURE | Load $(TIME) | At $(TIME) | done |",
-                                        "SIT2_TITLE,SIT2_TEXT,SIT2_PICTURE | Load N/A a&amp;lt;b | At N/A |"}));
+                                        "SIT2_TITLE,SIT2_TEXT,SIT2_PICTURE | Load N/A a&lt;b | At N/A |"}));
     EXPECT_TRUE(officetest::contains(PptStaticSlide(run, 1), "name=\"SIT1_PICTURE\" descr=\"Load N/A\""));
-    EXPECT_TRUE(officetest::contains(PptStaticSlide(run, 2), "name=\"SIT2_PICTURE\" descr=\"Load N/A a&amp;lt;b\""));
+    EXPECT_TRUE(officetest::contains(PptStaticSlide(run, 2), "name=\"SIT2_PICTURE\" descr=\"Load N/A a&lt;b\""));
 }
 
 TEST(PptReportStaticTest, TagsOfAnotherKindThanTheirSnapshotStayAsTheyAre)

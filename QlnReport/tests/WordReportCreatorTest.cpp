@@ -387,9 +387,9 @@ TEST(WordReportCreatorTest, ExclusiveTemporaryFiles)
         EXPECT_TRUE(htmltest::fileExists(path));
         EXPECT_EQ(htmltest::readFile(path), "");
     }
-    std::string untouched = "unset";
-    EXPECT_FALSE(createExclusiveTempFile(dir + "/missing", "Quillon_Report_Tmp_", ".jpg", untouched));
-    EXPECT_EQ(untouched, "unset");
+    std::string failed = "unset";
+    EXPECT_FALSE(createExclusiveTempFile(dir + "/missing", "Quillon_Report_Tmp_", ".jpg", failed));
+    EXPECT_EQ(failed, "");
 }
 
 } // namespace
