@@ -49,7 +49,7 @@ void combineDefined(const double* a, const double* b, double* out, unsigned long
     {
         // Both tests at once, without a branch between them.
         const double x = a[0], y = b[0];
-        out[0] = (isUndefined(x) | isUndefined(y)) ? kFunctionUndefined : op(x, y);
+        out[0] = (static_cast<int>(isUndefined(x)) | static_cast<int>(isUndefined(y))) ? kFunctionUndefined : op(x, y);
         return;
     }
     for (unsigned long i = 0; i < n; ++i)
