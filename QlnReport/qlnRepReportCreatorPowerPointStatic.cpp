@@ -58,6 +58,22 @@ bool PptStaticPastEnd(const XBSnapshotCollection& snapshots, int iPosition)
     return iPosition >= 0 && static_cast<size_t>(iPosition) >= snapshots.size();
 }
 
+// The walk of one static setter over its tag positions, in order: a position
+// past the snapshots ends it (true), a missing snapshot is passed over, and
+// fill(position, snapshot) answers whether to go on.
+template <class Fill>
+bool PptStaticEach(const KRIntArray& positions, const XBSnapshotCollection& snapshots, Fill fill)
+{
+    for (int k = 0; k < positions.GetNumItems(); ++k)
+    {
+        const int i = positions.Get(k);
+        if (PptStaticPastEnd(snapshots, i)) return true;
+        const Snapshot* pSnapshot = PptStaticSnapshot(snapshots, i);
+        if (pSnapshot && !fill(i, *pSnapshot)) return false;
+    }
+    return true;
+}
+
 // The title, expanded with the field values when the snapshot has some,
 // or always, as slide text (no character references).
 KRString PptStaticTitle(const Snapshot& snapshot, bool bAlways)
@@ -119,69 +135,48 @@ bool ReportCreatorPowerPointPrivate::setStaticTitle(KROpenXMLPresentation& prese
                                                     const KRIntArray& positions,
                                                     const XBSnapshotCollection& snapshots, bool reference)
 {
-    for (int k = 0; k < positions.GetNumItems(); ++k)
-    {
-        const int i = positions.Get(k);
-        if (PptStaticPastEnd(snapshots, i)) return true;
-        const Snapshot* pSnapshot = PptStaticSnapshot(snapshots, i);
-        if (!pSnapshot) continue;
-        if (!presentation.SetText(numberedTag(reference, i + 1, L"TITLE"), PptStaticTitle(*pSnapshot, false),
-                                  KRString(), slide))
-        {
-            PptStaticError("Error setting new title.");
-            return false;
-        }
-    }
-    return true;
+    return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
+        if (presentation.SetText(numberedTag(reference, i + 1, L"TITLE"), PptStaticTitle(snapshot, false),
+                                 KRString(), slide))
+            return true;
+        PptStaticError("Error setting new title.");
+        return false;
+    });
 }
 
 bool ReportCreatorPowerPointPrivate::setStaticText(KROpenXMLPresentation& presentation, const KRString& slide,
                                                    const KRIntArray& positions,
                                                    const XBSnapshotCollection& snapshots, bool reference)
 {
-    for (int k = 0; k < positions.GetNumItems(); ++k)
-    {
-        const int i = positions.Get(k);
-        if (PptStaticPastEnd(snapshots, i)) return true;
-        const Snapshot* pSnapshot = PptStaticSnapshot(snapshots, i);
-        if (!pSnapshot) continue;
-        KRString sText = ug::Convert::toKRString(pSnapshot->description());
-        const std::map<Str, Str> fieldValues = pSnapshot->fieldValues();
+    return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
+        KRString sText = ug::Convert::toKRString(snapshot.description());
+        const std::map<Str, Str> fieldValues = snapshot.fieldValues();
         if (!fieldValues.empty()) Utils::expandString(fieldValues, &sText);
         KRFormattedTextArray runs;
         Utils::convertHtmlToFormattedTextArray(sText, runs, false);
         KRFormattedTextToPlain(runs);
-        if (!presentation.SetText(numberedTag(reference, i + 1, L"TEXT"), runs, KRString(), slide))
-        {
-            PptStaticError("Error setting new description text.");
-            return false;
-        }
-    }
-    return true;
+        if (presentation.SetText(numberedTag(reference, i + 1, L"TEXT"), runs, KRString(), slide)) return true;
+        PptStaticError("Error setting new description text.");
+        return false;
+    });
 }
 
 bool ReportCreatorPowerPointPrivate::setStaticPicture(KROpenXMLPresentation& presentation, const KRString& slide,
                                                       const KRIntArray& positions,
                                                       const XBSnapshotCollection& snapshots, bool reference)
 {
-    for (int k = 0; k < positions.GetNumItems(); ++k)
-    {
-        const int i = positions.Get(k);
-        if (PptStaticPastEnd(snapshots, i)) return true;
-        const Snapshot* pSnapshot = PptStaticSnapshot(snapshots, i);
-        if (!pSnapshot || pSnapshot->type() == Snapshot::TABLE) continue;
+    return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
+        if (snapshot.type() == Snapshot::TABLE) return true;
         KRString sPicture;
-        if (!createTemporaryImageFile(sPicture, pSnapshot)) return false;
-        const PtrRef<Image> image = snapshotPicture(pSnapshot);
-        if (!presentation.SetImage(PptStaticTitle(*pSnapshot, true), numberedTag(reference, i + 1, L"PICTURE"),
-                                   sPicture, PptStaticWidth(image.p()), PptStaticHeight(image.p()), KRString(), slide,
-                                   PptStaticUrl(*pSnapshot)))
-        {
-            PptStaticError("Error adding image file to archive.");
-            return false;
-        }
-    }
-    return true;
+        if (!createTemporaryImageFile(sPicture, &snapshot)) return false;
+        const PtrRef<Image> image = snapshotPicture(&snapshot);
+        if (presentation.SetImage(PptStaticTitle(snapshot, true), numberedTag(reference, i + 1, L"PICTURE"), sPicture,
+                                  PptStaticWidth(image.p()), PptStaticHeight(image.p()), KRString(), slide,
+                                  PptStaticUrl(snapshot)))
+            return true;
+        PptStaticError("Error adding image file to archive.");
+        return false;
+    });
 }
 
 bool ReportCreatorPowerPointPrivate::setStaticKRFx(KROpenXMLPresentation& presentation, const KRString& slide,
@@ -268,48 +263,33 @@ bool ReportCreatorPowerPointPrivate::setStaticTable(KROpenXMLPresentation& prese
                                                     const KRIntArray& positions,
                                                     const XBSnapshotCollection& snapshots, bool reference)
 {
-    for (int k = 0; k < positions.GetNumItems(); ++k)
-    {
-        const int i = positions.Get(k);
-        if (PptStaticPastEnd(snapshots, i)) return true;
-        const Snapshot* pSnapshot = PptStaticSnapshot(snapshots, i);
-        if (!pSnapshot || pSnapshot->type() != Snapshot::TABLE) continue;
+    return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
+        if (snapshot.type() != Snapshot::TABLE) return true;
         // A table snapshot without its table cannot fill the frame either.
-        const Table* pTable = pSnapshot->table();
-        if (!pTable || !presentation.SetTable(numberedTag(reference, i + 1, L"TABLE"), *pTable, KRString(), slide))
-        {
-            PptStaticError("Error setting table.");
-            return false;
-        }
-    }
-    return true;
+        const Table* pTable = snapshot.table();
+        if (pTable && presentation.SetTable(numberedTag(reference, i + 1, L"TABLE"), *pTable, KRString(), slide))
+            return true;
+        PptStaticError("Error setting table.");
+        return false;
+    });
 }
 
 bool ReportCreatorPowerPointPrivate::setStaticChart(KROpenXMLPresentation& presentation, const KRString& slide,
                                                     const KRIntArray& positions,
                                                     const XBSnapshotCollection& snapshots, bool reference)
 {
-    for (int k = 0; k < positions.GetNumItems(); ++k)
-    {
-        const int i = positions.Get(k);
-        if (PptStaticPastEnd(snapshots, i)) return true;
-        const Snapshot* pSnapshot = PptStaticSnapshot(snapshots, i);
-        if (!pSnapshot || pSnapshot->type() != Snapshot::TABLE) continue;
-        const Table* pTable = pSnapshot->table();
-        bool bSet = false;
+    return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
+        if (snapshot.type() != Snapshot::TABLE) return true;
+        const Table* pTable = snapshot.table();
         if (pTable)
         {
             KRChartData chart(*pTable);
-            chart.SetTitle(ug::Convert::toKRString(pSnapshot->title()));
-            bSet = presentation.SetChart(numberedTag(reference, i + 1, L"CHART"), chart, KRString(), slide);
+            chart.SetTitle(ug::Convert::toKRString(snapshot.title()));
+            if (presentation.SetChart(numberedTag(reference, i + 1, L"CHART"), chart, KRString(), slide)) return true;
         }
-        if (!bSet)
-        {
-            PptStaticError("Error creating chart.");
-            return false;
-        }
-    }
-    return true;
+        PptStaticError("Error creating chart.");
+        return false;
+    });
 }
 
 bool ReportCreatorPowerPointPrivate::createTemporaryImageFile(KRString& path, const Snapshot* snapshot)
