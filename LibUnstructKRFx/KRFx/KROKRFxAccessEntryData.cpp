@@ -45,6 +45,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -123,7 +125,7 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 }
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                  bool (*fnReserve)(void*, size_t),
+                                  bool (*fnReserve)(void*, size_t, unsigned char**),
                                   bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
                                   unsigned int* puiNumBytes, ExpectedItems* pExpected)
 {
@@ -172,9 +174,11 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
             return false;
         }
         if (nDeclared == 0) return true;
-        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes)) return false;
+        unsigned char* pubPlace = nullptr;
+        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, &pubPlace)) return false;
         // The kit hands at most the declared bytes, all of them on success.
-        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget))
+        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget,
+                                          pubPlace))
             return false;
         *puiNumBytes = static_cast<unsigned int>(nDeclared);
         return true;
@@ -205,19 +209,86 @@ struct KRFxItemBuffer
     bool bZeroBased = true;
     // Fresh pages are made writable a piece ahead of the writes.
     KRWriteAhead ahead{nullptr, 0};
+    // Index entries asked whether they name every node: a mark per index
+    // met, made zero-based, below the item count (indices that name each of
+    // 0 .. n-1 have n <= the count). The marks grow with the highest index
+    // met, so a part over a few nodes pays for no more. Marking stops at
+    // the first index outside, or when the marks cannot be had.
+    bool bMarking = false;
+    std::unique_ptr<unsigned char[]> aubMarks;
+    size_t nMarks = 0;
 };
 
+// The items are the entry's bytes as they are (little-endian words on a
+// little-endian host): the archive writes them in place, the first piece
+// ahead prepared here, the others by the piece step before them.
 template <class TItem>
-bool KRFxReserveItems(void* pTarget, size_t nItems)
+bool KRFxReserveItems(void* pTarget, size_t nItems, unsigned char** ppubPlace)
 {
     KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
     pBuffer->pItems = static_cast<TItem*>(KRAllocateArrayBlockNoThrow(nItems * sizeof(TItem)));
     pBuffer->nItems = pBuffer->pItems ? nItems : 0;
     pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
+    pBuffer->ahead.Reach(kKRFxItemsAhead);
+    *ppubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems);
     return pBuffer->pItems != nullptr;
 }
 
-// The piece step of every typed read: the bytes copied into place.
+// The reserve step of index entries that are marked as they are read.
+template <class TItem>
+bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+{
+    if (!KRFxReserveItems<TItem>(pTarget, nItems, ppubPlace)) return false;
+    static_cast<KRFxItemBuffer<TItem>*>(pTarget)->bMarking = true;
+    return true;
+}
+
+// Marks the (zero-based) indices; stops marking at one outside the marks.
+void KRFxMarkIndices(KRFxItemBuffer<int>* pBuffer, const int* piIndices, size_t nIndices)
+{
+    unsigned int uHighest = 0;
+    for (size_t i = 0; i < nIndices; ++i) uHighest = std::max(uHighest, static_cast<unsigned int>(piIndices[i]));
+    const size_t nNeeded = static_cast<size_t>(uHighest) + 1;
+    if (nNeeded > pBuffer->nItems)
+    {
+        pBuffer->bMarking = false;
+        return;
+    }
+    if (nNeeded > pBuffer->nMarks)
+    {
+        const size_t nGrown = std::min(pBuffer->nItems, std::max(nNeeded, 2 * pBuffer->nMarks));
+        std::unique_ptr<unsigned char[]> aubGrown(new (std::nothrow) unsigned char[nGrown]);
+        if (!aubGrown)
+        {
+            pBuffer->bMarking = false;
+            return;
+        }
+        if (pBuffer->nMarks > 0) std::memcpy(aubGrown.get(), pBuffer->aubMarks.get(), pBuffer->nMarks);
+        std::memset(aubGrown.get() + pBuffer->nMarks, 0, nGrown - pBuffer->nMarks);
+        pBuffer->aubMarks = std::move(aubGrown);
+        pBuffer->nMarks = nGrown;
+    }
+    // Only written here (counted after the read): an index does not wait
+    // for the mark the one before it wrote.
+    unsigned char* pubMarks = pBuffer->aubMarks.get();
+    for (size_t i = 0; i < nIndices; ++i) pubMarks[static_cast<unsigned int>(piIndices[i])] = 1;
+}
+
+// n when the marks are those of exactly 0 .. n-1, else 0.
+template <class TItem>
+int KRFxEveryIndexMarked(const KRFxItemBuffer<TItem>& buffer)
+{
+    if (!buffer.bMarking || !buffer.aubMarks) return 0;
+    const unsigned char* pubBegin = buffer.aubMarks.get();
+    const unsigned char* pubEnd = pubBegin + buffer.nMarks;
+    const unsigned char* pubFirstUnmarked = std::find(pubBegin, pubEnd, static_cast<unsigned char>(0));
+    if (std::find(pubFirstUnmarked, pubEnd, static_cast<unsigned char>(1)) != pubEnd) return 0;
+    return static_cast<int>(pubFirstUnmarked - pubBegin);
+}
+
+// The piece step of every typed read: the bytes in place, copied there
+// only when the archive could not write them there itself (entries held in
+// memory), and the pages of the next piece prepared.
 template <class TItem>
 bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
 {
@@ -225,7 +296,8 @@ bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, 
     // The kit hands no more than the declared bytes, which the buffer holds.
     if (uOffset + uBytes > pBuffer->nItems * sizeof(TItem)) return false;
     pBuffer->ahead.Reach(uOffset + uBytes + kKRFxItemsAhead);
-    std::memcpy(reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset, pubPiece, uBytes);
+    unsigned char* pubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset;
+    if (pubPiece != pubPlace) std::memcpy(pubPlace, pubPiece, uBytes);
     return true;
 }
 
@@ -239,12 +311,19 @@ bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, si
     if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return true;
     pBuffer->bZeroBased =
         KRArrayOneToZeroBased(pBuffer->pItems + pBuffer->nDoneItems, static_cast<int>(nWhole - pBuffer->nDoneItems));
+    if (pBuffer->bMarking)
+    {
+        if (pBuffer->bZeroBased)
+            KRFxMarkIndices(pBuffer, pBuffer->pItems + pBuffer->nDoneItems, nWhole - pBuffer->nDoneItems);
+        else
+            pBuffer->bMarking = false;
+    }
     pBuffer->nDoneItems = nWhole;
     return true;
 }
 
 // The access's extraction (a private member, handed in by the callers).
-using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t),
+using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t, unsigned char**),
                                               bool (*)(void*, const unsigned char*, size_t, size_t), void*,
                                               unsigned int*, KRFxAccess::ExpectedItems*);
 
@@ -254,7 +333,7 @@ template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
                         KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr)
+                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -262,10 +341,13 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
-    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>,
+    bool (*fnReserve)(void*, size_t, unsigned char**) =
+        piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
+    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), fnReserve,
                                                   fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
                                                   pExpected);
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
+    if (piEveryIndexUsed) *piEveryIndexUsed = bExtracted ? KRFxEveryIndexMarked(buffer) : 0;
     if (!bExtracted)
     {
         KRReleaseArrayBlock(buffer.pItems);
@@ -293,10 +375,11 @@ bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData, Exp
 }
 
 bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                           ExpectedItems* pExpected)
+                                           ExpectedItems* pExpected, int* piEveryIndexUsed)
 {
     ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
     *pbZeroBased = true;
+    if (piEveryIndexUsed) *piEveryIndexUsed = 0;
     // Words are swapped after the extraction on a big-endian host, so the
     // indices are made zero-based only then.
     if (KRIsBigEndian())
@@ -308,7 +391,7 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
         return true;
     }
     return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
-                              KRFxCopyIndicesToZeroBased, pbZeroBased);
+                              KRFxCopyIndicesToZeroBased, pbZeroBased, piEveryIndexUsed);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
@@ -354,7 +437,7 @@ struct KRFxWidening
     KRWriteAhead ahead;
 };
 
-bool KRFxReserveWidened(void* pTarget, size_t nItems)
+bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char**)
 {
     KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
     // Only whole items that fill the buffer exactly: a partial item left

@@ -389,8 +389,10 @@ bool KRFxReadTextEntryLines(KRFxAccess* pAccess, const KRString& sPath, TArray* 
 
 } // namespace
 
-bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased)
+bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased,
+                               int* piEveryIndexUsed)
 {
+    if (piEveryIndexUsed) *piEveryIndexUsed = 0;
     ZVL_ASSERT_MSG(paiData, "paiData");
     if (!paiData) return false;
     const KRString sPath = GetPathInFolder(sFilename);
@@ -398,7 +400,7 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
     {
         KRFxAccess::ExpectedItems expected;
         expected.llExpected = iNumItems;
-        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected)
+        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected, piEveryIndexUsed)
                           : m_pAccess->ReadDataInt(sPath, paiData, &expected)))
             return BinaryReadFailed(expected, sPath, "Could not read binary int data.");
     }

@@ -8,6 +8,8 @@
 #include "KRFx/KROKRFxBlock.h"
 #include "Foundation/KROVectorArray.h"
 
+#include <memory>
+
 class KRIntArray;
 class KRMatrix4;
 class KRSortedIntArray;
@@ -24,6 +26,16 @@ public:
     [[nodiscard]] bool ReadBlock() override;
     [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
+    // For a part over every node of an unread block, in block order: the
+    // positions of the block's binary entry straight into doubles (the
+    // part's own array), and its IDs when it has them, without the float
+    // copy ReadBlock keeps; the block stays unread. Taken only when the
+    // block holds exactly iNumNodes nodes, which the caller knows from the
+    // data it read (so the file cannot size the array). *pbTaken false,
+    // nothing read, where ReadBlock must serve (a read block, another
+    // count, a text entry, a big-endian host); false after a logged failure.
+    [[nodiscard]] bool ReadNodesAsDoubles(int iNumNodes, KRVectorArray* paPositions,
+                                          std::unique_ptr<KRIntArray>* ppaiIDs, bool* pbTaken);
 
     // A read block's node count; otherwise the "NumItems" of the block
     // document's "File" (-1 without it, 0 without a readable document). The

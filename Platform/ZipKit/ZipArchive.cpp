@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "ZipAes.h"
+#include "ZipCrc32.h"
 #include "ZipException.h"
 #include "ZipFile.h"
 #include "ZipFileHeader.h"
@@ -500,7 +501,8 @@ namespace {
 
 bool ZipKitCopyToMemory(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
 {
-    std::memcpy(static_cast<unsigned char*>(pContext) + uOffset, pPiece, uBytes);
+    unsigned char* pTarget = static_cast<unsigned char*>(pContext) + uOffset;
+    if (pPiece != pTarget) std::memcpy(pTarget, pPiece, uBytes);
     return true;
 }
 
@@ -518,7 +520,8 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     bool bExtracted = false;
     try
     {
-        bExtracted = ExtractFileTo(iIndex, uBufSize, ZipKitCopyToMemory, memFile.GetData() + uStart);
+        bExtracted = ExtractFileTo(iIndex, uBufSize, ZipKitCopyToMemory, memFile.GetData() + uStart,
+                                   memFile.GetData() + uStart);
     }
     catch (const CZipException&)
     {
@@ -534,17 +537,20 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     return true;
 }
 
-// The pieces of one extraction: the archive's buffer, the CRC of what went
-// through it and the sink it goes to.
+// The pieces of one extraction: where they are written (the archive's
+// buffer, or their place in the caller's room), the CRC of what went
+// through and the sink it goes to.
 class CZipKitPieces
 {
 public:
-    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uSize, CZipArchive::PieceSink fnSink, void* pContext)
-        : m_pBuffer(buffer.data()), m_uBufferBytes(buffer.size()), m_uSize(uSize), m_fnSink(fnSink),
-          m_pContext(pContext), m_uiCrc(crc32(0L, Z_NULL, 0))
+    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uSize, CZipArchive::PieceSink fnSink, void* pContext,
+                  unsigned char* pubPlace)
+        : m_pBuffer(buffer.data()), m_pPlace(pubPlace), m_uBufferBytes(buffer.size()), m_uSize(uSize),
+          m_fnSink(fnSink), m_pContext(pContext)
     {
     }
-    unsigned char* Buffer() const { return m_pBuffer; }
+    // Where the next piece goes.
+    unsigned char* Buffer() const { return m_pPlace ? m_pPlace + m_uDone : m_pBuffer; }
     // Room for the next piece: the buffer, at most what the entry has left.
     size_t NextBytes() const { return std::min(m_uBufferBytes, m_uSize - m_uDone); }
     size_t Left() const { return m_uSize - m_uDone; }
@@ -552,8 +558,9 @@ public:
     // when the sink stops.
     bool Hand(size_t uBytes)
     {
-        m_uiCrc = crc32(m_uiCrc, m_pBuffer, static_cast<uInt>(uBytes));
-        if (!m_fnSink(m_pContext, m_pBuffer, uBytes, m_uDone))
+        unsigned char* pPiece = Buffer();
+        if (m_bTakesCrc) m_uiCrc = ZipCrc32(m_uiCrc, pPiece, uBytes);
+        if (!m_fnSink(m_pContext, pPiece, uBytes, m_uDone))
         {
             m_bStopped = true;
             return false;
@@ -562,20 +569,26 @@ public:
         return true;
     }
     bool Stopped() const { return m_bStopped; }
-    uLong Crc() const { return m_uiCrc; }
+    // The pieces' CRC is not taken where the source checks it itself.
+    void LeaveCrcToSource() { m_bTakesCrc = false; }
+    bool TakesCrc() const { return m_bTakesCrc; }
+    uint32_t Crc() const { return m_uiCrc; }
 
 private:
     unsigned char* m_pBuffer;
+    unsigned char* m_pPlace;
     size_t m_uBufferBytes;
     size_t m_uSize;
     size_t m_uDone = 0;
     CZipArchive::PieceSink m_fnSink;
     void* m_pContext;
-    uLong m_uiCrc;
+    uint32_t m_uiCrc = 0;
     bool m_bStopped = false;
+    bool m_bTakesCrc = true;
 };
 
-bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext)
+bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext,
+                                unsigned char* pubPlace)
 {
     CZipFileHeader header;
     if (!GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
@@ -597,7 +610,7 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
     }
     if (uBufSize == 0) uBufSize = 65536;
     if (m_piece.size() != kPieceBytes) m_piece.resize(kPieceBytes);
-    CZipKitPieces pieces(m_piece, uSize, fnSink, pContext);
+    CZipKitPieces pieces(m_piece, uSize, fnSink, pContext, pubPlace);
     // Unencrypted entries are read here, their CRC taken piece by piece
     // while each piece is in the cache; encrypted ones (and other methods)
     // go through libzip, which decrypts and checks them.
@@ -693,14 +706,14 @@ namespace {
 // Whether a computed CRC matches the stored one. Fuzzing builds take every
 // CRC as matching, so that mutated entry bytes reach the readers behind the
 // archive instead of stopping here.
-bool ZipKitCrcMatches(uLong uiComputed, uint32_t uiStored)
+bool ZipKitCrcMatches(uint32_t uiComputed, uint32_t uiStored)
 {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     (void)uiComputed;
     (void)uiStored;
     return true;
 #else
-    return static_cast<uint32_t>(uiComputed) == uiStored;
+    return uiComputed == uiStored;
 #endif
 }
 
@@ -812,6 +825,12 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
         }
         else
         {
+            // libzip takes a stored entry's CRC itself, as the bytes come
+            // (even when asked for them as stored), and refuses the end of a
+            // damaged one with "CRC error": taken twice, the CRC would cost
+            // as much as the read. An encrypted entry's bytes are those
+            // before decryption, so its CRC is taken here.
+            if (!pAes) pieces.LeaveCrcToSource();
             sError = ReadStoredInto(source, pieces);
         }
         // A stopped extraction leaves its checks undone.
@@ -821,7 +840,8 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
             (!ZipKitReadExactly(pFile, aubCode, sizeof(aubCode)) || !pAes->Authenticates(aubCode)))
             sError = "Entry data is damaged.";
         // An AE-2 entry's CRC is 0 (none).
-        else if (bChecked && !(pAes && stat.crc == 0) && !ZipKitCrcMatches(pieces.Crc(), stat.crc))
+        else if (bChecked && pieces.TakesCrc() && !(pAes && stat.crc == 0) &&
+                 !ZipKitCrcMatches(pieces.Crc(), stat.crc))
             sError = "CRC error";
     }
     zip_fclose(pFile);

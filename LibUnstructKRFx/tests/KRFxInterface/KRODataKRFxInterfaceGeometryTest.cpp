@@ -396,6 +396,55 @@ TEST_F(KRFxGeometryRoutines, ElementPartsNumberNodesInBlockOrderOrByFirstReferen
     EXPECT_EQ(error.GetError(), KRError::KR_ERR_NOT_SET);
 }
 
+// A part whose indices name every node of its block, in block order, takes
+// the positions straight from the node entry (the block stays unread), with
+// the block's IDs; a block read before gives the same part from its floats.
+// A part over some of the nodes still goes through the block.
+TEST_F(KRFxGeometryRoutines, PartOverEveryNodeOfItsBlockTakesAllPositionsAndIDs)
+{
+    Open([](KRFxDatabase& db) {
+        WriteNodeBlock(db, 3, 8, {100, 101, 102, 103, 104, 105, 106, 107});
+        WriteElementBlock(db, 5, 3, {KRFxGeoGroup(KRFEM_HEXAHEDRONS, 1, {4, 5, 6, 7, 0, 1, 2, 3})});
+        WriteElementBlock(db, 6, 3, {KRFxGeoGroup(KRFEM_BEAMS, 1, {7, 6})});
+    });
+    auto* pNodeBlock = dynamic_cast<KRFxNodeBlock*>(m_pDatabase->GetBlockByID(KRFX_BLOCK_NODES, 3));
+    ASSERT_TRUE(pNodeBlock);
+    for (const bool bReadBefore : {false, true})
+    {
+        SCOPED_TRACE(bReadBefore ? "node block read before" : "node block unread");
+        if (bReadBefore)
+        {
+            ASSERT_TRUE(pNodeBlock->ReadBlock());
+        }
+        else
+        {
+            pNodeBlock->FreeBlock();
+        }
+        std::unique_ptr<KRDataFEMPart> part(m_krfx.CreateFEMPart(Elements(5), 1, nullptr));
+        ASSERT_TRUE(part);
+        EXPECT_EQ(pNodeBlock->IsRead(), bReadBefore);
+        const KRNodes* pNodes = part->GetNodes();
+        ASSERT_TRUE(pNodes);
+        ASSERT_EQ(pNodes->GetNumNodes(), 8);
+        EXPECT_EQ(KRFxGeoVector(part->GetElements()->GetElementNodes()), (std::vector<int>{4, 5, 6, 7, 0, 1, 2, 3}));
+        ASSERT_TRUE(pNodes->GetIDArray());
+        EXPECT_EQ(KRFxGeoVector(*pNodes->GetIDArray()), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107}));
+        EXPECT_TRUE(pNodes->SourceIndicesInOrder());
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(pNodes->Get(i).x, i) << i;
+            EXPECT_EQ(pNodes->Get(i).y, 2 * i) << i;
+            EXPECT_EQ(pNodes->Get(i).z, 0.5) << i;
+        }
+    }
+    pNodeBlock->FreeBlock();
+    std::unique_ptr<KRDataFEMPart> some(m_krfx.CreateFEMPart(Elements(6), 2, nullptr));
+    ASSERT_TRUE(some);
+    EXPECT_TRUE(pNodeBlock->IsRead());
+    EXPECT_EQ(KRFxGeoVector(*some->GetNodes()->GetSourceIndexArray()), (std::vector<int>{6, 7}));
+    EXPECT_EQ(KRFxGeoVector(*some->GetNodes()->GetIDArray()), (std::vector<int>{106, 107}));
+}
+
 TEST_F(KRFxGeometryRoutines, FaceSetPartKeepsTheNodesItUses)
 {
     Open([](KRFxDatabase& db) {

@@ -761,3 +761,63 @@ TEST(ZipArchiveTest, SinkTakesEveryPieceInOrder)
         archive.Close();
     }
 }
+
+namespace {
+
+// A sink over room the extraction writes into: it notes whether each piece
+// lay in the room at its offset, and copies those that did not.
+struct ZipPlacedPieces
+{
+    std::vector<unsigned char> room;
+    size_t uPieces = 0;
+    size_t uInPlace = 0;
+    static bool Take(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
+    {
+        ZipPlacedPieces* pSelf = static_cast<ZipPlacedPieces*>(pContext);
+        EXPECT_LE(uOffset + uBytes, pSelf->room.size());
+        if (uOffset + uBytes > pSelf->room.size()) return false;
+        ++pSelf->uPieces;
+        if (pPiece == pSelf->room.data() + uOffset)
+            ++pSelf->uInPlace;
+        else
+            std::memcpy(pSelf->room.data() + uOffset, pPiece, uBytes);
+        return true;
+    }
+};
+
+} // namespace
+
+// With room given, committed entries (stored and deflated) are written
+// straight into it and every piece handed lies there; entries held in
+// memory come from where they are held. Either way the room ends up with
+// the entry's bytes.
+TEST(ZipArchiveTest, PlacedExtractionWritesIntoTheRoom)
+{
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + (i * 5 + i / 17) % 26);
+    for (const bool bCommitted : {true, false})
+    {
+        const std::string path = ZipTestPath(bCommitted ? "zip-placed.zip" : "zip-placed-pending.zip");
+        std::remove(path.c_str());
+        CZipArchive archive;
+        archive.Open(path, CZipArchive::zipCreate);
+        ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
+        ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
+        if (bCommitted)
+        {
+            archive.Close();
+            archive.Open(path, CZipArchive::zipOpenReadOnly);
+        }
+        for (int iIndex : {0, 1})
+        {
+            SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
+            ZipPlacedPieces placed;
+            placed.room.assign(text.size(), 0);
+            ASSERT_TRUE(archive.ExtractFileTo(iIndex, 4096, &ZipPlacedPieces::Take, &placed, placed.room.data()));
+            EXPECT_EQ(std::string(placed.room.begin(), placed.room.end()), text);
+            EXPECT_GT(placed.uPieces, 2u);
+            EXPECT_EQ(placed.uInPlace, bCommitted ? placed.uPieces : 0u);
+        }
+        archive.Close();
+    }
+}
