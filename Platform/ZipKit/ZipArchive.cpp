@@ -559,7 +559,7 @@ public:
     bool Hand(size_t uBytes)
     {
         unsigned char* pPiece = Buffer();
-        if (m_bTakesCrc) m_uiCrc = ZipCrc32(m_uiCrc, pPiece, uBytes);
+        m_uiCrc = ZipCrc32(m_uiCrc, pPiece, uBytes);
         if (!m_fnSink(m_pContext, pPiece, uBytes, m_uDone))
         {
             m_bStopped = true;
@@ -569,9 +569,6 @@ public:
         return true;
     }
     bool Stopped() const { return m_bStopped; }
-    // The pieces' CRC is not taken where the source checks it itself.
-    void LeaveCrcToSource() { m_bTakesCrc = false; }
-    bool TakesCrc() const { return m_bTakesCrc; }
     uint32_t Crc() const { return m_uiCrc; }
 
 private:
@@ -584,7 +581,6 @@ private:
     void* m_pContext;
     uint32_t m_uiCrc = 0;
     bool m_bStopped = false;
-    bool m_bTakesCrc = true;
 };
 
 bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext,
@@ -825,12 +821,6 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
         }
         else
         {
-            // libzip takes a stored entry's CRC itself, as the bytes come
-            // (even when asked for them as stored), and refuses the end of a
-            // damaged one with "CRC error": taken twice, the CRC would cost
-            // as much as the read. An encrypted entry's bytes are those
-            // before decryption, so its CRC is taken here.
-            if (!pAes) pieces.LeaveCrcToSource();
             sError = ReadStoredInto(source, pieces);
         }
         // A stopped extraction leaves its checks undone.
@@ -840,8 +830,7 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
             (!ZipKitReadExactly(pFile, aubCode, sizeof(aubCode)) || !pAes->Authenticates(aubCode)))
             sError = "Entry data is damaged.";
         // An AE-2 entry's CRC is 0 (none).
-        else if (bChecked && pieces.TakesCrc() && !(pAes && stat.crc == 0) &&
-                 !ZipKitCrcMatches(pieces.Crc(), stat.crc))
+        else if (bChecked && !(pAes && stat.crc == 0) && !ZipKitCrcMatches(pieces.Crc(), stat.crc))
             sError = "CRC error";
     }
     zip_fclose(pFile);

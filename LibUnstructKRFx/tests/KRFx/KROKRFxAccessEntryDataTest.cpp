@@ -184,7 +184,8 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesTellWhetherTheyNa
     } cases[] = {{"every", &aiEvery, iNamed}, {"gap", &aiGap, 0}, {"belowone", &aiBelowOne, 0}, {"beyond", &aiBeyond, 0}};
     for (int iLevel : {0, -1})
     {
-        m_access.Close();
+        // Whatever the fixture or the last round left open.
+        static_cast<void>(m_access.Close());
         m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
         ASSERT_TRUE(m_access.Open(K(TempPath("marks.krfx")), KR_ZIP_CREATE));
         for (const auto& c : cases) ASSERT_TRUE(m_access.WriteDataInt(K(c.pszName), *c.paiValues));

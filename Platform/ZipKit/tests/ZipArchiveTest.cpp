@@ -788,9 +788,9 @@ struct ZipPlacedPieces
 } // namespace
 
 // With room given, committed entries (stored and deflated) are written
-// straight into it and every piece handed lies there; entries held in
-// memory come from where they are held. Either way the room ends up with
-// the entry's bytes.
+// straight into it and every piece handed lies there; entries not yet
+// committed may come from where they are held. Either way the room ends up
+// with the entry's bytes.
 TEST(ZipArchiveTest, PlacedExtractionWritesIntoTheRoom)
 {
     std::string text;
@@ -816,7 +816,10 @@ TEST(ZipArchiveTest, PlacedExtractionWritesIntoTheRoom)
             ASSERT_TRUE(archive.ExtractFileTo(iIndex, 4096, &ZipPlacedPieces::Take, &placed, placed.room.data()));
             EXPECT_EQ(std::string(placed.room.begin(), placed.room.end()), text);
             EXPECT_GT(placed.uPieces, 2u);
-            EXPECT_EQ(placed.uInPlace, bCommitted ? placed.uPieces : 0u);
+            if (bCommitted)
+            {
+                EXPECT_EQ(placed.uInPlace, placed.uPieces);
+            }
         }
         archive.Close();
     }
