@@ -729,16 +729,31 @@ public:
         : m_pStream(pStream), m_ullOffset(ullOffset), m_ullLeft(ullDataBytes)
     {
     }
+    // A stored, unencrypted entry of at least two bytes, read as two parts
+    // of it: all its bytes but the last, then the last. libzip takes the
+    // CRC of every whole stored entry it reads (zlib's, one more pass over
+    // the bytes beside the pieces' own, taken in the pass that hands them
+    // on) and of no part of one.
+    CZipKitRawSource(zip_t* pZip, uint64_t iZip, uint64_t ullDataBytes)
+        : m_pZip(pZip), m_iZip(iZip), m_ullLeft(ullDataBytes), m_ullEntryBytes(ullDataBytes)
+    {
+    }
+    ~CZipKitRawSource() { ClosePart(); }
+    CZipKitRawSource(const CZipKitRawSource&) = delete;
+    CZipKitRawSource& operator=(const CZipKitRawSource&) = delete;
     // Up to uCount bytes; 0 at the end of the data, -1 on an error (the text
     // in Error()).
     zip_int64_t Read(unsigned char* pData, size_t uCount)
     {
         const size_t uAsk = static_cast<size_t>(std::min<uint64_t>(uCount, m_ullLeft));
         if (uAsk == 0) return 0;
-        const zip_int64_t iRead = m_pStream ? m_pStream->ReadAt(m_ullOffset, pData, uAsk) : zip_fread(m_pFile, pData, uAsk);
+        const zip_int64_t iRead =
+            m_pZip ? ReadPart(pData, uAsk)
+                   : m_pStream ? m_pStream->ReadAt(m_ullOffset, pData, uAsk) : zip_fread(m_pFile, pData, uAsk);
         if (iRead < 0)
         {
-            m_sError = m_pStream ? "Could not read the entry back." : zip_file_strerror(m_pFile);
+            if (m_sError.empty())
+                m_sError = m_pStream ? "Could not read the entry back." : zip_file_strerror(m_pFile);
             return -1;
         }
         m_ullOffset += static_cast<uint64_t>(iRead);
@@ -753,10 +768,55 @@ public:
     const std::string& Error() const { return m_sError; }
 
 private:
+    // From the part of the entry that holds the offset, opened when the
+    // read reaches it.
+    zip_int64_t ReadPart(unsigned char* pData, size_t uAsk)
+    {
+        if (m_ullPartLeft == 0)
+        {
+            ClosePart();
+            const bool bFirst = m_ullOffset == 0;
+            const uint64_t ullPart = bFirst ? m_ullEntryBytes - 1 : m_ullLeft;
+            m_pPart = zip_source_zip(m_pZip, m_pZip, m_iZip, 0, m_ullOffset, static_cast<zip_int64_t>(ullPart));
+            if (!m_pPart)
+                return PartFailed(zip_strerror(m_pZip));
+            if (zip_source_open(m_pPart) != 0)
+                return PartFailed(zip_error_strerror(zip_source_error(m_pPart)));
+            m_bPartOpen = true;
+            m_ullPartLeft = ullPart;
+        }
+        const zip_int64_t iRead =
+            zip_source_read(m_pPart, pData, static_cast<zip_uint64_t>(std::min<uint64_t>(uAsk, m_ullPartLeft)));
+        if (iRead < 0) return PartFailed(zip_error_strerror(zip_source_error(m_pPart)));
+        // An archive file cut short ends a part early.
+        if (iRead == 0) return PartFailed("Entry data shorter than its declared size.");
+        m_ullPartLeft -= static_cast<uint64_t>(iRead);
+        return iRead;
+    }
+    zip_int64_t PartFailed(const char* pszError)
+    {
+        m_sError = pszError ? pszError : "Could not read the entry.";
+        return -1;
+    }
+    void ClosePart()
+    {
+        if (m_bPartOpen) zip_source_close(m_pPart);
+        if (m_pPart) zip_source_free(m_pPart);
+        m_pPart = nullptr;
+        m_bPartOpen = false;
+        m_ullPartLeft = 0;
+    }
+
     zip_file_t* m_pFile = nullptr;
     CZipStreamWriter* m_pStream = nullptr;
+    zip_t* m_pZip = nullptr;
+    uint64_t m_iZip = 0;
+    zip_source_t* m_pPart = nullptr;
+    bool m_bPartOpen = false;
+    uint64_t m_ullPartLeft = 0;
     uint64_t m_ullOffset = 0;
     uint64_t m_ullLeft;
+    uint64_t m_ullEntryBytes = 0;
     CZipAesDecryptor* m_pAes = nullptr;
     std::string m_sError;
 };
@@ -784,6 +844,14 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
     // Salt, password verifier, data, authentication code.
     const uint64_t ullFrame = iKeyBytes ? static_cast<uint64_t>(iKeyBytes / 2 + 2 + 10) : 0;
     if (stat.comp_size < ullFrame) return "Entry data is damaged.";
+    if (!bDeflated && !bEncrypted && (stat.valid & ZIP_STAT_SIZE) && stat.size == stat.comp_size &&
+        stat.comp_size >= 2)
+    {
+        CZipKitRawSource source(m_pZip, iZip, stat.comp_size);
+        std::string sError = ReadStoredInto(source, pieces);
+        if (sError.empty() && !pieces.Stopped() && !ZipKitCrcMatches(pieces.Crc(), stat.crc)) sError = "CRC error";
+        return sError;
+    }
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, iKeyBytes ? ZIP_FL_ENCRYPTED : ZIP_FL_COMPRESSED);
     if (!pFile) return zip_strerror(m_pZip);
     std::unique_ptr<CZipAesDecryptor> pAes;

@@ -635,6 +635,61 @@ TEST(ZipArchiveTest, StoredAndDeflatedEntriesCheckTheirCrc)
     }
 }
 
+// A stored entry is read as two parts (all bytes but the last, then the
+// last) so that libzip takes no CRC of its own: every length reads whole,
+// around the piece size too, and a damaged byte at either end, in either
+// part, fails the CRC the kit takes.
+TEST(ZipArchiveTest, StoredEntriesReadWholeAndFailTheirCrcAtEitherEnd)
+{
+    const size_t uPiece = CZipArchive::kPieceBytes;
+    for (const size_t uLength : {size_t(0), size_t(1), size_t(2), size_t(3), uPiece - 1, uPiece, uPiece + 1,
+                                 2 * uPiece + 5})
+    {
+        SCOPED_TRACE(uLength);
+        std::string text;
+        for (size_t i = 0; i < uLength; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+        const std::string path = ZipTestPath("zip-stored-lengths.zip");
+        std::remove(path.c_str());
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "s.txt", text, 0));
+        archive.Close();
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        EXPECT_EQ(ZipEntryText(archive, 0), text);
+        archive.Close();
+        if (uLength == 0) continue;
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        // The data follows the local header, its name and its extra field.
+        const size_t uData = 30 + static_cast<unsigned char>(bytes[26]) + 256u * static_cast<unsigned char>(bytes[27]) +
+                             static_cast<unsigned char>(bytes[28]) + 256u * static_cast<unsigned char>(bytes[29]);
+        ASSERT_EQ(bytes.substr(uData, uLength), text);
+        for (const size_t uAt : {uData, uData + uLength - 1})
+        {
+            SCOPED_TRACE(uAt - uData);
+            std::string damaged = bytes;
+            damaged[uAt] = static_cast<char>(damaged[uAt] ^ 0x20);
+            const std::string damagedPath = ZipTestPath("zip-stored-damaged.zip");
+            std::ofstream(damagedPath, std::ios::binary) << damaged;
+            ASSERT_TRUE(archive.Open(damagedPath, CZipArchive::zipOpenReadOnly));
+            CZipMemFile out;
+            try
+            {
+                archive.ExtractFile(0, out, 65536);
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const CZipException& e)
+            {
+                EXPECT_EQ(e.GetErrorDescription(), "CRC error");
+            }
+            archive.Close(true);
+        }
+    }
+}
+
 // The kit derives WinZip AES keys itself (without libcrypto's PBKDF2, which
 // allocates per round): the same bytes as libcrypto gives, for passwords of
 // every length around the 64-byte block (a longer one is hashed first) and
