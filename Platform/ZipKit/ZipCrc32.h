@@ -9,8 +9,9 @@
 // carry-less (PCLMULQDQ on x86-64), long runs are folded 64 bytes at a time
 // into four 128-bit remainders, which are reduced to one and finished with
 // zlib's crc32 over its 16 bytes (a remainder has the CRC of the bytes it
-// folds), several times faster; short runs, the bytes past the last whole
-// 16, and other processors take zlib's crc32.
+// folds), several times faster; with VPCLMULQDQ runs of 512 bytes or more
+// are folded 128 bytes at a time in 256-bit registers first. Short runs,
+// the bytes past the last whole 16, and other processors take zlib's crc32.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The kit's CRC-32 against zlib's on the lengths and starts where the folded
-// path changes hands: below and at the folding threshold, around each 16-
-// and 64-byte step, at every misalignment of the start, continued from a
-// CRC of bytes before, and over a run long enough to loop many times.
+// paths change hands: below and at each folding threshold (256 and, with
+// 256-bit multiplies, 512 bytes), around each 16-, 64- and 128-byte step,
+// at every misalignment of the start, continued from a CRC of bytes before,
+// and over a run long enough to loop many times.
 
 #include "ZipCrc32.h"
 
