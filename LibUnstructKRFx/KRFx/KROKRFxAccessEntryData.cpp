@@ -50,6 +50,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool KRFxIsRawImageName(const KRString& sFileName)
@@ -243,35 +247,52 @@ bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppub
     return true;
 }
 
-// Marks the (zero-based) indices; stops marking at one outside the marks.
-void KRFxMarkIndices(KRFxItemBuffer<int>* pBuffer, const int* piIndices, size_t nIndices)
+// Grows the marks to hold index uIndex (twice as many at least, at most one
+// per item); false, marking stopped, for an index no mark can hold or when
+// the room cannot be had.
+bool KRFxGrowMarks(KRFxItemBuffer<int>* pBuffer, unsigned int uIndex)
 {
-    unsigned int uHighest = 0;
-    for (size_t i = 0; i < nIndices; ++i) uHighest = std::max(uHighest, static_cast<unsigned int>(piIndices[i]));
-    const size_t nNeeded = static_cast<size_t>(uHighest) + 1;
+    const size_t nNeeded = static_cast<size_t>(uIndex) + 1;
     if (nNeeded > pBuffer->nItems)
     {
         pBuffer->bMarking = false;
-        return;
+        return false;
     }
-    if (nNeeded > pBuffer->nMarks)
+    const size_t nGrown = std::min(pBuffer->nItems, std::max(nNeeded, 2 * pBuffer->nMarks));
+    std::unique_ptr<unsigned char[]> aubGrown(new (std::nothrow) unsigned char[nGrown]);
+    if (!aubGrown)
     {
-        const size_t nGrown = std::min(pBuffer->nItems, std::max(nNeeded, 2 * pBuffer->nMarks));
-        std::unique_ptr<unsigned char[]> aubGrown(new (std::nothrow) unsigned char[nGrown]);
-        if (!aubGrown)
-        {
-            pBuffer->bMarking = false;
-            return;
-        }
-        if (pBuffer->nMarks > 0) std::memcpy(aubGrown.get(), pBuffer->aubMarks.get(), pBuffer->nMarks);
-        std::memset(aubGrown.get() + pBuffer->nMarks, 0, nGrown - pBuffer->nMarks);
-        pBuffer->aubMarks = std::move(aubGrown);
-        pBuffer->nMarks = nGrown;
+        pBuffer->bMarking = false;
+        return false;
     }
-    // Only written here (counted after the read): an index does not wait
-    // for the mark the one before it wrote.
-    unsigned char* pubMarks = pBuffer->aubMarks.get();
-    for (size_t i = 0; i < nIndices; ++i) pubMarks[static_cast<unsigned int>(piIndices[i])] = 1;
+    if (pBuffer->nMarks > 0) std::memcpy(aubGrown.get(), pBuffer->aubMarks.get(), pBuffer->nMarks);
+    std::memset(aubGrown.get() + pBuffer->nMarks, 0, nGrown - pBuffer->nMarks);
+    pBuffer->aubMarks = std::move(aubGrown);
+    pBuffer->nMarks = nGrown;
+    return true;
+}
+
+// Marks the (zero-based) indices; stops marking at one outside what the
+// marks can hold. The loop is the marks alone: the room is grown outside
+// it when an index passes it, which a model's first elements do a few
+// times at most.
+void KRFxMarkIndices(KRFxItemBuffer<int>* pBuffer, const int* piIndices, size_t nIndices)
+{
+    size_t i = 0;
+    while (i < nIndices)
+    {
+        // Only written here (counted after the read): an index does not
+        // wait for the mark the one before it wrote.
+        unsigned char* pubMarks = pBuffer->aubMarks.get();
+        const unsigned int uMarks = static_cast<unsigned int>(pBuffer->nMarks);
+        for (; i < nIndices; ++i)
+        {
+            const unsigned int uIndex = static_cast<unsigned int>(piIndices[i]);
+            if (uIndex >= uMarks) break;
+            pubMarks[uIndex] = 1;
+        }
+        if (i < nIndices && !KRFxGrowMarks(pBuffer, static_cast<unsigned int>(piIndices[i]))) return;
+    }
 }
 
 // n when the marks are those of exactly 0 .. n-1, else 0.
@@ -280,10 +301,11 @@ int KRFxEveryIndexMarked(const KRFxItemBuffer<TItem>& buffer)
 {
     if (!buffer.bMarking || !buffer.aubMarks) return 0;
     const unsigned char* pubBegin = buffer.aubMarks.get();
-    const unsigned char* pubEnd = pubBegin + buffer.nMarks;
-    const unsigned char* pubFirstUnmarked = std::find(pubBegin, pubEnd, static_cast<unsigned char>(0));
-    if (std::find(pubFirstUnmarked, pubEnd, static_cast<unsigned char>(1)) != pubEnd) return 0;
-    return static_cast<int>(pubFirstUnmarked - pubBegin);
+    const void* pFirstUnmarked = std::memchr(pubBegin, 0, buffer.nMarks);
+    const size_t nMarked =
+        pFirstUnmarked ? static_cast<size_t>(static_cast<const unsigned char*>(pFirstUnmarked) - pubBegin) : buffer.nMarks;
+    if (std::memchr(pubBegin + nMarked, 1, buffer.nMarks - nMarked)) return 0;
+    return static_cast<int>(nMarked);
 }
 
 // The piece step of every typed read: the bytes in place, copied there
@@ -471,7 +493,22 @@ bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes,
     const unsigned char* pubIn = pubPiece + i;
     double* pdOut = w.pdOut + w.nDone;
     bool bUndefined = false;
-    for (size_t j = 0; j < nWhole; ++j)
+    size_t j = 0;
+#if defined(__SSE2__)
+    // Four floats a step (no compiler at the usual optimisation makes vector
+    // code of the loop below), with the test for undefined values beside.
+    const __m128 limit = _mm_set1_ps(KR_UNDEFINED_FLOAT_LIMIT);
+    __m128 above = _mm_setzero_ps();
+    for (; j + 4 <= nWhole; j += 4)
+    {
+        const __m128 f = _mm_loadu_ps(reinterpret_cast<const float*>(pubIn + j * sizeof(float)));
+        above = _mm_or_ps(above, _mm_cmpgt_ps(f, limit));
+        _mm_storeu_pd(pdOut + j, _mm_cvtps_pd(f));
+        _mm_storeu_pd(pdOut + j + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    }
+    bUndefined = _mm_movemask_ps(above) != 0;
+#endif
+    for (; j < nWhole; ++j)
     {
         float f;
         std::memcpy(&f, pubIn + j * sizeof(float), sizeof(float));

@@ -690,8 +690,13 @@ KRDataFEMElements* KRFxElementBlock::MakeFEMElements(bool bTake)
         }
         else
         {
-            const int iNodes = KRFxElementTypeNodes(group.elementType);
-            for (int i = 0; i < n; ++i) pElements->SetElementStart(i, i * iNodes);
+            // m = n * iNodes, checked against INT_MAX above.
+            if (!pElements->SetEvenElementStarts(KRFxElementTypeNodes(group.elementType)))
+            {
+                delete pElements;
+                LogError(zvl::String("Too many elements (Element block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
+                return nullptr;
+            }
         }
         if (m > 0) aiSetConnects.SetDataPtr(group.aiConnects.StealData(), m);
         if (paiSetIDs) paiSetIDs->SetDataPtr(group.aiIDs.StealData(), n);

@@ -552,8 +552,11 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
                         .arg(iDatabaseID));
     // Whole-set check before the part takes it: starts, node counts, node
     // indices inside the part's node set and polyhedron lists that add up.
+    // Indices the read found to name exactly the nodes 0 .. n-1, which are
+    // the part's nodes in block order, are not walked again.
+    const bool bNodesChecked = bBlockOrder && !bIDs && iEveryNodeUsed > 0 && nodes->GetNumNodes() == iEveryNodeUsed;
     KRString sProblem;
-    if (!elements->CheckConsistency(nodes->GetNumNodes(), &sProblem))
+    if (!elements->CheckConsistency(nodes->GetNumNodes(), &sProblem, bNodesChecked))
         return fail(KRError::KR_ERR_MISSING_DATA,
                     zvl::String("Element block (block ID %1) makes an inconsistent element set: %2 (DB ID %3)")
                         .arg(source.iBlockID)

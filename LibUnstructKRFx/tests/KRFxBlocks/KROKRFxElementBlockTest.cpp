@@ -497,14 +497,17 @@ TEST_F(BlockFixture, TakeFEMElementsHandsOverOneGroupAndReadsAgainTheSame)
 }
 
 // The read marks the nodes the indices name: a block whose one group names
-// exactly nodes 1 .. n (stored one-based) answers n in either form; a node left out, an
-// index beyond every reference, node IDs, a second group or a hand-over
-// answer 0.
+// exactly nodes 1 .. n (stored one-based) answers n in either form, up to
+// one node per index; a node left out, an index beyond every reference,
+// node IDs, a second group or a hand-over answer 0.
 TEST_F(BlockFixture, ReadFindsWhetherTheIndicesNameEveryNode)
 {
     std::vector<int> every(200000);
     for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int>(i % 997) + 1;
     std::vector<int> descending(every.rbegin(), every.rend());
+    // Each node once: the marks grow piece after piece up to one per index.
+    std::vector<int> ascending(every.size());
+    for (size_t i = 0; i < ascending.size(); ++i) ascending[i] = static_cast<int>(i) + 1;
     std::vector<int> gap = every;
     for (int& v : gap)
         if (v == 500) v = 501;
@@ -520,6 +523,7 @@ TEST_F(BlockFixture, ReadFindsWhetherTheIndicesNameEveryNode)
     } cases[] = {
         {"every", &every, "", 1, 997},
         {"descending", &descending, "", 1, 997},
+        {"ascending", &ascending, "", 1, 200000},
         {"gap", &gap, "", 1, 0},
         {"beyond", &beyond, "", 1, 0},
         {"ids", &every, " MapToNodeIDs=\"true\"", 1, 0},
