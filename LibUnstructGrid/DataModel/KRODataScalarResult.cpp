@@ -5,6 +5,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataResultEvaluation.h"
 #include "Foundation/KROFloatArray.h"
+#include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
@@ -32,11 +33,7 @@ void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
     pMinMax->Reset();
     if (!pafValues)
         return;
-    const double* pfValues = pafValues->GetDataPtr();
-    const int iNumValues = pafValues->GetNumItems();
-    for (int i = 0; i < iNumValues; ++i)
-        if (!KRIsUndefined(pfValues[i]))
-            pMinMax->Update(pfValues[i], i, false);
+    KRTrackValues(pafValues->GetDataPtr(), pafValues->GetNumItems(), true, 0, pMinMax);
 }
 
 } // namespace
