@@ -34,6 +34,7 @@ class KRFxTransformationResultsBlock;
 class KRFxResultBlock;
 class KRIntArray;
 class KRProgress;
+class KRRealMinMax;
 class KRUbyteArray;
 class KRVectorFloatArray;
 
@@ -131,9 +132,9 @@ public:
     // scalars, 3 for vectors) straight into doubles (KRFxAccess::
     // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does
     // not take, is NOT_TAKEN and left to ReadDataFloat or ReadDataVector.
-    // Failures log as those do.
+    // Failures log as those do. pRecord: as the access measures.
     KRFxAccess::DirectRead ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems, int iComponents,
-                                                   double* pdOut, bool* pbUndefined);
+                                                   double* pdOut, bool* pbUndefined, KRRealMinMax* pRecord = nullptr);
     [[nodiscard]] bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
     [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
 
