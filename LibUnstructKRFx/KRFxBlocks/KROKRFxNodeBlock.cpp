@@ -75,18 +75,29 @@ bool KRFxNodeBlock::WriteBlock()
     return WriteBlockXml(*doc);
 }
 
+bool KRFxNodeBlock::ReadDataDescription(bool* pbWithID, KRString* psFile, int* piNumItems, KRString* psIDs,
+                                        bool* pbFile)
+{
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
+    *pbWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
+    *piNumItems = -1;
+    *pbFile = m_pDatabase->GetFile(pRoot, psFile, piNumItems, psIDs);
+    return true;
+}
+
 bool KRFxNodeBlock::ReadBlock()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
-    if (!pRoot) return false;
-    const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
+    bool bWithID = false;
     KRString sFile;
     KRString sIDs;
     int iNumItems = -1;
-    if (!m_pDatabase->GetFile(pRoot, &sFile, &iNumItems, &sIDs))
+    bool bFile = false;
+    if (!ReadDataDescription(&bWithID, &sFile, &iNumItems, &sIDs, &bFile)) return false;
+    if (!bFile)
     {
         m_bRead = true;
         return true;
@@ -119,14 +130,13 @@ bool KRFxNodeBlock::ReadNodesAsDoubles(int iNumNodes, KRVectorArray* paPositions
     *pbTaken = false;
     ZVL_ASSERT_RETURN(m_pDatabase && paPositions && ppaiIDs && iNumNodes > 0, false);
     if (m_bRead) return true;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
-    if (!pRoot) return false;
-    const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
+    bool bWithID = false;
     KRString sFile;
     KRString sIDs;
     int iNumItems = -1;
-    if (!m_pDatabase->GetFile(pRoot, &sFile, &iNumItems, &sIDs) || iNumItems != iNumNodes) return true;
+    bool bFile = false;
+    if (!ReadDataDescription(&bWithID, &sFile, &iNumItems, &sIDs, &bFile)) return false;
+    if (!bFile || iNumItems != iNumNodes) return true;
     if (!paPositions->SizeUnfilled(iNumNodes)) throw std::bad_alloc();
     bool bUndefined = false;
     const KRFxAccess::DirectRead eRead = m_pDatabase->ReadDataFloatsAsDoubles(

@@ -6,6 +6,7 @@
 // sorted lookup built on first use and dropped whenever the IDs change.
 
 #include "KRFx/KROKRFxBlock.h"
+#include "Foundation/KROString.h"
 #include "Foundation/KROVectorArray.h"
 
 #include <memory>
@@ -58,6 +59,11 @@ public:
     [[nodiscard]] bool AddNode(KRVectorFloat vNode, int iID);
 
 private:
+    // What the block document says of its data: whether the nodes carry
+    // IDs, and its "File" (*pbFile false when it has none). False (logged)
+    // when the document cannot be read.
+    [[nodiscard]] bool ReadDataDescription(bool* pbWithID, KRString* psFile, int* piNumItems, KRString* psIDs,
+                                           bool* pbFile);
     void DropIDs();
     void DropLookup();
     void SetIDsFrom(bool bIDs, const int* piIDs, int iNumIDs);

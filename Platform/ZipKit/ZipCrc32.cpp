@@ -38,6 +38,20 @@ __attribute__((target("pclmul,sse2"))) inline __m128i ZipCrcFold(__m128i x, __m1
     return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11));
 }
 
+// The end of either folding: the remainder folded over the whole 16 bytes
+// left, its own CRC from a zero register (zlib's 0xffffffff in), then the
+// bytes left over.
+__attribute__((target("pclmul,sse2"))) uint32_t ZipCrcFinish(__m128i x, const unsigned char* pData, size_t uBytes)
+{
+    const __m128i k128 = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);
+    for (; uBytes >= 16; pData += 16, uBytes -= 16)
+        x = _mm_xor_si128(ZipCrcFold(x, k128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData)));
+    unsigned char aubRemainder[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(aubRemainder), x);
+    const uint32_t uiFolded = static_cast<uint32_t>(crc32(0xffffffffUL, aubRemainder, sizeof(aubRemainder)));
+    return ZipCrcTable(uiFolded, pData, uBytes);
+}
+
 __attribute__((target("pclmul,sse2"))) uint32_t ZipCrcFolded(uint32_t uiCrc, const unsigned char* pData,
                                                              size_t uBytes)
 {
@@ -61,13 +75,7 @@ __attribute__((target("pclmul,sse2"))) uint32_t ZipCrcFolded(uint32_t uiCrc, con
     __m128i x = _mm_xor_si128(ZipCrcFold(x0, k128), x1);
     x = _mm_xor_si128(ZipCrcFold(x, k128), x2);
     x = _mm_xor_si128(ZipCrcFold(x, k128), x3);
-    for (; uBytes >= 16; pData += 16, uBytes -= 16) x = _mm_xor_si128(ZipCrcFold(x, k128), load(pData));
-    // The remainder's own CRC from a zero register (zlib's 0xffffffff in),
-    // then the bytes left over.
-    unsigned char aubRemainder[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(aubRemainder), x);
-    const uint32_t uiFolded = static_cast<uint32_t>(crc32(0xffffffffUL, aubRemainder, sizeof(aubRemainder)));
-    return ZipCrcTable(uiFolded, pData, uBytes);
+    return ZipCrcFinish(x, pData, uBytes);
 }
 
 bool ZipCrcCanFold()
@@ -120,12 +128,7 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse2"))) uint32_t ZipCrcFoldedWide
                            _mm256_castsi256_si128(y3), _mm256_extracti128_si256(y3, 1)};
     __m128i x = ax[0];
     for (int i = 1; i < 8; ++i) x = _mm_xor_si128(ZipCrcFold(x, k128), ax[i]);
-    for (; uBytes >= 16; pData += 16, uBytes -= 16)
-        x = _mm_xor_si128(ZipCrcFold(x, k128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData)));
-    unsigned char aubRemainder[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(aubRemainder), x);
-    const uint32_t uiFolded = static_cast<uint32_t>(crc32(0xffffffffUL, aubRemainder, sizeof(aubRemainder)));
-    return ZipCrcTable(uiFolded, pData, uBytes);
+    return ZipCrcFinish(x, pData, uBytes);
 }
 
 bool ZipCrcCanFoldWide()

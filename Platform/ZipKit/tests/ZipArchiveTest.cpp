@@ -43,6 +43,22 @@ bool ZipAddText(CZipArchive& archive, const std::string& name, const std::string
     return archive.AddNewFile(in, name, iLevel, 7, 65536);
 }
 
+// A new archive file at the path holding the text stored (entry 0) and
+// deflated (entry 1): committed and opened again for reading, or still
+// open with both entries pending.
+void ZipOpenStoredAndDeflated(CZipArchive& archive, const std::string& path, const std::string& text, bool bCommitted)
+{
+    std::remove(path.c_str());
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
+    ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
+    if (bCommitted)
+    {
+        archive.Close();
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    }
+}
+
 std::vector<std::string> ZipNames(const CZipArchive& archive)
 {
     std::vector<std::string> names;
@@ -789,16 +805,8 @@ TEST(ZipArchiveTest, SinkTakesEveryPieceInOrder)
     for (const bool bCommitted : {true, false})
     {
         const std::string path = ZipTestPath(bCommitted ? "zip-pieces.zip" : "zip-pieces-pending.zip");
-        std::remove(path.c_str());
         CZipArchive archive;
-        archive.Open(path, CZipArchive::zipCreate);
-        ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
-        ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
-        if (bCommitted)
-        {
-            archive.Close();
-            archive.Open(path, CZipArchive::zipOpenReadOnly);
-        }
+        ASSERT_NO_FATAL_FAILURE(ZipOpenStoredAndDeflated(archive, path, text, bCommitted));
         for (int iIndex : {0, 1})
         {
             SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
@@ -853,16 +861,8 @@ TEST(ZipArchiveTest, PlacedExtractionWritesIntoTheRoom)
     for (const bool bCommitted : {true, false})
     {
         const std::string path = ZipTestPath(bCommitted ? "zip-placed.zip" : "zip-placed-pending.zip");
-        std::remove(path.c_str());
         CZipArchive archive;
-        archive.Open(path, CZipArchive::zipCreate);
-        ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
-        ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
-        if (bCommitted)
-        {
-            archive.Close();
-            archive.Open(path, CZipArchive::zipOpenReadOnly);
-        }
+        ASSERT_NO_FATAL_FAILURE(ZipOpenStoredAndDeflated(archive, path, text, bCommitted));
         for (int iIndex : {0, 1})
         {
             SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
