@@ -275,11 +275,14 @@ bool KRFxGrowMarks(KRFxItemBuffer<int>* pBuffer, unsigned int uIndex)
     return true;
 }
 
-// Marks the (zero-based) indices; stops marking at one outside what the
-// marks can hold. The loop is the marks alone: the room is grown outside
-// it when an index passes it, which a model's first elements do a few
-// times at most.
-void KRFxMarkIndices(KRFxItemBuffer<int>* pBuffer, const int* piIndices, size_t nIndices)
+// Makes one-based indices zero-based and marks them, in one pass: the loop
+// is the conversion and the marks alone, and leaves it at an index below 1
+// or one the marks cannot hold yet. The room is grown outside it, which a
+// model's first elements make happen a few times at most. From an index
+// below 1 on (none in a sound file), marking stops and KRArrayOneToZeroBased
+// converts the rest as a walk from the start would, reporting it. True when
+// every index was 1 or more.
+bool KRFxZeroBaseAndMark(KRFxItemBuffer<int>* pBuffer, int* piIndices, size_t nIndices)
 {
     size_t i = 0;
     while (i < nIndices)
@@ -287,15 +290,25 @@ void KRFxMarkIndices(KRFxItemBuffer<int>* pBuffer, const int* piIndices, size_t 
         // Only written here (counted after the read): an index does not
         // wait for the mark the one before it wrote.
         unsigned char* pubMarks = pBuffer->aubMarks.get();
+        // At most INT_MAX marks (one per item), so an index below 1, whose
+        // unsigned predecessor is INT_MAX or more, never fits them.
         const unsigned int uMarks = static_cast<unsigned int>(pBuffer->nMarks);
         for (; i < nIndices; ++i)
         {
-            const unsigned int uIndex = static_cast<unsigned int>(piIndices[i]);
+            const unsigned int uIndex = static_cast<unsigned int>(piIndices[i]) - 1u;
             if (uIndex >= uMarks) break;
+            piIndices[i] = static_cast<int>(uIndex);
             pubMarks[uIndex] = 1;
         }
-        if (i < nIndices && !KRFxGrowMarks(pBuffer, static_cast<unsigned int>(piIndices[i]))) return;
+        if (i == nIndices) break;
+        const int iNext = piIndices[i];
+        if (iNext < 1 || !KRFxGrowMarks(pBuffer, static_cast<unsigned int>(iNext) - 1u))
+        {
+            pBuffer->bMarking = false;
+            return KRArrayOneToZeroBased(piIndices + i, static_cast<int>(nIndices - i));
+        }
     }
+    return true;
 }
 
 // n when the marks are those of exactly 0 .. n-1, else 0.
@@ -334,15 +347,10 @@ bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, si
     KRFxItemBuffer<int>* pBuffer = static_cast<KRFxItemBuffer<int>*>(pTarget);
     const size_t nWhole = (uOffset + uBytes) / sizeof(int);
     if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return true;
-    pBuffer->bZeroBased =
-        KRArrayOneToZeroBased(pBuffer->pItems + pBuffer->nDoneItems, static_cast<int>(nWhole - pBuffer->nDoneItems));
-    if (pBuffer->bMarking)
-    {
-        if (pBuffer->bZeroBased)
-            KRFxMarkIndices(pBuffer, pBuffer->pItems + pBuffer->nDoneItems, nWhole - pBuffer->nDoneItems);
-        else
-            pBuffer->bMarking = false;
-    }
+    int* piNew = pBuffer->pItems + pBuffer->nDoneItems;
+    const size_t nNew = nWhole - pBuffer->nDoneItems;
+    pBuffer->bZeroBased = pBuffer->bMarking ? KRFxZeroBaseAndMark(pBuffer, piNew, nNew)
+                                            : KRArrayOneToZeroBased(piNew, static_cast<int>(nNew));
     pBuffer->nDoneItems = nWhole;
     return true;
 }

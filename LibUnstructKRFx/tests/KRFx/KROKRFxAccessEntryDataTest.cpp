@@ -205,6 +205,13 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesTellWhetherTheyNa
             {
                 EXPECT_EQ(aiRead[iCount - 1], (iCount - 1) % iNamed);
             }
+            else
+            {
+                // As a walk from the start leaves them: every index up to
+                // the one below 1 taken down by one, that one too.
+                EXPECT_EQ(aiRead[iCount - 6], (iCount - 6) % iNamed);
+                EXPECT_EQ(aiRead[iCount - 5], -1);
+            }
         }
     }
 }
