@@ -683,6 +683,18 @@ void KRDataFEMElements::SetElementStart(int iIndex, int iPosition)
     DropNodeAdjacency();
 }
 
+bool KRDataFEMElements::SetEvenElementStarts(int iNodesPerElement)
+{
+    const int iNumElements = GetNumElements();
+    if (iNodesPerElement < 0 || (iNumElements > 0 && static_cast<long long>(iNumElements - 1) * iNodesPerElement > INT_MAX))
+        return false;
+    int* piStarts = m_aiStartNodes.GetDataPtr();
+    for (int i = 0; i < iNumElements; ++i)
+        piStarts[i] = i * iNodesPerElement;
+    DropNodeAdjacency();
+    return true;
+}
+
 int KRDataFEMElements::GetNumElementNodes(int iIndex) const
 {
     if (iIndex < 0)

@@ -106,8 +106,10 @@ public:
     // index in 0 .. iNumNodes - 1, and polyhedron lists that add up (one
     // polyhedron per polyhedron element, face and node counts matching the
     // lists, local nodes inside their element). False with the first problem
-    // in psError (when given).
-    [[nodiscard]] bool CheckConsistency(int iNumNodes, KRString* psError) const;
+    // in psError (when given). bNodesChecked: the reader has already seen
+    // every node index to lie in 0 .. iNumNodes - 1 (a pass over the
+    // connectivity, tens of megabytes, is then saved).
+    [[nodiscard]] bool CheckConsistency(int iNumNodes, KRString* psError, bool bNodesChecked = false) const;
 
     // ------------------------------------------------------------------
     // Element records
@@ -146,6 +148,10 @@ public:
     const int* GetElementNodes(int iIndex) const;
     int GetElementStart(int iIndex) const;
     void SetElementStart(int iIndex, int iPosition);
+    // The starts of elements of iNodesPerElement nodes each, one after the
+    // other: element i at i * iNodesPerElement, for every element counted.
+    // False (nothing set) for a negative count or starts no int holds.
+    [[nodiscard]] bool SetEvenElementStarts(int iNodesPerElement);
     // Node count of element iIndex (the distance to the next start); the
     // connectivity count for a negative index.
     int GetNumElementNodes(int iIndex) const;
@@ -468,7 +474,7 @@ private:
     // The starts, types, node counts and node indices CheckConsistency
     // wants, tested in one pass without reports; *pbAnyPolyhedron: whether
     // some element is a polyhedron (as HasElementType answers).
-    [[nodiscard]] bool ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron) const;
+    [[nodiscard]] bool ElementsFitQuickly(int iNumNodes, bool bNodesChecked, bool* pbAnyPolyhedron) const;
     // The element walk of CheckConsistency: false with the first problem of
     // the starts, types, node counts or node indices named.
     [[nodiscard]] bool ReportElementMisfit(int iNumNodes, KRString* psError) const;

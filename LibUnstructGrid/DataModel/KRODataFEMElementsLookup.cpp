@@ -171,7 +171,7 @@ bool Fail(KRString* psError, const KRString& text)
 
 } // namespace
 
-bool KRDataFEMElements::ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron) const
+bool KRDataFEMElements::ElementsFitQuickly(int iNumNodes, bool bNodesChecked, bool* pbAnyPolyhedron) const
 {
     const int iNumElements = GetNumElements();
     const int iNumConnects = GetNumElementNodes();
@@ -180,6 +180,34 @@ bool KRDataFEMElements::ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron)
     *pbAnyPolyhedron = !m_pElementTypes && m_singleElementType == KRFEM_POLYHEDRONS;
     if (iNumElements > 0 && piStarts[0] != 0)
         return false;
+    const bool bNodesFit = bNodesChecked || KRAllIndicesBelow(piConnectivity, iNumConnects, iNumNodes);
+
+    // Elements of one type of a fixed node count fit exactly when element e
+    // starts at e * count and the last ends at the connectivity's end: plain
+    // compares, in runs of a fixed length the optimiser turns into vector
+    // code (the general walk below takes its types and counts per element).
+    const unsigned int uiSingle = static_cast<unsigned int>(m_singleElementType);
+    if (!m_pElementTypes && iNumElements > 0 && uiSingle < static_cast<unsigned int>(KRFEM_NUM_ELEMENT_TYPES) &&
+        m_singleElementType != KRFEM_POLYHEDRONS)
+    {
+        const int iCount = KRFEM_ELEMENT_DESCRIPTIONS[uiSingle].ubNumNodes;
+        if (static_cast<long long>(iNumElements) * iCount != iNumConnects)
+            return false;
+        // Every e * iCount fits an int: the product above does.
+        constexpr int kStartsPerRun = 16;
+        unsigned int uiBad = 0;
+        int e = 0;
+        for (; e + kStartsPerRun <= iNumElements; e += kStartsPerRun)
+        {
+            unsigned int uiRun = 0;
+            for (int k = 0; k < kStartsPerRun; ++k)
+                uiRun |= piStarts[e + k] != (e + k) * iCount ? 1u : 0u;
+            uiBad |= uiRun;
+        }
+        for (; e < iNumElements; ++e)
+            uiBad |= piStarts[e] != e * iCount ? 1u : 0u;
+        return uiBad == 0 && bNodesFit;
+    }
 
     // The node count every type needs; a polyhedron takes any count up to
     // 255, a type outside the table none (its flag is raised on its own).
@@ -211,7 +239,7 @@ bool KRDataFEMElements::ElementsFitQuickly(int iNumNodes, bool* pbAnyPolyhedron)
     if (m_pElementTypes)
         *pbAnyPolyhedron = uiPolyhedron != 0;
 
-    return uiBad == 0 && KRAllIndicesBelow(piConnectivity, iNumConnects, iNumNodes);
+    return uiBad == 0 && bNodesFit;
 }
 
 bool KRDataFEMElements::ReportElementMisfit(int iNumNodes, KRString* psError) const
@@ -245,13 +273,13 @@ bool KRDataFEMElements::ReportElementMisfit(int iNumNodes, KRString* psError) co
     return true;
 }
 
-bool KRDataFEMElements::CheckConsistency(int iNumNodes, KRString* psError) const
+bool KRDataFEMElements::CheckConsistency(int iNumNodes, KRString* psError, bool bNodesChecked) const
 {
     // Loaded blocks nearly always fit: one branch-free pass over the starts,
     // types and connectivity says so, and only a block that does not is
     // walked again element by element to name its first problem.
     bool bAnyPolyhedron = false;
-    if (!ElementsFitQuickly(iNumNodes, &bAnyPolyhedron) && !ReportElementMisfit(iNumNodes, psError))
+    if (!ElementsFitQuickly(iNumNodes, bNodesChecked, &bAnyPolyhedron) && !ReportElementMisfit(iNumNodes, psError))
         return false;
 
     const int iNumElements = GetNumElements();

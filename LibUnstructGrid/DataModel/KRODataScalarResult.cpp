@@ -5,6 +5,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataResultEvaluation.h"
 #include "Foundation/KROFloatArray.h"
+#include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
 #include "zvlFunctorRange.h"
@@ -27,21 +28,12 @@ const double kScalarFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT
 // more than the face holds: room for any face.
 constexpr int kFaceBufferSize = 256;
 
-// The figures are tracked in a local record and stored once: updated
-// through the pointer, every value would write them back to memory, since
-// the record might alias the values.
 void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
 {
     pMinMax->Reset();
     if (!pafValues)
         return;
-    const double* pfValues = pafValues->GetDataPtr();
-    const int iNumValues = pafValues->GetNumItems();
-    KRRealMinMax minMax;
-    for (int i = 0; i < iNumValues; ++i)
-        if (!KRIsUndefined(pfValues[i]))
-            minMax.Update(pfValues[i], i, false);
-    *pMinMax = minMax;
+    KRTrackValues(pafValues->GetDataPtr(), pafValues->GetNumItems(), true, 0, pMinMax);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataResultEvaluation.h"
+#include "Foundation/KRORange.h"
 #include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -45,10 +47,7 @@ void RecomputeLengthRecord(const KRVectorArray* paVectors, KRRealMinMax* pMinMax
     pMinMax->Reset();
     if (!paVectors)
         return;
-    const KRVector* pVectors = paVectors->GetDataPtr();
-    const int iNumVectors = paVectors->GetNumItems();
-    for (int i = 0; i < iNumVectors; ++i)
-        MeasureVectorLength(pVectors[i], i, pMinMax);
+    KRDataPartVectorResult::TrackSquaredLengths(paVectors->GetDataPtr(), paVectors->GetNumItems(), 0, pMinMax);
     FinishLengthRecord(pMinMax);
 }
 
@@ -87,6 +86,38 @@ void KRDataPartVectorResult::SetVectors(KRVectorArray* paVectors)
     delete m_paData;
     m_paData = paVectors;
     RecomputeMinMax();
+}
+
+void KRDataPartVectorResult::TrackSquaredLengths(const KRVector* pVectors, int iNumVectors, int iFirstIndex,
+                                                 KRRealMinMax* pSquared)
+{
+    ZVL_ASSERT_RETURN(pSquared && (pVectors || iNumVectors <= 0), );
+    // The squared lengths of a run of vectors, NaN for an undefined one
+    // (which no comparison takes), tracked as MeasureVectorLength tracks
+    // them one by one.
+    constexpr int kRun = 1024;
+    double adLengths[kRun];
+    const double dNaN = std::numeric_limits<double>::quiet_NaN();
+    for (int iFirst = 0; iFirst < iNumVectors; iFirst += kRun)
+    {
+        const int iCount = iNumVectors - iFirst < kRun ? iNumVectors - iFirst : kRun;
+        const KRVector* pRun = pVectors + iFirst;
+        for (int k = 0; k < iCount; ++k)
+            adLengths[k] = pRun[k].IsUndefined() ? dNaN : pRun[k].L2Norm();
+        KRTrackValues(adLengths, iCount, false, iFirstIndex + iFirst, pSquared);
+    }
+}
+
+void KRDataPartVectorResult::TakeMeasuredVectors(KRVectorArray* paVectors, const KRRealMinMax& squared)
+{
+    ZVL_ASSERT_RETURN(paVectors, );
+    if (paVectors != m_paData)
+    {
+        delete m_paData;
+        m_paData = paVectors;
+    }
+    m_lengthMinMax = squared;
+    FinishLengthRecord(&m_lengthMinMax);
 }
 
 void KRDataPartVectorResult::SetFloatVectors(const KRVectorFloat* pVectors, int iNumVectors)

@@ -55,6 +55,18 @@ public:
     // instead of a copy, a measuring pass and a converting pass over
     // millions of vectors. Throws std::bad_alloc when memory runs out.
     void SetFloatVectors(const KRVectorFloat* pVectors, int iNumVectors);
+    // The squared lengths of the defined vectors among iNumVectors, tracked
+    // into *pSquared (from a Reset record) with indices from iFirstIndex:
+    // the vectors of an array measured in parts, in order, give the record
+    // TakeMeasuredVectors wants for the whole.
+    static void TrackSquaredLengths(const KRVector* pVectors, int iNumVectors, int iFirstIndex,
+                                    KRRealMinMax* pSquared);
+    // Takes the array as SetVectors does, with the squared-length record of
+    // all its vectors (TrackSquaredLengths): a reader that writes every
+    // vector once measures them while they are in the cache, instead of
+    // reading millions of them again. The vectors need no conversion
+    // (ConvertUndefinedFloatToUndefinedRealIfNeeded would change none).
+    void TakeMeasuredVectors(KRVectorArray* paVectors, const KRRealMinMax& squared);
     // Keeps the first min(old, n) vectors and appends undefined ones; 0
     // leaves no vector array.
     bool SetNumVectors(int iNumVectors);

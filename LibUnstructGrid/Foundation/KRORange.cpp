@@ -4,6 +4,13 @@
 
 #include "zvlAssert.h"
 
+#include <initializer_list>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The undefined-bound test of IsInvalid, IsValid and IsUndefined: INT_MAX for
@@ -162,3 +169,123 @@ float KRFloatRange::GetRelativeValue(float fValue) const
 }
 
 bool KRFloatRange::IsUndefined() const { return isUndefinedRange(min, max, 1e30f); }
+
+namespace {
+
+// Values a run: a run's extremes are compared with the tracker's, and only
+// the run that supplies a new one is looked at again for its first index.
+constexpr int kTrackRun = 1024;
+
+// The smallest and largest values of a run that count (NaN never does, nor
+// with bSkipUndefined an undefined value); +inf and -inf when none.
+void RunExtremes(const double* pdValues, int iNum, bool bSkipUndefined, double* pdMin, double* pdMax)
+{
+    const double dInf = std::numeric_limits<double>::infinity();
+    int i = 0;
+    double dMin = dInf;
+    double dMax = -dInf;
+#if defined(__SSE2__)
+    // MINPD and MAXPD answer their second operand when the first is NaN,
+    // so NaN values fall out; undefined ones are replaced by the bound that
+    // leaves the extreme as it is.
+    const __m128d inf = _mm_set1_pd(dInf);
+    const __m128d negInf = _mm_set1_pd(-dInf);
+    const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+    __m128d min0 = inf, min1 = inf, max0 = negInf, max1 = negInf;
+    for (; i + 4 <= iNum; i += 4)
+    {
+        __m128d v0 = _mm_loadu_pd(pdValues + i);
+        __m128d v1 = _mm_loadu_pd(pdValues + i + 2);
+        __m128d w0 = v0;
+        __m128d w1 = v1;
+        if (bSkipUndefined)
+        {
+            const __m128d d0 = _mm_cmplt_pd(v0, limit);
+            const __m128d d1 = _mm_cmplt_pd(v1, limit);
+            v0 = _mm_or_pd(_mm_and_pd(d0, v0), _mm_andnot_pd(d0, inf));
+            v1 = _mm_or_pd(_mm_and_pd(d1, v1), _mm_andnot_pd(d1, inf));
+            w0 = _mm_or_pd(_mm_and_pd(d0, w0), _mm_andnot_pd(d0, negInf));
+            w1 = _mm_or_pd(_mm_and_pd(d1, w1), _mm_andnot_pd(d1, negInf));
+        }
+        min0 = _mm_min_pd(v0, min0);
+        min1 = _mm_min_pd(v1, min1);
+        max0 = _mm_max_pd(w0, max0);
+        max1 = _mm_max_pd(w1, max1);
+    }
+    double adMin[4];
+    double adMax[4];
+    _mm_storeu_pd(adMin, min0);
+    _mm_storeu_pd(adMin + 2, min1);
+    _mm_storeu_pd(adMax, max0);
+    _mm_storeu_pd(adMax + 2, max1);
+    for (int k = 0; k < 4; ++k)
+    {
+        dMin = adMin[k] < dMin ? adMin[k] : dMin;
+        dMax = adMax[k] > dMax ? adMax[k] : dMax;
+    }
+#endif
+    for (; i < iNum; ++i)
+    {
+        const double d = pdValues[i];
+        if (bSkipUndefined && KRIsUndefined(d))
+            continue;
+        dMin = d < dMin ? d : dMin;
+        dMax = d > dMax ? d : dMax;
+    }
+    *pdMin = dMin;
+    *pdMax = dMax;
+}
+
+// The first index of the run holding a value equal to dValue that counts.
+int FirstIndexOf(const double* pdValues, int iNum, bool bSkipUndefined, double dValue)
+{
+    for (int i = 0; i < iNum; ++i)
+        if (pdValues[i] == dValue && !(bSkipUndefined && KRIsUndefined(pdValues[i])))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void KRTrackValues(const double* pdValues, int iNum, bool bSkipUndefined, int iIndexBase, KRRealMinMax* pMinMax)
+{
+    ZVL_ASSERT_RETURN(pMinMax && (pdValues || iNum <= 0), );
+    // The runs that first hold the smallest and the largest value beyond the
+    // tracker's bounds; the extremes themselves come from the values there
+    // (a run's minimum of 0 may be -0 where the first zero is +0).
+    int iMinRun = -1;
+    int iMaxRun = -1;
+    double dMin = pMinMax->min;
+    double dMax = pMinMax->max;
+    for (int iFirst = 0; iFirst < iNum; iFirst += kTrackRun)
+    {
+        const int iCount = iNum - iFirst < kTrackRun ? iNum - iFirst : kTrackRun;
+        double dRunMin = 0.0;
+        double dRunMax = 0.0;
+        RunExtremes(pdValues + iFirst, iCount, bSkipUndefined, &dRunMin, &dRunMax);
+        if (dRunMin < dMin)
+        {
+            dMin = dRunMin;
+            iMinRun = iFirst;
+        }
+        if (dRunMax > dMax)
+        {
+            dMax = dRunMax;
+            iMaxRun = iFirst;
+        }
+    }
+    for (const bool bMin : {true, false})
+    {
+        const int iRun = bMin ? iMinRun : iMaxRun;
+        if (iRun < 0)
+            continue;
+        const int iCount = iNum - iRun < kTrackRun ? iNum - iRun : kTrackRun;
+        const int iAt = FirstIndexOf(pdValues + iRun, iCount, bSkipUndefined, bMin ? dMin : dMax);
+        if (iAt < 0)
+            continue;
+        if (bMin)
+            pMinMax->SetMin(pdValues[iRun + iAt], iIndexBase + iRun + iAt);
+        else
+            pMinMax->SetMax(pdValues[iRun + iAt], iIndexBase + iRun + iAt);
+    }
+}

@@ -249,6 +249,15 @@ public:
     int iMaxIdx;
 };
 
+// pMinMax->Update(pdValues[i], iIndexBase + i, false) for every i in
+// 0 .. iNum - 1 in turn, with bSkipUndefined leaving out the values
+// KRIsUndefined names (NaN among them): the same bounds and first indices,
+// from vector compares over runs of values, where only a run that holds a
+// new extreme is looked at once more. For arrays of result values (millions
+// of them, measured at every load); a long array may come in parts, each
+// with the index of its first value.
+void KRTrackValues(const double* pdValues, int iNum, bool bSkipUndefined, int iIndexBase, KRRealMinMax* pMinMax);
+
 class KRFloatMinMax : public KRFloatRange
 {
 public:

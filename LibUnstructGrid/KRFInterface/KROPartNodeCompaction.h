@@ -187,3 +187,32 @@ KRNodes* KRMakePartNodes(const TVector* pBlockPositions, const int* piBlockIDs, 
     }
     return new KRNodes(paPositions.release(), paiIDs.release(), paiSources.release());
 }
+
+// The node set of a part over every node of the block, in block order: the
+// positions widened in one sequential pass, the IDs (when piBlockIDs is
+// given) copied whole, and source indices known to be 0 .. n-1. Throws
+// std::bad_alloc when the memory cannot be had.
+template <class TVector>
+KRNodes* KRMakeWholeBlockNodes(const TVector* pBlockPositions, const int* piBlockIDs, int iNumNodes)
+{
+    std::unique_ptr<KRVectorArray> paPositions(new KRVectorArray);
+    std::unique_ptr<KRIntArray> paiIDs(piBlockIDs ? new KRIntArray : nullptr);
+    if (iNumNodes > 0)
+    {
+        // Written in full below, so not zeroed first.
+        if (!paPositions->SizeUnfilled(iNumNodes) || (paiIDs && !paiIDs->SizeUnfilled(iNumNodes)))
+            throw std::bad_alloc();
+        KRVector* pPositions = paPositions->GetDataPtr();
+        for (int j = 0; j < iNumNodes; ++j)
+        {
+            const TVector& v = pBlockPositions[j];
+            pPositions[j] = KRVector(v.x, v.y, v.z);
+        }
+        if (paiIDs)
+            std::copy(piBlockIDs, piBlockIDs + iNumNodes, paiIDs->GetDataPtr());
+    }
+    std::unique_ptr<KRNodes> pNodes(new KRNodes(paPositions.release(), paiIDs.release(), nullptr));
+    if (!pNodes->SetSourceIndicesInOrder(iNumNodes))
+        throw std::bad_alloc();
+    return pNodes.release();
+}

@@ -17,6 +17,7 @@
 
 #if defined(__unix__)
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +48,35 @@ inline void WriteInChildProcess(const std::function<void()>& write)
     }
 #endif
     write();
+}
+
+// The CPU seconds the calling thread has used (0 where the system cannot
+// tell): a load's own work, apart from the waits a shared machine adds.
+inline double ThreadSeconds()
+{
+#if defined(__unix__)
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
+#else
+    return 0.0;
+#endif
+}
+
+// Waits until a file just written is on disk, so that its writing back
+// does not run beside the loads measured after it (they read it from the
+// page cache either way), as the peer scripts sync theirs.
+inline void SyncFile(const std::string& path)
+{
+#if defined(__unix__)
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    if (!pFile)
+        return;
+    static_cast<void>(fsync(fileno(pFile)));
+    std::fclose(pFile);
+#else
+    static_cast<void>(path);
+#endif
 }
 
 inline void PutWord(std::string& bytes, const void* pValue, bool bSwap)

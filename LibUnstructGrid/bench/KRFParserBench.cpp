@@ -148,13 +148,6 @@ public:
     using KRFBlock::ReadData;
 };
 
-double ThreadSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
-}
-
 struct SectionReader
 {
     explicit SectionReader(const std::string& path) : parser(KRString(path.c_str())), block(&parser, 1)
@@ -180,9 +173,9 @@ void BM_ReadSectionInts(benchmark::State& state)
         // may be shared); the section is loaded before it.
         reader.parser.FinishReadDataBlock();
         const bool bLoaded = reader.block.LoadSection();
-        const double dStart = ThreadSeconds();
+        const double dStart = krbench::ThreadSeconds();
         const bool bRead = bLoaded && reader.block.ReadData(&aiValues, 1, kNumInts, nullptr);
-        state.SetIterationTime(ThreadSeconds() - dStart);
+        state.SetIterationTime(krbench::ThreadSeconds() - dStart);
         if (!bRead)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(aiValues.GetDataPtr());
@@ -202,9 +195,9 @@ void BM_ReadSectionVectors(benchmark::State& state)
         // may be shared); the section is loaded before it.
         reader.parser.FinishReadDataBlock();
         const bool bLoaded = reader.block.LoadSection();
-        const double dStart = ThreadSeconds();
+        const double dStart = krbench::ThreadSeconds();
         const bool bRead = bLoaded && reader.block.ReadData(&aVectors, kNumVectors, nullptr);
-        state.SetIterationTime(ThreadSeconds() - dStart);
+        state.SetIterationTime(krbench::ThreadSeconds() - dStart);
         if (!bRead)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(aVectors.GetDataPtr());
@@ -225,9 +218,9 @@ void BM_CopyLoadedSection(benchmark::State& state)
     {
         reader.parser.FinishReadDataBlock();
         const bool bLoaded = reader.block.LoadSection();
-        const double dStart = ThreadSeconds();
+        const double dStart = krbench::ThreadSeconds();
         const bool bRead = bLoaded && reader.parser.ReadBytes(dest.data(), iNumBytes);
-        state.SetIterationTime(ThreadSeconds() - dStart);
+        state.SetIterationTime(krbench::ThreadSeconds() - dStart);
         if (!bRead)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(dest.data());

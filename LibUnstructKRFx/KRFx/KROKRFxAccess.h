@@ -30,6 +30,7 @@ class KRFxZipRawData;
 class KRFloatArray;
 class KRIntArray;
 class KRMatrix4;
+class KRRealMinMax;
 class KRRGBImage;
 class KRStringArray;
 class KRUbyteArray;
@@ -190,23 +191,30 @@ public:
     // An entry of one-based indices, made zero-based as KRArrayOneToZeroBased
     // does, piece by piece while the extraction has them in the cache;
     // *pbZeroBased is its answer (false from the first value below 1 on,
-    // which is left as that walk leaves it).
+    // which is left as that walk leaves it). With piEveryIndexUsed the same
+    // pass marks the indices met: *piEveryIndexUsed becomes n when they name
+    // exactly 0 .. n-1 (each at least once, no other), else 0.
     [[nodiscard]] bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                                 ExpectedItems* pExpected = nullptr);
+                                                 ExpectedItems* pExpected = nullptr,
+                                                 int* piEveryIndexUsed = nullptr);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData,
                                      ExpectedItems* pExpected = nullptr);
     [[nodiscard]] bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
                                              ExpectedItems* pExpected = nullptr);
     [[nodiscard]] bool ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected = nullptr);
     // A float entry of pExpected->llExpected items of iComponents floats
-    // read straight into doubles: the floats are extracted into the upper
-    // half of pdOut (which holds that many items of iComponents doubles)
-    // and widened in place, piece by piece while they are in the cache, so
-    // the values are written once more and never staged. *pbUndefined tells
+    // read straight into doubles: each piece of the extraction, in the
+    // archive's buffer with its CRC just taken, is widened into pdOut
+    // (which holds that many items of iComponents doubles) while it is in
+    // the cache, so the values are written once and never staged. *pbUndefined tells
     // whether a value is above the undefined limit. NOT_TAKEN (nothing
     // read, nothing logged) where only the general reading serves: a size
     // that is no whole number of items, or a big-endian host; a count
-    // mismatch fails as ReadDataFloat does.
+    // mismatch fails as ReadDataFloat does. With pRecord the values are
+    // measured as they are written, while they are in the cache, into that
+    // (Reset) record: one float per item as KRDataPartScalarResult
+    // measures them (undefined ones left out), three as the squared lengths
+    // of KRDataPartVectorResult::TrackSquaredLengths.
     enum DirectRead
     {
         DIRECT_READ = 0,
@@ -214,7 +222,7 @@ public:
         DIRECT_NOT_TAKEN
     };
     DirectRead ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected, int iComponents,
-                                       double* pdOut, bool* pbUndefined);
+                                       double* pdOut, bool* pbUndefined, KRRealMinMax* pRecord = nullptr);
     [[nodiscard]] bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
     [[nodiscard]] bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
     [[nodiscard]] bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
@@ -278,12 +286,16 @@ private:
     [[nodiscard]] bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
     // Extracts an entry of items of that size into the buffer that fnReserve
     // makes room for (called once, with the item count the declared size
-    // needs, a partial item rounded up; false stops): every piece goes from
-    // the archive's buffer, still in the cache, to fnPiece, which copies or
-    // converts it into that buffer (CZipArchive::PieceSink; pTarget is the
-    // context of both). The bytes extracted go to *puiNumBytes.
+    // needs, a partial item rounded up; false stops). When fnReserve sets
+    // its place (room for the declared bytes, where they are kept as they
+    // are), the archive reads or inflates the entry straight into it and
+    // fnPiece gets each piece there, its CRC just taken, to convert it in
+    // place; else every piece comes in the archive's buffer, still in the
+    // cache, and fnPiece copies or converts it into its own buffer
+    // (CZipArchive::PieceSink; pTarget is the context of both). The bytes
+    // extracted go to *puiNumBytes.
     [[nodiscard]] bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                        bool (*fnReserve)(void*, size_t),
+                                        bool (*fnReserve)(void*, size_t, unsigned char**),
                                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
                                         unsigned int* puiNumBytes, ExpectedItems* pExpected);
     // The case folder and its document's child of that name (snapshot or

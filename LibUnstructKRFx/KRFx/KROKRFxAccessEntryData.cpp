@@ -16,6 +16,7 @@
 #include "Foundation/KROBaseTypes.h"
 #include "Foundation/KROFile.h"
 #include "Foundation/KROFloatArray.h"
+#include "DataModel/KRODataVectorResult.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROLargeBuffer.h"
@@ -23,8 +24,10 @@
 #include "KRFx/KROKRFxInfoCase.h"
 #include "KRFx/KROKRFxZipRawData.h"
 #include "Foundation/KROMatrix4.h"
+#include "Foundation/KRORange.h"
 #include "Foundation/KROUbyteArray.h"
 #include "Foundation/KROUtils.h"
+#include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 
@@ -45,8 +48,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -123,7 +132,7 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 }
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                  bool (*fnReserve)(void*, size_t),
+                                  bool (*fnReserve)(void*, size_t, unsigned char**),
                                   bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
                                   unsigned int* puiNumBytes, ExpectedItems* pExpected)
 {
@@ -172,9 +181,11 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
             return false;
         }
         if (nDeclared == 0) return true;
-        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes)) return false;
+        unsigned char* pubPlace = nullptr;
+        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, &pubPlace)) return false;
         // The kit hands at most the declared bytes, all of them on success.
-        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget))
+        if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget,
+                                          pubPlace))
             return false;
         *puiNumBytes = static_cast<unsigned int>(nDeclared);
         return true;
@@ -205,19 +216,117 @@ struct KRFxItemBuffer
     bool bZeroBased = true;
     // Fresh pages are made writable a piece ahead of the writes.
     KRWriteAhead ahead{nullptr, 0};
+    // Index entries asked whether they name every node: a mark per index
+    // met, made zero-based, below the item count (indices that name each of
+    // 0 .. n-1 have n <= the count). The marks grow with the highest index
+    // met, so a part over a few nodes pays for no more. Marking stops at
+    // the first index outside, or when the marks cannot be had.
+    bool bMarking = false;
+    std::unique_ptr<unsigned char[]> aubMarks;
+    size_t nMarks = 0;
 };
 
+// The items are the entry's bytes as they are (little-endian words on a
+// little-endian host): the archive writes them in place, the first piece
+// ahead prepared here, the others by the piece step before them.
 template <class TItem>
-bool KRFxReserveItems(void* pTarget, size_t nItems)
+bool KRFxReserveItems(void* pTarget, size_t nItems, unsigned char** ppubPlace)
 {
     KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
     pBuffer->pItems = static_cast<TItem*>(KRAllocateArrayBlockNoThrow(nItems * sizeof(TItem)));
     pBuffer->nItems = pBuffer->pItems ? nItems : 0;
     pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
+    pBuffer->ahead.Reach(kKRFxItemsAhead);
+    *ppubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems);
     return pBuffer->pItems != nullptr;
 }
 
-// The piece step of every typed read: the bytes copied into place.
+// The reserve step of index entries that are marked as they are read.
+template <class TItem>
+bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+{
+    if (!KRFxReserveItems<TItem>(pTarget, nItems, ppubPlace)) return false;
+    static_cast<KRFxItemBuffer<TItem>*>(pTarget)->bMarking = true;
+    return true;
+}
+
+// Grows the marks to hold index uIndex (twice as many at least, at most one
+// per item); false, marking stopped, for an index no mark can hold or when
+// the room cannot be had.
+bool KRFxGrowMarks(KRFxItemBuffer<int>* pBuffer, unsigned int uIndex)
+{
+    const size_t nNeeded = static_cast<size_t>(uIndex) + 1;
+    if (nNeeded > pBuffer->nItems)
+    {
+        pBuffer->bMarking = false;
+        return false;
+    }
+    const size_t nGrown = std::min(pBuffer->nItems, std::max(nNeeded, 2 * pBuffer->nMarks));
+    std::unique_ptr<unsigned char[]> aubGrown(new (std::nothrow) unsigned char[nGrown]);
+    if (!aubGrown)
+    {
+        pBuffer->bMarking = false;
+        return false;
+    }
+    if (pBuffer->nMarks > 0) std::memcpy(aubGrown.get(), pBuffer->aubMarks.get(), pBuffer->nMarks);
+    std::memset(aubGrown.get() + pBuffer->nMarks, 0, nGrown - pBuffer->nMarks);
+    pBuffer->aubMarks = std::move(aubGrown);
+    pBuffer->nMarks = nGrown;
+    return true;
+}
+
+// Makes one-based indices zero-based and marks them, in one pass: the loop
+// is the conversion and the marks alone, and leaves it at an index below 1
+// or one the marks cannot hold yet. The room is grown outside it, which a
+// model's first elements make happen a few times at most. From an index
+// below 1 on (none in a sound file), marking stops and KRArrayOneToZeroBased
+// converts the rest as a walk from the start would, reporting it. True when
+// every index was 1 or more.
+bool KRFxZeroBaseAndMark(KRFxItemBuffer<int>* pBuffer, int* piIndices, size_t nIndices)
+{
+    size_t i = 0;
+    while (i < nIndices)
+    {
+        // Only written here (counted after the read): an index does not
+        // wait for the mark the one before it wrote.
+        unsigned char* pubMarks = pBuffer->aubMarks.get();
+        // At most INT_MAX marks (one per item), so an index below 1, whose
+        // unsigned predecessor is INT_MAX or more, never fits them.
+        const unsigned int uMarks = static_cast<unsigned int>(pBuffer->nMarks);
+        for (; i < nIndices; ++i)
+        {
+            const unsigned int uIndex = static_cast<unsigned int>(piIndices[i]) - 1u;
+            if (uIndex >= uMarks) break;
+            piIndices[i] = static_cast<int>(uIndex);
+            pubMarks[uIndex] = 1;
+        }
+        if (i == nIndices) break;
+        const int iNext = piIndices[i];
+        if (iNext < 1 || !KRFxGrowMarks(pBuffer, static_cast<unsigned int>(iNext) - 1u))
+        {
+            pBuffer->bMarking = false;
+            return KRArrayOneToZeroBased(piIndices + i, static_cast<int>(nIndices - i));
+        }
+    }
+    return true;
+}
+
+// n when the marks are those of exactly 0 .. n-1, else 0.
+template <class TItem>
+int KRFxEveryIndexMarked(const KRFxItemBuffer<TItem>& buffer)
+{
+    if (!buffer.bMarking || !buffer.aubMarks) return 0;
+    const unsigned char* pubBegin = buffer.aubMarks.get();
+    const void* pFirstUnmarked = std::memchr(pubBegin, 0, buffer.nMarks);
+    const size_t nMarked =
+        pFirstUnmarked ? static_cast<size_t>(static_cast<const unsigned char*>(pFirstUnmarked) - pubBegin) : buffer.nMarks;
+    if (std::memchr(pubBegin + nMarked, 1, buffer.nMarks - nMarked)) return 0;
+    return static_cast<int>(nMarked);
+}
+
+// The piece step of every typed read: the bytes in place, copied there
+// only when the archive could not write them there itself (entries held in
+// memory), and the pages of the next piece prepared.
 template <class TItem>
 bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
 {
@@ -225,7 +334,8 @@ bool KRFxCopyPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, 
     // The kit hands no more than the declared bytes, which the buffer holds.
     if (uOffset + uBytes > pBuffer->nItems * sizeof(TItem)) return false;
     pBuffer->ahead.Reach(uOffset + uBytes + kKRFxItemsAhead);
-    std::memcpy(reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset, pubPiece, uBytes);
+    unsigned char* pubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems) + uOffset;
+    if (pubPiece != pubPlace) std::memcpy(pubPlace, pubPiece, uBytes);
     return true;
 }
 
@@ -237,14 +347,16 @@ bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, si
     KRFxItemBuffer<int>* pBuffer = static_cast<KRFxItemBuffer<int>*>(pTarget);
     const size_t nWhole = (uOffset + uBytes) / sizeof(int);
     if (!pBuffer->bZeroBased || nWhole <= pBuffer->nDoneItems) return true;
-    pBuffer->bZeroBased =
-        KRArrayOneToZeroBased(pBuffer->pItems + pBuffer->nDoneItems, static_cast<int>(nWhole - pBuffer->nDoneItems));
+    int* piNew = pBuffer->pItems + pBuffer->nDoneItems;
+    const size_t nNew = nWhole - pBuffer->nDoneItems;
+    pBuffer->bZeroBased = pBuffer->bMarking ? KRFxZeroBaseAndMark(pBuffer, piNew, nNew)
+                                            : KRArrayOneToZeroBased(piNew, static_cast<int>(nNew));
     pBuffer->nDoneItems = nWhole;
     return true;
 }
 
 // The access's extraction (a private member, handed in by the callers).
-using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t),
+using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t, unsigned char**),
                                               bool (*)(void*, const unsigned char*, size_t, size_t), void*,
                                               unsigned int*, KRFxAccess::ExpectedItems*);
 
@@ -254,7 +366,7 @@ template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
                         KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr)
+                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -262,10 +374,13 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     unsigned int uiNumBytes = 0;
-    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), KRFxReserveItems<TItem>,
+    bool (*fnReserve)(void*, size_t, unsigned char**) =
+        piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
+    const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), fnReserve,
                                                   fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
                                                   pExpected);
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
+    if (piEveryIndexUsed) *piEveryIndexUsed = bExtracted ? KRFxEveryIndexMarked(buffer) : 0;
     if (!bExtracted)
     {
         KRReleaseArrayBlock(buffer.pItems);
@@ -293,10 +408,11 @@ bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData, Exp
 }
 
 bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                           ExpectedItems* pExpected)
+                                           ExpectedItems* pExpected, int* piEveryIndexUsed)
 {
     ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
     *pbZeroBased = true;
+    if (piEveryIndexUsed) *piEveryIndexUsed = 0;
     // Words are swapped after the extraction on a big-endian host, so the
     // indices are made zero-based only then.
     if (KRIsBigEndian())
@@ -308,7 +424,7 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
         return true;
     }
     return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
-                              KRFxCopyIndicesToZeroBased, pbZeroBased);
+                              KRFxCopyIndicesToZeroBased, pbZeroBased, piEveryIndexUsed);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
@@ -337,15 +453,20 @@ namespace {
 // pieces end anywhere): its first bytes wait in the carry.
 struct KRFxWidening
 {
-    KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents)
-        : pdOut(pdTarget), nItemsExpected(nItems), nFloats(nItems * nComponents),
-          ahead(pdTarget, nFloats * sizeof(double))
+    KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents, KRRealMinMax* pMeasured)
+        : pdOut(pdTarget), nItemsExpected(nItems), nPerItem(nComponents), nFloats(nItems * nComponents),
+          pRecord(pMeasured), ahead(pdTarget, nFloats * sizeof(double))
     {
     }
 
     double* pdOut;
     size_t nItemsExpected;
+    size_t nPerItem;
     size_t nFloats;
+    // Measured as each piece's whole items are written: the items before
+    // nMeasured are in the record.
+    KRRealMinMax* pRecord;
+    size_t nMeasured = 0;
     size_t nDone = 0;
     unsigned char aubCarry[sizeof(float)] = {0, 0, 0, 0};
     size_t nCarry = 0;
@@ -354,7 +475,7 @@ struct KRFxWidening
     KRWriteAhead ahead;
 };
 
-bool KRFxReserveWidened(void* pTarget, size_t nItems)
+bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char**)
 {
     KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
     // Only whole items that fill the buffer exactly: a partial item left
@@ -388,7 +509,22 @@ bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes,
     const unsigned char* pubIn = pubPiece + i;
     double* pdOut = w.pdOut + w.nDone;
     bool bUndefined = false;
-    for (size_t j = 0; j < nWhole; ++j)
+    size_t j = 0;
+#if defined(__SSE2__)
+    // Four floats a step (no compiler at the usual optimisation makes vector
+    // code of the loop below), with the test for undefined values beside.
+    const __m128 limit = _mm_set1_ps(KR_UNDEFINED_FLOAT_LIMIT);
+    __m128 above = _mm_setzero_ps();
+    for (; j + 4 <= nWhole; j += 4)
+    {
+        const __m128 f = _mm_loadu_ps(reinterpret_cast<const float*>(pubIn + j * sizeof(float)));
+        above = _mm_or_ps(above, _mm_cmpgt_ps(f, limit));
+        _mm_storeu_pd(pdOut + j, _mm_cvtps_pd(f));
+        _mm_storeu_pd(pdOut + j + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    }
+    bUndefined = _mm_movemask_ps(above) != 0;
+#endif
+    for (; j < nWhole; ++j)
     {
         float f;
         std::memcpy(&f, pubIn + j * sizeof(float), sizeof(float));
@@ -398,18 +534,34 @@ bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes,
     w.bUndefined = w.bUndefined || bUndefined;
     w.nDone += nWhole;
     for (i += nWhole * sizeof(float); i < uBytes; ++i) w.aubCarry[w.nCarry++] = pubPiece[i];
+    const size_t nItemsDone = w.nDone / w.nPerItem;
+    if (w.pRecord && nItemsDone > w.nMeasured)
+    {
+        // Counts fit an int: the entry's items do.
+        const int iCount = static_cast<int>(nItemsDone - w.nMeasured);
+        const int iFirst = static_cast<int>(w.nMeasured);
+        if (w.nPerItem == 1)
+            KRTrackValues(w.pdOut + w.nMeasured, iCount, true, iFirst, w.pRecord);
+        else
+            KRDataPartVectorResult::TrackSquaredLengths(reinterpret_cast<const KRVector*>(w.pdOut) + w.nMeasured,
+                                                        iCount, iFirst, w.pRecord);
+        w.nMeasured = nItemsDone;
+    }
     return true;
 }
 
 } // namespace
 
 KRFxAccess::DirectRead KRFxAccess::ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected,
-                                                           int iComponents, double* pdOut, bool* pbUndefined)
+                                                           int iComponents, double* pdOut, bool* pbUndefined,
+                                                           KRRealMinMax* pRecord)
 {
     ZVL_ASSERT_RETURN(pExpected && pdOut && pbUndefined && iComponents > 0, DIRECT_FAILED);
+    ZVL_ASSERT_RETURN(!pRecord || iComponents == 1 || iComponents == 3, DIRECT_FAILED);
     *pbUndefined = false;
     if (KRIsBigEndian() || pExpected->llExpected <= 0) return DIRECT_NOT_TAKEN;
-    KRFxWidening widening(pdOut, static_cast<size_t>(pExpected->llExpected), static_cast<size_t>(iComponents));
+    KRFxWidening widening(pdOut, static_cast<size_t>(pExpected->llExpected), static_cast<size_t>(iComponents),
+                          pRecord);
     unsigned int uiNumBytes = 0;
     const bool bExtracted =
         ExtractItemsInto(sFileName, static_cast<unsigned int>(sizeof(float) * static_cast<size_t>(iComponents)),

@@ -34,6 +34,7 @@ class KRFxTransformationResultsBlock;
 class KRFxResultBlock;
 class KRIntArray;
 class KRProgress;
+class KRRealMinMax;
 class KRUbyteArray;
 class KRVectorFloatArray;
 
@@ -120,18 +121,20 @@ public:
     [[nodiscard]] bool WriteDataTensor(const KRString& sBaseFilename, const KRFloatArray& afData);
     [[nodiscard]] bool WriteData(const KRString& sBaseFilename, const KRUbyteArray& aubData);
     // With pbZeroBased the entry holds one-based indices, made zero-based as
-    // they are read; *pbZeroBased is KRArrayOneToZeroBased's answer.
+    // they are read; *pbZeroBased is KRArrayOneToZeroBased's answer. With
+    // piEveryIndexUsed as well, *piEveryIndexUsed is n when the binary
+    // entry's indices name exactly 0 .. n-1, else 0 (also when not known).
     [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems,
-                                   bool* pbZeroBased = nullptr);
+                                   bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
     [[nodiscard]] bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
     // A binary float entry of iNumItems items of iComponents floats (1 for
     // scalars, 3 for vectors) straight into doubles (KRFxAccess::
     // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does
     // not take, is NOT_TAKEN and left to ReadDataFloat or ReadDataVector.
-    // Failures log as those do.
+    // Failures log as those do. pRecord: as the access measures.
     KRFxAccess::DirectRead ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems, int iComponents,
-                                                   double* pdOut, bool* pbUndefined);
+                                                   double* pdOut, bool* pbUndefined, KRRealMinMax* pRecord = nullptr);
     [[nodiscard]] bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
     [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
 

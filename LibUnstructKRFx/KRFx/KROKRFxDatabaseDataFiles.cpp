@@ -389,8 +389,10 @@ bool KRFxReadTextEntryLines(KRFxAccess* pAccess, const KRString& sPath, TArray* 
 
 } // namespace
 
-bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased)
+bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased,
+                               int* piEveryIndexUsed)
 {
+    if (piEveryIndexUsed) *piEveryIndexUsed = 0;
     ZVL_ASSERT_MSG(paiData, "paiData");
     if (!paiData) return false;
     const KRString sPath = GetPathInFolder(sFilename);
@@ -398,7 +400,7 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
     {
         KRFxAccess::ExpectedItems expected;
         expected.llExpected = iNumItems;
-        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected)
+        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected, piEveryIndexUsed)
                           : m_pAccess->ReadDataInt(sPath, paiData, &expected)))
             return BinaryReadFailed(expected, sPath, "Could not read binary int data.");
     }
@@ -456,14 +458,15 @@ bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafDat
 }
 
 KRFxAccess::DirectRead KRFxDatabase::ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems,
-                                                             int iComponents, double* pdOut, bool* pbUndefined)
+                                                             int iComponents, double* pdOut, bool* pbUndefined,
+                                                             KRRealMinMax* pRecord)
 {
     const KRString sPath = GetPathInFolder(sFilename);
     if (KRFxIsTextEntryName(sPath)) return KRFxAccess::DIRECT_NOT_TAKEN;
     KRFxAccess::ExpectedItems expected;
     expected.llExpected = iNumItems;
     const KRFxAccess::DirectRead eRead =
-        m_pAccess->ReadDataFloatsAsDoubles(sPath, &expected, iComponents, pdOut, pbUndefined);
+        m_pAccess->ReadDataFloatsAsDoubles(sPath, &expected, iComponents, pdOut, pbUndefined, pRecord);
     if (eRead == KRFxAccess::DIRECT_FAILED)
         BinaryReadFailed(expected, sPath,
                          iComponents == 3 ? "Could not read binary vector data." : "Could not read binary float data.");

@@ -75,6 +75,7 @@ void KRFxElementBlock::DropCaches()
 {
     m_idIndex.clear();
     m_iParsedNumElements = -1;
+    m_iEveryNodeUsed = 0;
 }
 
 void KRFxElementBlock::FreeBlock()
@@ -398,8 +399,10 @@ bool KRFxElementBlock::ReadGroupFailed(const zvl::String& sMessage, int iGroup)
     return false;
 }
 
-bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup)
+bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup,
+                                 int* piEveryNodeUsed)
 {
+    *piEveryNodeUsed = 0;
     const int iNumElementNodes = pGroupElement->getAttributeInt(zvl::String("NumElementNodes"), -1);
     KRString sFile;
     KRString sIDs;
@@ -423,9 +426,12 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
     if (llConnects > INT_MAX) return ReadGroupFailed(zvl::String("Too many element nodes"), iGroup);
     // Node indices are stored from 1 and held from 0: made so as they are
     // read; an index below 1 fails the group once its other entries are read.
+    // The same pass marks the nodes they name, so that a part over every
+    // node of its block needs no walk of its own over them.
     bool bZeroBased = true;
     if (llConnects > 0 && !m_pDatabase->ReadDataInt(sFile, &pGroup->aiConnects, static_cast<int>(llConnects),
-                                                    m_bNodeIDMapping ? nullptr : &bZeroBased))
+                                                    m_bNodeIDMapping ? nullptr : &bZeroBased,
+                                                    m_bNodeIDMapping ? nullptr : piEveryNodeUsed))
     {
         LogError(zvl::String("Error reading element data"), ZVL_CODE_LOCATION);
         return false;
@@ -516,6 +522,7 @@ bool KRFxElementBlock::ReadBlock()
     m_iNumEccPerElement = pRoot->getAttributeInt(zvl::String("NumEccPerElement"), -1);
     DropCaches();
     int iGroup = 0;
+    int iEveryNodeUsed = 0;
     for (const zvl::XmlElement* pGroupElement = pRoot->firstChildElement(zvl::String("ElementGroup")); pGroupElement;
          pGroupElement = pGroupElement->nextSiblingElement(zvl::String("ElementGroup")), ++iGroup)
     {
@@ -523,9 +530,10 @@ bool KRFxElementBlock::ReadBlock()
         group->elementType = KRFEMGetElementTypeFromName(
             KRZvlConvertApi::toKRString(pGroupElement->getAttributeString(zvl::String("Type"), zvl::String())));
         if (m_bShellsOnly && KRFEMIsVolumeElement(group->elementType)) continue;
-        if (!ReadGroup(pGroupElement, group.get(), iGroup)) return false;
+        if (!ReadGroup(pGroupElement, group.get(), iGroup, &iEveryNodeUsed)) return false;
         m_apElementGroups.Add(group.release());
     }
+    const int iEveryNodeUsedByGroups = m_apElementGroups.GetSize() == 1 ? iEveryNodeUsed : 0;
     if (m_bShellsOnly) AssignConsecutivesElementIndicesForAllGroups();
     for (const zvl::XmlElement* pProperties = pRoot->firstChildElement(zvl::String("Properties")); pProperties;
          pProperties = pProperties->nextSiblingElement(zvl::String("Properties")))
@@ -541,6 +549,7 @@ bool KRFxElementBlock::ReadBlock()
         }
         m_apProperties.Add(properties.release());
     }
+    m_iEveryNodeUsed = iEveryNodeUsedByGroups;
     m_bRead = true;
     return true;
 }
@@ -681,8 +690,13 @@ KRDataFEMElements* KRFxElementBlock::MakeFEMElements(bool bTake)
         }
         else
         {
-            const int iNodes = KRFxElementTypeNodes(group.elementType);
-            for (int i = 0; i < n; ++i) pElements->SetElementStart(i, i * iNodes);
+            // m = n * iNodes, checked against INT_MAX above.
+            if (!pElements->SetEvenElementStarts(KRFxElementTypeNodes(group.elementType)))
+            {
+                delete pElements;
+                LogError(zvl::String("Too many elements (Element block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
+                return nullptr;
+            }
         }
         if (m > 0) aiSetConnects.SetDataPtr(group.aiConnects.StealData(), m);
         if (paiSetIDs) paiSetIDs->SetDataPtr(group.aiIDs.StealData(), n);

@@ -64,6 +64,11 @@ public:
     [[nodiscard]] bool GetElementNodeIDMapping() const { return m_bNodeIDMapping; }
     void SetElementNodeIDMapping(bool bMapping) { m_bNodeIDMapping = bMapping; }
     [[nodiscard]] bool GetShellsOnlyFlag() const { return m_bShellsOnly; }
+    // n when the last read found the node indices of the block's one group
+    // to name exactly nodes 0 .. n-1 of its node block, else 0 (not known,
+    // node IDs, more groups, or a change since). Asked before the elements
+    // are taken, which drops it.
+    int EveryNodeUsedByRead() const { return m_iEveryNodeUsed; }
     void SetShellsOnlyFlag(bool bShellsOnly) { m_bShellsOnly = bShellsOnly; }
 
     // The groups' element count; for an unread block without groups, from
@@ -91,7 +96,8 @@ public:
 private:
     // Why the group does not hold what its counts say, or null.
     const char* CheckGroup(const KRFxElementBlockGroup& group) const;
-    [[nodiscard]] bool ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup);
+    [[nodiscard]] bool ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup,
+                                 int* piEveryNodeUsed);
     [[nodiscard]] bool ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
                                     bool* pbPresent);
     [[nodiscard]] bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);
@@ -113,5 +119,6 @@ private:
     KRFxElementPropertiesPtrArray m_apProperties;
     int m_iParsedNumElements; // below 0 while the document is not parsed
     int m_iParsedNodeBlockID;
+    int m_iEveryNodeUsed = 0;
     std::unordered_map<int, int> m_idIndex;
 };

@@ -13,6 +13,8 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
+#include <new>
+
 namespace {
 const int kKRFxNodeCountNotParsed = -2;
 }
@@ -73,18 +75,29 @@ bool KRFxNodeBlock::WriteBlock()
     return WriteBlockXml(*doc);
 }
 
+bool KRFxNodeBlock::ReadDataDescription(bool* pbWithID, KRString* psFile, int* piNumItems, KRString* psIDs,
+                                        bool* pbFile)
+{
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
+    if (!pRoot) return false;
+    *pbWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
+    *piNumItems = -1;
+    *pbFile = m_pDatabase->GetFile(pRoot, psFile, piNumItems, psIDs);
+    return true;
+}
+
 bool KRFxNodeBlock::ReadBlock()
 {
     ZVL_ASSERT_RETURN(m_pDatabase, false);
     if (m_bRead) return true;
-    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
-    if (!pRoot) return false;
-    const bool bWithID = pRoot->getAttributeBool(zvl::String("WithID"), false);
+    bool bWithID = false;
     KRString sFile;
     KRString sIDs;
     int iNumItems = -1;
-    if (!m_pDatabase->GetFile(pRoot, &sFile, &iNumItems, &sIDs))
+    bool bFile = false;
+    if (!ReadDataDescription(&bWithID, &sFile, &iNumItems, &sIDs, &bFile)) return false;
+    if (!bFile)
     {
         m_bRead = true;
         return true;
@@ -106,6 +119,51 @@ bool KRFxNodeBlock::ReadBlock()
     }
     DropLookup();
     m_bRead = true;
+    return true;
+}
+
+bool KRFxNodeBlock::ReadNodesAsDoubles(int iNumNodes, KRVectorArray* paPositions, std::unique_ptr<KRIntArray>* ppaiIDs,
+                                       bool* pbTaken)
+{
+    static_assert(sizeof(KRVector) == 3 * sizeof(double), "positions are three packed doubles");
+    ZVL_ASSERT_RETURN(pbTaken, false);
+    *pbTaken = false;
+    ZVL_ASSERT_RETURN(m_pDatabase && paPositions && ppaiIDs && iNumNodes > 0, false);
+    if (m_bRead) return true;
+    bool bWithID = false;
+    KRString sFile;
+    KRString sIDs;
+    int iNumItems = -1;
+    bool bFile = false;
+    if (!ReadDataDescription(&bWithID, &sFile, &iNumItems, &sIDs, &bFile)) return false;
+    if (!bFile || iNumItems != iNumNodes) return true;
+    if (!paPositions->SizeUnfilled(iNumNodes)) throw std::bad_alloc();
+    bool bUndefined = false;
+    const KRFxAccess::DirectRead eRead = m_pDatabase->ReadDataFloatsAsDoubles(
+        sFile, iNumNodes, 3, reinterpret_cast<double*>(paPositions->GetDataPtr()), &bUndefined);
+    if (eRead == KRFxAccess::DIRECT_NOT_TAKEN)
+    {
+        paPositions->SetNumItems(0);
+        return true;
+    }
+    *pbTaken = true;
+    if (eRead == KRFxAccess::DIRECT_FAILED)
+    {
+        LogError(zvl::String("Error reading node data"), ZVL_CODE_LOCATION);
+        return false;
+    }
+    ppaiIDs->reset();
+    if (bWithID && !sIDs.IsBlank())
+    {
+        ppaiIDs->reset(new KRIntArray);
+        if (!m_pDatabase->ReadDataInt(sIDs, ppaiIDs->get(), iNumNodes))
+        {
+            LogError(zvl::String("Error reading node IDs"), ZVL_CODE_LOCATION);
+            return false;
+        }
+        // As for a read block: IDs count only when every node has one.
+        if ((*ppaiIDs)->GetNumItems() != iNumNodes) ppaiIDs->reset();
+    }
     return true;
 }
 

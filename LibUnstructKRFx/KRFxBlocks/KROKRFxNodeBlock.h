@@ -6,7 +6,10 @@
 // sorted lookup built on first use and dropped whenever the IDs change.
 
 #include "KRFx/KROKRFxBlock.h"
+#include "Foundation/KROString.h"
 #include "Foundation/KROVectorArray.h"
+
+#include <memory>
 
 class KRIntArray;
 class KRMatrix4;
@@ -24,6 +27,16 @@ public:
     [[nodiscard]] bool ReadBlock() override;
     [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
+    // For a part over every node of an unread block, in block order: the
+    // positions of the block's binary entry straight into doubles (the
+    // part's own array), and its IDs when it has them, without the float
+    // copy ReadBlock keeps; the block stays unread. Taken only when the
+    // block holds exactly iNumNodes nodes, which the caller knows from the
+    // data it read (so the file cannot size the array). *pbTaken false,
+    // nothing read, where ReadBlock must serve (a read block, another
+    // count, a text entry, a big-endian host); false after a logged failure.
+    [[nodiscard]] bool ReadNodesAsDoubles(int iNumNodes, KRVectorArray* paPositions,
+                                          std::unique_ptr<KRIntArray>* ppaiIDs, bool* pbTaken);
 
     // A read block's node count; otherwise the "NumItems" of the block
     // document's "File" (-1 without it, 0 without a readable document). The
@@ -46,6 +59,11 @@ public:
     [[nodiscard]] bool AddNode(KRVectorFloat vNode, int iID);
 
 private:
+    // What the block document says of its data: whether the nodes carry
+    // IDs, and its "File" (*pbFile false when it has none). False (logged)
+    // when the document cannot be read.
+    [[nodiscard]] bool ReadDataDescription(bool* pbWithID, KRString* psFile, int* piNumItems, KRString* psIDs,
+                                           bool* pbFile);
     void DropIDs();
     void DropLookup();
     void SetIDsFrom(bool bIDs, const int* piIDs, int iNumIDs);

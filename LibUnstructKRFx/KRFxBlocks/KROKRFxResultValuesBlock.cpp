@@ -275,12 +275,14 @@ bool KRFxResultValuesBlock::ReadDocument()
     return true;
 }
 
-bool KRFxResultValuesBlock::ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken)
+bool KRFxResultValuesBlock::ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken,
+                                                KRRealMinMax* pRecord)
 {
     *pbTaken = false;
     ZVL_ASSERT_RETURN(m_pDatabase && m_bDocumentRead && iComponents == m_iNumDimensions, false);
     const KRFxAccess::DirectRead eRead =
-        m_pDatabase->ReadDataFloatsAsDoubles(m_sValuesFile, m_iNumValuesItems, iComponents, pdOut, pbUndefined);
+        m_pDatabase->ReadDataFloatsAsDoubles(m_sValuesFile, m_iNumValuesItems, iComponents, pdOut, pbUndefined,
+                                             pRecord);
     *pbTaken = eRead != KRFxAccess::DIRECT_NOT_TAKEN;
     if (eRead != KRFxAccess::DIRECT_FAILED) return true;
     LogError(zvl::String("Error reading result values (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);

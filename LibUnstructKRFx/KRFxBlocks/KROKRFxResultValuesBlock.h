@@ -11,6 +11,7 @@
 
 class KRFloatRange;
 class KRIntArray;
+class KRRealMinMax;
 class KRSortedIntArray;
 
 // The block's vectors: an engine vector array that can also lend a caller's
@@ -47,8 +48,10 @@ public:
     // per item (1 or 3) read straight into iNumValuesItems items of doubles
     // (KRFxDatabase::ReadDataFloatsAsDoubles); the block holds no values
     // afterwards. False (logged as ReadBlock logs) when they cannot be
-    // read; *pbTaken clear where only ReadBlock serves.
-    [[nodiscard]] bool ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken);
+    // read; *pbTaken clear where only ReadBlock serves. pRecord: the values
+    // measured as they are read (KRFxAccess::ReadDataFloatsAsDoubles).
+    [[nodiscard]] bool ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken,
+                                           KRRealMinMax* pRecord = nullptr);
     [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 

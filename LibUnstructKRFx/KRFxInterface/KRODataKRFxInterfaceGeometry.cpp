@@ -66,13 +66,26 @@ struct KRFxCompactedNodes
 // order with bBlockOrder, else in the order of their first reference, with
 // their IDs (when the block has them) and their block indices. aiMap is the
 // used-node map, all -1 between parts (grown here to the block's nodes);
-// aiOrder lends its room to the list of used nodes.
+// aiOrder lends its room to the list of used nodes. iEveryNodeUsed: the
+// node count for which the element read found the references (indices) to
+// name every node and no other, 0 when not known.
 KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, bool bBlockOrder, int* piRefs,
-                                        int iNumRefs, std::vector<int>& aiMap, std::vector<int>& aiOrder)
+                                        int iNumRefs, std::vector<int>& aiMap, std::vector<int>& aiOrder,
+                                        int iEveryNodeUsed = 0)
 {
     KRFxCompactedNodes result;
     const KRVectorFloatArray& avBlockNodes = nodeBlock.GetNodes();
     const int n = avBlockNodes.GetNumItems();
+    const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
+    const bool bWithIDs = nodeBlock.WithID() && paiBlockIDs->GetNumItems() == n;
+    // Every node used, in block order: the numbering is the identity, so the
+    // references stay as they are and the set is the block's nodes whole,
+    // without a map or a walk over the references.
+    if (bBlockOrder && !bIDs && n > 0 && iEveryNodeUsed == n)
+    {
+        result.pNodes = KRMakeWholeBlockNodes(avBlockNodes.GetDataPtr(), bWithIDs ? paiBlockIDs->GetDataPtr() : nullptr, n);
+        return result;
+    }
     if (aiMap.size() < static_cast<size_t>(n))
         aiMap.resize(static_cast<size_t>(n), -1);
     KRPartNodeNumbering numbering;
@@ -89,8 +102,6 @@ KRFxCompactedNodes CompactKRFxPartNodes(KRFxNodeBlock& nodeBlock, bool bIDs, boo
         result.iBadReference = numbering.iBadReference;
         return result;
     }
-    const KRIntArray* paiBlockIDs = nodeBlock.GetIDs();
-    const bool bWithIDs = nodeBlock.WithID() && paiBlockIDs->GetNumItems() == n;
     result.pNodes = KRMakePartNodes(avBlockNodes.GetDataPtr(), bWithIDs ? paiBlockIDs->GetDataPtr() : nullptr, aiOrder);
     // Every node of the block in block order: the set says so, and readers
     // of per-node values take them without a lookup per node.
@@ -474,8 +485,10 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
         zvl::String("Error creating element expansions from KRFx file. Element Block: %1, Node Block: %2")
             .arg(source.iBlockID)
             .arg(source.iNodeBlockID);
-    // Counted before a hand-over, which empties a polyhedron group's list.
+    // Counted before a hand-over, which empties a polyhedron group's list
+    // and drops what the read found.
     const bool bWithElementNodes = pBlock->GetNumElementNodes() >= 1;
+    const int iEveryNodeUsed = pBlock->EveryNodeUsedByRead();
     zvl::ref<KRDataFEMElements> elements(bTakeElements ? pBlock->TakeFEMElements() : pBlock->GetFEMElements());
     if (!elements)
         return fail(KRError::KR_ERR_MISSING_DATA,
@@ -491,23 +504,46 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
         if (const KRIntArray* paiValues = pBlock->GetProperties(j))
             static_cast<void>(elements->AddUserProperty(*paiValues));
     }
-    if (!pNodeBlock->ReadBlock())
-        return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
-    if (pNodeBlock->GetNodes().GetNumItems() == 0)
-    {
-        pPart->SetNodes(new KRNodes(new KRVectorArray, nullptr, nullptr));
-        return pPart.release();
-    }
     KRIntArray& aiConnects = elements->GetElementNodes();
-    if (!bWithElementNodes || aiConnects.GetNumItems() < 1)
-        return pPart.release();
     const bool bIDs = pBlock->GetElementNodeIDMapping();
-    const KRFxCompactedNodes compacted = CompactKRFxPartNodes(*pNodeBlock, bIDs, bBlockOrder, aiConnects.GetDataPtr(),
-                                                              aiConnects.GetNumItems(), aiUsedMap, aiOrder);
-    if (compacted.bBadReference)
-        return fail(KRError::KR_ERR_MISSING_DATA,
-                    KRFxBadNodeMessage(source, compacted.iBadReference, bIDs, iDatabaseID));
-    zvl::ref<KRNodes> nodes(compacted.pNodes);
+    zvl::ref<KRNodes> nodes;
+    // Indices naming every node of a block not read yet, taken in block
+    // order: the numbering is the identity, and the positions go straight
+    // into the part's doubles, without the block's float copy.
+    if (bWithElementNodes && aiConnects.GetNumItems() >= 1 && bBlockOrder && !bIDs && iEveryNodeUsed > 0 &&
+        !pNodeBlock->IsRead())
+    {
+        std::unique_ptr<KRVectorArray> paPositions(new KRVectorArray);
+        std::unique_ptr<KRIntArray> paiIDs;
+        bool bTaken = false;
+        if (!pNodeBlock->ReadNodesAsDoubles(iEveryNodeUsed, paPositions.get(), &paiIDs, &bTaken))
+            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
+        if (bTaken)
+        {
+            nodes = new KRNodes(paPositions.release(), paiIDs.release(), nullptr);
+            if (!nodes->SetSourceIndicesInOrder(iEveryNodeUsed))
+                throw std::bad_alloc();
+        }
+    }
+    if (!nodes)
+    {
+        if (!pNodeBlock->ReadBlock())
+            return fail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID));
+        if (pNodeBlock->GetNodes().GetNumItems() == 0)
+        {
+            pPart->SetNodes(new KRNodes(new KRVectorArray, nullptr, nullptr));
+            return pPart.release();
+        }
+        if (!bWithElementNodes || aiConnects.GetNumItems() < 1)
+            return pPart.release();
+        const KRFxCompactedNodes compacted =
+            CompactKRFxPartNodes(*pNodeBlock, bIDs, bBlockOrder, aiConnects.GetDataPtr(), aiConnects.GetNumItems(),
+                                 aiUsedMap, aiOrder, iEveryNodeUsed);
+        if (compacted.bBadReference)
+            return fail(KRError::KR_ERR_MISSING_DATA,
+                        KRFxBadNodeMessage(source, compacted.iBadReference, bIDs, iDatabaseID));
+        nodes = compacted.pNodes;
+    }
     if (!CreatePolyhedronData(elements.p(), pBlock))
         return fail(KRError::KR_ERR_MISSING_DATA,
                     zvl::String("Element block (block ID %1) holds polyhedron data that does not fit its elements. "
@@ -516,8 +552,11 @@ KRDataFEMPart* KRDataKRFxInterface::CreateElementPart(KRFxElementBlock* pBlock, 
                         .arg(iDatabaseID));
     // Whole-set check before the part takes it: starts, node counts, node
     // indices inside the part's node set and polyhedron lists that add up.
+    // Indices the read found to name exactly the nodes 0 .. n-1, which are
+    // the part's nodes in block order, are not walked again.
+    const bool bNodesChecked = bBlockOrder && !bIDs && iEveryNodeUsed > 0 && nodes->GetNumNodes() == iEveryNodeUsed;
     KRString sProblem;
-    if (!elements->CheckConsistency(nodes->GetNumNodes(), &sProblem))
+    if (!elements->CheckConsistency(nodes->GetNumNodes(), &sProblem, bNodesChecked))
         return fail(KRError::KR_ERR_MISSING_DATA,
                     zvl::String("Element block (block ID %1) makes an inconsistent element set: %2 (DB ID %3)")
                         .arg(source.iBlockID)

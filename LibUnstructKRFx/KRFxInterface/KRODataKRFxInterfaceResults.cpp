@@ -29,6 +29,7 @@
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 #include "Foundation/KROProgress.h"
+#include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROTensorMath.h"
 #include "Foundation/KROVectorArray.h"
@@ -366,6 +367,17 @@ void KRFxSetPartValues(KRDataPartVectorResult& part, KRVectorArray* paValues)
     part.SetVectors(paValues); // measures them
 }
 
+// The values with the record the read measured them into.
+void KRFxTakeMeasuredValues(KRDataPartScalarResult& part, KRRealArray* pafValues, const KRRealMinMax& record)
+{
+    part.TakeMeasuredResults(pafValues, record);
+}
+
+void KRFxTakeMeasuredValues(KRDataPartVectorResult& part, KRVectorArray* paValues, const KRRealMinMax& squared)
+{
+    part.TakeMeasuredVectors(paValues, squared);
+}
+
 // The direct placement of either kind: iComponents doubles per item of
 // TArray, in the part result TPartResult.
 template <class TPartResult, class TArray, class TResult>
@@ -384,8 +396,11 @@ bool KRFxPlaceDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex
     if (!paValues->SizeUnfilled(values.GetNumValuesItems())) throw std::bad_alloc();
     bool bUndefined = false;
     bool bTaken = false;
+    // Measured while they are read, as the part result would measure them
+    // (they need no conversion unless some are undefined floats).
+    KRRealMinMax record;
     if (!values.ReadValuesAsDoubles(iComponents, reinterpret_cast<double*>(paValues->GetDataPtr()), &bUndefined,
-                                    &bTaken))
+                                    &bTaken, &record))
         return false;
     if (!bTaken) return true;
     TPartResult* pPartResult = result.GetPart(p);
@@ -394,8 +409,15 @@ bool KRFxPlaceDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex
         pPartResult = new TPartResult;
         result.SetPart(p, pPartResult);
     }
-    KRFxSetPartValues(*pPartResult, paValues.release());
-    if (bUndefined) pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    if (bUndefined)
+    {
+        KRFxSetPartValues(*pPartResult, paValues.release());
+        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
+    }
+    else
+    {
+        KRFxTakeMeasuredValues(*pPartResult, paValues.release(), record);
+    }
     pPartResult->SetResultMapping(eMapping);
     *pbPlaced = true;
     return true;

@@ -28,7 +28,8 @@
 // it pays the first-touch page faults a program's first load pays: a case
 // run after another reuses the array blocks that one released), warm_s the
 // best of the other three. The archives are written by a child process, so
-// the writer leaves no memory behind in the measuring one.
+// the writer leaves no memory behind in the measuring one, and synced, so
+// that their writing back does not run beside the loads.
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"
@@ -137,6 +138,7 @@ const std::string& KRFxLoadArchive(int iForm)
             krbench::WriteKRFxGeometryAndStates(db, elementBlockIDs, kKRFxLoadStates, iForm != 2);
         });
     });
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -185,6 +187,7 @@ const std::string& KRFLoadFile()
             writer.CloseOutputFile();
         }
     });
+    krbench::SyncFile(s_path);
     return s_path;
 }
 
@@ -196,8 +199,10 @@ KRStringArray KRFxLoadFiles(const std::string& path)
 }
 
 // The first state's geometry through a database on the interface: its
-// seconds (Open and meta data excluded), negative with *ppszError set.
-double LoadKRFxGeometry(KRDataInterface* pInterface, const std::string& path, const char** ppszError)
+// seconds (Open and meta data excluded), negative with *ppszError set;
+// *pdCpuSeconds (when given) the CPU seconds of the load.
+double LoadKRFxGeometry(KRDataInterface* pInterface, const std::string& path, const char** ppszError,
+                        double* pdCpuSeconds = nullptr)
 {
     const int iCells3 = kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
     zvl::ref<KRDatabase> database(new KRDatabase(pInterface));
@@ -205,8 +210,10 @@ double LoadKRFxGeometry(KRDataInterface* pInterface, const std::string& path, co
     database->SetFilenames(KRFxLoadFiles(path));
     if (!database->Open(nullptr, nullptr)) return *ppszError = "Open failed", -1.0;
     const KRFxLoadClock::time_point start = KRFxLoadClock::now();
+    const double dCpuStart = krbench::ThreadSeconds();
     if (!database->AddState(1, KRStateSpec(), false, nullptr, nullptr)) return *ppszError = "AddState failed", -1.0;
     const double dSeconds = KRFxLoadSeconds(start);
+    if (pdCpuSeconds) *pdCpuSeconds = krbench::ThreadSeconds() - dCpuStart;
     const KRDataFEMGeometry* pGeometry = database->GetFEMModel(1, 0) ? database->GetFEMModel(1, 0)->GetGeometry()
                                                                       : nullptr;
     if (!pGeometry || pGeometry->GetTotalNumElements() != iCells3) return *ppszError = "wrong geometry", -1.0;
@@ -294,7 +301,8 @@ void BM_Geometry(benchmark::State& state)
     KRFxLoadCounters(state, path, iForm);
 }
 
-// Four geometry loads: the first (cold) and the best of the others (warm).
+// Four geometry loads: the first (cold) and the best of the others (warm),
+// in wall and in CPU seconds.
 void BM_GeometryColdWarm(benchmark::State& state)
 {
     const int iForm = static_cast<int>(state.range(0));
@@ -303,25 +311,36 @@ void BM_GeometryColdWarm(benchmark::State& state)
     {
         double dCold = 0;
         double dWarm = 1e30;
+        double dColdCpu = 0;
+        double dWarmCpu = 1e30;
         for (int k = 0; k < 4; ++k)
         {
             const char* pszError = nullptr;
             KRDataInterface* pInterface = iForm < 0 ? static_cast<KRDataInterface*>(new KRDataKRFInterface)
                                                     : new KRDataKRFxInterface;
-            const double dSeconds = LoadKRFxGeometry(pInterface, path, &pszError);
+            double dCpu = 0;
+            const double dSeconds = LoadKRFxGeometry(pInterface, path, &pszError, &dCpu);
             if (dSeconds < 0)
             {
                 state.SkipWithError(pszError);
                 return;
             }
             if (k == 0)
+            {
                 dCold = dSeconds;
+                dColdCpu = dCpu;
+            }
             else
+            {
                 dWarm = std::min(dWarm, dSeconds);
+                dWarmCpu = std::min(dWarmCpu, dCpu);
+            }
         }
         state.SetIterationTime(dCold);
         state.counters["cold_s"] = dCold;
         state.counters["warm_s"] = dWarm;
+        state.counters["cold_cpu_s"] = dColdCpu;
+        state.counters["warm_cpu_s"] = dWarmCpu;
     }
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
 }

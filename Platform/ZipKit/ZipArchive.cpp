@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "ZipAes.h"
+#include "ZipCrc32.h"
 #include "ZipException.h"
 #include "ZipFile.h"
 #include "ZipFileHeader.h"
@@ -500,7 +501,8 @@ namespace {
 
 bool ZipKitCopyToMemory(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
 {
-    std::memcpy(static_cast<unsigned char*>(pContext) + uOffset, pPiece, uBytes);
+    unsigned char* pTarget = static_cast<unsigned char*>(pContext) + uOffset;
+    if (pPiece != pTarget) std::memcpy(pTarget, pPiece, uBytes);
     return true;
 }
 
@@ -518,7 +520,8 @@ bool CZipArchive::ExtractFile(int iIndex, CZipMemFile& memFile, size_t uBufSize)
     bool bExtracted = false;
     try
     {
-        bExtracted = ExtractFileTo(iIndex, uBufSize, ZipKitCopyToMemory, memFile.GetData() + uStart);
+        bExtracted = ExtractFileTo(iIndex, uBufSize, ZipKitCopyToMemory, memFile.GetData() + uStart,
+                                   memFile.GetData() + uStart);
     }
     catch (const CZipException&)
     {
@@ -574,17 +577,20 @@ bool CZipArchive::ExtractFile(int iIndex, const std::string& sFolder, const std:
     return file.Close();
 }
 
-// The pieces of one extraction: the archive's buffer, the CRC of what went
-// through it and the sink it goes to.
+// The pieces of one extraction: where they are written (the archive's
+// buffer, or their place in the caller's room), the CRC of what went
+// through and the sink it goes to.
 class CZipKitPieces
 {
 public:
-    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uSize, CZipArchive::PieceSink fnSink, void* pContext)
-        : m_pBuffer(buffer.data()), m_uBufferBytes(buffer.size()), m_uSize(uSize), m_fnSink(fnSink),
-          m_pContext(pContext), m_uiCrc(crc32(0L, Z_NULL, 0))
+    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uSize, CZipArchive::PieceSink fnSink, void* pContext,
+                  unsigned char* pubPlace)
+        : m_pBuffer(buffer.data()), m_pPlace(pubPlace), m_uBufferBytes(buffer.size()), m_uSize(uSize),
+          m_fnSink(fnSink), m_pContext(pContext)
     {
     }
-    unsigned char* Buffer() const { return m_pBuffer; }
+    // Where the next piece goes.
+    unsigned char* Buffer() const { return m_pPlace ? m_pPlace + m_uDone : m_pBuffer; }
     // Room for the next piece: the buffer, at most what the entry has left.
     size_t NextBytes() const { return std::min(m_uBufferBytes, m_uSize - m_uDone); }
     size_t Left() const { return m_uSize - m_uDone; }
@@ -592,8 +598,9 @@ public:
     // when the sink stops.
     bool Hand(size_t uBytes)
     {
-        m_uiCrc = crc32(m_uiCrc, m_pBuffer, static_cast<uInt>(uBytes));
-        if (!m_fnSink(m_pContext, m_pBuffer, uBytes, m_uDone))
+        unsigned char* pPiece = Buffer();
+        m_uiCrc = ZipCrc32(m_uiCrc, pPiece, uBytes);
+        if (!m_fnSink(m_pContext, pPiece, uBytes, m_uDone))
         {
             m_bStopped = true;
             return false;
@@ -602,20 +609,22 @@ public:
         return true;
     }
     bool Stopped() const { return m_bStopped; }
-    uLong Crc() const { return m_uiCrc; }
+    uint32_t Crc() const { return m_uiCrc; }
 
 private:
     unsigned char* m_pBuffer;
+    unsigned char* m_pPlace;
     size_t m_uBufferBytes;
     size_t m_uSize;
     size_t m_uDone = 0;
     CZipArchive::PieceSink m_fnSink;
     void* m_pContext;
-    uLong m_uiCrc;
+    uint32_t m_uiCrc = 0;
     bool m_bStopped = false;
 };
 
-bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext)
+bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext,
+                                unsigned char* pubPlace)
 {
     CZipFileHeader header;
     if (!GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
@@ -637,7 +646,7 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
     }
     if (uBufSize == 0) uBufSize = 65536;
     if (m_piece.size() != kPieceBytes) m_piece.resize(kPieceBytes);
-    CZipKitPieces pieces(m_piece, uSize, fnSink, pContext);
+    CZipKitPieces pieces(m_piece, uSize, fnSink, pContext, pubPlace);
     // Unencrypted entries are read here, their CRC taken piece by piece
     // while each piece is in the cache; encrypted ones (and other methods)
     // go through libzip, which decrypts and checks them.
@@ -733,14 +742,14 @@ namespace {
 // Whether a computed CRC matches the stored one. Fuzzing builds take every
 // CRC as matching, so that mutated entry bytes reach the readers behind the
 // archive instead of stopping here.
-bool ZipKitCrcMatches(uLong uiComputed, uint32_t uiStored)
+bool ZipKitCrcMatches(uint32_t uiComputed, uint32_t uiStored)
 {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     (void)uiComputed;
     (void)uiStored;
     return true;
 #else
-    return static_cast<uint32_t>(uiComputed) == uiStored;
+    return uiComputed == uiStored;
 #endif
 }
 
@@ -760,16 +769,31 @@ public:
         : m_pStream(pStream), m_ullOffset(ullOffset), m_ullLeft(ullDataBytes)
     {
     }
+    // A stored, unencrypted entry of at least two bytes, read as two parts
+    // of it: all its bytes but the last, then the last. libzip takes the
+    // CRC of every whole stored entry it reads (zlib's, one more pass over
+    // the bytes beside the pieces' own, taken in the pass that hands them
+    // on) and of no part of one.
+    CZipKitRawSource(zip_t* pZip, uint64_t iZip, uint64_t ullDataBytes)
+        : m_pZip(pZip), m_iZip(iZip), m_ullLeft(ullDataBytes), m_ullEntryBytes(ullDataBytes)
+    {
+    }
+    ~CZipKitRawSource() { ClosePart(); }
+    CZipKitRawSource(const CZipKitRawSource&) = delete;
+    CZipKitRawSource& operator=(const CZipKitRawSource&) = delete;
     // Up to uCount bytes; 0 at the end of the data, -1 on an error (the text
     // in Error()).
     zip_int64_t Read(unsigned char* pData, size_t uCount)
     {
         const size_t uAsk = static_cast<size_t>(std::min<uint64_t>(uCount, m_ullLeft));
         if (uAsk == 0) return 0;
-        const zip_int64_t iRead = m_pStream ? m_pStream->ReadAt(m_ullOffset, pData, uAsk) : zip_fread(m_pFile, pData, uAsk);
+        const zip_int64_t iRead =
+            m_pZip ? ReadPart(pData, uAsk)
+                   : m_pStream ? m_pStream->ReadAt(m_ullOffset, pData, uAsk) : zip_fread(m_pFile, pData, uAsk);
         if (iRead < 0)
         {
-            m_sError = m_pStream ? "Could not read the entry back." : zip_file_strerror(m_pFile);
+            if (m_sError.empty())
+                m_sError = m_pStream ? "Could not read the entry back." : zip_file_strerror(m_pFile);
             return -1;
         }
         m_ullOffset += static_cast<uint64_t>(iRead);
@@ -784,10 +808,55 @@ public:
     const std::string& Error() const { return m_sError; }
 
 private:
+    // From the part of the entry that holds the offset, opened when the
+    // read reaches it.
+    zip_int64_t ReadPart(unsigned char* pData, size_t uAsk)
+    {
+        if (m_ullPartLeft == 0)
+        {
+            ClosePart();
+            const bool bFirst = m_ullOffset == 0;
+            const uint64_t ullPart = bFirst ? m_ullEntryBytes - 1 : m_ullLeft;
+            m_pPart = zip_source_zip(m_pZip, m_pZip, m_iZip, 0, m_ullOffset, static_cast<zip_int64_t>(ullPart));
+            if (!m_pPart)
+                return PartFailed(zip_strerror(m_pZip));
+            if (zip_source_open(m_pPart) != 0)
+                return PartFailed(zip_error_strerror(zip_source_error(m_pPart)));
+            m_bPartOpen = true;
+            m_ullPartLeft = ullPart;
+        }
+        const zip_int64_t iRead =
+            zip_source_read(m_pPart, pData, static_cast<zip_uint64_t>(std::min<uint64_t>(uAsk, m_ullPartLeft)));
+        if (iRead < 0) return PartFailed(zip_error_strerror(zip_source_error(m_pPart)));
+        // An archive file cut short ends a part early.
+        if (iRead == 0) return PartFailed("Entry data shorter than its declared size.");
+        m_ullPartLeft -= static_cast<uint64_t>(iRead);
+        return iRead;
+    }
+    zip_int64_t PartFailed(const char* pszError)
+    {
+        m_sError = pszError ? pszError : "Could not read the entry.";
+        return -1;
+    }
+    void ClosePart()
+    {
+        if (m_bPartOpen) zip_source_close(m_pPart);
+        if (m_pPart) zip_source_free(m_pPart);
+        m_pPart = nullptr;
+        m_bPartOpen = false;
+        m_ullPartLeft = 0;
+    }
+
     zip_file_t* m_pFile = nullptr;
     CZipStreamWriter* m_pStream = nullptr;
+    zip_t* m_pZip = nullptr;
+    uint64_t m_iZip = 0;
+    zip_source_t* m_pPart = nullptr;
+    bool m_bPartOpen = false;
+    uint64_t m_ullPartLeft = 0;
     uint64_t m_ullOffset = 0;
     uint64_t m_ullLeft;
+    uint64_t m_ullEntryBytes = 0;
     CZipAesDecryptor* m_pAes = nullptr;
     std::string m_sError;
 };
@@ -815,6 +884,14 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
     // Salt, password verifier, data, authentication code.
     const uint64_t ullFrame = iKeyBytes ? static_cast<uint64_t>(iKeyBytes / 2 + 2 + 10) : 0;
     if (stat.comp_size < ullFrame) return "Entry data is damaged.";
+    if (!bDeflated && !bEncrypted && (stat.valid & ZIP_STAT_SIZE) && stat.size == stat.comp_size &&
+        stat.comp_size >= 2)
+    {
+        CZipKitRawSource source(m_pZip, iZip, stat.comp_size);
+        std::string sError = ReadStoredInto(source, pieces);
+        if (sError.empty() && !pieces.Stopped() && !ZipKitCrcMatches(pieces.Crc(), stat.crc)) sError = "CRC error";
+        return sError;
+    }
     zip_file_t* pFile = zip_fopen_index(m_pZip, iZip, iKeyBytes ? ZIP_FL_ENCRYPTED : ZIP_FL_COMPRESSED);
     if (!pFile) return zip_strerror(m_pZip);
     std::unique_ptr<CZipAesDecryptor> pAes;

@@ -116,8 +116,15 @@ public:
     using PieceSink = bool (*)(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset);
     static constexpr size_t kPieceBytes = 131072;
     // ExtractFile through a sink: throws as ExtractFile does; false for a
-    // folder entry, a bad index or a sink that stopped.
-    bool ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext);
+    // folder entry, a bad index or a sink that stopped. With pubPlace (room
+    // for the entry's declared size) the entry's bytes are read or inflated
+    // straight into it, each piece's CRC taken there while it is in the
+    // cache, and each piece handed to the sink lies in pubPlace at its
+    // offset: a sink that keeps the bytes as they are copies nothing, one
+    // that converts them does so in place. (Entries of this session held in
+    // memory still come from where they are held.)
+    bool ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext,
+                       unsigned char* pubPlace = nullptr);
     // Extracts an entry as the file sNewName (a plain file name) in the
     // folder sFolder; the entry's stored path is not used. The bytes go to a
     // new file beside the target, which is renamed over it only once the

@@ -1,5 +1,7 @@
 #include "ZipStreamWriter.h"
 
+#include "ZipCrc32.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -274,10 +276,10 @@ long long CZipStreamWriter::Add(const std::string& sName, const unsigned char* p
 void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, size_t uCount)
 {
     entry.ullCompressed = uCount;
-    uLong uiCrc = crc32(0L, Z_NULL, 0);
+    uint32_t uiCrc = 0;
     if (uCount <= kZipStreamWholeCrcBytes)
     {
-        entry.uiCrc = static_cast<uint32_t>(crc32(uiCrc, pData, static_cast<uInt>(uCount)));
+        entry.uiCrc = ZipCrc32(uiCrc, pData, uCount);
         if (WriteHeader(entry)) Write(pData, uCount);
         return;
     }
@@ -285,7 +287,7 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
     for (size_t uDone = 0; uDone < uCount;)
     {
         const size_t uPiece = std::min(kZipStreamPieceBytes, uCount - uDone);
-        uiCrc = crc32(uiCrc, pData + uDone, static_cast<uInt>(uPiece));
+        uiCrc = ZipCrc32(uiCrc, pData + uDone, uPiece);
         if (!Write(pData + uDone, uPiece)) return;
         uDone += uPiece;
     }
@@ -302,7 +304,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         Fail("Could not start compressing", 0);
         return;
     }
-    uLong uiCrc = crc32(0L, Z_NULL, 0);
+    uint32_t uiCrc = 0;
     bool bHeaderWritten = false;
     size_t uDone = 0;
     int iResult = Z_OK;
@@ -313,7 +315,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         if (zs.avail_in == 0 && uDone < uCount)
         {
             const size_t uPiece = std::min(kZipStreamPieceBytes, uCount - uDone);
-            uiCrc = crc32(uiCrc, pData + uDone, static_cast<uInt>(uPiece));
+            uiCrc = ZipCrc32(uiCrc, pData + uDone, uPiece);
             zs.next_in = const_cast<Bytef*>(pData + uDone);
             zs.avail_in = static_cast<uInt>(uPiece);
             uDone += uPiece;

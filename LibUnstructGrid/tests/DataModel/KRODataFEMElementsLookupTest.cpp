@@ -447,6 +447,18 @@ TEST(KRDataFEMElements, ConsistencyCheckGivesTheFullMessageOfEachMisfit)
              "element 3 of type 4 has 2 nodes"},
             {"single type cut short", hexes, [](KRDataFEMElements& b) { b.SetNumElementNodes(95); }, 36,
              "element 11 of type 9 has 7 nodes"},
+            {"single type, a start moved on", hexes, [](KRDataFEMElements& b) { b.SetElementStart(5, 41); }, 36,
+             "element 4 of type 9 has 9 nodes"},
+            {"single type, the last start moved back", hexes,
+             [](KRDataFEMElements& b) { b.SetElementStart(11, 87); }, 36, "element 10 of type 9 has 7 nodes"},
+            {"single type, first start", hexes, [](KRDataFEMElements& b) { b.SetElementStart(0, 8); }, 36,
+             "element 0 starts at 8, not at 0"},
+            {"single type, another node count", hexes,
+             [](KRDataFEMElements& b) { b.SetSingleElementType(KRFEM_TETRAHEDRONS); }, 36,
+             "element 0 of type 7 has 8 nodes"},
+            {"single unknown type", hexes,
+             [](KRDataFEMElements& b) { b.SetSingleElementType(static_cast<KRFEMElementType>(77)); }, 36,
+             "element 0 has the unknown type 77"},
             {"unknown type", mixed,
              [](KRDataFEMElements& b) { b.SetElementType(3, static_cast<KRFEMElementType>(77)); }, 13,
              "element 3 has the unknown type 77"},
@@ -486,6 +498,66 @@ TEST(KRDataFEMElements, ConsistencyCheckGivesTheFullMessageOfEachMisfit)
         EXPECT_EQ(c.pszMessage == nullptr, bFits) << c.name;
         EXPECT_EQ(std::string(c.pszMessage ? c.pszMessage : ""), std::string(pszError ? pszError : "")) << c.name;
     }
+}
+
+// A reader that has seen every node index inside the node count says so,
+// and the connectivity is not walked again; the starts, types and counts
+// are still checked.
+TEST(KRDataFEMElements, ConsistencyCheckTakesTheReadersWordForTheNodeIndices)
+{
+    struct Case
+    {
+        const char* name;
+        KRDataFEMElements* (*make)();
+        Change forge;
+        const char* pszMessage; // null: the block passes
+    };
+    const auto mixed = []() { return MakeMixed(); };
+    const auto hexes = []() { return krtest::MakeHexBlock(HexGrid{3, 2, 2}); };
+    const Case cases[] = {
+            {"single type, a node beyond", hexes, [](KRDataFEMElements& b) { b.SetElementNode(95, 36); }, nullptr},
+            {"mixed, a negative node", mixed, [](KRDataFEMElements& b) { b.SetElementNode(3, -4); }, nullptr},
+            {"single type, a start moved on", hexes, [](KRDataFEMElements& b) { b.SetElementStart(5, 41); },
+             "element 4 of type 9 has 9 nodes"},
+            {"mixed, node count of the type", mixed,
+             [](KRDataFEMElements& b) { b.SetElementType(3, KRFEM_TRIANGLES); }, "element 3 of type 2 has 4 nodes"},
+    };
+    for (const Case& c : cases)
+    {
+        BlockRef block(c.make());
+        c.forge(*block);
+        const int iNumNodes = block->GetNumElements() == 12 ? 36 : 13;
+        KRString sError;
+        EXPECT_EQ(block->CheckConsistency(iNumNodes, &sError, true), c.pszMessage == nullptr) << c.name;
+        const char* pszError = sError.ShortChar();
+        EXPECT_EQ(std::string(c.pszMessage ? c.pszMessage : ""), std::string(pszError ? pszError : "")) << c.name;
+        // Without the reader's word the node misfits are found.
+        EXPECT_FALSE(block->CheckConsistency(iNumNodes, nullptr)) << c.name;
+    }
+}
+
+// Even starts: element i at i times the count, for every element counted;
+// a negative count or a last start no int holds leaves the starts as they
+// were.
+TEST(KRDataFEMElements, EvenStartsFollowTheCountUpToTheLargestInt)
+{
+    BlockRef block(krtest::MakeHexBlock(HexGrid{3, 2, 2}));
+    ASSERT_TRUE(block->SetEvenElementStarts(3));
+    for (int e = 0; e < 12; ++e)
+        EXPECT_EQ(block->GetElementStart(e), 3 * e) << e;
+    EXPECT_FALSE(block->SetEvenElementStarts(-1));
+    EXPECT_EQ(block->GetElementStart(11), 33);
+
+    BlockRef two(krtest::MakeMixedBlock({{KRFEM_BEAMS, {0, 1}}, {KRFEM_BEAMS, {1, 2}}}));
+    ASSERT_TRUE(two->SetEvenElementStarts(2147483647));
+    EXPECT_EQ(two->GetElementStart(1), 2147483647);
+    BlockRef three(krtest::MakeMixedBlock({{KRFEM_BEAMS, {0, 1}}, {KRFEM_BEAMS, {1, 2}}, {KRFEM_BEAMS, {2, 3}}}));
+    EXPECT_FALSE(three->SetEvenElementStarts(1073741824));
+    EXPECT_EQ(three->GetElementStart(2), 4);
+    ASSERT_TRUE(three->SetEvenElementStarts(1073741823));
+    EXPECT_EQ(three->GetElementStart(2), 2147483646);
+    BlockRef empty(new KRDataFEMElements);
+    EXPECT_TRUE(empty->SetEvenElementStarts(8));
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +172,85 @@ TEST(KRDataPartVectorResult, FloatVectorsTakenInOnePassMatchCopyAndConversion)
         EXPECT_EQ(want.max, got.max) << c;
         EXPECT_EQ(want.iMinIdx, got.iMinIdx) << c;
         EXPECT_EQ(want.iMaxIdx, got.iMaxIdx) << c;
+    }
+}
+
+// The lengths record of vectors, one after another as the result kept it
+// before it measured runs: squared lengths of the defined vectors, the first
+// of each extreme, roots at the end.
+KRRealMinMax LengthsOneByOne(const std::vector<KRVector>& vectors)
+{
+    KRRealMinMax record;
+    for (size_t i = 0; i < vectors.size(); ++i)
+        if (!vectors[i].IsUndefined())
+            record.Update(vectors[i].L2Norm(), static_cast<int>(i), false);
+    if (record.min <= record.max && record.min >= 0.0)
+    {
+        record.min = std::sqrt(record.min);
+        record.max = std::sqrt(record.max);
+    }
+    return record;
+}
+
+// A rescan and a reader's measuring in parts (TrackSquaredLengths, then
+// TakeMeasuredVectors) give the one-by-one record: undefined vectors and NaN
+// components left out, equal lengths, extremes beside a run boundary, parts
+// that split the runs.
+TEST(KRDataPartVectorResult, VectorsMeasuredInPartsGiveTheRecordOfARescan)
+{
+    const double dNaN = std::nan("");
+    std::vector<KRVector> wave(3000);
+    for (size_t i = 0; i < wave.size(); ++i)
+    {
+        const double t = 0.21 * static_cast<double>(i);
+        wave[i] = KRVector(std::sin(t), std::cos(1.3 * t), 0.5 * std::sin(0.7 * t));
+    }
+    const auto with = [&](std::vector<std::pair<size_t, KRVector>> changes) {
+        std::vector<KRVector> vectors = wave;
+        for (const auto& c : changes)
+            vectors[c.first] = c.second;
+        return vectors;
+    };
+    const std::vector<std::vector<KRVector>> cases = {
+            {},
+            {kUndefinedVector},
+            {{0, 0, 0}, {0, 0, -0.0}},
+            {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+            {{dNaN, 0, 0}, {2, 0, 0}, {1e200, 0, 0}, {0, 3, 0}},
+            wave,
+            with({{1023, KRVector(0, 0, 0)}, {1024, KRVector(9, 0, 0)}}),
+            with({{1025, KRVector(0, 9, 0)}, {2999, KRVector(0, 0, 0)}, {5, kUndefinedVector}}),
+            with({{10, KRVector(7, 0, 0)}, {2000, KRVector(0, 7, 0)}, {11, KRVector(0, 0, 0)}, {2001, KRVector(0, 0, 0)}}),
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        const std::vector<KRVector>& vectors = cases[c];
+        const int n = static_cast<int>(vectors.size());
+        const KRRealMinMax want = LengthsOneByOne(vectors);
+        const auto expectRecord = [&](const KRRealMinMax& got, const char* pszHow) {
+            EXPECT_EQ(want.min, got.min) << c << " " << pszHow;
+            EXPECT_EQ(want.max, got.max) << c << " " << pszHow;
+            EXPECT_EQ(want.iMinIdx, got.iMinIdx) << c << " " << pszHow;
+            EXPECT_EQ(want.iMaxIdx, got.iMaxIdx) << c << " " << pszHow;
+        };
+        const auto copy = [&] {
+            auto* pa = new KRVectorArray;
+            for (const KRVector& v : vectors)
+                pa->AddGrow(v);
+            return pa;
+        };
+        VectorRef rescanned(new KRDataPartVectorResult);
+        rescanned->SetVectors(copy());
+        expectRecord(rescanned->GetVectorMinMax(), "rescan");
+
+        KRRealMinMax squared;
+        for (int iFirst = 0; iFirst < n; iFirst += 700)
+            KRDataPartVectorResult::TrackSquaredLengths(vectors.data() + iFirst, std::min(700, n - iFirst), iFirst,
+                                                        &squared);
+        VectorRef measured(new KRDataPartVectorResult);
+        measured->TakeMeasuredVectors(copy(), squared);
+        expectRecord(measured->GetVectorMinMax(), "measured in parts");
+        EXPECT_EQ(measured->GetNumVectors(), n) << c;
     }
 }
 

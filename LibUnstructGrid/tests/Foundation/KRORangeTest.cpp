@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -273,4 +277,89 @@ TEST(KRRange, TrackerMergeTakesOnlyStrictlyBeyondBounds)
     f1.Reset();
     EXPECT_EQ(f1.iMaxIdx, -1);
     EXPECT_TRUE(f1.IsInvalid(false));
+}
+
+namespace {
+
+// Update one value after another, as readers did before the run-wise form.
+KRRealMinMax KRRangeTrackedOneByOne(const std::vector<double>& values, bool bSkipUndefined, KRRealMinMax start)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!(bSkipUndefined && KRIsUndefined(values[i])))
+            start.Update(values[i], static_cast<int>(i), false);
+    return start;
+}
+
+void KRRangeExpectSameRecord(const KRRealMinMax& got, const KRRealMinMax& expected, const std::string& what)
+{
+    // Bit for bit: a zero keeps its sign.
+    EXPECT_EQ(std::signbit(got.min), std::signbit(expected.min)) << what;
+    EXPECT_EQ(got.min, expected.min) << what;
+    EXPECT_EQ(got.max, expected.max) << what;
+    EXPECT_EQ(got.iMinIdx, expected.iMinIdx) << what;
+    EXPECT_EQ(got.iMaxIdx, expected.iMaxIdx) << what;
+}
+
+} // namespace
+
+// The run-wise tracking gives the one-by-one updates' bounds and first
+// indices: ties, zeros of both signs, NaN, undefined values and values past
+// the start bounds, extremes on either side of a run boundary, empty and
+// short arrays, and an array handed in parts with the index of each.
+TEST(KRRange, TrackingValuesInRunsMatchesUpdatingOneByOne)
+{
+    const double kUndefined = KR_UNDEFINED_REAL;
+    const double kInf = std::numeric_limits<double>::infinity();
+    std::vector<double> wave(5000);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = std::sin(0.37 * static_cast<double>(i)) * 100.0;
+    const auto with = [&](std::vector<std::pair<size_t, double>> changes) {
+        std::vector<double> values = wave;
+        for (const auto& c : changes)
+            values[c.first] = c.second;
+        return values;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+            {"empty", {}},
+            {"one", {4.5}},
+            {"three with a tie", {2.0, -1.0, -1.0}},
+            {"zero then negative zero", {0.0, -0.0, 1.0, 0.0}},
+            {"negative zero then zero", {-0.0, 0.0, -0.0}},
+            {"only NaN and undefined", {kRangeNaN, kUndefined, 1e308, kInf}},
+            {"past the start bounds", {1e300, 2e300, -1e300, -3e300, 5.0}},
+            {"wave", wave},
+            {"extremes at 1023 and 1024", with({{1023, -500.0}, {1024, 500.0}})},
+            {"extremes at 1025 and the last", with({{1025, 600.0}, {4999, -600.0}})},
+            {"ties in two runs", with({{10, -700.0}, {3000, -700.0}, {20, 700.0}, {2999, 700.0}})},
+            {"undefined and NaN among them", with({{5, kUndefined}, {6, kRangeNaN}, {7, kInf}, {8, -kInf}})},
+            {"all the same", std::vector<double>(3000, 7.25)},
+    };
+    for (const Case& c : cases)
+        for (const bool bSkip : {true, false})
+        {
+            const std::string what = std::string(c.name) + (bSkip ? ", skipping undefined" : "");
+            const int n = static_cast<int>(c.values.size());
+            KRRealMinMax whole;
+            KRTrackValues(c.values.data(), n, bSkip, 0, &whole);
+            KRRangeExpectSameRecord(whole, KRRangeTrackedOneByOne(c.values, bSkip, KRRealMinMax()), what);
+            // In parts of odd lengths, each with its first index.
+            KRRealMinMax parts;
+            for (int iFirst = 0; iFirst < n; iFirst += 777)
+                KRTrackValues(c.values.data() + iFirst, std::min(777, n - iFirst), bSkip, iFirst, &parts);
+            KRRangeExpectSameRecord(parts, whole, what + ", in parts");
+            // From bounds a record holds already, which only a strictly
+            // smaller or larger value replaces.
+            KRRealMinMax from;
+            from.SetMin(-100.0, 77);
+            from.SetMax(100.0, 78);
+            KRRealMinMax expected = from;
+            expected = KRRangeTrackedOneByOne(c.values, bSkip, expected);
+            KRTrackValues(c.values.data(), n, bSkip, 0, &from);
+            KRRangeExpectSameRecord(from, expected, what + ", from bounds");
+        }
 }

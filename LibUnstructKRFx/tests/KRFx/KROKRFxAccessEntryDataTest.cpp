@@ -158,6 +158,64 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesBecomeZeroBased)
     }
 }
 
+// The same pass marks the indices over several pieces of a committed
+// archive, the marks growing with the highest index met: indices that name
+// exactly 0 .. n-1 answer n; one left out, one below 1 or one beyond the
+// count (both in the last piece) answer 0.
+TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesTellWhetherTheyNameEveryIndex)
+{
+    const int iCount = 1100000;
+    const int iNamed = 300000;
+    KRIntArray aiEvery;
+    aiEvery.Alloc(iCount, -1, true);
+    for (int i = 0; i < iCount; ++i) aiEvery[i] = i % iNamed + 1;
+    KRIntArray aiGap(aiEvery);
+    for (int i = 0; i < iCount; ++i)
+        if (aiGap[i] == 1000) aiGap[i] = 1001;
+    KRIntArray aiBelowOne(aiEvery);
+    aiBelowOne[iCount - 5] = 0;
+    KRIntArray aiBeyond(aiEvery);
+    aiBeyond[iCount - 5] = iCount + 1;
+    const struct
+    {
+        const char* pszName;
+        const KRIntArray* paiValues;
+        int iExpected;
+    } cases[] = {{"every", &aiEvery, iNamed}, {"gap", &aiGap, 0}, {"belowone", &aiBelowOne, 0}, {"beyond", &aiBeyond, 0}};
+    for (int iLevel : {0, -1})
+    {
+        // Whatever the fixture or the last round left open.
+        static_cast<void>(m_access.Close());
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        ASSERT_TRUE(m_access.Open(K(TempPath("marks.krfx")), KR_ZIP_CREATE));
+        for (const auto& c : cases) ASSERT_TRUE(m_access.WriteDataInt(K(c.pszName), *c.paiValues));
+        ASSERT_TRUE(m_access.Close());
+        ASSERT_TRUE(m_access.Open(K(TempPath("marks.krfx")), KR_ZIP_OPEN_READ_ONLY));
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (iLevel == 0 ? " stored" : " deflated"));
+            KRIntArray aiRead;
+            bool bZeroBased = false;
+            int iEvery = -1;
+            ASSERT_TRUE(m_access.ReadDataIntOneToZeroBased(K(c.pszName), &aiRead, &bZeroBased, nullptr, &iEvery));
+            EXPECT_EQ(iEvery, c.iExpected);
+            EXPECT_EQ(bZeroBased, c.paiValues != &aiBelowOne);
+            ASSERT_EQ(aiRead.GetNumItems(), iCount);
+            if (bZeroBased)
+            {
+                EXPECT_EQ(aiRead[iCount - 1], (iCount - 1) % iNamed);
+            }
+            else
+            {
+                // As a walk from the start leaves them: every index up to
+                // the one below 1 taken down by one, that one too.
+                EXPECT_EQ(aiRead[iCount - 6], (iCount - 6) % iNamed);
+                EXPECT_EQ(aiRead[iCount - 5], -1);
+            }
+        }
+    }
+}
+
 TEST_F(KRFxEntryDataFixture, EntryLengthGivesTheCountAndEmptyArraysGiveEmptyEntries)
 {
     KRIntArray empty;

@@ -496,6 +496,66 @@ TEST_F(BlockFixture, TakeFEMElementsHandsOverOneGroupAndReadsAgainTheSame)
     }
 }
 
+// The read marks the nodes the indices name: a block whose one group names
+// exactly nodes 1 .. n (stored one-based) answers n in either form, up to
+// one node per index; a node left out, an index beyond every reference,
+// node IDs, a second group or a hand-over answer 0.
+TEST_F(BlockFixture, ReadFindsWhetherTheIndicesNameEveryNode)
+{
+    std::vector<int> every(200000);
+    for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<int>(i % 997) + 1;
+    std::vector<int> descending(every.rbegin(), every.rend());
+    // Each node once: the marks grow piece after piece up to one per index.
+    std::vector<int> ascending(every.size());
+    for (size_t i = 0; i < ascending.size(); ++i) ascending[i] = static_cast<int>(i) + 1;
+    std::vector<int> gap = every;
+    for (int& v : gap)
+        if (v == 500) v = 501;
+    std::vector<int> beyond = every;
+    beyond[180000] = 200001;
+    const struct
+    {
+        const char* pszName;
+        const std::vector<int>* pValues;
+        const char* pszAttributes;
+        int iGroups;
+        int iExpected;
+    } cases[] = {
+        {"every", &every, "", 1, 997},
+        {"descending", &descending, "", 1, 997},
+        {"ascending", &ascending, "", 1, 200000},
+        {"gap", &gap, "", 1, 0},
+        {"beyond", &beyond, "", 1, 0},
+        {"ids", &every, " MapToNodeIDs=\"true\"", 1, 0},
+        {"twogroups", &every, "", 2, 0},
+    };
+    for (const int iLevel : {0, -1})
+    {
+        m_access.SetArchiveParameters(iLevel, 7, 65536, 65536);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (iLevel == 0 ? " stored" : " deflated"));
+            const std::string sEntry = std::string(c.pszName) + (iLevel == 0 ? "0" : "1") + ".dat";
+            ASSERT_TRUE(m_access.WriteDataInt(K("Database001\\" + sEntry), Array(*c.pValues)));
+            std::string sGroups;
+            for (int g = 0; g < c.iGroups; ++g)
+                sGroups += "<ElementGroup Type=\"Beam\"><File Filename=\"" + sEntry +
+                           "\" NumItems=\"100000\"/></ElementGroup>";
+            ASSERT_TRUE(Put("Elements\\Elements0001.xml",
+                            std::string("<Elements ID=\"1\"") + c.pszAttributes + ">" + sGroups + "</Elements>"));
+            zvl::ref<KRFxElementBlock> block = Fresh<KRFxElementBlock>(1);
+            ASSERT_TRUE(block->ReadBlock());
+            EXPECT_EQ(block->EveryNodeUsedByRead(), c.iExpected);
+            if (c.iExpected > 0)
+            {
+                zvl::ref<KRDataFEMElements> taken(block->TakeFEMElements());
+                ASSERT_TRUE(taken.notNull());
+                EXPECT_EQ(block->EveryNodeUsedByRead(), 0);
+            }
+        }
+    }
+}
+
 // Binary node indices of either archive form become zero-based as the
 // element block reads them; an index below 1 fails the group as the
 // whole-array conversion does. (Entries still pending in an open archive come

@@ -1,9 +1,15 @@
 #include "KRFxBlockTestSupport.h"
 
 #include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "Foundation/KROIntArray.h"
 #include "Foundation/KROMatrix4.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace krfxtest;
 
@@ -100,6 +106,116 @@ TEST_F(BlockFixture, NodeBlockReadsDefaultsAndRefusesBadEntries)
         }
         else
             EXPECT_TRUE(messages.Has(c.message));
+    }
+}
+
+// The direct read serves only the count the caller knows and a binary
+// entry of an unread block; otherwise it takes nothing, so that ReadBlock
+// serves. What it takes is the floats widened, exactly, and the block is
+// left unread, without its float copy.
+TEST_F(BlockFixture, NodePositionsReadStraightIntoDoublesLeaveTheBlockUnread)
+{
+    const std::vector<float> coords = {1.5f, -2.25f, 3.0f, 0.1f, 1e20f, -1e-20f, 7, 8, 9};
+    const std::vector<int> ids = {10, 20, 30};
+    struct Case
+    {
+        const char* name;
+        bool bText;
+        bool bIDs;
+        int iAsked;
+        bool bReadFirst;
+        bool bTaken;
+    };
+    const Case cases[] = {
+        {"binary with IDs", false, true, 3, false, true},
+        {"binary without IDs", false, false, 3, false, true},
+        {"one node fewer asked", false, true, 2, false, false},
+        {"one node more asked", false, true, 4, false, false},
+        {"text entry", true, true, 3, false, false},
+        {"block read before", false, true, 3, true, false},
+    };
+    int iID = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++iID; // entries are written once per archive
+        zvl::ref<KRFxNodeBlock> block = new KRFxNodeBlock(m_db.get(), iID);
+        ASSERT_TRUE(block->SetNodes(coords.data(), 3, c.bIDs ? ids.data() : nullptr));
+        ASSERT_TRUE(Write(*block, c.bText));
+        zvl::ref<KRFxNodeBlock> back = Fresh<KRFxNodeBlock>(iID);
+        if (c.bReadFirst)
+        {
+            ASSERT_TRUE(back->ReadBlock());
+        }
+        KRVectorArray positions;
+        std::unique_ptr<KRIntArray> paiIDs;
+        bool bTaken = !c.bTaken;
+        Messages messages;
+        EXPECT_TRUE(back->ReadNodesAsDoubles(c.iAsked, &positions, &paiIDs, &bTaken));
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_EQ(bTaken, c.bTaken);
+        EXPECT_EQ(back->IsRead(), c.bReadFirst);
+        EXPECT_EQ(back->GetNodes().GetNumItems(), c.bReadFirst ? 3 : 0);
+        if (!c.bTaken)
+        {
+            EXPECT_EQ(positions.GetNumItems(), 0);
+            EXPECT_FALSE(paiIDs);
+            continue;
+        }
+        ASSERT_EQ(positions.GetNumItems(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(positions.Get(i).x, static_cast<double>(coords[3 * i])) << i;
+            EXPECT_EQ(positions.Get(i).y, static_cast<double>(coords[3 * i + 1])) << i;
+            EXPECT_EQ(positions.Get(i).z, static_cast<double>(coords[3 * i + 2])) << i;
+        }
+        if (c.bIDs)
+        {
+            ASSERT_TRUE(paiIDs);
+            ASSERT_EQ(paiIDs->GetNumItems(), 3);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(paiIDs->Get(i), ids[static_cast<size_t>(i)]) << i;
+        }
+        else
+        {
+            EXPECT_FALSE(paiIDs);
+        }
+    }
+}
+
+// An entry that does not hold what its document says is taken (the count
+// was the one asked) and refused with what is wrong, as ReadBlock refuses it.
+TEST_F(BlockFixture, NodePositionsReadIntoDoublesRefuseEntriesOfAnotherCount)
+{
+    const auto bytes = [](size_t nWords) { return std::string(4 * nWords, '\0'); };
+    ASSERT_TRUE(Put("n.dat", bytes(9)));
+    ASSERT_TRUE(Put("i.dat", bytes(2)));
+    struct Case
+    {
+        const char* doc;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"<Nodes ID=\"1\"><File Filename=\"n.dat\" NumItems=\"2\"/></Nodes>",
+         {"Number of specified items (2) does not match number of items (3) in 'Database001\\n.dat'",
+          "Error reading node data"}},
+        {"<Nodes ID=\"1\" WithID=\"true\"><File Filename=\"n.dat\" NumItems=\"3\" IDs=\"i.dat\"/></Nodes>",
+         {"Number of specified items (3) does not match number of items (2) in 'Database001\\i.dat'",
+          "Error reading node IDs"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.doc);
+        ASSERT_TRUE(Put("Nodes\\Nodes0001.xml", c.doc));
+        zvl::ref<KRFxNodeBlock> block = Fresh<KRFxNodeBlock>(1);
+        const int iAsked = block->GetNumNodes();
+        KRVectorArray positions;
+        std::unique_ptr<KRIntArray> paiIDs;
+        bool bTaken = false;
+        Messages messages;
+        EXPECT_FALSE(block->ReadNodesAsDoubles(iAsked, &positions, &paiIDs, &bTaken));
+        EXPECT_TRUE(bTaken);
+        EXPECT_EQ(messages.All(), c.messages);
+        EXPECT_FALSE(block->IsRead());
     }
 }
 

@@ -396,6 +396,52 @@ TEST_F(KRFxGeometryRoutines, ElementPartsNumberNodesInBlockOrderOrByFirstReferen
     EXPECT_EQ(error.GetError(), KRError::KR_ERR_NOT_SET);
 }
 
+// A part whose indices name every node of its block, in block order, is
+// the block's nodes whole, with its IDs, in either state of the node block:
+// unread (the positions come straight from the node entry) or read by an
+// earlier part (they come from the block's floats). The interface reads the
+// node block of its own database, which the test's second parse does not
+// share, so the state is set through the interface: a part over some of
+// the nodes reads the block and leaves it read. That the direct read leaves
+// the block unread is the node block's own test.
+TEST_F(KRFxGeometryRoutines, PartOverEveryNodeOfItsBlockTakesAllPositionsAndIDs)
+{
+    Open([](KRFxDatabase& db) {
+        WriteNodeBlock(db, 3, 8, {100, 101, 102, 103, 104, 105, 106, 107});
+        WriteElementBlock(db, 5, 3, {KRFxGeoGroup(KRFEM_HEXAHEDRONS, 1, {4, 5, 6, 7, 0, 1, 2, 3})});
+        WriteElementBlock(db, 6, 3, {KRFxGeoGroup(KRFEM_BEAMS, 1, {7, 6})});
+    });
+    const auto checkWholePart = [&](const char* pszWhen) {
+        SCOPED_TRACE(pszWhen);
+        KRError error;
+        std::unique_ptr<KRDataFEMPart> part(m_krfx.CreateFEMPart(Elements(5), 1, &error));
+        ASSERT_TRUE(part);
+        EXPECT_EQ(error.GetError(), KRError::KR_ERR_NOT_SET);
+        const KRNodes* pNodes = part->GetNodes();
+        ASSERT_TRUE(pNodes);
+        ASSERT_EQ(pNodes->GetNumNodes(), 8);
+        EXPECT_EQ(KRFxGeoVector(part->GetElements()->GetElementNodes()), (std::vector<int>{4, 5, 6, 7, 0, 1, 2, 3}));
+        ASSERT_TRUE(pNodes->GetIDArray());
+        EXPECT_EQ(KRFxGeoVector(*pNodes->GetIDArray()), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107}));
+        EXPECT_TRUE(pNodes->SourceIndicesInOrder());
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(pNodes->Get(i).x, i) << i;
+            EXPECT_EQ(pNodes->Get(i).y, 2 * i) << i;
+            EXPECT_EQ(pNodes->Get(i).z, 0.5) << i;
+        }
+    };
+    checkWholePart("node block unread");
+    std::unique_ptr<KRDataFEMPart> some(m_krfx.CreateFEMPart(Elements(6), 2, nullptr));
+    ASSERT_TRUE(some);
+    EXPECT_FALSE(some->GetNodes()->SourceIndicesInOrder());
+    EXPECT_EQ(KRFxGeoVector(some->GetElements()->GetElementNodes()), (std::vector<int>{1, 0}));
+    EXPECT_EQ(KRFxGeoVector(*some->GetNodes()->GetSourceIndexArray()), (std::vector<int>{6, 7}));
+    EXPECT_EQ(KRFxGeoVector(*some->GetNodes()->GetIDArray()), (std::vector<int>{106, 107}));
+    EXPECT_EQ(some->GetNodes()->Get(0).y, 12.0);
+    checkWholePart("node block read by the part over some nodes");
+}
+
 TEST_F(KRFxGeometryRoutines, FaceSetPartKeepsTheNodesItUses)
 {
     Open([](KRFxDatabase& db) {

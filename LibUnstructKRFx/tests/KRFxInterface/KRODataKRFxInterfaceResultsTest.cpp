@@ -27,12 +27,14 @@
 #include "KRFx/KROKRFxZipRawData.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROProgress.h"
+#include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROResultIDArray.h"
 #include "Database/KROStateSpec.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROTensorMath.h"
 #include "Foundation/KROUbyteArray.h"
+#include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace krfxtest;
@@ -302,6 +305,87 @@ TEST(KRFxResults, PerNodeValuesMatchTheirNodesInEveryPartShape)
         // keep their own numbering.
         EXPECT_TRUE(geometry.GetPart(0)->GetNodes()->SourceIndicesInOrder());
         EXPECT_EQ(geometry.GetPart(1)->GetNodes()->GetNumNodes(), 4);
+    }
+}
+
+// Per-node values placed straight on a part over every node of its block
+// are measured as they are read: the min/max and their first indices are
+// those a scan one value after another gives, with equal extremes on both
+// sides of a piece of the extraction (128 KiB: 32,768 floats, and vectors
+// split between two pieces), stored and deflated.
+TEST(KRFxResults, ValuesPlacedWhileReadAreMeasuredAsAScanMeasuresThem)
+{
+    const int n = 40000;
+    std::vector<int> beams;
+    for (int k = 0; k < n / 2; ++k)
+        beams.insert(beams.end(), {2 * k, 2 * k + 1});
+    std::vector<float> scalars(static_cast<size_t>(n));
+    std::vector<float> vectors;
+    for (int i = 0; i < n; ++i)
+    {
+        scalars[static_cast<size_t>(i)] = static_cast<float>(std::sin(0.01 * i) * 100.0);
+        vectors.insert(vectors.end(), {static_cast<float>(std::cos(0.02 * i)), static_cast<float>(std::sin(0.03 * i)),
+                                       0.25f});
+    }
+    // Ties: the first of each pair is the extreme.
+    for (const auto& tie : std::vector<std::pair<int, float>>{{32767, -500.0f}, {32768, -500.0f}, {5, 500.0f}, {35000, 500.0f}})
+        scalars[static_cast<size_t>(tie.first)] = tie.second;
+    // Vectors 10,922 and 21,845 each lie across two pieces.
+    for (const auto& tie : std::vector<std::pair<int, float>>{{10922, 9.0f}, {21845, 9.0f}, {10923, 0.0f}, {30000, 0.0f}})
+    {
+        vectors[3 * static_cast<size_t>(tie.first)] = tie.second;
+        vectors[3 * static_cast<size_t>(tie.first) + 1] = 0.0f;
+        vectors[3 * static_cast<size_t>(tie.first) + 2] = 0.0f;
+    }
+    KRFxModelSpec model;
+    model.nodes = {{1, n}};
+    model.elements = {{1, 1, {{KRFEM_BEAMS, beams}}}};
+    model.geometryStates = {{1, {{{1, 1}}}}};
+    model.geometryInfos = {{{1, "Beams"}}};
+    model.states = {{1, "One"}};
+    model.values = {{21, 1, 1, scalars}, {22, 1, 3, vectors}};
+    model.results = {{1, KRFEM_RESTYPE_SCALAR, 1, "S", {{1, {21}}}}, {2, KRFEM_RESTYPE_VECTOR, 1, "V", {{1, {22}}}}};
+    KRRealMinMax scalarRecord;
+    KRRealMinMax lengthRecord;
+    for (int i = 0; i < n; ++i)
+    {
+        scalarRecord.Update(scalars[static_cast<size_t>(i)], i, false);
+        const double x = vectors[3 * static_cast<size_t>(i)];
+        const double y = vectors[3 * static_cast<size_t>(i) + 1];
+        const double z = vectors[3 * static_cast<size_t>(i) + 2];
+        lengthRecord.Update(x * x + y * y + z * z, i, false);
+    }
+    ASSERT_EQ(scalarRecord.iMinIdx, 32767);
+    ASSERT_EQ(scalarRecord.iMaxIdx, 5);
+    ASSERT_EQ(lengthRecord.iMinIdx, 10923);
+    ASSERT_EQ(lengthRecord.iMaxIdx, 10922);
+    for (const KRFxArchiveForm& form : {KRFX_STORED, KRFX_DEFLATED})
+    {
+        SCOPED_TRACE(form.pszName);
+        KRFxResOpened opened(KRFxModelArchive("results-measured-while-read", form, model));
+        ASSERT_TRUE(opened.bOpened);
+        const KRFEMResultSpec spec = opened.Spec(1, 1);
+        ASSERT_TRUE(spec.GetFEMGeometry()->GetPart(0)->GetNodes()->SourceIndicesInOrder());
+        zvl::ref<KRDataScalarResult> scalarResult(new KRDataScalarResult);
+        ASSERT_TRUE(opened.krfx.GetScalar(spec, scalarResult.p(), nullptr, nullptr));
+        zvl::ref<KRDataVectorResult> vectorResult(new KRDataVectorResult);
+        ASSERT_TRUE(opened.krfx.GetVector(spec, vectorResult.p(), nullptr, nullptr));
+        const KRDataPartScalarResult* pScalars = scalarResult->GetPart(0);
+        const KRDataPartVectorResult* pVectors = vectorResult->GetPart(0);
+        ASSERT_NE(pScalars, nullptr);
+        ASSERT_NE(pVectors, nullptr);
+        ASSERT_EQ(pScalars->GetNumResults(), n);
+        ASSERT_EQ(pVectors->GetNumVectors(), n);
+        EXPECT_EQ(pScalars->GetMinMax().min, scalarRecord.min);
+        EXPECT_EQ(pScalars->GetMinMax().max, scalarRecord.max);
+        EXPECT_EQ(pScalars->GetMinMax().iMinIdx, scalarRecord.iMinIdx);
+        EXPECT_EQ(pScalars->GetMinMax().iMaxIdx, scalarRecord.iMaxIdx);
+        EXPECT_EQ(pVectors->GetVectorMinMax().min, std::sqrt(lengthRecord.min));
+        EXPECT_EQ(pVectors->GetVectorMinMax().max, std::sqrt(lengthRecord.max));
+        EXPECT_EQ(pVectors->GetVectorMinMax().iMinIdx, lengthRecord.iMinIdx);
+        EXPECT_EQ(pVectors->GetVectorMinMax().iMaxIdx, lengthRecord.iMaxIdx);
+        EXPECT_EQ(pScalars->GetValue(32768), -500.0);
+        EXPECT_EQ(pVectors->GetVector(21845), KRVector(9, 0, 0));
     }
 }
 

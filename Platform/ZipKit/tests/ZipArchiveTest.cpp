@@ -43,6 +43,22 @@ bool ZipAddText(CZipArchive& archive, const std::string& name, const std::string
     return archive.AddNewFile(in, name, iLevel, 7, 65536);
 }
 
+// A new archive file at the path holding the text stored (entry 0) and
+// deflated (entry 1): committed and opened again for reading, or still
+// open with both entries pending.
+void ZipOpenStoredAndDeflated(CZipArchive& archive, const std::string& path, const std::string& text, bool bCommitted)
+{
+    std::remove(path.c_str());
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
+    ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
+    if (bCommitted)
+    {
+        archive.Close();
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+    }
+}
+
 std::vector<std::string> ZipNames(const CZipArchive& archive)
 {
     std::vector<std::string> names;
@@ -635,6 +651,61 @@ TEST(ZipArchiveTest, StoredAndDeflatedEntriesCheckTheirCrc)
     }
 }
 
+// A stored entry is read as two parts (all bytes but the last, then the
+// last) so that libzip takes no CRC of its own: every length reads whole,
+// around the piece size too, and a damaged byte at either end, in either
+// part, fails the CRC the kit takes.
+TEST(ZipArchiveTest, StoredEntriesReadWholeAndFailTheirCrcAtEitherEnd)
+{
+    const size_t uPiece = CZipArchive::kPieceBytes;
+    for (const size_t uLength : {size_t(0), size_t(1), size_t(2), size_t(3), uPiece - 1, uPiece, uPiece + 1,
+                                 2 * uPiece + 5})
+    {
+        SCOPED_TRACE(uLength);
+        std::string text;
+        for (size_t i = 0; i < uLength; ++i) text += static_cast<char>('a' + (i * 7 + i / 13) % 26);
+        const std::string path = ZipTestPath("zip-stored-lengths.zip");
+        std::remove(path.c_str());
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "s.txt", text, 0));
+        archive.Close();
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        EXPECT_EQ(ZipEntryText(archive, 0), text);
+        archive.Close();
+        if (uLength == 0) continue;
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        // The data follows the local header, its name and its extra field.
+        const size_t uData = 30 + static_cast<unsigned char>(bytes[26]) + 256u * static_cast<unsigned char>(bytes[27]) +
+                             static_cast<unsigned char>(bytes[28]) + 256u * static_cast<unsigned char>(bytes[29]);
+        ASSERT_EQ(bytes.substr(uData, uLength), text);
+        for (const size_t uAt : {uData, uData + uLength - 1})
+        {
+            SCOPED_TRACE(uAt - uData);
+            std::string damaged = bytes;
+            damaged[uAt] = static_cast<char>(damaged[uAt] ^ 0x20);
+            const std::string damagedPath = ZipTestPath("zip-stored-damaged.zip");
+            std::ofstream(damagedPath, std::ios::binary) << damaged;
+            ASSERT_TRUE(archive.Open(damagedPath, CZipArchive::zipOpenReadOnly));
+            CZipMemFile out;
+            try
+            {
+                archive.ExtractFile(0, out, 65536);
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const CZipException& e)
+            {
+                EXPECT_EQ(e.GetErrorDescription(), "CRC error");
+            }
+            archive.Close(true);
+        }
+    }
+}
+
 // The kit derives WinZip AES keys itself (without libcrypto's PBKDF2, which
 // allocates per round): the same bytes as libcrypto gives, for passwords of
 // every length around the 64-byte block (a longer one is hashed first) and
@@ -734,16 +805,8 @@ TEST(ZipArchiveTest, SinkTakesEveryPieceInOrder)
     for (const bool bCommitted : {true, false})
     {
         const std::string path = ZipTestPath(bCommitted ? "zip-pieces.zip" : "zip-pieces-pending.zip");
-        std::remove(path.c_str());
         CZipArchive archive;
-        archive.Open(path, CZipArchive::zipCreate);
-        ASSERT_TRUE(ZipAddText(archive, "stored.txt", text, 0));
-        ASSERT_TRUE(ZipAddText(archive, "deflated.txt", text, 6));
-        if (bCommitted)
-        {
-            archive.Close();
-            archive.Open(path, CZipArchive::zipOpenReadOnly);
-        }
+        ASSERT_NO_FATAL_FAILURE(ZipOpenStoredAndDeflated(archive, path, text, bCommitted));
         for (int iIndex : {0, 1})
         {
             SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
@@ -883,3 +946,58 @@ TEST(ZipArchiveTest, DamagedEntryLeavesNamedTargetAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// A sink over room the extraction writes into: it notes whether each piece
+// lay in the room at its offset, and copies those that did not.
+struct ZipPlacedPieces
+{
+    std::vector<unsigned char> room;
+    size_t uPieces = 0;
+    size_t uInPlace = 0;
+    static bool Take(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
+    {
+        ZipPlacedPieces* pSelf = static_cast<ZipPlacedPieces*>(pContext);
+        EXPECT_LE(uOffset + uBytes, pSelf->room.size());
+        if (uOffset + uBytes > pSelf->room.size()) return false;
+        ++pSelf->uPieces;
+        if (pPiece == pSelf->room.data() + uOffset)
+            ++pSelf->uInPlace;
+        else
+            std::memcpy(pSelf->room.data() + uOffset, pPiece, uBytes);
+        return true;
+    }
+};
+
+} // namespace
+
+// With room given, committed entries (stored and deflated) are written
+// straight into it and every piece handed lies there; entries not yet
+// committed may come from where they are held. Either way the room ends up
+// with the entry's bytes.
+TEST(ZipArchiveTest, PlacedExtractionWritesIntoTheRoom)
+{
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += static_cast<char>('a' + (i * 5 + i / 17) % 26);
+    for (const bool bCommitted : {true, false})
+    {
+        const std::string path = ZipTestPath(bCommitted ? "zip-placed.zip" : "zip-placed-pending.zip");
+        CZipArchive archive;
+        ASSERT_NO_FATAL_FAILURE(ZipOpenStoredAndDeflated(archive, path, text, bCommitted));
+        for (int iIndex : {0, 1})
+        {
+            SCOPED_TRACE(std::string(bCommitted ? "committed " : "pending ") + (iIndex == 0 ? "stored" : "deflated"));
+            ZipPlacedPieces placed;
+            placed.room.assign(text.size(), 0);
+            ASSERT_TRUE(archive.ExtractFileTo(iIndex, 4096, &ZipPlacedPieces::Take, &placed, placed.room.data()));
+            EXPECT_EQ(std::string(placed.room.begin(), placed.room.end()), text);
+            EXPECT_GT(placed.uPieces, 2u);
+            if (bCommitted)
+            {
+                EXPECT_EQ(placed.uInPlace, placed.uPieces);
+            }
+        }
+        archive.Close();
+    }
+}
