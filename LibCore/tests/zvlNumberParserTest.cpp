@@ -155,6 +155,10 @@ TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
         "0.1", "0.2", "0.3", "123456.7", "1.23457e+08", "9.99999e-05", "-44.1644", "1234567890123456789",
         "12345678901234567890", "0.00000000000000000001234", "1.0000000000000000000", "7,5", "2.5x", "1e5e5",
         "inf", "-nan", "Infinity", "4e-320", "1.00000005960464477550",
+        // Beyond the float limits, within the double ones: halfway between
+        // two floats, and next to halfway.
+        "33554433", "33554435", "3.3554433e7", "0.33554433e8", "33554433.5", "33554432.9999999",
+        "0.30000001", "1.17549435e-38", "123456789.123456789",
     };
     for (const char* pszText : apszTexts)
         ExpectFloatAsCLibrary(pszText);
@@ -185,6 +189,65 @@ TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
         char szPrinted[64];
         std::snprintf(szPrinted, sizeof szPrinted, (i % 2) ? "%g" : "%.9g", static_cast<double>(fValue));
         ExpectFloatAsCLibrary(szPrinted);
+    }
+}
+
+namespace {
+
+void ExpectDoubleAsCLibrary(const std::string& text)
+{
+    static const locale_t s_c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    char* pszLibraryEnd = nullptr;
+    const double dLibrary = strtod_l(text.c_str(), &pszLibraryEnd, s_c);
+    const char* pszEnd = nullptr;
+    const double dNarrow = NumberParser::parseDouble(text.c_str(), &pszEnd);
+    EXPECT_EQ(0, std::memcmp(&dLibrary, &dNarrow, sizeof dNarrow)) << text << ": " << dNarrow << " " << dLibrary;
+    EXPECT_EQ(pszLibraryEnd - text.c_str(), pszEnd - text.c_str()) << text;
+    const std::wstring wide = Widen(text.c_str());
+    const wchar_t* pwszEnd = nullptr;
+    const double dWide = NumberParser::parseDouble(wide.c_str(), &pwszEnd);
+    EXPECT_EQ(0, std::memcmp(&dLibrary, &dWide, sizeof dWide)) << text;
+    EXPECT_EQ(pszLibraryEnd - text.c_str(), pwszEnd - wide.c_str()) << text;
+}
+
+} // namespace
+
+// Doubles take the same fast path with the limits of doubles (2^53, 1e22).
+TEST(NumberParser, DoublesReadAsTheCLibraryReadsThem)
+{
+    const char* const apszTexts[] = {
+        "0", "-0", "-0.000e-999", "0x1p3", ".", "1e", "1e+", "5.", " \t-2.5", "9007199254740992",
+        "9007199254740993", "9007199254740994", "90071992547409921", "1e22", "1e23", "1e-22", "1e-23",
+        "1.7976931348623157e308", "4.9e-324", "0.1", "0.333333333333333", "0.30000001", "123456789012345678",
+        "1234567890123456789", "12345678901234567890", "2.5x", "1e5e5", "inf", "-nan", "4e-320",
+    };
+    for (const char* pszText : apszTexts)
+        ExpectDoubleAsCLibrary(pszText);
+
+    std::mt19937 rng(20261219);
+    auto digits = [&rng](int iMax) {
+        std::string s;
+        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iMax + 1));
+        for (int i = 0; i < iCount; ++i)
+            s += static_cast<char>('0' + rng() % 10);
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string text = (rng() % 3 == 0) ? "-" : "";
+        text += digits(17);
+        if (rng() % 2)
+            text += "." + digits(17);
+        if (rng() % 3 == 0)
+            text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % 26);
+        ExpectDoubleAsCLibrary(text);
+
+        double dValue = 0.0;
+        const uint64_t uiBits = (static_cast<uint64_t>(rng()) << 32) | rng();
+        std::memcpy(&dValue, &uiBits, sizeof dValue);
+        char szPrinted[64];
+        std::snprintf(szPrinted, sizeof szPrinted, (i % 2) ? "%.15g" : "%.17g", dValue);
+        ExpectDoubleAsCLibrary(szPrinted);
     }
 }
 
