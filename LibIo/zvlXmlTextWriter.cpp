@@ -17,10 +17,20 @@ namespace {
 
 const char XML_TEXT_DECLARATION[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n";
 
-// Bytes TinyXML writes as they are.
+// The bytes TinyXML writes as they are.
+struct XmlTextPlainBytes
+{
+    bool plain[256] = {};
+    XmlTextPlainBytes()
+    {
+        for (int c = 32; c < 256; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    }
+};
+const XmlTextPlainBytes XML_TEXT_PLAIN;
+
 inline bool xmlTextIsPlain(unsigned char c)
 {
-    return c >= 32 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    return XML_TEXT_PLAIN.plain[c];
 }
 
 } // namespace
