@@ -124,22 +124,72 @@ TEST(NumberParser, FloatsRoundTheTextOnce)
 
 namespace {
 
-// Whether the float reader gives the C library's value (to the bit) and end
-// for a text, in both character widths.
-void ExpectFloatAsCLibrary(const std::string& text)
+// The C library's reading of a text in the C locale, and the reader's, for
+// each type.
+float CLibraryValue(const char* pszText, char** ppszEnd, locale_t c, float)
+{
+    return strtof_l(pszText, ppszEnd, c);
+}
+
+double CLibraryValue(const char* pszText, char** ppszEnd, locale_t c, double)
+{
+    return strtod_l(pszText, ppszEnd, c);
+}
+
+template <typename Char>
+float ReaderValue(const Char* pszText, const Char** ppszEnd, float)
+{
+    return NumberParser::parseFloat(pszText, ppszEnd);
+}
+
+template <typename Char>
+double ReaderValue(const Char* pszText, const Char** ppszEnd, double)
+{
+    return NumberParser::parseDouble(pszText, ppszEnd);
+}
+
+// Whether the reader gives the C library's value (to the bit) and end for a
+// text, in both character widths.
+template <typename T>
+void ExpectAsCLibrary(const std::string& text)
 {
     static const locale_t s_c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char* pszLibraryEnd = nullptr;
-    const float fLibrary = strtof_l(text.c_str(), &pszLibraryEnd, s_c);
+    const T library = CLibraryValue(text.c_str(), &pszLibraryEnd, s_c, T());
     const char* pszEnd = nullptr;
-    const float fNarrow = NumberParser::parseFloat(text.c_str(), &pszEnd);
-    EXPECT_EQ(0, std::memcmp(&fLibrary, &fNarrow, sizeof fNarrow)) << text << ": " << fNarrow << " " << fLibrary;
+    const T narrow = ReaderValue(text.c_str(), &pszEnd, T());
+    EXPECT_EQ(0, std::memcmp(&library, &narrow, sizeof narrow)) << text << ": " << narrow << " " << library;
     EXPECT_EQ(pszLibraryEnd - text.c_str(), pszEnd - text.c_str()) << text;
     const std::wstring wide = Widen(text.c_str());
     const wchar_t* pwszEnd = nullptr;
-    const float fWide = NumberParser::parseFloat(wide.c_str(), &pwszEnd);
-    EXPECT_EQ(0, std::memcmp(&fLibrary, &fWide, sizeof fWide)) << text;
+    const T wideValue = ReaderValue(wide.c_str(), &pwszEnd, T());
+    EXPECT_EQ(0, std::memcmp(&library, &wideValue, sizeof wideValue)) << text;
     EXPECT_EQ(pszLibraryEnd - text.c_str(), pwszEnd - wide.c_str()) << text;
+}
+
+void ExpectFloatAsCLibrary(const std::string& text)
+{
+    ExpectAsCLibrary<float>(text);
+}
+
+// A random decimal: a sign, up to iDigits digits before and after the point
+// and an exponent below iExponents, each part there or not.
+std::string RandomDecimal(std::mt19937& rng, int iDigits, unsigned int uiExponents)
+{
+    auto digits = [&rng, iDigits] {
+        std::string s;
+        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iDigits + 1));
+        for (int i = 0; i < iCount; ++i)
+            s += static_cast<char>('0' + rng() % 10);
+        return s;
+    };
+    std::string text = (rng() % 3 == 0) ? "-" : "";
+    text += digits();
+    if (rng() % 2)
+        text += "." + digits();
+    if (rng() % 3 == 0)
+        text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % uiExponents);
+    return text;
 }
 
 } // namespace
@@ -166,22 +216,9 @@ TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
     // Random decimals around the path's limits, and floats as "%g" and
     // "%.9g" write them.
     std::mt19937 rng(20261217);
-    auto digits = [&rng](int iMax) {
-        std::string s;
-        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iMax + 1));
-        for (int i = 0; i < iCount; ++i)
-            s += static_cast<char>('0' + rng() % 10);
-        return s;
-    };
     for (int i = 0; i < 20000; ++i)
     {
-        std::string text = (rng() % 3 == 0) ? "-" : "";
-        text += digits(9);
-        if (rng() % 2)
-            text += "." + digits(9);
-        if (rng() % 3 == 0)
-            text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % 14);
-        ExpectFloatAsCLibrary(text);
+        ExpectFloatAsCLibrary(RandomDecimal(rng, 9, 14));
 
         float fValue = 0.0f;
         const uint32_t uiBits = static_cast<uint32_t>(rng());
@@ -196,18 +233,7 @@ namespace {
 
 void ExpectDoubleAsCLibrary(const std::string& text)
 {
-    static const locale_t s_c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    char* pszLibraryEnd = nullptr;
-    const double dLibrary = strtod_l(text.c_str(), &pszLibraryEnd, s_c);
-    const char* pszEnd = nullptr;
-    const double dNarrow = NumberParser::parseDouble(text.c_str(), &pszEnd);
-    EXPECT_EQ(0, std::memcmp(&dLibrary, &dNarrow, sizeof dNarrow)) << text << ": " << dNarrow << " " << dLibrary;
-    EXPECT_EQ(pszLibraryEnd - text.c_str(), pszEnd - text.c_str()) << text;
-    const std::wstring wide = Widen(text.c_str());
-    const wchar_t* pwszEnd = nullptr;
-    const double dWide = NumberParser::parseDouble(wide.c_str(), &pwszEnd);
-    EXPECT_EQ(0, std::memcmp(&dLibrary, &dWide, sizeof dWide)) << text;
-    EXPECT_EQ(pszLibraryEnd - text.c_str(), pwszEnd - wide.c_str()) << text;
+    ExpectAsCLibrary<double>(text);
 }
 
 } // namespace
@@ -225,22 +251,9 @@ TEST(NumberParser, DoublesReadAsTheCLibraryReadsThem)
         ExpectDoubleAsCLibrary(pszText);
 
     std::mt19937 rng(20261219);
-    auto digits = [&rng](int iMax) {
-        std::string s;
-        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iMax + 1));
-        for (int i = 0; i < iCount; ++i)
-            s += static_cast<char>('0' + rng() % 10);
-        return s;
-    };
     for (int i = 0; i < 20000; ++i)
     {
-        std::string text = (rng() % 3 == 0) ? "-" : "";
-        text += digits(17);
-        if (rng() % 2)
-            text += "." + digits(17);
-        if (rng() % 3 == 0)
-            text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % 26);
-        ExpectDoubleAsCLibrary(text);
+        ExpectDoubleAsCLibrary(RandomDecimal(rng, 17, 26));
 
         double dValue = 0.0;
         const uint64_t uiBits = (static_cast<uint64_t>(rng()) << 32) | rng();

@@ -141,6 +141,11 @@ private:
     // The names of the tvxrepsit elements, sorted, without repeats; false
     // when the scan stopped at an opening tag without a closing tag.
     bool scanSitTagNames(KRStringArray& names) const;
+    // unrollGroups with the new text given instead of taken: *pbReplaced
+    // tells whether a group was unrolled (the text is then *psOut, also
+    // after a failure: the groups unrolled so far).
+    bool unrollGroupsInto(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices, int iUse3dPlugin,
+                          std::wstring* psOut, bool* pbReplaced);
     // The unrolled text of one group's content, appended to sResult; false
     // (sResult as it was) when a tag of the group has no name.
     bool unrollGroupContent(const KRString& sContent, const XBSnapshotCollection& snapshots,

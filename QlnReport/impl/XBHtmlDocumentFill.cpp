@@ -211,9 +211,17 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
                                            const XBSnapshotCollection& refSnapshots, const KRIntArray& genericIndices,
                                            bool bUse3dPlugin)
 {
-    if (!unrollGroups(snapshots, genericIndices, bUse3dPlugin ? 1 : 0)) return false;
-    const wchar_t* const pszText = ~m_sText;
-    const int iLength = m_sText.Length();
+    // Filled from the unrolled text as it comes: the page is not copied
+    // into the document in between.
+    std::wstring sUnrolled;
+    bool bReplaced = false;
+    if (!unrollGroupsInto(snapshots, genericIndices, bUse3dPlugin ? 1 : 0, &sUnrolled, &bReplaced))
+    {
+        if (bReplaced) m_sText.Assign(sUnrolled.c_str(), static_cast<int>(sUnrolled.size()));
+        return false;
+    }
+    const wchar_t* const pszText = bReplaced ? sUnrolled.c_str() : ~m_sText;
+    const int iLength = bReplaced ? static_cast<int>(sUnrolled.size()) : m_sText.Length();
     std::wstring sOut;
     sOut.reserve(static_cast<size_t>(iLength) + static_cast<size_t>(iLength) / 4);
     int p = 0;

@@ -125,10 +125,22 @@ struct XBGroupMarked
 bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices,
                                   int iUse3dPlugin)
 {
+    std::wstring sOut;
+    bool bReplaced = false;
+    const bool bOk = unrollGroupsInto(snapshots, genericIndices, iUse3dPlugin, &sOut, &bReplaced);
+    if (bReplaced) m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
+    return bOk;
+}
+
+bool XBHtmlDocument::unrollGroupsInto(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices,
+                                      int iUse3dPlugin, std::wstring* psOut, bool* pbReplaced)
+{
+    *pbReplaced = false;
     if (m_bGroupsUnrolled) return true;
     const KRString sGroup(HTML_GROUP_TAG_NAME);
     const int iLength = m_sText.Length();
-    std::wstring sOut;
+    std::wstring& sOut = *psOut;
+    sOut.clear();
     // Room for every group copied for every index, numbers included (a
     // copy's numbers take far less than the margin): at most that much is
     // written, and the page is not copied as it grows.
@@ -170,11 +182,8 @@ bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const K
         bReplaced = true;
         p = e;
     }
-    if (bReplaced)
-    {
-        if (p < iLength) sOut.append(~m_sText + p, static_cast<size_t>(iLength - p));
-        m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
-    }
+    if (bReplaced && p < iLength) sOut.append(~m_sText + p, static_cast<size_t>(iLength - p));
+    *pbReplaced = bReplaced;
     if (bOk) m_bGroupsUnrolled = true;
     return bOk;
 }
