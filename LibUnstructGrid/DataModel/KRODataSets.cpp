@@ -340,12 +340,15 @@ KRDataSetItem* KRDataSetBulkAdd::Extend(size_t nItems)
 {
     ItemVector& aItems = m_set.m_aItems;
     m_nExtended = aItems.size();
+    m_bExtended = true;
     aItems.resize(m_nExtended + nItems);
     return aItems.data() + m_nExtended;
 }
 
 void KRDataSetBulkAdd::Filled(size_t nFilled)
 {
+    ZVL_ASSERT_RETURN(m_bExtended, );
+    m_bExtended = false;
     ItemVector& aItems = m_set.m_aItems;
     if (m_nExtended + nFilled < aItems.size())
         aItems.resize(m_nExtended + nFilled);

@@ -230,8 +230,9 @@ private:
     std::vector<size_t> m_aRunStarts;
     // Whether an appended item equals the one before it.
     bool m_bRepeated = false;
-    // Where the room made by Extend begins.
+    // Where the room made by Extend begins, while it is not yet filled.
     size_t m_nExtended = 0;
+    bool m_bExtended = false;
 };
 
 class KRDataSetIPArray

@@ -252,6 +252,22 @@ TEST(KRDataSet, MergesEqualItemByItem)
         }
 }
 
+// Filling in place without room made for it is misuse: nothing is taken or
+// dropped.
+TEST(KRDataSet, FillingWithoutRoomIsMisuse)
+{
+    SetRef set = MakeSet(1, KR_ITEM_ELEMENT, {{1, 1, 1}, {1, 1, 2}});
+    {
+        KRDataSetBulkAdd add(*set);
+        ExpectAssert([&] { add.Filled(0); }, "m_bExtended");
+        KRDataSetItem* pRoom = add.Extend(1);
+        *pRoom = KRDataSetItem(1, 1, 3);
+        add.Filled(1);
+        ExpectAssert([&] { add.Filled(1); }, "m_bExtended");
+    }
+    EXPECT_EQ(set->itemSet(), (SetItems{{1, 1, 1}, {1, 1, 2}, {1, 1, 3}}));
+}
+
 // ---------------------------------------------------------------------------
 // Sets in a database
 
