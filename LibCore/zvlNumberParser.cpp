@@ -7,15 +7,22 @@
 // fast path whose result is exactly the C library's: when the decimal digits
 // form an integer w of at most 2^24 and the power of ten p lies within
 // -10..10, both w and 10^|p| are exact floats, so one float multiplication or
-// division rounds the exact value once, as strtof does. Every other text
-// (more digits, larger exponents, hexadecimal, inf, nan) goes to the C
-// library.
+// division rounds the exact value once, as strtof does. Doubles take the
+// same path with w up to 2^53 and p within -22..22, the exact doubles; a
+// float beyond its own limits but within those takes the double, rounded
+// once more to float, unless the double lies exactly halfway between two
+// floats: only there could the second rounding differ from rounding the
+// exact value, since the double lies on the same side of every other
+// halfway point as the exact value (halfway points are doubles, and
+// rounding keeps order). Every other text (more digits, larger exponents,
+// hexadecimal, inf, nan) goes to the C library.
 #include "zvlNumberParser.h"
 
 #include "zvlAssert.h"
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <locale.h>
 #include <stdlib.h>
 #include <wchar.h>
@@ -45,10 +52,63 @@ Value parse(const Char* text, const Char** end, InC inC, InProcess inProcess)
     return value;
 }
 
-// The powers of ten that are exact floats.
-const float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-const int kMaxExactPower = 10;
-const uint64_t kMaxExactMantissa = uint64_t(1) << 24;
+// The integers and powers of ten that are exact in each type.
+template <typename Value>
+struct ExactDecimals;
+
+template <>
+struct ExactDecimals<float>
+{
+    static constexpr uint64_t kMaxMantissa = uint64_t(1) << 24;
+    static constexpr int kMaxPower = 10;
+    static float power(int p)
+    {
+        static const float s_powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        return s_powers[p];
+    }
+};
+
+template <>
+struct ExactDecimals<double>
+{
+    static constexpr uint64_t kMaxMantissa = uint64_t(1) << 53;
+    static constexpr int kMaxPower = 22;
+    static double power(int p)
+    {
+        static const double s_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return s_powers[p];
+    }
+};
+
+// mantissa * 10^power rounded once to the type, when the exact operands
+// allow it.
+template <typename Value>
+bool exactDecimal(uint64_t mantissa, int power, Value* result)
+{
+    using Exact = ExactDecimals<Value>;
+    if (mantissa > Exact::kMaxMantissa || power < -Exact::kMaxPower || power > Exact::kMaxPower) return false;
+    *result = static_cast<Value>(mantissa);
+    if (power >= 0)
+        *result *= Exact::power(power);
+    else
+        *result /= Exact::power(-power);
+    return true;
+}
+
+// A float from the double path: within its limits the double is a normal
+// number of float range (below 2^53 * 1e22 and above 1e-22).
+bool floatFromDouble(uint64_t mantissa, int power, float* result)
+{
+    double value = 0.0;
+    if (!exactDecimal(mantissa, power, &value)) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    // The 29 fraction bits a float lacks hold exactly one half.
+    if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;
+    *result = static_cast<float>(value);
+    return true;
+}
 
 template <typename Char>
 bool isDigit(Char c)
@@ -60,10 +120,21 @@ bool isDigit(Char c)
 // decimal that it reads exactly; false leaves the text to the C library.
 // scanEnd, when given, gets the end that a formatted scan takes, which
 // includes an exponent without digits ("1e", "1e+").
-template <typename Char>
-bool parseShortDecimal(const Char* text, float* value, const Char** end, const Char** scanEnd = nullptr)
+// The second chance of a type: floats try the double path, doubles have none.
+bool widerDecimal(uint64_t mantissa, int power, float* result)
 {
-    static_assert(FLT_EVAL_METHOD == 0, "float operations must round to float");
+    return floatFromDouble(mantissa, power, result);
+}
+
+bool widerDecimal(uint64_t, int, double*)
+{
+    return false;
+}
+
+template <typename Char, typename Value>
+bool parseShortDecimal(const Char* text, Value* value, const Char** end, const Char** scanEnd = nullptr)
+{
+    static_assert(FLT_EVAL_METHOD == 0, "float and double operations must round to their type");
     const Char* p = text;
     while (*p == Char(' ') || (*p >= Char('\t') && *p <= Char('\r'))) ++p;
     const bool negative = *p == Char('-');
@@ -113,16 +184,9 @@ bool parseShortDecimal(const Char* text, float* value, const Char** end, const C
         greedyEnd = q;
     }
 
-    float result = 0.0f;
-    if (mantissa != 0)
-    {
-        if (mantissa > kMaxExactMantissa || power < -kMaxExactPower || power > kMaxExactPower) return false;
-        result = static_cast<float>(mantissa);
-        if (power >= 0)
-            result *= kExactPowersOfTen[power];
-        else
-            result /= kExactPowersOfTen[-power];
-    }
+    Value result = 0;
+    if (mantissa != 0 && !exactDecimal(mantissa, power, &result) && !widerDecimal(mantissa, power, &result))
+        return false;
     *value = negative ? -result : result;
     if (end) *end = p;
     if (scanEnd) *scanEnd = greedyEnd;
@@ -143,11 +207,15 @@ CNumericScope::~CNumericScope()
 
 double NumberParser::parseDouble(const char* text, const char** end)
 {
+    double value = 0.0;
+    if (text && parseShortDecimal(text, &value, end)) return value;
     return parse<char, double>(text, end, strtod_l, strtod);
 }
 
 double NumberParser::parseDouble(const wchar_t* text, const wchar_t** end)
 {
+    double value = 0.0;
+    if (text && parseShortDecimal(text, &value, end)) return value;
     return parse<wchar_t, double>(text, end, wcstod_l, wcstod);
 }
 

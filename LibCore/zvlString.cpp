@@ -113,20 +113,30 @@ void parseInC(const wchar_t* text, const wchar_t** end, float* value)
     *value = NumberParser::parseFloat(text, end);
 }
 
+void parseInC(const char* text, const char** end, double* value)
+{
+    *value = NumberParser::parseDouble(text, end);
+}
+
+void parseInC(const char* text, const char** end, float* value)
+{
+    *value = NumberParser::parseFloat(text, end);
+}
+
 // Floating-point input as the standard stream extracts it in the classic
 // locale: leading white space, then the characters that can go on a decimal
 // number (a sign, digits with one point, after a digit an exponent with its
 // sign) are taken, and all of them must convert. No hexadecimal, infinity or
 // NaN text; out of range fails.
-template <typename T>
-bool parseFloating(const std::wstring& s, T* value)
+// The text is the n characters at s, read up to a zero one.
+template <typename T, typename C>
+bool parseFloating(const C* s, size_t n, T* value)
 {
     *value = 0;
     size_t i = 0;
-    const size_t n = s.size();
     while (i < n && isTrimSpace(s[i])) ++i;
     const size_t start = i;
-    if (i < n && (s[i] == L'+' || s[i] == L'-')) ++i;
+    if (i < n && (s[i] == C('+') || s[i] == C('-'))) ++i;
 
     bool mantissaDigit = false;
     bool point = false;
@@ -134,19 +144,19 @@ bool parseFloating(const std::wstring& s, T* value)
     bool exponentDigit = false;
     for (; i < n; ++i)
     {
-        const wchar_t c = s[i];
-        if (c >= L'0' && c <= L'9')
+        const C c = s[i];
+        if (c >= C('0') && c <= C('9'))
         {
             (exponent ? exponentDigit : mantissaDigit) = true;
         }
-        else if (c == L'.' && !point && !exponent)
+        else if (c == C('.') && !point && !exponent)
         {
             point = true;
         }
-        else if ((c == L'e' || c == L'E') && mantissaDigit && !exponent)
+        else if ((c == C('e') || c == C('E')) && mantissaDigit && !exponent)
         {
             exponent = true;
-            if (i + 1 < n && (s[i + 1] == L'+' || s[i + 1] == L'-')) ++i;
+            if (i + 1 < n && (s[i + 1] == C('+') || s[i + 1] == C('-'))) ++i;
         }
         else
         {
@@ -155,8 +165,8 @@ bool parseFloating(const std::wstring& s, T* value)
     }
     if (!mantissaDigit || (exponent && !exponentDigit)) return false;
 
-    const wchar_t* const text = s.c_str();
-    const wchar_t* end = text;
+    const C* const text = s;
+    const C* end = text;
     T parsed = 0;
     parseInC(text + start, &end, &parsed);
     if (end != text + i)
@@ -164,7 +174,7 @@ bool parseFloating(const std::wstring& s, T* value)
         // Only a "0x" after the taken zero makes the C library read further:
         // the stream took just the zero.
         if (end < text + i) return false;
-        parsed = s[start] == L'-' ? -T(0) : T(0);
+        parsed = s[start] == C('-') ? -T(0) : T(0);
     }
     if (std::isinf(parsed)) return false;
     *value = parsed;
@@ -560,7 +570,7 @@ String String::number(float value, char format, int precision)
     return number(static_cast<double>(value), format, precision);
 }
 
-String String::number(double value, char format, int precision)
+std::string String::numberText(double value, char format, int precision)
 {
     std::chars_format fmt;
     switch (format)
@@ -568,39 +578,84 @@ String String::number(double value, char format, int precision)
     case 'e': case 'E': fmt = std::chars_format::scientific; break;
     case 'f': case 'F': fmt = std::chars_format::fixed; break;
     case 'g': case 'G': fmt = std::chars_format::general; break;
-    default: return String();
+    default: return std::string();
     }
     if (precision < 0) precision = 6;
 
-    // Fixed notation of 1e308 needs 309 digits before the point.
-    std::string text(static_cast<size_t>(precision) + 340, '\0');
-    const std::to_chars_result rc = std::to_chars(&text[0], &text[0] + text.size(), value, fmt, precision);
-    if (rc.ec != std::errc()) return String();
-    text.resize(static_cast<size_t>(rc.ptr - text.data()));
-
-    const bool upper = format == 'E' || format == 'F' || format == 'G';
-    String result;
-    result.m_string.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+    // Most numbers fit a buffer on the stack; fixed notation of 1e308 needs
+    // 309 digits before the point.
+    char shortText[64];
+    std::string text;
+    std::to_chars_result rc = std::to_chars(shortText, shortText + sizeof(shortText), value, fmt, precision);
+    if (rc.ec == std::errc())
     {
-        char c = text[i];
-        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        result.m_string[i] = static_cast<wchar_t>(c);
+        text.assign(shortText, rc.ptr);
     }
+    else
+    {
+        text.resize(static_cast<size_t>(precision) + 340);
+        rc = std::to_chars(&text[0], &text[0] + text.size(), value, fmt, precision);
+        if (rc.ec != std::errc()) return std::string();
+        text.resize(static_cast<size_t>(rc.ptr - text.data()));
+    }
+    if (format == 'E' || format == 'F' || format == 'G')
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+String String::number(double value, char format, int precision)
+{
+    const std::string text = numberText(value, format, precision);
+    String result;
+    result.m_string.assign(text.begin(), text.end());
     return result;
 }
 
 double String::toDouble(bool* ok) const
 {
     double value = 0;
-    const bool success = parseFloating(m_string, &value);
+    const bool success = parseFloating(m_string.c_str(), m_string.size(), &value);
     return withFlag(success, value, ok);
 }
 
 float String::toFloat(bool* ok) const
 {
     float value = 0;
-    const bool success = parseFloating(m_string, &value);
+    const bool success = parseFloating(m_string.c_str(), m_string.size(), &value);
+    return withFlag(success, value, ok);
+}
+
+namespace {
+
+// Whether the UTF-8 text is plain ASCII: then its bytes are the characters
+// fromUtf8 gives, and a number reads the same from either.
+bool isAsciiText(const char* utf8, size_t* length)
+{
+    size_t n = 0;
+    for (; utf8[n]; ++n)
+        if (static_cast<unsigned char>(utf8[n]) >= 0x80) return false;
+    *length = n;
+    return true;
+}
+
+} // namespace
+
+double String::utf8ToDouble(const char* utf8, bool* ok)
+{
+    size_t n = 0;
+    if (!utf8 || !isAsciiText(utf8, &n)) return fromUtf8(utf8).toDouble(ok);
+    double value = 0;
+    const bool success = parseFloating(utf8, n, &value);
+    return withFlag(success, value, ok);
+}
+
+float String::utf8ToFloat(const char* utf8, bool* ok)
+{
+    size_t n = 0;
+    if (!utf8 || !isAsciiText(utf8, &n)) return fromUtf8(utf8).toFloat(ok);
+    float value = 0;
+    const bool success = parseFloating(utf8, n, &value);
     return withFlag(success, value, ok);
 }
 

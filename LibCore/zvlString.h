@@ -72,6 +72,9 @@ public:
 
     static String number(float value, char format = 'g', int precision = -1);
     static String number(double value, char format = 'g', int precision = -1);
+    // The ASCII text of number(value, format, precision), without the
+    // string.
+    static std::string numberText(double value, char format = 'g', int precision = -1);
 
     double toDouble(bool* ok = nullptr) const;
     float toFloat(bool* ok = nullptr) const;
@@ -82,6 +85,11 @@ public:
 
     double toDouble(double defaultValue) const;
     float toFloat(float defaultValue) const;
+    // toDouble(ok) and toFloat(ok) of the string fromUtf8 makes of the text,
+    // without making it when the text is plain ASCII (a bulk reader's
+    // numbers).
+    static double utf8ToDouble(const char* utf8, bool* ok = nullptr);
+    static float utf8ToFloat(const char* utf8, bool* ok = nullptr);
     int toInt(int defaultValue) const;
     long long toInt64(long long defaultValue) const;
     unsigned int toUInt(unsigned int defaultValue) const;

@@ -124,22 +124,72 @@ TEST(NumberParser, FloatsRoundTheTextOnce)
 
 namespace {
 
-// Whether the float reader gives the C library's value (to the bit) and end
-// for a text, in both character widths.
-void ExpectFloatAsCLibrary(const std::string& text)
+// The C library's reading of a text in the C locale, and the reader's, for
+// each type.
+float CLibraryValue(const char* pszText, char** ppszEnd, locale_t c, float)
+{
+    return strtof_l(pszText, ppszEnd, c);
+}
+
+double CLibraryValue(const char* pszText, char** ppszEnd, locale_t c, double)
+{
+    return strtod_l(pszText, ppszEnd, c);
+}
+
+template <typename Char>
+float ReaderValue(const Char* pszText, const Char** ppszEnd, float)
+{
+    return NumberParser::parseFloat(pszText, ppszEnd);
+}
+
+template <typename Char>
+double ReaderValue(const Char* pszText, const Char** ppszEnd, double)
+{
+    return NumberParser::parseDouble(pszText, ppszEnd);
+}
+
+// Whether the reader gives the C library's value (to the bit) and end for a
+// text, in both character widths.
+template <typename T>
+void ExpectAsCLibrary(const std::string& text)
 {
     static const locale_t s_c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     char* pszLibraryEnd = nullptr;
-    const float fLibrary = strtof_l(text.c_str(), &pszLibraryEnd, s_c);
+    const T library = CLibraryValue(text.c_str(), &pszLibraryEnd, s_c, T());
     const char* pszEnd = nullptr;
-    const float fNarrow = NumberParser::parseFloat(text.c_str(), &pszEnd);
-    EXPECT_EQ(0, std::memcmp(&fLibrary, &fNarrow, sizeof fNarrow)) << text << ": " << fNarrow << " " << fLibrary;
+    const T narrow = ReaderValue(text.c_str(), &pszEnd, T());
+    EXPECT_EQ(0, std::memcmp(&library, &narrow, sizeof narrow)) << text << ": " << narrow << " " << library;
     EXPECT_EQ(pszLibraryEnd - text.c_str(), pszEnd - text.c_str()) << text;
     const std::wstring wide = Widen(text.c_str());
     const wchar_t* pwszEnd = nullptr;
-    const float fWide = NumberParser::parseFloat(wide.c_str(), &pwszEnd);
-    EXPECT_EQ(0, std::memcmp(&fLibrary, &fWide, sizeof fWide)) << text;
+    const T wideValue = ReaderValue(wide.c_str(), &pwszEnd, T());
+    EXPECT_EQ(0, std::memcmp(&library, &wideValue, sizeof wideValue)) << text;
     EXPECT_EQ(pszLibraryEnd - text.c_str(), pwszEnd - wide.c_str()) << text;
+}
+
+void ExpectFloatAsCLibrary(const std::string& text)
+{
+    ExpectAsCLibrary<float>(text);
+}
+
+// A random decimal: a sign, up to iDigits digits before and after the point
+// and an exponent below iExponents, each part there or not.
+std::string RandomDecimal(std::mt19937& rng, int iDigits, unsigned int uiExponents)
+{
+    auto digits = [&rng, iDigits] {
+        std::string s;
+        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iDigits + 1));
+        for (int i = 0; i < iCount; ++i)
+            s += static_cast<char>('0' + rng() % 10);
+        return s;
+    };
+    std::string text = (rng() % 3 == 0) ? "-" : "";
+    text += digits();
+    if (rng() % 2)
+        text += "." + digits();
+    if (rng() % 3 == 0)
+        text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % uiExponents);
+    return text;
 }
 
 } // namespace
@@ -155,6 +205,10 @@ TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
         "0.1", "0.2", "0.3", "123456.7", "1.23457e+08", "9.99999e-05", "-44.1644", "1234567890123456789",
         "12345678901234567890", "0.00000000000000000001234", "1.0000000000000000000", "7,5", "2.5x", "1e5e5",
         "inf", "-nan", "Infinity", "4e-320", "1.00000005960464477550",
+        // Beyond the float limits, within the double ones: halfway between
+        // two floats, and next to halfway.
+        "33554433", "33554435", "3.3554433e7", "0.33554433e8", "33554433.5", "33554432.9999999",
+        "0.30000001", "1.17549435e-38", "123456789.123456789",
     };
     for (const char* pszText : apszTexts)
         ExpectFloatAsCLibrary(pszText);
@@ -162,22 +216,9 @@ TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
     // Random decimals around the path's limits, and floats as "%g" and
     // "%.9g" write them.
     std::mt19937 rng(20261217);
-    auto digits = [&rng](int iMax) {
-        std::string s;
-        const int iCount = static_cast<int>(rng() % static_cast<unsigned>(iMax + 1));
-        for (int i = 0; i < iCount; ++i)
-            s += static_cast<char>('0' + rng() % 10);
-        return s;
-    };
     for (int i = 0; i < 20000; ++i)
     {
-        std::string text = (rng() % 3 == 0) ? "-" : "";
-        text += digits(9);
-        if (rng() % 2)
-            text += "." + digits(9);
-        if (rng() % 3 == 0)
-            text += (rng() % 2 ? "e-" : "e+") + std::to_string(rng() % 14);
-        ExpectFloatAsCLibrary(text);
+        ExpectFloatAsCLibrary(RandomDecimal(rng, 9, 14));
 
         float fValue = 0.0f;
         const uint32_t uiBits = static_cast<uint32_t>(rng());
@@ -185,6 +226,41 @@ TEST(NumberParser, FloatsReadAsTheCLibraryReadsThem)
         char szPrinted[64];
         std::snprintf(szPrinted, sizeof szPrinted, (i % 2) ? "%g" : "%.9g", static_cast<double>(fValue));
         ExpectFloatAsCLibrary(szPrinted);
+    }
+}
+
+namespace {
+
+void ExpectDoubleAsCLibrary(const std::string& text)
+{
+    ExpectAsCLibrary<double>(text);
+}
+
+} // namespace
+
+// Doubles take the same fast path with the limits of doubles (2^53, 1e22).
+TEST(NumberParser, DoublesReadAsTheCLibraryReadsThem)
+{
+    const char* const apszTexts[] = {
+        "0", "-0", "-0.000e-999", "0x1p3", ".", "1e", "1e+", "5.", " \t-2.5", "9007199254740992",
+        "9007199254740993", "9007199254740994", "90071992547409921", "1e22", "1e23", "1e-22", "1e-23",
+        "1.7976931348623157e308", "4.9e-324", "0.1", "0.333333333333333", "0.30000001", "123456789012345678",
+        "1234567890123456789", "12345678901234567890", "2.5x", "1e5e5", "inf", "-nan", "4e-320",
+    };
+    for (const char* pszText : apszTexts)
+        ExpectDoubleAsCLibrary(pszText);
+
+    std::mt19937 rng(20261219);
+    for (int i = 0; i < 20000; ++i)
+    {
+        ExpectDoubleAsCLibrary(RandomDecimal(rng, 17, 26));
+
+        double dValue = 0.0;
+        const uint64_t uiBits = (static_cast<uint64_t>(rng()) << 32) | rng();
+        std::memcpy(&dValue, &uiBits, sizeof dValue);
+        char szPrinted[64];
+        std::snprintf(szPrinted, sizeof szPrinted, (i % 2) ? "%.15g" : "%.17g", dValue);
+        ExpectDoubleAsCLibrary(szPrinted);
     }
 }
 

@@ -305,6 +305,32 @@ TEST(String, ReadsRealsAsTheClassicStreamDoes)
     }
 }
 
+// A UTF-8 text's number reads as the string made of it reads it: plain
+// ASCII from the bytes, anything else (an overlong digit, a no-break space)
+// through the string.
+TEST(String, ReadsUtf8NumbersAsTheStringMadeOfThem)
+{
+    const char* const texts[] = {"0.1", "  -2.5e3xyz", "1e", "1e+5x", ".", "-", "0x1p3", "00x1", "inf", "1e999",
+                                 "4e-320", "3.5e38", "1,5", "\v\f7", "", "x1", "1.00000005960464477550",
+                                 "\xC0\xB1", "\xC2\xA0" "7", "1\xC3\xA9", "2\x80", "\xE2\x80\x83" "2"};
+    for (const char* text : texts)
+    {
+        bool ok = false;
+        bool okString = true;
+        const double value = String::utf8ToDouble(text, &ok);
+        const double expected = String::fromUtf8(text).toDouble(&okString);
+        EXPECT_EQ(okString, ok) << text;
+        EXPECT_EQ(0, std::memcmp(&expected, &value, sizeof(double))) << text << ": " << value;
+        const float valueFloat = String::utf8ToFloat(text, &ok);
+        const float expectedFloat = String::fromUtf8(text).toFloat(&okString);
+        EXPECT_EQ(okString, ok) << text;
+        EXPECT_EQ(0, std::memcmp(&expectedFloat, &valueFloat, sizeof(float))) << text << ": " << valueFloat;
+    }
+    // The overlong form of '1' is a digit once decoded.
+    EXPECT_EQ(1.0, String::utf8ToDouble("\xC0\xB1"));
+    EXPECT_EQ(0.0, String::utf8ToDouble(nullptr));
+}
+
 TEST(String, PlaceholderScan)
 {
     struct Case { const wchar_t* text; int number; int count; int length; };

@@ -330,10 +330,51 @@ bool KRDataSet::AddByUserProperty(int iUserProperty, const KRIntArray& aiStateID
 // ---------------------------------------------------------------------------
 // KRDataSetBulkAdd
 
+void KRDataSetBulkAdd::Add(const KRDataSetItem* pItems, size_t nItems)
+{
+    std::copy(pItems, pItems + nItems, Extend(nItems));
+    Filled(nItems);
+}
+
+KRDataSetItem* KRDataSetBulkAdd::Extend(size_t nItems)
+{
+    ItemVector& aItems = m_set.m_aItems;
+    m_nExtended = aItems.size();
+    m_bExtended = true;
+    aItems.resize(m_nExtended + nItems);
+    return aItems.data() + m_nExtended;
+}
+
+void KRDataSetBulkAdd::Filled(size_t nFilled)
+{
+    ZVL_ASSERT_RETURN(m_bExtended, );
+    m_bExtended = false;
+    ItemVector& aItems = m_set.m_aItems;
+    if (m_nExtended + nFilled < aItems.size())
+        aItems.resize(m_nExtended + nFilled);
+    // What Add notes of each item, against the one appended before it; the
+    // usual array is ascending throughout.
+    const KRDataSetItem* const pAll = aItems.data();
+    const size_t nEnd = aItems.size();
+    for (size_t i = std::max(m_nExtended, m_nMembers + 1); i < nEnd; ++i)
+    {
+        if (pAll[i - 1] < pAll[i])
+            continue;
+        if (pAll[i] < pAll[i - 1])
+            m_aRunStarts.push_back(i);
+        else
+            m_bRepeated = true;
+    }
+    m_nExtended = aItems.size();
+}
+
 void KRDataSetBulkAdd::Commit()
 {
     ItemVector& aItems = m_set.m_aItems;
-    if (aItems.size() > m_nMembers)
+    // One strictly ascending run behind the last member: in place already.
+    const bool bInPlace = m_aRunStarts.empty() && !m_bRepeated &&
+                          (m_nMembers == 0 || m_nMembers >= aItems.size() || aItems[m_nMembers - 1] < aItems[m_nMembers]);
+    if (aItems.size() > m_nMembers && !bInPlace)
     {
         SortRuns(aItems, m_nMembers, m_aRunStarts);
         const auto itRun = At(aItems, m_nMembers);
@@ -355,6 +396,7 @@ void KRDataSetBulkAdd::Commit()
             std::inplace_merge(aItems.begin(), itNewRun, aItems.end());
     }
     m_aRunStarts.clear();
+    m_bRepeated = false;
     m_nMembers = aItems.size();
 }
 

@@ -184,8 +184,10 @@ private:
 // destructor too) puts the appended runs in order (runs that do not overlap,
 // such as the runs of different parts, are only moved as blocks), drops
 // what is a member or came twice, and merges the rest in. The members end
-// up exactly those that KRDataSet::Add of each item would give. The set is
-// not to be read between the first Add and Commit.
+// up exactly those that KRDataSet::Add of each item would give. Items
+// appended in strictly ascending order behind the last member (a stored
+// set read back) are already in place: Commit leaves them as they stand.
+// The set is not to be read between the first Add and Commit.
 class KRDataSetBulkAdd
 {
 public:
@@ -195,13 +197,30 @@ public:
     KRDataSetBulkAdd& operator=(const KRDataSetBulkAdd&) = delete;
 
     KRItemType GetType() const { return m_set.GetType(); }
+    // Room for that many more items, for a caller that knows its count.
+    void Reserve(size_t nItems) { m_set.m_aItems.reserve(m_set.m_aItems.size() + nItems); }
     void Add(const KRDataSetItem& item)
     {
         std::vector<KRDataSetItem>& aItems = m_set.m_aItems;
-        if (aItems.size() > m_nMembers && item < aItems.back())
-            m_aRunStarts.push_back(aItems.size());
+        if (aItems.size() > m_nMembers)
+        {
+            const KRDataSetItem& last = aItems.back();
+            if (item < last)
+                m_aRunStarts.push_back(aItems.size());
+            else if (!(last < item))
+                m_bRepeated = true;
+        }
         aItems.push_back(item);
     }
+    // Add of each of the items in order, in one pass: for arrays of items
+    // read from storage.
+    void Add(const KRDataSetItem* pItems, size_t nItems);
+    // Items written in place (storage read straight into the set): Extend
+    // makes room for nItems behind the appended ones and gives where they
+    // go; Filled takes the first nFilled of that room, as Add of each would,
+    // and drops the rest.
+    KRDataSetItem* Extend(size_t nItems);
+    void Filled(size_t nFilled);
     void Commit();
 
 private:
@@ -209,6 +228,11 @@ private:
     size_t m_nMembers;
     // Where the second and later ascending runs of the appended items begin.
     std::vector<size_t> m_aRunStarts;
+    // Whether an appended item equals the one before it.
+    bool m_bRepeated = false;
+    // Where the room made by Extend begins, while it is not yet filled.
+    size_t m_nExtended = 0;
+    bool m_bExtended = false;
 };
 
 class KRDataSetIPArray

@@ -341,9 +341,20 @@ bool KRFxAccess::InternalReadXmlFile(const KRString& sFileName, LogMode eLogMode
     ZVL_ASSERT_RETURN(pDoc, false);
     pDoc->clear();
     KRFxZipRawData data;
-    if (!ReadDataRawAtMost(sFileName, eLogMode, static_cast<unsigned long long>(zvl::XmlDocument::MAX_DOCUMENT_BYTES),
-                           "Xml file '%1' declares %2 bytes, more than the %3 an Xml document may hold", &data))
-        return false;
+    return ReadXmlFileData(sFileName, eLogMode, &data) && ParseXmlFileData(sFileName, eLogMode, data, pDoc);
+}
+
+bool KRFxAccess::ReadXmlFileData(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData)
+{
+    return ReadDataRawAtMost(sFileName, eLogMode, static_cast<unsigned long long>(zvl::XmlDocument::MAX_DOCUMENT_BYTES),
+                             "Xml file '%1' declares %2 bytes, more than the %3 an Xml document may hold", pData);
+}
+
+bool KRFxAccess::ParseXmlFileData(const KRString& sFileName, LogMode eLogMode, const KRFxZipRawData& data,
+                                  zvl::XmlDocument* pDoc)
+{
+    ZVL_ASSERT_RETURN(pDoc, false);
+    pDoc->clear();
     if (data.NumBytes() == 0) return true;
     // Parsed where the extraction left the bytes; they go when the tree is
     // built.
@@ -388,6 +399,13 @@ bool KRFxAccess::ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor&
 
 bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite)
 {
+    zvl::Array<unsigned char> bytes;
+    doc.getAsRawData(bytes);
+    return WriteXmlText(sFileName, bytes.ptr(), bytes.size(), bOverwrite);
+}
+
+bool KRFxAccess::WriteXmlText(const KRString& sFileName, const void* pText, size_t uBytes, bool bOverwrite)
+{
     const zvl::String sName = KRZvlConvertApi::toString(sFileName);
     if (!CanWriteEntry(sFileName, zvl::String("Cannot write Xml file '%1', archive is not open.").arg(sName)))
         return false;
@@ -404,10 +422,9 @@ bool KRFxAccess::WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument&
             }
             m_pZipArchive->RemoveFile(iExisting);
         }
-        zvl::Array<unsigned char> bytes;
-        doc.getAsRawData(bytes);
+        // The kit only reads the caller's bytes.
         CZipMemFile memFile;
-        memFile.Attach(bytes.ptr(), bytes.size(), 0);
+        memFile.Attach(static_cast<unsigned char*>(const_cast<void*>(pText)), uBytes, 0);
         ForgetIfMainDocument(sFileName);
         if (!m_pZipArchive->AddNewFile(memFile, ToStoredName(sFileName), m_iCompressionLevel, m_iSmartness,
                                        static_cast<size_t>(m_iBufferSize > 0 ? m_iBufferSize : 65536)))

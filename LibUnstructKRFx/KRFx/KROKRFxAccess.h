@@ -114,6 +114,18 @@ public:
     // visitor's own (which it logs itself). An empty entry visits nothing.
     [[nodiscard]] bool ReadXmlFileVisiting(const KRString& sFileName, zvl::XmlVisitor& visitor, bool* pbStopped);
     [[nodiscard]] bool WriteXmlFile(const KRString& sFileName, const zvl::XmlDocument& doc, bool bOverwrite);
+    // The two halves of InternalReadXmlFile and the writing of WriteXmlFile
+    // for a caller that reads or writes an Xml entry's text itself (a long
+    // document written by zvl::XmlTextWriter, or read without its tree):
+    // the entry's bytes, refused and logged as InternalReadXmlFile refuses
+    // and logs an entry too large for a document; those bytes parsed into
+    // the document, refused and logged as InternalReadXmlFile refuses and
+    // logs them; and the text of a document stored as WriteXmlFile stores
+    // the document's raw data, with its refusals and logging.
+    [[nodiscard]] bool ReadXmlFileData(const KRString& sFileName, LogMode eLogMode, KRFxZipRawData* pData);
+    [[nodiscard]] bool ParseXmlFileData(const KRString& sFileName, LogMode eLogMode, const KRFxZipRawData& data,
+                                        zvl::XmlDocument* pDoc);
+    [[nodiscard]] bool WriteXmlText(const KRString& sFileName, const void* pText, size_t uBytes, bool bOverwrite);
     [[nodiscard]] bool OpenNewFile(const KRString& sFileName);
     [[nodiscard]] bool WriteNewFile(const KRString& sText);
     [[nodiscard]] bool CloseNewFile();
@@ -130,6 +142,16 @@ public:
                                          const char* pszTooLarge, KRFxZipRawData* pData);
     [[nodiscard]] bool WriteDataRaw(const KRString& sFileName, const void* pData, unsigned int uiNumBytes,
                                     bool bReplace);
+    // ReadDataRaw for a caller that converts an entry's bytes as they come
+    // rather than keeping them: fnSize first gets the declared size (false
+    // stops), then fnPiece gets the bytes piece by piece, each still in the
+    // cache (CZipArchive::PieceSink: context, bytes, count, offset; false
+    // stops). Refused and logged as ReadDataRaw; false too when a callback
+    // stopped, and when the bytes handed turn out not to be the entry's (the
+    // CRC is known at the end only): they are then to be dropped.
+    [[nodiscard]] bool ReadDataRawPieces(const KRString& sFileName, bool (*fnSize)(void*, size_t),
+                                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t),
+                                         void* pContext);
 
     // Main document, databases and cases.
     static zvl::ref<zvl::XmlDocument> CreateMainDocument(const KRString& sExportingApplication,
@@ -256,6 +278,13 @@ private:
     // Refuses an entry whose declared size the byte count cannot hold or its
     // compressed bytes cannot produce; logs why in mode 0.
     [[nodiscard]] bool CheckDeclaredSize(int iIndex, const KRString& sFileName, LogMode eLogMode);
+    // The steps of ReadDataRawAtMost around the extraction itself, which
+    // fnExtract (index, declared size) makes: the entry found, its declared
+    // size checked and held against the bound, a failed extraction logged
+    // as a folder, a kit exception closing the archive.
+    template <class TExtract>
+    [[nodiscard]] bool ReadCheckedEntry(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
+                                        const char* pszTooLarge, TExtract fnExtract);
     // The extraction piece size for an entry of that declared size.
     static size_t ExtractionBufferSize(unsigned long long uiSize)
     {

@@ -36,10 +36,10 @@ bool KRFxAccess::InternalReadDataRaw(const KRString& sFileName, LogMode eLogMode
     return ReadDataRawAtMost(sFileName, eLogMode, MAX_ENTRY_BYTES, nullptr, pData);
 }
 
-bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
-                                   const char* pszTooLarge, KRFxZipRawData* pData)
+template <class TExtract>
+bool KRFxAccess::ReadCheckedEntry(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
+                                  const char* pszTooLarge, TExtract fnExtract)
 {
-    ZVL_ASSERT_RETURN(m_pZipArchive && pData, false);
     const int iIndex = InternalFindFile(sFileName, eLogMode);
     if (iIndex < 0)
     {
@@ -65,9 +65,7 @@ bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, 
                          ZVL_CODE_LOCATION);
             return false;
         }
-        unsigned char* pBuffer = nullptr;
-        unsigned int uiNumBytes = 0;
-        if (!KRZipEntries::Extract(*m_pZipArchive, iIndex, &pBuffer, &uiNumBytes))
+        if (!fnExtract(iIndex, header.m_uUncomprSize))
         {
             if (eLogMode == LOG_ERRORS)
                 LogError(zvl::String("Unable to read raw data from '%1', it is a folder.")
@@ -75,7 +73,6 @@ bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, 
                          ZVL_CODE_LOCATION);
             return false;
         }
-        pData->SetPayload(pBuffer, uiNumBytes);
         return true;
     }
     catch (const CZipException& e)
@@ -83,6 +80,31 @@ bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, 
         CloseAfterKitError(e.GetErrorDescription(), "", eLogMode == LOG_ERRORS);
         return false;
     }
+}
+
+bool KRFxAccess::ReadDataRawAtMost(const KRString& sFileName, LogMode eLogMode, unsigned long long ullMaxBytes,
+                                   const char* pszTooLarge, KRFxZipRawData* pData)
+{
+    ZVL_ASSERT_RETURN(m_pZipArchive && pData, false);
+    return ReadCheckedEntry(sFileName, eLogMode, ullMaxBytes, pszTooLarge, [&](int iIndex, unsigned long long) {
+        unsigned char* pBuffer = nullptr;
+        unsigned int uiNumBytes = 0;
+        if (!KRZipEntries::Extract(*m_pZipArchive, iIndex, &pBuffer, &uiNumBytes)) return false;
+        pData->SetPayload(pBuffer, uiNumBytes);
+        return true;
+    });
+}
+
+bool KRFxAccess::ReadDataRawPieces(const KRString& sFileName, bool (*fnSize)(void*, size_t),
+                                   bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pContext)
+{
+    ZVL_ASSERT_RETURN(m_pZipArchive && fnSize && fnPiece, false);
+    return ReadCheckedEntry(sFileName, LOG_ERRORS, MAX_ENTRY_BYTES, nullptr,
+                            [&](int iIndex, unsigned long long ullSize) {
+                                return fnSize(pContext, static_cast<size_t>(ullSize)) &&
+                                       m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(ullSize), fnPiece,
+                                                                    pContext);
+                            });
 }
 
 // An open, writable archive and a file name; otherwise logs why not, with

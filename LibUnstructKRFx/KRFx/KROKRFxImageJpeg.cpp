@@ -358,7 +358,32 @@ struct KRFxJpegEncodeJob
     bool bCreated;
 };
 
-bool KRFxJpegRunEncode(KRFxJpegEncodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle, const unsigned char* pubPixels,
+// The pixels of an encoding: an image's RGB rows as they stand, or RGBA
+// rows made RGB one row at a time into a row of the job's own.
+struct KRFxJpegRows
+{
+    const unsigned char* pubPixels;
+    int iComponents;
+    unsigned char* pubRow;
+
+    // Row iRow of the pixels, as RGB.
+    JSAMPROW Get(int iWidth, int iRow) const
+    {
+        const unsigned char* pubSource = pubPixels + static_cast<size_t>(iRow) * static_cast<size_t>(iWidth) * iComponents;
+        // libjpeg reads the row and never writes it.
+        if (iComponents == 3) return const_cast<unsigned char*>(pubSource);
+        unsigned char* pubOut = pubRow;
+        for (int x = 0; x < iWidth; ++x, pubSource += 4, pubOut += 3)
+        {
+            pubOut[0] = pubSource[0];
+            pubOut[1] = pubSource[1];
+            pubOut[2] = pubSource[2];
+        }
+        return pubRow;
+    }
+};
+
+bool KRFxJpegRunEncode(KRFxJpegEncodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle, const KRFxJpegRows& rows,
                        int iWidth, int iHeight)
 {
     pJob->info.err = jpeg_std_error(&pJob->error.mgr);
@@ -381,29 +406,36 @@ bool KRFxJpegRunEncode(KRFxJpegEncodeJob* pJob, const KRFxJpegIO* pIO, void* pHa
     jpeg_set_defaults(&pJob->info);
     jpeg_set_quality(&pJob->info, 100, TRUE);
     jpeg_start_compress(&pJob->info, TRUE);
-    const size_t nStride = static_cast<size_t>(iWidth) * 3;
     while (pJob->info.next_scanline < pJob->info.image_height)
     {
-        // libjpeg reads the row and never writes it.
-        JSAMPROW pRow = const_cast<unsigned char*>(pubPixels) +
-                        static_cast<size_t>(iHeight - 1 - static_cast<int>(pJob->info.next_scanline)) * nStride;
+        JSAMPROW pRow = rows.Get(iWidth, iHeight - 1 - static_cast<int>(pJob->info.next_scanline));
         jpeg_write_scanlines(&pJob->info, &pRow, 1);
     }
     jpeg_finish_compress(&pJob->info);
     return true;
 }
 
+// The job and the RGB row live in C memory, so that a long jump out of
+// libjpeg leaves nothing to destroy.
+bool KRFxJpegSave(const KRFxJpegIO* pIO, void* pHandle, const unsigned char* pubPixels, int iComponents, int iWidth,
+                  int iHeight)
+{
+    KRFxJpegEncodeJob* pJob = static_cast<KRFxJpegEncodeJob*>(calloc(1, sizeof(KRFxJpegEncodeJob)));
+    if (!pJob) return false;
+    KRFxJpegRows rows = {pubPixels, iComponents, nullptr};
+    if (iComponents != 3) rows.pubRow = static_cast<unsigned char*>(malloc(static_cast<size_t>(iWidth) * 3));
+    const bool bOk = (iComponents == 3 || rows.pubRow) && KRFxJpegRunEncode(pJob, pIO, pHandle, rows, iWidth, iHeight);
+    if (pJob->bCreated) jpeg_destroy_compress(&pJob->info);
+    free(rows.pubRow);
+    free(pJob);
+    return bOk;
+}
+
 bool FreeImageSave(const KRFxJpegIO* pIO, const KRRGBImage* pImage, void* pHandle)
 {
     if (!pImage || !pHandle) return false;
     if (pImage->GetNumComponents() != 3 || !pImage->GetImageDataPtr()) return false;
-    KRFxJpegEncodeJob* pJob = static_cast<KRFxJpegEncodeJob*>(calloc(1, sizeof(KRFxJpegEncodeJob)));
-    if (!pJob) return false;
-    const bool bOk = KRFxJpegRunEncode(pJob, pIO, pHandle, pImage->GetImageDataPtr(), pImage->GetSize().width,
-                                       pImage->GetSize().height);
-    if (pJob->bCreated) jpeg_destroy_compress(&pJob->info);
-    free(pJob);
-    return bOk;
+    return KRFxJpegSave(pIO, pHandle, pImage->GetImageDataPtr(), 3, pImage->GetSize().width, pImage->GetSize().height);
 }
 
 } // namespace
@@ -443,6 +475,22 @@ bool KRFxImageJpeg::saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsig
     ZVL_ASSERT_RETURN(pData, false);
     KRFxJpegMemory mem = {nullptr, nullptr, 0, 0, 0};
     const bool bOk = FreeImageSave(&sg_krfxJpegMemIO, pImage, &mem);
+    if (bOk)
+    {
+        pData->resize(mem.nSize);
+        if (mem.nSize > 0) memcpy(pData->ptr(), mem.pubWrite, mem.nSize);
+    }
+    free(mem.pubWrite);
+    return bOk;
+}
+
+bool KRFxImageJpeg::saveRgbaToMemory(const unsigned char* pubRgba, int iWidth, int iHeight,
+                                     zvl::Array<unsigned char>* pData)
+{
+    ZVL_ASSERT_RETURN(pData, false);
+    if (!pubRgba || iWidth <= 0 || iHeight <= 0) return false;
+    KRFxJpegMemory mem = {nullptr, nullptr, 0, 0, 0};
+    const bool bOk = KRFxJpegSave(&sg_krfxJpegMemIO, &mem, pubRgba, 4, iWidth, iHeight);
     if (bOk)
     {
         pData->resize(mem.nSize);

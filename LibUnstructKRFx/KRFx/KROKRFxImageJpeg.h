@@ -34,4 +34,10 @@ public:
     [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
                                                   long long llMaxPixels);
     [[nodiscard]] static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
+    // The JPEG saveImageToMemory writes of the image whose RGB rows, in the
+    // same order, are these RGBA rows without their alpha: taken a row at a
+    // time, with no copy of the whole picture (a report writes thousands).
+    // False for no pixels.
+    [[nodiscard]] static bool saveRgbaToMemory(const unsigned char* pubRgba, int iWidth, int iHeight,
+                                               zvl::Array<unsigned char>* pData);
 };

@@ -40,13 +40,16 @@ void Image::setFromRgba(const uint8_t* rgba, unsigned int width, unsigned int he
 void Image::setFromRgb(const uint8_t* rgb, unsigned int width, unsigned int height)
 {
     allocate(rgb ? width : 0, rgb ? height : 0);
+    // The storage taken once: for all the compiler knows, a byte written
+    // through it could move it, and a snapshot has millions of pixels.
     const size_t count = pixelCount();
-    for (size_t i = 0; i < count; ++i)
+    uint8_t* out = m_pixels.data();
+    for (size_t i = 0; i < count; ++i, out += 4, rgb += 3)
     {
-        m_pixels[4 * i + 0] = rgb[3 * i + 0];
-        m_pixels[4 * i + 1] = rgb[3 * i + 1];
-        m_pixels[4 * i + 2] = rgb[3 * i + 2];
-        m_pixels[4 * i + 3] = 255;
+        out[0] = rgb[0];
+        out[1] = rgb[1];
+        out[2] = rgb[2];
+        out[3] = 255;
     }
 }
 

@@ -39,4 +39,10 @@ void PropertySet::setValue(const Str& key, Variant value)
     m_values.push_back(std::move(value));
 }
 
+void PropertySet::reserve(size_t keyCount)
+{
+    m_keys.reserve(keyCount);
+    m_values.reserve(keyCount);
+}
+
 } // namespace qln

@@ -33,6 +33,9 @@ public:
     // Taken by value, so that a caller handing over a temporary (a long
     // list) moves it in rather than copying it.
     void setValue(const Str& key, Variant value);
+    // Room for that many keys in all, for a reader that knows how many it
+    // sets: the key and value lists then do not grow key by key.
+    void reserve(size_t keyCount);
 
 private:
     size_t indexOfKey(const Str& key) const;

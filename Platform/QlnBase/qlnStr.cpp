@@ -173,7 +173,7 @@ int Str::toInt(bool* ok) const
 
 Str Str::number(int value)
 {
-    return qlnStrFromFramework(zvl::String(value));
+    return Str(std::to_string(value));
 }
 
 Str Str::number(unsigned int value)
@@ -201,7 +201,7 @@ Str Str::numberFromAddress(const void* address)
 
 Str Str::number(double value, char format, int precision)
 {
-    return qlnStrFromFramework(zvl::String::number(value, format, precision));
+    return Str(zvl::String::numberText(value, format, precision));
 }
 
 unsigned int Str::toUInt() const
@@ -211,12 +211,12 @@ unsigned int Str::toUInt() const
 
 double Str::toDouble() const
 {
-    return qlnStrToFramework(m_utf8).toDouble(0.0);
+    return zvl::String::utf8ToDouble(m_utf8.c_str());
 }
 
 float Str::toFloat() const
 {
-    return qlnStrToFramework(m_utf8).toFloat(0.0f);
+    return zvl::String::utf8ToFloat(m_utf8.c_str());
 }
 
 } // namespace qln

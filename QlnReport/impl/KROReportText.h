@@ -3,8 +3,8 @@
 // Text between the engine's wide string and the UTF-8 bytes of documents and
 // archive entries, as the report library stores it: the engine's UTF-8
 // conversion, with text that has no UTF-8 form (negative codes, lone
-// surrogates) written as the empty text. Printable ASCII, the rule for
-// names and numbers, takes a copy loop without intermediate strings.
+// surrogates) written as the empty text. ASCII, the rule for names,
+// numbers and most reports, takes a copy loop without intermediate strings.
 
 #include "Foundation/KROString.h"
 

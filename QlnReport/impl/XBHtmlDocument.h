@@ -141,16 +141,30 @@ private:
     // The names of the tvxrepsit elements, sorted, without repeats; false
     // when the scan stopped at an opening tag without a closing tag.
     bool scanSitTagNames(KRStringArray& names) const;
-    // The unrolled text of one group's content; false when a tag of the
-    // group has no name.
+    // unrollGroups with the new text given instead of taken: *pbReplaced
+    // tells whether a group was unrolled (the text is then *psOut, also
+    // after a failure: the groups unrolled so far).
+    bool unrollGroupsInto(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices, int iUse3dPlugin,
+                          std::wstring* psOut, bool* pbReplaced);
+    // The unrolled text of one group's content, appended to sResult; false
+    // (sResult as it was) when a tag of the group has no name.
     bool unrollGroupContent(const KRString& sContent, const XBSnapshotCollection& snapshots,
                             const KRIntArray& genericIndices, int iUse3dPlugin, std::wstring& sResult);
-    // The filled text of one tvxrepsit element [iStart, iEnd) of the text,
-    // appended to the output; false when the element is left as it was.
-    bool fillElement(const KRString& sElement, const XBSnapshotCollection& snapshots,
+    // The filled text of one tvxrepsit element (the iLength characters at
+    // pszElement), appended to the output; false when the element is left
+    // as it was (the output then holds what was appended before the call
+    // and maybe more).
+    bool fillElement(const wchar_t* pszElement, int iLength, const XBSnapshotCollection& snapshots,
                      const XBSnapshotCollection& refSnapshots, bool bUse3dPlugin, std::wstring& sOut);
+    // The same for a picture, KRFx model or table element, filled on a copy
+    // of it: the snapshot's index, whether it is a reference, the snapshot.
+    bool fillElementCopy(KRString& sElement, XBHtmlTagType iKind, int i, bool bReference,
+                         const qln::rep::Snapshot& snapshot, bool bUse3dPlugin, std::wstring& sOut);
 
     bool m_bGroupsUnrolled = false;
+    // Kept between elements, so that the filling keeps its room.
+    std::wstring m_sFillContent;
+    std::wstring m_sFillValue;
     KRStringArray m_aWrittenPictures;
     qln::Str m_path;
     KRString m_sBaseName;

@@ -7,11 +7,18 @@
 // scanned again. Pictures are written as JPEG files beside the report, once
 // per document however many elements show them; their names come from the
 // report's own name and the snapshot number, never from template text.
+//
+// A page may hold ten thousand elements, so the walk makes no string per
+// element: elements, names and contents are read in place in the text, and
+// titles, texts and field values of plain ASCII (no field reference in
+// them) are widened and escaped straight into the output; other text takes
+// the string conversions and the field expansion as before. Pictures, KRFx
+// models and tables are filled on a copy of their element.
 
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
-#include "impl/XBTextPieces.h"
+#include "impl/XBTextSearch.h"
 #include "impl/qlnRepUtils.h"
 
 #include "qlnRepSnapshot.h"
@@ -28,6 +35,7 @@
 #include "zvlString.h"
 
 #include <climits>
+#include <map>
 #include <string>
 
 namespace {
@@ -35,17 +43,6 @@ namespace {
 int XBFillClamp(unsigned int uValue)
 {
     return uValue > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(uValue);
-}
-
-// A field value as HTML text; "&" first, so it is escaped once.
-KRString XBFillEscaped(KRString sValue)
-{
-    sValue.Replace(KRString(L"&"), KRString(L"&amp;"));
-    sValue.Replace(KRString(L"<"), KRString(L"&lt;"));
-    sValue.Replace(KRString(L">"), KRString(L"&gt;"));
-    sValue.Replace(KRString(L"\""), KRString(L"&quot;"));
-    sValue.Replace(KRString(L"\n"), KRString(L"<br>"));
-    return sValue;
 }
 
 KRString XBFillPlaceholder(int iWidth, int iHeight)
@@ -72,112 +69,307 @@ void XBFillAppend(std::wstring& sOut, const KRString& sText)
     XBFillAppend(sOut, sText, 0, sText.Length());
 }
 
+const wchar_t XB_FILL_SIT_OPEN[] = L"<tvxrepsit";
+const wchar_t XB_FILL_SIT_CLOSE[] = L"</tvxrepsit>";
+const int XB_FILL_SIT_OPEN_LENGTH = static_cast<int>(sizeof(XB_FILL_SIT_OPEN) / sizeof(wchar_t)) - 1;
+const int XB_FILL_SIT_CLOSE_LENGTH = static_cast<int>(sizeof(XB_FILL_SIT_CLOSE) / sizeof(wchar_t)) - 1;
+
+// Characters of a text, in place.
+struct XBFillSpan
+{
+    const wchar_t* p;
+    int n;
+};
+
+// Mid(iStart) of a span: the characters from iStart, none from outside.
+XBFillSpan XBFillRest(XBFillSpan span, int iStart)
+{
+    if (iStart < 0 || iStart >= span.n) return {span.p, 0};
+    return {span.p + iStart, span.n - iStart};
+}
+
+// The name as findSitName reads it.
+XBFillSpan XBFillName(const wchar_t* pszElement, int iLength)
+{
+    const XBFillSpan none{pszElement, 0};
+    const int p = XBTextFind(pszElement, iLength, L"name", 0);
+    if (p < 0) return none;
+    const int q1 = XBTextFindChar(pszElement, iLength, L'"', p);
+    if (q1 < 0) return none;
+    const int q2 = XBTextFindChar(pszElement, iLength, L'"', q1 + 1);
+    if (q2 < 0) return XBFillRest({pszElement, iLength}, q1 + 1);
+    return {pszElement + q1 + 1, q2 - q1 - 1};
+}
+
+// The kind as findSitTypeFromName reads it.
+XBHtmlTagType XBFillKind(XBFillSpan name)
+{
+    XBFillSpan rest{name.p, 0};
+    if (XBTextStartsWith(name.p, name.n, L"SIT"))
+        rest = XBFillRest(name, 3);
+    else if (XBTextStartsWith(name.p, name.n, L"REF_SIT"))
+        rest = XBFillRest(name, 7);
+    const int u = XBTextFindChar(rest.p, rest.n, L'_', 0);
+    const XBFillSpan kind = u >= 0 ? XBFillRest(rest, u + 1) : rest;
+    if (XBTextEquals(kind.p, kind.n, L"TITLE")) return XB_HTML_TAG_TITLE;
+    if (XBTextEquals(kind.p, kind.n, L"TEXT")) return XB_HTML_TAG_TEXT;
+    if (XBTextEquals(kind.p, kind.n, L"PICTURE")) return XB_HTML_TAG_PICTURE;
+    if (XBTextEquals(kind.p, kind.n, L"KRFX")) return XB_HTML_TAG_KRFX;
+    if (XBTextEquals(kind.p, kind.n, L"TABLE")) return XB_HTML_TAG_TABLE;
+    if (kind.n > 0 && kind.p[0] == L'$') return XB_HTML_TAG_FIELD;
+    return XB_HTML_TAG_NONE;
+}
+
+// The snapshot number as findSituationIndexFromName reads it. Its usual
+// form, a few plain digits, is read here; any other goes to the reader of
+// numbers (signs, points, exponents, numbers a float does not hold).
+int XBFillNumber(XBFillSpan name)
+{
+    int iPrefix = 0;
+    if (XBTextStartsWith(name.p, name.n, L"REF_SIT"))
+        iPrefix = 7;
+    else if (XBTextStartsWith(name.p, name.n, L"SIT"))
+        iPrefix = 3;
+    else
+        return -1;
+    const int u = XBTextFindChar(name.p, name.n, L'_', iPrefix - 1);
+    if (u < 0) return -1;
+    // The digits first met in [iPrefix, u + 1), read as firstIntIn does.
+    int iBegin = iPrefix;
+    while (iBegin <= u && !(name.p[iBegin] >= L'0' && name.p[iBegin] <= L'9')) ++iBegin;
+    if (iBegin > u) return -1;
+    int iEnd = iBegin;
+    while (iEnd <= u && name.p[iEnd] >= L'0' && name.p[iEnd] <= L'9') ++iEnd;
+    const wchar_t cAfter = iEnd <= u ? name.p[iEnd] : L'\0';
+    // Seven digits: every such number is a float as it stands.
+    const bool bPlain = iEnd - iBegin <= 7 && cAfter != L'.' && cAfter != L'e' && cAfter != L'E' &&
+                        !(iBegin > iPrefix && (name.p[iBegin - 1] == L'+' || name.p[iBegin - 1] == L'-'));
+    if (bPlain)
+    {
+        int iValue = 0;
+        for (int k = iBegin; k < iEnd; ++k) iValue = iValue * 10 + (name.p[k] - L'0');
+        return iValue;
+    }
+    KRString sName;
+    sName.Assign(name.p, name.n);
+    return XBHtmlDocument::findSituationIndexFromName(sName);
+}
+
+// The text widened when it is plain ASCII (no zero byte), as the string
+// conversion widens it; false for any other text.
+bool XBFillWidenPlain(const qln::Str& text, std::wstring* pOut)
+{
+    const std::string& bytes = text.toStdString();
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) - 1u >= 0x7Fu) return false;
+    pOut->resize(bytes.size());
+    wchar_t* pszOut = &(*pOut)[0];
+    for (size_t i = 0; i < bytes.size(); ++i) pszOut[i] = static_cast<wchar_t>(bytes[i]);
+    return true;
+}
+
+// The text of a key of plain ASCII as a string, as the conversion of the
+// engine string gives it; any other through that conversion.
+qln::Str XBFillKey(const wchar_t* pszKey, int iLength)
+{
+    std::string bytes(static_cast<size_t>(iLength), '\0');
+    for (int i = 0; i < iLength; ++i)
+    {
+        if (pszKey[i] < 1 || pszKey[i] > 127)
+        {
+            KRString sKey;
+            sKey.Assign(pszKey, iLength);
+            return qln::ug::Convert::toStr(sKey);
+        }
+        bytes[static_cast<size_t>(i)] = static_cast<char>(pszKey[i]);
+    }
+    return qln::Str(bytes);
+}
+
+// A field value as HTML text: markup characters escaped, each once, and
+// line breaks as "<br>" (which stay markup).
+void XBFillEscape(const wchar_t* pszValue, int iLength, std::wstring* pOut)
+{
+    pOut->clear();
+    for (int i = 0; i < iLength; ++i)
+    {
+        switch (pszValue[i])
+        {
+        case L'&': pOut->append(L"&amp;"); break;
+        case L'<': pOut->append(L"&lt;"); break;
+        case L'>': pOut->append(L"&gt;"); break;
+        case L'"': pOut->append(L"&quot;"); break;
+        case L'\n': pOut->append(L"<br>"); break;
+        default: pOut->push_back(pszValue[i]); break;
+        }
+    }
+}
+
 } // namespace
 
 bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots,
                                            const XBSnapshotCollection& refSnapshots, const KRIntArray& genericIndices,
                                            bool bUse3dPlugin)
 {
-    if (!unrollGroups(snapshots, genericIndices, bUse3dPlugin ? 1 : 0)) return false;
-    const KRString sSit(HTML_SIT_TAG_NAME);
-    const int iLength = m_sText.Length();
-    XBTextPieces pieces;
+    // Filled from the unrolled text as it comes: the page is not copied
+    // into the document in between.
+    std::wstring sUnrolled;
+    bool bReplaced = false;
+    if (!unrollGroupsInto(snapshots, genericIndices, bUse3dPlugin ? 1 : 0, &sUnrolled, &bReplaced))
+    {
+        if (bReplaced) m_sText.Assign(sUnrolled.c_str(), static_cast<int>(sUnrolled.size()));
+        return false;
+    }
+    const wchar_t* const pszText = bReplaced ? sUnrolled.c_str() : ~m_sText;
+    const int iLength = bReplaced ? static_cast<int>(sUnrolled.size()) : m_sText.Length();
+    std::wstring sOut;
+    sOut.reserve(static_cast<size_t>(iLength) + static_cast<size_t>(iLength) / 4);
     int p = 0;
     while (p < iLength)
     {
-        int s = -1;
-        int e = -1;
-        const KRString sElement = getEntireElement(m_sText, sSit, p, &s, &e);
-        if (s < 0)
+        const int s = XBTextFind(pszText, iLength, XB_FILL_SIT_OPEN, p);
+        // No closing tag starts inside the opening tag's name (it holds no
+        // '<'): the search goes on after it.
+        const int c = s < 0 ? -1 : XBTextFind(pszText, iLength, XB_FILL_SIT_CLOSE, s + XB_FILL_SIT_OPEN_LENGTH);
+        if (s < 0 || c < 0)
         {
-            if (m_sText.Find(KRString(L"<") + sSit, p) >= 0)
+            if (s >= 0)
                 KRReportLog::Warning(zvl::String("Report tag element without closing tag: the text from it on is not filled"),
                                      ZVL_CODE_LOCATION);
             break;
         }
-        pieces.AddRange(m_sText, p, s);
-        std::wstring sFilled;
-        if (fillElement(sElement, snapshots, refSnapshots, bUse3dPlugin, sFilled)) pieces.AddOwned(std::move(sFilled));
-        else pieces.AddRange(m_sText, s, e);
+        const int e = c + XB_FILL_SIT_CLOSE_LENGTH;
+        sOut.append(pszText + p, static_cast<size_t>(s - p));
+        // An element that is not filled is copied as it stands.
+        const size_t uMark = sOut.size();
+        if (!fillElement(pszText + s, e - s, snapshots, refSnapshots, bUse3dPlugin, sOut))
+        {
+            sOut.resize(uMark);
+            sOut.append(pszText + s, static_cast<size_t>(e - s));
+        }
         p = e;
     }
-    pieces.AddRange(m_sText, p, iLength);
-    pieces.Build(m_sText);
+    if (p < iLength) sOut.append(pszText + p, static_cast<size_t>(iLength - p));
+    m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
     return save();
 }
 
-bool XBHtmlDocument::fillElement(const KRString& sElement, const XBSnapshotCollection& snapshots,
+bool XBHtmlDocument::fillElement(const wchar_t* pszElement, int iLength, const XBSnapshotCollection& snapshots,
                                  const XBSnapshotCollection& refSnapshots, bool bUse3dPlugin, std::wstring& sOut)
 {
-    const KRString sName = findSitName(sElement);
-    const int i = findSituationIndexFromName(sName) - 1;
+    const XBFillSpan name = XBFillName(pszElement, iLength);
+    const int i = XBFillNumber(name) - 1;
     if (i < 0) return false;
-    const bool bReference = sName.Contains(KRString(L"REF_"));
+    const bool bReference = XBTextFind(name.p, name.n, L"REF_", 0) >= 0;
     const XBSnapshotCollection& collection = bReference ? refSnapshots : snapshots;
     if (static_cast<size_t>(i) >= collection.size() || !collection.at(static_cast<size_t>(i))) return false;
     const qln::rep::Snapshot& snapshot = *collection.at(static_cast<size_t>(i));
 
-    const XBHtmlTagType iKind = findSitTypeFromName(sName);
-    // The kinds that fill the content replace [cs, ce] of the element.
-    KRString sContent;
+    const XBHtmlTagType iKind = XBFillKind(name);
+    std::wstring& sContent = m_sFillContent;
     switch (iKind)
     {
     case XB_HTML_TAG_TITLE:
     case XB_HTML_TAG_TEXT:
     {
-        sContent = qln::ug::Convert::toKRString(iKind == XB_HTML_TAG_TITLE ? snapshot.title() : snapshot.description());
-        qln::rep::Utils::expandString(snapshot.fieldValues(), &sContent);
-        break;
-    }
-    case XB_HTML_TAG_PICTURE:
-    {
-        if (snapshot.type() == qln::rep::Snapshot::TABLE) return false;
-        const qln::PtrRef<qln::Image> picture = XBFillPicture(snapshot);
-        if (picture.isNull()) return false;
-        KRString sEdited = sElement;
-        if (!setImage(sEdited, i, picture.p(), bReference)) return false;
-        XBFillAppend(sOut, sEdited);
-        return true;
-    }
-    case XB_HTML_TAG_KRFX:
-    {
-        KRString sEdited = sElement;
-        const int r = bUse3dPlugin ? setKRFx(sEdited, i, &snapshot, bReference) : replaceKRFx(sEdited, i, &snapshot, bReference);
-        if (r == XB_HTML_TAG_PICTURE)
+        const qln::Str text = iKind == XB_HTML_TAG_TITLE ? snapshot.title() : snapshot.description();
+        // Field references are expanded by the strings' way.
+        if (!XBFillWidenPlain(text, &sContent) ||
+            XBTextFind(sContent.data(), static_cast<int>(sContent.size()), L"$(", 0) >= 0)
         {
-            const KRString sPrefix = KRString(bReference ? L"REF_SIT" : L"SIT") + KRString::Make(i + 1);
-            sEdited.Replace(sPrefix + KRString(L"_KRFX"), sPrefix + KRString(L"_PICTURE"));
+            KRString sText = qln::ug::Convert::toKRString(text);
+            if (XBTextFind(~sText, sText.Length(), L"$(", 0) >= 0)
+                qln::rep::Utils::expandString(snapshot.fieldValues(), &sText);
+            sContent.assign(~sText, static_cast<size_t>(sText.Length()));
         }
-        XBFillAppend(sOut, sEdited);
-        return true;
-    }
-    case XB_HTML_TAG_TABLE:
-    {
-        sContent = sElement;
-        if (!setTable(sContent, &snapshot)) return false;
         break;
     }
     case XB_HTML_TAG_FIELD:
     {
         const std::map<qln::Str, qln::Str> fieldValues = snapshot.fieldValues();
         if (fieldValues.empty()) return false;
-        const int iDollar = sName.Find(L'$');
-        KRString sValue;
-        if (!qln::rep::Utils::getFieldValue(fieldValues, sName.Mid(iDollar + 1), &sValue)) return false;
-        sContent = XBFillEscaped(sValue);
+        const XBFillSpan key = XBFillRest(name, XBTextFindChar(name.p, name.n, L'$', 0) + 1);
+        const auto found = fieldValues.find(XBFillKey(key.p, key.n));
+        if (found == fieldValues.end()) return false;
+        if (XBFillWidenPlain(found->second, &m_sFillValue))
+        {
+            XBFillEscape(m_sFillValue.data(), static_cast<int>(m_sFillValue.size()), &sContent);
+        }
+        else
+        {
+            const KRString sValue = qln::ug::Convert::toKRString(found->second);
+            XBFillEscape(~sValue, sValue.Length(), &sContent);
+        }
         break;
+    }
+    case XB_HTML_TAG_PICTURE:
+    case XB_HTML_TAG_KRFX:
+    case XB_HTML_TAG_TABLE:
+    {
+        KRString sElement;
+        sElement.Assign(pszElement, iLength);
+        return fillElementCopy(sElement, iKind, i, bReference, snapshot, bUse3dPlugin, sOut);
     }
     default:
         return false;
     }
-    int cs = -1;
-    int ce = -1;
-    (void)getElementContent(sElement, KRString(HTML_SIT_TAG_NAME), 0, &cs, &ce);
-    if (cs < 0) return false;
-    XBFillAppend(sOut, sElement, 0, cs);
-    XBFillAppend(sOut, sContent);
-    XBFillAppend(sOut, sElement, ce + 1, sElement.Length());
+    // The content lies between the opening tag's first '>' and the element's
+    // closing tag: its first one, with which the element ends.
+    const int c = iLength - XB_FILL_SIT_CLOSE_LENGTH;
+    const int b = XBTextFindChar(pszElement, iLength, L'>', 0);
+    if (c < 0 || b < 0 || b >= c)
+    {
+        KRString sElement;
+        sElement.Assign(pszElement, iLength);
+        // Not found: logged by the reader of element contents.
+        (void)getElementContent(sElement, KRString(HTML_SIT_TAG_NAME), 0, nullptr, nullptr);
+        return false;
+    }
+    sOut.append(pszElement, static_cast<size_t>(b + 1));
+    sOut.append(sContent);
+    sOut.append(pszElement + c, static_cast<size_t>(iLength - c));
     return true;
+}
+
+bool XBHtmlDocument::fillElementCopy(KRString& sElement, XBHtmlTagType iKind, int i, bool bReference,
+                                     const qln::rep::Snapshot& snapshot, bool bUse3dPlugin, std::wstring& sOut)
+{
+    switch (iKind)
+    {
+    case XB_HTML_TAG_PICTURE:
+    {
+        if (snapshot.type() == qln::rep::Snapshot::TABLE) return false;
+        const qln::PtrRef<qln::Image> picture = XBFillPicture(snapshot);
+        if (picture.isNull()) return false;
+        if (!setImage(sElement, i, picture.p(), bReference)) return false;
+        XBFillAppend(sOut, sElement);
+        return true;
+    }
+    case XB_HTML_TAG_KRFX:
+    {
+        const int r = bUse3dPlugin ? setKRFx(sElement, i, &snapshot, bReference) : replaceKRFx(sElement, i, &snapshot, bReference);
+        if (r == XB_HTML_TAG_PICTURE)
+        {
+            const KRString sPrefix = KRString(bReference ? L"REF_SIT" : L"SIT") + KRString::Make(i + 1);
+            sElement.Replace(sPrefix + KRString(L"_KRFX"), sPrefix + KRString(L"_PICTURE"));
+        }
+        XBFillAppend(sOut, sElement);
+        return true;
+    }
+    default:
+    {
+        KRString sContent = sElement;
+        if (!setTable(sContent, &snapshot)) return false;
+        int cs = -1;
+        int ce = -1;
+        (void)getElementContent(sElement, KRString(HTML_SIT_TAG_NAME), 0, &cs, &ce);
+        if (cs < 0) return false;
+        XBFillAppend(sOut, sElement, 0, cs);
+        XBFillAppend(sOut, sContent);
+        XBFillAppend(sOut, sElement, ce + 1, sElement.Length());
+        return true;
+    }
+    }
 }
 
 bool XBHtmlDocument::setImage(KRString& sElement, int iIndex, const qln::Image* pImage, bool bReference)

@@ -29,6 +29,7 @@
 #include "zvlFileSystem.h"
 #include "zvlString.h"
 
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -268,10 +269,16 @@ bool Utils::saveImageAsJpeg(const Image& image, const Str& path)
         KRReportLog::Error(zvl::String("Image object empty. No JPEG image created."), ZVL_CODE_LOCATION);
         return false;
     }
-    KRRGBImage rgb;
-    ug::Convert::toKRRGBImage(image, &rgb);
+    // Encoded from the image's own rows; one too large for the engine's
+    // image goes the engine's way, which refuses it.
     zvl::Array<unsigned char> jpeg;
-    if (!KRFxImageJpeg::saveImageToMemory(&rgb, &jpeg))
+    const bool bFits = 3ull * image.width() * image.height() <= static_cast<unsigned long long>(INT_MAX);
+    KRRGBImage rgb;
+    if (!bFits) ug::Convert::toKRRGBImage(image, &rgb);
+    const bool bEncoded = bFits ? KRFxImageJpeg::saveRgbaToMemory(image.rawPointer(), static_cast<int>(image.width()),
+                                                                  static_cast<int>(image.height()), &jpeg)
+                                : KRFxImageJpeg::saveImageToMemory(&rgb, &jpeg);
+    if (!bEncoded)
     {
         KRReportLog::Error(zvl::String("Error encoding JPEG image"), ZVL_CODE_LOCATION);
         return false;

@@ -1,13 +1,16 @@
 // The situation document and the element-set document, built from and read
-// into a situation. Readers face files from anywhere: every element they
-// walk is checked before use, a missing root or property-set collection
-// fails the read as an unparsable document would, vector and colour texts
-// of fewer than three numbers give invalid values, and a set's data block
-// is walked by whole 12-byte items with negative element indices skipped
-// (an index is stored as signed 32 bits and must never widen into a huge
-// size_t). The items of a block go into the set with one bulk merge, so an
-// ascending block is appended as it stands and a shuffled one costs one
-// sort, never an insertion per item.
+// into a situation. The situation document is written by one walk over the
+// situation into either of two sinks, its tree or its text (the text the
+// tree would give, written straight), so both hold the same document.
+// Readers face files from anywhere: every element they walk is checked
+// before use, a missing root or property-set collection fails the read as an
+// unparsable document would, vector and colour texts of fewer than three
+// numbers give invalid values, and a set's data block is walked by whole
+// 12-byte items with negative element indices skipped (an index is stored as
+// signed 32 bits and must never widen into a huge size_t). The items of a
+// block go into the set with one bulk merge, so an ascending block is
+// appended as it stands and a shuffled one costs one sort, never an
+// insertion per item.
 
 #include "Situations/qlnUgSituationIo_p.h"
 
@@ -23,12 +26,17 @@
 #include "qlnPropertySet.h"
 #include "qlnPropertySetCollection.h"
 
+#include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "zvlXmlTextWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace qln {
 namespace ug {
@@ -80,24 +88,70 @@ struct SitDocTypeName
 {
     zvl::Variant::Type type;
     const char* name;
+    size_t length;
 };
+
+template <size_t N>
+constexpr SitDocTypeName sitDocType(zvl::Variant::Type type, const char (&name)[N])
+{
+    return {type, name, N - 1};
+}
 
 const SitDocTypeName SIT_DOC_TYPE_NAMES[] = {
-    {zvl::Variant::INT, "INT"},         {zvl::Variant::UINT, "UINT"},     {zvl::Variant::DOUBLE, "DOUBLE"},
-    {zvl::Variant::FLOAT, "FLOAT"},     {zvl::Variant::BOOL, "BOOL"},     {zvl::Variant::VEC3D, "VEC3D"},
-    {zvl::Variant::COLOR3F, "COLOR3F"}, {zvl::Variant::STRING, "STRING"}, {zvl::Variant::ARRAY, "ARRAY"},
+    sitDocType(zvl::Variant::INT, "INT"),         sitDocType(zvl::Variant::UINT, "UINT"),
+    sitDocType(zvl::Variant::DOUBLE, "DOUBLE"),   sitDocType(zvl::Variant::FLOAT, "FLOAT"),
+    sitDocType(zvl::Variant::BOOL, "BOOL"),       sitDocType(zvl::Variant::VEC3D, "VEC3D"),
+    sitDocType(zvl::Variant::COLOR3F, "COLOR3F"), sitDocType(zvl::Variant::STRING, "STRING"),
+    sitDocType(zvl::Variant::ARRAY, "ARRAY"),
 };
 
-// Three numbers of a vector or colour text, or false (after the failed
-// check) when the text holds fewer: the missing pieces are never read.
-bool sitDocThreePieces(const qln::Str& text, const char* condition, std::vector<qln::Str>* pieces)
+const char* sitDocTypeName(zvl::Variant::Type type)
 {
-    // Runs of spaces separate the numbers: empty pieces are no numbers.
-    pieces->clear();
-    for (const qln::Str& piece : text.split(" "))
-        if (!piece.isEmpty()) pieces->push_back(piece);
-    QLNUG_CHECK_AS(pieces->size() == 3, condition, nullptr);
-    return pieces->size() >= 3;
+    for (const SitDocTypeName& entry : SIT_DOC_TYPE_NAMES)
+        if (entry.type == type) return entry.name;
+    return "INVALID";
+}
+
+// Three numbers in format 'g' at the precision, separated by one blank.
+qln::Str sitDocThreeTexts(double a, double b, double c, int precision)
+{
+    std::string text = zvl::String::numberText(a, 'g', precision);
+    text += ' ';
+    text += zvl::String::numberText(b, 'g', precision);
+    text += ' ';
+    text += zvl::String::numberText(c, 'g', precision);
+    return qln::Str(text);
+}
+
+// The first three numbers of a vector or colour text, each read as
+// qln::Str reads it, or false (after the failed check) when the text holds
+// fewer: the missing pieces are never read. Runs of spaces separate the
+// numbers (the text split at " ", empty pieces dropped).
+template <typename T>
+bool sitDocThreeNumbers(const qln::Str& text, const char* condition, T (*read)(const char*, bool*), T* values)
+{
+    const std::string& bytes = text.toStdString();
+    std::string piece;
+    size_t count = 0;
+    for (size_t i = 0; i < bytes.size();)
+    {
+        if (bytes[i] == ' ')
+        {
+            ++i;
+            continue;
+        }
+        size_t end = bytes.find(' ', i);
+        if (end == std::string::npos) end = bytes.size();
+        if (count < 3)
+        {
+            piece.assign(bytes, i, end - i);
+            values[count] = read(piece.c_str(), nullptr);
+        }
+        ++count;
+        i = end;
+    }
+    QLNUG_CHECK_AS(count == 3, condition, nullptr);
+    return count >= 3;
 }
 
 void sitDocReadPropertySet(const zvl::XmlElement* setElement, qln::PropertySetCollection* collection)
@@ -110,8 +164,7 @@ void sitDocReadPropertySet(const zvl::XmlElement* setElement, qln::PropertySetCo
         const zvl::Variant::Type type = SituationIoPrivate::typeFromString(sitDocAttribute(key, SIT_PROPERTY_TYPE));
         if (type != zvl::Variant::ARRAY)
         {
-            set->setValue(name, qln::PropertyConvert::toVariant(
-                                    SituationIoPrivate::createFromStringValue(sitDocStr(key->valueText()), type)));
+            set->setValue(name, SituationIoPrivate::readValue(type, sitDocStr(key->valueText())));
             continue;
         }
         std::vector<zvl::Variant> items;
@@ -127,38 +180,200 @@ void sitDocReadPropertySet(const zvl::XmlElement* setElement, qln::PropertySetCo
     collection->addPropertySet(set.p());
 }
 
-// The items of a data block into the set: whole 12-byte items, negative
-// element indices skipped, one bulk merge.
-void sitDocAddItems(const std::vector<uint8_t>& bytes, DataElementSet* set)
+// What the situation document is written into: its tree or its text.
+class SitDocSink
 {
-    KRDataSet* krSet = set->m_pimpl->krSet();
-    if (!krSet) return;
-    KRDataSetBulkAdd bulk(*krSet);
-    const size_t itemCount = bytes.size() / SITUATION_SET_ITEM_BYTES;
-    const uint8_t* data = bytes.data();
-    for (size_t i = 0; i < itemCount; ++i, data += SITUATION_SET_ITEM_BYTES)
+public:
+    virtual ~SitDocSink() = default;
+    // The root when no element is open; the root carries the format's
+    // namespace.
+    virtual void openElement(const char* name) = 0;
+    virtual void addAttribute(const char* name, const qln::Str& value) = 0;
+    // An attribute whose value is one of the format's names (ASCII).
+    virtual void addNameAttribute(const char* name, const char* value) = 0;
+    // The open element's text; an empty text adds none.
+    virtual void addText(const qln::Str& text) = 0;
+    virtual void closeElement() = 0;
+
+    void textElement(const char* name, const qln::Str& text)
     {
-        int32_t values[3];
-        std::memcpy(values, data, sizeof(values));
-        if (values[2] < 0) continue;
-        bulk.Add(KRDataSetItem(values[0], values[1], values[2]));
+        openElement(name);
+        addText(text);
+        closeElement();
     }
-    bulk.Commit();
+};
+
+class SitDocTreeSink : public SitDocSink
+{
+public:
+    explicit SitDocTreeSink(zvl::XmlDocument* document) : m_document(document) {}
+    // Below an element of a document.
+    explicit SitDocTreeSink(zvl::XmlElement* parent) : m_document(nullptr) { m_open.push_back(parent); }
+
+    void openElement(const char* name) override
+    {
+        if (m_open.empty())
+            m_open.push_back(m_document->createRootElement(sitDocZvl(name), -1,
+                                                           zvl::String(zvl::XmlDocument::formatNamespaceUri())));
+        else
+            m_open.push_back(m_open.back()->addChildElement(sitDocZvl(name), zvl::String()));
+    }
+    void addAttribute(const char* name, const qln::Str& value) override
+    {
+        m_open.back()->setAttributeString(sitDocZvl(name), sitDocZvl(value));
+    }
+    void addNameAttribute(const char* name, const char* value) override
+    {
+        m_open.back()->setAttributeString(sitDocZvl(name), sitDocZvl(value));
+    }
+    void addText(const qln::Str& text) override
+    {
+        const zvl::String value = sitDocZvl(text);
+        if (!value.isEmpty()) m_open.back()->setValueText(value);
+    }
+    void closeElement() override { m_open.pop_back(); }
+
+private:
+    zvl::XmlDocument* m_document;
+    std::vector<zvl::XmlElement*> m_open;
+};
+
+// Plain ASCII (no zero byte) is stored as it stands; any other text goes
+// through the framework string as the tree's elements take it, which mends
+// or drops what is no UTF-8, and is stored up to a zero byte.
+class SitDocTextSink : public SitDocSink
+{
+public:
+    explicit SitDocTextSink(zvl::XmlTextWriter::Layout layout) : m_writer(layout) {}
+
+    void openElement(const char* name) override
+    {
+        const bool root = m_depth++ == 0;
+        m_writer.openElement(name);
+        if (root) m_writer.addAttribute("xmlns", zvl::XmlDocument::formatNamespaceUri());
+    }
+    void addAttribute(const char* name, const qln::Str& value) override
+    {
+        m_writer.addAttribute(name, stored(value, nullptr));
+    }
+    void addNameAttribute(const char* name, const char* value) override { m_writer.addAttribute(name, value); }
+    void addText(const qln::Str& text) override
+    {
+        bool present = false;
+        const char* bytes = stored(text, &present);
+        if (present) m_writer.addText(bytes);
+    }
+    void closeElement() override
+    {
+        --m_depth;
+        m_writer.closeElement();
+    }
+    const std::string& text() const { return m_writer.text(); }
+
+private:
+    // The bytes an element stores for the text; *present (when asked) is
+    // whether the framework string holds anything.
+    const char* stored(const qln::Str& text, bool* present)
+    {
+        const std::string& bytes = text.toStdString();
+        bool plain = true;
+        for (const char c : bytes)
+            if (static_cast<unsigned char>(c) - 1u >= 0x7Fu) plain = false;
+        if (plain)
+        {
+            if (present) *present = !bytes.empty();
+            return bytes.c_str();
+        }
+        const zvl::String value = sitDocZvl(text);
+        const zvl::CharArray utf8 = value.toUtf8();
+        m_scratch.assign(utf8.ptr(), utf8.size());
+        if (present) *present = !value.isEmpty();
+        return m_scratch.c_str();
+    }
+
+    zvl::XmlTextWriter m_writer;
+    std::string m_scratch;
+    int m_depth = 0;
+};
+
+void sitDocWriteProperty(SitDocSink& sink, const qln::Str& key, const zvl::Variant& value)
+{
+    sink.openElement(SIT_PROPERTY_KEY);
+    sink.addAttribute(SIT_PROPERTY_NAME, key);
+    sink.addNameAttribute(SIT_PROPERTY_TYPE, sitDocTypeName(value.type()));
+    if (value.type() == zvl::Variant::ARRAY)
+    {
+        // An array in an array has no text: its items are not written.
+        for (const zvl::Variant& item : value.arrayItems())
+        {
+            sink.openElement(SIT_PROPERTY_ARRAY_KEY);
+            sink.addNameAttribute(SIT_PROPERTY_TYPE, sitDocTypeName(item.type()));
+            sink.addText(SituationIoPrivate::getAsString(item));
+            sink.closeElement();
+        }
+    }
+    else
+    {
+        sink.addText(SituationIoPrivate::getAsString(value));
+    }
+    sink.closeElement();
+}
+
+void sitDocWriteBody(const Situation& situation, SitDocSink& sink)
+{
+    sink.openElement(SIT_ROOT);
+    sink.addNameAttribute(SIT_VERSION, "1");
+    sink.textElement(SIT_DATE, situation.date());
+    sink.textElement(SIT_NAME, situation.name());
+    sink.textElement(SIT_DESCRIPTION, situation.description());
+    sink.textElement(SIT_MODEL_FILENAME, situation.sourceModelFile());
+    sink.openElement(SIT_PROPERTY_SET_COLLECTION);
+    const qln::PropertySetCollection* collection = situation.propertyCollection();
+    for (size_t i = 0; collection && i < collection->count(); ++i)
+    {
+        const qln::PropertySet* set = collection->propertySet(i);
+        if (!set) continue;
+        const std::vector<qln::Str>& keys = set->allKeys();
+        const std::vector<qln::Variant>& values = set->allValues();
+        const size_t numKeyValues = keys.size();
+        QLNUG_CHECK(numKeyValues == values.size(), nullptr);
+        sink.openElement(SIT_PROPERTY_SET);
+        sink.addAttribute(SIT_PROPERTY_SET_NAME, set->classType());
+        // The documents spell the framework's values; the sets hold the
+        // public ones.
+        const size_t pairs = numKeyValues < values.size() ? numKeyValues : values.size();
+        for (size_t k = 0; k < pairs; ++k) sitDocWriteProperty(sink, keys[k], qln::PropertyConvert::toZvlVariant(values[k]));
+        sink.closeElement();
+    }
+    sink.closeElement();
+    sink.openElement(SIT_USER_DATA);
+    for (const auto& entry : situation.allUserData())
+    {
+        sink.openElement(SIT_USER_DATA_KEY);
+        sink.addAttribute(SIT_PROPERTY_NAME, entry.first);
+        sink.addText(entry.second);
+        sink.closeElement();
+    }
+    sink.closeElement();
+    sink.closeElement();
 }
 
 } // namespace
 
 qln::Str SituationIoPrivate::typeAsString(DataType type)
 {
-    for (const SitDocTypeName& entry : SIT_DOC_TYPE_NAMES)
-        if (entry.type == type) return qln::Str(entry.name);
-    return qln::Str("INVALID");
+    return qln::Str(sitDocTypeName(type));
 }
 
 SituationIoPrivate::DataType SituationIoPrivate::typeFromString(const qln::Str& text)
 {
+    return typeFromName(text.toStdString().data(), text.size());
+}
+
+SituationIoPrivate::DataType SituationIoPrivate::typeFromName(const char* name, size_t length)
+{
     for (const SitDocTypeName& entry : SIT_DOC_TYPE_NAMES)
-        if (text == entry.name) return entry.type;
+        if (length == entry.length && std::memcmp(name, entry.name, entry.length) == 0) return entry.type;
     return zvl::Variant::INVALID;
 }
 
@@ -179,15 +394,12 @@ qln::Str SituationIoPrivate::getAsString(const zvl::Variant& value)
     case zvl::Variant::VEC3D:
     {
         const zvl::Vec3d v = value.getVec3d();
-        return qln::Str::number(v.x(), 'g', 15) + " " + qln::Str::number(v.y(), 'g', 15) + " " +
-               qln::Str::number(v.z(), 'g', 15);
+        return sitDocThreeTexts(v.x(), v.y(), v.z(), 15);
     }
     case zvl::Variant::COLOR3F:
     {
         const zvl::Color3f c = value.getColor3f();
-        return qln::Str::number(static_cast<double>(c.r()), 'g', 8) + " " +
-               qln::Str::number(static_cast<double>(c.g()), 'g', 8) + " " +
-               qln::Str::number(static_cast<double>(c.b()), 'g', 8);
+        return sitDocThreeTexts(c.r(), c.g(), c.b(), 8);
     }
     case zvl::Variant::STRING:
         return sitDocStr(value.getString());
@@ -198,7 +410,6 @@ qln::Str SituationIoPrivate::getAsString(const zvl::Variant& value)
 
 zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, DataType type)
 {
-    std::vector<qln::Str> pieces;
     switch (type)
     {
     case zvl::Variant::INT:
@@ -212,11 +423,17 @@ zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, Dat
     case zvl::Variant::BOOL:
         return zvl::Variant(text == "true");
     case zvl::Variant::VEC3D:
-        if (!sitDocThreePieces(text, "coordinates.size() == 3", &pieces)) return zvl::Variant();
-        return zvl::Variant(zvl::Vec3d(pieces[0].toDouble(), pieces[1].toDouble(), pieces[2].toDouble()));
+    {
+        double v[3];
+        if (!sitDocThreeNumbers(text, "coordinates.size() == 3", &zvl::String::utf8ToDouble, v)) return zvl::Variant();
+        return zvl::Variant(zvl::Vec3d(v[0], v[1], v[2]));
+    }
     case zvl::Variant::COLOR3F:
-        if (!sitDocThreePieces(text, "colors.size() == 3", &pieces)) return zvl::Variant();
-        return zvl::Variant(zvl::Color3f(pieces[0].toFloat(), pieces[1].toFloat(), pieces[2].toFloat()));
+    {
+        float c[3];
+        if (!sitDocThreeNumbers(text, "colors.size() == 3", &zvl::String::utf8ToFloat, c)) return zvl::Variant();
+        return zvl::Variant(zvl::Color3f(c[0], c[1], c[2]));
+    }
     case zvl::Variant::STRING:
         return zvl::Variant(sitDocZvl(text));
     default:
@@ -227,58 +444,30 @@ zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, Dat
 
 void SituationIoPrivate::writePropertyElement(zvl::XmlElement* parent, const qln::Str& key, const zvl::Variant& value)
 {
-    const bool array = value.type() == zvl::Variant::ARRAY;
-    zvl::XmlElement* element =
-        parent->addChildElement(sitDocZvl(SIT_PROPERTY_KEY), array ? zvl::String() : sitDocZvl(getAsString(value)));
-    element->setAttributeString(sitDocZvl(SIT_PROPERTY_NAME), sitDocZvl(key));
-    element->setAttributeString(sitDocZvl(SIT_PROPERTY_TYPE), sitDocZvl(typeAsString(value.type())));
-    if (!array) return;
-    for (const zvl::Variant& item : value.arrayItems())
-    {
-        zvl::XmlElement* itemElement = element->addChildElement(
-            sitDocZvl(SIT_PROPERTY_ARRAY_KEY),
-            item.type() == zvl::Variant::ARRAY ? zvl::String() : sitDocZvl(getAsString(item)));
-        itemElement->setAttributeString(sitDocZvl(SIT_PROPERTY_TYPE), sitDocZvl(typeAsString(item.type())));
-    }
+    SitDocTreeSink sink(parent);
+    sitDocWriteProperty(sink, key, value);
+}
+
+void SituationIoPrivate::stampDate(Situation* situation)
+{
+    situation->setDate(sitDocTimestamp());
 }
 
 zvl::ref<zvl::XmlDocument> SituationIoPrivate::createSituationBodyDocument(Situation* situation)
 {
     // Writing always stamps the situation, also one handed over as const.
-    situation->setDate(sitDocTimestamp());
+    stampDate(situation);
     zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
-    zvl::XmlElement* root =
-        document->createRootElement(sitDocZvl(SIT_ROOT), -1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
-    root->setAttributeInt(sitDocZvl(SIT_VERSION), 1);
-    root->addChildElement(sitDocZvl(SIT_DATE), sitDocZvl(situation->date()));
-    root->addChildElement(sitDocZvl(SIT_NAME), sitDocZvl(situation->name()));
-    root->addChildElement(sitDocZvl(SIT_DESCRIPTION), sitDocZvl(situation->description()));
-    root->addChildElement(sitDocZvl(SIT_MODEL_FILENAME), sitDocZvl(situation->sourceModelFile()));
-    zvl::XmlElement* collectionElement = root->addChildElement(sitDocZvl(SIT_PROPERTY_SET_COLLECTION), zvl::String());
-    const qln::PropertySetCollection* collection = situation->propertyCollection();
-    for (size_t i = 0; collection && i < collection->count(); ++i)
-    {
-        const qln::PropertySet* set = collection->propertySet(i);
-        if (!set) continue;
-        const std::vector<qln::Str>& keys = set->allKeys();
-        // The documents spell the framework's values; the sets hold the public ones.
-        std::vector<zvl::Variant> values;
-        values.reserve(set->allValues().size());
-        for (const qln::Variant& value : set->allValues()) values.push_back(qln::PropertyConvert::toZvlVariant(value));
-        const size_t numKeyValues = keys.size();
-        QLNUG_CHECK(numKeyValues == values.size(), nullptr);
-        zvl::XmlElement* setElement = collectionElement->addChildElement(sitDocZvl(SIT_PROPERTY_SET), zvl::String());
-        setElement->setAttributeString(sitDocZvl(SIT_PROPERTY_SET_NAME), sitDocZvl(set->classType()));
-        const size_t pairs = numKeyValues < values.size() ? numKeyValues : values.size();
-        for (size_t k = 0; k < pairs; ++k) writePropertyElement(setElement, keys[k], values[k]);
-    }
-    zvl::XmlElement* userData = root->addChildElement(sitDocZvl(SIT_USER_DATA), zvl::String());
-    for (const auto& entry : situation->allUserData())
-    {
-        zvl::XmlElement* key = userData->addChildElement(sitDocZvl(SIT_USER_DATA_KEY), sitDocZvl(entry.second));
-        key->setAttributeString(sitDocZvl(SIT_PROPERTY_NAME), sitDocZvl(entry.first));
-    }
+    SitDocTreeSink sink(document.p());
+    sitDocWriteBody(*situation, sink);
     return document;
+}
+
+std::string SituationIoPrivate::writeSituationBodyText(const Situation* situation, zvl::XmlTextWriter::Layout layout)
+{
+    SitDocTextSink sink(layout);
+    sitDocWriteBody(*situation, sink);
+    return sink.text();
 }
 
 qln::Str SituationIoPrivate::dataBlockName(int setId)
@@ -321,16 +510,86 @@ std::vector<int32_t> SituationIoPrivate::createElementSetData(const DataElementS
     std::vector<int32_t> data;
     if (!elementSet) return data;
     const size_t count = elementSet->itemCount();
-    data.resize(3 * count);
-    for (size_t i = 0; i < count; ++i)
+    const KRDataSet* krSet = count > 0 ? elementSet->m_pimpl->krSet() : nullptr;
+    if (!krSet) return data;
+    // The engine's items as they stand: its element indices are the int
+    // the block stores (below 2^31).
+    const std::vector<KRDataSetItem>& items = krSet->itemSet();
+    data.resize(3 * items.size());
+    int32_t* out = data.data();
+    for (const KRDataSetItem& item : items)
     {
-        const DataElementSetItem item = elementSet->item(i);
-        data[3 * i] = item.geometryId();
-        data[3 * i + 1] = item.partId();
-        // Element indices stay below 2^31 (the engine's int).
-        data[3 * i + 2] = static_cast<int32_t>(item.elementIndex());
+        out[0] = item.GetGeometryID();
+        out[1] = item.GetPartID();
+        out[2] = item.GetElementIndex();
+        out += 3;
     }
     return data;
+}
+
+// The engine's items hold the three 32-bit values of a block's item in the
+// block's order, so a block is read into them as it stands.
+static_assert(sizeof(KRDataSetItem) == SITUATION_SET_ITEM_BYTES && std::is_standard_layout<KRDataSetItem>::value &&
+                  std::is_trivially_copyable<KRDataSetItem>::value,
+              "an engine item is a block's item");
+
+SituationIoPrivate::SetItems::SetItems(DataElementSet* set, size_t expectedItems)
+{
+    KRDataSet* krSet = set->m_pimpl->krSet();
+    if (!krSet) return;
+    m_bulk.reset(new KRDataSetBulkAdd(*krSet));
+    m_bulk->Reserve(expectedItems);
+}
+
+SituationIoPrivate::SetItems::~SetItems() = default;
+
+void* SituationIoPrivate::SetItems::room(size_t itemCount)
+{
+    m_room = m_bulk ? m_bulk->Extend(itemCount) : nullptr;
+    return m_room;
+}
+
+void SituationIoPrivate::SetItems::filled(size_t itemCount)
+{
+    if (!m_room) return;
+    // Items with a negative element index are dropped where they lie (the
+    // usual block has none).
+    size_t kept = 0;
+    while (kept < itemCount && m_room[kept].GetElementIndex() >= 0) ++kept;
+    for (size_t i = kept; i < itemCount; ++i)
+        if (m_room[i].GetElementIndex() >= 0) m_room[kept++] = m_room[i];
+    m_bulk->Filled(kept);
+    m_room = nullptr;
+}
+
+void SituationIoPrivate::SetItems::add(const uint8_t* bytes, size_t length)
+{
+    const size_t itemCount = length / SITUATION_SET_ITEM_BYTES;
+    void* target = room(itemCount);
+    if (!target) return;
+    if (itemCount > 0) std::memcpy(target, bytes, itemCount * SITUATION_SET_ITEM_BYTES);
+    filled(itemCount);
+}
+
+void SituationIoPrivate::addElementSetItems(const uint8_t* bytes, size_t length, DataElementSet* set)
+{
+    SetItems items(set, length / SITUATION_SET_ITEM_BYTES);
+    items.add(bytes, length);
+}
+
+qln::Variant SituationIoPrivate::readValue(DataType type, const qln::Str& text)
+{
+    return qln::PropertyConvert::toVariant(createFromStringValue(text, type));
+}
+
+void SituationIoPrivate::finishBody(const BodyTexts& texts, qln::PropertySetCollection* collection,
+                                    Situation* situation)
+{
+    situation->setName(texts.name);
+    situation->setDescription(texts.description);
+    situation->setDate(texts.date);
+    situation->setSourceModelFile(texts.sourceFile);
+    situation->setPropertyCollection(collection);
 }
 
 bool SituationIoPrivate::readBody(zvl::XmlDocument* document, Situation* situation)
@@ -342,10 +601,11 @@ bool SituationIoPrivate::readBody(zvl::XmlDocument* document, Situation* situati
     const zvl::XmlElement* propSetCollElement = root->firstChildElement(sitDocZvl(SIT_PROPERTY_SET_COLLECTION));
     if (!QLNUG_CHECK(propSetCollElement, nullptr)) return false;
 
-    const qln::Str name = sitDocChildText(root, SIT_NAME);
-    const qln::Str description = sitDocChildText(root, SIT_DESCRIPTION);
-    const qln::Str sourceFile = sitDocChildText(root, SIT_MODEL_FILENAME);
-    const qln::Str date = sitDocChildText(root, SIT_DATE);
+    BodyTexts texts;
+    texts.name = sitDocChildText(root, SIT_NAME);
+    texts.description = sitDocChildText(root, SIT_DESCRIPTION);
+    texts.sourceFile = sitDocChildText(root, SIT_MODEL_FILENAME);
+    texts.date = sitDocChildText(root, SIT_DATE);
 
     qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
     for (const zvl::XmlElement* setElement = propSetCollElement->firstChildElement(sitDocZvl(SIT_PROPERTY_SET));
@@ -358,12 +618,7 @@ bool SituationIoPrivate::readBody(zvl::XmlDocument* document, Situation* situati
              key = key->nextSiblingElement())
             situation->setUserData(sitDocAttribute(key, SIT_PROPERTY_NAME), sitDocStr(key->valueText()));
     }
-
-    situation->setName(name);
-    situation->setDescription(description);
-    situation->setDate(date);
-    situation->setSourceModelFile(sourceFile);
-    situation->setPropertyCollection(collection.p());
+    finishBody(texts, collection.p(), situation);
     return true;
 }
 
@@ -372,7 +627,6 @@ bool SituationIoPrivate::readElementSets(const zvl::XmlDocument* document, const
 {
     const zvl::XmlElement* root = document ? document->getRootElement(sitDocZvl(SET_ROOT)) : nullptr;
     if (!root) return false;
-    std::vector<uint8_t> bytes;
     for (const zvl::XmlElement* group = root->firstChildElement(sitDocZvl(SET_GROUP)); group;
          group = group->nextSiblingElement())
     {
@@ -384,10 +638,8 @@ bool SituationIoPrivate::readElementSets(const zvl::XmlDocument* document, const
         const qln::Str fileText = file ? sitDocStr(file->valueText()) : qln::Str();
         const int itemCount = file ? file->getAttributeInt(sitDocZvl(SET_ITEMCOUNT), 0) : 0;
 
-        bytes.clear();
-        fetch(fileText, itemCount, &bytes);
         qln::PtrRef<DataElementSet> set = new DataElementSet(id);
-        sitDocAddItems(bytes, set.p());
+        fetch(fileText, itemCount, set.p());
         situation->addElementSet(set.p());
         situation->addElementSetInfo(SetInfo(id, name, description));
     }

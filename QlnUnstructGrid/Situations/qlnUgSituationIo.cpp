@@ -7,6 +7,11 @@
 // count in a file sizes an allocation. An archive is a plain container
 // here (no main document, password or digest); an archive without its
 // situation document is a failed write, since no reader opens it.
+//
+// The situation document is written as text straight from the situation
+// (the bytes its tree would save) and read by the direct reading of that
+// text first; only a document it does not take is parsed into a tree, by
+// the same calls as before, so every failure reads and logs as it did.
 
 #include "qlnUgSituationIo.h"
 
@@ -26,14 +31,19 @@
 #include "qlnImage.h"
 #include "qlnImageIoPng.h"
 
+#include "zvlFile.h"
 #include "zvlFileSystem.h"
 #include "zvlXmlDocument.h"
+#include "zvlXmlTextWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace qln {
 namespace ug {
@@ -91,8 +101,8 @@ struct SitIoFile
 };
 
 // At most itemCount whole items of the folder's data file, sized by the
-// file's length.
-void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int itemCount, std::vector<uint8_t>* bytes)
+// file's length, into the set.
+void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int itemCount, DataElementSet* set)
 {
     if (itemCount <= 0 || !sitIoIsPlainFileName(fileText)) return;
     SitIoFile in(folder + "/" + fileText, "rb");
@@ -101,9 +111,40 @@ void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int ite
     if (length <= 0 || std::fseek(in.file, 0, SEEK_SET) != 0) return;
     size_t items = static_cast<size_t>(length) / SITUATION_SET_ITEM_BYTES;
     if (items > static_cast<size_t>(itemCount)) items = static_cast<size_t>(itemCount);
-    bytes->resize(items * SITUATION_SET_ITEM_BYTES);
-    const size_t read = items > 0 ? std::fread(bytes->data(), SITUATION_SET_ITEM_BYTES, items, in.file) : 0;
-    bytes->resize(read * SITUATION_SET_ITEM_BYTES);
+    if (items == 0) return;
+    // Read straight into the set: the block's bytes are copied once.
+    SituationIoPrivate::SetItems setItems(set, items);
+    void* room = setItems.room(items);
+    if (room) setItems.filled(std::fread(room, SITUATION_SET_ITEM_BYTES, items, in.file));
+}
+
+// The text written as saveFile writes a document: the file opened by the
+// same name, false when it cannot be opened, written or closed.
+bool sitIoSaveText(const qln::Str& path, const std::string& text)
+{
+    FILE* file = zvl::File::fopen(sitIoZvl(path), zvl::String("w"));
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::ferror(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// The bytes of a document file of at most the size a document may have,
+// opened as loadFile opens it; false for any other.
+bool sitIoLoadText(const qln::Str& path, std::string* text)
+{
+    FILE* file = zvl::File::fopen(sitIoZvl(path), zvl::String("rb"));
+    if (!file) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long length = ok ? std::ftell(file) : -1;
+    ok = length >= 0 && length <= static_cast<long>(zvl::XmlDocument::MAX_DOCUMENT_BYTES) &&
+         std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok)
+    {
+        text->resize(static_cast<size_t>(length));
+        ok = text->empty() || std::fread(&(*text)[0], 1, text->size(), file) == text->size();
+    }
+    std::fclose(file);
+    return ok;
 }
 
 void sitIoWriteFolderSets(const Situation* situation, const qln::Str& folder)
@@ -137,8 +178,8 @@ void sitIoReadFolderSets(Situation* situation, const qln::Str& folder)
     const qln::Str documentPath = sitIoJoin(folder, SETS_FILE);
     if (!zvl::FileSystem::fileExists(sitIoZvl(documentPath))) return;
     zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
-    const auto fetch = [&folder](const qln::Str& fileText, int itemCount, std::vector<uint8_t>* bytes) {
-        sitIoReadDataFile(folder, fileText, itemCount, bytes);
+    const auto fetch = [&folder](const qln::Str& fileText, int itemCount, DataElementSet* set) {
+        sitIoReadDataFile(folder, fileText, itemCount, set);
     };
     if (!document->loadFile(sitIoZvl(documentPath)) ||
         !SituationIoPrivate::readElementSets(document.p(), fetch, situation))
@@ -162,17 +203,45 @@ void sitIoWriteArchiveSets(const Situation* situation, KRFxAccess* access)
     }
 }
 
+// An archive's data block extracted straight into its set: the whole items
+// of the declared size get room, and each piece is copied into its place.
+struct SitIoBlockPieces
+{
+    SituationIoPrivate::SetItems* items;
+    uint8_t* room;
+    size_t roomBytes;
+};
+
+bool sitIoBlockSize(void* context, size_t bytes)
+{
+    SitIoBlockPieces* pieces = static_cast<SitIoBlockPieces*>(context);
+    const size_t itemCount = bytes / SITUATION_SET_ITEM_BYTES;
+    pieces->room = static_cast<uint8_t*>(pieces->items->room(itemCount));
+    pieces->roomBytes = pieces->room ? itemCount * SITUATION_SET_ITEM_BYTES : 0;
+    return true;
+}
+
+bool sitIoBlockPiece(void* context, const unsigned char* piece, size_t bytes, size_t offset)
+{
+    SitIoBlockPieces* pieces = static_cast<SitIoBlockPieces*>(context);
+    // A part item at the end has no room.
+    if (offset < pieces->roomBytes)
+        std::memcpy(pieces->room + offset, piece, std::min(bytes, pieces->roomBytes - offset));
+    return true;
+}
+
 void sitIoReadArchiveSets(Situation* situation, KRFxAccess* access)
 {
     const KRString documentName = Convert::toKRString(qln::Str(SETS_FILE));
     if (access->InternalFindFile(documentName, KRFxAccess::SILENT) < 0) return;
     zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
     // The whole entry counts; the document's item count is not used.
-    const auto fetch = [access](const qln::Str& fileText, int, std::vector<uint8_t>* bytes) {
-        KRFxZipRawData data;
-        if (!access->ReadDataRaw(Convert::toKRString(fileText), &data) || data.NumBytes() == 0) return;
-        const uint8_t* begin = static_cast<const uint8_t*>(data.DataPtr());
-        bytes->assign(begin, begin + data.NumBytes());
+    const auto fetch = [access](const qln::Str& fileText, int, DataElementSet* set) {
+        SituationIoPrivate::SetItems items(set, 0);
+        SitIoBlockPieces pieces{&items, nullptr, 0};
+        const bool read =
+            access->ReadDataRawPieces(Convert::toKRString(fileText), sitIoBlockSize, sitIoBlockPiece, &pieces);
+        items.filled(read ? pieces.roomBytes / SITUATION_SET_ITEM_BYTES : 0);
     };
     if (!access->ReadXmlFile(documentName, document.p()) ||
         !SituationIoPrivate::readElementSets(document.p(), fetch, situation))
@@ -214,9 +283,10 @@ bool SituationIoPrivate::writeFolder(const Situation* situation, const qln::Str&
         static_cast<void>(qln::ImageIoPng::saveImage(*snapshot, sitIoJoin(folder, IMAGE_FILE)));
     if (!situation->elementSets().empty()) sitIoWriteFolderSets(situation, folder);
 
-    zvl::ref<zvl::XmlDocument> document = createSituationBodyDocument(const_cast<Situation*>(situation));
+    // Writing always stamps the situation, also one handed over as const.
+    stampDate(const_cast<Situation*>(situation));
     const qln::Str path = sitIoJoin(folder, MAIN_FILENAME);
-    if (!document->saveFile(sitIoZvl(path)))
+    if (!sitIoSaveText(path, writeSituationBodyText(situation, zvl::XmlTextWriter::FILE_LAYOUT)))
     {
         QLNUG_LOG_ERROR(sitIoMessage("Could not write situation file: %1", path));
         return false;
@@ -233,11 +303,20 @@ bool SituationIoPrivate::readFolder(Situation* situation, const qln::Str& folder
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation from folder: %1. Folder does not exist", folder));
         return false;
     }
-    zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
-    if (!document->loadFile(sitIoZvl(path)) || !readBody(document.p(), situation))
+    bool read = false;
     {
-        QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation. %1 could not be openend", path));
-        return false;
+        // The text goes before the picture and the sets come in.
+        std::string text;
+        read = sitIoLoadText(path, &text) && readBodyText(text.data(), text.size(), situation);
+    }
+    if (!read)
+    {
+        zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
+        if (!document->loadFile(sitIoZvl(path)) || !readBody(document.p(), situation))
+        {
+            QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation. %1 could not be openend", path));
+            return false;
+        }
     }
     qln::PtrRef<qln::Image> snapshot = qln::ImageIoPng::loadImage(sitIoJoin(folder, IMAGE_FILE));
     if (snapshot.notNull()) situation->setSnapshot(snapshot.p());
@@ -254,8 +333,10 @@ bool SituationIoPrivate::writeArchiveFile(const Situation* situation, const qln:
         QLNUG_LOG_ERROR_ON(SIT_IO_APP_LOGGER, sitIoMessage("Could not create situations archive: %1", fileName));
         return false;
     }
-    zvl::ref<zvl::XmlDocument> document = createSituationBodyDocument(const_cast<Situation*>(situation));
-    const bool bodyWritten = access.WriteXmlFile(Convert::toKRString(qln::Str(MAIN_FILENAME)), *document, true);
+    stampDate(const_cast<Situation*>(situation));
+    const std::string body = writeSituationBodyText(situation, zvl::XmlTextWriter::RAW_DATA_LAYOUT);
+    const bool bodyWritten =
+        access.WriteXmlText(Convert::toKRString(qln::Str(MAIN_FILENAME)), body.data(), body.size(), true);
 
     const qln::Image* snapshot = situation->snapshot();
     if (snapshot && snapshot->width() > 0 && snapshot->height() > 0)
@@ -280,9 +361,16 @@ bool SituationIoPrivate::readArchiveFile(Situation* situation, const qln::Str& f
         return false;
     }
     const KRString mainName = Convert::toKRString(qln::Str(MAIN_FILENAME));
-    zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
-    if (access.InternalFindFile(mainName, KRFxAccess::SILENT) < 0 || !access.ReadXmlFile(mainName, document.p()) ||
-        !readBody(document.p(), situation))
+    KRFxZipRawData body;
+    bool read = access.InternalFindFile(mainName, KRFxAccess::SILENT) >= 0 &&
+                access.ReadXmlFileData(mainName, KRFxAccess::LOG_ERRORS, &body);
+    if (read && !readBodyText(static_cast<const char*>(body.DataPtr()), body.NumBytes(), situation))
+    {
+        zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
+        read = access.ParseXmlFileData(mainName, KRFxAccess::LOG_ERRORS, body, document.p()) &&
+               readBody(document.p(), situation);
+    }
+    if (!read)
     {
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation. %1 could not be openend", MAIN_FILENAME));
         QLNUG_LOG_ERROR_ON(SIT_IO_APP_LOGGER, zvl::String("Failed to load situation from xml %1 in archive: %2")

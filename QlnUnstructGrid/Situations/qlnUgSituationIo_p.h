@@ -7,15 +7,28 @@
 // floats) through the locale-independent number formatting, and reads back
 // through the locale-independent conversions, so a file means the same
 // whatever the process locale.
+//
+// The situation document can be long (ten thousand property sets take a few
+// megabytes), so the writers write its text straight from the situation
+// (writeSituationBodyText: the bytes its tree would give) and the readers
+// first try the direct reading of such a text (readBodyText), leaving the
+// parser and readBody to any other document.
 
 #include "qlnStr.h"
+#include "qlnVariant.h"
 #include "zvlRef.h"
 #include "zvlVariant.h"
+#include "zvlXmlTextWriter.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
+
+class KRDataSetBulkAdd;
+class KRDataSetItem;
 
 namespace zvl {
 class XmlDocument;
@@ -23,6 +36,9 @@ class XmlElement;
 } // namespace zvl
 
 namespace qln {
+
+class PropertySetCollection;
+
 namespace ug {
 
 class DataElementSet;
@@ -71,6 +87,12 @@ public:
 
     // Builds the situation document and stamps the situation's date.
     static zvl::ref<zvl::XmlDocument> createSituationBodyDocument(Situation* situation);
+    // Sets the situation's date to the time of writing, as every write does.
+    static void stampDate(Situation* situation);
+    // The text of the situation document of the situation as it stands (its
+    // date as set, not stamped): the bytes createSituationBodyDocument's tree
+    // saves (file layout) or gives as raw data.
+    static std::string writeSituationBodyText(const Situation* situation, zvl::XmlTextWriter::Layout layout);
     static zvl::ref<zvl::XmlDocument> createElementSetsDocument(const Situation* situation);
     // Geometry id, part id and element index of each item in order.
     static std::vector<int32_t> createElementSetData(const DataElementSet* elementSet);
@@ -81,12 +103,58 @@ public:
     // "PropertySetCollection" is missing.
     static bool readBody(zvl::XmlDocument* document, Situation* situation);
     static DataType typeFromString(const qln::Str& text);
+    // The same for the bytes of a name.
+    static DataType typeFromName(const char* name, size_t length);
     static zvl::Variant createFromStringValue(const qln::Str& text, DataType type);
 
-    // The bytes of one set's data block, fetched by the name its "File"
-    // text gives and the "itemCount" of the document (what a folder may
-    // read at most); the callee fills the bytes, whole items count.
-    using DataBlockFetch = std::function<void(const qln::Str& fileText, int itemCount, std::vector<uint8_t>* bytes)>;
+    // Reads a situation document's text straight into the situation when it
+    // has the form this system's writers give it (either layout), reading
+    // and reporting what readBody would read and report from its tree; false,
+    // with nothing read or reported, for any other text (one the writers do
+    // not make: other white space, comments or entities, another order), which
+    // the parser and readBody then read.
+    static bool readBodyText(const char* text, size_t length, Situation* situation);
+    // What the readers take from a situation document, in readBody's order:
+    // the value of a scalar key from its type and text, and the last step,
+    // which hands the texts and the collection to the situation.
+    static qln::Variant readValue(DataType type, const qln::Str& text);
+    struct BodyTexts
+    {
+        qln::Str name;
+        qln::Str description;
+        qln::Str sourceFile;
+        qln::Str date;
+    };
+    static void finishBody(const BodyTexts& texts, qln::PropertySetCollection* collection, Situation* situation);
+
+    // One set's data block, fetched by the name its "File" text gives and
+    // the "itemCount" of the document (what a folder may read at most); the
+    // callee adds the block's items to the set (addElementSetItems).
+    using DataBlockFetch = std::function<void(const qln::Str& fileText, int itemCount, DataElementSet* set)>;
+    // The items of a data block into the set: whole 12-byte items, negative
+    // element indices skipped, one bulk merge.
+    static void addElementSetItems(const uint8_t* bytes, size_t length, DataElementSet* set);
+    // The same for a block whose bytes come in pieces of whole items: they
+    // are added as they come and merged once, when the adding ends. A piece
+    // is either handed over (add) or read straight into the set: room gives
+    // where that many items go (null without a set to add to), filled then
+    // takes the first that many of them.
+    class SetItems
+    {
+    public:
+        // expectedItems: room made for that many items.
+        SetItems(DataElementSet* set, size_t expectedItems);
+        ~SetItems();
+        SetItems(const SetItems&) = delete;
+        SetItems& operator=(const SetItems&) = delete;
+        void add(const uint8_t* bytes, size_t length);
+        void* room(size_t itemCount);
+        void filled(size_t itemCount);
+
+    private:
+        std::unique_ptr<KRDataSetBulkAdd> m_bulk;
+        KRDataSetItem* m_room = nullptr;
+    };
     // Reads every "ElementSet" of a parsed element-set document, appending
     // the sets and their infos to the situation; false when the root is not
     // "ElementSets".

@@ -1,12 +1,14 @@
 // Situations stored and read back, held against their floors: a situation of
 // a 1M-item element set (12 MB), 10,000 property sets and a 1920 x 1080
 // snapshot written to and read from a folder (floor: fwrite and fread of
-// the same bytes plus the PNG codec alone) and an archive (floor: zlib's
-// default compression of the same bytes; reading: inflating them plus the
-// JPEG decode). A shuffled data file is read against std::sort of its
-// triples. The memory file's copy and save of 100 MB against memcpy and
-// fwrite; the browser's case names of 1,000 cases and the names of 10,000
-// user entries against 1,000.
+// the same bytes plus the PNG codec alone, at the writer's settings) and an
+// archive (floor: the archive's own entries deflated as its writer deflates
+// them, raw at zlib's default level; reading: inflating those plus the JPEG
+// decode of the snapshot entry). Each runs once cold (the first run of a
+// fresh process: run one at a time) and then warm. A shuffled data file is
+// read against std::sort of its triples. The memory file's copy and save of
+// 100 MB against memcpy and fwrite; the browser's case names of 1,000 cases
+// and the names of 10,000 user entries against 1,000.
 
 #include "qlnUgDataElementSet.h"
 #include "qlnUgKRFxFileBrowser.h"
@@ -19,6 +21,7 @@
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROKRFxZipMemFile.h"
+#include "KRFx/KROKRFxZipRawData.h"
 
 #include "ZipMemFile.h"
 #include "qlnImage.h"
@@ -192,36 +195,83 @@ void BM_ArchiveRead(benchmark::State& state)
     }
 }
 
-void BM_FloorZlibCompress(benchmark::State& state)
+// The entries of the archive as the writer stores them: the situation and
+// element-set documents, the data block and the snapshot's JPEG bytes.
+struct SitBenchEntry
 {
-    const std::string bytes = SitBenchFolderBytes();
-    std::vector<Bytef> out(compressBound(bytes.size()));
-    for (auto _ : state)
-    {
-        uLongf length = out.size();
-        benchmark::DoNotOptimize(compress2(out.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()),
-                                           bytes.size(), Z_DEFAULT_COMPRESSION));
-    }
+    std::string name;
+    std::vector<unsigned char> bytes;
+    // The entry as the archive holds it: raw deflate at the default level.
+    std::vector<unsigned char> packed;
+};
+
+std::vector<unsigned char> SitBenchDeflate(const std::vector<unsigned char>& bytes)
+{
+    z_stream zs{};
+    std::vector<unsigned char> out(compressBound(bytes.size()) + 64);
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    zs.next_in = const_cast<Bytef*>(bytes.data());
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
 }
 
+const std::vector<SitBenchEntry>& SitBenchArchiveEntries()
+{
+    static const std::vector<SitBenchEntry> entries = [] {
+        std::vector<SitBenchEntry> read;
+        KRFxAccess access;
+        if (!access.Open(KRString(SitBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY)) std::abort();
+        for (const char* name : {"Situation.xml", "ElementSets.xml", "ElementSetData1.dat", "Snapshot.png"})
+        {
+            KRFxZipRawData data;
+            if (!access.ReadDataRaw(KRString(name), &data)) std::abort();
+            const unsigned char* begin = static_cast<const unsigned char*>(data.DataPtr());
+            SitBenchEntry entry{name, std::vector<unsigned char>(begin, begin + data.NumBytes()), {}};
+            entry.packed = SitBenchDeflate(entry.bytes);
+            read.push_back(std::move(entry));
+        }
+        return read;
+    }();
+    return entries;
+}
+
+// Floor of the archive write: the archive's entry bytes deflated as the zip
+// writer deflates them (raw, default level), each alone.
+void BM_FloorZlibCompress(benchmark::State& state)
+{
+    const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
+    for (auto _ : state)
+        for (const SitBenchEntry& entry : entries) benchmark::DoNotOptimize(SitBenchDeflate(entry.bytes).data());
+}
+
+// Floor of the archive read: those deflated entries inflated, and the
+// snapshot's JPEG entry decoded.
 void BM_FloorInflateAndJpegDecode(benchmark::State& state)
 {
-    const std::string bytes = SitBenchFolderBytes();
-    std::vector<Bytef> packed(compressBound(bytes.size()));
-    uLongf packedLength = packed.size();
-    compress2(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
-              Z_DEFAULT_COMPRESSION);
-    KRRGBImage image;
-    qln::PtrRef<Situation> situation = SitBenchSituation();
-    const std::vector<uint8_t> rgb = situation->snapshot()->getAsRgb();
-    image.SetRGBData(rgb.data(), 1920, 1080);
+    const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
+    size_t largest = 0;
+    for (const SitBenchEntry& entry : entries) largest = std::max(largest, entry.bytes.size());
+    std::vector<unsigned char> out(largest);
     zvl::Array<unsigned char> jpeg;
-    KRFxImageJpeg::saveImageToMemory(&image, &jpeg);
-    std::vector<Bytef> out(bytes.size());
+    jpeg.assign(entries.back().bytes.data(), entries.back().bytes.size());
     for (auto _ : state)
     {
-        uLongf length = out.size();
-        benchmark::DoNotOptimize(uncompress(out.data(), &length, packed.data(), packedLength));
+        for (const SitBenchEntry& entry : entries)
+        {
+            z_stream zs{};
+            if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) std::abort();
+            zs.next_in = const_cast<Bytef*>(entry.packed.data());
+            zs.avail_in = static_cast<uInt>(entry.packed.size());
+            zs.next_out = out.data();
+            zs.avail_out = static_cast<uInt>(out.size());
+            benchmark::DoNotOptimize(inflate(&zs, Z_FINISH));
+            inflateEnd(&zs);
+        }
         KRRGBImage decoded;
         benchmark::DoNotOptimize(KRFxImageJpeg::loadImageFromMemory(&decoded, jpeg));
     }
@@ -385,6 +435,17 @@ void BM_BrowserUserFileNames(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_FolderWrite)->Name("BM_FolderWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderWrite)->Name("BM_FloorFolderWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderRead)->Name("BM_FolderRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderRead)->Name("BM_FloorFolderRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveWrite)->Name("BM_ArchiveWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorZlibCompress)->Name("BM_FloorZlibCompress/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveRead)->Name("BM_ArchiveRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorInflateAndJpegDecode)
+    ->Name("BM_FloorInflateAndJpegDecode/cold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFolderWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRead)->Unit(benchmark::kMillisecond);
@@ -401,3 +462,4 @@ BENCHMARK(BM_MemoryFileSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserCaseNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserUserFileNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+

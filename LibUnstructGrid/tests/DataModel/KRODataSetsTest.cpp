@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -172,6 +173,18 @@ SetItems PartRuns(krtest::Lcg& random, const std::vector<int>& partIDs)
     return items;
 }
 
+// The items moved past every member (whose geometry ids stay below 5), in
+// ascending order; with bRepeat the middle one comes twice.
+SetItems BehindMembers(SetItems items, bool bRepeat)
+{
+    for (KRDataSetItem& item : items)
+        item.Set(5, item.GetPartID(), item.GetElementIndex());
+    std::sort(items.begin(), items.end());
+    if (bRepeat)
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2), items[items.size() / 2]);
+    return items;
+}
+
 // Whole sets and bulk additions go in as merges; the members are those that
 // adding or removing item by item gives, whatever order, runs and repeats
 // the items come in.
@@ -188,6 +201,11 @@ TEST(KRDataSet, MergesEqualItemByItem)
         {"many unordered", [&] { return RandomItems(random, 400); }},
         {"disjoint runs", [&] { return PartRuns(random, {3, 2, 1, 0}); }},
         {"overlapping runs", [&] { return PartRuns(random, {2, 1, 2, 2, 0, 1}); }},
+        // One ascending run: behind every member it stays where it is
+        // appended, unless an item repeats; among the members it merges.
+        {"ascending behind the members", [&] { return BehindMembers(PartRuns(random, {0, 1}), false); }},
+        {"ascending behind the members, one repeated", [&] { return BehindMembers(PartRuns(random, {0, 1}), true); }},
+        {"ascending among the members", [&] { return PartRuns(random, {2}); }},
     };
     for (const Shape& shape : shapes)
         for (int iRound = 0; iRound < 10; ++iRound)
@@ -209,6 +227,18 @@ TEST(KRDataSet, MergesEqualItemByItem)
                     add.Add(item);
             }
             EXPECT_EQ(bulk.itemSet(), byItem.itemSet());
+            // The same as arrays: half handed over, the rest filled in
+            // place into more room than it takes.
+            KRDataSet byArray(*members);
+            {
+                KRDataSetBulkAdd add(byArray);
+                const size_t nHalf = run.size() / 2;
+                add.Add(run.data(), nHalf);
+                KRDataSetItem* pRoom = add.Extend(run.size() - nHalf + 3);
+                std::copy(run.begin() + static_cast<std::ptrdiff_t>(nHalf), run.end(), pRoom);
+                add.Filled(run.size() - nHalf);
+            }
+            EXPECT_EQ(byArray.itemSet(), byItem.itemSet());
             KRDataSet whole(*members);
             whole.Add(*other);
             EXPECT_EQ(whole.itemSet(), byItem.itemSet());
@@ -220,6 +250,22 @@ TEST(KRDataSet, MergesEqualItemByItem)
             removed.Remove(*other);
             EXPECT_EQ(removed.itemSet(), removedByItem.itemSet());
         }
+}
+
+// Filling in place without room made for it is misuse: nothing is taken or
+// dropped.
+TEST(KRDataSet, FillingWithoutRoomIsMisuse)
+{
+    SetRef set = MakeSet(1, KR_ITEM_ELEMENT, {{1, 1, 1}, {1, 1, 2}});
+    {
+        KRDataSetBulkAdd add(*set);
+        ExpectAssert([&] { add.Filled(0); }, "m_bExtended");
+        KRDataSetItem* pRoom = add.Extend(1);
+        *pRoom = KRDataSetItem(1, 1, 3);
+        add.Filled(1);
+        ExpectAssert([&] { add.Filled(1); }, "m_bExtended");
+    }
+    EXPECT_EQ(set->itemSet(), (SetItems{{1, 1, 1}, {1, 1, 2}, {1, 1, 3}}));
 }
 
 // ---------------------------------------------------------------------------

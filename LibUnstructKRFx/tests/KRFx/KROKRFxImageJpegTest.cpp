@@ -11,8 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +172,39 @@ TEST(KRFxImageJpegTest, SaveToMemoryReplacesHeldBytes)
     zvl::ref<KRRGBImage> empty = new KRRGBImage();
     zvl::Array<unsigned char> kept(3);
     EXPECT_FALSE(KRFxImageJpeg::saveImageToMemory(empty.p(), &kept));
+    EXPECT_EQ(kept.size(), 3u);
+}
+
+// RGBA rows give the JPEG of the image of their RGB rows, byte for byte,
+// whatever the alpha; no pixels give none.
+TEST(KRFxImageJpegTest, RgbaRowsGiveTheJpegOfTheirRgbImage)
+{
+    for (const auto& size : {std::pair<int, int>(1, 1), std::pair<int, int>(3, 2), std::pair<int, int>(17, 9)})
+    {
+        const int iWidth = size.first;
+        const int iHeight = size.second;
+        std::vector<unsigned char> rgba(static_cast<size_t>(iWidth * iHeight) * 4);
+        std::vector<unsigned char> rgb(static_cast<size_t>(iWidth * iHeight) * 3);
+        for (size_t i = 0; i < rgba.size() / 4; ++i)
+            for (size_t c = 0; c < 4; ++c)
+            {
+                rgba[4 * i + c] = static_cast<unsigned char>((i * 37 + c * 91) % 251);
+                if (c < 3) rgb[3 * i + c] = rgba[4 * i + c];
+            }
+        KRRGBImage image;
+        ASSERT_TRUE(image.SetRGBData(rgb.data(), iWidth, iHeight));
+        zvl::Array<unsigned char> fromImage;
+        ASSERT_TRUE(KRFxImageJpeg::saveImageToMemory(&image, &fromImage));
+        zvl::Array<unsigned char> fromRgba(5);
+        ASSERT_TRUE(KRFxImageJpeg::saveRgbaToMemory(rgba.data(), iWidth, iHeight, &fromRgba));
+        ASSERT_EQ(fromImage.size(), fromRgba.size()) << iWidth << "x" << iHeight;
+        EXPECT_EQ(0, memcmp(fromImage.ptr(), fromRgba.ptr(), fromImage.size())) << iWidth << "x" << iHeight;
+    }
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    zvl::Array<unsigned char> kept(3);
+    for (const auto& size : {std::pair<int, int>(0, 1), std::pair<int, int>(1, 0), std::pair<int, int>(-1, 1)})
+        EXPECT_FALSE(KRFxImageJpeg::saveRgbaToMemory(pixel, size.first, size.second, &kept));
+    EXPECT_FALSE(KRFxImageJpeg::saveRgbaToMemory(nullptr, 1, 1, &kept));
     EXPECT_EQ(kept.size(), 3u);
 }
 

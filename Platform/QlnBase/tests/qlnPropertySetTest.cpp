@@ -41,6 +41,25 @@ TEST(QlnPropertySet, FindValueGivesTheStoredValueOrNull)
     EXPECT_EQ(nullptr, set->findValue("Seed_points"));
 }
 
+// Room made for the keys holds them without moving the values already set;
+// what the set holds is the same as without it.
+TEST(QlnPropertySet, RoomForTheKeysKeepsTheValuesInPlace)
+{
+    qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("part");
+    set->reserve(3);
+    set->setValue("a", qln::Variant(1));
+    const qln::Variant* first = set->findValue("a");
+    set->setValue("b", qln::Variant(2));
+    set->setValue("a", qln::Variant(4));
+    set->setValue("c", qln::Variant(3));
+    EXPECT_EQ(first, set->findValue("a"));
+    ASSERT_EQ(3u, set->count());
+    EXPECT_EQ((std::vector<qln::Str>{"a", "b", "c"}), set->allKeys());
+    EXPECT_EQ(4, set->value("a").getInt());
+    set->reserve(1);
+    EXPECT_EQ(3u, set->count());
+}
+
 TEST(QlnPropertySet, ConvertedFromTheFrameworksSetInOrder)
 {
     zvl::ref<zvl::PropertySet> framework = new zvl::PropertySet(zvl::String("part_settings"));
