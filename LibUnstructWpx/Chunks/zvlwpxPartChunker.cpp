@@ -46,6 +46,7 @@ PartChunker::PartChunker(KRPart* part, int objectIndex, int geometryIndex, PartC
       m_geometryIndex(static_cast<uint16_t>(geometryIndex & 0xFFFF)),
       m_transformationFragmentIdx(-1),
       m_textureImageFragmentIdx(-1),
+      m_fringesOverSplitVertices(false),
       m_partChunkCache(partChunkCache)
 {
     m_transformationMatrix.setIdentity();
@@ -205,25 +206,38 @@ void PartChunker::addPartTextureImage(FragmentRepo* repo)
 
 void PartChunker::generatePerVertexFringesTextureCoordinates(const PartChunkData& partChunkData)
 {
+    bool overSplitVertices = false;
+    zvl::ref<zvl::Array<zvl::Vec2f>> coordinates = perVertexFringesTextureCoordinates(&partChunkData, &overSplitVertices);
+    if (coordinates.isNull()) return;
+    m_fringesTexCoordArr = coordinates;
+    m_fringesOverSplitVertices = overSplitVertices;
+}
+
+zvl::ref<zvl::Array<zvl::Vec2f>> PartChunker::perVertexFringesTextureCoordinates(const PartChunkData* partChunkData,
+                                                                                 bool* overSplitVertices) const
+{
+    *overSplitVertices = false;
     const KRFEMResultMappingType mapping = m_part->GetFringesResultMapping();
     const KRVizDataIFS* ownIFS = m_part->GetVizDataIFS();
-    if (mapping == KRFEM_RESMAPPING_UNKNOWN || !ownIFS || !ownIFS->hasTriangles()) return;
+    if (mapping == KRFEM_RESMAPPING_UNKNOWN || !ownIFS || !ownIFS->hasTriangles()) return nullptr;
     const KRVizDataIFS* ifs = ownIFS;
     const KRVizDataVertices* vertices = m_part->GetVizDataVertices();
-    if (mapping == KRFEM_RESMAPPING_NODES && partChunkData.splitIFS.notNull() && partChunkData.splitVertices.notNull())
+    if (mapping == KRFEM_RESMAPPING_NODES && partChunkData && partChunkData->splitIFS.notNull() &&
+        partChunkData->splitVertices.notNull())
     {
-        ifs = partChunkData.splitIFS.p();
-        vertices = partChunkData.splitVertices.p();
+        ifs = partChunkData->splitIFS.p();
+        vertices = partChunkData->splitVertices.p();
+        *overSplitVertices = true;
     }
-    if (!fringesShown()) return;
+    if (!fringesShown()) return nullptr;
     const KRFrameSet* frameSet = m_part->GetParentFrameSet();
     const KRColorLegend* legend =
             frameSet ? frameSet->GetColorLegend(KRLegendType(0), m_part->GetScalarResult()->GetID()) : nullptr;
-    ZVL_ASSERT_RETURN(legend, );
+    ZVL_ASSERT_RETURN(legend, nullptr);
     if (!vertices || !vertices->trianglesVertexArray() || !ifs->trianglesIndices() ||
         ifs->trianglesVertexOrigIndices.isNull())
-        return;
-    m_fringesTexCoordArr = m_part->CreateResultVertexTextureCoordinates(
+        return nullptr;
+    return m_part->CreateResultVertexTextureCoordinates(
             frameSet, mapping, vertices->trianglesVertexArray()->size(), *legend, *m_part->GetScalarResult(),
             *ifs->trianglesIndices(), 3, *ifs->trianglesVertexOrigIndices, ifs->trianglesSourceElementIndices.p(),
             ifs->trianglesSourceElementSurfaceLocalIndices.p());

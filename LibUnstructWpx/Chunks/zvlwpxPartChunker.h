@@ -114,6 +114,11 @@ private:
     // The chunker's transformation for the box, or null.
     const zvl::Mat4f* boxTransformation() const;
     bool texturingOn() const;
+    // Per-vertex fringe coordinates over the split vertices of the data
+    // when it has them and fringes are mapped to nodes, else over the
+    // part's own vertices (data may be null); null without fringes.
+    zvl::ref<zvl::Array<zvl::Vec2f>> perVertexFringesTextureCoordinates(const PartChunkData* partChunkData,
+                                                                        bool* overSplitVertices) const;
     bool fringesShown() const;
     // The re-indexing map over a source vertex array, kept between batches.
     ChunkVertexNumbering& numberingFor(size_t sourceVertexCount);
@@ -125,6 +130,9 @@ private:
     zvl::Mat4f m_transformationMatrix;
     int32_t m_textureImageFragmentIdx;
     zvl::ref<zvl::Array<zvl::Vec2f>> m_fringesTexCoordArr;
+    // The coordinates belong to the split vertices of a sharp-edge split,
+    // not to the part's own vertex array.
+    bool m_fringesOverSplitVertices;
     zvl::ref<PartChunkCache> m_partChunkCache;
     std::unique_ptr<ChunkVertexNumbering> m_numbering;
 };

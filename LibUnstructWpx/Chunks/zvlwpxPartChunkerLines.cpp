@@ -377,10 +377,19 @@ bool PartChunker::addVizTriangles(PktFrame* frame, FragmentRepo* repo)
     chunk.fixedNodesPerPrimitive = 3;
     chunk.name = zvl::String("Frame: %1, Part %2").arg(frame->frameIndex).arg(partIndex);
     chunk.transformationFragmentIdx = m_transformationFragmentIdx;
-    if (m_fringesTexCoordArr.notNull())
+    // The chunk draws the part's own vertices: coordinates a flat-shaded
+    // export made over its split vertices would pair with the wrong ones
+    // (or run short), so those are made again over the own vertices.
+    zvl::ref<zvl::Array<zvl::Vec2f>> fringes = m_fringesTexCoordArr;
+    if (fringes.notNull() && m_fringesOverSplitVertices)
+    {
+        bool overSplitVertices = false;
+        fringes = perVertexFringesTextureCoordinates(nullptr, &overSplitVertices);
+    }
+    if (fringes.notNull())
     {
         chunk.texCoordArrFragmentIdx = recordIndex(
-                repo->getOrCreateVec2Arr(m_fringesTexCoordArr.p(), PktPackingType::FRINGES_TEX_COORD, zvl::String()));
+                repo->getOrCreateVec2Arr(fringes.p(), PktPackingType::FRINGES_TEX_COORD, zvl::String()));
         chunk.texCoordMapping = PktTextureCoordinateMapping::PER_NODE;
         chunk.textureImageFragmentIdx = m_textureImageFragmentIdx;
     }

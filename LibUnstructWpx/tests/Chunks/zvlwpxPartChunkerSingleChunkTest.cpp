@@ -360,3 +360,59 @@ TEST(PartChunkerSingleChunk, VizTrianglesAreThePartsWholeTriangleData)
 }
 
 } // namespace
+
+namespace {
+
+// The whole-triangle chunk pairs its coordinates with the part's own
+// vertices whatever the surface export made before it: a flat-shaded part
+// is split at its fold for the surface chunks, and coordinates made over
+// those split vertices belong to none of the part's own.
+TEST(PartChunkerSingleChunk, VizTrianglesTakeFringesOfThePartsOwnVertices)
+{
+    struct Case
+    {
+        const char* name;
+        bool smooth;
+        int fringesID;
+        zvlwpx::PktTextureCoordinateMapping mapping;
+    };
+    const Case cases[] = {{"smooth-nodes", true, 1, zvlwpx::PktTextureCoordinateMapping::PER_NODE},
+                          {"flat-nodes", false, 1, zvlwpx::PktTextureCoordinateMapping::PER_NODE},
+                          {"flat-elements", false, 2, zvlwpx::PktTextureCoordinateMapping::PER_NODE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChunkFrameSet model(std::string("viz-triangles-") + c.name, ChunkModelSpec(), c.fringesID);
+        ASSERT_TRUE(model.Generate());
+        model.Attributes(1)->SetSmooth(c.smooth);
+        ASSERT_TRUE(model.Generate());
+        KRPart* part = model.Part(0, 1);
+        ASSERT_TRUE(part);
+        const zvl::Array<zvl::Vec3f>& vertices = *part->GetVizDataVertices()->trianglesVertexArray();
+        const zvl::Array<zvl::Vec2f>* partCoordinates =
+                part->GetTextureCoordinatesForZvlPart(KRVizPartBundle::TRIANGLES);
+        ASSERT_TRUE(partCoordinates);
+        ASSERT_EQ(vertices.size(), partCoordinates->size());
+
+        zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+        zvlwpx::FragmentRepo repo;
+        zvlwpx::PartChunker chunker(part, 0, 0, cache.p());
+        zvlwpx::PktFrame exported;
+        ASSERT_TRUE(chunker.addChunksToFrame(&exported, &repo, nullptr));
+        const zvlwpx::PartChunkData* data = cache->findPartChunkData(part->GetID());
+        ASSERT_TRUE(data);
+        // Only flat shading splits the shell for its surface chunks.
+        EXPECT_EQ(!c.smooth, data->splitVertices.notNull());
+
+        zvlwpx::PktFrame frame;
+        ASSERT_TRUE(chunker.addVizTriangles(&frame, &repo));
+        const std::vector<DecodedChunk> chunks = DecodeChunks(frame, repo);
+        ASSERT_EQ(1u, chunks.size());
+        const DecodedChunk& chunk = chunks.front();
+        ExpectSingleChunkPositions(chunk.positions, vertices, SingleChunkIdentity(vertices.size()));
+        EXPECT_EQ(c.mapping, chunk.record.texCoordMapping);
+        ExpectSingleChunkFringes(chunk.texCoords, *partCoordinates, SingleChunkIdentity(vertices.size()));
+    }
+}
+
+} // namespace
