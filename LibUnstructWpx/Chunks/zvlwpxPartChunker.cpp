@@ -6,7 +6,9 @@
 // nothing that changes the drawn faces (scalar filtering, a visibility
 // result) is in force, else from a split made for this frame. A cache entry
 // made on the render-part road holds no surface primitives, so the surface
-// road treats it as a miss.
+// road treats it as a miss. A mirror copy's transformation applies on every
+// road: render parts and beams drawn as solids would otherwise go out again
+// unmirrored, on top of the part itself.
 //
 // One surface batch: mark the source vertices its polygons use, number them
 // densely in ascending source order (the connectivity of a replayed batch
@@ -47,6 +49,7 @@ PartChunker::PartChunker(KRPart* part, int objectIndex, int geometryIndex, PartC
       m_transformationFragmentIdx(-1),
       m_textureImageFragmentIdx(-1),
       m_fringesOverSplitVertices(false),
+      m_hasExtraTransformation(false),
       m_partChunkCache(partChunkCache)
 {
     m_transformationMatrix.setIdentity();
@@ -94,6 +97,8 @@ bool PartChunker::addChunksToFrame(PktFrame* frame, FragmentRepo* repo, const zv
     ZVL_ASSERT_RETURN(frame && repo && m_part && m_partChunkCache.notNull(), false);
     m_transformationFragmentIdx = -1;
     m_transformationMatrix.setIdentity();
+    m_hasExtraTransformation = extraTransformation != nullptr;
+    if (extraTransformation) m_extraTransformation = *extraTransformation;
     addPartTextureImage(repo);
 
     KRFrameSetPartAttributes* partAttr = m_part->GetPartAttributes();
@@ -109,7 +114,10 @@ bool PartChunker::addChunksToFrame(PktFrame* frame, FragmentRepo* repo, const zv
         m_part->AppendVisiblePartsToModel(renderParts.p());
         zvl::ref<PartChunkData> data = new PartChunkData;
         if (!addZvlParts(renderParts.p(), frame, repo, data.p())) return false;
-        m_partChunkCache->addPartChunkData(partID, data.p());
+        // The records of a mirror copy differ from the part's own in their
+        // boxes alone; the part's own serve the query data.
+        if (!extraTransformation || !m_partChunkCache->findPartChunkData(partID))
+            m_partChunkCache->addPartChunkData(partID, data.p());
         return true;
     }
 

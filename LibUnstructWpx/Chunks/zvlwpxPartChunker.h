@@ -133,6 +133,10 @@ private:
     // The coordinates belong to the split vertices of a sharp-edge split,
     // not to the part's own vertex array.
     bool m_fringesOverSplitVertices;
+    // The mirror matrix of the latest addChunksToFrame call, when it had
+    // one.
+    bool m_hasExtraTransformation;
+    zvl::Mat4d m_extraTransformation;
     zvl::ref<PartChunkCache> m_partChunkCache;
     std::unique_ptr<ChunkVertexNumbering> m_numbering;
 };

@@ -77,7 +77,9 @@ std::vector<uint32_t> SingleChunkIdentity(size_t count)
     return indices;
 }
 
-TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithoutTheMirror)
+// The mirror copy of the solids carries the mirror (it once went out
+// unmirrored, on top of the part's own solids).
+TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithTheirPassTransformation)
 {
     const ChunkModelSpec spec;
     ChunkFrameSet model("beam-solids", spec, 1);
@@ -131,11 +133,22 @@ TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithoutTheMirror)
         ExpectSingleChunkFringes(beams.texCoords, *partCoordinates, SingleChunkIdentity(vertices.size()));
         const KRColorLegend* legend = model.frameSet->GetColorLegend(KRLegendType(0), KRResultID(1, -1));
         EXPECT_EQ(repo.getOrCreateTextureImageFromLegend(legend), beams.record.textureImageFragmentIdx);
-        // The part has no transformation of its own and the mirror is not
-        // applied: an untransformed box over the solids.
-        EXPECT_EQ(-1, beams.record.transformationFragmentIdx);
+        // The part has no transformation of its own: the plain pass has an
+        // untransformed box over the solids, the mirrored one the mirror
+        // and the mirrored box.
+        if (extra)
+        {
+            ASSERT_GE(beams.record.transformationFragmentIdx, 0);
+            EXPECT_EQ(repo.getOrCreateMat4(mirror, zvl::String("geoTrans"))->fragmentIndex(),
+                      beams.record.transformationFragmentIdx);
+        }
+        else
+        {
+            EXPECT_EQ(-1, beams.record.transformationFragmentIdx);
+        }
         zvl::BoundingBox expectedBox;
-        for (const zvl::Vec3f& v : vertices) expectedBox.add(zvl::Vec3d(v));
+        for (const zvl::Vec3f& v : vertices)
+            expectedBox.add(extra ? zvl::Vec3d(-v.x(), v.y(), v.z()) : zvl::Vec3d(v));
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_FLOAT_EQ(static_cast<float>(expectedBox.min()[a]), static_cast<float>(beams.record.boundingBox.min()[a]));
