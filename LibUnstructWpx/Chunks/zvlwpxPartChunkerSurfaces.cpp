@@ -174,12 +174,16 @@ bool PartChunker::addSurfacesToFrame(PktFrame* frame, FragmentRepo* repo, PartCh
         bool faceFits = false;
         KRFEMElementType currentType = KRFEMElementType(0);
 
+        // A face touches only the slots of its own nodes (and addSurface
+        // compacts within them), so only those are reset: clearing all 256
+        // per face cost more than the rest of the walk.
         const auto flush = [&]() {
             if (currentElement >= 0 && faceFits)
                 addSurface(vertexSlots, numFaceNodes, currentElement, static_cast<uint8_t>(currentFace), data,
                            originalMap);
-            std::fill(vertexSlots, vertexSlots + FACE_SLOT_COUNT, kSurfaceSlotUnset);
-            if (originalMap) std::fill(originalSlots, originalSlots + FACE_SLOT_COUNT, kSurfaceSlotUnset);
+            const size_t touched = faceFits ? std::min(static_cast<size_t>(numFaceNodes), FACE_SLOT_COUNT) : 0;
+            std::fill(vertexSlots, vertexSlots + touched, kSurfaceSlotUnset);
+            if (originalMap) std::fill(originalSlots, originalSlots + touched, kSurfaceSlotUnset);
         };
 
         // Quadrilateral faces are the common case: two triangles, four corners.
