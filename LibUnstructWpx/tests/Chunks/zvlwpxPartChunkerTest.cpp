@@ -431,6 +431,42 @@ TEST(PartChunker, PartsDrawnAsLinesGoOutFromTheirRenderParts)
     EXPECT_EQ(DrawnFaces(*model.Part(0, 2)), ChunkedFaces(surfaces, *model.Part(0, 2)));
 }
 
+// Pins a mended fault: a mirror copy of a part drawn from its render parts
+// went out with the plain records again, drawn over the part itself.
+TEST(PartChunker, MirrorCopiesOfRenderPartsCarryTheMirror)
+{
+    ChunkFrameSet model("render-parts-mirror", ChunkModelSpec(), 1);
+    ASSERT_TRUE(model.Generate());
+    model.Attributes(2)->SetDrawStyle(KR_DRAWSTYLE_LINES);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    KRPart* part = model.Part(0, 2);
+    const ExportedPart plain = Export(part, cache.p(), &repo);
+    ASSERT_FALSE(plain.chunks.empty());
+    zvl::Mat4d mirror;
+    mirror(0, 0) = -1.0;
+    mirror(0, 3) = -2.0;
+    const ExportedPart mirrored = Export(part, cache.p(), &repo, 0, &mirror);
+    ASSERT_EQ(plain.chunks.size(), mirrored.chunks.size());
+    const int mirrorIndex = repo.getOrCreateMat4(mirror, zvl::String("geoTrans"))->fragmentIndex();
+    for (size_t c = 0; c < plain.chunks.size(); ++c)
+    {
+        const zvlwpx::PktChunk& before = plain.chunks[c].record;
+        const zvlwpx::PktChunk& after = mirrored.chunks[c].record;
+        // The render parts have no transformation of their own.
+        EXPECT_EQ(-1, before.transformationFragmentIdx);
+        EXPECT_EQ(mirrorIndex, after.transformationFragmentIdx);
+        EXPECT_EQ(before.connectsFragmentIdx, after.connectsFragmentIdx);
+        EXPECT_EQ(before.vertexArrFragmentIdx, after.vertexArrFragmentIdx);
+        EXPECT_DOUBLE_EQ(-2.0 - before.boundingBox.max().x(), after.boundingBox.min().x());
+        EXPECT_DOUBLE_EQ(-2.0 - before.boundingBox.min().x(), after.boundingBox.max().x());
+        EXPECT_DOUBLE_EQ(before.boundingBox.min().y(), after.boundingBox.min().y());
+    }
+    // The part's own records stay in the cache for the query data.
+    EXPECT_TRUE(mirrored.data.p() == plain.data.p());
+}
+
 TEST(PartChunker, AddSurfaceKeepsTheSetSlotsInFaceOrder)
 {
     struct Case

@@ -443,73 +443,53 @@ RemotePolygons remotePolygons(const Packets& packets, const zvlwpx::PktChunk& ch
     return result;
 }
 
-// The triangles a display object draws: the triangle primitive sets of its
-// visible render parts, each render part's transformation applied.
+// The primitives of N corners a display object draws (3 triangles, 2
+// segments): the primitive sets of that type of its visible render parts,
+// each render part's transformation applied.
+template <size_t N, typename DisplayObject>
+std::vector<std::array<zvl::Vec3d, N>> remoteDrawnPrimitives(const DisplayObject& object)
+{
+    const zvl::PrimitiveType type = N == 3 ? zvl::PT_TRIANGLES : zvl::PT_LINES;
+    std::vector<std::array<zvl::Vec3d, N>> primitives;
+    zvl::ref<zvl::ModelBasicList> list = new zvl::ModelBasicList;
+    object.AppendVisiblePartsToModel(list.p());
+    zvl::Collection<zvl::Part> parts;
+    list->allParts(&parts);
+    for (size_t p = 0; p < parts.size(); ++p)
+    {
+        const zvl::DrawableGeo* geo = parts[p]->drawable();
+        if (!geo || geo->vertexArray().isNull()) continue;
+        const zvl::Array<zvl::Vec3f>& vertices = *geo->vertexArray();
+        const zvl::Transform* transform = parts[p]->transform();
+        for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
+        {
+            const zvl::PrimitiveSet* set = geo->primitiveSet(s);
+            if (!set || set->primitiveType() != type) continue;
+            for (size_t t = 0; t + N <= set->indexCount(); t += N)
+            {
+                std::array<zvl::Vec3d, N> primitive;
+                for (size_t c = 0; c < N; ++c)
+                {
+                    const zvl::Vec3d v(vertices[set->index(t + c)]);
+                    primitive[c] = transform ? transform->worldTransform().transformPoint(v) : v;
+                }
+                primitives.push_back(primitive);
+            }
+        }
+    }
+    return primitives;
+}
+
 template <typename DisplayObject>
 std::vector<RemoteTriangle> remoteDrawnTriangles(const DisplayObject& object)
 {
-    std::vector<RemoteTriangle> triangles;
-    zvl::ref<zvl::ModelBasicList> list = new zvl::ModelBasicList;
-    object.AppendVisiblePartsToModel(list.p());
-    zvl::Collection<zvl::Part> parts;
-    list->allParts(&parts);
-    for (size_t p = 0; p < parts.size(); ++p)
-    {
-        const zvl::DrawableGeo* geo = parts[p]->drawable();
-        if (!geo || geo->vertexArray().isNull()) continue;
-        const zvl::Array<zvl::Vec3f>& vertices = *geo->vertexArray();
-        const zvl::Transform* transform = parts[p]->transform();
-        for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
-        {
-            const zvl::PrimitiveSet* set = geo->primitiveSet(s);
-            if (!set || set->primitiveType() != zvl::PT_TRIANGLES) continue;
-            for (size_t t = 0; t + 2 < set->indexCount(); t += 3)
-            {
-                RemoteTriangle triangle;
-                for (size_t c = 0; c < 3; ++c)
-                {
-                    const zvl::Vec3d v(vertices[set->index(t + c)]);
-                    triangle[c] = transform ? transform->worldTransform().transformPoint(v) : v;
-                }
-                triangles.push_back(triangle);
-            }
-        }
-    }
-    return triangles;
+    return remoteDrawnPrimitives<3>(object);
 }
 
-// The line segments a display object draws, as remoteDrawnTriangles.
 template <typename DisplayObject>
 std::vector<std::array<zvl::Vec3d, 2>> remoteDrawnSegments(const DisplayObject& object)
 {
-    std::vector<std::array<zvl::Vec3d, 2>> segments;
-    zvl::ref<zvl::ModelBasicList> list = new zvl::ModelBasicList;
-    object.AppendVisiblePartsToModel(list.p());
-    zvl::Collection<zvl::Part> parts;
-    list->allParts(&parts);
-    for (size_t p = 0; p < parts.size(); ++p)
-    {
-        const zvl::DrawableGeo* geo = parts[p]->drawable();
-        if (!geo || geo->vertexArray().isNull()) continue;
-        const zvl::Array<zvl::Vec3f>& vertices = *geo->vertexArray();
-        const zvl::Transform* transform = parts[p]->transform();
-        for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
-        {
-            const zvl::PrimitiveSet* set = geo->primitiveSet(s);
-            if (!set || set->primitiveType() != zvl::PT_LINES) continue;
-            for (size_t t = 0; t + 1 < set->indexCount(); t += 2)
-            {
-                std::array<zvl::Vec3d, 2> segment;
-                for (size_t c = 0; c < 2; ++c)
-                {
-                    const zvl::Vec3d v(vertices[set->index(t + c)]);
-                    segment[c] = transform ? transform->worldTransform().transformPoint(v) : v;
-                }
-                segments.push_back(segment);
-            }
-        }
-    }
-    return segments;
+    return remoteDrawnPrimitives<2>(object);
 }
 
 double remoteArea(const zvl::Vec3d& a, const zvl::Vec3d& b, const zvl::Vec3d& c)
