@@ -11,20 +11,34 @@ const float PI_F = 3.14159265358979323846f;
 const double PI_D = 3.14159265358979323846;
 const double ALMOST_EQUAL_TOLERANCE = 1e-12;
 
-// Byte-at-a-time table of the reflected CRC-32 polynomial.
-constexpr std::array<uint32_t, 256> makeCrcTable()
+// Tables of the reflected CRC-32 polynomial for eight bytes a step
+// (slicing by 8): table 0 is the byte-at-a-time table, table k advances a
+// byte's remainder over k more zero bytes. The fragment repository sums
+// every exported array, so the byte-at-a-time loop was a fifth of an
+// export's time.
+constexpr std::array<std::array<uint32_t, 256>, 8> makeCrcTables()
 {
-    std::array<uint32_t, 256> table{};
+    std::array<std::array<uint32_t, 256>, 8> tables{};
     for (uint32_t n = 0; n < 256; ++n)
     {
         uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1u) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (size_t k = 1; k < 8; ++k)
+        for (uint32_t n = 0; n < 256; ++n)
+            tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFFu];
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> CRC_TABLE = makeCrcTable();
+constexpr std::array<std::array<uint32_t, 256>, 8> CRC_TABLES = makeCrcTables();
+
+// Four bytes in little-endian order, whatever the machine's.
+inline uint32_t crcWord(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
 
 } // namespace
 
@@ -117,8 +131,17 @@ uint32_t Math::crcUpdate(uint32_t previous, const void* data, size_t length)
     if (length == 0) return previous;
     ZVL_ASSERT_RETURN(data, previous);
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    const auto& t = CRC_TABLES;
     uint32_t c = previous ^ 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) c = CRC_TABLE[(c ^ bytes[i]) & 0xFFu] ^ (c >> 8);
+    size_t n = length;
+    for (; n >= 8; n -= 8, bytes += 8)
+    {
+        const uint32_t low = c ^ crcWord(bytes);
+        const uint32_t high = crcWord(bytes + 4);
+        c = t[7][low & 0xFFu] ^ t[6][(low >> 8) & 0xFFu] ^ t[5][(low >> 16) & 0xFFu] ^ t[4][low >> 24] ^
+            t[3][high & 0xFFu] ^ t[2][(high >> 8) & 0xFFu] ^ t[1][(high >> 16) & 0xFFu] ^ t[0][high >> 24];
+    }
+    for (; n > 0; --n, ++bytes) c = t[0][(c ^ *bytes) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 

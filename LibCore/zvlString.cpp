@@ -278,6 +278,11 @@ void String::resize(size_t n)
     m_string.resize(n, L'\0');
 }
 
+void String::reserve(size_t n)
+{
+    m_string.reserve(n);
+}
+
 const wchar_t* String::c_str() const
 {
     return m_string.c_str();

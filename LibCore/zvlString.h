@@ -39,6 +39,9 @@ public:
     wchar_t& operator[](size_t pos);
     const wchar_t& operator[](size_t pos) const;
     void resize(size_t n);
+    // Room for n characters in all, so a long text built by appending is
+    // not copied again each time it outgrows its storage.
+    void reserve(size_t n);
     const wchar_t* c_str() const;
     std::wstring toStdWString() const;
 

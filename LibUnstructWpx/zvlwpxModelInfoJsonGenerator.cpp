@@ -224,7 +224,13 @@ zvl::String ModelInfoJsonGenerator::createModelInfoJson(size_t fragmentCount, bo
                                                         size_t totalDataSize, int particleTraceStepCount,
                                                         const CameraSpec* defaultCamera) const
 {
-    zvl::String json("{\n");
+    // The two part lists hold some 350 characters a part. Reserved at once
+    // (and the lists written straight into the document), a document of
+    // many parts is not copied again each time it outgrows its storage:
+    // past the cache those copies grew faster than the document.
+    zvl::String json;
+    json.reserve(16384 + 400 * visiblePartIndices(m_frameSet).size());
+    json += zvl::String("{\n");
     json += zvl::String("  \"dataFormatVersion\": %1,\n").arg(DATA_FORMAT_VERSION);
     json += zvl::String("  \"frameCount\": %1,\n").arg(m_frameSet.GetNumFrames());
     json += zvl::String("  \"totalDataSize\": %1,\n").arg(static_cast<unsigned long long>(totalDataSize));
@@ -261,8 +267,8 @@ zvl::String ModelInfoJsonGenerator::createModelInfoJson(size_t fragmentCount, bo
     }
 
     json += modelSpecJson();
-    json += partInfoArrJson();
-    json += partAppearanceArrJson();
+    appendPartInfoArrJson(&json);
+    appendPartAppearanceArrJson(&json);
     json += colorLegendsJson();
     json += simulationInfoJson();
     json += frameInfosJson();
@@ -309,6 +315,13 @@ zvl::String ModelInfoJsonGenerator::modelSpecJson() const
 
 zvl::String ModelInfoJsonGenerator::partInfoArrJson() const
 {
+    zvl::String json;
+    appendPartInfoArrJson(&json);
+    return json;
+}
+
+void ModelInfoJsonGenerator::appendPartInfoArrJson(zvl::String* json) const
+{
     const KRFrameGenerator* generator = m_frameSet.GetGenerator();
     const KRDatabase* database = m_frameSet.GetDatabase();
     int firstStateID = -1;
@@ -318,7 +331,7 @@ zvl::String ModelInfoJsonGenerator::partInfoArrJson() const
     PartNameLookup partNames(m_frameSet);
     // FEM models by geometry index, looked up once each.
     std::unordered_map<int, const KRDataFEMModel*> femModels;
-    zvl::String json("  \"partInfoArr\": [\n");
+    *json += zvl::String("  \"partInfoArr\": [\n");
     bool first = true;
     for (int i : visiblePartIndices(m_frameSet))
     {
@@ -331,23 +344,29 @@ zvl::String ModelInfoJsonGenerator::partInfoArrJson() const
         const int partIndex =
                 femModel && femModel->GetGeometry() ? partIndices.find(femModel->GetGeometry(), ident.iPartID) : -1;
 
-        json += zvl::String(first ? "    {\n" : ",\n    {\n");
+        *json += zvl::String(first ? "    {\n" : ",\n    {\n");
         first = false;
-        json += zvl::String("      \"geometryIndex\": %1,\n").arg(ident.iModelID);
-        json += zvl::String("      \"partId\": %1,\n").arg(ident.iPartID);
-        json += zvl::String("      \"partIndex\": %1,\n").arg(partIndex);
-        json += zvl::String("      \"name\": \"%1\",\n").arg(escapeString(partNames.name(i)));
-        json += zvl::String("      \"description\": \"%1\"\n").arg(zvl::String("N/A"));
-        json += zvl::String("    }");
+        *json += zvl::String("      \"geometryIndex\": %1,\n").arg(ident.iModelID);
+        *json += zvl::String("      \"partId\": %1,\n").arg(ident.iPartID);
+        *json += zvl::String("      \"partIndex\": %1,\n").arg(partIndex);
+        *json += zvl::String("      \"name\": \"%1\",\n").arg(escapeString(partNames.name(i)));
+        *json += zvl::String("      \"description\": \"%1\"\n").arg(zvl::String("N/A"));
+        *json += zvl::String("    }");
     }
-    json += zvl::String("\n  ],\n");
-    return json;
+    *json += zvl::String("\n  ],\n");
 }
 
 zvl::String ModelInfoJsonGenerator::partAppearanceArrJson() const
 {
+    zvl::String json;
+    appendPartAppearanceArrJson(&json);
+    return json;
+}
+
+void ModelInfoJsonGenerator::appendPartAppearanceArrJson(zvl::String* json) const
+{
     const KRFrameGenerator* generator = m_frameSet.GetGenerator();
-    zvl::String json("  \"partAppearanceArr\": [\n");
+    *json += zvl::String("  \"partAppearanceArr\": [\n");
     bool first = true;
     for (int i : visiblePartIndices(m_frameSet))
     {
@@ -375,17 +394,17 @@ zvl::String ModelInfoJsonGenerator::partAppearanceArrJson() const
         else if (attributes.GetOutlineMesh())
             auxDrawStyle = 2;
 
-        json += zvl::String(first ? "    {\n" : ",\n    {\n");
+        *json += zvl::String(first ? "    {\n" : ",\n    {\n");
         first = false;
-        json += zvl::String("      \"lighting\": %1,\n").arg(jsonBool(attributes.GetLighting()));
-        json += zvl::String("      \"color\": {\"r\": %1, \"g\": %2, \"b\": %3},\n")
+        *json += zvl::String("      \"lighting\": %1,\n").arg(jsonBool(attributes.GetLighting()));
+        *json += zvl::String("      \"color\": {\"r\": %1, \"g\": %2, \"b\": %3},\n")
                         .arg(realText(color.r()))
                         .arg(realText(color.g()))
                         .arg(realText(color.b()));
-        json += zvl::String("      \"opacity\": %1,\n").arg(realText(opacity));
-        json += zvl::String("      \"eyeLift\": %1,\n").arg(realText(eyeLift));
-        json += zvl::String("      \"auxDrawStyle\": %1,\n").arg(auxDrawStyle);
-        json += zvl::String("      \"flatShading\": %1").arg(jsonBool(!attributes.GetSmooth()));
+        *json += zvl::String("      \"opacity\": %1,\n").arg(realText(opacity));
+        *json += zvl::String("      \"eyeLift\": %1,\n").arg(realText(eyeLift));
+        *json += zvl::String("      \"auxDrawStyle\": %1,\n").arg(auxDrawStyle);
+        *json += zvl::String("      \"flatShading\": %1").arg(jsonBool(!attributes.GetSmooth()));
 
         const KRTextureAttributes& texture = slot->GetTextureAttributes();
         const KRRGBImage* image = texture.GetImage();
@@ -399,7 +418,7 @@ zvl::String ModelInfoJsonGenerator::partAppearanceArrJson() const
                  !zvl::Math::isPow2(static_cast<unsigned int>(height))) &&
                 width != height)
                 wrapMode = 1;
-            json += zvl::String(",\n      \"texturing\": {  \"minFilter\": %1, \"magFilter\": %1, \"wrapMode\": %2, "
+            *json += zvl::String(",\n      \"texturing\": {  \"minFilter\": %1, \"magFilter\": %1, \"wrapMode\": %2, "
                                 "\"envMapping\": %3  }\n")
                             .arg(texture.GetFilterNearest() ? 0 : 1)
                             .arg(wrapMode)
@@ -407,12 +426,11 @@ zvl::String ModelInfoJsonGenerator::partAppearanceArrJson() const
         }
         else
         {
-            json += zvl::String("\n");
+            *json += zvl::String("\n");
         }
-        json += zvl::String("    }");
+        *json += zvl::String("    }");
     }
-    json += zvl::String("\n  ],\n");
-    return json;
+    *json += zvl::String("\n  ],\n");
 }
 
 zvl::String ModelInfoJsonGenerator::colorLegendsJson() const

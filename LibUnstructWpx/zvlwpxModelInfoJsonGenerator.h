@@ -61,6 +61,10 @@ public:
     static zvl::String realText(double value);
 
 private:
+    // The two part lists, appended to the text.
+    void appendPartInfoArrJson(zvl::String* json) const;
+    void appendPartAppearanceArrJson(zvl::String* json) const;
+
     const KRFrameSet& m_frameSet;
 };
 

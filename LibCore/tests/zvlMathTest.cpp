@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -152,6 +153,39 @@ TEST(Math, CrcContinuedInPiecesEqualsCrcInOneCall)
         const uint32_t first = zvl::Math::crcUpdate(0u, text, cut);
         EXPECT_EQ(zvl::Math::crcUpdate(first, text + cut, n - cut), 0x414FA339u) << cut;
     }
+}
+
+// Eight bytes go in a step, the rest one at a time: every length around
+// the step and every start within a word against the definition, bit by
+// bit, and in pieces that split the steps.
+TEST(Math, CrcOfEveryLengthAndStartMatchesTheBitwiseDefinition)
+{
+    const auto bitwise = [](const unsigned char* bytes, size_t n) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i)
+        {
+            c ^= bytes[i];
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::vector<unsigned char> bytes(64);
+    uint32_t state = 12345u;
+    for (unsigned char& b : bytes)
+    {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 23);
+    }
+    for (size_t start = 0; start < 8; ++start)
+        for (size_t n = 0; start + n <= 40; ++n)
+        {
+            const uint32_t expected = bitwise(bytes.data() + start, n);
+            EXPECT_EQ(expected, zvl::Math::crcUpdate(0u, bytes.data() + start, n)) << start << " " << n;
+            const size_t cut = n / 3;
+            EXPECT_EQ(expected, zvl::Math::crcUpdate(zvl::Math::crc(bytes.data() + start, cut),
+                                                     bytes.data() + start + cut, n - cut))
+                    << start << " " << n;
+        }
 }
 
 // Pins a mended fault: a null buffer with a nonzero length was read; it is reported.

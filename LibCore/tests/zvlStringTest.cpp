@@ -491,3 +491,21 @@ TEST(String, PositionMisuseAsserts)
     EXPECT_TRUE(s.subString(10).isEmpty());
     EXPECT_EQ(0, s[7]);
 }
+
+namespace {
+
+// Reserving never changes the text, below its length or above it.
+TEST(String, ReserveKeepsTheTextWhateverTheRoomAsked)
+{
+    for (size_t room : {size_t(0), size_t(2), size_t(3), size_t(1000)})
+    {
+        String text("abc");
+        text.reserve(room);
+        EXPECT_EQ(String("abc"), text) << room;
+        text += String("de");
+        EXPECT_EQ(String("abcde"), text) << room;
+        EXPECT_EQ(5u, text.size()) << room;
+    }
+}
+
+} // namespace

@@ -6,7 +6,9 @@
 // nothing that changes the drawn faces (scalar filtering, a visibility
 // result) is in force, else from a split made for this frame. A cache entry
 // made on the render-part road holds no surface primitives, so the surface
-// road treats it as a miss.
+// road treats it as a miss. A mirror copy's transformation applies on every
+// road: render parts and beams drawn as solids would otherwise go out again
+// unmirrored, on top of the part itself.
 //
 // One surface batch: mark the source vertices its polygons use, number them
 // densely in ascending source order (the connectivity of a replayed batch
@@ -46,6 +48,8 @@ PartChunker::PartChunker(KRPart* part, int objectIndex, int geometryIndex, PartC
       m_geometryIndex(static_cast<uint16_t>(geometryIndex & 0xFFFF)),
       m_transformationFragmentIdx(-1),
       m_textureImageFragmentIdx(-1),
+      m_fringesOverSplitVertices(false),
+      m_hasExtraTransformation(false),
       m_partChunkCache(partChunkCache)
 {
     m_transformationMatrix.setIdentity();
@@ -93,6 +97,8 @@ bool PartChunker::addChunksToFrame(PktFrame* frame, FragmentRepo* repo, const zv
     ZVL_ASSERT_RETURN(frame && repo && m_part && m_partChunkCache.notNull(), false);
     m_transformationFragmentIdx = -1;
     m_transformationMatrix.setIdentity();
+    m_hasExtraTransformation = extraTransformation != nullptr;
+    if (extraTransformation) m_extraTransformation = *extraTransformation;
     addPartTextureImage(repo);
 
     KRFrameSetPartAttributes* partAttr = m_part->GetPartAttributes();
@@ -108,7 +114,10 @@ bool PartChunker::addChunksToFrame(PktFrame* frame, FragmentRepo* repo, const zv
         m_part->AppendVisiblePartsToModel(renderParts.p());
         zvl::ref<PartChunkData> data = new PartChunkData;
         if (!addZvlParts(renderParts.p(), frame, repo, data.p())) return false;
-        m_partChunkCache->addPartChunkData(partID, data.p());
+        // The records of a mirror copy differ from the part's own in their
+        // boxes alone; the part's own serve the query data.
+        if (!extraTransformation || !m_partChunkCache->findPartChunkData(partID))
+            m_partChunkCache->addPartChunkData(partID, data.p());
         return true;
     }
 
@@ -205,25 +214,38 @@ void PartChunker::addPartTextureImage(FragmentRepo* repo)
 
 void PartChunker::generatePerVertexFringesTextureCoordinates(const PartChunkData& partChunkData)
 {
+    bool overSplitVertices = false;
+    zvl::ref<zvl::Array<zvl::Vec2f>> coordinates = perVertexFringesTextureCoordinates(&partChunkData, &overSplitVertices);
+    if (coordinates.isNull()) return;
+    m_fringesTexCoordArr = coordinates;
+    m_fringesOverSplitVertices = overSplitVertices;
+}
+
+zvl::ref<zvl::Array<zvl::Vec2f>> PartChunker::perVertexFringesTextureCoordinates(const PartChunkData* partChunkData,
+                                                                                 bool* overSplitVertices) const
+{
+    *overSplitVertices = false;
     const KRFEMResultMappingType mapping = m_part->GetFringesResultMapping();
     const KRVizDataIFS* ownIFS = m_part->GetVizDataIFS();
-    if (mapping == KRFEM_RESMAPPING_UNKNOWN || !ownIFS || !ownIFS->hasTriangles()) return;
+    if (mapping == KRFEM_RESMAPPING_UNKNOWN || !ownIFS || !ownIFS->hasTriangles()) return nullptr;
     const KRVizDataIFS* ifs = ownIFS;
     const KRVizDataVertices* vertices = m_part->GetVizDataVertices();
-    if (mapping == KRFEM_RESMAPPING_NODES && partChunkData.splitIFS.notNull() && partChunkData.splitVertices.notNull())
+    if (mapping == KRFEM_RESMAPPING_NODES && partChunkData && partChunkData->splitIFS.notNull() &&
+        partChunkData->splitVertices.notNull())
     {
-        ifs = partChunkData.splitIFS.p();
-        vertices = partChunkData.splitVertices.p();
+        ifs = partChunkData->splitIFS.p();
+        vertices = partChunkData->splitVertices.p();
+        *overSplitVertices = true;
     }
-    if (!fringesShown()) return;
+    if (!fringesShown()) return nullptr;
     const KRFrameSet* frameSet = m_part->GetParentFrameSet();
     const KRColorLegend* legend =
             frameSet ? frameSet->GetColorLegend(KRLegendType(0), m_part->GetScalarResult()->GetID()) : nullptr;
-    ZVL_ASSERT_RETURN(legend, );
+    ZVL_ASSERT_RETURN(legend, nullptr);
     if (!vertices || !vertices->trianglesVertexArray() || !ifs->trianglesIndices() ||
         ifs->trianglesVertexOrigIndices.isNull())
-        return;
-    m_fringesTexCoordArr = m_part->CreateResultVertexTextureCoordinates(
+        return nullptr;
+    return m_part->CreateResultVertexTextureCoordinates(
             frameSet, mapping, vertices->trianglesVertexArray()->size(), *legend, *m_part->GetScalarResult(),
             *ifs->trianglesIndices(), 3, *ifs->trianglesVertexOrigIndices, ifs->trianglesSourceElementIndices.p(),
             ifs->trianglesSourceElementSurfaceLocalIndices.p());

@@ -34,6 +34,8 @@
 #include <memory>
 #include <vector>
 
+class KRDataFEMElements;
+class KRFrameGenerator;
 class KRPart;
 
 namespace zvl {
@@ -114,6 +116,20 @@ private:
     // The chunker's transformation for the box, or null.
     const zvl::Mat4f* boxTransformation() const;
     bool texturingOn() const;
+    // The part's surface triangles over node indices, with their source
+    // elements and local faces: from the part's own display data, or null
+    // when it lacks them; extracted from the elements as the display does.
+    zvl::ref<zvl::Array<unsigned int>> ownNodeTriangles(zvl::Array<unsigned int>* sourceElements,
+                                                        zvl::Array<unsigned char>* surfaceIndices) const;
+    zvl::ref<zvl::Array<unsigned int>> extractNodeTriangles(const KRDataFEMElements& elements,
+                                                            const KRFrameGenerator& generator,
+                                                            zvl::Array<unsigned int>* sourceElements,
+                                                            zvl::Array<unsigned char>* surfaceIndices) const;
+    // Per-vertex fringe coordinates over the split vertices of the data
+    // when it has them and fringes are mapped to nodes, else over the
+    // part's own vertices (data may be null); null without fringes.
+    zvl::ref<zvl::Array<zvl::Vec2f>> perVertexFringesTextureCoordinates(const PartChunkData* partChunkData,
+                                                                        bool* overSplitVertices) const;
     bool fringesShown() const;
     // The re-indexing map over a source vertex array, kept between batches.
     ChunkVertexNumbering& numberingFor(size_t sourceVertexCount);
@@ -125,6 +141,13 @@ private:
     zvl::Mat4f m_transformationMatrix;
     int32_t m_textureImageFragmentIdx;
     zvl::ref<zvl::Array<zvl::Vec2f>> m_fringesTexCoordArr;
+    // The coordinates belong to the split vertices of a sharp-edge split,
+    // not to the part's own vertex array.
+    bool m_fringesOverSplitVertices;
+    // The mirror matrix of the latest addChunksToFrame call, when it had
+    // one.
+    bool m_hasExtraTransformation;
+    zvl::Mat4d m_extraTransformation;
     zvl::ref<PartChunkCache> m_partChunkCache;
     std::unique_ptr<ChunkVertexNumbering> m_numbering;
 };

@@ -214,9 +214,13 @@ bool PartChunker::addZvlParts(zvl::ModelBasicList* parts, PktFrame* frame, Fragm
         chunk.geometryIndex = m_geometryIndex;
         chunk.name = zvl::String("Frame: %1, Type %2, Index: %3").arg(frame->frameIndex).arg(0).arg(m_objectIndex);
         const zvl::Transform* transform = renderPart->transform();
-        if (transform)
+        if (transform || m_hasExtraTransformation)
         {
-            const zvl::Mat4d& world = transform->worldTransform();
+            // A mirror copy follows the render part's own placement, as on
+            // the surface road.
+            zvl::Mat4d world;
+            if (transform) world = transform->worldTransform();
+            if (m_hasExtraTransformation) world = world * m_extraTransformation;
             chunk.transformationFragmentIdx = recordIndex(repo->getOrCreateMat4(world, zvl::String("geoTrans")));
             const zvl::Mat4f single(world);
             setChunkBoundingBox(&chunk, *vertices, &single);
@@ -310,9 +314,12 @@ bool PartChunker::addChunksToFrameFromTesselatedExpandedElements(PktFrame* frame
     chunk.geometryIndex = m_geometryIndex;
     chunk.name = zvl::String("ExpBeam-Frame: %1, Type %2, Index: %3").arg(frame->frameIndex).arg(0).arg(m_objectIndex);
     KRMatrix4 partMatrix;
-    if (m_part->GetCurrentTransformationMatrix(&partMatrix))
+    const bool hasPartMatrix = m_part->GetCurrentTransformationMatrix(&partMatrix);
+    if (hasPartMatrix || m_hasExtraTransformation)
     {
-        const zvl::Mat4d matrix = KRZvlConvertApi::toMat4d(partMatrix);
+        zvl::Mat4d matrix;
+        if (hasPartMatrix) matrix = KRZvlConvertApi::toMat4d(partMatrix);
+        if (m_hasExtraTransformation) matrix = matrix * m_extraTransformation;
         chunk.transformationFragmentIdx = recordIndex(repo->getOrCreateMat4(matrix, zvl::String("geoTrans")));
         const zvl::Mat4f single(matrix);
         setChunkBoundingBox(&chunk, *vertices, &single);
@@ -377,10 +384,19 @@ bool PartChunker::addVizTriangles(PktFrame* frame, FragmentRepo* repo)
     chunk.fixedNodesPerPrimitive = 3;
     chunk.name = zvl::String("Frame: %1, Part %2").arg(frame->frameIndex).arg(partIndex);
     chunk.transformationFragmentIdx = m_transformationFragmentIdx;
-    if (m_fringesTexCoordArr.notNull())
+    // The chunk draws the part's own vertices: coordinates a flat-shaded
+    // export made over its split vertices would pair with the wrong ones
+    // (or run short), so those are made again over the own vertices.
+    zvl::ref<zvl::Array<zvl::Vec2f>> fringes = m_fringesTexCoordArr;
+    if (fringes.notNull() && m_fringesOverSplitVertices)
+    {
+        bool overSplitVertices = false;
+        fringes = perVertexFringesTextureCoordinates(nullptr, &overSplitVertices);
+    }
+    if (fringes.notNull())
     {
         chunk.texCoordArrFragmentIdx = recordIndex(
-                repo->getOrCreateVec2Arr(m_fringesTexCoordArr.p(), PktPackingType::FRINGES_TEX_COORD, zvl::String()));
+                repo->getOrCreateVec2Arr(fringes.p(), PktPackingType::FRINGES_TEX_COORD, zvl::String()));
         chunk.texCoordMapping = PktTextureCoordinateMapping::PER_NODE;
         chunk.textureImageFragmentIdx = m_textureImageFragmentIdx;
     }

@@ -3,9 +3,14 @@
 // Surface primitives of a part exported as surfaces.
 //
 // Flat-shaded parts, and parts whose fringes are not per node, first get
-// their surface triangles rebuilt from the elements with vertices split
-// where the surface folds more than the frame set's edge threshold (the
-// viewer then shades and colours each side on its own).
+// their surface triangles over the nodes with vertices split where the
+// surface folds more than the frame set's edge threshold (the viewer then
+// shades and colours each side on its own). The part's own display data was
+// made from the same elements by the same surface extraction (the same
+// element filter, inner-surface and first-order settings), and its vertex
+// splits only renumber corners, so its triangles read through their nodes
+// are the extraction's, in its order: they are taken from there, and the
+// elements are extracted again only when the display data lacks them.
 //
 // The triangles are then turned back into element-face polygons: the
 // triangles of one face follow each other in the index data, so a walk
@@ -78,33 +83,10 @@ void PartChunker::generateSharpEdgeVerticesIfNeeded(PartChunkData* data)
     zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String("qln.zvl.wpx"));
     if (logger->isInfoEnabled()) logger->info(zvl::String("Generating Sharp Edge Vertices..."), ZVL_CODE_LOCATION);
 
-    KRDataFEMSurfaceExtractor extractor(*elements);
-    extractor.setRemoveInnerSurfaces(generator->GetRemoveInnerSurfaces());
-    extractor.setUseFirstOrderSurfaces(generator->GetUseFirstOrderSurfaces());
-    // Lives until the triangles are made.
-    std::vector<unsigned char> elementFlags;
-    const bool filter = generator->GetVisibleSetIDs().GetNumItems() > 0 ||
-                        generator->IsScalarFilteringEnabledForPart(m_part->GetFrameSetPartIdent()) ||
-                        generator->GetVisibilityResultID() >= 0;
-    if (filter)
-    {
-        elementFlags.assign(static_cast<size_t>(std::max(0, elements->GetNumElements())), 0);
-        if (!elementFlags.empty() &&
-            generator->ComputeElementFlags(m_part->GetParentFrame(), m_part, elementFlags.data()))
-        {
-            extractor.setElementFlagsFilter(elementFlags.data(), generator->GetElementVisibleMask(),
-                                            generator->GetElementVisibleCriterion());
-        }
-    }
-    if (m_part->GetElementSurfaceVisibilityMasks().GetNumItems() > 0)
-        extractor.setElementSurfaceVisibilityMasks(m_part->GetElementSurfaceVisibilityMasks());
-
     zvl::ref<zvl::Array<unsigned int>> sourceElements = new zvl::Array<unsigned int>;
-    zvl::ref<zvl::Array<unsigned int>> surfaceNumbers = new zvl::Array<unsigned int>;
     zvl::ref<zvl::Array<unsigned char>> surfaceIndices = new zvl::Array<unsigned char>;
-    zvl::ref<zvl::Array<unsigned int>> triangles =
-            extractor.generateTriangles(sourceElements.p(), surfaceNumbers.p(), surfaceIndices.p());
-    if (triangles.isNull()) triangles = new zvl::Array<unsigned int>;
+    zvl::ref<zvl::Array<unsigned int>> triangles = ownNodeTriangles(sourceElements.p(), surfaceIndices.p());
+    if (triangles.isNull()) triangles = extractNodeTriangles(*elements, *generator, sourceElements.p(), surfaceIndices.p());
 
     const double creaseAngle = frameSet->GetAttributes().GetNormalEdgeThresholdDegrees() * M_PI / 180.0;
     const KRNodesValueArray positions(*nodes);
@@ -120,6 +102,63 @@ void PartChunker::generateSharpEdgeVerticesIfNeeded(PartChunkData* data)
     data->splitIFS->trianglesSourceElementSurfaceLocalIndices = surfaceIndices;
     data->splitVertices->setTrianglesVertexArray(splitPositions.p());
     data->splitVertices->trianglesVertexNormals = splitter.vertexNormals();
+}
+
+zvl::ref<zvl::Array<unsigned int>> PartChunker::ownNodeTriangles(zvl::Array<unsigned int>* sourceElements,
+                                                                 zvl::Array<unsigned char>* surfaceIndices) const
+{
+    const KRVizDataIFS* own = m_part->GetVizDataIFS();
+    const zvl::Array<unsigned int>* corners = own ? own->trianglesIndices() : nullptr;
+    if (!corners || own->trianglesVertexOrigIndices.isNull() || own->trianglesSourceElementIndices.isNull() ||
+        own->trianglesSourceElementSurfaceLocalIndices.isNull())
+        return nullptr;
+    const zvl::Array<unsigned int>& nodeOf = *own->trianglesVertexOrigIndices;
+    const size_t count = corners->size() / 3;
+    if (own->trianglesSourceElementIndices->size() != count ||
+        own->trianglesSourceElementSurfaceLocalIndices->size() != count)
+        return nullptr;
+    zvl::ref<zvl::Array<unsigned int>> triangles = new zvl::Array<unsigned int>(3 * count);
+    unsigned int* out = triangles->ptr();
+    const unsigned int* in = corners->ptr();
+    for (size_t n = 0; n < 3 * count; ++n)
+    {
+        if (in[n] >= nodeOf.size()) return nullptr;
+        out[n] = nodeOf[in[n]];
+    }
+    *sourceElements = *own->trianglesSourceElementIndices;
+    *surfaceIndices = *own->trianglesSourceElementSurfaceLocalIndices;
+    return triangles;
+}
+
+zvl::ref<zvl::Array<unsigned int>> PartChunker::extractNodeTriangles(const KRDataFEMElements& elements,
+                                                                     const KRFrameGenerator& generator,
+                                                                     zvl::Array<unsigned int>* sourceElements,
+                                                                     zvl::Array<unsigned char>* surfaceIndices) const
+{
+    KRDataFEMSurfaceExtractor extractor(elements);
+    extractor.setRemoveInnerSurfaces(generator.GetRemoveInnerSurfaces());
+    extractor.setUseFirstOrderSurfaces(generator.GetUseFirstOrderSurfaces());
+    // Lives until the triangles are made.
+    std::vector<unsigned char> elementFlags;
+    const bool filter = generator.GetVisibleSetIDs().GetNumItems() > 0 ||
+                        generator.IsScalarFilteringEnabledForPart(m_part->GetFrameSetPartIdent()) ||
+                        generator.GetVisibilityResultID() >= 0;
+    if (filter)
+    {
+        elementFlags.assign(static_cast<size_t>(std::max(0, elements.GetNumElements())), 0);
+        if (!elementFlags.empty() && generator.ComputeElementFlags(m_part->GetParentFrame(), m_part, elementFlags.data()))
+        {
+            extractor.setElementFlagsFilter(elementFlags.data(), generator.GetElementVisibleMask(),
+                                            generator.GetElementVisibleCriterion());
+        }
+    }
+    if (m_part->GetElementSurfaceVisibilityMasks().GetNumItems() > 0)
+        extractor.setElementSurfaceVisibilityMasks(m_part->GetElementSurfaceVisibilityMasks());
+
+    zvl::ref<zvl::Array<unsigned int>> surfaceNumbers = new zvl::Array<unsigned int>;
+    zvl::ref<zvl::Array<unsigned int>> triangles = extractor.generateTriangles(sourceElements, surfaceNumbers.p(), surfaceIndices);
+    if (triangles.isNull()) triangles = new zvl::Array<unsigned int>;
+    return triangles;
 }
 
 bool PartChunker::addSurface(uint32_t* surfaceVertexMap, int numSurfaceConnects, int32_t elementIndex,
@@ -174,12 +213,16 @@ bool PartChunker::addSurfacesToFrame(PktFrame* frame, FragmentRepo* repo, PartCh
         bool faceFits = false;
         KRFEMElementType currentType = KRFEMElementType(0);
 
+        // A face touches only the slots of its own nodes (and addSurface
+        // compacts within them), so only those are reset: clearing all 256
+        // per face cost more than the rest of the walk.
         const auto flush = [&]() {
             if (currentElement >= 0 && faceFits)
                 addSurface(vertexSlots, numFaceNodes, currentElement, static_cast<uint8_t>(currentFace), data,
                            originalMap);
-            std::fill(vertexSlots, vertexSlots + FACE_SLOT_COUNT, kSurfaceSlotUnset);
-            if (originalMap) std::fill(originalSlots, originalSlots + FACE_SLOT_COUNT, kSurfaceSlotUnset);
+            const size_t touched = faceFits ? std::min(static_cast<size_t>(numFaceNodes), FACE_SLOT_COUNT) : 0;
+            std::fill(vertexSlots, vertexSlots + touched, kSurfaceSlotUnset);
+            if (originalMap) std::fill(originalSlots, originalSlots + touched, kSurfaceSlotUnset);
         };
 
         // Quadrilateral faces are the common case: two triangles, four corners.

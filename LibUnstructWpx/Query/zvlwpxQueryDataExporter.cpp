@@ -355,10 +355,22 @@ bool QueryDataExporter::exportElementData(const PartChunk& chunk, const KRPart* 
         out.put<uint8_t>(p < chunk.elementFaceIndexArr.size() ? chunk.elementFaceIndexArr[p] : 0);
     }
     if (!writeRecord(ELEMENT_DATA, m_record)) return false;
+    // Values are worked out in ascending element order, where an element's
+    // nodes lie near those of the elements before it; in the batch's own
+    // order (cell by cell) nearly every node value was a cache miss. The
+    // order is found once per chunk and serves every frame.
+    m_elementOrder.resize(n);
+    for (size_t p = 0; p < n; ++p)
+        m_elementOrder[p] = (static_cast<uint64_t>(static_cast<uint32_t>(chunk.elementIndexArr[p])) << 32) | p;
+    std::sort(m_elementOrder.begin(), m_elementOrder.end());
     fillScalarRecord(n, [&](const FrameValues& frame, uint8_t* values) {
         const QueryElementValues elementValues(*frame.values, frame.elements);
-        QueryRecordWriter out(values);
-        for (int32_t e : chunk.elementIndexArr) out.put<float>(queryFloat(elementValues.value(e)));
+        for (uint64_t key : m_elementOrder)
+        {
+            const size_t p = static_cast<size_t>(key & 0xFFFFFFFFu);
+            const float value = queryFloat(elementValues.value(chunk.elementIndexArr[p]));
+            std::memcpy(values + 4 * p, &value, sizeof(value));
+        }
     }, true);
     return writeRecord(SCALAR_ELEMENT_DATA, m_record);
 }

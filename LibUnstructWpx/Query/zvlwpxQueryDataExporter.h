@@ -76,6 +76,9 @@ private:
     zvl::String m_paths[STREAM_COUNT];
     std::vector<FrameValues> m_frameValues;
     std::vector<uint8_t> m_record;
+    // A chunk's primitives by ascending element index (element << 32 |
+    // position in the chunk).
+    std::vector<uint64_t> m_elementOrder;
 };
 
 } // namespace zvlwpx

@@ -3,8 +3,8 @@
 //    fringes and 10 states of displacement, loaded through the native reader
 //    and the display pipeline, against the chunking of the same 10 frames
 //    (part chunker and fragment repository alone) plus one fwrite of the
-//    encoded frame and fragment bytes (ChunkFramesPlusFwriteFloor); the
-//    binary and the script bundle of the same frames for their figures;
+//    bytes the export writes (ChunkFramesPlusFwriteFloor); the binary and
+//    the script bundle of the same frames for their figures;
 //  - the model description of 10,000 and of 100,000 visible parts (each with
 //    its legend and result) built from a frame set whose parts are shown
 //    through one generator: the two must scale linearly.
@@ -14,10 +14,11 @@
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 
 #include "Chunks/zvlwpxPartChunker.h"
+#include "Chunks/zvlwpxPartChunkData.h"
 #include "Driver/zvlwpxVizDataExtractor.h"
-#include "zvlwpxByteArrayOutputStream.h"
+#include "zvlwpxFragmentRepo.h"
 #include "zvlwpxModelInfoJsonGenerator.h"
-#include "zvlwpxPktFragment.h"
+#include "zvlwpxPktFrame.h"
 
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
@@ -43,10 +44,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -217,42 +221,66 @@ std::string benchFolder(const std::string& name)
     return folder;
 }
 
+// The bytes of every file of a folder written by the export, in one block.
+std::vector<char> folderBytes(const std::string& folder)
+{
+    std::vector<char> bytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// The floor of the folder database: the chunking of the same 10 frames (the
+// part chunker with a fresh cache and repository, as the export makes
+// them) plus one fwrite of the bytes the export writes. The bytes are those
+// of a database written before timing, read back into memory: the floor
+// encodes nothing and grows no stream of its own, which once made it slower
+// than the export it bounds (every packet gathered in one growing array
+// before a single write).
 void BM_ChunkFramesPlusFwriteFloor(benchmark::State& state)
 {
     SheetFrameSet& model = shell();
     if (!model.ready()) return state.SkipWithError("model not loaded");
+    const std::string database = benchFolder("wpx-export-bench-floor-db");
+    {
+        zvl::ref<zvlwpx::VizDataExtractor> extractor = new zvlwpx::VizDataExtractor(&model.frameSet());
+        if (!extractor->exportWpxDatabase(zvl::String(database))) return state.SkipWithError("export failed");
+    }
+    const std::vector<char> output = folderBytes(database);
     const std::string path = krbench::TempFile("wpx-export-bench-floor.dat");
-    size_t bytes = 0;
+    double chunkSeconds = 0.0, writeSeconds = 0.0;
     for (auto _ : state)
     {
-        zvlwpx::FragmentRepo repo;
-        zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
-        // Frames and fragments go to data files of their own (fragments start
-        // 4-aligned), as in the folder database.
-        zvlwpx::ByteArrayOutputStream out;
-        zvlwpx::ByteArrayOutputStream fragments;
-        for (int f = 0; f < kFrames; ++f)
+        const auto start = std::chrono::steady_clock::now();
         {
-            zvlwpx::PktFrame frame;
-            frame.frameIndex = static_cast<uint32_t>(f);
-            zvlwpx::PartChunker chunker(model.frameSet().GetFrame(f)->GetPart(0), 0, 0, cache.p());
-            if (!chunker.addChunksToFrame(&frame, &repo, nullptr)) return state.SkipWithError("chunking failed");
-            frame.writeToStream(&out);
+            zvlwpx::FragmentRepo repo;
+            zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+            for (int f = 0; f < kFrames; ++f)
+            {
+                zvlwpx::PktFrame frame;
+                frame.frameIndex = static_cast<uint32_t>(f);
+                zvlwpx::PartChunker chunker(model.frameSet().GetFrame(f)->GetPart(0), 0, 0, cache.p());
+                if (!chunker.addChunksToFrame(&frame, &repo, nullptr)) return state.SkipWithError("chunking failed");
+                benchmark::DoNotOptimize(frame.chunkArr.data());
+            }
         }
-        for (int i = 0; i < repo.fragmentCount(); ++i)
-        {
-            zvlwpx::PktFragment fragment;
-            repo.fragment(i)->populateFragment(&fragment);
-            fragment.writeToStream(&fragments);
-        }
+        const auto chunked = std::chrono::steady_clock::now();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (!file) return state.SkipWithError("cannot write");
-        std::fwrite(out.byteArray().data(), 1, out.byteArray().size(), file);
-        std::fwrite(fragments.byteArray().data(), 1, fragments.byteArray().size(), file);
-        std::fclose(file);
-        bytes = out.byteArray().size() + fragments.byteArray().size();
+        const size_t written = std::fwrite(output.data(), 1, output.size(), file);
+        if (std::fclose(file) != 0 || written != output.size()) return state.SkipWithError("write failed");
+        const auto end = std::chrono::steady_clock::now();
+        chunkSeconds += std::chrono::duration<double>(chunked - start).count();
+        writeSeconds += std::chrono::duration<double>(end - chunked).count();
     }
-    state.counters["Bytes"] = static_cast<double>(bytes);
+    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["Bytes"] = static_cast<double>(output.size());
+    state.counters["ChunkMs"] = 1000.0 * chunkSeconds / iterations;
+    state.counters["FwriteMs"] = 1000.0 * writeSeconds / iterations;
     noteExportLoad(state);
 }
 BENCHMARK(BM_ChunkFramesPlusFwriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

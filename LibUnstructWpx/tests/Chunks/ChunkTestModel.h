@@ -12,7 +12,8 @@
 //
 // Every state s carries a per-node scalar 1 (node i: s + 0.01 i), a
 // per-element scalar 2 (element e: 10 s + e) and per-node displacements 4
-// (0, 0, 0.1 s).
+// (0, 0, 0.1 s); on request a per-node vector 5 (1, 0.25, 0), a steady flow
+// for particle traces.
 // Nodes have ids 1000 + i, elements ids 5000 + their index in their block.
 
 #include "../WpxTestSupport.h"
@@ -54,6 +55,7 @@ struct ChunkModelSpec
     int beams = 3;
     int points = 2;
     int states = 2;
+    bool velocities = false;
 };
 
 struct ChunkModelLayout
@@ -190,6 +192,12 @@ inline void WriteChunkModel(KRFParser& writer, const ChunkModelSpec& spec)
             krfres::WriteValues(writer, {2000 + 10 * s + b, 1, KRF_RESULT_PER_ELEMENT, blockIDs[b], afElements, {}});
             elementBlocksOfState.push_back(2000 + 10 * s + b);
         }
+        if (spec.velocities)
+        {
+            std::vector<float> afVelocities;
+            for (int n = 0; n < numNodes; ++n) afVelocities.insert(afVelocities.end(), {1.0f, 0.25f, 0.0f});
+            krfres::WriteValues(writer, {4000 + s, 3, KRF_RESULT_PER_NODE, 1, afVelocities, {}});
+        }
         nodeSteps.push_back({s, {1000 + s}});
         elementSteps.push_back({s, elementBlocksOfState});
         displacementSteps.push_back({s, {3000 + s}});
@@ -197,6 +205,12 @@ inline void WriteChunkModel(KRFParser& writer, const ChunkModelSpec& spec)
     krfres::WriteScalar(writer, 1, nodeSteps);
     krfres::WriteScalar(writer, 2, elementSteps);
     krfres::WriteDisplacement(writer, 4, displacementSteps, true);
+    if (spec.velocities)
+    {
+        std::vector<krfres::StepIDs> velocitySteps;
+        for (int s = 1; s <= spec.states; ++s) velocitySteps.push_back({s, {4000 + s}});
+        krfres::WriteVector(writer, 5, velocitySteps);
+    }
 }
 
 inline KRStringArray ChunkModelFile(const std::string& name, const ChunkModelSpec& spec)

@@ -77,7 +77,9 @@ std::vector<uint32_t> SingleChunkIdentity(size_t count)
     return indices;
 }
 
-TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithoutTheMirror)
+// The mirror copy of the solids carries the mirror (it once went out
+// unmirrored, on top of the part's own solids).
+TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithTheirPassTransformation)
 {
     const ChunkModelSpec spec;
     ChunkFrameSet model("beam-solids", spec, 1);
@@ -131,11 +133,22 @@ TEST(PartChunkerBeams, BeamSolidsGoOutLastAsOneChunkWithoutTheMirror)
         ExpectSingleChunkFringes(beams.texCoords, *partCoordinates, SingleChunkIdentity(vertices.size()));
         const KRColorLegend* legend = model.frameSet->GetColorLegend(KRLegendType(0), KRResultID(1, -1));
         EXPECT_EQ(repo.getOrCreateTextureImageFromLegend(legend), beams.record.textureImageFragmentIdx);
-        // The part has no transformation of its own and the mirror is not
-        // applied: an untransformed box over the solids.
-        EXPECT_EQ(-1, beams.record.transformationFragmentIdx);
+        // The part has no transformation of its own: the plain pass has an
+        // untransformed box over the solids, the mirrored one the mirror
+        // and the mirrored box.
+        if (extra)
+        {
+            ASSERT_GE(beams.record.transformationFragmentIdx, 0);
+            EXPECT_EQ(repo.getOrCreateMat4(mirror, zvl::String("geoTrans"))->fragmentIndex(),
+                      beams.record.transformationFragmentIdx);
+        }
+        else
+        {
+            EXPECT_EQ(-1, beams.record.transformationFragmentIdx);
+        }
         zvl::BoundingBox expectedBox;
-        for (const zvl::Vec3f& v : vertices) expectedBox.add(zvl::Vec3d(v));
+        for (const zvl::Vec3f& v : vertices)
+            expectedBox.add(extra ? zvl::Vec3d(-v.x(), v.y(), v.z()) : zvl::Vec3d(v));
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_FLOAT_EQ(static_cast<float>(expectedBox.min()[a]), static_cast<float>(beams.record.boundingBox.min()[a]));
@@ -355,6 +368,62 @@ TEST(PartChunkerSingleChunk, VizTrianglesAreThePartsWholeTriangleData)
         const zvl::Array<zvl::Vec2f>* partCoordinates =
                 part->GetTextureCoordinatesForZvlPart(KRVizPartBundle::TRIANGLES);
         ASSERT_TRUE(partCoordinates);
+        ExpectSingleChunkFringes(chunk.texCoords, *partCoordinates, SingleChunkIdentity(vertices.size()));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The whole-triangle chunk pairs its coordinates with the part's own
+// vertices whatever the surface export made before it: a flat-shaded part
+// is split at its fold for the surface chunks, and coordinates made over
+// those split vertices belong to none of the part's own.
+TEST(PartChunkerSingleChunk, VizTrianglesTakeFringesOfThePartsOwnVertices)
+{
+    struct Case
+    {
+        const char* name;
+        bool smooth;
+        int fringesID;
+        zvlwpx::PktTextureCoordinateMapping mapping;
+    };
+    const Case cases[] = {{"smooth-nodes", true, 1, zvlwpx::PktTextureCoordinateMapping::PER_NODE},
+                          {"flat-nodes", false, 1, zvlwpx::PktTextureCoordinateMapping::PER_NODE},
+                          {"flat-elements", false, 2, zvlwpx::PktTextureCoordinateMapping::PER_NODE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChunkFrameSet model(std::string("viz-triangles-") + c.name, ChunkModelSpec(), c.fringesID);
+        ASSERT_TRUE(model.Generate());
+        model.Attributes(1)->SetSmooth(c.smooth);
+        ASSERT_TRUE(model.Generate());
+        KRPart* part = model.Part(0, 1);
+        ASSERT_TRUE(part);
+        const zvl::Array<zvl::Vec3f>& vertices = *part->GetVizDataVertices()->trianglesVertexArray();
+        const zvl::Array<zvl::Vec2f>* partCoordinates =
+                part->GetTextureCoordinatesForZvlPart(KRVizPartBundle::TRIANGLES);
+        ASSERT_TRUE(partCoordinates);
+        ASSERT_EQ(vertices.size(), partCoordinates->size());
+
+        zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+        zvlwpx::FragmentRepo repo;
+        zvlwpx::PartChunker chunker(part, 0, 0, cache.p());
+        zvlwpx::PktFrame exported;
+        ASSERT_TRUE(chunker.addChunksToFrame(&exported, &repo, nullptr));
+        const zvlwpx::PartChunkData* data = cache->findPartChunkData(part->GetID());
+        ASSERT_TRUE(data);
+        // Only flat shading splits the shell for its surface chunks.
+        EXPECT_EQ(!c.smooth, data->splitVertices.notNull());
+
+        zvlwpx::PktFrame frame;
+        ASSERT_TRUE(chunker.addVizTriangles(&frame, &repo));
+        const std::vector<DecodedChunk> chunks = DecodeChunks(frame, repo);
+        ASSERT_EQ(1u, chunks.size());
+        const DecodedChunk& chunk = chunks.front();
+        ExpectSingleChunkPositions(chunk.positions, vertices, SingleChunkIdentity(vertices.size()));
+        EXPECT_EQ(c.mapping, chunk.record.texCoordMapping);
         ExpectSingleChunkFringes(chunk.texCoords, *partCoordinates, SingleChunkIdentity(vertices.size()));
     }
 }

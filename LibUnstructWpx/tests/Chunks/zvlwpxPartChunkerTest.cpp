@@ -4,6 +4,10 @@
 #include "Chunks/zvlwpxPartChunkData.h"
 #include "Chunks/zvlwpxPartChunker.h"
 
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataFEMSurfaceExtractor.h"
+#include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROScalarSettings.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "DataModel/KROImage.h"
@@ -427,6 +431,42 @@ TEST(PartChunker, PartsDrawnAsLinesGoOutFromTheirRenderParts)
     EXPECT_EQ(DrawnFaces(*model.Part(0, 2)), ChunkedFaces(surfaces, *model.Part(0, 2)));
 }
 
+// Pins a mended fault: a mirror copy of a part drawn from its render parts
+// went out with the plain records again, drawn over the part itself.
+TEST(PartChunker, MirrorCopiesOfRenderPartsCarryTheMirror)
+{
+    ChunkFrameSet model("render-parts-mirror", ChunkModelSpec(), 1);
+    ASSERT_TRUE(model.Generate());
+    model.Attributes(2)->SetDrawStyle(KR_DRAWSTYLE_LINES);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    KRPart* part = model.Part(0, 2);
+    const ExportedPart plain = Export(part, cache.p(), &repo);
+    ASSERT_FALSE(plain.chunks.empty());
+    zvl::Mat4d mirror;
+    mirror(0, 0) = -1.0;
+    mirror(0, 3) = -2.0;
+    const ExportedPart mirrored = Export(part, cache.p(), &repo, 0, &mirror);
+    ASSERT_EQ(plain.chunks.size(), mirrored.chunks.size());
+    const int mirrorIndex = repo.getOrCreateMat4(mirror, zvl::String("geoTrans"))->fragmentIndex();
+    for (size_t c = 0; c < plain.chunks.size(); ++c)
+    {
+        const zvlwpx::PktChunk& before = plain.chunks[c].record;
+        const zvlwpx::PktChunk& after = mirrored.chunks[c].record;
+        // The render parts have no transformation of their own.
+        EXPECT_EQ(-1, before.transformationFragmentIdx);
+        EXPECT_EQ(mirrorIndex, after.transformationFragmentIdx);
+        EXPECT_EQ(before.connectsFragmentIdx, after.connectsFragmentIdx);
+        EXPECT_EQ(before.vertexArrFragmentIdx, after.vertexArrFragmentIdx);
+        EXPECT_DOUBLE_EQ(-2.0 - before.boundingBox.max().x(), after.boundingBox.min().x());
+        EXPECT_DOUBLE_EQ(-2.0 - before.boundingBox.min().x(), after.boundingBox.max().x());
+        EXPECT_DOUBLE_EQ(before.boundingBox.min().y(), after.boundingBox.min().y());
+    }
+    // The part's own records stay in the cache for the query data.
+    EXPECT_TRUE(mirrored.data.p() == plain.data.p());
+}
+
 TEST(PartChunker, AddSurfaceKeepsTheSetSlotsInFaceOrder)
 {
     struct Case
@@ -489,6 +529,60 @@ TEST(PartChunker, DisplacedSplitPartsTakeEachFramesPositions)
     // Displaced by 0.1 s in z: every frame has positions of its own.
     EXPECT_NE(vertexFragments[0], vertexFragments[1]);
     EXPECT_NE(vertexFragments[1], vertexFragments[2]);
+}
+
+// The split starts from the part's own display triangles read through their
+// nodes: they must be what extracting the elements gives, triangle by
+// triangle, with the same source elements and faces.
+TEST(PartChunker, SharpEdgeSplitStartsFromTheExtractedSurfaceTriangles)
+{
+    struct Case
+    {
+        const char* name;
+        int partID;
+        bool smooth;
+        int fringesID;
+        bool removeInner;
+    };
+    const Case cases[] = {{"shell-flat", 1, false, 1, true},
+                          {"hexes-flat", 2, false, 1, true},
+                          {"hexes-flat-inner", 2, false, 1, false},
+                          {"hexes-element-fringes", 2, true, 2, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChunkFrameSet model(std::string("split-source-") + c.name, ChunkModelSpec(), c.fringesID);
+        model.pGenerator->SetRemoveInnerSurfaces(c.removeInner);
+        ASSERT_TRUE(model.Generate());
+        model.Attributes(c.partID)->SetSmooth(c.smooth);
+        ASSERT_TRUE(model.Generate());
+        KRPart* part = model.Part(0, c.partID);
+        zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+        zvlwpx::PartChunker chunker(part, 0, 0, cache.p());
+        zvl::ref<zvlwpx::PartChunkData> data = new zvlwpx::PartChunkData;
+        chunker.generateSharpEdgeVerticesIfNeeded(data.p());
+        ASSERT_TRUE(data->splitIFS.notNull());
+        const KRVizDataIFS& split = *data->splitIFS;
+        std::vector<unsigned int> splitTriangles;
+        for (unsigned int v : *split.trianglesIndices()) splitTriangles.push_back((*split.trianglesVertexOrigIndices)[v]);
+
+        KRDataFEMSurfaceExtractor extractor(*part->GetDataPart()->GetElements());
+        extractor.setRemoveInnerSurfaces(c.removeInner);
+        extractor.setUseFirstOrderSurfaces(model.pGenerator->GetUseFirstOrderSurfaces());
+        zvl::ref<zvl::Array<unsigned int>> elements = new zvl::Array<unsigned int>;
+        zvl::ref<zvl::Array<unsigned int>> numbers = new zvl::Array<unsigned int>;
+        zvl::ref<zvl::Array<unsigned char>> faces = new zvl::Array<unsigned char>;
+        zvl::ref<zvl::Array<unsigned int>> extracted = extractor.generateTriangles(elements.p(), numbers.p(), faces.p());
+        ASSERT_TRUE(extracted.notNull());
+        ASSERT_FALSE(extracted->empty());
+        EXPECT_EQ(std::vector<unsigned int>(extracted->begin(), extracted->end()), splitTriangles);
+        EXPECT_EQ(std::vector<unsigned int>(elements->begin(), elements->end()),
+                  std::vector<unsigned int>(split.trianglesSourceElementIndices->begin(),
+                                            split.trianglesSourceElementIndices->end()));
+        EXPECT_EQ(std::vector<unsigned char>(faces->begin(), faces->end()),
+                  std::vector<unsigned char>(split.trianglesSourceElementSurfaceLocalIndices->begin(),
+                                             split.trianglesSourceElementSurfaceLocalIndices->end()));
+    }
 }
 
 TEST(PartChunker, PartTexturesOfPowerOfTwoSidesAndFringesFirst)
