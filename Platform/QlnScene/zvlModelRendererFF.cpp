@@ -533,6 +533,14 @@ std::vector<double> ModelRendererFF::legendTickValues(const OverlayColorLegendCo
         for (double k = first; k <= last && ticks.size() < 100; k += 1.0) ticks.push_back(k == 0.0 ? 0.0 : k * step);
         return ticks;
     }
+    // Asked for nothing (a legend of levels): the ticks the mapper it was
+    // set up from prefers, its level boundaries.
+    const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
+    if (setup && setup->mapper)
+    {
+        const Array<double> hint = setup->mapper->tickValuesHint();
+        for (size_t h = 0; h < hint.size(); ++h) ticks.push_back(hint[h]);
+    }
     return ticks;
 }
 

@@ -17,12 +17,14 @@
 #include "zvlTextDrawer.h"
 #include "zvlTexture2D_FF.h"
 #include "zvlTextureImage.h"
+#include "zvlArray.h"
 #include "zvlTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,73 @@ TEST(ModelRendererFF, NiceTickValuesSpanTheMapperDomain)
     const std::vector<double> expected = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
     ASSERT_EQ(expected.size(), ticks.size());
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(expected[i], ticks[i], 1e-12);
+}
+
+namespace {
+
+// The four levels with their boundaries as the preferred ticks, as a legend
+// of levels offers them.
+class HintedFourLevelMapper : public FourLevelMapper
+{
+public:
+    zvl::Array<double> tickValuesHint() const override
+    {
+        zvl::Array<double> hint;
+        for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) hint.add(v);
+        return hint;
+    }
+};
+
+} // namespace
+
+// Mended: a legend of levels (set up from its mapper, no tick call) drew
+// neither tick marks nor labels.
+TEST(ModelRendererFF, LegendAskedForNoTicksMarksTheMapperHint)
+{
+    HintedFourLevelMapper hinted;
+    FourLevelMapper plain;
+    struct Case
+    {
+        const char* name;
+        std::function<void(zvl::OverlayColorLegendContinuousDomain&)> setUp;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+            {"levels mapper alone",
+             [&](zvl::OverlayColorLegendContinuousDomain& o) { o.setupFromScalarMapper(&hinted); },
+             {0.0, 0.25, 0.5, 0.75, 1.0}},
+            {"set values win",
+             [&](zvl::OverlayColorLegendContinuousDomain& o) {
+                 o.setupFromScalarMapper(&hinted);
+                 o.setTickValues({0.0, 1.0}, &hinted);
+             },
+             {0.0, 1.0}},
+            {"mapper without a hint", [&](zvl::OverlayColorLegendContinuousDomain& o) { o.setupFromScalarMapper(&plain); },
+             {}},
+            {"no mapper", [](zvl::OverlayColorLegendContinuousDomain&) {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        c.setUp(overlay);
+        EXPECT_EQ(c.ticks, zvl::ModelRendererFF::legendTickValues(overlay)) << c.name;
+    }
+
+    // Drawn: the five boundaries get their labels.
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 200);
+    ASSERT_TRUE(headless.notNull());
+    zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(1);
+    zvl::OverlayColorLegendContinuousDomain overlay;
+    overlay.setupFromScalarMapper(&hinted);
+    overlay.setSkipOverlappingTickMarkLabels(false);
+    std::vector<std::string> texts;
+    headless->clear(1, 1, 1, 1);
+    zvl::TextDrawer::setRenderObserver(&legendLabelObserver, &texts);
+    const bool drawn =
+            zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 80, 180, 100, 200);
+    zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ((std::vector<std::string>{"0", "0.25", "0.5", "0.75", "1"}), texts);
 }
 
 namespace {
