@@ -112,7 +112,9 @@ bool XBHtmlDocument::fillElement(const KRString& sElement, const XBSnapshotColle
     const KRString sName = findSitName(sElement);
     const int i = findSituationIndexFromName(sName) - 1;
     if (i < 0) return false;
-    const bool bReference = sName.Contains(KRString(L"REF_"));
+    // A reference tag begins with the prefix, as the validation reads it:
+    // a field key may hold "REF_" (FRAME_TIMESTEP_REF_VALUE).
+    const bool bReference = sName.StartsWith(KRString(L"REF_"));
     const XBSnapshotCollection& collection = bReference ? refSnapshots : snapshots;
     if (static_cast<size_t>(i) >= collection.size() || !collection.at(static_cast<size_t>(i))) return false;
     const qln::rep::Snapshot& snapshot = *collection.at(static_cast<size_t>(i));
