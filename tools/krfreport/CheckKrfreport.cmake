@@ -59,12 +59,12 @@ expect_lines("${html}"
     "<tvxrepsit name=\"SIT1_TEXT\">${description}</tvxrepsit>"
     "File: <tvxrepsit name=\"SIT1_\\$DATABASE_FILENAME\">[^<]*plate\\.krf</tvxrepsit>"
     "<tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP\">Final</tvxrepsit>, reference value <tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP_REF_VALUE\">0\\.75</tvxrepsit>"
-    "<img src=\"plate-report_SIT1-1\\.jpg\" width=\"800\" height=\"600\""
+    "<img src=\"plate-report_SIT1-1\\.jpg\" width=\"640\" height=\"480\""
     "<tvxrepsit name=\"SIT2_TEXT\">${ranges}</tvxrepsit>"
     "<th>State</th><th>Pressure min</th><th>Pressure max</th>"
     "<td>1</td><td>1000</td><td>1000\\.62</td>"
     "<td>3</td><td>3000</td><td>3000\\.62</td>"
-    "<img src=\"plate-report_SIT3-1\\.jpg\" width=\"800\" height=\"480\"")
+    "<img src=\"plate-report_SIT3-1\\.jpg\" width=\"640\" height=\"400\"")
 
 function(read_part package part out_var)
   set(dir ${WORK}/unpacked/${package})

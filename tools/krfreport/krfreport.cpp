@@ -104,10 +104,11 @@ using namespace krinfo;
 
 const char* const s_pszTool = "krfreport";
 // Both pictures share one context, so the chart is drawn in the lower part
-// of the model picture's size.
-const unsigned int s_uPictureWidth = 800;
-const unsigned int s_uPictureHeight = 600;
-const unsigned int s_uChartHeight = 480;
+// of the model picture's size. An HTML page shows them at their pixel
+// size, which fits the text width of a printed page.
+const unsigned int s_uPictureWidth = 640;
+const unsigned int s_uPictureHeight = 480;
+const unsigned int s_uChartHeight = 400;
 
 int ReportFail(const std::string& sWhat)
 {
