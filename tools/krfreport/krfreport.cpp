@@ -540,33 +540,29 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     // The repository: the picture, the table, the chart picture, each with
     // the model's field values (a template can show any of them).
     qln::PtrRef<qln::rep::Repository> repository = new qln::rep::Repository;
-    qln::PtrRef<qln::rep::Snapshot> pictureSnapshot = new qln::rep::Snapshot(qln::rep::Snapshot::IMAGE);
-    pictureSnapshot->setName(qln::Str("model"));
-    pictureSnapshot->setTitle(qln::Str(fringes.name().toStdString() + " on " + sFileName + ", state " +
-                                       std::to_string(shown.id()) + " \"" + shown.name().toStdString() + "\""));
     // The description names the facts by their field keys: each report
     // shows the values the model gave.
-    pictureSnapshot->setDescription(
-            qln::Str(std::string("$(FRAME_NUM_NODES) nodes and $(FRAME_NUM_ELEMENTS) elements in $(CASE_NUM_PARTS) parts") +
-                     (displacements.empty() ? "" : ", deformed by $(DISPLACEMENT_RESULT_NAME)") +
-                     "; fringes of $(SCALAR_RESULT_NAME) from $(SCALAR_RESULT_MIN) to $(SCALAR_RESULT_MAX)."));
-    pictureSnapshot->setFieldValues(fieldValues);
-    pictureSnapshot->setImage(picture.p());
-    repository->addSnapshot(pictureSnapshot.p());
-    qln::PtrRef<qln::rep::Snapshot> tableSnapshot = new qln::rep::Snapshot(qln::rep::Snapshot::TABLE);
-    tableSnapshot->setName(qln::Str("ranges"));
-    tableSnapshot->setTitle(qln::Str(sTableTitle));
-    tableSnapshot->setDescription(qln::Str("The smallest and largest value of each scalar result in each of the "
-                                           "$(DATABASE_NUM_STATES) states."));
-    tableSnapshot->setFieldValues(fieldValues);
-    tableSnapshot->setTable(table.p());
-    repository->addSnapshot(tableSnapshot.p());
-    qln::PtrRef<qln::rep::Snapshot> chartSnapshot = new qln::rep::Snapshot(qln::rep::Snapshot::IMAGE);
-    chartSnapshot->setName(qln::Str("chart"));
-    chartSnapshot->setTitle(qln::Str(sTableTitle));
-    chartSnapshot->setFieldValues(fieldValues);
-    chartSnapshot->setImage(chart.p());
-    repository->addSnapshot(chartSnapshot.p());
+    const std::string sPictureTitle = fringes.name().toStdString() + " on " + sFileName + ", state " +
+                                      std::to_string(shown.id()) + " \"" + shown.name().toStdString() + "\"";
+    const std::string sPictureText =
+            std::string("$(FRAME_NUM_NODES) nodes and $(FRAME_NUM_ELEMENTS) elements in $(CASE_NUM_PARTS) parts") +
+            (displacements.empty() ? "" : ", deformed by $(DISPLACEMENT_RESULT_NAME)") +
+            "; fringes of $(SCALAR_RESULT_NAME) from $(SCALAR_RESULT_MIN) to $(SCALAR_RESULT_MAX).";
+    const std::string sTableText =
+            "The smallest and largest value of each scalar result in each of the $(DATABASE_NUM_STATES) states.";
+    const auto add = [&](qln::rep::Snapshot::SnapshotType type, const char* pszName, const std::string& sTitle,
+                         const std::string& sText) {
+        qln::PtrRef<qln::rep::Snapshot> snapshot = new qln::rep::Snapshot(type);
+        snapshot->setName(qln::Str(pszName));
+        snapshot->setTitle(qln::Str(sTitle));
+        snapshot->setDescription(qln::Str(sText));
+        snapshot->setFieldValues(fieldValues);
+        repository->addSnapshot(snapshot.p());
+        return snapshot;
+    };
+    add(qln::rep::Snapshot::IMAGE, "model", sPictureTitle, sPictureText)->setImage(picture.p());
+    add(qln::rep::Snapshot::TABLE, "ranges", sTableTitle, sTableText)->setTable(table.p());
+    add(qln::rep::Snapshot::IMAGE, "chart", sTableTitle, std::string())->setImage(chart.p());
 
     std::printf("File: %s, %zu states, %zu scalar results\n", pszIn, states.size(), scalars.size());
     std::printf("Shown: state %d \"%s\", fringes scalar %d \"%s\"\n", shown.id(), shown.name().toStdString().c_str(),
