@@ -2,6 +2,7 @@
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlFontBitmap.h"
+#include "zvlFontFreeType.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlModelRendererFF.h"
@@ -445,6 +446,63 @@ TEST(ModelRendererFF, LegendAskedForNoTicksMarksTheMapperHint)
     zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
     EXPECT_TRUE(drawn);
     EXPECT_EQ((std::vector<std::string>{"0", "0.25", "0.5", "0.75", "1"}), texts);
+}
+
+// Mended: the title's alignment moved every label half a line up, off its
+// tick; with an odd line height (DejaVu Sans at 12 pixels: 15) onto half
+// pixels, where glyphs lost rows: the minus signs of negative labels
+// vanished. The labels land where they land without a title, and the minus
+// sign of "-1" is drawn.
+TEST(ModelRendererFF, LegendTitleLeavesTheLabelsOnTheirTicks)
+{
+    const unsigned int width = 120;
+    const unsigned int height = 240;
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(width, height);
+    ASSERT_TRUE(headless.notNull());
+    zvl::ref<zvl::FontFreeType> font = zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), 12);
+    ASSERT_TRUE(font.notNull()) << "no font at " << zvl::FontFreeType::defaultFontFilePath();
+    ASSERT_EQ(1, (font->ascent() + font->descent()) % 2);
+    FourLevelMapper mapper;
+    const auto draw = [&](bool withTitle, zvl::TextureImage* image) {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setTextColor(zvl::Color3f(0.0f, 0.0f, 0.0f));
+        // Labels -1, 0, 1 over the domain 0..1.
+        overlay.setNumericScaling(-1.0, 2.0);
+        overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
+        if (withTitle) overlay.setTitle(zvl::String("Stress"));
+        headless->clear(1, 1, 1, 1);
+        ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 100, 220,
+                                                            width, height));
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(width, height, image));
+    };
+    zvl::TextureImage plain;
+    zvl::TextureImage titled;
+    draw(false, &plain);
+    draw(true, &titled);
+    // Right of the bar and its tick marks (x from 10 + 25 + 6), below the
+    // title, whose box begins a line above the bar's top: the same pixels.
+    const int lineHeight = font->ascent() + font->descent();
+    const int barTop = 10 + 220 - 2 * lineHeight - 4;
+    const unsigned int labelsTop = static_cast<unsigned int>(barTop + lineHeight);
+    size_t differing = 0;
+    for (unsigned int y = 0; y < labelsTop; ++y)
+        for (unsigned int x = 41; x < width; ++x)
+            differing += std::equal(rendererPixel(plain, x, y), rendererPixel(plain, x, y) + 3, rendererPixel(titled, x, y))
+                                 ? 0
+                                 : 1;
+    EXPECT_EQ(0u, differing);
+    // The bottom label, "-1": its minus sign, the first glyph after the
+    // label's start at x = 10 + 25 + 8, has dark pixels.
+    const zvl::Font::Glyph& minus = font->glyph(L'-');
+    ASSERT_GT(minus.width, 0u);
+    const int minusLeft = 43 + minus.left;
+    const int minusRight = minusLeft + static_cast<int>(minus.width);
+    size_t minusPixels = 0;
+    for (unsigned int y = 0; y < 10u + static_cast<unsigned int>(lineHeight); ++y)
+        for (int x = minusLeft; x < minusRight; ++x)
+            minusPixels += rendererPixel(titled, static_cast<unsigned int>(x), y)[0] < 128 ? 1 : 0;
+    EXPECT_GT(minusPixels, 0u);
 }
 
 namespace {
