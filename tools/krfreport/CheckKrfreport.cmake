@@ -45,7 +45,7 @@ expect_lines("${out}"
 # What the reports hold: the picture's title, description and field
 # values, the table's title and cells, the chart's series.
 set(title "Pressure on plate\\.krf, state 3 (\"|&quot.)Final(\"|&quot.)")
-set(description "8 nodes and 3 elements in 2 parts, deformed by Displacement; fringes of Pressure from 3000 to 3000\\.62\\.")
+set(description "8 nodes and 3 elements \\(parts: 2\\), deformed by Displacement; fringes of Pressure from 3000 to 3000\\.62\\.")
 set(ranges "The smallest and largest value of each scalar result in each of the 3 states\\.")
 file(READ ${o}.html html)
 expect_lines("${html}"

@@ -545,7 +545,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     const std::string sPictureTitle = fringes.name().toStdString() + " on " + sFileName + ", state " +
                                       std::to_string(shown.id()) + " \"" + shown.name().toStdString() + "\"";
     const std::string sPictureText =
-            std::string("$(FRAME_NUM_NODES) nodes and $(FRAME_NUM_ELEMENTS) elements in $(CASE_NUM_PARTS) parts") +
+            std::string("$(FRAME_NUM_NODES) nodes and $(FRAME_NUM_ELEMENTS) elements (parts: $(CASE_NUM_PARTS))") +
             (displacements.empty() ? "" : ", deformed by $(DISPLACEMENT_RESULT_NAME)") +
             "; fringes of $(SCALAR_RESULT_NAME) from $(SCALAR_RESULT_MIN) to $(SCALAR_RESULT_MAX).";
     const std::string sTableText =
