@@ -48,7 +48,10 @@ for f in "${files[@]}"; do
   rm -rf "$work"/*
   for p in "$in/$prefix"-*; do cp "$p" "$work/${p##*/$prefix-}"; done
   rm -f "$out/$name.pdf"
-  timeout 180 soffice -env:UserInstallation="file://$profile" --headless --convert-to pdf:writer_web_pdf_Export \
+  # Read as a Writer document: the web view's export leaves the first page
+  # blank and drops the page's first block (its heading).
+  timeout 180 soffice -env:UserInstallation="file://$profile" --headless --infilter="HTML (StarWriter)" \
+    --convert-to pdf:writer_pdf_Export \
     --outdir "$work" "$work/${base#$prefix-}" >"$out/$name.log" 2>&1 || true
   pdf="$work/${base#$prefix-}"; pdf="${pdf%.html}.pdf"
   if [ ! -s "$pdf" ]; then

@@ -8,7 +8,8 @@
 // failure with its reason in words (the engine's own log lines, which name
 // functions and source lines, only on request), and a warning for every
 // loaded result that covers fewer of a part's items than the part has; the
-// readers load such results as they are, so the user must hear of them.
+// readers load such results as they are, so the user must hear of them;
+// and whether an output file can be written before the work begins.
 
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -44,6 +45,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace krinfo {
 
@@ -200,6 +202,25 @@ inline int WarnPartialResults(const char* pszTool, const KRDatabaseMetaData& met
 inline double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Why a file could not be written at the path, or "" when it can: "is a
+// directory", "not writable", "no folder F", "folder F not writable".
+// Checked before anything is loaded, so that a long run does not end in it.
+inline std::string OutputProblem(const std::string& sOut)
+{
+    struct stat info;
+    if (stat(sOut.c_str(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            return "is a directory";
+        return access(sOut.c_str(), W_OK) == 0 ? std::string() : "not writable";
+    }
+    const size_t slash = sOut.find_last_of('/');
+    const std::string sFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : sOut.substr(0, slash);
+    if (stat(sFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "no folder " + sFolder;
+    return access(sFolder.c_str(), W_OK | X_OK) == 0 ? std::string() : "folder " + sFolder + " not writable";
 }
 
 inline long long FileSize(const char* pszFile)

@@ -533,6 +533,14 @@ std::vector<double> ModelRendererFF::legendTickValues(const OverlayColorLegendCo
         for (double k = first; k <= last && ticks.size() < 100; k += 1.0) ticks.push_back(k == 0.0 ? 0.0 : k * step);
         return ticks;
     }
+    // Asked for nothing (a legend of levels): the ticks the mapper it was
+    // set up from prefers, its level boundaries.
+    const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
+    if (setup && setup->mapper)
+    {
+        const Array<double> hint = setup->mapper->tickValuesHint();
+        for (size_t h = 0; h < hint.size(); ++h) ticks.push_back(hint[h]);
+    }
     return ticks;
 }
 
@@ -665,14 +673,20 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         for (size_t t : legendLabelledTicks(overlay, ticks, tickRows, static_cast<float>(lineHeight)))
             labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + 8),
                                                  std::round(tickRows[t] - halfLine) + halfLine));
+        labels.render(oglContext, MatrixState(camera), true);
+        // The title in a drawer of its own: a drawer aligns all its texts
+        // alike, and the title's alignment would move every label off its
+        // tick (half a line up, onto half pixels for an odd line height).
         const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
         if (title && !title->text.isEmpty())
         {
             // Above the top label, which reaches half a line over the bar.
-            labels.setVerticalAlignment(2);
-            labels.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
+            TextDrawer heading(font);
+            heading.setTextColor(textColor);
+            heading.setVerticalAlignment(2);
+            heading.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
+            heading.render(oglContext, MatrixState(camera), true);
         }
-        labels.render(oglContext, MatrixState(camera), true);
     }
     return true;
 }

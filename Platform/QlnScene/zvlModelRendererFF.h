@@ -76,7 +76,9 @@ public:
     static unsigned int legendWidth(const OverlayColorLegendContinuousDomain& overlay, Font* font);
 
     // The tick values the overlay asked for: set values, or nice numbers
-    // over the mapper's domain (the mapper's hint first).
+    // over the mapper's domain (the mapper's hint first); when it asked
+    // for neither, the hint of the mapper it was set up from (empty for a
+    // mapper without one).
     static std::vector<double> legendTickValues(const OverlayColorLegendContinuousDomain& overlay);
 
     // The framebuffer's pixels (RGBA, bottom row first) into the image.

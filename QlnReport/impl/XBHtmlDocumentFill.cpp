@@ -34,6 +34,7 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
+#include <cwchar>
 #include <climits>
 #include <map>
 #include <string>
@@ -260,7 +261,9 @@ bool XBHtmlDocument::fillElement(const wchar_t* pszElement, int iLength, const X
     const XBFillSpan name = XBFillName(pszElement, iLength);
     const int i = XBFillNumber(name) - 1;
     if (i < 0) return false;
-    const bool bReference = XBTextFind(name.p, name.n, L"REF_", 0) >= 0;
+    // A reference tag begins with the prefix, as the validation reads it:
+    // a field key may hold "REF_" (FRAME_TIMESTEP_REF_VALUE).
+    const bool bReference = name.n >= 4 && std::wcsncmp(name.p, L"REF_", 4) == 0;
     const XBSnapshotCollection& collection = bReference ? refSnapshots : snapshots;
     if (static_cast<size_t>(i) >= collection.size() || !collection.at(static_cast<size_t>(i))) return false;
     const qln::rep::Snapshot& snapshot = *collection.at(static_cast<size_t>(i));

@@ -169,9 +169,14 @@ TEST(HtmlReportCreatorTest, FillsEachKindOfTag)
          "<tvxrepsit name=\"SIT1_$NOPE\">x</tvxrepsit>"},
         {"a kind outside the table stays", "<tvxrepsit name=\"SIT1_CHART\">x</tvxrepsit>", true,
          "<tvxrepsit name=\"SIT1_CHART\">x</tvxrepsit>"},
+        // Mended: a field key holding "REF_" made the tag a reference tag,
+        // which stayed without a reference repository.
+        {"a field whose key holds REF_ is the repository's",
+         "<tvxrepsit name=\"SIT1_$FRAME_TIMESTEP_REF_VALUE\">x</tvxrepsit>", true,
+         "<tvxrepsit name=\"SIT1_$FRAME_TIMESTEP_REF_VALUE\">0.75</tvxrepsit>"},
     };
     PtrRef<Snapshot> first = htmltest::krfxSnapshot("First", "https://v/1");
-    first->setFieldValues({{Str("KNOWN"), Str("k")}});
+    first->setFieldValues({{Str("KNOWN"), Str("k")}, {Str("FRAME_TIMESTEP_REF_VALUE"), Str("0.75")}});
     PtrRef<Repository> repository =
         htmltest::repository({first, htmltest::imageSnapshot("Second", 8, 4), htmltest::tableSnapshot("Third", {{"k"}, {"v"}})});
     for (const Case& c : cases)

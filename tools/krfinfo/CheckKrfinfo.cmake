@@ -14,13 +14,7 @@ function(run_krfinfo out_var)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
-function(expect_lines text)
-  foreach(line IN LISTS ARGN)
-    if(NOT text MATCHES "${line}")
-      message(FATAL_ERROR "Missing line matching '${line}' in:\n${text}")
-    endif()
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 set(main_lines
     "Model 0 "

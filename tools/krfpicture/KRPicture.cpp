@@ -1,7 +1,6 @@
 // The picture of a state: the frame set is set up as a host would set it
 // up (generator ids, scalar settings, feature managers, part attributes),
-// and drawing reads only what the frame set's scene model gives. The
-// camera and the legend use the scene library's fixed-function renderer.
+// and its scene model is drawn as the tools draw a frame.
 
 #include "KRPicture.h"
 
@@ -26,19 +25,10 @@
 #include "KRFxInterface/KRODataKRFxInterface.h"
 #include "KROColorLegend.h"
 
-#include "zvlCamera.h"
-#include "zvlCollection.h"
-#include "zvlPart.h"
-#include "zvlFontBitmap.h"
-#include "zvlFontFreeType.h"
-#include "zvlHeadlessOpenGLContext.h"
 #include "zvlOpenGLCapabilities.h"
-#include "zvlOverlayColorLegendContinuousDomain.h"
-#include "zvlTextureImage.h"
 
 #include "../KRInfoReport.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include <sys/stat.h>
@@ -142,18 +132,11 @@ KRPicture::KRPicture(KRDatabase* pDatabase) : m_database(pDatabase) {}
 
 KRPicture::~KRPicture()
 {
-    if (m_contextMaker.joinable())
-        m_contextMaker.join();
     if (m_frameSet.notNull())
     {
         m_frameSet->SetNumFrames(0);
         m_frameSet->SetDatabase(nullptr);
     }
-}
-
-unsigned int KRPicture::FontPixelSize(unsigned int uHeight)
-{
-    return std::max(11u, (uHeight + 20) / 40);
 }
 
 bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
@@ -168,12 +151,7 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
         return false;
     }
     // The context is made while the state loads; Draw takes it over.
-    if (!m_contextMaker.joinable() && m_headless.isNull())
-        m_contextMaker = std::thread([this, uWidth = request.uWidth, uHeight = request.uHeight] {
-            m_headless = zvl::HeadlessOpenGLContext::create(uWidth, uHeight, &m_sContextError);
-            if (m_headless.notNull())
-                m_headless->doneCurrent();
-        });
+    m_context.Start(request.uWidth, request.uHeight);
     m_frameSet = new KRFrameSet;
     // The fixed-function pipeline only: the effect factories serve without
     // shader programs.
@@ -248,19 +226,6 @@ std::vector<const KRDataFEMModel*> KRPicture::LoadedModels() const
     return models;
 }
 
-zvl::HeadlessOpenGLContext* KRPicture::TakeContext(std::string* psWhy)
-{
-    if (m_contextMaker.joinable())
-        m_contextMaker.join();
-    if (m_headless.isNull())
-    {
-        *psWhy = "no OpenGL context: " + m_sContextError;
-        return nullptr;
-    }
-    m_headless->makeCurrent();
-    return m_headless.p();
-}
-
 bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy)
 {
     if (m_frameSet.isNull())
@@ -268,15 +233,13 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
         *psWhy = "nothing built to draw";
         return false;
     }
-    const unsigned int uWidth = m_request.uWidth;
-    const unsigned int uHeight = m_request.uHeight;
     KRPictureReport& report = *pReport;
     report = KRPictureReport();
     report.dBuildSeconds = m_dBuildSeconds;
 
     // The headless context first: without one there is nothing to draw on.
     PictureClock::time_point start = PictureClock::now();
-    zvl::HeadlessOpenGLContext* pHeadless = TakeContext(psWhy);
+    zvl::HeadlessOpenGLContext* pHeadless = m_context.Take(psWhy);
     report.dContextSeconds = PictureSecondsSince(start);
     if (!pHeadless)
         return false;
@@ -286,89 +249,15 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
     start = PictureClock::now();
     zvl::ref<KRZvlFrameSetModel> model = new KRZvlFrameSetModel(m_frameSet.p());
     model->setFrameIndex(0);
-    model->updateBoundingBoxesRecursive();
-    report.dFeatureSeconds = PictureSecondsSince(start);
-    const zvl::BoundingBox box = model->boundingBox();
-    report.modelBox = box;
-    zvl::Collection<zvl::Part> parts;
-    model->allParts(&parts);
-    if (parts.size() == 0 || !box.isValid())
-    {
-        *psWhy = "state " + std::to_string(m_request.iStateID) + " has nothing to draw";
-        return false;
-    }
-    parts.clear();
-
-    // The legend's overlay and font first: the legend takes the room its
-    // labels need (a quarter of the picture at least, half at most), the
-    // model the rest.
-    start = PictureClock::now();
+    const double dShowSeconds = PictureSecondsSince(start);
+    KRPictureLook look;
+    look.uWidth = m_request.uWidth;
+    look.uHeight = m_request.uHeight;
+    look.viewDirection = m_request.viewDirection;
+    look.sFontFile = m_request.sFontFile;
     KRColorLegend* pLegend = m_frameSet->GetColorLegend(KRLegendType(0), KRResultID(m_request.iScalarID, -1));
-    zvl::ref<zvl::OverlayColorLegendContinuousDomain> overlay = new zvl::OverlayColorLegendContinuousDomain;
-    zvl::ref<zvl::Font> font;
-    const unsigned int uMargin = uHeight / 20;
-    unsigned int uLegendWidth = uWidth / 4;
-    if (pLegend)
-    {
-        pLegend->configureOverlayColorLegend(overlay.p());
-        const std::string sFontFile =
-                m_request.sFontFile.empty() ? zvl::FontFreeType::defaultFontFilePath() : m_request.sFontFile;
-        font = zvl::FontFreeType::create(sFontFile, FontPixelSize(uHeight)).p();
-        if (font.isNull())
-        {
-            report.sMissingFont = sFontFile;
-            font = new zvl::FontBitmap(uHeight >= 400 ? 2 : 1);
-        }
-        uLegendWidth = std::min(std::max(uLegendWidth, 2 * uMargin + zvl::ModelRendererFF::legendWidth(*overlay, font.p())),
-                                uWidth / 2);
-    }
-    report.dLegendSeconds = PictureSecondsSince(start);
-
-    start = PictureClock::now();
-    pHeadless->clear(0.12f, 0.14f, 0.2f, 1.0f);
-    zvl::Camera camera;
-    zvl::ModelRendererFF::fitCameraToBox(&camera, box, m_request.viewDirection, uWidth - uLegendWidth, uHeight);
-    camera.setViewport(static_cast<int>(uLegendWidth), 0, uWidth - uLegendWidth, uHeight);
-    report.uModelViewportX = uLegendWidth;
-    zvl::ref<zvl::ModelRendererFF> renderer = new zvl::ModelRendererFF;
-    report.uPartsDrawn = renderer->render(model.p(), camera);
-    report.dModelSeconds = PictureSecondsSince(start);
-
-    start = PictureClock::now();
-    if (pLegend)
-        report.bLegend = zvl::ModelRendererFF::renderColorLegend(
-                pHeadless->context(), *overlay, font.p(), static_cast<int>(uMargin), static_cast<int>(uMargin),
-                uLegendWidth - uMargin, uHeight - 2 * uMargin, uWidth, uHeight, &report.legendBar);
-    report.dLegendSeconds += PictureSecondsSince(start);
-
-    // Where the model box lands (its projection), for whoever checks the
-    // picture.
-    const zvl::Mat4d toClip = camera.projectionMatrix() * camera.viewMatrix();
-    double* pdBox = report.adModelBox;
-    pdBox[0] = pdBox[1] = 1e300;
-    pdBox[2] = pdBox[3] = -1e300;
-    zvl::Vec3d corners[8];
-    box.cornerVertices(corners);
-    for (const zvl::Vec3d& corner : corners)
-    {
-        const zvl::Vec3d clip = toClip.transformPoint(corner);
-        const double dX = uLegendWidth + (clip.x() + 1.0) * 0.5 * (uWidth - uLegendWidth);
-        const double dY = (clip.y() + 1.0) * 0.5 * uHeight;
-        pdBox[0] = std::min(pdBox[0], dX);
-        pdBox[1] = std::min(pdBox[1], dY);
-        pdBox[2] = std::max(pdBox[2], dX);
-        pdBox[3] = std::max(pdBox[3], dY);
-    }
-
-    start = PictureClock::now();
-    const bool bRead = zvl::ModelRendererFF::readPixels(uWidth, uHeight, pImage);
-    report.dReadSeconds = PictureSecondsSince(start);
-    renderer = nullptr;
-    model = nullptr;
-    if (!bRead)
-    {
-        *psWhy = "cannot read the picture back";
-        return false;
-    }
-    return true;
+    const bool bDrawn = KRDrawFramePicture(model.p(), pLegend, look, "state " + std::to_string(m_request.iStateID),
+                                           pHeadless, pImage, &report, psWhy);
+    report.dFeatureSeconds += dShowSeconds;
+    return bDrawn;
 }

@@ -5,28 +5,22 @@
 // (a KRF file or a KRFx archive), a frame set with the fixed-function
 // rendering configuration builds the display model of the state (the frame
 // generator's three steps), cutting planes and isosurfaces go through the
-// frame set's feature managers as a host adds them, and the frame's render
-// parts are drawn on a headless OpenGL context by the scene library's
-// fixed-function renderer, with a camera fitted to the model's projected
-// box and the fringe result's legend at the left. Labels are drawn with
-// FreeType in DejaVu Sans at a size that follows the picture's height; the
-// built-in bitmap font serves only when no font file can be read.
+// frame set's feature managers as a host adds them, and frame 0 of the frame
+// set's scene model is drawn as the tools draw a frame (KRFramePicture.h).
 //
 // Building and drawing are two steps so that a caller can look at the
 // loaded model in between (krfpicture warns about results cut short). The
-// OpenGL context is made on a thread of its own while the state loads:
-// starting Mesa's renderer takes a good part of a second.
+// OpenGL context is made on a thread of its own while the state loads.
+
+#include "../KRFramePicture.h"
 
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROVector.h"
 
-#include "zvlBoundingBox.h"
-#include "zvlModelRendererFF.h"
 #include "zvlRef.h"
 #include "zvlVector3.h"
 
 #include <string>
-#include <thread>
 #include <vector>
 
 class KRDatabase;
@@ -34,7 +28,6 @@ class KRDataFEMModel;
 class KRFrameSet;
 
 namespace zvl {
-class HeadlessOpenGLContext;
 class TextureImage;
 } // namespace zvl
 
@@ -77,30 +70,6 @@ struct KRPictureRequest
     std::string sFontFile;
 };
 
-// What a drawing did, for whoever checks the picture. Pixels count from
-// the lower-left corner.
-struct KRPictureReport
-{
-    zvl::BoundingBox modelBox;                    // the model's box in space
-    double adModelBox[4] = {0.0, 0.0, 0.0, 0.0}; // its projection: x0, y0, x1, y1
-    unsigned int uModelViewportX = 0;             // the model's part of the picture starts here
-    zvl::ModelRendererFF::LegendBar legendBar;
-    bool bLegend = false;
-    size_t uPartsDrawn = 0;
-    // The font file that could not be read, when the bitmap font stood in.
-    std::string sMissingFont;
-    // Seconds spent: loading the state and building its display model,
-    // waiting for the OpenGL context (made while the state loads), bringing
-    // the features up to date, drawing the model, drawing the legend,
-    // reading the pixels back.
-    double dBuildSeconds = 0.0;
-    double dContextSeconds = 0.0;
-    double dFeatureSeconds = 0.0;
-    double dModelSeconds = 0.0;
-    double dLegendSeconds = 0.0;
-    double dReadSeconds = 0.0;
-};
-
 // One picture of a database: Build once, then Draw.
 class KRPicture
 {
@@ -121,17 +90,12 @@ public:
     [[nodiscard]] bool Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);
 
     // The label font's pixel size for a picture of that height.
-    static unsigned int FontPixelSize(unsigned int uHeight);
+    static unsigned int FontPixelSize(unsigned int uHeight) { return KRPictureFontPixelSize(uHeight); }
 
 private:
-    // Joins the thread that makes the context and makes it current here.
-    zvl::HeadlessOpenGLContext* TakeContext(std::string* psWhy);
-
     zvl::ref<KRDatabase> m_database;
     zvl::ref<KRFrameSet> m_frameSet;
     KRPictureRequest m_request;
     double m_dBuildSeconds = 0.0;
-    std::thread m_contextMaker;
-    zvl::ref<zvl::HeadlessOpenGLContext> m_headless;
-    std::string m_sContextError;
+    KRPictureContext m_context;
 };

@@ -39,9 +39,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "../KRInfoReport.h"
 
 namespace {
@@ -103,24 +100,6 @@ bool PictureParseSize(const char* psz, unsigned int* puWidth, unsigned int* puHe
     *puWidth = uWidth;
     *puHeight = uHeight;
     return true;
-}
-
-// Why the picture could not be written there, or "" when it can: checked
-// before anything is loaded, so that a long drawing does not end in it.
-std::string PictureOutputProblem(const std::string& sOut)
-{
-    struct stat info;
-    if (stat(sOut.c_str(), &info) == 0)
-    {
-        if (S_ISDIR(info.st_mode))
-            return "is a directory";
-        return access(sOut.c_str(), W_OK) == 0 ? std::string() : "not writable";
-    }
-    const size_t slash = sOut.find_last_of('/');
-    const std::string sFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : sOut.substr(0, slash);
-    if (stat(sFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return "no folder " + sFolder;
-    return access(sFolder.c_str(), W_OK | X_OK) == 0 ? std::string() : "folder " + sFolder + " not writable";
 }
 
 std::string PictureStateIDs(const KRDatabaseMetaData& meta)
@@ -236,7 +215,7 @@ int main(int argc, char** argv)
         return PictureUsage("--scale and --undeformed exclude each other");
     krinfo::ShowEngineLog(bVerbose);
 
-    const std::string sOutputProblem = PictureOutputProblem(pszOut);
+    const std::string sOutputProblem = krinfo::OutputProblem(pszOut);
     if (!sOutputProblem.empty())
         return PictureFail(pszOut, "cannot be written: " + sOutputProblem);
 

@@ -2,6 +2,7 @@
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
 #include "zvlFontBitmap.h"
+#include "zvlFontFreeType.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlModelRendererFF.h"
@@ -17,12 +18,14 @@
 #include "zvlTextDrawer.h"
 #include "zvlTexture2D_FF.h"
 #include "zvlTextureImage.h"
+#include "zvlArray.h"
 #include "zvlTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -376,6 +379,130 @@ TEST(ModelRendererFF, NiceTickValuesSpanTheMapperDomain)
     const std::vector<double> expected = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
     ASSERT_EQ(expected.size(), ticks.size());
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(expected[i], ticks[i], 1e-12);
+}
+
+namespace {
+
+// The four levels with their boundaries as the preferred ticks, as a legend
+// of levels offers them.
+class HintedFourLevelMapper : public FourLevelMapper
+{
+public:
+    zvl::Array<double> tickValuesHint() const override
+    {
+        zvl::Array<double> hint;
+        for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) hint.add(v);
+        return hint;
+    }
+};
+
+} // namespace
+
+// Mended: a legend of levels (set up from its mapper, no tick call) drew
+// neither tick marks nor labels.
+TEST(ModelRendererFF, LegendAskedForNoTicksMarksTheMapperHint)
+{
+    HintedFourLevelMapper hinted;
+    FourLevelMapper plain;
+    struct Case
+    {
+        const char* name;
+        std::function<void(zvl::OverlayColorLegendContinuousDomain&)> setUp;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+            {"levels mapper alone",
+             [&](zvl::OverlayColorLegendContinuousDomain& o) { o.setupFromScalarMapper(&hinted); },
+             {0.0, 0.25, 0.5, 0.75, 1.0}},
+            {"set values win",
+             [&](zvl::OverlayColorLegendContinuousDomain& o) {
+                 o.setupFromScalarMapper(&hinted);
+                 o.setTickValues({0.0, 1.0}, &hinted);
+             },
+             {0.0, 1.0}},
+            {"mapper without a hint", [&](zvl::OverlayColorLegendContinuousDomain& o) { o.setupFromScalarMapper(&plain); },
+             {}},
+            {"no mapper", [](zvl::OverlayColorLegendContinuousDomain&) {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        c.setUp(overlay);
+        EXPECT_EQ(c.ticks, zvl::ModelRendererFF::legendTickValues(overlay)) << c.name;
+    }
+
+    // Drawn: the five boundaries get their labels.
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(100, 200);
+    ASSERT_TRUE(headless.notNull());
+    zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(1);
+    zvl::OverlayColorLegendContinuousDomain overlay;
+    overlay.setupFromScalarMapper(&hinted);
+    overlay.setSkipOverlappingTickMarkLabels(false);
+    std::vector<std::string> texts;
+    headless->clear(1, 1, 1, 1);
+    zvl::TextDrawer::setRenderObserver(&legendLabelObserver, &texts);
+    const bool drawn =
+            zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 80, 180, 100, 200);
+    zvl::TextDrawer::setRenderObserver(nullptr, nullptr);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ((std::vector<std::string>{"0", "0.25", "0.5", "0.75", "1"}), texts);
+}
+
+// Mended: the title's alignment moved every label half a line up, off its
+// tick; with an odd line height (DejaVu Sans at 12 pixels: 15) onto half
+// pixels, where glyphs lost rows: the minus signs of negative labels
+// vanished. The labels land where they land without a title, and the minus
+// sign of "-1" is drawn.
+TEST(ModelRendererFF, LegendTitleLeavesTheLabelsOnTheirTicks)
+{
+    const unsigned int width = 120;
+    const unsigned int height = 240;
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(width, height);
+    ASSERT_TRUE(headless.notNull());
+    zvl::ref<zvl::FontFreeType> font = zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), 12);
+    ASSERT_TRUE(font.notNull()) << "no font at " << zvl::FontFreeType::defaultFontFilePath();
+    ASSERT_EQ(1, (font->ascent() + font->descent()) % 2);
+    FourLevelMapper mapper;
+    const auto draw = [&](bool withTitle, zvl::TextureImage* image) {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setTextColor(zvl::Color3f(0.0f, 0.0f, 0.0f));
+        // Labels -1, 0, 1 over the domain 0..1.
+        overlay.setNumericScaling(-1.0, 2.0);
+        overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
+        if (withTitle) overlay.setTitle(zvl::String("Stress"));
+        headless->clear(1, 1, 1, 1);
+        ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10, 100, 220,
+                                                            width, height));
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(width, height, image));
+    };
+    zvl::TextureImage plain;
+    zvl::TextureImage titled;
+    draw(false, &plain);
+    draw(true, &titled);
+    // Right of the bar and its tick marks (x from 10 + 25 + 6), below the
+    // title, whose box begins a line above the bar's top: the same pixels.
+    const int lineHeight = font->ascent() + font->descent();
+    const int barTop = 10 + 220 - 2 * lineHeight - 4;
+    const unsigned int labelsTop = static_cast<unsigned int>(barTop + lineHeight);
+    size_t differing = 0;
+    for (unsigned int y = 0; y < labelsTop; ++y)
+        for (unsigned int x = 41; x < width; ++x)
+            differing += std::equal(rendererPixel(plain, x, y), rendererPixel(plain, x, y) + 3, rendererPixel(titled, x, y))
+                                 ? 0
+                                 : 1;
+    EXPECT_EQ(0u, differing);
+    // The bottom label, "-1": its minus sign, the first glyph after the
+    // label's start at x = 10 + 25 + 8, has dark pixels.
+    const zvl::Font::Glyph& minus = font->glyph(L'-');
+    ASSERT_GT(minus.width, 0u);
+    const int minusLeft = 43 + minus.left;
+    const int minusRight = minusLeft + static_cast<int>(minus.width);
+    size_t minusPixels = 0;
+    for (unsigned int y = 0; y < 10u + static_cast<unsigned int>(lineHeight); ++y)
+        for (int x = minusLeft; x < minusRight; ++x)
+            minusPixels += rendererPixel(titled, static_cast<unsigned int>(x), y)[0] < 128 ? 1 : 0;
+    EXPECT_GT(minusPixels, 0u);
 }
 
 namespace {

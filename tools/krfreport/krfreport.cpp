@@ -1,0 +1,651 @@
+// krfreport: makes the three kinds of report of a native result file. The
+// file is opened through the grid API's KRF data source; every state is
+// loaded once for the range of each scalar result, which makes a table (a
+// row per state: the state id, then each scalar's minimum and maximum). A
+// grid model shows the last state with the first scalar as fringes, deformed
+// by the first displacement result, and is drawn offscreen as krfpicture
+// draws a frame (tools/KRFramePicture.h). The table is also drawn as a chart
+// picture by the 2D plot renderer, for the HTML report, which has no charts
+// of its own. The picture, the table and the chart picture, each with the
+// field values of the model, make the repository; the HTML, presentation and
+// word-processor templates kept as text in the templates folder beside this
+// source (the two packages zipped into a temporary folder first, as the
+// report tests zip theirs) are validated against it and filled into
+// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx.
+//
+//   krfreport [--verbose] [--templates DIR] IN.krf OUTDIR
+//
+// It prints the table, each validation text, the files written and the
+// seconds each step took. --templates takes the templates from another
+// folder of the same shape (report.html and the package folders
+// presentation/ and document/); --verbose shows the engine's log lines as
+// well.
+// A failure ends the program with one line saying what could not be done
+// (a report that could not be made with the report library's reason) and
+// exit code 1; a usage error exits with 2. The output files are checked
+// before anything is loaded or drawn.
+
+#include "../KRFramePicture.h"
+#include "../KRInfoReport.h"
+
+#include "impl/KROOfficeFolderZip.h"
+
+#include "qlnRepFieldValuesGenerator.h"
+#include "qlnRepReportComponent.h"
+#include "qlnRepReportCreatorHtml.h"
+#include "qlnRepReportCreatorPowerPoint.h"
+#include "qlnRepReportCreatorWord.h"
+#include "qlnRepRepository.h"
+#include "qlnRepSnapshot.h"
+#include "qlnRepTable.h"
+
+#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceKRF.h"
+#include "qlnUgDataStateSpec.h"
+#include "qlnUgError.h"
+#include "qlnUgModelSpec.h"
+#include "qlnUgResultInfo.h"
+#include "qlnUgStateInfo.h"
+#include "qlnUgUnstructGridComponent.h"
+#include "qlnUgUnstructGridModel.h"
+
+#include "qlnPltCurve.h"
+#include "qlnPltPlot.h"
+#include "qlnPltPlotCurveLegend.h"
+
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+#include "KROColorLegend.h"
+
+#include "qlnColor.h"
+#include "qlnImage.h"
+#include "qlnInstance.h"
+#include "qlnPtrRef.h"
+#include "qlnStr.h"
+
+#include "zvlColor3.h"
+#include "zvlColor4.h"
+#include "zvlFont.h"
+#include "zvlFontBitmap.h"
+#include "zvlFontFreeType.h"
+#include "zvlHeadlessOpenGLContext.h"
+#include "zvlLogDestination.h"
+#include "zvlLogEvent.h"
+#include "zvlLogManager.h"
+#include "zvlLogger.h"
+#include "zvlModelRendererFF.h"
+#include "zvlOpenGLCapabilities.h"
+#include "zvlRef.h"
+#include "zvlString.h"
+#include "zvlTextureImage.h"
+#include "zvlVector2.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+#ifndef KRFREPORT_TEMPLATES
+#error "KRFREPORT_TEMPLATES names the folder of the report templates"
+#endif
+
+namespace {
+
+using namespace krinfo;
+
+const char* const s_pszTool = "krfreport";
+// Both pictures share one context, so the chart is drawn in the lower part
+// of the model picture's size. An HTML page shows them at their pixel
+// size, which fits the text width of a printed page.
+const unsigned int s_uPictureWidth = 640;
+const unsigned int s_uPictureHeight = 480;
+const unsigned int s_uChartHeight = 400;
+
+int ReportFail(const std::string& sWhat)
+{
+    std::fprintf(stderr, "%s: %s\n", s_pszTool, sWhat.c_str());
+    return 1;
+}
+
+// The grid API's error in words, as krinfo::ErrorText words the engine's.
+std::string ReportErrorText(const qln::ug::Error& error)
+{
+    switch (error.errorCode())
+    {
+    case qln::ug::Error::ERR_USER_DEFINED:
+        if (!error.userDefinedErrorMessage().toStdString().empty())
+            return error.userDefinedErrorMessage().toStdString();
+        break;
+    case qln::ug::Error::ERR_USER_ABORT: return "aborted";
+    case qln::ug::Error::ERR_FILE_NOT_FOUND: return "file not found";
+    case qln::ug::Error::ERR_FILE_OPEN: return "cannot be opened";
+    case qln::ug::Error::ERR_FILE_READ: return "read failed";
+    case qln::ug::Error::ERR_WRONG_FILE_TYPE: return "not a KRF file";
+    case qln::ug::Error::ERR_INVALID_FILE_STRUCTURE: return "invalid file structure";
+    case qln::ug::Error::ERR_WRONG_PASSWORD: return "wrong password";
+    default: break;
+    }
+    return "failed for a reason the reader did not give";
+}
+
+// The report library says why a report could not be made in its log (the
+// creators answer only true or false): while it lives, this destination
+// keeps the report logger's last error for the failure line, and passes
+// every event on to the destination it replaced when the log is shown.
+class ReportErrorDestination : public zvl::LogDestination
+{
+public:
+    ReportErrorDestination(zvl::LogDestination* pPrevious, bool bShow) : m_previous(pPrevious), m_bShow(bShow) {}
+
+    void log(const zvl::LogEvent& logEvent) override
+    {
+        if (logEvent.level() == zvl::Logger::LL_ERROR)
+            m_sLast = logEvent.message().toStdString();
+        if (m_bShow && m_previous.notNull())
+            m_previous->log(logEvent);
+    }
+    zvl::String targetName() const override { return zvl::String("krfreport"); }
+
+    zvl::ref<zvl::LogDestination> m_previous;
+    bool m_bShow;
+    std::string m_sLast;
+};
+
+class ReportErrors
+{
+public:
+    explicit ReportErrors(bool bShow)
+        : m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.comp.Report"))),
+          m_iLevel(m_logger->level()),
+          m_destination(new ReportErrorDestination(m_logger->destination(), bShow))
+    {
+        // Errors reach the destination also when the engine's log is off.
+        m_logger->setLevel(std::max(m_iLevel, static_cast<int>(zvl::Logger::LL_ERROR)));
+        m_logger->setDestination(m_destination.p());
+    }
+    ~ReportErrors()
+    {
+        m_logger->setDestination(m_destination->m_previous.p());
+        m_logger->setLevel(m_iLevel);
+    }
+    ReportErrors(const ReportErrors&) = delete;
+    ReportErrors& operator=(const ReportErrors&) = delete;
+
+    // The last error since the previous call, "" when there was none.
+    std::string TakeLast()
+    {
+        std::string sLast;
+        sLast.swap(m_destination->m_sLast);
+        return sLast;
+    }
+
+private:
+    zvl::ref<zvl::Logger> m_logger;
+    int m_iLevel;
+    zvl::ref<ReportErrorDestination> m_destination;
+};
+
+// A folder of its own for the zipped templates, removed with everything in
+// it at the end.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        const char* pszBase = std::getenv("TMPDIR");
+        std::string sPattern = std::string(pszBase && *pszBase ? pszBase : "/tmp") + "/krfreport-XXXXXX";
+        std::vector<char> pattern(sPattern.begin(), sPattern.end());
+        pattern.push_back('\0');
+        if (mkdtemp(pattern.data()))
+            m_sPath = pattern.data();
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        if (!m_sPath.empty())
+            std::filesystem::remove_all(m_sPath, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& Path() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
+};
+
+// The template package folder zipped into the temporary folder; "" with
+// the reason in *psWhy when it cannot be.
+std::string ReportZipTemplate(const std::string& sFolder, const std::string& sPackage, const std::string& sInto,
+                              std::string* psWhy)
+{
+    const std::string sOut = sInto + "/" + sPackage;
+    try
+    {
+        if (officezip::zipFolder(sFolder, sOut))
+            return sOut;
+    }
+    catch (const std::filesystem::filesystem_error& failure)
+    {
+        *psWhy = sFolder + ": cannot be read: " + failure.code().message();
+        return std::string();
+    }
+    *psWhy = sOut + ": cannot zip the template";
+    return std::string();
+}
+
+// The label font, or the built-in bitmap font (with a warning) when the
+// font file cannot be read.
+zvl::ref<zvl::Font> ReportFont(unsigned int uHeight)
+{
+    const std::string sFontFile = zvl::FontFreeType::defaultFontFilePath();
+    zvl::ref<zvl::Font> font = zvl::FontFreeType::create(sFontFile, KRPictureFontPixelSize(uHeight)).p();
+    if (font.notNull())
+        return font;
+    Warn(s_pszTool, "no font at " + sFontFile + "; chart labels in the built-in bitmap font");
+    return new zvl::FontBitmap(uHeight >= 400 ? 2 : 1);
+}
+
+// The context's pixels (the lower uHeight rows) as a report picture. Both
+// keep the bottom row first.
+bool ReportReadImage(unsigned int uWidth, unsigned int uHeight, qln::Image* pImage)
+{
+    zvl::ref<zvl::TextureImage> pixels = new zvl::TextureImage;
+    if (!zvl::ModelRendererFF::readPixels(uWidth, uHeight, pixels.p()) || pixels->width() != uWidth ||
+        pixels->height() != uHeight || pixels->byteCount() != static_cast<size_t>(uWidth) * uHeight * 4)
+        return false;
+    pImage->setFromRgba(pixels->ptr(), uWidth, uHeight);
+    return true;
+}
+
+// The table as a chart: a curve per column after the first, over the first
+// column's values, on a white page as the office charts have it.
+bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, zvl::HeadlessOpenGLContext* pHeadless,
+                     qln::Image* pImage)
+{
+    zvl::ref<zvl::Font> font = ReportFont(s_uPictureHeight);
+    zvl::ref<qln::plt::Plot> plot = new qln::plt::Plot(font.p());
+    plot->setTitle(zvl::String::fromUtf8(sTitle.c_str()));
+    plot->setBackgroundColor(zvl::Color4f(1.0f, 1.0f, 1.0f, 1.0f));
+    plot->setDrawBorder(false);
+    plot->setAxisColor(zvl::Color3f(0.25f, 0.25f, 0.25f));
+    plot->setAxisTextColor(zvl::Color3f(0.1f, 0.1f, 0.1f));
+    plot->setGridLinesColor(zvl::Color3f(0.85f, 0.85f, 0.85f));
+    plot->setCurveWidth(2.0f);
+    plot->setShowMinMaxOnAxes(false);
+    plot->setDrawCurveLegend(true);
+    plot->setCurveLegendPostion(qln::plt::PlotCurveLegend::BELOW);
+    plot->xAxis().setTitle(zvl::String::fromUtf8(table.chartXAxisTitle().toStdString().c_str()));
+    plot->yAxis().setTitle(zvl::String::fromUtf8(table.chartYAxisTitle().toStdString().c_str()));
+    std::vector<double> adX;
+    for (size_t r = 1; r < table.rowCount(); ++r)
+        adX.push_back(std::atof(table.value(r, 0).toStdString().c_str()));
+    for (size_t c = 1; c < table.columnCount(); ++c)
+    {
+        std::vector<double> adY;
+        std::vector<double> adCurveX;
+        for (size_t r = 1; r < table.rowCount(); ++r)
+        {
+            const std::string sCell = table.value(r, c).toStdString();
+            if (sCell.empty())
+                continue;
+            adCurveX.push_back(adX[r - 1]);
+            adY.push_back(std::atof(sCell.c_str()));
+        }
+        qln::plt::Curve* pCurve = plot->addCurve(table.value(0, c), adCurveX, adY);
+        // The office charts' first colours (the theme's accents).
+        static const float s_afColors[6][3] = {{0.31f, 0.51f, 0.74f}, {0.75f, 0.31f, 0.30f}, {0.61f, 0.73f, 0.35f},
+                                               {0.50f, 0.39f, 0.64f}, {0.29f, 0.67f, 0.78f}, {0.97f, 0.59f, 0.27f}};
+        const float* pfColor = s_afColors[(c - 1) % 6];
+        if (pCurve)
+            pCurve->setColor(qln::Color3f(pfColor[0], pfColor[1], pfColor[2]));
+    }
+    plot->updateAxis(true);
+    pHeadless->clear(1.0f, 1.0f, 1.0f, 1.0f);
+    plot->render(pHeadless->context(), zvl::Vector2<int>(0, 0),
+                 zvl::Vector2<unsigned int>(s_uPictureWidth, s_uChartHeight), true);
+    return ReportReadImage(s_uPictureWidth, s_uChartHeight, pImage);
+}
+
+// A validation text as printed: without its blank first and last lines,
+// each line indented.
+std::string ReportIndented(const std::string& sText)
+{
+    const size_t first = sText.find_first_not_of('\n');
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = sText.find_last_not_of('\n');
+    std::string sOut = "  ";
+    for (size_t i = first; i <= last; ++i)
+    {
+        sOut += sText[i];
+        if (sText[i] == '\n')
+            sOut += "  ";
+    }
+    return sOut + "\n";
+}
+
+struct ReportStep
+{
+    std::string sLabel;
+    double dSeconds;
+};
+
+struct ReportKind
+{
+    const char* pszLabel;
+    std::string sTemplate;
+    std::string sOutput;
+    std::function<bool(qln::rep::Repository*, const std::string&, qln::Str*)> validate;
+    std::function<bool(qln::rep::Repository*, const std::string&, const std::string&)> generate;
+};
+
+template <class Creator>
+ReportKind ReportKindOf(const char* pszLabel, const std::string& sTemplate, const std::string& sOutput)
+{
+    ReportKind kind;
+    kind.pszLabel = pszLabel;
+    kind.sTemplate = sTemplate;
+    kind.sOutput = sOutput;
+    kind.validate = [](qln::rep::Repository* pRepository, const std::string& sTemplateFile, qln::Str* psText) {
+        Creator creator(pRepository, qln::Str(sTemplateFile));
+        return creator.validate(psText);
+    };
+    kind.generate = [](qln::rep::Repository* pRepository, const std::string& sTemplateFile,
+                       const std::string& sOutputFile) {
+        Creator creator(pRepository, qln::Str(sTemplateFile));
+        return creator.generate(qln::Str(sOutputFile));
+    };
+    return kind;
+}
+
+// The files a report wrote: the report and, for HTML, the pictures beside
+// it, which the creator names after the report.
+std::vector<std::string> ReportFiles(const std::string& sOutput)
+{
+    std::vector<std::string> files = {sOutput};
+    const std::filesystem::path path(sOutput);
+    if (path.extension() != ".html")
+        return files;
+    const std::string sPrefix = path.stem().string() + "_";
+    std::error_code error;
+    std::vector<std::string> pictures;
+    for (std::filesystem::directory_iterator it(path.parent_path(), error), end; !error && it != end;
+         it.increment(error))
+    {
+        const std::string sName = it->path().filename().string();
+        if (sName.compare(0, sPrefix.size(), sPrefix) == 0 && it->path().extension() == ".jpg")
+            pictures.push_back(it->path().string());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    files.insert(files.end(), pictures.begin(), pictures.end());
+    return files;
+}
+
+int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates, bool bVerbose)
+{
+    const Clock::time_point start = Clock::now();
+    std::vector<ReportStep> steps;
+    Clock::time_point stepStart = start;
+    const auto step = [&](const std::string& sLabel) {
+        steps.push_back(ReportStep{sLabel, SecondsSince(stepStart)});
+        stepStart = Clock::now();
+    };
+
+    std::string sFileName = pszIn;
+    sFileName = sFileName.substr(sFileName.find_last_of('/') == std::string::npos ? 0 : sFileName.find_last_of('/') + 1);
+    const std::string sStem = sFileName.substr(0, sFileName.find('.'));
+    const std::string sBase = sOutDir + "/" + sStem + "-report";
+    std::vector<ReportKind> kinds;
+    kinds.push_back(ReportKindOf<qln::rep::ReportCreatorHtml>("HTML", sTemplates + "/report.html", sBase + ".html"));
+    kinds.push_back(ReportKindOf<qln::rep::ReportCreatorPowerPoint>("presentation", sTemplates + "/presentation",
+                                                                    sBase + ".pptx"));
+    kinds.push_back(ReportKindOf<qln::rep::ReportCreatorWord>("word-processor", sTemplates + "/document",
+                                                              sBase + ".docx"));
+    for (const ReportKind& kind : kinds)
+    {
+        const std::string sProblem = OutputProblem(kind.sOutput);
+        if (!sProblem.empty())
+            return ReportFail(kind.sOutput + ": cannot be written: " + sProblem);
+        // The HTML template is a file, the packages are folders of text.
+        std::error_code error;
+        const bool bFolder = std::filesystem::path(kind.sOutput).extension() != ".html";
+        if (bFolder ? !std::filesystem::is_directory(kind.sTemplate, error)
+                    : !std::filesystem::is_regular_file(kind.sTemplate, error))
+            return ReportFail(kind.sTemplate + ": no " + kind.pszLabel + " template " + (bFolder ? "folder" : "file"));
+    }
+    struct stat info;
+    if (stat(pszIn, &info) == 0 && S_ISDIR(info.st_mode))
+        return ReportFail(std::string(pszIn) + ": cannot open: is a directory");
+
+    qln::InitializationOptions options;
+    static qln::Instance instance(options);
+    if (!qln::ug::UnstructGridComponent::initialize(&instance) || !qln::rep::ReportComponent::initialize(&instance))
+        return ReportFail("cannot initialize the grid and report libraries");
+    // Mesa's renderer starts while the file loads.
+    KRPictureContext context;
+    context.Start(s_uPictureWidth, s_uPictureHeight);
+
+    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+    qln::ug::Error error;
+    if (!source->open(qln::Str(pszIn), &error))
+        return ReportFail(std::string(pszIn) + ": cannot open: " + ReportErrorText(error));
+    const qln::ug::DataSourceDirectory* pDirectory = source->directory();
+    const std::vector<qln::ug::StateInfo> states =
+            pDirectory ? pDirectory->stateInfos() : std::vector<qln::ug::StateInfo>();
+    const std::vector<qln::ug::ResultInfo> scalars =
+            pDirectory ? pDirectory->scalarResultInfos() : std::vector<qln::ug::ResultInfo>();
+    const std::vector<qln::ug::ResultInfo> displacements =
+            pDirectory ? pDirectory->displacementResultInfos() : std::vector<qln::ug::ResultInfo>();
+    if (states.empty())
+        return ReportFail(std::string(pszIn) + ": no state to report");
+    if (scalars.empty())
+        return ReportFail(std::string(pszIn) + ": no scalar result to report");
+    step("open");
+
+    // The range table: each state loaded with every scalar, then let go
+    // (the model loads the state it shows itself).
+    qln::PtrRef<qln::rep::Table> table = new qln::rep::Table(states.size() + 1, 2 * scalars.size() + 1);
+    static_cast<void>(table->setValue(0, 0, qln::Str("State")));
+    std::vector<int> aiScalarIDs;
+    for (size_t s = 0; s < scalars.size(); ++s)
+    {
+        aiScalarIDs.push_back(scalars[s].id());
+        const std::string sName = scalars[s].name().toStdString();
+        static_cast<void>(table->setValue(0, 2 * s + 1, qln::Str(sName + " min")));
+        static_cast<void>(table->setValue(0, 2 * s + 2, qln::Str(sName + " max")));
+    }
+    table->setChartXAxisTitle(qln::Str("State"));
+    table->setChartYAxisTitle(scalars.size() == 1 ? scalars[0].name() : qln::Str("Scalar value"));
+    qln::ug::DataStateSpec spec;
+    spec.setScalarResultIds(aiScalarIDs);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        const int iStateID = states[i].id();
+        if (!source->loadState(iStateID, spec, &error))
+            return ReportFail(std::string(pszIn) + ": cannot load state " + std::to_string(iStateID) + ": " +
+                              ReportErrorText(error));
+        static_cast<void>(table->setValue(i + 1, 0, qln::Str::number(iStateID)));
+        for (size_t s = 0; s < scalars.size(); ++s)
+        {
+            double dMin = 0.0;
+            double dMax = 0.0;
+            if (!source->scalarRange(iStateID, scalars[s].id(), &dMin, &dMax))
+                continue;
+            static_cast<void>(table->setValue(i + 1, 2 * s + 1, qln::Str::number(dMin)));
+            static_cast<void>(table->setValue(i + 1, 2 * s + 2, qln::Str::number(dMax)));
+        }
+        source->discardState(iStateID);
+    }
+    step("ranges of " + std::to_string(scalars.size()) + " scalars in " + std::to_string(states.size()) + " states");
+
+    // The model as a view with the fixed-function pipeline shows it.
+    const qln::ug::StateInfo& shown = states.back();
+    const qln::ug::ResultInfo& fringes = scalars.front();
+    qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
+    zvl::OpenGLCapabilities capabilities;
+    capabilities.setSupportsFixedFunction(true);
+    capabilities.setSupportsShaderBasedPipeline(false);
+    model->internal_setViewCapabilities(capabilities, false);
+    model->setDataSource(source.p());
+    model->modelSpec().setStateId(shown.id());
+    model->modelSpec().setFringesResultId(fringes.id());
+    if (!displacements.empty())
+        model->modelSpec().setDisplacementResultId(displacements.front().id());
+    if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
+        return ReportFail(std::string(pszIn) + ": cannot show state " + std::to_string(shown.id()) + ": " +
+                          ReportErrorText(error));
+    const std::map<qln::Str, qln::Str> fieldValues = qln::rep::FieldValuesGenerator::getFieldValuesFromModel(model.p());
+    step("model of state " + std::to_string(shown.id()));
+
+    std::string sWhy;
+    zvl::HeadlessOpenGLContext* pHeadless = context.Take(&sWhy);
+    if (!pHeadless)
+        return ReportFail(sWhy);
+    KRFrameSet* pFrameSet = model->internal_krFrameSet();
+    KRColorLegend* pLegend =
+            pFrameSet ? pFrameSet->GetColorLegend(KRLegendType(0), pFrameSet->GetGenerator()->GetFringeResultID())
+                      : nullptr;
+    KRPictureLook look;
+    look.uWidth = s_uPictureWidth;
+    look.uHeight = s_uPictureHeight;
+    KRPictureReport drawn;
+    zvl::ref<zvl::TextureImage> pixels = new zvl::TextureImage;
+    if (!KRDrawFramePicture(model->internal_zvlModel(), pLegend, look, "state " + std::to_string(shown.id()),
+                            pHeadless, pixels.p(), &drawn, &sWhy))
+        return ReportFail(std::string(pszIn) + ": " + sWhy);
+    if (!drawn.sMissingFont.empty())
+        Warn(s_pszTool, "no font at " + drawn.sMissingFont + "; legend labels in the built-in bitmap font");
+    qln::PtrRef<qln::Image> picture = new qln::Image;
+    if (pixels->byteCount() != static_cast<size_t>(s_uPictureWidth) * s_uPictureHeight * 4)
+        return ReportFail("the picture has not the size it was drawn at");
+    picture->setFromRgba(pixels->ptr(), s_uPictureWidth, s_uPictureHeight);
+    step("picture");
+
+    const std::string sTableTitle = "Scalar ranges per state";
+    qln::PtrRef<qln::Image> chart = new qln::Image;
+    if (!ReportDrawChart(*table, sTableTitle, pHeadless, chart.p()))
+        return ReportFail("cannot read the chart picture back");
+    step("chart picture");
+
+    // The repository: the picture, the table, the chart picture, each with
+    // the model's field values (a template can show any of them).
+    qln::PtrRef<qln::rep::Repository> repository = new qln::rep::Repository;
+    // The description names the facts by their field keys: each report
+    // shows the values the model gave.
+    const std::string sPictureTitle = fringes.name().toStdString() + " on " + sFileName + ", state " +
+                                      std::to_string(shown.id()) + " \"" + shown.name().toStdString() + "\"";
+    const std::string sPictureText =
+            std::string("$(FRAME_NUM_NODES) nodes and $(FRAME_NUM_ELEMENTS) elements (parts: $(CASE_NUM_PARTS))") +
+            (displacements.empty() ? "" : ", deformed by $(DISPLACEMENT_RESULT_NAME)") +
+            "; fringes of $(SCALAR_RESULT_NAME) from $(SCALAR_RESULT_MIN) to $(SCALAR_RESULT_MAX).";
+    const std::string sTableText =
+            "The smallest and largest value of each scalar result in each of the $(DATABASE_NUM_STATES) states.";
+    const auto add = [&](qln::rep::Snapshot::SnapshotType type, const char* pszName, const std::string& sTitle,
+                         const std::string& sText) {
+        qln::PtrRef<qln::rep::Snapshot> snapshot = new qln::rep::Snapshot(type);
+        snapshot->setName(qln::Str(pszName));
+        snapshot->setTitle(qln::Str(sTitle));
+        snapshot->setDescription(qln::Str(sText));
+        snapshot->setFieldValues(fieldValues);
+        repository->addSnapshot(snapshot.p());
+        return snapshot;
+    };
+    add(qln::rep::Snapshot::IMAGE, "model", sPictureTitle, sPictureText)->setImage(picture.p());
+    add(qln::rep::Snapshot::TABLE, "ranges", sTableTitle, sTableText)->setTable(table.p());
+    add(qln::rep::Snapshot::IMAGE, "chart", sTableTitle, std::string())->setImage(chart.p());
+
+    std::printf("File: %s, %zu states, %zu scalar results\n", pszIn, states.size(), scalars.size());
+    std::printf("Shown: state %d \"%s\", fringes scalar %d \"%s\"\n", shown.id(), shown.name().toStdString().c_str(),
+                fringes.id(), fringes.name().toStdString().c_str());
+    std::printf("Table \"%s\":\n", sTableTitle.c_str());
+    for (size_t r = 0; r < table->rowCount(); ++r)
+    {
+        for (size_t c = 0; c < table->columnCount(); ++c)
+            std::printf("%s%s", c ? " | " : "  ", table->value(r, c).toStdString().c_str());
+        std::printf("\n");
+    }
+
+    // The templates, then the reports; the report library's reason ends a
+    // failed one.
+    TemporaryFolder folder;
+    if (folder.Path().empty())
+        return ReportFail("cannot make a temporary folder for the templates");
+    ReportErrors reportErrors(bVerbose);
+    std::vector<std::string> written;
+    for (const ReportKind& kind : kinds)
+    {
+        // The packages are kept as folders of text.
+        const std::filesystem::path output(kind.sOutput);
+        std::string sTemplateFile = kind.sTemplate;
+        if (output.extension() != ".html")
+        {
+            const std::string sPackage = std::filesystem::path(kind.sTemplate).filename().string() +
+                                         output.extension().string();
+            sTemplateFile = ReportZipTemplate(kind.sTemplate, sPackage, folder.Path(), &sWhy);
+            if (sTemplateFile.empty())
+                return ReportFail(sWhy);
+        }
+        qln::Str text;
+        const bool bValid = kind.validate(repository.p(), sTemplateFile, &text);
+        std::printf("Validation of the %s template:\n%s", kind.pszLabel, ReportIndented(text.toStdString()).c_str());
+        if (!bValid)
+            return ReportFail(kind.sTemplate + ": the " + kind.pszLabel + " template does not suit the repository");
+        if (!kind.generate(repository.p(), sTemplateFile, kind.sOutput))
+        {
+            const std::string sReason = reportErrors.TakeLast();
+            return ReportFail(kind.sOutput + ": cannot make the " + kind.pszLabel + " report" +
+                              (sReason.empty() ? std::string() : ": " + sReason));
+        }
+        step(std::string(kind.pszLabel) + " report");
+        for (const std::string& sFile : ReportFiles(kind.sOutput))
+            written.push_back(sFile);
+    }
+
+    std::printf("Files written:\n");
+    for (const std::string& sFile : written)
+        std::printf("  %s (%lld bytes)\n", sFile.c_str(), FileSize(sFile.c_str()));
+    std::printf("Seconds:\n");
+    for (const ReportStep& done : steps)
+        std::printf("  %-40s %8.3f s\n", done.sLabel.c_str(), done.dSeconds);
+    std::printf("  %-40s %8.3f s\n", "total", SecondsSince(start));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    bool bVerbose = false;
+    std::string sTemplates = KRFREPORT_TEMPLATES;
+    std::vector<const char*> apszFiles;
+    bool bUsage = false;
+    for (int i = 1; i < argc && !bUsage; ++i)
+    {
+        if (std::strcmp(argv[i], "--verbose") == 0)
+            bVerbose = true;
+        else if (std::strcmp(argv[i], "--templates") == 0 && i + 1 < argc)
+            sTemplates = argv[++i];
+        else if (argv[i][0] == '-')
+            bUsage = true;
+        else
+            apszFiles.push_back(argv[i]);
+    }
+    ShowEngineLog(bVerbose);
+    if (bUsage || apszFiles.size() != 2)
+    {
+        std::fprintf(stderr, "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR\n");
+        return 2;
+    }
+    return Report(apszFiles[0], apszFiles[1], sTemplates, bVerbose);
+}
