@@ -2,15 +2,18 @@
 //
 // Each item becomes the key (part id, item id) and its geometry items (one,
 // or one per element node or element surface). Items repeating a key are
-// not asked again: the keys are sorted once with their item positions, so
-// the first position of each key is found without a hash node per item,
-// and the interface's records are matched back by binary search. The
-// interface's answer comes from a file and is checked before it is used:
-// the record count, the total and per-record component counts, and that
-// every record names a queried key; a mismatch makes the call fail instead
-// of filling results from the wrong values.
+// not asked again: one open-addressing table over the keys, made in one pass
+// over the items, gives each item the first item of its key, and matches the
+// interface's records back to the items asked. The result records the caller
+// passes in are reused (emptied, their storage kept), so a query repeated
+// over the same list allocates nothing per item. The interface's answer
+// comes from a file and is checked before it is used: the record count, the
+// total and per-record component counts, and that every record names a
+// queried key; a mismatch makes the call fail instead of filling results
+// from the wrong values.
 
 #include "Query/qlnUgResultsQuery_p.h"
+#include "Query/qlnUgResultsQueryResult_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataSource.h"
@@ -33,10 +36,9 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cstdint>
-#include <utility>
+#include <vector>
 
 namespace qln {
 namespace ug {
@@ -47,6 +49,60 @@ uint64_t ugQueryKey(int partId, int itemId)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(partId)) << 32) | static_cast<uint32_t>(itemId);
 }
+
+// The first item of each key: open addressing over a power of two of at
+// least twice the keys, linear probing.
+class UgQueryKeyTable
+{
+public:
+    explicit UgQueryKeyTable(size_t keyCount)
+    {
+        size_t size = 16;
+        while (size < 2 * keyCount) size *= 2;
+        m_slots.assign(size, Slot{0, qln::UNDEFINED_SIZE_T});
+        m_mask = size - 1;
+    }
+
+    // The first item of the key; item becomes it when the key is new.
+    size_t firstOrAdd(uint64_t key, size_t item)
+    {
+        for (size_t s = slotOf(key);; s = (s + 1) & m_mask)
+        {
+            Slot& slot = m_slots[s];
+            if (slot.first == qln::UNDEFINED_SIZE_T)
+            {
+                slot = Slot{key, item};
+                return item;
+            }
+            if (slot.key == key) return slot.first;
+        }
+    }
+
+    // The first item of the key; UNDEFINED_SIZE_T for a key not added.
+    size_t first(uint64_t key) const
+    {
+        for (size_t s = slotOf(key);; s = (s + 1) & m_mask)
+        {
+            const Slot& slot = m_slots[s];
+            if (slot.first == qln::UNDEFINED_SIZE_T || slot.key == key) return slot.first;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint64_t key;
+        size_t first;
+    };
+
+    size_t slotOf(uint64_t key) const
+    {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
 
 // Sub-items of one element for an element-node or element-surface mapping:
 // the type's node or surface count; none for a polyhedron or an unknown
@@ -112,9 +168,19 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
                                       std::vector<ResultsQueryResult>* results)
 {
     if (!QLNUG_CHECK(items && results, "items and results cannot be NULL")) return false;
-    results->clear();
-    if (items->empty()) return true;
+    if (items->empty())
+    {
+        results->clear();
+        return true;
+    }
+    // Records already there are emptied, not made again: a fresh record per
+    // item would cost two allocations each.
     results->resize(items->size());
+    for (ResultsQueryResult& result : *results)
+    {
+        result.m_pimpl->m_data.clear();
+        result.m_pimpl->m_spatialDimension = 0;
+    }
 
     KRDatabase* db = database();
     if (!QLNUG_CHECK(db, "No database")) return false;
@@ -142,14 +208,13 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
     spec.SetResultSectionID(sections.GetNumItems() > 0 ? sections.Get(0) : -1);
     spec.SetResultType(type);
 
-    // Keys with their item positions; the first position of a key is the
-    // item that is asked, later ones copy its values.
+    // The first item of each item's key: that item is asked, later ones
+    // copy its values. Geometry items follow the first items in item order.
     const size_t itemCount = items->size();
-    std::vector<std::pair<uint64_t, size_t>> keyed(itemCount);
-    // The ids the geometry carries (-1 where it has none): the interfaces
-    // resolve an id to its index, and answer an item without one under
-    // index + 1, which is the item's key then.
-    std::vector<int> carriedIds(itemCount, -1);
+    UgQueryKeyTable keys(itemCount);
+    std::vector<size_t> firstOf(itemCount);
+    KRFEMGeometryItemArray geometryItems;
+    size_t expectedValues = 0;
     for (size_t i = 0; i < itemCount; ++i)
     {
         const ResultsQueryItem& item = (*items)[i];
@@ -157,57 +222,37 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
                                         ? geometry->GetPart(static_cast<int>(item.partIndex()))
                                         : nullptr;
         if (!QLNUG_CHECK(part, "Invalid part index")) return false;
-        int itemId = -1;
+        // The id the geometry carries (-1 where it has none): the interfaces
+        // resolve an id to its index, and answer an item without one under
+        // index + 1, which is the item's key then.
+        int carriedId = -1;
+        const KRDataFEMElements* elements = part->GetElements();
         if (mapping == KRFEM_RESMAPPING_NODES)
         {
             const KRNodes* nodes = part->GetNodes();
             if (!QLNUG_CHECK(nodes && item.index() < static_cast<size_t>(nodes->GetNumNodes()), "Invalid node index"))
                 return false;
-            itemId = nodes->GetID(static_cast<int>(item.index()));
+            carriedId = nodes->GetID(static_cast<int>(item.index()));
         }
-        else if (const KRDataFEMElements* elements = part->GetElements())
+        else if (elements)
         {
             if (!QLNUG_CHECK(item.index() < static_cast<size_t>(elements->GetNumElements()), "Invalid element index"))
                 return false;
-            itemId = elements->GetElementID(static_cast<int>(item.index()));
+            carriedId = elements->GetElementID(static_cast<int>(item.index()));
         }
-        carriedIds[i] = itemId;
-        if (itemId < 0) itemId = static_cast<int>(item.index()) + 1;
-        keyed[i] = std::make_pair(ugQueryKey(part->GetID(), itemId), i);
-    }
-    std::vector<std::pair<uint64_t, size_t>> firstOfKey(keyed);
-    std::sort(firstOfKey.begin(), firstOfKey.end());
-    firstOfKey.erase(std::unique(firstOfKey.begin(), firstOfKey.end(),
-                                 [](const std::pair<uint64_t, size_t>& a, const std::pair<uint64_t, size_t>& b) {
-                                     return a.first == b.first;
-                                 }),
-                     firstOfKey.end());
-    const auto firstPosition = [&firstOfKey](uint64_t key) -> size_t {
-        const auto it = std::lower_bound(firstOfKey.begin(), firstOfKey.end(), std::make_pair(key, size_t(0)));
-        return it != firstOfKey.end() && it->first == key ? it->second : qln::UNDEFINED_SIZE_T;
-    };
+        const int itemId = carriedId < 0 ? static_cast<int>(item.index()) + 1 : carriedId;
+        firstOf[i] = keys.firstOrAdd(ugQueryKey(part->GetID(), itemId), i);
+        if (firstOf[i] != i) continue;
 
-    KRFEMGeometryItemArray geometryItems;
-    size_t expectedValues = 0;
-    for (const auto& entry : firstOfKey)
-    {
-        const size_t i = entry.second;
-        const ResultsQueryItem& item = (*items)[i];
         const int partIndex = static_cast<int>(item.partIndex());
-        const KRDataFEMPart* part = geometry->GetPart(partIndex);
         const KRIndexID partPair(partIndex, part->GetID());
-        const KRIndexID itemPair(static_cast<int>(item.index()), carriedIds[i]);
+        const KRIndexID itemPair(static_cast<int>(item.index()), carriedId);
         int subItems = 1;
         if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
-        {
-            const KRDataFEMElements* elements = part->GetElements();
             subItems = elements ? ugQuerySubItemCount(elements->GetElementType(static_cast<int>(item.index())), mapping)
                                 : 0;
-        }
-        else if (mapping == KRFEM_RESMAPPING_ELEMENT && !part->GetElements())
-        {
+        else if (mapping == KRFEM_RESMAPPING_ELEMENT && !elements)
             subItems = 0;
-        }
         if (subItems == 1)
             geometryItems.Add(KRFEMGeometryItem(partPair, itemPair));
         else
@@ -244,7 +289,7 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
     for (int v = 0; v < values.GetSize(); ++v)
     {
         const KRDataValue* value = values.GetAt(v);
-        const size_t i = firstPosition(ugQueryKey(value->GetPartID(), value->GetItemID()));
+        const size_t i = keys.first(ugQueryKey(value->GetPartID(), value->GetItemID()));
         if (!QLNUG_CHECK_AS(i != qln::UNDEFINED_SIZE_T, "item != NULL",
                             "The data interface answered a value for an item not asked"))
             return false;
@@ -263,11 +308,8 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
             subItem[c] = components[c] > static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT) ? DBL_MAX : components[c];
         (void)result.addSubItem(subItem, static_cast<size_t>(dimension));
     }
-    for (const auto& entry : keyed)
-    {
-        const size_t first = firstPosition(entry.first);
-        if (first != entry.second) (*results)[entry.second] = (*results)[first];
-    }
+    for (size_t i = 0; i < itemCount; ++i)
+        if (firstOf[i] != i) (*results)[i] = (*results)[firstOf[i]];
     return true;
 }
 

@@ -2,10 +2,12 @@
 // interface at each call.
 //
 // Min/max takes each part's recomputed extremes, so it costs one pass over
-// the values besides the read. The ordered selection works per part on an
-// index array: a partial sort brings the part's best min(N, count) values
-// to the front (no full sort of millions of values), and only the N x parts
-// candidates are sorted at the end. Candidates are plain records; the
+// the values besides the read. The ordered selection makes one pass per
+// part that keeps the part's best min(N, count) value indices in a heap: a
+// value that does not beat the worst kept one costs one comparison, so a
+// part of millions of values is selected from at about the cost of reading
+// it, without an index array or a sort of it. Only the N x parts candidates
+// are sorted at the end. Candidates are plain records; the
 // public positions, which own a private object each, are made only for the
 // N answers. Positions and item ids of candidates come from the geometry
 // with every index checked against it first: the values come from a file
@@ -33,7 +35,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <numeric>
+#include <cmath>
+#include <vector>
 
 namespace qln {
 namespace ug {
@@ -174,11 +177,56 @@ UgOrderedCandidate ugOrderedCandidate(const KRDataFEMPart& part, KRFEMResultMapp
     return candidate;
 }
 
+// Key order of a policy, a strict weak order also when a file gives NaNs:
+// a NaN follows every number (sorts must not be handed a comparison that
+// is not an order); among themselves NaNs are equal.
+bool ugOrderedKeyBefore(double a, double b, OrderedPolicyType policy)
+{
+    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+    return policy == ORDERED_MINIMUM ? a < b : a > b;
+}
+
 // Candidate order of a policy: the better key first, equal keys by item id.
 bool ugOrderedBefore(const UgOrderedCandidate& a, const UgOrderedCandidate& b, OrderedPolicyType policy)
 {
-    if (a.key != b.key) return policy == ORDERED_MINIMUM ? a.key < b.key : a.key > b.key;
+    if (ugOrderedKeyBefore(a.key, b.key, policy)) return true;
+    if (ugOrderedKeyBefore(b.key, a.key, policy)) return false;
     return a.itemId < b.itemId;
+}
+
+// The best min(take, count) value indices of a part, best first; equal keys
+// by value index. The heap's top is the worst index kept.
+void ugOrderedSelect(const UgOrderedPartValues& values, size_t take, OrderedPolicyType policy, std::vector<int>* out)
+{
+    out->clear();
+    if (take == 0 || values.count <= 0) return;
+    out->reserve(take);
+    const auto better = [&values, policy](int a, int b) {
+        const double ka = values.key(a), kb = values.key(b);
+        if (ugOrderedKeyBefore(ka, kb, policy)) return true;
+        if (ugOrderedKeyBefore(kb, ka, policy)) return false;
+        return a < b;
+    };
+    std::vector<int>& heap = *out;
+    int k = 0;
+    for (; k < values.count && heap.size() < take; ++k)
+    {
+        heap.push_back(k);
+        std::push_heap(heap.begin(), heap.end(), better);
+    }
+    // A later index never beats an equal key: only a strictly better key
+    // enters.
+    double worst = values.key(heap.front());
+    for (; k < values.count; ++k)
+    {
+        const double key = values.key(k);
+        if (!ugOrderedKeyBefore(key, worst, policy)) continue;
+        std::pop_heap(heap.begin(), heap.end(), better);
+        heap.back() = k;
+        std::push_heap(heap.begin(), heap.end(), better);
+        worst = values.key(heap.front());
+    }
+    std::sort_heap(heap.begin(), heap.end(), better);
 }
 
 void ugOrderedStore(const UgOrderedCandidate& candidate, size_t components, KRFEMResultMappingType mapping,
@@ -281,13 +329,8 @@ bool ResultsQueryPrivate::ordered(KRFEMResultType type, OrderedPolicyType policy
         if (!part || values.minIndex < 0 || values.maxIndex < 0) continue;
         // A part with fewer values than asked gives all it has.
         const size_t take = std::min(count, static_cast<size_t>(values.count));
-        order.resize(static_cast<size_t>(values.count));
-        std::iota(order.begin(), order.end(), 0);
-        const auto better = [&values, policy](int a, int b) {
-            return policy == ORDERED_MINIMUM ? values.key(a) < values.key(b) : values.key(a) > values.key(b);
-        };
-        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(take), order.end(), better);
-        for (size_t i = 0; i < take; ++i) candidates.push_back(ugOrderedCandidate(*part, mapping, values, order[i]));
+        ugOrderedSelect(values, take, policy, &order);
+        for (int k : order) candidates.push_back(ugOrderedCandidate(*part, mapping, values, k));
     }
     const auto before = [policy](const UgOrderedCandidate& a, const UgOrderedCandidate& b) {
         return ugOrderedBefore(a, b, policy);
