@@ -7,6 +7,7 @@
 
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <cfloat>
 
 KRParticleTraceData::KRParticleTraceData() = default;
@@ -106,6 +107,30 @@ bool KRParticleTraceData::Set(const KRVectorArray& aPositions, const KRRealArray
             m_paOrientation->SetAllItems(KR_UNDEFINED_VECTOR);
         }
     }
+    ComputeTimeRange();
+    return true;
+}
+
+bool KRParticleTraceData::SetPoints(const double* pfPositions, const double* pfTimes, const double* pfMapScalars,
+                                    int iNumPoints)
+{
+    Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
+    if (iNumPoints <= 0 || !pfPositions)
+        return iNumPoints == 0;
+    if (!m_aPositions.SizeUnfilled(iNumPoints) || (m_pafTime && !m_pafTime->SizeUnfilled(iNumPoints)) ||
+        (m_pafMapScalars && !m_pafMapScalars->SizeUnfilled(iNumPoints)))
+    {
+        Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
+        return false;
+    }
+    KRVector* pPositions = m_aPositions.GetDataPtr();
+    for (int j = 0; j < iNumPoints; ++j)
+        pPositions[j] = KRVector(pfPositions[3 * j], pfPositions[3 * j + 1], pfPositions[3 * j + 2]);
+    if (m_pafTime)
+        std::copy(pfTimes, pfTimes + iNumPoints, m_pafTime->GetDataPtr());
+    if (m_pafMapScalars)
+        std::copy(pfMapScalars, pfMapScalars + iNumPoints, m_pafMapScalars->GetDataPtr());
+    // Times written in order keep the range a single walk gives.
     ComputeTimeRange();
     return true;
 }
