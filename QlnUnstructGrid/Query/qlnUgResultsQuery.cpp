@@ -36,8 +36,10 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qln {
@@ -51,17 +53,21 @@ uint64_t ugQueryKey(int partId, int itemId)
 }
 
 // The first item of each key: open addressing over a power of two of at
-// least twice the keys, linear probing.
+// least 1.25 times the keys, linear probing. The table outgrows the caches
+// for large lists, so callers that know their next keys ask the slot to be
+// fetched ahead (prefetch).
 class UgQueryKeyTable
 {
 public:
     explicit UgQueryKeyTable(size_t keyCount)
     {
         size_t size = 16;
-        while (size < 2 * keyCount) size *= 2;
+        while (size < keyCount + keyCount / 4) size *= 2;
         m_slots.assign(size, Slot{0, qln::UNDEFINED_SIZE_T});
         m_mask = size - 1;
     }
+
+    void prefetch(uint64_t key) const { __builtin_prefetch(&m_slots[slotOf(key)]); }
 
     // The first item of the key; item becomes it when the key is new.
     size_t firstOrAdd(uint64_t key, size_t item)
@@ -95,9 +101,10 @@ private:
         size_t first;
     };
 
+    // Fibonacci hashing: the product's top bits.
     size_t slotOf(uint64_t key) const
     {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & m_mask;
     }
 
     std::vector<Slot> m_slots;
@@ -112,6 +119,12 @@ int ugQuerySubItemCount(KRFEMElementType type, KRFEMResultMappingType mapping)
     if (!KRFEMIsValidElementType(type) || type == KRFEM_POLYHEDRONS) return 0;
     const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
     return mapping == KRFEM_RESMAPPING_ELEMENT_NODES ? description.ubNumNodes : description.ubNumSurfaces;
+}
+
+void ugQueryEmpty(ResultsQueryResult* result)
+{
+    result->m_pimpl->m_data.clear();
+    result->m_pimpl->m_spatialDimension = 0;
 }
 
 const KRIntArray* ugQueryStateResultIds(const KRDataStateInfo& state, KRFEMResultType type)
@@ -173,15 +186,21 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
         results->clear();
         return true;
     }
-    // Records already there are emptied, not made again: a fresh record per
-    // item would cost two allocations each.
+    // Records already there are reused, not made again: a fresh record per
+    // item would cost two allocations each. Each is emptied before it is
+    // filled (the first item of a key) or overwritten (its repeats); a call
+    // that fails empties them all.
     results->resize(items->size());
-    for (ResultsQueryResult& result : *results)
-    {
-        result.m_pimpl->m_data.clear();
-        result.m_pimpl->m_spatialDimension = 0;
-    }
+    if (fillValues(type, resultId, stateId, geometryIndex, *items, results)) return true;
+    for (ResultsQueryResult& result : *results) ugQueryEmpty(&result);
+    return false;
+}
 
+bool ResultsQueryPrivate::fillValues(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+                                     const std::vector<ResultsQueryItem>& itemList,
+                                     std::vector<ResultsQueryResult>* results)
+{
+    const std::vector<ResultsQueryItem>* items = &itemList;
     KRDatabase* db = database();
     if (!QLNUG_CHECK(db, "No database")) return false;
     const KRDataResultInfo* info = findResultInfo(type, resultId, stateId, true);
@@ -208,45 +227,78 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
     spec.SetResultSectionID(sections.GetNumItems() > 0 ? sections.Get(0) : -1);
     spec.SetResultType(type);
 
-    // The first item of each item's key: that item is asked, later ones
-    // copy its values. Geometry items follow the first items in item order.
+    // Every item's key first (the ids the geometry carries, -1 where it has
+    // none: the interfaces resolve an id to its index, and answer an item
+    // without one under index + 1, which is the item's key then).
     const size_t itemCount = items->size();
-    UgQueryKeyTable keys(itemCount);
-    std::vector<size_t> firstOf(itemCount);
-    KRFEMGeometryItemArray geometryItems;
-    size_t expectedValues = 0;
+    std::vector<uint64_t> keyOf;
+    std::vector<int> carriedIds;
+    keyOf.reserve(itemCount);
+    carriedIds.reserve(itemCount);
+    // Items come in runs of one part: its lookups are kept for the run.
+    size_t runPart = qln::UNDEFINED_SIZE_T;
+    const KRDataFEMPart* part = nullptr;
+    const KRNodes* nodes = nullptr;
+    const KRDataFEMElements* elements = nullptr;
+    size_t runItems = 0;
+    int partId = 0;
     for (size_t i = 0; i < itemCount; ++i)
     {
         const ResultsQueryItem& item = (*items)[i];
-        const KRDataFEMPart* part = item.partIndex() < static_cast<size_t>(geometry->GetNumParts())
-                                        ? geometry->GetPart(static_cast<int>(item.partIndex()))
-                                        : nullptr;
-        if (!QLNUG_CHECK(part, "Invalid part index")) return false;
-        // The id the geometry carries (-1 where it has none): the interfaces
-        // resolve an id to its index, and answer an item without one under
-        // index + 1, which is the item's key then.
+        if (item.partIndex() != runPart)
+        {
+            part = item.partIndex() < static_cast<size_t>(geometry->GetNumParts())
+                       ? geometry->GetPart(static_cast<int>(item.partIndex()))
+                       : nullptr;
+            if (!QLNUG_CHECK(part, "Invalid part index")) return false;
+            runPart = item.partIndex();
+            partId = part->GetID();
+            nodes = part->GetNodes();
+            elements = part->GetElements();
+            runItems = mapping == KRFEM_RESMAPPING_NODES ? (nodes ? static_cast<size_t>(nodes->GetNumNodes()) : 0)
+                                                         : (elements ? static_cast<size_t>(elements->GetNumElements()) : 0);
+        }
         int carriedId = -1;
-        const KRDataFEMElements* elements = part->GetElements();
         if (mapping == KRFEM_RESMAPPING_NODES)
         {
-            const KRNodes* nodes = part->GetNodes();
-            if (!QLNUG_CHECK(nodes && item.index() < static_cast<size_t>(nodes->GetNumNodes()), "Invalid node index"))
-                return false;
+            if (!QLNUG_CHECK(nodes && item.index() < runItems, "Invalid node index")) return false;
             carriedId = nodes->GetID(static_cast<int>(item.index()));
         }
         else if (elements)
         {
-            if (!QLNUG_CHECK(item.index() < static_cast<size_t>(elements->GetNumElements()), "Invalid element index"))
-                return false;
+            if (!QLNUG_CHECK(item.index() < runItems, "Invalid element index")) return false;
             carriedId = elements->GetElementID(static_cast<int>(item.index()));
         }
-        const int itemId = carriedId < 0 ? static_cast<int>(item.index()) + 1 : carriedId;
-        firstOf[i] = keys.firstOrAdd(ugQueryKey(part->GetID(), itemId), i);
-        if (firstOf[i] != i) continue;
+        carriedIds.push_back(carriedId);
+        keyOf.push_back(ugQueryKey(partId, carriedId < 0 ? static_cast<int>(item.index()) + 1 : carriedId));
+    }
 
+    // The first item of each key is asked, later ones copy its values.
+    // Geometry items follow the first items in item order.
+    constexpr size_t kPrefetchAhead = 16;
+    UgQueryKeyTable keys(itemCount);
+    std::vector<size_t> firstOf;
+    firstOf.reserve(itemCount);
+    KRFEMGeometryItemArray geometryItems;
+    // One growth step for all items with one geometry item each.
+    static_cast<void>(geometryItems.SetSize(0, static_cast<int>(std::min<size_t>(itemCount, INT32_MAX))));
+    // The key each answer record should carry, in the order asked.
+    std::vector<std::pair<uint64_t, size_t>> asked;
+    asked.reserve(itemCount);
+    size_t expectedValues = 0;
+    for (size_t i = 0; i < itemCount; ++i)
+    {
+        if (i + kPrefetchAhead < itemCount) keys.prefetch(keyOf[i + kPrefetchAhead]);
+        firstOf.push_back(keys.firstOrAdd(keyOf[i], i));
+        if (firstOf[i] != i) continue;
+        ugQueryEmpty(&(*results)[i]);
+
+        const ResultsQueryItem& item = (*items)[i];
         const int partIndex = static_cast<int>(item.partIndex());
+        const KRDataFEMPart* part = geometry->GetPart(partIndex);
+        const KRDataFEMElements* elements = part->GetElements();
         const KRIndexID partPair(partIndex, part->GetID());
-        const KRIndexID itemPair(static_cast<int>(item.index()), carriedId);
+        const KRIndexID itemPair(static_cast<int>(item.index()), carriedIds[i]);
         int subItems = 1;
         if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
             subItems = elements ? ugQuerySubItemCount(elements->GetElementType(static_cast<int>(item.index())), mapping)
@@ -258,6 +310,7 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
         else
             for (int s = 0; s < subItems; ++s)
                 geometryItems.Add(KRFEMGeometryItem(partPair, itemPair, static_cast<unsigned char>(s)));
+        for (int s = 0; s < subItems; ++s) asked.emplace_back(keyOf[i], i);
         expectedValues += static_cast<size_t>(subItems) * static_cast<size_t>(dimension);
     }
     if (geometryItems.GetSize() == 0) return true;
@@ -272,44 +325,47 @@ bool ResultsQueryPrivate::queryValues(KRFEMResultType type, int resultId, int st
     if (!QLNUG_CHECK_AS(values.GetSize() == geometryItems.GetSize(), "values.GetNumValues() == items.GetSize()",
                         "The data interface answered another number of values than items asked"))
         return false;
+    // One pass over the records (each a heap object of its own): its
+    // component count, the item it names (interfaces answer in the order
+    // asked; any other order is matched through the table), and its values
+    // written straight into that item's record. A record that fails a check
+    // fails the call, which then empties every result.
+    KRDataValue* const* records = values.GetSize() > 0 ? values.GetData(0) : nullptr;
     size_t totalComponents = 0;
     for (int v = 0; v < values.GetSize(); ++v)
     {
-        const KRDataValue* value = values.GetAt(v);
+        const KRDataValue* value = records[v];
         const int components = value ? value->GetValues().GetNumItems() : -1;
         if (!QLNUG_CHECK_AS(components == dimension, "values.GetNumItems() == dimension",
                             "The data interface answered a value of another dimension"))
             return false;
         totalComponents += static_cast<size_t>(components);
+        const uint64_t key = ugQueryKey(value->GetPartID(), value->GetItemID());
+        const std::pair<uint64_t, size_t>& inOrder = asked[static_cast<size_t>(v)];
+        const size_t i = key == inOrder.first ? inOrder.second : keys.first(key);
+        if (!QLNUG_CHECK_AS(i != qln::UNDEFINED_SIZE_T, "item != NULL",
+                            "The data interface answered a value for an item not asked"))
+            return false;
+        // Stored single-precision undefined markers come back as they are;
+        // the public records hold undefined values as the largest double.
+        ResultsQueryResultPrivate& result = *(*results)[i].m_pimpl;
+        result.m_spatialDimension = dimension;
+        const double* data = value->GetValues().GetDataPtr();
+        for (int c = 0; c < dimension; ++c)
+            result.m_data.push_back(data[c] > static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT) ? DBL_MAX : data[c]);
     }
     if (!QLNUG_CHECK_AS(totalComponents == expectedValues, "totalComponents == expectedComponents",
                         "The data interface answered another number of components than asked"))
         return false;
-    std::vector<size_t> recordItem(static_cast<size_t>(values.GetSize()));
-    for (int v = 0; v < values.GetSize(); ++v)
-    {
-        const KRDataValue* value = values.GetAt(v);
-        const size_t i = keys.first(ugQueryKey(value->GetPartID(), value->GetItemID()));
-        if (!QLNUG_CHECK_AS(i != qln::UNDEFINED_SIZE_T, "item != NULL",
-                            "The data interface answered a value for an item not asked"))
-            return false;
-        recordItem[static_cast<size_t>(v)] = i;
-    }
-
-    // Stored single-precision undefined markers come back as they are; the
-    // public records hold undefined values as the largest double.
-    double subItem[6];
-    for (int v = 0; v < values.GetSize(); ++v)
-    {
-        ResultsQueryResult& result = (*results)[recordItem[static_cast<size_t>(v)]];
-        result.setSpatialDimension(dimension);
-        const double* components = values.GetAt(v)->GetValues().GetDataPtr();
-        for (int c = 0; c < dimension; ++c)
-            subItem[c] = components[c] > static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT) ? DBL_MAX : components[c];
-        (void)result.addSubItem(subItem, static_cast<size_t>(dimension));
-    }
+    // Repeats copy the record of their first item, which may lie anywhere:
+    // its record is fetched ahead.
+    constexpr size_t kCopyAhead = 8;
     for (size_t i = 0; i < itemCount; ++i)
+    {
+        if (i + kCopyAhead < itemCount && firstOf[i + kCopyAhead] != i + kCopyAhead)
+            __builtin_prefetch((*results)[firstOf[i + kCopyAhead]].m_pimpl.operator->());
         if (firstOf[i] != i) (*results)[i] = (*results)[firstOf[i]];
+    }
     return true;
 }
 
