@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <type_traits>
 
 KRParticleTraceData::KRParticleTraceData() = default;
 
@@ -123,9 +125,10 @@ bool KRParticleTraceData::SetPoints(const double* pfPositions, const double* pfT
         Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
         return false;
     }
-    KRVector* pPositions = m_aPositions.GetDataPtr();
-    for (int j = 0; j < iNumPoints; ++j)
-        pPositions[j] = KRVector(pfPositions[3 * j], pfPositions[3 * j + 1], pfPositions[3 * j + 2]);
+    static_assert(sizeof(KRVector) == 3 * sizeof(double) && std::is_trivially_copyable<KRVector>::value,
+                  "a position is its x, y, z");
+    std::memcpy(static_cast<void*>(m_aPositions.GetDataPtr()), pfPositions,
+                static_cast<size_t>(iNumPoints) * sizeof(KRVector));
     if (m_pafTime)
         std::copy(pfTimes, pfTimes + iNumPoints, m_pafTime->GetDataPtr());
     if (m_pafMapScalars)
@@ -267,8 +270,6 @@ bool KRParticleTraceData::ComputeTimeRange()
     // Mended fault: the range was recomputed without its holders, so a later
     // SetTimeValue that lowered the maximum (or raised the minimum) again
     // only widened the range and left the old extreme in it.
-    const double* pfTimes = m_pafTime->GetDataPtr();
-    for (int i = 0; i < m_pafTime->GetNumItems(); ++i)
-        m_timeMinMax.Update(pfTimes[i], i, false);
+    m_timeMinMax = KRMeasureMinMax(m_pafTime->GetDataPtr(), m_pafTime->GetNumItems(), false);
     return m_timeMinMax.IsValid(false);
 }

@@ -28,77 +28,12 @@ const double kScalarFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT
 constexpr int kFaceBufferSize = 256;
 
 // The record of a walk in order over the defined values (undefined ones and
-// NaNs skipped) that takes strictly smaller or larger values, starting from
-// the reset record (1e300, -1e300): two passes instead of one that tracks
-// indices. First the smallest and largest defined value in lanes, the
-// values such a walk would not take replaced by the start values, which
-// cannot win; then the first position holding each. A defined extreme is
-// below the undefined limit, so no skipped value equals it, and a found
-// value is stored as it is (of two zeros the first one, as the walk keeps).
+// NaNs skipped).
 void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
 {
     pMinMax->Reset();
-    if (!pafValues)
-        return;
-    const double* pfValues = pafValues->GetDataPtr();
-    const int iNumValues = pafValues->GetNumItems();
-    if (!pfValues || iNumValues <= 0)
-        return;
-    const double fStartMin = pMinMax->min;
-    const double fStartMax = pMinMax->max;
-    double fMin = fStartMin;
-    double fMax = fStartMax;
-    int i = 0;
-#if defined(__SSE2__)
-    {
-        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
-        const __m128d startMin = _mm_set1_pd(fStartMin);
-        const __m128d startMax = _mm_set1_pd(fStartMax);
-        __m128d smallest[2] = {startMin, startMin};
-        __m128d largest[2] = {startMax, startMax};
-        for (; i + 4 <= iNumValues; i += 4)
-            for (int k = 0; k < 2; ++k)
-            {
-                const __m128d v = _mm_loadu_pd(pfValues + i + 2 * k);
-                // Below the limit, and so not NaN.
-                const __m128d defined = _mm_cmplt_pd(v, limit);
-                const __m128d taken = _mm_and_pd(defined, v);
-                smallest[k] = _mm_min_pd(_mm_or_pd(taken, _mm_andnot_pd(defined, startMin)), smallest[k]);
-                largest[k] = _mm_max_pd(_mm_or_pd(taken, _mm_andnot_pd(defined, startMax)), largest[k]);
-            }
-        double afSmallest[4];
-        double afLargest[4];
-        _mm_storeu_pd(afSmallest, smallest[0]);
-        _mm_storeu_pd(afSmallest + 2, smallest[1]);
-        _mm_storeu_pd(afLargest, largest[0]);
-        _mm_storeu_pd(afLargest + 2, largest[1]);
-        for (int k = 0; k < 4; ++k)
-        {
-            fMin = afSmallest[k] < fMin ? afSmallest[k] : fMin;
-            fMax = afLargest[k] > fMax ? afLargest[k] : fMax;
-        }
-    }
-#endif
-    for (; i < iNumValues; ++i)
-    {
-        const double f = pfValues[i];
-        if (f < KR_UNDEFINED_REAL_LIMIT)
-        {
-            fMin = f < fMin ? f : fMin;
-            fMax = f > fMax ? f : fMax;
-        }
-    }
-    const double* pfEnd = pfValues + iNumValues;
-    if (fMin < fStartMin)
-    {
-        const double* pfFirstMin = std::find(pfValues, pfEnd, fMin);
-        pMinMax->SetMin(*pfFirstMin, static_cast<int>(pfFirstMin - pfValues));
-    }
-    if (fMax > fStartMax)
-    {
-        const double* pfFirstMax = std::find(pfValues, pfEnd, fMax);
-        pMinMax->SetMax(*pfFirstMax, static_cast<int>(pfFirstMax - pfValues));
-    }
+    if (pafValues)
+        *pMinMax = KRMeasureMinMax(pafValues->GetDataPtr(), pafValues->GetNumItems(), true);
 }
 
 } // namespace

@@ -126,9 +126,49 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
     ZVL_ASSERT(pPoints);
     if (!pPoints)
         return false;
-    bool bChanged = false;
-    for (int i = 0; i < iNumPoints; ++i)
-        bChanged = Add(pPoints[i]) || bChanged;
+    // As Add(point) for each point, taking a coordinate only when strictly
+    // beyond (a NaN is never taken), in two independent running bounds held
+    // in registers, so that the comparisons of one point need not wait for
+    // the last (of two equal zeros of opposite signs either may stay). The
+    // box changed when a bound moved, as bounds only ever move outwards.
+    const auto lower = [](double v, double m) { return v < m ? v : m; };
+    const auto upper = [](double v, double m) { return v > m ? v : m; };
+    double x0 = m_min.x, y0 = m_min.y, z0 = m_min.z, X0 = m_max.x, Y0 = m_max.y, Z0 = m_max.z;
+    double x1 = x0, y1 = y0, z1 = z0, X1 = X0, Y1 = Y0, Z1 = Z0;
+    int i = 0;
+    for (; i + 2 <= iNumPoints; i += 2)
+    {
+        const KRVector& p = pPoints[i];
+        const KRVector& q = pPoints[i + 1];
+        x0 = lower(p.x, x0);
+        y0 = lower(p.y, y0);
+        z0 = lower(p.z, z0);
+        X0 = upper(p.x, X0);
+        Y0 = upper(p.y, Y0);
+        Z0 = upper(p.z, Z0);
+        x1 = lower(q.x, x1);
+        y1 = lower(q.y, y1);
+        z1 = lower(q.z, z1);
+        X1 = upper(q.x, X1);
+        Y1 = upper(q.y, Y1);
+        Z1 = upper(q.z, Z1);
+    }
+    if (i < iNumPoints)
+    {
+        const KRVector& p = pPoints[i];
+        x0 = lower(p.x, x0);
+        y0 = lower(p.y, y0);
+        z0 = lower(p.z, z0);
+        X0 = upper(p.x, X0);
+        Y0 = upper(p.y, Y0);
+        Z0 = upper(p.z, Z0);
+    }
+    const KRVector newMin(lower(x1, x0), lower(y1, y0), lower(z1, z0));
+    const KRVector newMax(upper(X1, X0), upper(Y1, Y0), upper(Z1, Z0));
+    const bool bChanged = newMin.x < m_min.x || newMin.y < m_min.y || newMin.z < m_min.z || newMax.x > m_max.x ||
+                          newMax.y > m_max.y || newMax.z > m_max.z;
+    m_min = newMin;
+    m_max = newMax;
     return bChanged;
 }
 

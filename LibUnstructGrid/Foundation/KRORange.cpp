@@ -4,6 +4,12 @@
 
 #include "zvlAssert.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The undefined-bound test of IsInvalid, IsValid and IsUndefined: INT_MAX for
@@ -162,3 +168,75 @@ float KRFloatRange::GetRelativeValue(float fValue) const
 }
 
 bool KRFloatRange::IsUndefined() const { return isUndefinedRange(min, max, 1e30f); }
+
+// ---------------------------------------------------------------------------
+// Measuring an array
+
+// First the smallest and largest value a walk would take, in lanes: values
+// it would not take (NaNs, and with bDefinedOnly the undefined ones) are
+// replaced by the reset bounds, which cannot win since the walk compares
+// strictly. Then the first position holding each: an extreme the walk takes
+// is not NaN, and with bDefinedOnly below the undefined limit, so no value
+// it skips equals it; the value found is stored as it is (of two zeros the
+// first, as the walk keeps it).
+KRRealMinMax KRMeasureMinMax(double const* pfValues, int iNumValues, bool bDefinedOnly)
+{
+    KRRealMinMax record;
+    if (!pfValues || iNumValues <= 0)
+        return record;
+    const double fStartMin = record.min;
+    const double fStartMax = record.max;
+    double fMin = fStartMin;
+    double fMax = fStartMax;
+    int i = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        const __m128d startMin = _mm_set1_pd(fStartMin);
+        const __m128d startMax = _mm_set1_pd(fStartMax);
+        __m128d smallest[2] = {startMin, startMin};
+        __m128d largest[2] = {startMax, startMax};
+        for (; i + 4 <= iNumValues; i += 4)
+            for (int k = 0; k < 2; ++k)
+            {
+                const __m128d v = _mm_loadu_pd(pfValues + i + 2 * k);
+                // Below the limit (so not NaN), or just not NaN.
+                const __m128d taken = bDefinedOnly ? _mm_cmplt_pd(v, limit) : _mm_cmpord_pd(v, v);
+                const __m128d value = _mm_and_pd(taken, v);
+                smallest[k] = _mm_min_pd(_mm_or_pd(value, _mm_andnot_pd(taken, startMin)), smallest[k]);
+                largest[k] = _mm_max_pd(_mm_or_pd(value, _mm_andnot_pd(taken, startMax)), largest[k]);
+            }
+        double afSmallest[4];
+        double afLargest[4];
+        _mm_storeu_pd(afSmallest, smallest[0]);
+        _mm_storeu_pd(afSmallest + 2, smallest[1]);
+        _mm_storeu_pd(afLargest, largest[0]);
+        _mm_storeu_pd(afLargest + 2, largest[1]);
+        for (int k = 0; k < 4; ++k)
+        {
+            fMin = afSmallest[k] < fMin ? afSmallest[k] : fMin;
+            fMax = afLargest[k] > fMax ? afLargest[k] : fMax;
+        }
+    }
+#endif
+    for (; i < iNumValues; ++i)
+    {
+        const double f = pfValues[i];
+        if (bDefinedOnly && !(f < KR_UNDEFINED_REAL_LIMIT))
+            continue;
+        fMin = f < fMin ? f : fMin;
+        fMax = f > fMax ? f : fMax;
+    }
+    double const* pfEnd = pfValues + iNumValues;
+    if (fMin < fStartMin)
+    {
+        double const* pfFirst = std::find(pfValues, pfEnd, fMin);
+        record.SetMin(*pfFirst, static_cast<int>(pfFirst - pfValues));
+    }
+    if (fMax > fStartMax)
+    {
+        double const* pfFirst = std::find(pfValues, pfEnd, fMax);
+        record.SetMax(*pfFirst, static_cast<int>(pfFirst - pfValues));
+    }
+    return record;
+}

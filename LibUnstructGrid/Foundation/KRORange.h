@@ -249,6 +249,12 @@ public:
     int iMaxIdx;
 };
 
+// The tracker a walk in order over the values gives: Update(value, index,
+// false) from the reset tracker for every value, or with bDefinedOnly for
+// the values that are not KRIsUndefined only. Found in two vectorised
+// passes instead of a walk that tracks indices (millions of values).
+KRRealMinMax KRMeasureMinMax(double const* pfValues, int iNumValues, bool bDefinedOnly);
+
 class KRFloatMinMax : public KRFloatRange
 {
 public:
