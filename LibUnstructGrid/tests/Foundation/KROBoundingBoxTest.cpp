@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <stdexcept>
 #include <vector>
@@ -107,6 +108,36 @@ TEST(KRBox, GrowsFromPoints)
         EXPECT_EQ(fromPointer, box);
         EXPECT_FALSE(fromPointer.Add(a.GetDataPtr(), a.GetNumItems()));
     }
+}
+
+// An array of points grows a box as the points one by one do, for every
+// count (the running bounds work in pairs), with NaN coordinates (never
+// taken) and from a box that already holds points.
+TEST(KRBox, ArrayOfPointsGrowsAsThePointsOneByOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<KRVector> points;
+    unsigned int seed = 99;
+    for (int i = 0; i < 40; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const double v = static_cast<double>((seed >> 8) % 2001) / 100.0 - 10.0;
+        points.push_back(i % 7 == 3 ? KRVector(nan, v, -v) : KRVector(v, 0.5 * v + 1, v * v - 3));
+    }
+    for (size_t n = 0; n <= points.size(); ++n)
+        for (bool bStartFilled : {false, true})
+        {
+            KRBox expected = ResetBox();
+            if (bStartFilled)
+                expected.Add(KRVector(-1, -1, -1));
+            KRBox got = expected;
+            bool bChanged = false;
+            for (size_t i = 0; i < n; ++i)
+                bChanged = expected.Add(points[i]) || bChanged;
+            EXPECT_EQ(bChanged, got.Add(points.data(), static_cast<int>(n))) << n;
+            EXPECT_EQ(expected.m_min, got.m_min) << n;
+            EXPECT_EQ(expected.m_max, got.m_max) << n;
+        }
 }
 
 TEST(KRBox, GrowsFromBoxes)
