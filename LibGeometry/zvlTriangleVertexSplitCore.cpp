@@ -9,6 +9,14 @@
 // Each output vertex remembers the input vertex it copies when it is made, so
 // the positions and the original indices are gathered on demand and can be
 // asked for any number of times.
+//
+// The unit normals of the triangles come first, in a pass of their own. When
+// they all lie within 0.45 crease angles of the first one, no two triangles
+// (nor any sum of their normals) fold by the crease angle, so every corner
+// joins the first copy of its vertex: the walk then only renumbers and sums,
+// without normalising a copy's normal per corner (cutting planes and flat
+// plates). The outputs are those of the full walk, bit for bit: the same
+// copies in the same order with the same sums.
 
 #include "zvlTriangleVertexSplitCore.h"
 
@@ -19,8 +27,26 @@
 
 namespace zvl {
 
+namespace {
+
+// Whether every normal within this cosine of the first one leaves no crease:
+// 0.45 crease angles apart each, so at most 0.9 of one between any normal
+// and any sum of them; the slack in the cosines must stay far above the
+// rounding of the float normals, so very small crease angles (and those past
+// a half turn, where a cone of 0.45 of one no longer holds its sums) walk
+// in full.
+double noCreaseCosine(double creaseAngle)
+{
+    const double pi = 3.14159265358979323846;
+    if (!(creaseAngle > 0.05 && creaseAngle <= pi)) return 2.0;
+    return std::cos(0.45 * creaseAngle);
+}
+
+} // namespace
+
 TriangleVertexSplitCore::TriangleVertexSplitCore(double creaseAngle)
-    : m_cosCreaseAngle(std::cos(creaseAngle)), m_isComputed(false), m_positions(nullptr)
+    : m_cosCreaseAngle(std::cos(creaseAngle)), m_cosNoCrease(noCreaseCosine(creaseAngle)), m_isComputed(false),
+      m_positions(nullptr)
 {
 }
 
@@ -44,11 +70,17 @@ void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndi
     m_nextSplit.reserve(numVertices);
     m_originalIndex.reserve(numVertices);
     m_firstSplit.assign(numVertices, UNDEFINED_UINT);
-    if (triangleNormals)
-        triangleNormals->reserve(triangleNormals->size() + numTriangles);
 
     unsigned int* corners = m_triangleIndices->ptr();
     bool allCornersInRange = true;
+    // The unit normals (zero for a degenerate triangle, and for one with a
+    // corner outside the vertices, which gets no output vertices rather than
+    // indices that would read past the outputs), and whether they leave no
+    // crease.
+    std::vector<Vec3f> normals(numTriangles);
+    bool noCrease = true;
+    Vec3f first;
+    bool haveFirst = false;
     for (size_t t = 0; t < numTriangles; ++t)
     {
         unsigned int* tri = corners + 3 * t;
@@ -57,25 +89,51 @@ void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndi
         const unsigned int c = tri[2];
         if (a >= numVertices || b >= numVertices || c >= numVertices)
         {
-            // The triangle gets no output vertices rather than indices that
-            // would read past the outputs.
             allCornersInRange = false;
             tri[0] = tri[1] = tri[2] = UNDEFINED_UINT;
-            if (triangleNormals)
-                triangleNormals->push_back(Vec3f());
             continue;
         }
         const Vec3f& pa = positions[a];
         Vec3f n = (positions[b] - pa).cross(positions[c] - pa);
         if (!n.normalize())
+        {
             n = Vec3f();   // degenerate triangle: the zero normal
-        if (triangleNormals)
-            triangleNormals->push_back(n);
-        tri[0] = processVertex(a, n);
-        tri[1] = processVertex(b, n);
-        tri[2] = processVertex(c, n);
+            noCrease = false;
+        }
+        normals[t] = n;
+        if (!noCrease) continue;
+        if (!haveFirst)
+        {
+            first = n;
+            haveFirst = true;
+        }
+        else if (!(static_cast<double>(n.dot(first)) >= m_cosNoCrease))
+        {
+            noCrease = false;
+        }
+    }
+    if (triangleNormals) triangleNormals->insert(triangleNormals->end(), normals.begin(), normals.end());
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        unsigned int* tri = corners + 3 * t;
+        if (tri[0] >= numVertices) continue;
+        const Vec3f& n = normals[t];
+        for (int k = 0; k < 3; ++k) tri[k] = noCrease ? joinFirstCopy(tri[k], n) : processVertex(tri[k], n);
     }
     ZVL_ASSERT_AS(allCornersInRange, "triangle index < vertex count");
+}
+
+unsigned int TriangleVertexSplitCore::joinFirstCopy(unsigned int v, const Vec3f& n)
+{
+    const unsigned int copy = m_firstSplit[v];
+    if (copy == UNDEFINED_UINT)
+    {
+        const unsigned int k = addCopy(v, n);
+        m_firstSplit[v] = k;
+        return k;
+    }
+    m_vertexNormals[copy] += n;
+    return copy;
 }
 
 unsigned int TriangleVertexSplitCore::processVertex(unsigned int v, const Vec3f& n)

@@ -51,9 +51,15 @@ public:
 
 private:
     unsigned int processVertex(unsigned int v, const Vec3f& n);
+    // processVertex where no crease can be: the first copy takes every
+    // corner.
+    unsigned int joinFirstCopy(unsigned int v, const Vec3f& n);
     unsigned int addCopy(unsigned int v, const Vec3f& n);
 
     double m_cosCreaseAngle;
+    // A triangle normal at least this near the first (as a cosine) leaves no
+    // crease; above 1 when no cone can be trusted.
+    double m_cosNoCrease;
     bool m_isComputed;
     ref<Array<unsigned int>> m_triangleIndices;
     const Vec3f* m_positions;
