@@ -10,13 +10,16 @@
 // the positions and the original indices are gathered on demand and can be
 // asked for any number of times.
 //
-// The unit normals of the triangles come first, in a pass of their own. When
-// they all lie within 0.45 crease angles of the first one, no two triangles
-// (nor any sum of their normals) fold by the crease angle, so every corner
-// joins the first copy of its vertex: the walk then only renumbers and sums,
-// without normalising a copy's normal per corner (cutting planes and flat
-// plates). The outputs are those of the full walk, bit for bit: the same
-// copies in the same order with the same sums.
+// The unit normals of the triangles come first, in a pass of their own, with
+// their area-weighted mean direction. A vertex whose triangles so far all lay
+// within 0.45 crease angles of that direction has one copy, and the next such
+// triangle joins it: no two of them (nor any sum of their normals) fold by
+// the crease angle, so the walk only renumbers and sums there, without
+// normalising the copy's normal per corner. Every other corner (a triangle
+// outside that cone, a degenerate one, or a vertex that ever met one) takes
+// the full walk. On cutting planes and flat plates nearly every corner is of
+// the first kind. The outputs are those of the full walk, bit for bit: the
+// same copies in the same order with the same sums.
 
 #include "zvlTriangleVertexSplitCore.h"
 
@@ -29,12 +32,12 @@ namespace zvl {
 
 namespace {
 
-// Whether every normal within this cosine of the first one leaves no crease:
-// 0.45 crease angles apart each, so at most 0.9 of one between any normal
-// and any sum of them; the slack in the cosines must stay far above the
-// rounding of the float normals, so very small crease angles (and those past
-// a half turn, where a cone of 0.45 of one no longer holds its sums) walk
-// in full.
+// The cosine within which normals of one cone leave no crease among them:
+// 0.45 crease angles from the axis each, so at most 0.9 of one between any
+// normal and any sum of them; the slack in the cosines must stay far above
+// the rounding of the float normals, so very small crease angles (and those
+// past a half turn, where such a cone no longer holds its sums) walk in
+// full (above 1: no normal is within).
 double noCreaseCosine(double creaseAngle)
 {
     const double pi = 3.14159265358979323846;
@@ -75,12 +78,9 @@ void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndi
     bool allCornersInRange = true;
     // The unit normals (zero for a degenerate triangle, and for one with a
     // corner outside the vertices, which gets no output vertices rather than
-    // indices that would read past the outputs), and whether they leave no
-    // crease.
+    // indices that would read past the outputs) and their area-weighted sum.
     std::vector<Vec3f> normals(numTriangles);
-    bool noCrease = true;
-    Vec3f first;
-    bool haveFirst = false;
+    double mean[3] = {0.0, 0.0, 0.0};
     for (size_t t = 0; t < numTriangles; ++t)
     {
         unsigned int* tri = corners + 3 * t;
@@ -95,34 +95,44 @@ void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndi
         }
         const Vec3f& pa = positions[a];
         Vec3f n = (positions[b] - pa).cross(positions[c] - pa);
-        if (!n.normalize())
+        if (std::isfinite(n.x()) && std::isfinite(n.y()) && std::isfinite(n.z()))
         {
-            n = Vec3f();   // degenerate triangle: the zero normal
-            noCrease = false;
+            mean[0] += n.x();
+            mean[1] += n.y();
+            mean[2] += n.z();
         }
+        // A degenerate triangle keeps the zero normal.
+        if (!n.normalize()) continue;
         normals[t] = n;
-        if (!noCrease) continue;
-        if (!haveFirst)
-        {
-            first = n;
-            haveFirst = true;
-        }
-        else if (!(static_cast<double>(n.dot(first)) >= m_cosNoCrease))
-        {
-            noCrease = false;
-        }
     }
     if (triangleNormals) triangleNormals->insert(triangleNormals->end(), normals.begin(), normals.end());
+
+    Vec3f axis(static_cast<float>(mean[0]), static_cast<float>(mean[1]), static_cast<float>(mean[2]));
+    const bool cone = m_cosNoCrease <= 1.0 && axis.normalize();
+    std::vector<unsigned char> mixed(cone ? numVertices : 0, 0);
     for (size_t t = 0; t < numTriangles; ++t)
     {
         unsigned int* tri = corners + 3 * t;
         if (tri[0] >= numVertices) continue;
         const Vec3f& n = normals[t];
-        for (int k = 0; k < 3; ++k) tri[k] = noCrease ? joinFirstCopy(tri[k], n) : processVertex(tri[k], n);
+        // A zero normal is outside the cone too.
+        const bool inCone = cone && static_cast<double>(n.dot(axis)) >= m_cosNoCrease;
+        for (int k = 0; k < 3; ++k)
+        {
+            const unsigned int v = tri[k];
+            if (inCone && !mixed[v])
+            {
+                tri[k] = joinFirstCopy(v, n);
+                continue;
+            }
+            tri[k] = processVertex(v, n);
+            if (cone) mixed[v] = 1;
+        }
     }
     ZVL_ASSERT_AS(allCornersInRange, "triangle index < vertex count");
 }
 
+// For a vertex whose one copy holds only normals within the cone.
 unsigned int TriangleVertexSplitCore::joinFirstCopy(unsigned int v, const Vec3f& n)
 {
     const unsigned int copy = m_firstSplit[v];
