@@ -128,9 +128,13 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
         return false;
     // As Add(point) for each point, taking a coordinate only when strictly
     // beyond (a NaN is never taken), in two independent running bounds held
-    // in registers, so that the comparisons of one point need not wait for
-    // the last (of two equal zeros of opposite signs either may stay). The
-    // box changed when a bound moved, as bounds only ever move outwards.
+    // in registers, one over the even points and one over the odd, so that
+    // the comparisons of one point need not wait for the last. Each bound
+    // holds the first value of its points that reached it; of two equal
+    // bounds the walk point by point keeps the earlier, which matters only
+    // for zeros of opposite signs: then that coordinate is walked again in
+    // order. The box changed when a bound moved, as bounds only ever move
+    // outwards.
     const auto lower = [](double v, double m) { return v < m ? v : m; };
     const auto upper = [](double v, double m) { return v > m ? v : m; };
     double x0 = m_min.x, y0 = m_min.y, z0 = m_min.z, X0 = m_max.x, Y0 = m_max.y, Z0 = m_max.z;
@@ -163,8 +167,24 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
         Y0 = upper(p.y, Y0);
         Z0 = upper(p.z, Z0);
     }
-    const KRVector newMin(lower(x1, x0), lower(y1, y0), lower(z1, z0));
-    const KRVector newMax(upper(X1, X0), upper(Y1, Y0), upper(Z1, Z0));
+    const double aEven[6] = {x0, y0, z0, X0, Y0, Z0};
+    const double aOdd[6] = {x1, y1, z1, X1, Y1, Z1};
+    double aBound[6];
+    for (int b = 0; b < 6; ++b)
+    {
+        const bool bMin = b < 3;
+        const double e = aEven[b], o = aOdd[b];
+        aBound[b] = bMin ? lower(o, e) : upper(o, e);
+        if (!(e == o && std::signbit(e) != std::signbit(o)))
+            continue;
+        // Zeros of both signs: the first point holding one wins.
+        double m = bMin ? m_min[b] : m_max[b - 3];
+        for (int k = 0; k < iNumPoints; ++k)
+            m = bMin ? lower(pPoints[k][b], m) : upper(pPoints[k][b - 3], m);
+        aBound[b] = m;
+    }
+    const KRVector newMin(aBound[0], aBound[1], aBound[2]);
+    const KRVector newMax(aBound[3], aBound[4], aBound[5]);
     const bool bChanged = newMin.x < m_min.x || newMin.y < m_min.y || newMin.z < m_min.z || newMax.x > m_max.x ||
                           newMax.y > m_max.y || newMax.z > m_max.z;
     m_min = newMin;
