@@ -286,6 +286,7 @@ bool ResultsQueryPrivate::fillValues(KRFEMResultType type, int resultId, int sta
     std::vector<std::pair<uint64_t, size_t>> asked;
     asked.reserve(itemCount);
     size_t expectedValues = 0;
+    runPart = qln::UNDEFINED_SIZE_T;
     for (size_t i = 0; i < itemCount; ++i)
     {
         if (i + kPrefetchAhead < itemCount) keys.prefetch(keyOf[i + kPrefetchAhead]);
@@ -295,9 +296,14 @@ bool ResultsQueryPrivate::fillValues(KRFEMResultType type, int resultId, int sta
 
         const ResultsQueryItem& item = (*items)[i];
         const int partIndex = static_cast<int>(item.partIndex());
-        const KRDataFEMPart* part = geometry->GetPart(partIndex);
-        const KRDataFEMElements* elements = part->GetElements();
-        const KRIndexID partPair(partIndex, part->GetID());
+        if (item.partIndex() != runPart)
+        {
+            runPart = item.partIndex();
+            part = geometry->GetPart(partIndex);
+            partId = part->GetID();
+            elements = part->GetElements();
+        }
+        const KRIndexID partPair(partIndex, partId);
         const KRIndexID itemPair(static_cast<int>(item.index()), carriedIds[i]);
         int subItems = 1;
         if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES || mapping == KRFEM_RESMAPPING_ELEMENT_SURFACES)
@@ -358,12 +364,14 @@ bool ResultsQueryPrivate::fillValues(KRFEMResultType type, int resultId, int sta
                         "The data interface answered another number of components than asked"))
         return false;
     // Repeats copy the record of their first item, which may lie anywhere:
-    // its record is fetched ahead.
-    constexpr size_t kCopyAhead = 8;
+    // its record, then the values it holds, are fetched ahead.
+    constexpr size_t kRecordAhead = 16, kValuesAhead = 8;
     for (size_t i = 0; i < itemCount; ++i)
     {
-        if (i + kCopyAhead < itemCount && firstOf[i + kCopyAhead] != i + kCopyAhead)
-            __builtin_prefetch((*results)[firstOf[i + kCopyAhead]].m_pimpl.operator->());
+        if (i + kRecordAhead < itemCount && firstOf[i + kRecordAhead] != i + kRecordAhead)
+            __builtin_prefetch((*results)[firstOf[i + kRecordAhead]].m_pimpl.operator->());
+        if (i + kValuesAhead < itemCount && firstOf[i + kValuesAhead] != i + kValuesAhead)
+            __builtin_prefetch((*results)[firstOf[i + kValuesAhead]].m_pimpl->m_data.data());
         if (firstOf[i] != i) (*results)[i] = (*results)[firstOf[i]];
     }
     return true;

@@ -24,6 +24,8 @@
 // same program: the data part's cut through the centre with normal (1, 2, 3)
 // mapping the field, as FeatureUpdateBench's BM_CutOblique cuts it, 29
 // times.
+// The two animation benchmarks report their first iteration (first_ms):
+// cold when each runs alone in a fresh program.
 // BM_ModelTraceData/0 and /1: /0 setTraceData of 1,000 traces of 1,000
 // points with times and values, /1 copying their positions once; within 2x.
 
@@ -62,6 +64,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,15 +297,40 @@ void BM_ModelIsoData(benchmark::State& state)
         [](FeatModelScene& s) { return s.Frame()->GetIsoSurface(0); });
 }
 
+// The first of a benchmark's iterations, in ms: its cold run in a fresh
+// program.
+class FeatFirstIteration
+{
+public:
+    void Start()
+    {
+        if (m_count == 0) m_start = std::chrono::steady_clock::now();
+    }
+    void Stop()
+    {
+        if (m_count++ == 0) m_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    void Report(benchmark::State& state) const { state.counters["first_ms"] = m_ms; }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    double m_ms = 0.0;
+    int m_count = 0;
+};
+
 void BM_ModelAnimation(benchmark::State& state)
 {
     FEAT_MODEL_SCENE_OR_SKIP(scene)
+    FeatFirstIteration first;
     for (auto _ : state)
     {
+        first.Start();
         qln::ug::CuttingPlaneAnimation animation(scene.model.p(), 0);
         animation.setPerFrameDistance(0.0);
         animation.generateAnimation();
+        first.Stop();
     }
+    first.Report(state);
     state.counters["frames"] = static_cast<double>(scene.model->frameCount());
     // Back to the one frame of the other benchmarks.
     qln::ug::CuttingPlaneAnimation single(scene.model.p(), 0);
@@ -319,7 +347,10 @@ void BM_ModelAnimationCuts(benchmark::State& state)
     params.SetPos(KRVector(0.5, 0.5, 0.5));
     params.SetNormal(KRVector(1, 2, 3));
     size_t triangles = 0;
+    FeatFirstIteration first;
     for (auto _ : state)
+    {
+        first.Start();
         for (int i = 1; i < 30; ++i)
         {
             std::unique_ptr<KRFeatureExtractionResult> result(part->GetDataPart()->ComputeCutPlane(
@@ -328,6 +359,9 @@ void BM_ModelAnimationCuts(benchmark::State& state)
             triangles = result && result->trianglesIndices.notNull() ? result->trianglesIndices->size() / 3 : 0;
             benchmark::DoNotOptimize(triangles);
         }
+        first.Stop();
+    }
+    first.Report(state);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
