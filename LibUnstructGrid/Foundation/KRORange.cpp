@@ -184,6 +184,15 @@ KRRealMinMax KRMeasureMinMax(double const* pfValues, int iNumValues, bool bDefin
     KRRealMinMax record;
     if (!pfValues || iNumValues <= 0)
         return record;
+    // A few values are walked once, as the definition does: two passes pay
+    // only where the values outgrow the caches between them.
+    if (iNumValues <= 2048)
+    {
+        for (int i = 0; i < iNumValues; ++i)
+            if (!bDefinedOnly || pfValues[i] < KR_UNDEFINED_REAL_LIMIT)
+                record.Update(pfValues[i], i, false);
+        return record;
+    }
     const double fStartMin = record.min;
     const double fStartMax = record.max;
     double fMin = fStartMin;

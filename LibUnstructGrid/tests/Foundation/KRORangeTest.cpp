@@ -280,7 +280,8 @@ TEST(KRRange, TrackerMergeTakesOnlyStrictlyBeyondBounds)
 // Measuring an array gives the tracker of the walk in order, bit for bit,
 // with and without leaving out undefined values: ties keep the first,
 // zeros of both signs, the reset bounds themselves, infinities, NaNs, and
-// extremes in the lanes and in the tail past them.
+// extremes in the lanes and in the tail past them, for short arrays and
+// long ones.
 TEST(KRRange, MeasuredArrayEqualsTheWalkInOrder)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -301,14 +302,22 @@ TEST(KRRange, MeasuredArrayEqualsTheWalkInOrder)
     };
     const double special[] = {U, kRangeNaN, inf, -inf, 1e300, -1e300, 0.0, -0.0, 1e308};
     unsigned int seed = 12345;
-    for (int r = 0; r < 200; ++r)
+    // Short arrays are walked, long ones measured in lanes: lengths on both
+    // sides of the change, and long arrays whose extremes sit in the tail.
+    const size_t longLengths[] = {2047, 2048, 2049, 2050, 2051, 2052, 5003};
+    for (int r = 0; r < 200 + 3 * 7; ++r)
     {
-        std::vector<double> values(static_cast<size_t>(r % 23));
+        std::vector<double> values(r < 200 ? static_cast<size_t>(r % 23) : longLengths[(r - 200) % 7]);
         for (double& v : values)
         {
             seed = seed * 1103515245u + 12345u;
             const unsigned int x = (seed >> 8) % 100;
             v = x >= 80 ? special[x % 9] : static_cast<double>(static_cast<int>(x % 13) - 6);
+        }
+        if (r >= 200 && (r - 200) / 7 == 2 && values.size() > 2)
+        {
+            values[values.size() - 1] = -1e9;
+            values[values.size() - 2] = 1e9;
         }
         cases.push_back(values);
     }
