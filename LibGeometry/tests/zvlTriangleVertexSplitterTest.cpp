@@ -21,6 +21,20 @@ using geomtest::ToVector;
 using geomtest::UIntVec;
 using geomtest::VectorView;
 
+// Two triangles per cell of a W x H grid of vertices numbered row by row.
+UIntVec GridTriangles(int W, int H)
+{
+    UIntVec triangles;
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+        {
+            const unsigned int v = static_cast<unsigned int>(j * (W + 1) + i);
+            const unsigned int up = v + static_cast<unsigned int>(W + 1);
+            triangles.insert(triangles.end(), {v, v + 1, up + 1, v, up + 1, up});
+        }
+    return triangles;
+}
+
 // The output triangles in input vertex numbers.
 UIntVec MapBack(const UIntVec& outTriangles, const UIntVec& originals)
 {
@@ -109,14 +123,7 @@ TEST(TriangleVertexSplitter, RidgeOfAGridSplitsOnlyTheRidgeVertices)
         for (int i = 0; i <= W; ++i)
             vertices.emplace_back(static_cast<float>(i), static_cast<float>(j),
                                   static_cast<float>(std::abs(i - W / 2)));
-    UIntVec triangles;
-    for (int j = 0; j < H; ++j)
-        for (int i = 0; i < W; ++i)
-        {
-            const unsigned int v = static_cast<unsigned int>(j * (W + 1) + i);
-            const unsigned int up = v + static_cast<unsigned int>(W + 1);
-            triangles.insert(triangles.end(), {v, v + 1, up + 1, v, up + 1, up});
-        }
+    const UIntVec triangles = GridTriangles(W, H);
     const zvl::ref<zvl::Array<unsigned int>> aTriangles = MakeArray(triangles);
     const zvl::ref<zvl::Array<zvl::Vec3f>> aVertices = MakeArray(vertices);
 
@@ -309,14 +316,7 @@ TEST(TriangleVertexSplitter, FlatAndFoldedSheetsSplitAsTheRuleCornerByCorner)
                 for (int i = 0; i <= W; ++i)
                     vertices.emplace_back(static_cast<float>(i) * 0.1f, static_cast<float>(j) * 0.1f,
                                           wrinkle * 0.1f * static_cast<float>(random.next(1000)) / 1000.0f);
-            UIntVec triangles;
-            for (int j = 0; j < H; ++j)
-                for (int i = 0; i < W; ++i)
-                {
-                    const unsigned int v = static_cast<unsigned int>(j * (W + 1) + i);
-                    const unsigned int up = v + static_cast<unsigned int>(W + 1);
-                    triangles.insert(triangles.end(), {v, v + 1, up + 1, v, up + 1, up});
-                }
+            UIntVec triangles = GridTriangles(W, H);
             if (sheet == 4) std::swap(triangles[31], triangles[32]);                       // one flipped
             if (sheet == 5) triangles.insert(triangles.end(), {5, 5, 6});                   // degenerate
             if (sheet == 5) triangles.insert(triangles.end(), {0, 1, 9999});                // past the vertices

@@ -137,43 +137,36 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
     // outwards.
     const auto lower = [](double v, double m) { return v < m ? v : m; };
     const auto upper = [](double v, double m) { return v > m ? v : m; };
-    double x0 = m_min.x, y0 = m_min.y, z0 = m_min.z, X0 = m_max.x, Y0 = m_max.y, Z0 = m_max.z;
-    double x1 = x0, y1 = y0, z1 = z0, X1 = X0, Y1 = Y0, Z1 = Z0;
+    // Named members, not an array: the six bounds stay in registers.
+    struct Bounds
+    {
+        double x, y, z, X, Y, Z;
+        void Take(const KRVector& p)
+        {
+            x = p.x < x ? p.x : x;
+            y = p.y < y ? p.y : y;
+            z = p.z < z ? p.z : z;
+            X = p.x > X ? p.x : X;
+            Y = p.y > Y ? p.y : Y;
+            Z = p.z > Z ? p.z : Z;
+        }
+        double Get(int b) const { return b == 0 ? x : b == 1 ? y : b == 2 ? z : b == 3 ? X : b == 4 ? Y : Z; }
+    };
+    Bounds even{m_min.x, m_min.y, m_min.z, m_max.x, m_max.y, m_max.z};
+    Bounds odd = even;
     int i = 0;
     for (; i + 2 <= iNumPoints; i += 2)
     {
-        const KRVector& p = pPoints[i];
-        const KRVector& q = pPoints[i + 1];
-        x0 = lower(p.x, x0);
-        y0 = lower(p.y, y0);
-        z0 = lower(p.z, z0);
-        X0 = upper(p.x, X0);
-        Y0 = upper(p.y, Y0);
-        Z0 = upper(p.z, Z0);
-        x1 = lower(q.x, x1);
-        y1 = lower(q.y, y1);
-        z1 = lower(q.z, z1);
-        X1 = upper(q.x, X1);
-        Y1 = upper(q.y, Y1);
-        Z1 = upper(q.z, Z1);
+        even.Take(pPoints[i]);
+        odd.Take(pPoints[i + 1]);
     }
     if (i < iNumPoints)
-    {
-        const KRVector& p = pPoints[i];
-        x0 = lower(p.x, x0);
-        y0 = lower(p.y, y0);
-        z0 = lower(p.z, z0);
-        X0 = upper(p.x, X0);
-        Y0 = upper(p.y, Y0);
-        Z0 = upper(p.z, Z0);
-    }
-    const double aEven[6] = {x0, y0, z0, X0, Y0, Z0};
-    const double aOdd[6] = {x1, y1, z1, X1, Y1, Z1};
+        even.Take(pPoints[i]);
     double aBound[6];
     for (int b = 0; b < 6; ++b)
     {
         const bool bMin = b < 3;
-        const double e = aEven[b], o = aOdd[b];
+        const double e = even.Get(b), o = odd.Get(b);
         aBound[b] = bMin ? lower(o, e) : upper(o, e);
         if (!(e == o && std::signbit(e) != std::signbit(o)))
             continue;
