@@ -28,6 +28,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qln::ug;
@@ -173,6 +174,14 @@ std::vector<double> ugScalarsOf(const ResultsQueryResult& result)
     std::vector<double> values;
     for (size_t i = 0; i < result.subItemCount(); ++i) values.push_back(result.subItemScalar(i));
     return values;
+}
+
+// (part id, item id) of each position, in order.
+std::vector<std::pair<int, int>> ugItemsOf(const std::vector<ResultsQueryResultPosition>& positions)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const auto& p : positions) out.emplace_back(p.partId(), p.itemId());
+    return out;
 }
 
 } // namespace
@@ -342,11 +351,7 @@ TEST(UgResultsQuery, OrderedSelections)
 {
     UgQueryFixture f;
     std::vector<ResultsQueryResultPosition> positions;
-    const auto itemsOf = [&positions] {
-        std::vector<std::pair<int, int>> out;
-        for (const auto& p : positions) out.emplace_back(p.partId(), p.itemId());
-        return out;
-    };
+    const auto itemsOf = [&positions] { return ugItemsOf(positions); };
     ASSERT_TRUE(f.query->maximumScalars(3, 10, 1, 0, &positions));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 1}, {2, 3}, {1, 103}}), itemsOf()) << "ties by item id";
     EXPECT_EQ(9.0, positions[2].scalar());
@@ -380,11 +385,7 @@ TEST(UgResultsQuery, NaNsFollowEveryNumberInTheOrderedSelections)
 {
     UgQueryFixture f;
     std::vector<ResultsQueryResultPosition> positions;
-    const auto itemsOf = [&positions] {
-        std::vector<std::pair<int, int>> out;
-        for (const auto& p : positions) out.emplace_back(p.partId(), p.itemId());
-        return out;
-    };
+    const auto itemsOf = [&positions] { return ugItemsOf(positions); };
     ASSERT_TRUE(f.query->maximumScalars(8, 16, 1, 0, &positions));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 104}, {2, 2}, {1, 102}, {1, 107}, {1, 105}, {2, 0}, {2, 1}, {2, 3}}),
               itemsOf());
