@@ -25,6 +25,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 
