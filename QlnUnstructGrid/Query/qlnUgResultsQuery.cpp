@@ -166,7 +166,7 @@ const KRDataResultInfo* ResultsQueryPrivate::findResultInfo(KRFEMResultType type
     KRDatabase* db = database();
     const KRDatabaseMetaData* meta = db ? db->GetMetaData() : nullptr;
     if (!QLNUG_CHECK(meta, nullptr)) return nullptr;
-    const KRDataStateInfo* state = meta->GetStates().GetByID(stateId);
+    const KRDataStateInfo* state = db->GetStateInfoByID(stateId);
     if (!state) return nullptr;
     const KRIntArray* listed = ugQueryStateResultIds(*state, type);
     if (listed && listed->Find(resultId, 0, true) < 0) return nullptr;
