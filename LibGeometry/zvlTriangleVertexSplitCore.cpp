@@ -9,6 +9,17 @@
 // Each output vertex remembers the input vertex it copies when it is made, so
 // the positions and the original indices are gathered on demand and can be
 // asked for any number of times.
+//
+// The unit normals of the triangles come first, in a pass of their own, with
+// their area-weighted mean direction. A vertex whose triangles so far all lay
+// within 0.45 crease angles of that direction has one copy, and the next such
+// triangle joins it: no two of them (nor any sum of their normals) fold by
+// the crease angle, so the walk only renumbers and sums there, without
+// normalising the copy's normal per corner. Every other corner (a triangle
+// outside that cone, a degenerate one, or a vertex that ever met one) takes
+// the full walk. On cutting planes and flat plates nearly every corner is of
+// the first kind. The outputs are those of the full walk, bit for bit: the
+// same copies in the same order with the same sums.
 
 #include "zvlTriangleVertexSplitCore.h"
 
@@ -19,8 +30,26 @@
 
 namespace zvl {
 
+namespace {
+
+// The cosine within which normals of one cone leave no crease among them:
+// 0.45 crease angles from the axis each, so at most 0.9 of one between any
+// normal and any sum of them; the slack in the cosines must stay far above
+// the rounding of the float normals, so very small crease angles (and those
+// past a half turn, where such a cone no longer holds its sums) walk in
+// full (above 1: no normal is within).
+double noCreaseCosine(double creaseAngle)
+{
+    const double pi = 3.14159265358979323846;
+    if (!(creaseAngle > 0.05 && creaseAngle <= pi)) return 2.0;
+    return std::cos(0.45 * creaseAngle);
+}
+
+} // namespace
+
 TriangleVertexSplitCore::TriangleVertexSplitCore(double creaseAngle)
-    : m_cosCreaseAngle(std::cos(creaseAngle)), m_isComputed(false), m_positions(nullptr)
+    : m_cosCreaseAngle(std::cos(creaseAngle)), m_cosNoCrease(noCreaseCosine(creaseAngle)), m_isComputed(false),
+      m_positions(nullptr)
 {
 }
 
@@ -44,11 +73,14 @@ void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndi
     m_nextSplit.reserve(numVertices);
     m_originalIndex.reserve(numVertices);
     m_firstSplit.assign(numVertices, UNDEFINED_UINT);
-    if (triangleNormals)
-        triangleNormals->reserve(triangleNormals->size() + numTriangles);
 
     unsigned int* corners = m_triangleIndices->ptr();
     bool allCornersInRange = true;
+    // The unit normals (zero for a degenerate triangle, and for one with a
+    // corner outside the vertices, which gets no output vertices rather than
+    // indices that would read past the outputs) and their area-weighted sum.
+    std::vector<Vec3f> normals(numTriangles);
+    double mean[3] = {0.0, 0.0, 0.0};
     for (size_t t = 0; t < numTriangles; ++t)
     {
         unsigned int* tri = corners + 3 * t;
@@ -57,25 +89,61 @@ void TriangleVertexSplitCore::split(const ref<Array<unsigned int>>& triangleIndi
         const unsigned int c = tri[2];
         if (a >= numVertices || b >= numVertices || c >= numVertices)
         {
-            // The triangle gets no output vertices rather than indices that
-            // would read past the outputs.
             allCornersInRange = false;
             tri[0] = tri[1] = tri[2] = UNDEFINED_UINT;
-            if (triangleNormals)
-                triangleNormals->push_back(Vec3f());
             continue;
         }
         const Vec3f& pa = positions[a];
         Vec3f n = (positions[b] - pa).cross(positions[c] - pa);
-        if (!n.normalize())
-            n = Vec3f();   // degenerate triangle: the zero normal
-        if (triangleNormals)
-            triangleNormals->push_back(n);
-        tri[0] = processVertex(a, n);
-        tri[1] = processVertex(b, n);
-        tri[2] = processVertex(c, n);
+        if (std::isfinite(n.x()) && std::isfinite(n.y()) && std::isfinite(n.z()))
+        {
+            mean[0] += n.x();
+            mean[1] += n.y();
+            mean[2] += n.z();
+        }
+        // A degenerate triangle keeps the zero normal.
+        if (!n.normalize()) continue;
+        normals[t] = n;
+    }
+    if (triangleNormals) triangleNormals->insert(triangleNormals->end(), normals.begin(), normals.end());
+
+    Vec3f axis(static_cast<float>(mean[0]), static_cast<float>(mean[1]), static_cast<float>(mean[2]));
+    const bool cone = m_cosNoCrease <= 1.0 && axis.normalize();
+    std::vector<unsigned char> mixed(cone ? numVertices : 0, 0);
+    for (size_t t = 0; t < numTriangles; ++t)
+    {
+        unsigned int* tri = corners + 3 * t;
+        if (tri[0] >= numVertices) continue;
+        const Vec3f& n = normals[t];
+        // A zero normal is outside the cone too.
+        const bool inCone = cone && static_cast<double>(n.dot(axis)) >= m_cosNoCrease;
+        for (int k = 0; k < 3; ++k)
+        {
+            const unsigned int v = tri[k];
+            if (inCone && !mixed[v])
+            {
+                tri[k] = joinFirstCopy(v, n);
+                continue;
+            }
+            tri[k] = processVertex(v, n);
+            if (cone) mixed[v] = 1;
+        }
     }
     ZVL_ASSERT_AS(allCornersInRange, "triangle index < vertex count");
+}
+
+// For a vertex whose one copy holds only normals within the cone.
+unsigned int TriangleVertexSplitCore::joinFirstCopy(unsigned int v, const Vec3f& n)
+{
+    const unsigned int copy = m_firstSplit[v];
+    if (copy == UNDEFINED_UINT)
+    {
+        const unsigned int k = addCopy(v, n);
+        m_firstSplit[v] = k;
+        return k;
+    }
+    m_vertexNormals[copy] += n;
+    return copy;
 }
 
 unsigned int TriangleVertexSplitCore::processVertex(unsigned int v, const Vec3f& n)

@@ -51,9 +51,15 @@ public:
 
 private:
     unsigned int processVertex(unsigned int v, const Vec3f& n);
+    // processVertex for a vertex whose triangles all lay in the cone of no
+    // crease: its first copy takes the corner.
+    unsigned int joinFirstCopy(unsigned int v, const Vec3f& n);
     unsigned int addCopy(unsigned int v, const Vec3f& n);
 
     double m_cosCreaseAngle;
+    // Triangle normals at least this near the cone's axis (as a cosine)
+    // leave no crease among them; above 1 when no cone can be trusted.
+    double m_cosNoCrease;
     bool m_isComputed;
     ref<Array<unsigned int>> m_triangleIndices;
     const Vec3f* m_positions;

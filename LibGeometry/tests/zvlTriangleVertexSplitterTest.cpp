@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +20,20 @@ using geomtest::MakeArray;
 using geomtest::ToVector;
 using geomtest::UIntVec;
 using geomtest::VectorView;
+
+// Two triangles per cell of a W x H grid of vertices numbered row by row.
+UIntVec GridTriangles(int W, int H)
+{
+    UIntVec triangles;
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i)
+        {
+            const unsigned int v = static_cast<unsigned int>(j * (W + 1) + i);
+            const unsigned int up = v + static_cast<unsigned int>(W + 1);
+            triangles.insert(triangles.end(), {v, v + 1, up + 1, v, up + 1, up});
+        }
+    return triangles;
+}
 
 // The output triangles in input vertex numbers.
 UIntVec MapBack(const UIntVec& outTriangles, const UIntVec& originals)
@@ -107,14 +123,7 @@ TEST(TriangleVertexSplitter, RidgeOfAGridSplitsOnlyTheRidgeVertices)
         for (int i = 0; i <= W; ++i)
             vertices.emplace_back(static_cast<float>(i), static_cast<float>(j),
                                   static_cast<float>(std::abs(i - W / 2)));
-    UIntVec triangles;
-    for (int j = 0; j < H; ++j)
-        for (int i = 0; i < W; ++i)
-        {
-            const unsigned int v = static_cast<unsigned int>(j * (W + 1) + i);
-            const unsigned int up = v + static_cast<unsigned int>(W + 1);
-            triangles.insert(triangles.end(), {v, v + 1, up + 1, v, up + 1, up});
-        }
+    const UIntVec triangles = GridTriangles(W, H);
     const zvl::ref<zvl::Array<unsigned int>> aTriangles = MakeArray(triangles);
     const zvl::ref<zvl::Array<zvl::Vec3f>> aVertices = MakeArray(vertices);
 
@@ -225,4 +234,108 @@ TEST(TriangleVertexSplitCore, SplitsOnlyOnce)
     // The first split's results stand.
     EXPECT_EQ(c.expectedTriangles, ToVector(core.triangleIndices()));
     EXPECT_EQ(c.expectedOriginals, ToVector(core.perVertexOriginalIndices()));
+}
+
+namespace {
+
+// The split as its rule states it, corner by corner over every copy: the
+// reference the splitter's shortcuts must match bit for bit.
+struct ReferenceSplit
+{
+    UIntVec triangles;
+    UIntVec originals;
+    std::vector<zvl::Vec3f> sums;
+};
+
+ReferenceSplit SplitByTheRule(double creaseAngle, const UIntVec& triangles, const std::vector<zvl::Vec3f>& p)
+{
+    ReferenceSplit out;
+    out.triangles = triangles;
+    const double cosine = std::cos(creaseAngle);
+    std::vector<std::vector<unsigned int>> copiesOf(p.size());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        unsigned int* tri = out.triangles.data() + t;
+        if (tri[0] >= p.size() || tri[1] >= p.size() || tri[2] >= p.size())
+        {
+            tri[0] = tri[1] = tri[2] = zvl::UNDEFINED_UINT;
+            continue;
+        }
+        zvl::Vec3f n = (p[tri[1]] - p[tri[0]]).cross(p[tri[2]] - p[tri[0]]);
+        if (!n.normalize()) n = zvl::Vec3f();
+        for (int k = 0; k < 3; ++k)
+        {
+            const unsigned int v = tri[k];
+            unsigned int chosen = zvl::UNDEFINED_UINT;
+            for (unsigned int copy : copiesOf[v])
+            {
+                zvl::Vec3f average = out.sums[copy];
+                if (!average.normalize()) average = zvl::Vec3f();
+                if (static_cast<double>(n.dot(average)) > cosine)
+                {
+                    chosen = copy;
+                    break;
+                }
+            }
+            if (chosen == zvl::UNDEFINED_UINT)
+            {
+                chosen = static_cast<unsigned int>(out.originals.size());
+                out.originals.push_back(v);
+                out.sums.push_back(zvl::Vec3f());
+                copiesOf[v].push_back(chosen);
+                out.sums[chosen] = n;
+            }
+            else
+            {
+                out.sums[chosen] += n;
+            }
+            tri[k] = chosen;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Sheets of triangles whose normals lie near one direction (where no crease
+// can be, so the splitter skips the per-corner tests) and sheets with a
+// flipped or a degenerate triangle, a fold or a corner past the vertices
+// (where it cannot), over crease angles from tiny to a half turn: the same
+// triangles, copies and normals as the rule corner by corner.
+TEST(TriangleVertexSplitter, FlatAndFoldedSheetsSplitAsTheRuleCornerByCorner)
+{
+    geomtest::TestLcg random(2024);
+    const int W = 12, H = 9;
+    for (int sheet = 0; sheet < 6; ++sheet)
+        for (double crease : {0.001, 0.04, 10 * kDeg, 60 * kDeg, 170 * kDeg, 180 * kDeg})
+        {
+            // Wrinkles of up to about 10 (sheet 0) to 40 degrees (sheet 3).
+            const float wrinkle = 0.02f + 0.06f * static_cast<float>(sheet % 4);
+            std::vector<zvl::Vec3f> vertices;
+            for (int j = 0; j <= H; ++j)
+                for (int i = 0; i <= W; ++i)
+                    vertices.emplace_back(static_cast<float>(i) * 0.1f, static_cast<float>(j) * 0.1f,
+                                          wrinkle * 0.1f * static_cast<float>(random.next(1000)) / 1000.0f);
+            UIntVec triangles = GridTriangles(W, H);
+            if (sheet == 4) std::swap(triangles[31], triangles[32]);                       // one flipped
+            if (sheet == 5) triangles.insert(triangles.end(), {5, 5, 6});                   // degenerate
+            if (sheet == 5) triangles.insert(triangles.end(), {0, 1, 9999});                // past the vertices
+            if (sheet == 3) vertices[20] = vertices[20] + zvl::Vec3f(0, 0, 0.5f);          // a spike
+            const zvl::ref<zvl::Array<unsigned int>> aTriangles = MakeArray(triangles);
+            const zvl::ref<zvl::Array<zvl::Vec3f>> aVertices = MakeArray(vertices);
+            const ReferenceSplit expected = SplitByTheRule(crease, triangles, vertices);
+            krtest::ContinueOnAssert cont;
+            zvl::TriangleVertexSplitter splitter(crease, *aTriangles, *aVertices);
+            const std::string context = "sheet " + std::to_string(sheet) + ", crease " + std::to_string(crease);
+            EXPECT_EQ(expected.triangles, ToVector(splitter.triangleIndices())) << context;
+            EXPECT_EQ(expected.originals, ToVector(splitter.perVertexOriginalIndices())) << context;
+            const std::vector<zvl::Vec3f> normals = ToVector(splitter.vertexNormals());
+            ASSERT_EQ(expected.sums.size(), normals.size()) << context;
+            for (size_t i = 0; i < normals.size(); ++i)
+            {
+                zvl::Vec3f n = expected.sums[i];
+                if (!n.normalize()) n = zvl::Vec3f();
+                EXPECT_TRUE(n == normals[i]) << context << " vertex " << i;
+            }
+        }
 }

@@ -10,7 +10,9 @@
 // The primitive loops allocate nothing per primitive: hits are gathered in
 // one small list and turned into items afterwards. Every corner index is
 // checked against the vertex array it reads, since index and vertex data of
-// a part are shared and replaced separately.
+// a part are shared and replaced separately. Render parts are picked through
+// their drawables, where a search tree over the faces (KRDrawableFaceTree,
+// built at the first pick) spares testing every face.
 
 #include "DisplayParts/KROPart.h"
 
@@ -18,6 +20,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KROAABBFEMElementsTree.h"
 #include "DisplayModel/KROFrame.h"
+#include "DisplayParts/KRODrawableFaceTree.h"
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "Foundation/KROGeometryMath.h"
@@ -350,6 +353,9 @@ bool KRPart::PickDrawableGeo(const zvl::Ray& ray, const zvl::DrawableGeo* pGeo, 
     ZVL_ASSERT_RETURN(m_pVizDataIFS.notNull() && pPickResult, false);
     if (!pGeo)
         return false;
+    // The first pick of a large drawable builds its search tree; later picks
+    // (of this part and of every part sharing the drawable) use it.
+    KRDrawableFaceTree::AttachTo(*pGeo);
     const int iOffset = PartPickPolygonOffset(*m_pVizDataIFS, eType);
     std::vector<PartPickHit> hits;
     std::vector<double> afDistances;

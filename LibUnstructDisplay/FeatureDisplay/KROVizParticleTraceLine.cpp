@@ -44,12 +44,28 @@ bool KRVizIncrementalParticleTraceLine::Create(const KRParticleTraceAttributes& 
     zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
     geo->setVertexArray(KRZvlConvertApi::toVec3fArray(m_pTraceData->GetPositionArray()).p());
     const size_t uiNumPoints = static_cast<size_t>(iNumPoints);
-    zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>(uiNumPoints);
-    indices->setConsecutive(0u);
-    zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> strip = new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_LINE_STRIP);
-    strip->setIndices(indices.p(), 0, uiNumPoints);
-    geo->addPrimitiveSet(strip.p());
-    geo->convertFromUIntToUShort();
+    // The strip in 16-bit indices when every point can be named so, as the
+    // drawable's conversion would leave it, without making the 32-bit ones.
+    if (uiNumPoints <= 65536)
+    {
+        zvl::ref<zvl::Array<unsigned short>> indices = new zvl::Array<unsigned short>(uiNumPoints);
+        unsigned short* pIndices = indices->ptr();
+        for (size_t i = 0; i < uiNumPoints; ++i)
+            pIndices[i] = static_cast<unsigned short>(i);
+        zvl::ref<zvl::PrimitiveSetIndexedUShortScoped> strip =
+            new zvl::PrimitiveSetIndexedUShortScoped(zvl::PT_LINE_STRIP);
+        strip->setIndices(indices.p(), 0, uiNumPoints);
+        geo->addPrimitiveSet(strip.p());
+    }
+    else
+    {
+        zvl::ref<zvl::Array<unsigned int>> indices = new zvl::Array<unsigned int>(uiNumPoints);
+        indices->setConsecutive(0u);
+        zvl::ref<zvl::PrimitiveSetIndexedUIntScoped> strip =
+            new zvl::PrimitiveSetIndexedUIntScoped(zvl::PT_LINE_STRIP);
+        strip->setIndices(indices.p(), 0, uiNumPoints);
+        geo->addPrimitiveSet(strip.p());
+    }
 
     zvl::ref<zvl::Effect> effect;
     if (bFringes)

@@ -7,7 +7,10 @@
 
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <type_traits>
 
 KRParticleTraceData::KRParticleTraceData() = default;
 
@@ -106,6 +109,31 @@ bool KRParticleTraceData::Set(const KRVectorArray& aPositions, const KRRealArray
             m_paOrientation->SetAllItems(KR_UNDEFINED_VECTOR);
         }
     }
+    ComputeTimeRange();
+    return true;
+}
+
+bool KRParticleTraceData::SetPoints(const double* pfPositions, const double* pfTimes, const double* pfMapScalars,
+                                    int iNumPoints)
+{
+    Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
+    if (iNumPoints <= 0 || !pfPositions)
+        return iNumPoints == 0;
+    if (!m_aPositions.SizeUnfilled(iNumPoints) || (m_pafTime && !m_pafTime->SizeUnfilled(iNumPoints)) ||
+        (m_pafMapScalars && !m_pafMapScalars->SizeUnfilled(iNumPoints)))
+    {
+        Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
+        return false;
+    }
+    static_assert(sizeof(KRVector) == 3 * sizeof(double) && std::is_trivially_copyable<KRVector>::value,
+                  "a position is its x, y, z");
+    std::memcpy(static_cast<void*>(m_aPositions.GetDataPtr()), pfPositions,
+                static_cast<size_t>(iNumPoints) * sizeof(KRVector));
+    if (m_pafTime)
+        std::copy(pfTimes, pfTimes + iNumPoints, m_pafTime->GetDataPtr());
+    if (m_pafMapScalars)
+        std::copy(pfMapScalars, pfMapScalars + iNumPoints, m_pafMapScalars->GetDataPtr());
+    // Times written in order keep the range a single walk gives.
     ComputeTimeRange();
     return true;
 }
@@ -242,8 +270,6 @@ bool KRParticleTraceData::ComputeTimeRange()
     // Mended fault: the range was recomputed without its holders, so a later
     // SetTimeValue that lowered the maximum (or raised the minimum) again
     // only widened the range and left the old extreme in it.
-    const double* pfTimes = m_pafTime->GetDataPtr();
-    for (int i = 0; i < m_pafTime->GetNumItems(); ++i)
-        m_timeMinMax.Update(pfTimes[i], i, false);
+    m_timeMinMax = KRMeasureMinMax(m_pafTime->GetDataPtr(), m_pafTime->GetNumItems(), false);
     return m_timeMinMax.IsValid(false);
 }

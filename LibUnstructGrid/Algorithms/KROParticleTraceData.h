@@ -37,6 +37,14 @@ public:
     [[nodiscard]] bool Set(const KRVectorArray& aPositions, const KRRealArray* pafTimes,
                            const KRRealArray* pafMapScalars);
 
+    // All points at once, one pass per array: as Configure for times and
+    // mapped scalars where their arrays are given (not null), then
+    // iNumPoints positions (x, y, z triples) with their times and scalars,
+    // as AddPoint, SetTimeValue and SetMapScalarValue point by point give
+    // them, time range included. False, and an empty trace, when the memory
+    // cannot be had or the count is negative.
+    [[nodiscard]] bool SetPoints(const double* pfPositions, const double* pfTimes, const double* pfMapScalars,
+                                 int iNumPoints);
     // Appends a point with undefined optional values; returns its index.
     int AddPoint(const KRVector& position);
     void SetPosition(int iIndex, const KRVector& position);

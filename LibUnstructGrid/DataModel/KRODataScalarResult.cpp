@@ -28,6 +28,8 @@ const double kScalarFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT
 // more than the face holds: room for any face.
 constexpr int kFaceBufferSize = 256;
 
+// The record of a walk in order over the defined values (undefined ones and
+// NaNs skipped).
 void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
 {
     pMinMax->Reset();

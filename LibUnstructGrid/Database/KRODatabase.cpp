@@ -60,6 +60,14 @@ const KRDataStateInfo* KRDatabase::FindStateInfo(int iStateID) const
     return m_pMetaData ? m_pMetaData->GetStates().GetByID(iStateID) : nullptr;
 }
 
+const KRDataStateInfo* KRDatabase::GetStateInfoByID(int iStateID) const
+{
+    if (!m_pMetaData)
+        return nullptr;
+    const int iIndex = FindStateInfoIndex(iStateID);
+    return iIndex >= 0 ? m_pMetaData->GetStates().GetAt(iIndex) : nullptr;
+}
+
 KRString KRDatabase::GetSetName(int iSetID) const
 {
     const KRDataSetInfo* pInfo = m_pMetaData ? m_pMetaData->GetSets().GetByID(iSetID) : nullptr;

@@ -90,6 +90,11 @@ public:
     const KRDataInterface* GetInterface() const { return m_pInterface; }
     KRDatabaseMetaData* GetMetaData() { return m_pMetaData; }
     const KRDatabaseMetaData* GetMetaData() const { return m_pMetaData; }
+    // The first state info of the metadata with the id (null without one),
+    // through the database's map of the ids: callers on the host's thread
+    // that look states up once per state of thousands do not search the
+    // list each time (the map is a cache the call may rebuild).
+    const KRDataStateInfo* GetStateInfoByID(int iStateID) const;
     KRDataSetManager* GetSetManager() { return m_pSetManager; }
     const KRDataSetManager* GetSetManager() const { return m_pSetManager; }
 

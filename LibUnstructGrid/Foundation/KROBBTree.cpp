@@ -43,6 +43,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -821,6 +822,139 @@ void KRAABBTree::FindPoint(KRVector const& point, KRAABBTreeNode const* pNode,
             stack.Push(pRight);
         if (pLeft && pLeft->m_boundingBox.PointInBox(point, fTol))
             stack.Push(pLeft);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ray query
+
+namespace {
+
+// How the ray meets the slab of one axis: through the reciprocal of its
+// direction, parallel to it (a zero component: the origin must lie inside),
+// or not at all cullable (a component too small to divide by, or a
+// coordinate that is not finite). Not culling is the safe side: a wrong cull
+// would lose hits.
+enum RaySlabKind
+{
+    RAY_SLAB_CROSSES,
+    RAY_SLAB_PARALLEL,
+    RAY_SLAB_NO_CULL
+};
+
+struct RaySlabs
+{
+    double aOrigin[3];
+    double aInverse[3];
+    RaySlabKind aeKind[3];
+};
+
+// Whether the ray meets the widened box at a parameter t >= 0, with the
+// parameter where it enters it.
+bool RayEntry(RaySlabs const& ray, KRTreeBox const& box, double fMargin, double* pfEnter)
+{
+    double fEnter = 0.0;
+    double fExit = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 3; ++i)
+    {
+        const double fHalf = box.m_halfExtent[i] + fMargin;
+        const double fLow = box.m_center[i] - fHalf;
+        const double fHigh = box.m_center[i] + fHalf;
+        switch (ray.aeKind[i])
+        {
+        case RAY_SLAB_CROSSES:
+        {
+            const double t1 = (fLow - ray.aOrigin[i]) * ray.aInverse[i];
+            const double t2 = (fHigh - ray.aOrigin[i]) * ray.aInverse[i];
+            fEnter = std::max(fEnter, std::min(t1, t2));
+            fExit = std::min(fExit, std::max(t1, t2));
+            break;
+        }
+        case RAY_SLAB_PARALLEL:
+            if (!(fLow <= ray.aOrigin[i] && ray.aOrigin[i] <= fHigh))
+                return false;
+            break;
+        case RAY_SLAB_NO_CULL:
+            break;
+        }
+    }
+    *pfEnter = fEnter;
+    return fEnter <= fExit;
+}
+
+} // namespace
+
+void KRAABBTree::FindRay(KRVector const& origin, KRVector const& direction, double fMargin,
+                         KRAABBTreeRayVisitor* pVisitor) const
+{
+    ZVL_ASSERT_RETURN(pVisitor, );
+    if (!m_pRoot)
+        return;
+    RaySlabs ray;
+    for (int i = 0; i < 3; ++i)
+    {
+        ray.aOrigin[i] = origin[i];
+        ray.aInverse[i] = 1.0 / direction[i];
+        if (!std::isfinite(origin[i]) || !std::isfinite(direction[i]))
+            ray.aeKind[i] = RAY_SLAB_NO_CULL;
+        else if (direction[i] == 0.0)
+            ray.aeKind[i] = RAY_SLAB_PARALLEL;
+        else
+            ray.aeKind[i] = std::isfinite(ray.aInverse[i]) ? RAY_SLAB_CROSSES : RAY_SLAB_NO_CULL;
+    }
+
+    struct Entry
+    {
+        KRAABBTreeNode const* pNode;
+        double fEnter;
+    };
+    double fMax = std::numeric_limits<double>::infinity();
+    LocalStack<Entry, kStackDepth> stack;
+    double fRootEnter = 0.0;
+    if (RayEntry(ray, m_pRoot->m_boundingBox, fMargin, &fRootEnter))
+        stack.Push(Entry{m_pRoot, fRootEnter});
+    while (!stack.IsEmpty())
+    {
+        const Entry entry = stack.Pop();
+        // The visitor may have found a nearer hit since the node was pushed.
+        if (entry.fEnter > fMax)
+            continue;
+        KRAABBTreeNode const* pNode = entry.pNode;
+        if (pNode->m_cNodeType == KR_AB_LEAF)
+        {
+            fMax = pVisitor->VisitItems(&static_cast<KRAABBTreeNodeLeaf const*>(pNode)->m_iId, 1);
+            continue;
+        }
+        if (pNode->m_cNodeType == KR_AB_LEAFGROUP)
+        {
+            KRIntArray const& ids = static_cast<KRAABBTreeNodeLeafGroup const*>(pNode)->m_aiIds;
+            if (ids.GetNumItems() > 0)
+                fMax = pVisitor->VisitItems(ids.GetDataPtr(), ids.GetNumItems());
+            continue;
+        }
+        ZVL_ASSERT(pNode->m_cNodeType == KR_AB_INTERNAL);
+        if (pNode->m_cNodeType != KR_AB_INTERNAL)
+            continue;
+        KRAABBTreeNodeInternal const* pInt = static_cast<KRAABBTreeNodeInternal const*>(pNode);
+        Entry aChildren[2] = {{pInt->m_pLeft, 0.0}, {pInt->m_pRight, 0.0}};
+        bool abMet[2] = {false, false};
+        for (int c = 0; c < 2; ++c)
+            abMet[c] = aChildren[c].pNode &&
+                       RayEntry(ray, aChildren[c].pNode->m_boundingBox, fMargin, &aChildren[c].fEnter) &&
+                       aChildren[c].fEnter <= fMax;
+        // The nearer child goes on top of the stack, so it is visited first.
+        const int iNear = abMet[0] && abMet[1] ? (aChildren[1].fEnter < aChildren[0].fEnter ? 1 : 0) : -1;
+        if (iNear >= 0)
+        {
+            stack.Push(aChildren[1 - iNear]);
+            stack.Push(aChildren[iNear]);
+        }
+        else
+        {
+            for (int c = 0; c < 2; ++c)
+                if (abMet[c])
+                    stack.Push(aChildren[c]);
+        }
     }
 }
 

@@ -4,8 +4,9 @@
 // over leaves that a subclass creates (one leaf per item), built top-down by
 // splitting at the centre of the largest axis. Small subtrees can be replaced
 // by group nodes that keep only the sorted item indices. Queries: all
-// terminal nodes whose boxes hold a point, and tree against tree under rigid
-// placements.
+// terminal nodes whose boxes hold a point, the terminal nodes a ray meets
+// (nearest first, cut off where the caller has its nearest hit), and tree
+// against tree under rigid placements.
 //
 // Leaves and group nodes are heap objects (the subclass creates the leaves,
 // and CreateGroupNode may be overridden); the internal nodes, which only the
@@ -129,6 +130,17 @@ public:
     ~KRAABBTreeNodeLeafGroup() override = default;
 };
 
+// Receiver of a ray query (KRAABBTree::FindRay): the item ids of one
+// terminal node at a time, a leaf's single id or a group's ids.
+class KRAABBTreeRayVisitor
+{
+public:
+    virtual ~KRAABBTreeRayVisitor() = default;
+    // Returns the ray parameter beyond which no further node is wanted (the
+    // nearest hit so far, or infinity while every node is wanted).
+    virtual double VisitItems(int const* piIds, int iNumIds) = 0;
+};
+
 // Result list of the queries: pointers into the tree. Point queries list
 // group nodes too; readers tell them apart by m_cNodeType.
 class KRAABBTreeNodeLeafConstPtrArray : public KROArray<KRAABBTreeNodeLeaf const*, KRAABBTreeNodeLeaf const*>
@@ -202,6 +214,15 @@ public:
                             double const& fTolerance) const;
     static void FindPoint(KRVector const& point, KRAABBTreeNode const* pNode,
                           KRAABBTreeNodeLeafConstPtrArray* paResult, double const& fTolerance);
+    // Hands the visitor every terminal node whose box, widened by fMargin
+    // on every side, the ray origin + t direction (t >= 0) meets at a
+    // parameter not beyond what the visitor last returned, each once. Of
+    // two siblings the one the ray enters first is walked first, so the
+    // nearest boxes tend to come early and set a cut-off that spares the
+    // rest. Axes along which the direction is too small to divide by (or a
+    // coordinate is not finite) do not cull.
+    void FindRay(KRVector const& origin, KRVector const& direction, double fMargin,
+                 KRAABBTreeRayVisitor* pVisitor) const;
 
     // This tree placed by mA against tree B placed by mB; the overlapping
     // leaf pairs go to the two lists. Requires trees built without group

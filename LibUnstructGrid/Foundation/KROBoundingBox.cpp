@@ -126,9 +126,62 @@ bool KRBox::Add(KRVector const* pPoints, int iNumPoints)
     ZVL_ASSERT(pPoints);
     if (!pPoints)
         return false;
-    bool bChanged = false;
-    for (int i = 0; i < iNumPoints; ++i)
-        bChanged = Add(pPoints[i]) || bChanged;
+    // As Add(point) for each point, taking a coordinate only when strictly
+    // beyond (a NaN is never taken), in two independent running bounds held
+    // in registers, one over the even points and one over the odd, so that
+    // the comparisons of one point need not wait for the last. Each bound
+    // holds the first value of its points that reached it; of two equal
+    // bounds the walk point by point keeps the earlier, which matters only
+    // for zeros of opposite signs: then that coordinate is walked again in
+    // order. The box changed when a bound moved, as bounds only ever move
+    // outwards.
+    const auto lower = [](double v, double m) { return v < m ? v : m; };
+    const auto upper = [](double v, double m) { return v > m ? v : m; };
+    // Named members, not an array: the six bounds stay in registers.
+    struct Bounds
+    {
+        double x, y, z, X, Y, Z;
+        void Take(const KRVector& p)
+        {
+            x = p.x < x ? p.x : x;
+            y = p.y < y ? p.y : y;
+            z = p.z < z ? p.z : z;
+            X = p.x > X ? p.x : X;
+            Y = p.y > Y ? p.y : Y;
+            Z = p.z > Z ? p.z : Z;
+        }
+        double Get(int b) const { return b == 0 ? x : b == 1 ? y : b == 2 ? z : b == 3 ? X : b == 4 ? Y : Z; }
+    };
+    Bounds even{m_min.x, m_min.y, m_min.z, m_max.x, m_max.y, m_max.z};
+    Bounds odd = even;
+    int i = 0;
+    for (; i + 2 <= iNumPoints; i += 2)
+    {
+        even.Take(pPoints[i]);
+        odd.Take(pPoints[i + 1]);
+    }
+    if (i < iNumPoints)
+        even.Take(pPoints[i]);
+    double aBound[6];
+    for (int b = 0; b < 6; ++b)
+    {
+        const bool bMin = b < 3;
+        const double e = even.Get(b), o = odd.Get(b);
+        aBound[b] = bMin ? lower(o, e) : upper(o, e);
+        if (!(e == o && std::signbit(e) != std::signbit(o)))
+            continue;
+        // Zeros of both signs: the first point holding one wins.
+        double m = bMin ? m_min[b] : m_max[b - 3];
+        for (int k = 0; k < iNumPoints; ++k)
+            m = bMin ? lower(pPoints[k][b], m) : upper(pPoints[k][b - 3], m);
+        aBound[b] = m;
+    }
+    const KRVector newMin(aBound[0], aBound[1], aBound[2]);
+    const KRVector newMax(aBound[3], aBound[4], aBound[5]);
+    const bool bChanged = newMin.x < m_min.x || newMin.y < m_min.y || newMin.z < m_min.z || newMax.x > m_max.x ||
+                          newMax.y > m_max.y || newMax.z > m_max.z;
+    m_min = newMin;
+    m_max = newMax;
     return bChanged;
 }
 

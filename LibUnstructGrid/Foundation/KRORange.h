@@ -258,6 +258,16 @@ public:
 // with the index of its first value.
 void KRTrackValues(const double* pdValues, int iNum, bool bSkipUndefined, int iIndexBase, KRRealMinMax* pMinMax);
 
+// The tracker a walk in order over the values gives, from the reset tracker:
+// KRTrackValues over the whole array (none for a null array).
+inline KRRealMinMax KRMeasureMinMax(const double* pdValues, int iNumValues, bool bDefinedOnly)
+{
+    KRRealMinMax minMax;
+    minMax.Reset();
+    if (pdValues) KRTrackValues(pdValues, iNumValues, bDefinedOnly, 0, &minMax);
+    return minMax;
+}
+
 class KRFloatMinMax : public KRFloatRange
 {
 public:

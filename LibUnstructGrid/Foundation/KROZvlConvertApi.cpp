@@ -158,10 +158,13 @@ zvl::ref<zvl::Array<zvl::Vector3<float>>> KRZvlConvertApi::toVec3fArray(KRVector
     const int iNumItems = array.GetNumItems();
     if (iNumItems > 0)
     {
+        // Written through the buffer: millions of points, no check per one.
         result->resize(static_cast<size_t>(iNumItems));
         KRVector const* pSource = array.GetDataPtr();
+        zvl::Vector3<float>* pOut = result->ptr();
         for (int i = 0; i < iNumItems; ++i)
-            result->set(static_cast<size_t>(i), toVec3f(pSource[i]));
+            pOut[i].set(static_cast<float>(pSource[i].x), static_cast<float>(pSource[i].y),
+                        static_cast<float>(pSource[i].z));
     }
     return result;
 }

@@ -10,7 +10,10 @@
 #include "zvlRay.h"
 #include "zvlVertexAttributeImpl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace zvl {
 
@@ -30,6 +33,7 @@ void DrawableGeo::setVertexArray(Array<Vec3f>* vertices, const BoundingBox& boun
     m_vertices = vertices;
     m_vertexBuffer = nullptr;
     m_boundingBox = boundingBox;
+    m_faceIndex = nullptr;
 }
 
 void DrawableGeo::setVertexAttribute(const std::string& name, Array<Vec3f>* values)
@@ -84,6 +88,7 @@ Array<Vec3f>* DrawableGeo::vertexAttribute(const std::string& name) const
 
 void DrawableGeo::recomputeBoundingBox()
 {
+    m_faceIndex = nullptr;
     m_boundingBox.reset();
     if (m_vertices.notNull()) m_boundingBox.add(*m_vertices);
 }
@@ -289,6 +294,64 @@ Vec3d drawableGeoFaceNormal(const DrawableGeo& geo, size_t face)
     return Vec3d(0.0, 0.0, 0.0);
 }
 
+// The faces an index names, each tested as drawableGeoForEachFace tests it:
+// consider(hit, &t, face) for each face whose corners name vertices; the
+// visitor answers the index with what stop() gives.
+template <typename Consider, typename Stop>
+class DrawableGeoIndexedFaces : public DrawableGeoFaceIndex::Visitor
+{
+public:
+    DrawableGeoIndexedFaces(const DrawableGeo& geo, const Ray& ray, Consider& consider, Stop& stop)
+        : m_corners(geo), m_vertices(*geo.vertexArray()), m_ray(ray), m_consider(consider), m_stop(stop)
+    {
+    }
+
+    double visitFaces(const int* faces, size_t count) override
+    {
+        const size_t vertexCount = m_vertices.size();
+        for (size_t k = 0; k < count; ++k)
+        {
+            if (faces[k] < 0) continue;
+            const size_t face = static_cast<size_t>(faces[k]);
+            unsigned int c[3];
+            const int n = m_corners.corners(face, c);
+            bool inside = n > 0;
+            for (int i = 0; i < n; ++i) inside = inside && c[i] < vertexCount;
+            if (!inside) continue;
+            double t = 0.0;
+            bool hit = false;
+            if (n == 3)
+                hit = m_ray.triangleIntersect(vertex(c[0]), vertex(c[1]), vertex(c[2]), &t);
+            else if (n == 2)
+                hit = m_ray.segmentIntersect(vertex(c[0]), vertex(c[1]), &t);
+            else
+                hit = m_ray.pointIntersect(vertex(c[0]), &t);
+            m_consider(hit, &t, face);
+        }
+        return m_stop();
+    }
+
+private:
+    Vec3d vertex(unsigned int i) const
+    {
+        const Vec3f& v = m_vertices[i];
+        return Vec3d(v.x(), v.y(), v.z());
+    }
+
+    DrawableGeoFaceCorners m_corners;
+    const Array<Vec3f>& m_vertices;
+    const Ray& m_ray;
+    Consider& m_consider;
+    Stop& m_stop;
+};
+
+// The drawable's index when it fits the faces as they are now.
+const DrawableGeoFaceIndex* drawableGeoUsableIndex(const DrawableGeo& geo)
+{
+    const DrawableGeoFaceIndex* index = geo.faceIndex();
+    return index && index->faceCount() == geo.faceCount() ? index : nullptr;
+}
+
 } // namespace
 
 bool DrawableGeo::rayIntersect(const Ray& ray, const Mat4d* vertexTransform, double* rayParameter,
@@ -308,7 +371,27 @@ bool DrawableGeo::rayIntersect(const Ray& ray, const Mat4d* vertexTransform, dou
             nearestFace = face;
         }
     };
-    drawableGeoForEachFace(*this, ray, vertexTransform, consider);
+    const DrawableGeoFaceIndex* index = vertexTransform ? nullptr : drawableGeoUsableIndex(*this);
+    if (index)
+    {
+        // Candidates come in no face order: an equally near face wins when
+        // it comes earlier in the face order, as it does in the full walk.
+        auto considerIndexed = [&](bool hit, const double* t, size_t face) {
+            if (hit && (!found || *t < nearest || (*t == nearest && face < nearestFace)))
+            {
+                found = true;
+                nearest = *t;
+                nearestFace = face;
+            }
+        };
+        auto stop = [&]() { return found ? nearest : std::numeric_limits<double>::infinity(); };
+        DrawableGeoIndexedFaces<decltype(considerIndexed), decltype(stop)> visitor(*this, ray, considerIndexed, stop);
+        index->findFaces(ray, &visitor);
+    }
+    else
+    {
+        drawableGeoForEachFace(*this, ray, vertexTransform, consider);
+    }
     if (!found) return false;
     if (rayParameter) *rayParameter = nearest;
     if (faceIndex) *faceIndex = nearestFace;
@@ -334,7 +417,23 @@ bool DrawableGeo::rayIntersectAllHits(const Ray& ray, std::vector<Vec3d>* inters
         if (faceIndices) faceIndices->push_back(face);
         if (distances) distances->push_back((point - ray.origin()).length());
     };
-    drawableGeoForEachFace(*this, ray, nullptr, consider);
+    const DrawableGeoFaceIndex* index = drawableGeoUsableIndex(*this);
+    if (!index)
+    {
+        drawableGeoForEachFace(*this, ray, nullptr, consider);
+        return found;
+    }
+    // The index names the faces in no face order: the hits are gathered,
+    // then reported in face order as the full walk reports them.
+    std::vector<std::pair<size_t, double>> hits;
+    auto gather = [&](bool hit, const double* t, size_t face) {
+        if (hit) hits.emplace_back(face, *t);
+    };
+    auto stop = []() { return std::numeric_limits<double>::infinity(); };
+    DrawableGeoIndexedFaces<decltype(gather), decltype(stop)> visitor(*this, ray, gather, stop);
+    index->findFaces(ray, &visitor);
+    std::sort(hits.begin(), hits.end());
+    for (const std::pair<size_t, double>& hit : hits) consider(true, &hit.second, hit.first);
     return found;
 }
 
@@ -399,6 +498,7 @@ bool DrawableGeo::convertFromUIntToUShort()
             converted = true;
         }
     }
+    if (converted) m_faceIndex = nullptr;
     return converted;
 }
 
@@ -416,11 +516,13 @@ void DrawableGeo::addPrimitiveSet(PrimitiveSet* primitiveSet)
 {
     ZVL_ASSERT_RETURN(primitiveSet, );
     m_primitiveSets.emplace_back(primitiveSet);
+    m_faceIndex = nullptr;
 }
 
 PrimitiveSet* DrawableGeo::primitiveSet(size_t index)
 {
     ZVL_ASSERT_RETURN(index < m_primitiveSets.size(), nullptr);
+    m_faceIndex = nullptr;
     return m_primitiveSets[index].p();
 }
 
@@ -433,6 +535,7 @@ const PrimitiveSet* DrawableGeo::primitiveSet(size_t index) const
 void DrawableGeo::removeAllPrimitiveSets()
 {
     m_primitiveSets.clear();
+    m_faceIndex = nullptr;
 }
 
 size_t DrawableGeo::faceCount() const
@@ -503,6 +606,64 @@ void DrawableGeo::computeNormals()
         if (lengthSquared > 0.0f) out[i] *= 1.0f / std::sqrt(lengthSquared);
     }
     m_normals = normals;
+}
+
+DrawableGeoFaceCorners::DrawableGeoFaceCorners(const DrawableGeo& geo)
+{
+    m_sets.reserve(geo.primitiveSetCount());
+    for (size_t s = 0; s < geo.primitiveSetCount(); ++s)
+    {
+        const PrimitiveSet* set = geo.primitiveSet(s);
+        Set entry{set, m_faceCount, set->faceCount(), set->primitiveType(), nullptr, nullptr};
+        // Triangle lists read their index arrays in place, as the full walk
+        // does; scoped sets from their window.
+        if (entry.primitiveType == PT_TRIANGLES)
+        {
+            if (auto u = dynamic_cast<const PrimitiveSetIndexedScoped<unsigned int>*>(set))
+                entry.uintIndices = u->indices() ? u->indices()->ptr() + u->scopeFirstIndex() : nullptr;
+            else if (auto h = dynamic_cast<const PrimitiveSetIndexedScoped<unsigned short>*>(set))
+                entry.ushortIndices = h->indices() ? h->indices()->ptr() + h->scopeFirstIndex() : nullptr;
+            else if (auto u = dynamic_cast<const PrimitiveSetIndexed<unsigned int>*>(set))
+                entry.uintIndices = u->indices() ? u->indices()->ptr() : nullptr;
+            else if (auto h = dynamic_cast<const PrimitiveSetIndexed<unsigned short>*>(set))
+                entry.ushortIndices = h->indices() ? h->indices()->ptr() : nullptr;
+        }
+        m_sets.push_back(entry);
+        m_faceCount += entry.faceCount;
+    }
+}
+
+int DrawableGeoFaceCorners::corners(size_t face, unsigned int c[3]) const
+{
+    if (face >= m_faceCount) return 0;
+    if (m_lastSet >= m_sets.size() || face < m_sets[m_lastSet].faceBase ||
+        face - m_sets[m_lastSet].faceBase >= m_sets[m_lastSet].faceCount)
+    {
+        m_lastSet = 0;
+        while (face - m_sets[m_lastSet].faceBase >= m_sets[m_lastSet].faceCount) ++m_lastSet;
+    }
+    const Set& entry = m_sets[m_lastSet];
+    const size_t i = face - entry.faceBase;
+    switch (entry.primitiveType)
+    {
+    case PT_POINTS: c[0] = entry.set->index(i); return 1;
+    case PT_LINES:
+        c[0] = entry.set->index(2 * i);
+        c[1] = entry.set->index(2 * i + 1);
+        return 2;
+    case PT_LINE_STRIP:
+        c[0] = entry.set->index(i);
+        c[1] = entry.set->index(i + 1);
+        return 2;
+    default: break;
+    }
+    if (entry.uintIndices)
+        for (int k = 0; k < 3; ++k) c[k] = entry.uintIndices[3 * i + static_cast<size_t>(k)];
+    else if (entry.ushortIndices)
+        for (int k = 0; k < 3; ++k) c[k] = entry.ushortIndices[3 * i + static_cast<size_t>(k)];
+    else
+        entry.set->triangleCorners(i, c);
+    return 3;
 }
 
 } // namespace zvl

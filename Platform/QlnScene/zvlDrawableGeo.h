@@ -4,11 +4,13 @@
 // Arrays are shared, not copied: whoever made them may keep changing them
 // (and then calls recomputeBoundingBox()). Positions go to vertex
 // attribute 0, from the array in memory or, in buffer-object mode once
-// uploaded, from a buffer object.
+// uploaded, from a buffer object. A pick ray tests every face, or, when a
+// face index hangs on the drawable, only the faces the index names.
 
 #include "zvlArray.h"
 #include "zvlBufferObjectManaged.h"
 #include "zvlDrawable.h"
+#include "zvlDrawableGeoFaceIndex.h"
 #include "zvlMatrix4.h"
 #include "zvlRef.h"
 #include "zvlVector2.h"
@@ -67,7 +69,8 @@ public:
     void addPrimitiveSet(PrimitiveSet* primitiveSet);
     void removeAllPrimitiveSets();
     size_t primitiveSetCount() const { return m_primitiveSets.size(); }
-    // An index past the last set is reported and gives null.
+    // An index past the last set is reported and gives null. A set handed
+    // out to be changed drops the face index.
     PrimitiveSet* primitiveSet(size_t index);
     const PrimitiveSet* primitiveSet(size_t index) const;
 
@@ -78,7 +81,11 @@ public:
 
     BoundingBox boundingBox() const override { return m_boundingBox; }
     // A box other than the vertices' own (vertices a shader moves).
-    void setBoundingBox(const BoundingBox& boundingBox) { m_boundingBox = boundingBox; }
+    void setBoundingBox(const BoundingBox& boundingBox)
+    {
+        m_boundingBox = boundingBox;
+        m_faceIndex = nullptr;
+    }
     // The box of the vertex array as it is now (empty without vertices).
     void recomputeBoundingBox();
 
@@ -112,6 +119,13 @@ public:
     // The detail is a HitDetailDrawableGeo naming the face.
     bool rayIntersectCreateDetail(const Ray& ray, Vec3d* intersectionPoint, ref<HitDetail>* hitDetail) const override;
 
+    // The search structure the picks without a vertex transform use (null:
+    // none, every face is tested). It is a cache of the geometry as it is:
+    // set on a const drawable, and dropped by every call that changes the
+    // vertices, the sets or the box.
+    void setFaceIndex(const DrawableGeoFaceIndex* faceIndex) const { m_faceIndex = faceIndex; }
+    const DrawableGeoFaceIndex* faceIndex() const { return m_faceIndex.p(); }
+
     // One normal per vertex: the normalized sum of the normals of the
     // triangles (of every set, fans and strips too) that use it, weighted
     // by their areas. Unused vertices, and corners that name no vertex,
@@ -135,6 +149,37 @@ private:
     std::vector<ref<PrimitiveSet>> m_primitiveSets;
     std::vector<std::pair<std::string, ref<Array<Vec3f>>>> m_vertexAttributes;
     std::vector<ref<VertexAttributeImpl>> m_genericAttributes;
+    mutable ref<const DrawableGeoFaceIndex> m_faceIndex;
+};
+
+// The corners of a drawable's faces, numbered as faceCount() counts, read
+// through its sets as they are when this is made (index arrays of triangle
+// lists in place, every other kind through the set). Corners are not checked
+// against the vertices: that is the reader's part.
+class DrawableGeoFaceCorners
+{
+public:
+    explicit DrawableGeoFaceCorners(const DrawableGeo& geo);
+
+    size_t faceCount() const { return m_faceCount; }
+    // The corner count of the face (1 point, 2 segment, 3 triangle) with the
+    // corners in c; 0 past the last face.
+    int corners(size_t face, unsigned int c[3]) const;
+
+private:
+    struct Set
+    {
+        const PrimitiveSet* set;
+        size_t faceBase;
+        size_t faceCount;
+        int primitiveType;
+        const unsigned int* uintIndices;
+        const unsigned short* ushortIndices;
+    };
+    std::vector<Set> m_sets;
+    size_t m_faceCount = 0;
+    // The set of the last face asked for: faces come in runs of one set.
+    mutable size_t m_lastSet = 0;
 };
 
 } // namespace zvl

@@ -2,10 +2,12 @@
 // interface at each call.
 //
 // Min/max takes each part's recomputed extremes, so it costs one pass over
-// the values besides the read. The ordered selection works per part on an
-// index array: a partial sort brings the part's best min(N, count) values
-// to the front (no full sort of millions of values), and only the N x parts
-// candidates are sorted at the end. Candidates are plain records; the
+// the values besides the read. The ordered selection makes one pass per
+// part that keeps the part's best min(N, count) value indices in a heap: a
+// value that does not beat the worst kept one costs one comparison, so a
+// part of millions of values is selected from at about the cost of reading
+// it, without an index array or a sort of it. Only the N x parts candidates
+// are sorted at the end. Candidates are plain records; the
 // public positions, which own a private object each, are made only for the
 // N answers. Positions and item ids of candidates come from the geometry
 // with every index checked against it first: the values come from a file
@@ -25,6 +27,7 @@
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KROFEMResultSpec.h"
+#include "Foundation/KROBaseTypes.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROVectorArray.h"
@@ -33,7 +36,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <numeric>
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qln {
 namespace ug {
@@ -124,7 +132,11 @@ struct UgOrderedPartValues
     }
 };
 
-UgOrderedPartValues ugOrderedPartValues(KRDataScalarResult* scalar, KRDataVectorResult* vector, int slot)
+// A part's values with its recomputed min/max indices; without recompute a
+// scalar part's indices are left out (-1): the ordered selection finds
+// whether they would be set in its own pass.
+UgOrderedPartValues ugOrderedPartValues(KRDataScalarResult* scalar, KRDataVectorResult* vector, int slot,
+                                        bool recompute = true)
 {
     UgOrderedPartValues values;
     if (scalar)
@@ -132,9 +144,10 @@ UgOrderedPartValues ugOrderedPartValues(KRDataScalarResult* scalar, KRDataVector
         KRDataPartScalarResult* part = slot < scalar->GetNumParts() ? scalar->GetPart(slot) : nullptr;
         const KRRealArray* array = part ? part->GetResults() : nullptr;
         if (!array) return values;
-        part->RecomputeMinMax();
         values.scalars = array->GetDataPtr();
         values.count = array->GetNumItems();
+        if (!recompute) return values;
+        part->RecomputeMinMax();
         values.minIndex = part->GetMinMax().iMinIdx;
         values.maxIndex = part->GetMinMax().iMaxIdx;
     }
@@ -174,11 +187,132 @@ UgOrderedCandidate ugOrderedCandidate(const KRDataFEMPart& part, KRFEMResultMapp
     return candidate;
 }
 
+// Key order of a policy, a strict weak order also when a file gives NaNs:
+// a NaN follows every number (sorts must not be handed a comparison that
+// is not an order); among themselves NaNs are equal.
+bool ugOrderedKeyBefore(double a, double b, OrderedPolicyType policy)
+{
+    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+    return policy == ORDERED_MINIMUM ? a < b : a > b;
+}
+
 // Candidate order of a policy: the better key first, equal keys by item id.
 bool ugOrderedBefore(const UgOrderedCandidate& a, const UgOrderedCandidate& b, OrderedPolicyType policy)
 {
-    if (a.key != b.key) return policy == ORDERED_MINIMUM ? a.key < b.key : a.key > b.key;
+    if (ugOrderedKeyBefore(a.key, b.key, policy)) return true;
+    if (ugOrderedKeyBefore(b.key, a.key, policy)) return false;
     return a.itemId < b.itemId;
+}
+
+// Scalars from index first on until one beats worst (a number: the heap's
+// top), noting on the way whether a defined value lies below the min/max
+// record's start 1e300 and one above -1e300: the index of that value, or
+// the count. NaNs and equal values never beat it.
+template <bool Minimum>
+int ugOrderedScanScalars(const double* values, int first, int count, double worst, bool* low, bool* high)
+{
+    bool lo = *low, hi = *high;
+    int k = first;
+#if defined(__SSE2__)
+    // Four values a step, in lanes: a step without a value that beats the
+    // top costs a few vector compares. Flags may note values past the one
+    // found: every value is noted in the end anyway.
+    {
+        const __m128d top = _mm_set1_pd(worst);
+        const __m128d start = _mm_set1_pd(1e300);
+        const __m128d negativeStart = _mm_set1_pd(-1e300);
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        __m128d loLanes = _mm_setzero_pd();
+        __m128d hiLanes = _mm_setzero_pd();
+        for (; k + 4 <= count; k += 4)
+        {
+            const __m128d a = _mm_loadu_pd(values + k);
+            const __m128d b = _mm_loadu_pd(values + k + 2);
+            loLanes = _mm_or_pd(loLanes, _mm_or_pd(_mm_cmplt_pd(a, start), _mm_cmplt_pd(b, start)));
+            hiLanes = _mm_or_pd(hiLanes, _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(a, negativeStart), _mm_cmplt_pd(a, limit)),
+                                                   _mm_and_pd(_mm_cmpgt_pd(b, negativeStart), _mm_cmplt_pd(b, limit))));
+            const __m128d beats = Minimum ? _mm_or_pd(_mm_cmplt_pd(a, top), _mm_cmplt_pd(b, top))
+                                          : _mm_or_pd(_mm_cmpgt_pd(a, top), _mm_cmpgt_pd(b, top));
+            if (_mm_movemask_pd(beats) != 0) break;
+        }
+        lo |= _mm_movemask_pd(loLanes) != 0;
+        hi |= _mm_movemask_pd(hiLanes) != 0;
+    }
+#endif
+    for (; k < count; ++k)
+    {
+        const double x = values[k];
+        lo |= x < 1e300;
+        hi |= (x > -1e300) & (x < KR_UNDEFINED_REAL_LIMIT);
+        if (Minimum ? x < worst : x > worst) break;
+    }
+    *low = lo;
+    *high = hi;
+    return k;
+}
+
+// The best min(take, count) value indices of a part, best first; equal keys
+// by value index. The heap's top is the worst index kept; a later index
+// never beats an equal key, so only a strictly better one enters. For
+// scalars the same pass tells whether the recomputed min/max would have both
+// indices; for vectors the caller has the recomputed record.
+bool ugOrderedSelect(const UgOrderedPartValues& values, size_t take, OrderedPolicyType policy, std::vector<int>* out)
+{
+    out->clear();
+    const bool scalars = values.scalars != nullptr;
+    bool low = !scalars, high = !scalars;
+    if (take == 0 || values.count <= 0)
+    {
+        if (scalars) ugOrderedScanScalars<true>(values.scalars, 0, values.count, -DBL_MAX, &low, &high);
+        return low && high;
+    }
+    out->reserve(take);
+    const auto better = [&values, policy](int a, int b) {
+        const double ka = values.key(a), kb = values.key(b);
+        if (ugOrderedKeyBefore(ka, kb, policy)) return true;
+        if (ugOrderedKeyBefore(kb, ka, policy)) return false;
+        return a < b;
+    };
+    std::vector<int>& heap = *out;
+    const auto enter = [&](int k) {
+        if (heap.size() < take)
+        {
+            heap.push_back(k);
+            std::push_heap(heap.begin(), heap.end(), better);
+            return;
+        }
+        std::pop_heap(heap.begin(), heap.end(), better);
+        heap.back() = k;
+        std::push_heap(heap.begin(), heap.end(), better);
+    };
+    const bool minimum = policy == ORDERED_MINIMUM;
+    int k = 0;
+    while (k < values.count)
+    {
+        const double worst = heap.size() < take ? 0.0 : values.key(heap.front());
+        if (heap.size() < take || std::isnan(worst))
+        {
+            // Filling, or past a NaN at the top: every number enters.
+            const double key = values.key(k);
+            if (scalars)
+                ugOrderedScanScalars<true>(values.scalars, k, k + 1, -DBL_MAX, &low, &high);
+            if (heap.size() < take || !std::isnan(key)) enter(k);
+            ++k;
+            continue;
+        }
+        if (scalars)
+        {
+            k = minimum ? ugOrderedScanScalars<true>(values.scalars, k, values.count, worst, &low, &high)
+                        : ugOrderedScanScalars<false>(values.scalars, k, values.count, worst, &low, &high);
+            if (k < values.count) enter(k++);
+            continue;
+        }
+        const double key = values.key(k);
+        if (minimum ? key < worst : key > worst) enter(k);
+        ++k;
+    }
+    std::sort_heap(heap.begin(), heap.end(), better);
+    return low && high;
 }
 
 void ugOrderedStore(const UgOrderedCandidate& candidate, size_t components, KRFEMResultMappingType mapping,
@@ -277,17 +411,14 @@ bool ResultsQueryPrivate::ordered(KRFEMResultType type, OrderedPolicyType policy
     for (int slot = 0; slot < partCount; ++slot)
     {
         const KRDataFEMPart* part = geometry->GetPart(slot);
-        const UgOrderedPartValues values = ugOrderedPartValues(scalar.p(), vector.p(), slot);
-        if (!part || values.minIndex < 0 || values.maxIndex < 0) continue;
+        // Scalars are not rescanned for their min/max: the selection's pass
+        // tells whether the part has them.
+        const UgOrderedPartValues values = ugOrderedPartValues(scalar.p(), vector.p(), slot, !isScalar);
+        if (!part || (!isScalar && (values.minIndex < 0 || values.maxIndex < 0))) continue;
         // A part with fewer values than asked gives all it has.
-        const size_t take = std::min(count, static_cast<size_t>(values.count));
-        order.resize(static_cast<size_t>(values.count));
-        std::iota(order.begin(), order.end(), 0);
-        const auto better = [&values, policy](int a, int b) {
-            return policy == ORDERED_MINIMUM ? values.key(a) < values.key(b) : values.key(a) > values.key(b);
-        };
-        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(take), order.end(), better);
-        for (size_t i = 0; i < take; ++i) candidates.push_back(ugOrderedCandidate(*part, mapping, values, order[i]));
+        const size_t take = std::min(count, static_cast<size_t>(std::max(values.count, 0)));
+        if (!ugOrderedSelect(values, take, policy, &order)) continue;
+        for (int k : order) candidates.push_back(ugOrderedCandidate(*part, mapping, values, k));
     }
     const auto before = [policy](const UgOrderedCandidate& a, const UgOrderedCandidate& b) {
         return ugOrderedBefore(a, b, policy);

@@ -45,6 +45,9 @@ public:
 
     [[nodiscard]] bool queryValues(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
                      const std::vector<ResultsQueryItem>* items, std::vector<ResultsQueryResult>* results);
+    // queryValues past its argument checks, over results sized to the items.
+    [[nodiscard]] bool fillValues(KRFEMResultType type, int resultId, int stateId, size_t geometryIndex,
+                                  const std::vector<ResultsQueryItem>& items, std::vector<ResultsQueryResult>* results);
 
     // Loads the whole result of the kind (scalar or vector) of the state
     // and geometry; the geometry it belongs to through *geometry.

@@ -4,9 +4,13 @@
 // Distinct nodes and elements are collected with a mark array over the
 // largest index met (one pass to find it, one to mark, one to emit in
 // ascending order): linear in the primitives, where a sorted set would cost
-// a node allocation per entry. Element surfaces use one 64-bit key per
-// primitive (surface number above the element index), sorted and made
-// unique. Outline edges come from the part's outline mesh when it has one;
+// a node allocation per entry. Element surfaces are listed by surface
+// number, then element: each distinct pair marks one bit in a word per
+// element (surfaces 0 to 62 and the "no surface" 255; the rare others,
+// polyhedron faces past 62, are sorted apart) and counts in its surface's
+// bucket, then a walk over the elements in order writes each pair straight
+// to its place in its bucket. A part whose element indices are too sparse
+// for a word each sorts one 64-bit key per primitive instead. Outline edges come from the part's outline mesh when it has one;
 // otherwise the edge extractor classifies the triangles' edges once, with
 // the crease angle of the frame set the model shows.
 
@@ -132,6 +136,100 @@ const zvl::DrawableGeo* ugVisSurfaceDrawable(const KRPart* part)
 
 } // namespace
 
+void ugVisAppendElementSurfaces(const zvl::Array<unsigned int>* triangles, const zvl::Array<unsigned char>* surfaces,
+                                const zvl::Array<unsigned int>* lines, const zvl::Array<unsigned int>* points,
+                                std::vector<size_t>* elementIndices, std::vector<unsigned char>* surfaceIndices)
+{
+    const UgVisIndexArray* others[2] = {lines, points};
+    // Each primitive's (element, surface): lines and points name no surface,
+    // nor do triangles past the surface list.
+    const auto forEachPair = [&](auto visit) {
+        const size_t triangleCount = triangles ? triangles->size() : 0;
+        const size_t surfaceCount = surfaces ? std::min(surfaces->size(), triangleCount) : 0;
+        const unsigned int* elementOf = triangleCount > 0 ? triangles->ptr() : nullptr;
+        const unsigned char* surfaceOf = surfaceCount > 0 ? surfaces->ptr() : nullptr;
+        for (size_t t = 0; t < surfaceCount; ++t) visit(elementOf[t], surfaceOf[t]);
+        for (size_t t = surfaceCount; t < triangleCount; ++t) visit(elementOf[t], 255u);
+        for (const UgVisIndexArray* other : others)
+            if (other)
+                for (unsigned int element : *other) visit(element, 255u);
+    };
+    size_t primitives = 0;
+    unsigned int largest = 0;
+    forEachPair([&](unsigned int element, unsigned int) {
+        ++primitives;
+        largest = std::max(largest, element);
+    });
+    if (primitives == 0) return;
+
+    // A word per element costs 8 bytes; sorting a key per primitive costs
+    // about as much per primitive and a log factor.
+    if (static_cast<size_t>(largest) + 1 > 4 * primitives)
+    {
+        std::vector<uint64_t> keys;
+        keys.reserve(primitives);
+        forEachPair([&](unsigned int element, unsigned int surface) {
+            keys.push_back(element | (static_cast<uint64_t>(surface) << 32));
+        });
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        elementIndices->reserve(elementIndices->size() + keys.size());
+        surfaceIndices->reserve(surfaceIndices->size() + keys.size());
+        for (uint64_t key : keys)
+        {
+            elementIndices->push_back(static_cast<size_t>(key & 0xffffffffu));
+            surfaceIndices->push_back(static_cast<unsigned char>(key >> 32));
+        }
+        return;
+    }
+
+    // Bit s for surface s below 63, bit 63 for 255; other surfaces as keys
+    // (surface above element, as the sparse path orders them).
+    constexpr unsigned int kWordSurfaces = 63;
+    std::vector<uint64_t> words(static_cast<size_t>(largest) + 1, 0);
+    std::vector<uint64_t> rare;
+    size_t bucket[257] = {};
+    forEachPair([&](unsigned int element, unsigned int surface) {
+        if (surface < kWordSurfaces || surface == 255u)
+        {
+            const uint64_t bit = uint64_t(1) << (surface == 255u ? kWordSurfaces : surface);
+            bucket[surface + 1] += (words[element] & bit) == 0;
+            words[element] |= bit;
+        }
+        else
+        {
+            rare.push_back(element | (static_cast<uint64_t>(surface) << 32));
+        }
+    });
+    std::sort(rare.begin(), rare.end());
+    rare.erase(std::unique(rare.begin(), rare.end()), rare.end());
+    for (uint64_t key : rare) ++bucket[(key >> 32) + 1];
+    // Where each surface's pairs begin.
+    for (size_t surface = 1; surface <= 256; ++surface) bucket[surface] += bucket[surface - 1];
+    const size_t pairs = bucket[256];
+    const size_t elementStart = elementIndices->size();
+    const size_t surfaceStart = surfaceIndices->size();
+    elementIndices->resize(elementStart + pairs);
+    surfaceIndices->resize(surfaceStart + pairs);
+    size_t* outElements = elementIndices->data() + elementStart;
+    unsigned char* outSurfaces = surfaceIndices->data() + surfaceStart;
+    for (uint64_t key : rare)
+    {
+        const size_t at = bucket[key >> 32]++;
+        outElements[at] = static_cast<size_t>(key & 0xffffffffu);
+        outSurfaces[at] = static_cast<unsigned char>(key >> 32);
+    }
+    for (size_t element = 0; element < words.size(); ++element)
+        for (uint64_t word = words[element]; word != 0; word &= word - 1)
+        {
+            const unsigned int bit = static_cast<unsigned int>(__builtin_ctzll(word));
+            const unsigned int surface = bit == kWordSurfaces ? 255u : bit;
+            const size_t at = bucket[surface]++;
+            outElements[at] = element;
+            outSurfaces[at] = static_cast<unsigned char>(surface);
+        }
+}
+
 VisualizationPartQuery::VisualizationPartQuery(const UnstructGridModel* model, size_t frameIndex, size_t geometryIndex,
                                                int partId)
     : m_pimpl(new VisualizationPartQueryPrivate)
@@ -181,31 +279,9 @@ void VisualizationPartQuery::visibleElementSurfaces(std::vector<size_t>* element
     const KRDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
     const KRVizDataIFS* ifs = part ? part->GetVizDataIFS() : nullptr;
     if (!dataPart || !dataPart->GetElements() || !ifs) return;
-
-    std::vector<uint64_t> keys;
-    const UgVisIndexArray* triangles = ifs->trianglesSourceElementIndices.p();
-    const zvl::Array<unsigned char>* surfaces = ifs->trianglesSourceElementSurfaceLocalIndices.p();
-    const UgVisIndexArray* lines = ifs->linesSourceElementIndices.p();
-    const UgVisIndexArray* points = ifs->pointsSourceElementIndices.p();
-    keys.reserve((triangles ? triangles->size() : 0) + (lines ? lines->size() : 0) + (points ? points->size() : 0));
-    if (triangles)
-        for (size_t t = 0; t < triangles->size(); ++t)
-        {
-            const uint64_t surface = surfaces && t < surfaces->size() ? (*surfaces)[t] : 255u;
-            keys.push_back((*triangles)[t] | (surface << 32));
-        }
-    for (const UgVisIndexArray* other : {lines, points})
-        if (other)
-            for (unsigned int element : *other) keys.push_back(element | (uint64_t(255) << 32));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    elementIndices->reserve(elementIndices->size() + keys.size());
-    surfaceIndices->reserve(surfaceIndices->size() + keys.size());
-    for (uint64_t key : keys)
-    {
-        elementIndices->push_back(static_cast<size_t>(key & 0xffffffffu));
-        surfaceIndices->push_back(static_cast<unsigned char>(key >> 32));
-    }
+    ugVisAppendElementSurfaces(ifs->trianglesSourceElementIndices.p(), ifs->trianglesSourceElementSurfaceLocalIndices.p(),
+                               ifs->linesSourceElementIndices.p(), ifs->pointsSourceElementIndices.p(), elementIndices,
+                               surfaceIndices);
 }
 
 void VisualizationPartQuery::visibleTriangles(std::vector<unsigned int>* indices)

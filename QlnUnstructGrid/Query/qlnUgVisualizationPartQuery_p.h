@@ -7,6 +7,11 @@
 #include "qlnConstants.h"
 #include "qlnPtrRef.h"
 
+#include "zvlArray.h"
+
+#include <cstddef>
+#include <vector>
+
 class KRPart;
 
 namespace qln {
@@ -22,6 +27,14 @@ public:
     // Found at construction; null when the frame has no such part.
     const KRPart* part = nullptr;
 };
+
+// Appends the distinct (element, surface) pairs of a part's primitives,
+// ascending by element, then surface: each triangle with its surface (255
+// past the surface list), each line and point with 255. Null lists are
+// skipped.
+void ugVisAppendElementSurfaces(const zvl::Array<unsigned int>* triangles, const zvl::Array<unsigned char>* surfaces,
+                                const zvl::Array<unsigned int>* lines, const zvl::Array<unsigned int>* points,
+                                std::vector<size_t>* elementIndices, std::vector<unsigned char>* surfaceIndices);
 
 } // namespace ug
 } // namespace qln

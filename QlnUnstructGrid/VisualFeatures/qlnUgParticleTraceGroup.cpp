@@ -63,20 +63,18 @@ bool ugTraceEntriesValid(const std::vector<ParticleTraceData>& entries)
     return true;
 }
 
+// The entry's points as the engine keeps them, each array in one pass (the
+// entry was checked: times and values empty or at least one per position).
 KRParticleTraceData* ugTraceEngineData(const ParticleTraceDataPrivate& entry)
 {
-    const bool times = !entry.timeStamps.empty();
-    const bool scalars = !entry.scalarValues.empty();
-    const int n = static_cast<int>(entry.positions.size());
+    static_assert(sizeof(qln::Vec3d) == 3 * sizeof(double), "positions are x, y, z triples");
     KRParticleTraceData* data = new KRParticleTraceData;
-    data->Configure(times, scalars, false, n);
-    for (int j = 0; j < n; ++j)
-    {
-        const qln::Vec3d& p = entry.positions[static_cast<size_t>(j)];
-        data->AddPoint(KRVector(p.x(), p.y(), p.z()));
-        if (times) data->SetTimeValue(j, entry.timeStamps[static_cast<size_t>(j)]);
-        if (scalars) data->SetMapScalarValue(j, entry.scalarValues[static_cast<size_t>(j)]);
-    }
+    const int n = static_cast<int>(entry.positions.size());
+    // Points that cannot be stored (memory) leave the trace empty, as a
+    // seed the frame cannot trace from.
+    static_cast<void>(data->SetPoints(entry.positions.front().ptr(),
+                                      entry.timeStamps.empty() ? nullptr : entry.timeStamps.data(),
+                                      entry.scalarValues.empty() ? nullptr : entry.scalarValues.data(), n));
     return data;
 }
 

@@ -20,7 +20,12 @@
 // and unsplit lists) into lists reserved once;
 // within 2x. BM_ModelIsoData/0 and /1 likewise for the isosurface.
 // BM_ModelAnimation: generateAnimation of 30 frames of the plane: within
-// 1.1x of 29 of BM_CutOblique/100.
+// 1.1x of 29 of BM_CutOblique/100, which BM_ModelAnimationCuts runs in the
+// same program: the data part's cut through the centre with normal (1, 2, 3)
+// mapping the field, as FeatureUpdateBench's BM_CutOblique cuts it, 29
+// times.
+// The two animation benchmarks report their first iteration (first_ms):
+// cold when each runs alone in a fresh program.
 // BM_ModelTraceData/0 and /1: /0 setTraceData of 1,000 traces of 1,000
 // points with times and values, /1 copying their positions once; within 2x.
 
@@ -43,18 +48,23 @@
 #include "Model/qlnUgUnstructGridModel_p.h"
 
 #include "Algorithms/KROFeatureExtractionResult.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataState.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayParts/KROPart.h"
 #include "FeatureDisplay/KRODisplayCutPlane.h"
 #include "FeatureDisplay/KRODisplayIsoSurface.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
 
 #include "qlnInstance.h"
 #include "qlnPtrRef.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +114,16 @@ public:
         return model->updateVisualization(action, nullptr, nullptr);
     }
     KRFrame* Frame() { return model->m_pimpl->krFrameSet()->GetFrame(0); }
+    // The part of the grid in frame 0 (null when the scene is not set up).
+    KRPart* GridPart()
+    {
+        KRFrame* frame = Frame();
+        for (int p = 0; frame && p < frame->GetNumParts(); ++p)
+            if (KRPart* part = frame->GetPart(p); part && part->GetDataPart() && part->GetNodes() &&
+                                                   part->GetNodes()->GetNumNodes() == field.GetNumItems())
+                return part;
+        return nullptr;
+    }
 
     qln::PtrRef<qln::ug::DataSourceKRF> source;
     qln::PtrRef<qln::ug::UnstructGridModel> model;
@@ -111,12 +131,13 @@ public:
     qln::PtrRef<qln::ug::Isosurface> iso;
     int scalarId = -1;
     bool ready = false;
+    // The sphere field over the grid's nodes.
+    KRRealArray field;
 
 private:
     bool RefillField()
     {
         KRFrame* frame = Frame();
-        KRRealArray field;
         zvl::ref<KRNodes> nodes(krbench::MakeSphereFieldNodes(kFeatModelCells, &field));
         for (int p = 0; frame && p < frame->GetNumParts(); ++p)
         {
@@ -276,20 +297,72 @@ void BM_ModelIsoData(benchmark::State& state)
         [](FeatModelScene& s) { return s.Frame()->GetIsoSurface(0); });
 }
 
+// The first of a benchmark's iterations, in ms: its cold run in a fresh
+// program.
+class FeatFirstIteration
+{
+public:
+    void Start()
+    {
+        if (m_count == 0) m_start = std::chrono::steady_clock::now();
+    }
+    void Stop()
+    {
+        if (m_count++ == 0) m_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    void Report(benchmark::State& state) const { state.counters["first_ms"] = m_ms; }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    double m_ms = 0.0;
+    int m_count = 0;
+};
+
 void BM_ModelAnimation(benchmark::State& state)
 {
     FEAT_MODEL_SCENE_OR_SKIP(scene)
+    FeatFirstIteration first;
     for (auto _ : state)
     {
+        first.Start();
         qln::ug::CuttingPlaneAnimation animation(scene.model.p(), 0);
         animation.setPerFrameDistance(0.0);
         animation.generateAnimation();
+        first.Stop();
     }
+    first.Report(state);
     state.counters["frames"] = static_cast<double>(scene.model->frameCount());
     // Back to the one frame of the other benchmarks.
     qln::ug::CuttingPlaneAnimation single(scene.model.p(), 0);
     single.setFrameCount(1);
     single.generateAnimation();
+}
+
+void BM_ModelAnimationCuts(benchmark::State& state)
+{
+    FEAT_MODEL_SCENE_OR_SKIP(scene)
+    const KRPart* part = scene.GridPart();
+    if (!part) return state.SkipWithError("no grid part");
+    KRCutPlaneParameters params;
+    params.SetPos(KRVector(0.5, 0.5, 0.5));
+    params.SetNormal(KRVector(1, 2, 3));
+    size_t triangles = 0;
+    FeatFirstIteration first;
+    for (auto _ : state)
+    {
+        first.Start();
+        for (int i = 1; i < 30; ++i)
+        {
+            std::unique_ptr<KRFeatureExtractionResult> result(part->GetDataPart()->ComputeCutPlane(
+                params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, *part->GetNodes(), nullptr, &scene.field,
+                nullptr, KRFEM_RESMAPPING_NODES, nullptr));
+            triangles = result && result->trianglesIndices.notNull() ? result->trianglesIndices->size() / 3 : 0;
+            benchmark::DoNotOptimize(triangles);
+        }
+        first.Stop();
+    }
+    first.Report(state);
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
 
 void BM_ModelTraceData(benchmark::State& state)
@@ -339,4 +412,5 @@ BENCHMARK(BM_ModelIso)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelCutData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelIsoData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelAnimation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelAnimationCuts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ModelTraceData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

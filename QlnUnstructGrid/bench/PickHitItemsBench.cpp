@@ -22,9 +22,10 @@
 // a hit, its point or its element differs.
 //
 // The engine's part pick (KRPart::PickDrawableGeo through
-// zvl::DrawableGeo::rayIntersect) tests every triangle of the part per ray,
-// with no spatial search structure: on this part it, not the hit items, is
-// where the time goes.
+// zvl::DrawableGeo::rayIntersect) tests the triangles the drawable's face
+// tree names; the first pick of the part builds that tree, so cold_ms of
+// the first benchmark run holds the build. Counter tree_MB: the bytes the
+// tree holds, tree_B_per_face per triangle.
 //
 //   build/release/LibUnstructGrid/PickHitItemsBench
 
@@ -37,12 +38,15 @@
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KRORaySpecification.h"
+#include "DisplayParts/KRODrawableFaceTree.h"
 #include "DisplayParts/KROPart.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "DisplayParts/KROVizDataVertices.h"
 
 #include "qlnRay.h"
 
+#include "zvlDrawableGeo.h"
+#include "zvlPart.h"
 #include "zvlRay.h"
 
 #include <benchmark/benchmark.h>
@@ -156,6 +160,18 @@ void BM_PickHitRays(benchmark::State& state)
     state.counters["best_ms"] = best * 1e3;
     state.counters["us_per_ray"] = best * 1e6 / kHitRayCount;
     state.counters["hits"] = static_cast<double>(hits);
+    const KRPart* part = frameSet->GetFrame(0)->GetPartByID(KRPartInstanceID(-1, 0, -1, 1));
+    for (size_t i = 0; part && i < part->GetVizPartBundle().partCount(); ++i)
+    {
+        const zvl::Part* renderPart = part->GetVizPartBundle().part(i);
+        const zvl::DrawableGeo* geo = renderPart ? renderPart->drawable() : nullptr;
+        if (const auto* tree = geo ? dynamic_cast<const KRDrawableFaceTree*>(geo->faceIndex()) : nullptr)
+        {
+            state.counters["tree_MB"] = static_cast<double>(tree->GetMemorySize()) / (1 << 20);
+            state.counters["tree_B_per_face"] =
+                static_cast<double>(tree->GetMemorySize()) / static_cast<double>(tree->faceCount());
+        }
+    }
 }
 BENCHMARK(BM_PickHitRays)->DenseRange(0, 3)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

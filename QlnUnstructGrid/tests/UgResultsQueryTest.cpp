@@ -23,9 +23,12 @@
 #include "qlnPtrRef.h"
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace qln::ug;
@@ -45,6 +48,8 @@ const float kUgQueryUndefined = 3.4e38f;
 //   13 scalar per element node, state 1: {10..17} and {20..23}
 //   14 scalar per element surface, state 1: {30..35} and {40..}
 //   15 scalar per node, state 1: all undefined
+//   16 scalar per node, state 1, NaNs among the numbers:
+//      {NaN 3 NaN 8 1 NaN 2 NaN} and {NaN NaN 5 NaN}
 KRFxModelSpec ugQueryModel(int quadSurfaces)
 {
     KRFxModelSpec model;
@@ -60,8 +65,10 @@ KRFxModelSpec ugQueryModel(int quadSurfaces)
                      {13, KRFEM_RESTYPE_SCALAR, 13, "Corners", {{1, {130, 131}}}, -1, KRFEM_RESMAPPING_ELEMENT_NODES},
                      {14, KRFEM_RESTYPE_SCALAR, 14, "Faces", {{1, {140, 141}}}, -1,
                       KRFEM_RESMAPPING_ELEMENT_SURFACES},
-                     {15, KRFEM_RESTYPE_SCALAR, 15, "Nothing", {{1, {150, 151}}}}};
+                     {15, KRFEM_RESTYPE_SCALAR, 15, "Nothing", {{1, {150, 151}}}},
+                     {16, KRFEM_RESTYPE_SCALAR, 16, "Damaged", {{1, {160, 161}}}}};
     const float u = kUgQueryUndefined;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<float> quadFaces;
     for (int s = 0; s < quadSurfaces; ++s) quadFaces.push_back(40.0f + s);
     model.values = {{100, 1, 1, {5, 3, 9, 1, 4, 8, 2, 6}},
@@ -77,7 +84,9 @@ KRFxModelSpec ugQueryModel(int quadSurfaces)
                     {140, 1, 1, {30, 31, 32, 33, 34, 35}},
                     {141, 2, 1, quadFaces},
                     {150, 1, 1, {u, u, u, u, u, u, u, u}},
-                    {151, 2, 1, {u, u, u, u}}};
+                    {151, 2, 1, {u, u, u, u}},
+                    {160, 1, 1, {nan, 3, nan, 8, 1, nan, 2, nan}},
+                    {161, 2, 1, {nan, nan, 5, nan}}};
     return model;
 }
 
@@ -165,6 +174,14 @@ std::vector<double> ugScalarsOf(const ResultsQueryResult& result)
     std::vector<double> values;
     for (size_t i = 0; i < result.subItemCount(); ++i) values.push_back(result.subItemScalar(i));
     return values;
+}
+
+// (part id, item id) of each position, in order.
+std::vector<std::pair<int, int>> ugItemsOf(const std::vector<ResultsQueryResultPosition>& positions)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const auto& p : positions) out.emplace_back(p.partId(), p.itemId());
+    return out;
 }
 
 } // namespace
@@ -334,11 +351,7 @@ TEST(UgResultsQuery, OrderedSelections)
 {
     UgQueryFixture f;
     std::vector<ResultsQueryResultPosition> positions;
-    const auto itemsOf = [&positions] {
-        std::vector<std::pair<int, int>> out;
-        for (const auto& p : positions) out.emplace_back(p.partId(), p.itemId());
-        return out;
-    };
+    const auto itemsOf = [&positions] { return ugItemsOf(positions); };
     ASSERT_TRUE(f.query->maximumScalars(3, 10, 1, 0, &positions));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 1}, {2, 3}, {1, 103}}), itemsOf()) << "ties by item id";
     EXPECT_EQ(9.0, positions[2].scalar());
@@ -363,6 +376,57 @@ TEST(UgResultsQuery, OrderedSelections)
     ASSERT_TRUE(f.query->minimumVectors(1, 11, 1, 0, &positions));
     EXPECT_EQ(qln::Vec3d(0, 0, 0.25), positions[0].vector());
     EXPECT_EQ(2, positions[0].itemId());
+}
+
+// Pins a mended fault: NaNs from a file reached the sorts through a
+// comparison that is no order (undefined behaviour); a NaN now follows every
+// number, NaNs among themselves by item id, and min/max passes over them.
+TEST(UgResultsQuery, NaNsFollowEveryNumberInTheOrderedSelections)
+{
+    UgQueryFixture f;
+    std::vector<ResultsQueryResultPosition> positions;
+    const auto itemsOf = [&positions] { return ugItemsOf(positions); };
+    ASSERT_TRUE(f.query->maximumScalars(8, 16, 1, 0, &positions));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 104}, {2, 2}, {1, 102}, {1, 107}, {1, 105}, {2, 0}, {2, 1}, {2, 3}}),
+              itemsOf());
+    EXPECT_EQ(8.0, positions[0].scalar());
+    EXPECT_TRUE(std::isnan(positions[5].scalar()));
+    ASSERT_TRUE(f.query->minimumScalars(3, 16, 1, 0, &positions));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 105}, {1, 107}, {1, 102}}), itemsOf());
+
+    ResultsQueryResultPosition minimum, maximum;
+    ASSERT_TRUE(f.query->minimumAndMaximumScalar(16, 1, 0, &minimum, &maximum));
+    EXPECT_EQ(1.0, minimum.scalar());
+    EXPECT_EQ(8.0, maximum.scalar());
+}
+
+// The records handed in are emptied before they are filled: no sub-item of
+// an earlier query stays, also when the call fails on the answer.
+TEST(UgResultsQuery, RecordsHandedInStartEmpty)
+{
+    UgQueryFixture f;
+    const std::vector<ResultsQueryItem> elements = {{0, 0}, {1, 0}, {0, 0}};
+    std::vector<ResultsQueryResult> results;
+    ASSERT_TRUE(f.query->scalars(13, 1, 0, &elements, &results));
+    ASSERT_EQ(8u, results[2].subItemCount());
+
+    const std::vector<ResultsQueryItem> nodes = {{0, 1}, {1, 3}};
+    ASSERT_TRUE(f.query->vectors(11, 1, 0, &nodes, &results));
+    ASSERT_EQ(2u, results.size());
+    EXPECT_EQ(1u, results[0].subItemCount());
+    EXPECT_EQ(qln::Vec3d(0, 2, 0), results[0].vector());
+    EXPECT_EQ(qln::Vec3d(2, 0, 0), results[1].vector());
+
+    ASSERT_TRUE(f.query->scalars(13, 1, 0, &elements, &results));
+    f.source->krfx->tamper = UgQueryTamper::DROP_LAST;
+    ugtest::ContinueAndRecord recorder;
+    EXPECT_FALSE(f.query->scalars(10, 1, 0, &elements, &results));
+    ASSERT_EQ(3u, results.size());
+    for (const ResultsQueryResult& result : results)
+    {
+        EXPECT_EQ(0u, result.subItemCount());
+        EXPECT_TRUE(result == ResultsQueryResult()) << "as a fresh record";
+    }
 }
 
 TEST(UgResultsQuery, NothingIsWrittenWhenTheResultCannotBeRead)

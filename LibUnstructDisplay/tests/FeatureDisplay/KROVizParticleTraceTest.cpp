@@ -217,6 +217,27 @@ TEST(VizParticleTrace, ClippingUniformsOnlyWhileClippingAndOffWhenIgnored)
     }
 }
 
+// A line names its points in 16 bits up to 65,536 of them, in 32 above;
+// either way it draws every point in order.
+TEST(VizParticleTrace, LineIndicesAreSixteenBitsWhileEveryPointFits)
+{
+    zvl::ref<VizClipFrameSet> frameSet = new VizClipFrameSet;
+    for (int n : {65536, 65537})
+    {
+        zvl::ref<KRParticleTraceData> trace = TraceWithoutTimes(n);
+        KRVizIncrementalParticleTraceLine line(trace.p());
+        ASSERT_TRUE(line.Create(Attributes(KR_PTDT_LINES), *frameSet, nullptr));
+        const zvl::PrimitiveSet* set = line.GetPart()->drawable()->primitiveSet(0);
+        EXPECT_EQ(n == 65536, dynamic_cast<const zvl::PrimitiveSetIndexedUShortScoped*>(set) != nullptr) << n;
+        EXPECT_EQ(n == 65537, dynamic_cast<const zvl::PrimitiveSetIndexedUIntScoped*>(set) != nullptr) << n;
+        ASSERT_EQ(static_cast<size_t>(n), set->indexCount()) << n;
+        EXPECT_EQ(0u, set->index(0)) << n;
+        EXPECT_EQ(static_cast<unsigned int>(n - 1), set->index(static_cast<size_t>(n - 1))) << n;
+        EXPECT_EQ(12345u, set->index(12345)) << n;
+        EXPECT_EQ(std::make_pair(size_t(0), static_cast<size_t>(n)), Scope(line.GetPart())) << n;
+    }
+}
+
 TEST(VizParticleTrace, LineScopeGrowsByWholePointsPerTime)
 {
     zvl::ref<VizClipFrameSet> frameSet = new VizClipFrameSet;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -192,6 +193,48 @@ TEST(KRParticleTraceData, SetCopiesTheArraysAndComputesTheTimeRange)
     ASSERT_TRUE(trace.Set(Positions(2), nullptr, nullptr));
     EXPECT_EQ(nullptr, trace.GetTimeArray());
     EXPECT_TRUE(trace.GetTimeRange().IsInvalid(false));
+}
+
+// All points at once give the trace that point-by-point writes give: the
+// same arrays and time range (times unordered, equal extremes, a NaN among
+// them), for each choice of optional arrays.
+TEST(KRParticleTraceData, SetPointsEqualsWritingPointByPoint)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> xyz = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -2, -3};
+    const std::vector<double> times = {nan, 2.0, -1.0, 2.0, -1.0};
+    const std::vector<double> scalars = {5, DBL_MAX, -7, 0.5, 1e300};
+    for (int mask = 0; mask < 4; ++mask)
+    {
+        const double* pfTimes = mask & 1 ? times.data() : nullptr;
+        const double* pfScalars = mask & 2 ? scalars.data() : nullptr;
+        KRParticleTraceData byPoint;
+        byPoint.Configure(pfTimes != nullptr, pfScalars != nullptr, false, 5);
+        for (int j = 0; j < 5; ++j)
+        {
+            ASSERT_EQ(j, byPoint.AddPoint(KRVector(xyz[3 * j], xyz[3 * j + 1], xyz[3 * j + 2])));
+            if (pfTimes) byPoint.SetTimeValue(j, pfTimes[j]);
+            if (pfScalars) byPoint.SetMapScalarValue(j, pfScalars[j]);
+        }
+        KRParticleTraceData atOnce;
+        atOnce.Configure(true, true, true, 2);  // replaced whole
+        ASSERT_TRUE(atOnce.SetPoints(xyz.data(), pfTimes, pfScalars, 5)) << mask;
+        ASSERT_EQ(5, atOnce.GetNumPoints());
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(byPoint.GetPosition(j), atOnce.GetPosition(j)) << mask << " " << j;
+        EXPECT_EQ(byPoint.GetTimeArray() != nullptr, atOnce.GetTimeArray() != nullptr) << mask;
+        EXPECT_EQ(byPoint.HasMapScalars(), atOnce.HasMapScalars()) << mask;
+        EXPECT_FALSE(atOnce.HasOrientations()) << mask;
+        for (int j = 0; pfScalars && j < 5; ++j) EXPECT_EQ(scalars[j], atOnce.GetMapScalarValue(j)) << mask;
+        for (int j = 1; pfTimes && j < 5; ++j) EXPECT_EQ(times[j], atOnce.GetTimeValue(j)) << mask;
+        const KRRealRange a = byPoint.GetTimeRange(), b = atOnce.GetTimeRange();
+        EXPECT_EQ(a.min, b.min) << mask;
+        EXPECT_EQ(a.max, b.max) << mask;
+    }
+    KRParticleTraceData none;
+    EXPECT_TRUE(none.SetPoints(nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(0, none.GetNumPoints());
+    EXPECT_FALSE(none.SetPoints(xyz.data(), nullptr, nullptr, -1));
+    EXPECT_EQ(0, none.GetNumPoints());
 }
 
 TEST(KRParticleTraceData, SetRefusesArraysOfAnotherLengthAndChangesNothing)

@@ -615,6 +615,62 @@ bool SameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
 
+// The record a walk in order over the values gives: strict comparisons from
+// the reset record, undefined values and NaNs skipped.
+KRRealMinMax WalkInOrder(const std::vector<double>& values)
+{
+    KRRealMinMax record;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!KRIsUndefined(values[i]))
+            record.Update(values[i], static_cast<int>(i), false);
+    return record;
+}
+
+TEST(KRDataPartScalarResult, RecomputedMinMaxIsThatOfAWalkInOrder)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<std::string, std::vector<double>>> cases = {
+        {"empty", {}},
+        {"one", {2}},
+        {"undefined only", {U, 1e308, inf, nan, U}},
+        {"ties keep the first", {3, 1, 7, 1, 7, 1, 7}},
+        {"zeros of both signs", {0.0, -0.0, 1, -0.0, 0.0}},
+        {"negative zero first", {-0.0, 0.0, -1, 5, -1}},
+        {"start values are not taken", {1e300, -1e300, 1e300}},
+        {"just inside the start values", {1e300, 9.99e299, -9.99e299, -1e300}},
+        {"minus infinity is a minimum, never a maximum", {-inf, 2, -inf, 1}},
+        {"below the undefined limit", {1e307, 9.99e307, 1e308, -1e307}},
+        {"extremes in the tail past the lanes", {5, 5, 5, 5, 5, 5, 5, 5, 2, 9}},
+        {"extremes in the last lane", {5, 5, 5, 9, 5, 5, 5, 2}},
+        {"NaNs between", {nan, 4, nan, -3, nan, nan, 8, nan, -3}},
+    };
+    krtest::Lcg rng(23);
+    std::vector<std::pair<std::string, std::vector<double>>> all = cases;
+    const double special[] = {U, nan, inf, -inf, 1e300, -1e300, 0.0, -0.0};
+    for (int r = 0; r < 200; ++r)
+    {
+        std::vector<double> values(static_cast<size_t>(r % 23));
+        for (double& v : values)
+        {
+            const double x = rng.Next();
+            v = x > 0.8 ? special[static_cast<int>((x - 0.8) * 39.99)] : std::round(x * 6.0);
+        }
+        all.emplace_back("random " + std::to_string(r), values);
+    }
+    for (const auto& c : all)
+    {
+        ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, c.second);
+        result->RecomputeMinMax();
+        const KRRealMinMax expected = WalkInOrder(c.second);
+        const KRRealMinMax& got = result->GetMinMax();
+        EXPECT_TRUE(SameBits(expected.min, got.min)) << c.first << ": " << got.min;
+        EXPECT_TRUE(SameBits(expected.max, got.max)) << c.first << ": " << got.max;
+        EXPECT_EQ(expected.iMinIdx, got.iMinIdx) << c.first;
+        EXPECT_EQ(expected.iMaxIdx, got.iMaxIdx) << c.first;
+    }
+}
+
 // Same record and values, bit for bit; the values compared last, as they
 // widen pending ones.
 void ExpectSameResult(const KRDataPartScalarResult& expected, const KRDataPartScalarResult& actual,

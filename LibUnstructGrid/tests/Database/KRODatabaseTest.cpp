@@ -91,6 +91,37 @@ TEST(KRDatabase, StateLookupsByIdFollowTheStateList)
     EXPECT_EQ(database->GetStateByID(-1), nullptr);
 }
 
+// State infos by id through the database's map answer what a search of
+// the metadata's list answers (the first info with the id), also after the
+// list grew, lost an entry or had an id changed in place.
+TEST(KRDatabase, StateInfoByIdEqualsASearchOfTheList)
+{
+    zvl::ref<KRDatabase> database(new KRDatabase(new dbtest::FakeDataInterface));
+    KRDataStateInfoINPArray& infos = database->GetMetaData()->GetStates();
+    auto add = [&](int iID) {
+        auto* pInfo = new KRDataStateInfo;
+        pInfo->SetID(iID);
+        infos.Add(pInfo);
+    };
+    auto expectSame = [&](const char* pszWhen) {
+        for (int iID = -2; iID < 40; ++iID)
+            EXPECT_EQ(infos.GetByID(iID), database->GetStateInfoByID(iID)) << pszWhen << " id " << iID;
+    };
+    expectSame("empty");
+    for (int iID = 1; iID <= 30; iID += 2) add(iID);
+    add(7);  // a repeated id: the first one is answered
+    expectSame("filled");
+    add(32);
+    expectSame("grown");
+    infos.RemoveAt(3);  // releases the info
+    expectSame("one removed");
+    infos.GetAt(0)->SetID(99);
+    infos.GetAt(4)->SetID(1);
+    expectSame("ids changed in place");
+    zvl::ref<KRDatabase> none(new KRDatabase(new dbtest::FakeDataInterface));
+    EXPECT_EQ(nullptr, none->GetStateInfoByID(1));
+}
+
 TEST(KRDatabase, ClearAllDropsStatesMetadataAndSets)
 {
     zvl::ref<KRDatabase> database(new KRDatabase(new dbtest::FakeDataInterface));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -1154,4 +1155,170 @@ TEST(KRAABBTree, PointWalkReportsBrokenNodesWithTheirConditions)
     krtest::ExpectAssert([&] { KRAABBTree::FindPoint(p, &childless, &found, 0.0); },
                          "pIntNode->m_pLeft && pIntNode->m_pRight");
     EXPECT_EQ(found.GetSize(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Ray query
+
+namespace {
+
+// Collects the ids of every terminal node a ray query hands over, in order;
+// from the iStopAfter-th node on it answers fCutOff instead of infinity.
+class RayIds : public KRAABBTreeRayVisitor
+{
+public:
+    explicit RayIds(int iStopAfter = -1, double fCutOff = 0.0) : m_iStopAfter(iStopAfter), m_fCutOff(fCutOff) {}
+    double VisitItems(int const* piIds, int iNumIds) override
+    {
+        ++m_iNodes;
+        ids.insert(ids.end(), piIds, piIds + iNumIds);
+        return m_iStopAfter >= 0 && m_iNodes >= m_iStopAfter ? m_fCutOff : std::numeric_limits<double>::infinity();
+    }
+    std::vector<int> ids;
+
+private:
+    int m_iStopAfter;
+    double m_fCutOff;
+    int m_iNodes = 0;
+};
+
+// Whether the ray o + t d, t >= 0, meets the box widened by fMargin: the
+// plain slab test, for rays that have no zero direction component.
+bool RayMeetsBox(KRBox const& box, KRVector const& o, KRVector const& d, double fMargin)
+{
+    double fEnter = 0.0;
+    double fExit = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a)
+    {
+        const double t1 = (box.m_min[a] - fMargin - o[a]) / d[a];
+        const double t2 = (box.m_max[a] + fMargin - o[a]) / d[a];
+        fEnter = std::max(fEnter, std::min(t1, t2));
+        fExit = std::min(fExit, std::max(t1, t2));
+    }
+    return fEnter <= fExit;
+}
+
+std::vector<int> RayMeets(std::vector<KRBox> const& boxes, KRVector const& o, KRVector const& d, double fMargin)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+        if (RayMeetsBox(boxes[i], o, d, fMargin))
+            ids.push_back(i);
+    return ids;
+}
+
+} // namespace
+
+TEST(KRAABBTree, RayQueryMatchesBruteForceOnRandomBoxes)
+{
+    krtest::Lcg rng(11);
+    const std::vector<KRBox> boxes = RandomBoxes(&rng, 500, 0.8);
+    for (bool bGroups : {false, true})
+    {
+        BoxTree tree(boxes);
+        tree.SetUseGroupNodes(bGroups);
+        ASSERT_TRUE(tree.BuildTree());
+        for (int q = 0; q < 300; ++q)
+        {
+            // Origins inside the cloud and far outside it.
+            const KRVector o = rng.NextVector() * (q % 2 ? 8.0 : 30.0);
+            const KRVector d = rng.NextVector();
+            const double fMargin = q % 3 == 0 ? 0.25 : 0.0;
+            RayIds visit;
+            tree.FindRay(o, d, fMargin, &visit);
+            std::vector<int> found = visit.ids;
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end()) << "each item once, ray " << q;
+            // Rounding of the tree's centre and half-extent boxes aside.
+            const std::vector<int> surely = RayMeets(boxes, o, d, fMargin + 1e-9);
+            const std::vector<int> barely = RayMeets(boxes, o, d, std::max(0.0, fMargin - 1e-9));
+            EXPECT_TRUE(std::includes(found.begin(), found.end(), barely.begin(), barely.end())) << "ray " << q;
+            if (!bGroups)
+            {
+                EXPECT_TRUE(std::includes(surely.begin(), surely.end(), found.begin(), found.end())) << "ray " << q;
+            }
+        }
+    }
+}
+
+// Unit cubes along x (the split rule lets sibling boxes overlap, so the
+// walk is not sorted by entry overall): the nearest cube comes first, and
+// once the visitor answers a cut-off no cube entered beyond it is handed
+// over, while every cube entered before it (or exactly at it) still is.
+TEST(KRAABBTree, RayQueryHandsTheNearestFirstAndStopsAtTheCutOff)
+{
+    BoxTree tree(Row(10));
+    ASSERT_TRUE(tree.BuildTree());
+    struct RayCase
+    {
+        const char* name;
+        KRVector o, d;
+        int iStopAfter;
+        double fCutOff;
+        std::vector<int> ids;
+    };
+    const RayCase cases[] = {
+        {"forward", {-1, 0.5, 0.5}, {1, 0, 0}, -1, 0.0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"backward", {11, 0.5, 0.5}, {-2, 0, 0}, -1, 0.0, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"cut off at cube 3 after the first", {-1, 0.5, 0.5}, {1, 0, 0}, 1, 4.0, {0, 1, 2, 3}},
+        {"cut off before the first", {-1, 0.5, 0.5}, {1, 0, 0}, 1, 0.5, {0}},
+        {"from inside cube 4, oblique", {4.5, 0.5, 0.5}, {1, 0.05, 0}, -1, 0.0, {4, 5, 6, 7, 8, 9}},
+        {"parallel, beside the row", {-1, 1.5, 0.5}, {1, 0, 0}, -1, 0.0, {}},
+        {"straight down into cube 6", {6.5, 0.5, 9}, {0, 0, -1}, -1, 0.0, {6}},
+        {"no direction, inside cube 2", {2.5, 0.5, 0.5}, {0, 0, 0}, -1, 0.0, {2}},
+        {"no direction, outside", {2.5, 3, 0.5}, {0, 0, 0}, -1, 0.0, {}},
+        {"pointing away", {-1, 0.5, 0.5}, {-1, 0, 0}, -1, 0.0, {}},
+    };
+    for (RayCase const& k : cases)
+    {
+        RayIds visit(k.iStopAfter, k.fCutOff);
+        tree.FindRay(k.o, k.d, 0.0, &visit);
+        std::vector<int> found = visit.ids;
+        std::sort(found.begin(), found.end());
+        std::vector<int> expected = k.ids;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, found) << k.name;
+        if (!k.ids.empty() && !visit.ids.empty())
+        {
+            EXPECT_EQ(k.ids.front(), visit.ids.front()) << k.name << ": the nearest first";
+        }
+    }
+    // A margin reaches the row from beside it.
+    RayIds widened;
+    tree.FindRay(KRVector(-1, 1.5, 0.5), KRVector(1, 0, 0), 0.6, &widened);
+    EXPECT_EQ(10u, widened.ids.size());
+}
+
+// Coordinates that are not numbers cull nothing along their axis: the walk
+// may hand over more than the ray meets, never less.
+TEST(KRAABBTree, RayQueryCullsNothingAlongAxesItCannotCompute)
+{
+    BoxTree tree(Row(10));
+    ASSERT_TRUE(tree.BuildTree());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (KRVector const& o : {KRVector(nan, 0.5, 0.5), KRVector(inf, 0.5, 0.5)})
+    {
+        RayIds visit;
+        tree.FindRay(o, KRVector(1, 0, 0), 0.0, &visit);
+        EXPECT_EQ(10u, visit.ids.size());
+    }
+    RayIds tiny;
+    tree.FindRay(KRVector(2.5, 0.5, 0.5), KRVector(1e-320, 1, 0), 0.0, &tiny);
+    EXPECT_EQ(10u, tiny.ids.size()) << "a component too small to divide by";
+    RayIds beside;
+    tree.FindRay(KRVector(2.5, 0.5, 7), KRVector(1e-320, 0, 1), 0.0, &beside);
+    EXPECT_TRUE(beside.ids.empty()) << "the other axes still cull";
+}
+
+TEST(KRAABBTree, RayQueryWithoutVisitorIsReported)
+{
+    BoxTree tree(Row(3));
+    ASSERT_TRUE(tree.BuildTree());
+    krtest::ExpectAssert([&] { tree.FindRay(KRVector(0, 0, 0), KRVector(1, 0, 0), 0.0, nullptr); }, "pVisitor");
+    BoxTree empty;
+    ASSERT_TRUE(empty.BuildTree());
+    RayIds visit;
+    empty.FindRay(KRVector(0, 0, 0), KRVector(1, 0, 0), 0.0, &visit);
+    EXPECT_TRUE(visit.ids.empty());
 }

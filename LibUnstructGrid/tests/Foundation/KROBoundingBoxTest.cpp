@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <stdexcept>
 #include <vector>
@@ -107,6 +109,45 @@ TEST(KRBox, GrowsFromPoints)
         EXPECT_EQ(fromPointer, box);
         EXPECT_FALSE(fromPointer.Add(a.GetDataPtr(), a.GetNumItems()));
     }
+}
+
+// An array of points grows a box as the points one by one do, bit for bit,
+// for every count (the running bounds work in pairs), with NaN coordinates
+// (never taken), zeros of both signs (the first one stays) and from a box
+// that already holds points.
+TEST(KRBox, ArrayOfPointsGrowsAsThePointsOneByOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<KRVector> points;
+    unsigned int seed = 99;
+    for (int i = 0; i < 40; ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const double v = static_cast<double>((seed >> 8) % 2001) / 100.0 - 10.0;
+        points.push_back(i % 7 == 3 ? KRVector(nan, v, -v) : KRVector(v, 0.5 * v + 1, v * v - 3));
+    }
+    // Zeros of both signs as the smallest and the largest y, in either order.
+    std::vector<KRVector> zeros;
+    for (int i = 0; i < 9; ++i)
+        zeros.push_back(KRVector(i, i % 3 == 1 ? -0.0 : (i % 3 == 2 ? 0.0 : 1.0), -static_cast<double>(i)));
+    std::vector<KRVector> negatives = zeros;
+    for (KRVector& z : negatives)
+        z.y = z.y == 1.0 ? -1.0 : -z.y;
+    for (const std::vector<KRVector>* list : {&points, &zeros, &negatives})
+        for (size_t n = 0; n <= list->size(); ++n)
+            for (bool bStartFilled : {false, true})
+            {
+                KRBox expected = ResetBox();
+                if (bStartFilled)
+                    expected.Add(KRVector(-1, -1, -1));
+                KRBox got = expected;
+                bool bChanged = false;
+                for (size_t i = 0; i < n; ++i)
+                    bChanged = expected.Add((*list)[i]) || bChanged;
+                EXPECT_EQ(bChanged, got.Add(list->data(), static_cast<int>(n))) << n;
+                EXPECT_EQ(0, std::memcmp(&expected.m_min, &got.m_min, sizeof(KRVector))) << n;
+                EXPECT_EQ(0, std::memcmp(&expected.m_max, &got.m_max, sizeof(KRVector))) << n;
+            }
 }
 
 TEST(KRBox, GrowsFromBoxes)

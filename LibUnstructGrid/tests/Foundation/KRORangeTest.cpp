@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -362,4 +363,67 @@ TEST(KRRange, TrackingValuesInRunsMatchesUpdatingOneByOne)
             KRTrackValues(c.values.data(), n, bSkip, 0, &from);
             KRRangeExpectSameRecord(from, expected, what + ", from bounds");
         }
+// Measuring an array gives the tracker of the walk in order, bit for bit,
+// with and without leaving out undefined values: ties keep the first,
+// zeros of both signs, the reset bounds themselves, infinities, NaNs, and
+// extremes in the lanes and in the tail past them, for short arrays and
+// long ones.
+TEST(KRRange, MeasuredArrayEqualsTheWalkInOrder)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double U = DBL_MAX;
+    std::vector<std::vector<double>> cases = {
+        {},
+        {2},
+        {U, 1e308, inf, kRangeNaN, U},
+        {3, 1, 7, 1, 7, 1, 7},
+        {0.0, -0.0, 1, -0.0, 0.0},
+        {-0.0, 0.0, -1, 5, -1},
+        {1e300, -1e300, 1e300},
+        {-inf, 2, -inf, 1, inf},
+        {1e307, 9.99e307, 1e308, -1e307},
+        {5, 5, 5, 5, 5, 5, 5, 5, 2, 9},
+        {5, 5, 5, 9, 5, 5, 5, 2},
+        {kRangeNaN, 4, kRangeNaN, -3, kRangeNaN, kRangeNaN, 8, kRangeNaN, -3},
+    };
+    const double special[] = {U, kRangeNaN, inf, -inf, 1e300, -1e300, 0.0, -0.0, 1e308};
+    unsigned int seed = 12345;
+    // Short arrays are walked, long ones measured in lanes: lengths on both
+    // sides of the change, and long arrays whose extremes sit in the tail.
+    const size_t longLengths[] = {2047, 2048, 2049, 2050, 2051, 2052, 5003};
+    for (int r = 0; r < 200 + 3 * 7; ++r)
+    {
+        std::vector<double> values(r < 200 ? static_cast<size_t>(r % 23) : longLengths[(r - 200) % 7]);
+        for (double& v : values)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned int x = (seed >> 8) % 100;
+            v = x >= 80 ? special[x % 9] : static_cast<double>(static_cast<int>(x % 13) - 6);
+        }
+        if (r >= 200 && (r - 200) / 7 == 2 && values.size() > 2)
+        {
+            values[values.size() - 1] = -1e9;
+            values[values.size() - 2] = 1e9;
+        }
+        cases.push_back(values);
+    }
+    auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+    for (size_t c = 0; c < cases.size(); ++c)
+        for (bool bDefinedOnly : {false, true})
+        {
+            const std::vector<double>& values = cases[c];
+            KRRealMinMax walk;
+            for (size_t i = 0; i < values.size(); ++i)
+                if (!bDefinedOnly || !KRIsUndefined(values[i]))
+                    walk.Update(values[i], static_cast<int>(i), false);
+            const KRRealMinMax measured =
+                KRMeasureMinMax(values.data(), static_cast<int>(values.size()), bDefinedOnly);
+            EXPECT_TRUE(sameBits(walk.min, measured.min)) << "case " << c << " " << bDefinedOnly;
+            EXPECT_TRUE(sameBits(walk.max, measured.max)) << "case " << c << " " << bDefinedOnly;
+            EXPECT_EQ(walk.iMinIdx, measured.iMinIdx) << "case " << c << " " << bDefinedOnly;
+            EXPECT_EQ(walk.iMaxIdx, measured.iMaxIdx) << "case " << c << " " << bDefinedOnly;
+        }
+    const KRRealMinMax none = KRMeasureMinMax(nullptr, 3, false);
+    EXPECT_EQ(-1, none.iMinIdx);
+    EXPECT_EQ(-1, none.iMaxIdx);
 }

@@ -16,6 +16,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgElement.h"
 #include "qlnUgVisualizationPartQuery.h"
+#include "Query/qlnUgVisualizationPartQuery_p.h"
 
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -153,6 +155,67 @@ TEST(UgVisualizationPartQuery, ElementSurfacesBySurfaceThenElementAndAppended)
     EXPECT_EQ(16u, elements.size()) << "a second call appends";
     EXPECT_EQ(16u, surfaces.size());
     EXPECT_EQ(0u, elements[8]);
+}
+
+// The distinct pairs straight from primitive lists, by surface then
+// element, against sorting every primitive's pair: dense element indices (a
+// word per element) and sparse ones (sorted keys), surfaces from 0 to 255
+// (those past 62 outside the words), triangles past their surface list,
+// lines and points, and output lists that already hold pairs.
+TEST(UgVisualizationPartQuery, ElementSurfacePairsEqualSortingEveryPrimitive)
+{
+    auto array = [](const std::vector<unsigned int>& values) {
+        zvl::ref<zvl::Array<unsigned int>> a = new zvl::Array<unsigned int>;
+        for (unsigned int v : values) a->add(v);
+        return a;
+    };
+    std::mt19937 random(31);
+    for (int r = 0; r < 60; ++r)
+    {
+        const bool sparse = r % 3 == 2;
+        const unsigned int elementRange = sparse ? 5000000u : 40u;
+        std::uniform_int_distribution<unsigned int> element(0, elementRange - 1);
+        const unsigned int surfacePicks[] = {0, 1, 5, 61, 62, 63, 64, 100, 200, 254, 255};
+        std::uniform_int_distribution<size_t> surfacePick(0, sizeof(surfacePicks) / sizeof(surfacePicks[0]) - 1);
+        std::vector<unsigned int> triangleElements, lineElements, pointElements;
+        zvl::ref<zvl::Array<unsigned char>> surfaces = new zvl::Array<unsigned char>;
+        const int triangles = 30 + r;
+        for (int t = 0; t < triangles; ++t)
+        {
+            triangleElements.push_back(element(random));
+            // The last few triangles have no surface entry.
+            if (t < triangles - 3) surfaces->add(static_cast<unsigned char>(surfacePicks[surfacePick(random)]));
+        }
+        for (int k = 0; k < r % 7; ++k) lineElements.push_back(element(random));
+        for (int k = 0; k < r % 5; ++k) pointElements.push_back(element(random));
+        const zvl::ref<zvl::Array<unsigned int>> tri = array(triangleElements), lines = array(lineElements),
+                                                 points = array(pointElements);
+
+        const bool withLines = r % 4 != 0;
+        std::vector<std::pair<unsigned char, size_t>> bySurface;
+        for (size_t t = 0; t < triangleElements.size(); ++t)
+            bySurface.emplace_back(t < surfaces->size() ? (*surfaces)[t] : 255, triangleElements[t]);
+        for (unsigned int e : lineElements)
+            if (withLines) bySurface.emplace_back(255, e);
+        for (unsigned int e : pointElements) bySurface.emplace_back(255, e);
+        std::sort(bySurface.begin(), bySurface.end());
+        bySurface.erase(std::unique(bySurface.begin(), bySurface.end()), bySurface.end());
+        std::vector<std::pair<size_t, unsigned char>> expected = {{77, 9}};
+        for (const auto& p : bySurface) expected.emplace_back(p.second, p.first);
+
+        std::vector<size_t> elements = {77};
+        std::vector<unsigned char> surfaceList = {9};
+        ugVisAppendElementSurfaces(tri.p(), surfaces.p(), withLines ? lines.p() : nullptr, points.p(), &elements,
+                                   &surfaceList);
+        ASSERT_EQ(elements.size(), surfaceList.size()) << "case " << r;
+        std::vector<std::pair<size_t, unsigned char>> got;
+        for (size_t i = 0; i < elements.size(); ++i) got.emplace_back(elements[i], surfaceList[i]);
+        EXPECT_EQ(expected, got) << "case " << r << (sparse ? " sparse" : " dense");
+    }
+    std::vector<size_t> elements;
+    std::vector<unsigned char> surfaceList;
+    ugVisAppendElementSurfaces(nullptr, nullptr, nullptr, nullptr, &elements, &surfaceList);
+    EXPECT_TRUE(elements.empty());
 }
 
 TEST(UgVisualizationPartQuery, TransformedPositionsLeaveNodesAndNormalsAlone)
