@@ -363,6 +363,8 @@ TEST(KRRange, TrackingValuesInRunsMatchesUpdatingOneByOne)
             KRTrackValues(c.values.data(), n, bSkip, 0, &from);
             KRRangeExpectSameRecord(from, expected, what + ", from bounds");
         }
+}
+
 // Measuring an array gives the tracker of the walk in order, bit for bit,
 // with and without leaving out undefined values: ties keep the first,
 // zeros of both signs, the reset bounds themselves, infinities, NaNs, and
