@@ -35,13 +35,120 @@ void RecomputeRecord(const KRRealArray* pafValues, KRRealMinMax* pMinMax)
     pMinMax->Reset();
     if (!pafValues)
         return;
-    const double* pfValues = pafValues->GetDataPtr();
-    const int iNumValues = pafValues->GetNumItems();
     KRRealMinMax minMax;
-    for (int i = 0; i < iNumValues; ++i)
-        if (!KRIsUndefined(pfValues[i]))
-            minMax.Update(pfValues[i], i, false);
+    KRDataPartScalarResult::TrackValues(minMax, pafValues->GetDataPtr(), pafValues->GetNumItems());
     *pMinMax = minMax;
+}
+
+// Values per piece of TrackValues: the search for a winning extreme's first
+// position reads a piece just measured, still in the first-level cache.
+constexpr int kTrackedPiece = 1024;
+
+// The largest defined value of a piece holding one (undefined values and
+// NaNs replaced by an infinity that cannot win).
+double LargestDefined(const double* pdValues, int iNumValues)
+{
+    constexpr double dInfinity = std::numeric_limits<double>::infinity();
+    double dMax = -dInfinity;
+    int i = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        const __m128d negative = _mm_set1_pd(-dInfinity);
+        __m128d largest = negative;
+        for (; i + 2 <= iNumValues; i += 2)
+        {
+            const __m128d v = _mm_loadu_pd(pdValues + i);
+            // Below the limit and not NaN: what KRIsUndefined refuses.
+            const __m128d defined = _mm_cmplt_pd(v, limit);
+            largest = _mm_max_pd(_mm_or_pd(_mm_and_pd(defined, v), _mm_andnot_pd(defined, negative)), largest);
+        }
+        double adLargest[2];
+        _mm_storeu_pd(adLargest, largest);
+        dMax = adLargest[0] > adLargest[1] ? adLargest[0] : adLargest[1];
+    }
+#endif
+    for (; i < iNumValues; ++i)
+        if (!KRIsUndefined(pdValues[i]) && pdValues[i] > dMax)
+            dMax = pdValues[i];
+    return dMax;
+}
+
+// TrackValues of one piece: the smallest and largest value first, then,
+// only for a bound that beats the record, the first position holding it. A
+// walk in order that takes strictly smaller or larger values takes exactly
+// that position, and nothing when the piece's extreme does not beat the
+// record (the record's start values included).
+//
+// The first measure takes every value but NaN (the SSE minimum and maximum
+// keep their second operand when the first is NaN), four lanes of each
+// without a test per value: undefined values are above every defined one,
+// so they decide the smallest only in a piece without a defined value, and
+// the largest only in a piece holding one. Only such a piece is measured
+// again for its largest defined value, with undefined values replaced by an
+// infinity that cannot win.
+void TrackPiece(KRRealMinMax& record, const double* pdValues, int iNumValues, int iFirstIndex)
+{
+    constexpr double dInfinity = std::numeric_limits<double>::infinity();
+    double dMin = dInfinity;
+    double dMax = -dInfinity;
+    int i = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d positive = _mm_set1_pd(dInfinity);
+        const __m128d negative = _mm_set1_pd(-dInfinity);
+        __m128d smallest0 = positive;
+        __m128d smallest1 = positive;
+        __m128d largest0 = negative;
+        __m128d largest1 = negative;
+        for (; i + 4 <= iNumValues; i += 4)
+        {
+            const __m128d v0 = _mm_loadu_pd(pdValues + i);
+            const __m128d v1 = _mm_loadu_pd(pdValues + i + 2);
+            smallest0 = _mm_min_pd(v0, smallest0);
+            smallest1 = _mm_min_pd(v1, smallest1);
+            largest0 = _mm_max_pd(v0, largest0);
+            largest1 = _mm_max_pd(v1, largest1);
+        }
+        double adSmallest[4];
+        double adLargest[4];
+        _mm_storeu_pd(adSmallest, smallest0);
+        _mm_storeu_pd(adSmallest + 2, smallest1);
+        _mm_storeu_pd(adLargest, largest0);
+        _mm_storeu_pd(adLargest + 2, largest1);
+        for (int k = 0; k < 4; ++k)
+        {
+            dMin = adSmallest[k] < dMin ? adSmallest[k] : dMin;
+            dMax = adLargest[k] > dMax ? adLargest[k] : dMax;
+        }
+    }
+#endif
+    for (; i < iNumValues; ++i)
+    {
+        const double d = pdValues[i];
+        dMin = d < dMin ? d : dMin;
+        dMax = d > dMax ? d : dMax;
+    }
+    // No defined value in the piece: nothing to take.
+    if (KRIsUndefined(dMin))
+        return;
+    if (KRIsUndefined(dMax))
+        dMax = LargestDefined(pdValues, iNumValues);
+    // A defined extreme is below the limit, so no undefined value or NaN
+    // equals it.
+    const double* pdEnd = pdValues + iNumValues;
+    if (dMin < record.min)
+    {
+        const double* pdFirst = std::find(pdValues, pdEnd, dMin);
+        if (pdFirst != pdEnd)
+            record.SetMin(*pdFirst, iFirstIndex + static_cast<int>(pdFirst - pdValues));
+    }
+    if (dMax > record.max)
+    {
+        const double* pdFirst = std::find(pdValues, pdEnd, dMax);
+        if (pdFirst != pdEnd)
+            record.SetMax(*pdFirst, iFirstIndex + static_cast<int>(pdFirst - pdValues));
+    }
 }
 
 } // namespace
@@ -201,6 +308,18 @@ KRRealMinMax KRDataPartScalarResult::MeasureFileValues(const float* pfValues, in
         record.SetMax(static_cast<double>(*pfFirstMax), iFirstIndex + static_cast<int>(pfFirstMax - pfValues));
     }
     return record;
+}
+
+void KRDataPartScalarResult::TrackValues(KRRealMinMax& record, const double* pdValues, int iNumValues, int iFirstIndex)
+{
+    if (!pdValues)
+        return;
+    for (int iFirst = 0; iFirst < iNumValues;)
+    {
+        const int iPiece = std::min(kTrackedPiece, iNumValues - iFirst);
+        TrackPiece(record, pdValues + iFirst, iPiece, iFirstIndex + iFirst);
+        iFirst += iPiece;
+    }
 }
 
 void KRDataPartScalarResult::WidenPendingValues() const
@@ -402,6 +521,13 @@ void KRDataPartScalarResult::RecomputeMinMax()
     if (HasPendingValues())
         return;
     RecomputeRecord(m_pafData, &m_minMax);
+}
+
+void KRDataPartScalarResult::TakeMeasuredMinMax(const KRRealMinMax& record)
+{
+    if (HasPendingValues())
+        return;
+    m_minMax = record;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "zvlConstants.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qln {
 namespace app {
@@ -28,6 +30,30 @@ inline bool isUndefined(double value)
     return value == kFunctionUndefined;
 }
 
+inline uint64_t bitsOf(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+inline double fromBits(uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// The scalar paths run once per item of millions: the undefined value has
+// a single bit pattern, so it is told by an integer compare (no unordered
+// floating compare and its flags), and the result is computed at once and
+// replaced by the undefined value through a select, not a branch.
+inline double definedOr(bool undefined, double result)
+{
+    const uint64_t bits = undefined ? bitsOf(kFunctionUndefined) : bitsOf(result);
+    return fromBits(bits);
+}
+
 // out[i] = op(a[i]) for each component, undefined where a[i] is.
 template <class Op>
 void applyDefined(const double* a, double* out, unsigned long n, Op op)
@@ -35,7 +61,8 @@ void applyDefined(const double* a, double* out, unsigned long n, Op op)
     // Scalars are the common case: one straight path without the loop.
     if (n == 1)
     {
-        out[0] = isUndefined(a[0]) ? kFunctionUndefined : op(a[0]);
+        const double x = a[0];
+        out[0] = definedOr(bitsOf(x) == bitsOf(kFunctionUndefined), op(x));
         return;
     }
     for (unsigned long i = 0; i < n; ++i) out[i] = isUndefined(a[i]) ? kFunctionUndefined : op(a[i]);
@@ -47,9 +74,9 @@ void combineDefined(const double* a, const double* b, double* out, unsigned long
 {
     if (n == 1)
     {
-        // Both tests at once, without a branch between them.
         const double x = a[0], y = b[0];
-        out[0] = (isUndefined(x) | isUndefined(y)) ? kFunctionUndefined : op(x, y);
+        const uint64_t undefined = bitsOf(kFunctionUndefined);
+        out[0] = definedOr((bitsOf(x) == undefined) | (bitsOf(y) == undefined), op(x, y));
         return;
     }
     for (unsigned long i = 0; i < n; ++i)
