@@ -554,8 +554,12 @@ bool CZipArchive::ExtractFile(int iIndex, const std::string& sFolder, const std:
 {
     CZipFileHeader header;
     if (!ZipKitIsPlainFileName(sNewName) || !GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    // A new target costs one file, not a temporary one and a rename: an
+    // importer that extracts many small entries into a folder of its own
+    // pays the folder's entry operations per entry.
+    const std::string sTarget = sFolder.empty() ? sNewName : sFolder + "/" + sNewName;
     CZipFile file;
-    if (!file.Open(sFolder.empty() ? sNewName : sFolder + "/" + sNewName, CZipFile::modeWriteCreate)) return false;
+    if (!file.Open(sTarget, CZipFile::modeWriteNew) && !file.Open(sTarget, CZipFile::modeWriteCreate)) return false;
     bool bExtracted = false;
     try
     {
