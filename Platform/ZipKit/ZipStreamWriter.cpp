@@ -23,7 +23,8 @@ const size_t kZipStreamWholeCrcBytes = 1u << 20;
 // before it is written.
 const size_t kZipStreamPieceBytes = 1u << 18;
 // Deflated output is gathered up to this size before it is written, so a
-// small entry gets its header complete and needs no patch.
+// small entry gets its header complete and needs no patch; the buffer grows
+// to it only as the entries' bounds ask.
 const size_t kZipStreamOutputBytes = 1u << 20;
 // Unix, format 4.5 (zip64), or 2.0.
 const uint16_t kZipStreamVersion64 = 45;
@@ -295,13 +296,18 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
 
 void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, size_t uCount, int iLevel)
 {
-    if (m_output.size() != kZipStreamOutputBytes) m_output.resize(kZipStreamOutputBytes);
     z_stream zs{};
     if (deflateInit2(&zs, iLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     {
         Fail("Could not start compressing", 0);
         return;
     }
+    // Room for the whole output of the entry, up to the gathering size: a
+    // writer of many small archives (one small entry each) would otherwise
+    // fill a buffer of the whole size for each.
+    const uLong uiInput = static_cast<uLong>(std::min<size_t>(uCount, ULONG_MAX));
+    const size_t uWanted = std::min<size_t>(kZipStreamOutputBytes, deflateBound(&zs, uiInput));
+    if (m_output.size() < uWanted) m_output.resize(uWanted);
     uLong uiCrc = crc32(0L, Z_NULL, 0);
     bool bHeaderWritten = false;
     size_t uDone = 0;
