@@ -1,6 +1,7 @@
 #include "ZipFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -135,11 +136,12 @@ long long CZipFile::ReadAt(uint64_t ullOffset, void* pData, size_t uCount)
 long long CZipFile::GetLength()
 {
     if (!m_pFile) return -1;
-    const long lPos = std::ftell(m_pFile);
-    if (std::fseek(m_pFile, 0, SEEK_END) != 0) return -1;
-    const long lLength = std::ftell(m_pFile);
-    std::fseek(m_pFile, lPos, SEEK_SET);
-    return lLength;
+    // One status call, the position untouched; bytes written but still
+    // buffered count, so they go out first.
+    if (!m_sTemporary.empty() && std::fflush(m_pFile) != 0) return -1;
+    struct stat status;
+    if (::fstat(fileno(m_pFile), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<long long>(status.st_size);
 }
 
 bool CZipFile::HasError() const

@@ -72,6 +72,52 @@ void ZipStreamDosTime(time_t now, uint16_t* puiTime, uint16_t* puiDate)
     *puiDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
+// The deflate state of a thread, made once and reset for each entry: its
+// tables (some 270 KB, a 64 KB hash table cleared by every reset) made and
+// freed for each small entry cost more than deflating it, the freed memory
+// going back to the system to come back as fresh pages for the next one.
+class ZipStreamDeflater
+{
+public:
+    ZipStreamDeflater() = default;
+    ZipStreamDeflater(const ZipStreamDeflater&) = delete;
+    ZipStreamDeflater& operator=(const ZipStreamDeflater&) = delete;
+    ~ZipStreamDeflater()
+    {
+        if (m_bReady) deflateEnd(&m_zs);
+    }
+    // The state reset for a new raw deflate stream at the level, with no
+    // input or output set (those of the last entry may be gone); null when
+    // zlib refuses it. Another level makes the state anew: the kit writes
+    // at one level nearly always, and a new state has no last entry's data
+    // that a change of level in place would first have to flush.
+    z_stream* Start(int iLevel)
+    {
+        if (m_bReady && (iLevel != m_iLevel || deflateReset(&m_zs) != Z_OK))
+        {
+            deflateEnd(&m_zs);
+            m_bReady = false;
+        }
+        if (!m_bReady)
+        {
+            m_zs = z_stream{};
+            if (deflateInit2(&m_zs, iLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
+            m_bReady = true;
+            m_iLevel = iLevel;
+        }
+        m_zs.next_in = Z_NULL;
+        m_zs.avail_in = 0;
+        m_zs.next_out = Z_NULL;
+        m_zs.avail_out = 0;
+        return &m_zs;
+    }
+
+private:
+    z_stream m_zs{};
+    bool m_bReady = false;
+    int m_iLevel = 0;
+};
+
 } // namespace
 
 bool CZipStreamWriter::Open(const std::string& sPath)
@@ -296,12 +342,14 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
 
 void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, size_t uCount, int iLevel)
 {
-    z_stream zs{};
-    if (deflateInit2(&zs, iLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    static thread_local ZipStreamDeflater t_deflater;
+    z_stream* pStream = t_deflater.Start(iLevel);
+    if (!pStream)
     {
         Fail("Could not start compressing", 0);
         return;
     }
+    z_stream& zs = *pStream;
     // Room for the whole output of the entry, up to the gathering size: a
     // writer of many small archives (one small entry each) would otherwise
     // fill a buffer of the whole size for each.
@@ -341,7 +389,6 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
             zs.avail_out = static_cast<uInt>(m_output.size());
         }
     }
-    deflateEnd(&zs);
     if (Failed()) return;
     const size_t uLast = m_output.size() - zs.avail_out;
     entry.uiCrc = static_cast<uint32_t>(uiCrc);

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,11 +233,18 @@ TEST(ZipArchiveTest, AddsFilesFromDisk)
     EXPECT_TRUE(archive.AddNewFile(ZipTestPath("empty.bin"), "empty.bin", -1, 7, 65536));
     EXPECT_FALSE(archive.AddNewFile(ZipTestPath("missing.bin"), "missing.bin", -1, 7, 65536));
     EXPECT_FALSE(archive.AddNewFile(source, "in/source.bin", -1, 7, 65536));
+    // A file that tells no length (the system's files report none) is read
+    // piece by piece to its end.
+    std::ifstream told("/proc/self/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
+    ASSERT_GT(cmdline.size(), 8u);
+    EXPECT_TRUE(archive.AddNewFile("/proc/self/cmdline", "cmdline", -1, 7, 4));
     archive.Close();
     ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
-    ASSERT_EQ(archive.GetCount(), 2);
+    ASSERT_EQ(archive.GetCount(), 3);
     EXPECT_EQ(ZipEntryText(archive, 0), bytes);
     EXPECT_EQ(ZipEntryText(archive, 1), "");
+    EXPECT_EQ(ZipEntryText(archive, 2), cmdline);
     archive.Close();
 }
 
