@@ -76,7 +76,9 @@ void combineDefined(const double* a, const double* b, double* out, unsigned long
     {
         const double x = a[0], y = b[0];
         const uint64_t undefined = bitsOf(kFunctionUndefined);
-        out[0] = definedOr((bitsOf(x) == undefined) | (bitsOf(y) == undefined), op(x, y));
+        const bool xUndefined = bitsOf(x) == undefined;
+        const bool yUndefined = bitsOf(y) == undefined;
+        out[0] = definedOr(xUndefined || yUndefined, op(x, y));
         return;
     }
     for (unsigned long i = 0; i < n; ++i)
