@@ -3,6 +3,14 @@
 // state's result group, their value pointers once per part, and the
 // function runs item after item on raw pointers into the part results, with
 // one reused list of argument pointers and each output part sized once.
+//
+// The item loop is the hot path: a call per item is the price of the
+// function, so nothing else may cost much. The argument cursors and the
+// output pointer live in registers (one and two arguments have loops of
+// their own; the list the function reads is only written, never read
+// back), and a scalar output is measured for its range block by block,
+// right after a block of items is computed, while the values are still in
+// the first-level cache: no second pass over the part's values in memory.
 
 #include "qlnUgCustomResultGenerator_p.h"
 
@@ -11,6 +19,7 @@
 #include "qlnUgDataGeometry.h"
 #include "qlnUgDataPartDisplacement.h"
 #include "qlnUgDataPartScalar.h"
+#include "qlnUgDataPartScalar_p.h"
 #include "qlnUgDataPartSymmetricTensor.h"
 #include "qlnUgDataPartVector.h"
 #include "qlnUgDataResultDisplacement_p.h"
@@ -24,6 +33,11 @@
 
 #include "qlnConstants.h"
 #include "qlnPtrRef.h"
+
+#include "DataModel/KRODataScalarResult.h"
+#include "Foundation/KRORange.h"
+
+#include <algorithm>
 
 namespace qln {
 namespace ug {
@@ -80,6 +94,59 @@ double* ugCustomOutputPart(TResult* result, size_t partIndex, size_t itemCount)
     if (part->count() != itemCount) part->resize(itemCount);
     if (part->count() != itemCount) return nullptr;
     return part->rawValuePointer();
+}
+
+// Items computed between two measurements of a scalar output's range: 8 KB
+// of values, still in the first-level cache when measured.
+constexpr size_t kUgCustomItemBlock = 1024;
+
+// The function over items [first, end) of one part for N arguments: the
+// cursors stay in registers (the list the function reads is only written),
+// and the loop ends at the output's end, so nothing it carries from item to
+// item goes through memory. Cursor j starts at item first of argument j,
+// whose items are dims[j] doubles apart; the output points at item first.
+template <size_t N>
+[[gnu::noinline]] void ugCustomComputeFixed(CustomResultFunction* function, std::vector<const double*>& slots,
+                          const double* const* starts, const size_t* dims, size_t first, size_t end, double* output,
+                          size_t outputDimension)
+{
+    const double* cursors[N];
+    size_t steps[N];
+    for (size_t j = 0; j < N; ++j)
+    {
+        cursors[j] = starts[j] + first * dims[j];
+        steps[j] = dims[j];
+    }
+    const double** slot = slots.data();
+    for (double* const outputEnd = output + (end - first) * outputDimension; output != outputEnd;
+         output += outputDimension)
+    {
+        for (size_t j = 0; j < N; ++j) slot[j] = cursors[j];
+        // An item the function does not compute keeps what its output
+        // holds; the other items still are computed.
+        static_cast<void>(function->computeItem(slots, output));
+        for (size_t j = 0; j < N; ++j) cursors[j] += steps[j];
+    }
+}
+
+// The same for any argument count; one and two arguments, the usual ones,
+// get loops of their own, each kept out of its caller so that the
+// registers are its own.
+void ugCustomComputeItems(CustomResultFunction* function, std::vector<const double*>& slots,
+                                            const double* const* starts, const size_t* dims, size_t first,
+                                            size_t end, double* output, size_t outputDimension)
+{
+    const size_t argCount = slots.size();
+    if (argCount == 1)
+        return ugCustomComputeFixed<1>(function, slots, starts, dims, first, end, output, outputDimension);
+    if (argCount == 2)
+        return ugCustomComputeFixed<2>(function, slots, starts, dims, first, end, output, outputDimension);
+    const double** slot = slots.data();
+    for (size_t k = first; k < end; ++k, output += outputDimension)
+    {
+        for (size_t j = 0; j < argCount; ++j) slot[j] = starts[j] + k * dims[j];
+        static_cast<void>(function->computeItem(slots, output));
+    }
 }
 
 // With incomplete inputs the output part stays empty: a part object already
@@ -352,6 +419,7 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
     InputValueData inputValueData;
     OutputDataResult outputDataResult;
     OutputValueData outputValueData;
+    // The list the function reads, argument j's pointer at the current item.
     std::vector<const double*> itemInputs(argCount, nullptr);
     for (size_t g = 0; g < state->geometryCount(); ++g)
     {
@@ -371,23 +439,32 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
             for (size_t j = 1; j < argCount; ++j)
                 if (inputValueData.counts[j] != count) return false;
             if (!getOutputValuePointer(p, outputDataResult, inputValueData, count, &outputValueData)) return false;
+            DataPartScalar* scalarPart = outputDataResult.scalar && p < outputDataResult.scalar->partCount()
+                                             ? outputDataResult.scalar->part(p)
+                                             : nullptr;
             if (outputValueData.valuePointer)
             {
-                // The argument pointers step item by item through the parts.
-                const double** inputs = itemInputs.data();
+                const double* const* starts = inputValueData.valuePointers.data();
                 const size_t* dims = inputValueData.dimensions.data();
-                for (size_t j = 0; j < argCount; ++j) inputs[j] = inputValueData.valuePointers[j];
                 double* output = outputValueData.valuePointer;
-                for (size_t k = 0; k < count; ++k, output += outputDimension)
+                // The output part holds count items (fewer than INT_MAX, as
+                // sizing it checked), so they index the range record.
+                KRRealMinMax range;
+                for (size_t first = 0; first < count; first += kUgCustomItemBlock)
                 {
-                    // An item the function does not compute keeps what its
-                    // output holds; the other items still are computed.
-                    static_cast<void>(function->computeItem(itemInputs, output));
-                    for (size_t j = 0; j < argCount; ++j) inputs[j] += dims[j];
+                    const size_t end = std::min(count, first + kUgCustomItemBlock);
+                    ugCustomComputeItems(function, itemInputs, starts, dims, first, end,
+                                         output + first * outputDimension, outputDimension);
+                    if (scalarPart)
+                        KRDataPartScalarResult::TrackValues(range, output + first, static_cast<int>(end - first),
+                                                            static_cast<int>(first));
                 }
+                if (scalarPart) scalarPart->m_pimpl->krPart()->TakeMeasuredMinMax(range);
             }
-            if (outputDataResult.scalar && p < outputDataResult.scalar->partCount())
-                if (DataPartScalar* part = outputDataResult.scalar->part(p)) part->updateMinMax();
+            else if (scalarPart)
+            {
+                scalarPart->updateMinMax();
+            }
         }
     }
     return true;

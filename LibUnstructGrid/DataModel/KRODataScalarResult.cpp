@@ -197,6 +197,12 @@ KRRealMinMax KRDataPartScalarResult::MeasureFileValues(const float* pfValues, in
     return record;
 }
 
+void KRDataPartScalarResult::TrackValues(KRRealMinMax& record, const double* pdValues, int iNumValues, int iFirstIndex)
+{
+    if (pdValues)
+        KRTrackValues(pdValues, iNumValues, true, iFirstIndex, &record);
+}
+
 void KRDataPartScalarResult::WidenPendingValues() const
 {
     std::lock_guard<std::mutex> lock(m_pendingMutex);
@@ -396,6 +402,13 @@ void KRDataPartScalarResult::RecomputeMinMax()
     if (HasPendingValues())
         return;
     RecomputeRecord(m_pafData, &m_minMax);
+}
+
+void KRDataPartScalarResult::TakeMeasuredMinMax(const KRRealMinMax& record)
+{
+    if (HasPendingValues())
+        return;
+    m_minMax = record;
 }
 
 // ---------------------------------------------------------------------------

@@ -87,6 +87,12 @@ public:
     // measured in order and joined by KRRealMinMax::Update (undefined bounds
     // not skipped) give the record of the whole.
     static KRRealMinMax MeasureFileValues(const float* pfValues, int iNumValues, int iFirstIndex = 0);
+    // Widens the record as Update(value, index, false) of each defined one
+    // of the iNumValues doubles in order would, value k at index
+    // iFirstIndex + k. Pieces tracked in order into one record give the
+    // record of the whole, so a writer can measure the values it has just
+    // written while they are still in the cache.
+    static void TrackValues(KRRealMinMax& record, const double* pdValues, int iNumValues, int iFirstIndex = 0);
 
     // Inline: the grid API reads it once per item it checks.
     int GetNumResults() const { return HasPendingValues() ? m_iPendingNumItems : m_pafData->GetNumItems(); }
@@ -120,6 +126,10 @@ public:
     // min/max for mapping 1, else an empty record.
     KRRealMinMax GetMinMax(KRFEMResultMappingType mapping) const;
     void RecomputeMinMax();
+    // Takes the record RecomputeMinMax would give the current values, as
+    // their writer measured them (TrackValues over every value), instead
+    // of a rescan. Ignored while the values are pending, as a rescan is.
+    void TakeMeasuredMinMax(const KRRealMinMax& record);
 
     // ------------------------------------------------------------------
     // Node averages

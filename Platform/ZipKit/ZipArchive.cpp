@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -557,8 +558,12 @@ bool CZipArchive::ExtractFile(int iIndex, const std::string& sFolder, const std:
 {
     CZipFileHeader header;
     if (!ZipKitIsPlainFileName(sNewName) || !GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    // A new target costs one file, not a temporary one and a rename: an
+    // importer that extracts many small entries into a folder of its own
+    // pays the folder's entry operations per entry.
+    const std::string sTarget = sFolder.empty() ? sNewName : sFolder + "/" + sNewName;
     CZipFile file;
-    if (!file.Open(sFolder.empty() ? sNewName : sFolder + "/" + sNewName, CZipFile::modeWriteCreate)) return false;
+    if (!file.Open(sTarget, CZipFile::modeWriteNew) && !file.Open(sTarget, CZipFile::modeWriteCreate)) return false;
     bool bExtracted = false;
     try
     {
@@ -1109,17 +1114,26 @@ bool CZipArchive::AddNewFile(const std::string& sSourcePath, const std::string& 
     if (!IsOpen() || m_bReadOnly) return false;
     CZipFile file;
     if (!file.Open(sSourcePath, CZipFile::modeRead)) return false;
+    // The file's length in one read, then a byte to tell its end: a small
+    // file fills no buffer of the piece size first. A file that grew
+    // meanwhile (or of no length to tell) goes on piece by piece.
     std::vector<unsigned char> bytes;
     const long long llLength = file.GetLength();
-    if (llLength > 0) bytes.reserve(static_cast<size_t>(llLength));
     const size_t uPiece = uBufSize > 0 ? uBufSize : 65536;
+    size_t uNext = llLength > 0 && static_cast<unsigned long long>(llLength) < SIZE_MAX / 2
+                       ? static_cast<size_t>(llLength)
+                       : uPiece;
     for (;;)
     {
         const size_t uOld = bytes.size();
-        bytes.resize(uOld + uPiece);
-        const size_t uRead = file.Read(bytes.data() + uOld, uPiece);
+        bytes.resize(uOld + uNext);
+        const size_t uRead = file.Read(bytes.data() + uOld, uNext);
         bytes.resize(uOld + uRead);
-        if (uRead < uPiece) break;
+        if (uRead < uNext) break;
+        unsigned char ubNext = 0;
+        if (file.Read(&ubNext, 1) == 0) break;
+        bytes.push_back(ubNext);
+        uNext = uPiece;
     }
     if (file.HasError()) return false;
     return AddBytes(bytes.data(), bytes.size(), &bytes, sName, iLevel, iSmartness);

@@ -126,13 +126,16 @@ public:
     bool ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext,
                        unsigned char* pubPlace = nullptr);
     // Extracts an entry as the file sNewName (a plain file name) in the
-    // folder sFolder; the entry's stored path is not used. The bytes go to a
-    // new file beside the target, which is renamed over it only once the
-    // whole entry came out with a matching CRC: the target never holds a
-    // part of an entry, and a link at the target is replaced, not written
-    // through. False for a folder entry, a bad index, a new name with a
-    // separator (or "." or "..") and a file that cannot be written; data
-    // errors throw as ExtractFile does, the target left as it was.
+    // folder sFolder; the entry's stored path is not used. Where nothing
+    // stands at the target, the file is made there exclusively and written
+    // in place, and removed again unless the whole entry came out with a
+    // matching CRC. Over a file or a link at the target, the bytes go to a
+    // new file beside it, which is renamed over it only once the whole
+    // entry came out so: that file never holds a part of an entry, and the
+    // link is replaced, not written through. False for a folder entry, a
+    // bad index, a new name with a separator (or "." or "..") and a file
+    // that cannot be written; data errors throw as ExtractFile does, the
+    // target left as it was.
     bool ExtractFile(int iIndex, const std::string& sFolder, const std::string& sNewName, size_t uBufSize);
     // Whether the entry is encrypted and the library refuses the password
     // set (a wrong one, or none): the test costs the key derivation of one

@@ -1,6 +1,7 @@
 #include "ZipFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -44,18 +45,42 @@ FILE* ZipFileCreateTemporary(const std::string& sTarget, std::string* psTemporar
     return nullptr;
 }
 
+// The file made at the path itself, exclusively: O_EXCL refuses anything
+// there, a symbolic link (dangling or not) included.
+FILE* ZipFileCreateNew(const std::string& sPath)
+{
+    const int iFd = ::open(sPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (iFd < 0) return nullptr;
+    FILE* pFile = ::fdopen(iFd, "w+b");
+    if (!pFile)
+    {
+        ::close(iFd);
+        ::unlink(sPath.c_str());
+    }
+    return pFile;
+}
+
 } // namespace
 
 bool CZipFile::Open(const std::string& sPath, int iMode)
 {
     Close();
     m_bWriteFailed = false;
-    if (iMode != modeWriteCreate)
+    m_bInPlace = false;
+    if (iMode != modeWriteCreate && iMode != modeWriteNew)
     {
         m_pFile = std::fopen(sPath.c_str(), "rb");
         return m_pFile != nullptr;
     }
     if (sPath.empty() || sPath.back() == '/') return false;
+    if (iMode == modeWriteNew)
+    {
+        m_pFile = ZipFileCreateNew(sPath);
+        if (!m_pFile) return false;
+        m_sTemporary = sPath;
+        m_bInPlace = true;
+        return true;
+    }
     m_pFile = ZipFileCreateTemporary(sPath, &m_sTemporary);
     if (m_pFile) m_sTarget = sPath;
     return m_pFile != nullptr;
@@ -111,11 +136,12 @@ long long CZipFile::ReadAt(uint64_t ullOffset, void* pData, size_t uCount)
 long long CZipFile::GetLength()
 {
     if (!m_pFile) return -1;
-    const long lPos = std::ftell(m_pFile);
-    if (std::fseek(m_pFile, 0, SEEK_END) != 0) return -1;
-    const long lLength = std::ftell(m_pFile);
-    std::fseek(m_pFile, lPos, SEEK_SET);
-    return lLength;
+    // One status call, the position untouched; bytes written but still
+    // buffered count, so they go out first.
+    if (!m_sTemporary.empty() && std::fflush(m_pFile) != 0) return -1;
+    struct stat status;
+    if (::fstat(fileno(m_pFile), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return static_cast<long long>(status.st_size);
 }
 
 bool CZipFile::HasError() const
@@ -155,7 +181,7 @@ bool CZipFile::Close()
     const bool bClosed = std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
     if (m_sTemporary.empty()) return bClosed && !bError;
-    bool bOk = bClosed && !bError && std::rename(m_sTemporary.c_str(), m_sTarget.c_str()) == 0;
+    bool bOk = bClosed && !bError && (m_bInPlace || std::rename(m_sTemporary.c_str(), m_sTarget.c_str()) == 0);
     if (!bOk) ::unlink(m_sTemporary.c_str());
     m_sTemporary.clear();
     m_sTarget.clear();

@@ -7,7 +7,12 @@
 // temporary file in the same folder, which Close renames over the path. The
 // path then names a complete file or the file it named before, never a
 // truncated one, and a symbolic link at the path is replaced as a whole
-// while the file it pointed to stays as it was.
+// while the file it pointed to stays as it was. Where nothing stands at the
+// path, a file may instead be made there at once (modeWriteNew): created
+// exclusively (a link is not followed either), written in place and
+// removed again when its writing fails; that saves the temporary file and
+// the rename, a second entry in the folder, which a writer of many small
+// files in a folder of its own pays for each.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +26,10 @@ public:
     {
         modeRead = 1,
         // A new file at the path, replacing what is there at Close.
-        modeWriteCreate = 2
+        modeWriteCreate = 2,
+        // A new file made at the path itself, which must name nothing (not
+        // even a link); Close keeps it, Discard and a failed write remove it.
+        modeWriteNew = 3
     };
 
     CZipFile() = default;
@@ -32,7 +40,8 @@ public:
     CZipFile& operator=(const CZipFile&) = delete;
 
     // The path in UTF-8; false when the file (for writing: the temporary
-    // file in the path's folder) does not open.
+    // file in the path's folder, or for a new file the path itself) does
+    // not open.
     bool Open(const std::string& sPath, int iMode);
     // Bytes read; fewer at the end or on a read error (see HasError).
     size_t Read(void* pData, size_t uCount);
@@ -60,8 +69,11 @@ public:
 
 private:
     FILE* m_pFile = nullptr;
-    // For writing: the path to rename to and the temporary file.
+    // For writing: the path to rename to and the temporary file (for a new
+    // file made in place: no path to rename to, the temporary file is the
+    // path itself).
     std::string m_sTarget;
     std::string m_sTemporary;
+    bool m_bInPlace = false;
     bool m_bWriteFailed = false;
 };

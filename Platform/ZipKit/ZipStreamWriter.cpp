@@ -25,7 +25,8 @@ const size_t kZipStreamWholeCrcBytes = 1u << 20;
 // before it is written.
 const size_t kZipStreamPieceBytes = 1u << 18;
 // Deflated output is gathered up to this size before it is written, so a
-// small entry gets its header complete and needs no patch.
+// small entry gets its header complete and needs no patch; the buffer grows
+// to it only as the entries' bounds ask.
 const size_t kZipStreamOutputBytes = 1u << 20;
 // Unix, format 4.5 (zip64), or 2.0.
 const uint16_t kZipStreamVersion64 = 45;
@@ -72,6 +73,52 @@ void ZipStreamDosTime(time_t now, uint16_t* puiTime, uint16_t* puiDate)
     *puiTime = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     *puiDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
+
+// The deflate state of a thread, made once and reset for each entry: its
+// tables (some 270 KB, a 64 KB hash table cleared by every reset) made and
+// freed for each small entry cost more than deflating it, the freed memory
+// going back to the system to come back as fresh pages for the next one.
+class ZipStreamDeflater
+{
+public:
+    ZipStreamDeflater() = default;
+    ZipStreamDeflater(const ZipStreamDeflater&) = delete;
+    ZipStreamDeflater& operator=(const ZipStreamDeflater&) = delete;
+    ~ZipStreamDeflater()
+    {
+        if (m_bReady) deflateEnd(&m_zs);
+    }
+    // The state reset for a new raw deflate stream at the level, with no
+    // input or output set (those of the last entry may be gone); null when
+    // zlib refuses it. Another level makes the state anew: the kit writes
+    // at one level nearly always, and a new state has no last entry's data
+    // that a change of level in place would first have to flush.
+    z_stream* Start(int iLevel)
+    {
+        if (m_bReady && (iLevel != m_iLevel || deflateReset(&m_zs) != Z_OK))
+        {
+            deflateEnd(&m_zs);
+            m_bReady = false;
+        }
+        if (!m_bReady)
+        {
+            m_zs = z_stream{};
+            if (deflateInit2(&m_zs, iLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
+            m_bReady = true;
+            m_iLevel = iLevel;
+        }
+        m_zs.next_in = Z_NULL;
+        m_zs.avail_in = 0;
+        m_zs.next_out = Z_NULL;
+        m_zs.avail_out = 0;
+        return &m_zs;
+    }
+
+private:
+    z_stream m_zs{};
+    bool m_bReady = false;
+    int m_iLevel = 0;
+};
 
 } // namespace
 
@@ -297,13 +344,20 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
 
 void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, size_t uCount, int iLevel)
 {
-    if (m_output.size() != kZipStreamOutputBytes) m_output.resize(kZipStreamOutputBytes);
-    z_stream zs{};
-    if (deflateInit2(&zs, iLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    static thread_local ZipStreamDeflater t_deflater;
+    z_stream* pStream = t_deflater.Start(iLevel);
+    if (!pStream)
     {
         Fail("Could not start compressing", 0);
         return;
     }
+    z_stream& zs = *pStream;
+    // Room for the whole output of the entry, up to the gathering size: a
+    // writer of many small archives (one small entry each) would otherwise
+    // fill a buffer of the whole size for each.
+    const uLong uiInput = static_cast<uLong>(std::min<size_t>(uCount, ULONG_MAX));
+    const size_t uWanted = std::min<size_t>(kZipStreamOutputBytes, deflateBound(&zs, uiInput));
+    if (m_output.size() < uWanted) m_output.resize(uWanted);
     uint32_t uiCrc = 0;
     bool bHeaderWritten = false;
     size_t uDone = 0;
@@ -337,7 +391,6 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
             zs.avail_out = static_cast<uInt>(m_output.size());
         }
     }
-    deflateEnd(&zs);
     if (Failed()) return;
     const size_t uLast = m_output.size() - zs.avail_out;
     entry.uiCrc = static_cast<uint32_t>(uiCrc);

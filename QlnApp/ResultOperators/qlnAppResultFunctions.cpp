@@ -15,6 +15,8 @@
 #include "zvlConstants.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qln {
 namespace app {
@@ -28,14 +30,52 @@ inline bool isUndefined(double value)
     return value == kFunctionUndefined;
 }
 
+inline uint64_t bitsOf(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+inline double fromBits(uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+// Layout hints for the paths run once per item: the usual case falls
+// through, so that an item takes no branch before its result, only the
+// call into the function and the return.
+inline bool usually(bool condition)
+{
+    return __builtin_expect(condition, true);
+}
+
+inline bool rarely(bool condition)
+{
+    return __builtin_expect(condition, false);
+}
+
+// The scalar paths run once per item of millions: the undefined value has
+// a single bit pattern, so it is told by an integer compare (no unordered
+// floating compare and its flags), and the result is computed at once and
+// replaced by the undefined value through a select, not a branch.
+inline double definedOr(bool undefined, double result)
+{
+    const uint64_t bits = undefined ? bitsOf(kFunctionUndefined) : bitsOf(result);
+    return fromBits(bits);
+}
+
 // out[i] = op(a[i]) for each component, undefined where a[i] is.
 template <class Op>
 void applyDefined(const double* a, double* out, unsigned long n, Op op)
 {
     // Scalars are the common case: one straight path without the loop.
-    if (n == 1)
+    if (usually(n == 1))
     {
-        out[0] = isUndefined(a[0]) ? kFunctionUndefined : op(a[0]);
+        const double x = a[0];
+        out[0] = definedOr(bitsOf(x) == bitsOf(kFunctionUndefined), op(x));
         return;
     }
     for (unsigned long i = 0; i < n; ++i) out[i] = isUndefined(a[i]) ? kFunctionUndefined : op(a[i]);
@@ -45,11 +85,13 @@ void applyDefined(const double* a, double* out, unsigned long n, Op op)
 template <class Op>
 void combineDefined(const double* a, const double* b, double* out, unsigned long n, Op op)
 {
-    if (n == 1)
+    if (usually(n == 1))
     {
-        // Both tests at once, without a branch between them.
         const double x = a[0], y = b[0];
-        out[0] = (static_cast<int>(isUndefined(x)) | static_cast<int>(isUndefined(y))) ? kFunctionUndefined : op(x, y);
+        const uint64_t undefined = bitsOf(kFunctionUndefined);
+        const bool xUndefined = bitsOf(x) == undefined;
+        const bool yUndefined = bitsOf(y) == undefined;
+        out[0] = definedOr(xUndefined || yUndefined, op(x, y));
         return;
     }
     for (unsigned long i = 0; i < n; ++i)
@@ -105,28 +147,28 @@ PrincipalsFunction::~PrincipalsFunction() = default;
 
 bool SumFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 2) return false;
+    if (rarely(inputs.size() != 2)) return false;
     combineDefined(inputs[0], inputs[1], output, m_componentCount, [](double a, double b) { return a + b; });
     return true;
 }
 
 bool SubtractFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 2) return false;
+    if (rarely(inputs.size() != 2)) return false;
     combineDefined(inputs[0], inputs[1], output, m_componentCount, [](double a, double b) { return a - b; });
     return true;
 }
 
 bool OppositeFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     applyDefined(inputs[0], output, m_componentCount, [](double a) { return -a; });
     return true;
 }
 
 bool DivisionOfScalars::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 2) return false;
+    if (rarely(inputs.size() != 2)) return false;
     const double a = inputs[0][0];
     const double b = inputs[1][0];
     output[0] = isUndefined(a) || isUndefined(b) || b == 0.0 ? kFunctionUndefined : a / b;
@@ -135,7 +177,7 @@ bool DivisionOfScalars::computeItem(const std::vector<const double*>& inputs, do
 
 bool PerItemProduct::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 2) return false;
+    if (rarely(inputs.size() != 2)) return false;
     const double* a = inputs[0];
     const double* b = inputs[1];
     if (m_componentCount == 1)
@@ -158,7 +200,7 @@ bool PerItemProduct::computeItem(const std::vector<const double*>& inputs, doubl
 
 bool CrossProduct::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 2) return false;
+    if (rarely(inputs.size() != 2)) return false;
     const double* a = inputs[0];
     const double* b = inputs[1];
     for (int i = 0; i < 3; ++i)
@@ -177,7 +219,7 @@ bool CrossProduct::computeItem(const std::vector<const double*>& inputs, double*
 
 bool MultiplyByConstantFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     const double c = m_constant;
     applyDefined(inputs[0], output, m_componentCount, [c](double a) { return a * c; });
     return true;
@@ -185,7 +227,7 @@ bool MultiplyByConstantFunction::computeItem(const std::vector<const double*>& i
 
 bool AddConstantFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     const double c = m_constant;
     applyDefined(inputs[0], output, m_componentCount, [c](double a) { return a + c; });
     return true;
@@ -193,7 +235,7 @@ bool AddConstantFunction::computeItem(const std::vector<const double*>& inputs, 
 
 bool SubtractConstantFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     const double c = m_constant;
     applyDefined(inputs[0], output, m_componentCount, [c](double a) { return a - c; });
     return true;
@@ -201,7 +243,7 @@ bool SubtractConstantFunction::computeItem(const std::vector<const double*>& inp
 
 bool DivideByConstantFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     const double c = m_constant;
     // A zero divisor has no quotient, not an infinity.
     if (c == 0.0)
@@ -215,14 +257,14 @@ bool DivideByConstantFunction::computeItem(const std::vector<const double*>& inp
 
 bool ExtractComponentFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     output[0] = inputs[0][m_componentIndex];
     return true;
 }
 
 bool ApplyMathFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1 || !m_callback) return false;
+    if (rarely(inputs.size() != 1 || !m_callback)) return false;
     const double* a = inputs[0];
     for (unsigned long i = 0; i < m_componentCount; ++i)
     {
@@ -247,7 +289,7 @@ bool ApplyMathFunction::computeItem(const std::vector<const double*>& inputs, do
 
 bool L1NormFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     const double* a = inputs[0];
     output[0] = (std::fabs(a[0]) + std::fabs(a[1])) + std::fabs(a[2]);
     return true;
@@ -255,7 +297,7 @@ bool L1NormFunction::computeItem(const std::vector<const double*>& inputs, doubl
 
 bool L2NormFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     const double* a = inputs[0];
     output[0] = std::sqrt((a[0] * a[0] + a[1] * a[1]) + a[2] * a[2]);
     return true;
@@ -299,7 +341,7 @@ bool MaxFunction::computeItem(const std::vector<const double*>& inputs, double* 
 
 bool VonMisesFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (inputs.size() != 1) return false;
+    if (rarely(inputs.size() != 1)) return false;
     setTensor(m_tensor, inputs[0]);
     output[0] = m_tensor.vonMises();
     return true;
@@ -307,7 +349,8 @@ bool VonMisesFunction::computeItem(const std::vector<const double*>& inputs, dou
 
 bool PrincipalsFunction::computeItem(const std::vector<const double*>& inputs, double* output)
 {
-    if (outputDimension() != (m_vector ? 3u : 1u) || inputs.size() != 1 || m_principalIndex > 2) return false;
+    if (rarely(outputDimension() != (m_vector ? 3u : 1u) || inputs.size() != 1 || m_principalIndex > 2))
+        return false;
     const qln::SymmetricTensor& tensor = m_tensor;
     setTensor(m_tensor, inputs[0]);
     if (m_vector)

@@ -8,8 +8,9 @@
 // loadState of the registered custom result, against a plain loop adding
 // the two arrays into a third (within 3x). Counters gen_ms (the generation
 // alone), floor_ms (the same generation with a one-line sum that tests
-// nothing: the grid API's per-item loop and its range refresh), range_ms
-// (the range refresh of the output part alone) and allocs/item (heap
+// nothing: the grid API's per-item loop and its range measure), range_ms
+// (a range pass over the whole output part, which the generation spares by
+// measuring each block of items as it computes them) and allocs/item (heap
 // allocations per item of a loadState).
 // BM_AppToElements: toElementsArithmetic of the node scalar of 1M
 // hexahedra (a native file), generated, against a plain loop averaging the

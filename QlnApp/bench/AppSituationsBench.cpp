@@ -15,9 +15,13 @@
 // the cold ones (anchor_cold_ms, app_cold_ms: the process's first run of
 // each). The process's CPU time of each half (anchor_cpu_ms, app_cpu_ms,
 // cpu_ratio) tells the work from waits on the file system: export and
-// import create, rename and delete one temporary file per situation, which
-// the anchors do not, and on a journalled disk a delete may wait for the
-// journal. Run it with TMPDIR on the disk in question.
+// import create and delete one temporary file per situation and a folder
+// per call, which the anchors do not. On a disk mounted with online discard
+// (ext4 "discard") a delete of a file whose blocks are allocated waits for
+// the device's discard: the export's files have theirs at once, as the
+// archive writer's rename over its placeholder makes the file system
+// allocate them, and every call's folder has one. Run it with TMPDIR on the
+// disk in question.
 //
 //   build/release/QlnApp/AppSituationsBench
 

@@ -3,8 +3,9 @@
 // arrays into a third, in the same run. The counter "allocs/item" counts the
 // heap allocations of a generation that reuses its output (the usual case of
 // a state shown again); the first generation sizes its output part once.
-// BM_UgOutputRangePass is the range pass that ends each scalar part of a
-// generation, measured alone.
+// BM_UgOutputRangePass is the range pass of a whole scalar part
+// (updateMinMax), which the generation no longer makes: it measures each
+// block of items as it computes them.
 //
 //   build/release/LibUnstructGrid/CustomResultBench
 
@@ -103,8 +104,8 @@ void BM_UgCustomResultGenerate(benchmark::State& state)
     state.counters["allocs/generation"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-// The range pass that every generation ends each scalar part with (the
-// engine's recompute of the part's minimum and maximum), alone.
+// The engine's recompute of a scalar part's minimum and maximum over the
+// whole part, alone: what a generation would pay for a second pass.
 void BM_UgOutputRangePass(benchmark::State& state)
 {
     UgBenchState s;

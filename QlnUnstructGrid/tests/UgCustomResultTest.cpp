@@ -6,13 +6,19 @@
 
 #include "qlnUgCustomResultFunction.h"
 #include "qlnUgCustomResultGenerator.h"
+#include "qlnUgDataPartScalar_p.h"
+#include "qlnUgDataPartVector.h"
 #include "qlnUgDataResultGroup.h"
 #include "qlnUgDataResultScalar_p.h"
+#include "qlnUgDataResultVector.h"
 #include "qlnUgDataSourceReader.h"
 #include "qlnUgDataState.h"
 #include "qlnUgDataStateSpec.h"
 
 #include "qlnConstants.h"
+
+#include <cfloat>
+#include <limits>
 
 using namespace qln::ug;
 
@@ -35,6 +41,22 @@ public:
     }
     size_t items = 0;
     size_t seenInputs = 0;
+};
+
+// out = every component of every argument summed, then that sum times 2, 3,
+// ... in the further output components: a cursor that steps by anything
+// but its argument's dimension reads other components.
+class UgComponentSumFunction : public CustomResultFunction
+{
+public:
+    bool computeItem(const std::vector<const double*>& in, double* out) override
+    {
+        double sum = 0.0;
+        for (size_t j = 0; j < in.size(); ++j)
+            for (size_t c = 0; c < inputDimension(j); ++c) sum += in[j][c];
+        for (size_t k = 0; k < outputDimension(); ++k) out[k] = sum * static_cast<double>(k + 1);
+        return true;
+    }
 };
 
 // Exposes the argument check.
@@ -238,6 +260,45 @@ TEST(UgCustomResultGeneration, DimensionsFollowTheKinds)
     EXPECT_NE(qln::UNDEFINED_SIZE_T, group->displacementIndex(702));
 }
 
+// One, two and more arguments of mixed dimensions into a vector output:
+// every item of every part, each argument read at its own item.
+TEST(UgCustomResultGeneration, ArgumentsStepByTheirDimensions)
+{
+    UgGenerationSource s;
+    const ResultInfo T = ugArg(SCALAR, 1);
+    const ResultInfo V = ugArg(VECTOR, 2);
+    // Temperature 100 + 10 p + i, velocity (1, i, 0) at node i of part p.
+    const struct
+    {
+        std::vector<ResultInfo> arguments;
+        double (*expected)(double p, double i);
+    } cases[] = {
+        {{V}, [](double, double i) { return 1.0 + i; }},
+        {{T, V}, [](double p, double i) { return 100.0 + 10.0 * p + i + 1.0 + i; }},
+        {{V, T, V}, [](double p, double i) { return 2.0 * (1.0 + i) + 100.0 + 10.0 * p + i; }},
+    };
+    int id = 760;
+    for (const auto& c : cases)
+    {
+        qln::PtrRef<CustomResultGenerator> generator = new CustomResultGenerator(c.arguments.size());
+        generator->setFunction(qln::PtrRef<CustomResultFunction>(new UgComponentSumFunction).p());
+        const ResultInfo info = s.custom(VECTOR, ++id, c.arguments, generator.p());
+        ASSERT_TRUE(generator->generate(s.source.p(), info, info.customResultArguments(), s.state)) << id;
+        const DataResultVector* out = s.group(1)->vector(s.group(1)->vectorIndex(id));
+        ASSERT_NE(nullptr, out);
+        for (size_t p = 0; p < 3; ++p)
+        {
+            ASSERT_EQ(12u, out->part(p)->count()) << id;
+            const double* v = out->part(p)->rawValuePointer();
+            for (size_t i = 0; i < 12; ++i)
+                for (size_t k = 0; k < 3; ++k)
+                    ASSERT_EQ(c.expected(static_cast<double>(p), static_cast<double>(i)) * static_cast<double>(k + 1),
+                              v[3 * i + k])
+                        << id << " part " << p << " item " << i << " component " << k;
+        }
+    }
+}
+
 TEST(UgCustomResultGeneration, MissingArgumentPartsAndDifferingCounts)
 {
     UgGenerationSource s;
@@ -319,6 +380,55 @@ TEST(UgCustomResultGeneration, GeneratingAgainReusesTheOutputAndOverwritesIt)
     EXPECT_EQ(out, s.group(0)->scalar(s.group(0)->scalarIndex(730)));
     EXPECT_EQ(part, out->part(0));
     EXPECT_DOUBLE_EQ(100.0, out->part(0)->value(0));
+}
+
+// The range of a scalar output is measured as its items are computed, a
+// block at a time: extremes and their first positions in later blocks,
+// undefined values and NaNs left out, and a generation again measures the
+// new values alone.
+TEST(UgCustomResultGeneration, TheScalarRangeCoversEveryBlockOfItems)
+{
+    UgGenerationSource s;
+    std::vector<double> values(2600);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i % 97) / 97.0;
+    values[100] = DBL_MAX;
+    values[1200] = 12.0;
+    values[1300] = std::numeric_limits<double>::quiet_NaN();
+    values[1700] = -9.0;
+    values[2000] = 12.0;
+    values[2400] = -9.0;
+    DataPartScalar* argument = nullptr;
+    for (size_t g = 0; g < 2; ++g)
+    {
+        DataResultScalar* result = s.addScalar(g, 850, {12, 12, 12});
+        if (g == 0) argument = result->part(0);
+    }
+    argument->setValues(values);
+    const ResultInfo info = s.custom(SCALAR, 750, {ugArg(SCALAR, 850)}, s.generator(1).p());
+    const CustomResultGenerator* generator = info.customResultGenerator();
+    ASSERT_TRUE(generator->generate(s.source.p(), info, info.customResultArguments(), s.state));
+    DataPartScalar* out = s.group(0)->scalar(s.group(0)->scalarIndex(750))->part(0);
+    ASSERT_EQ(values.size(), out->count());
+    const KRRealMinMax& record = out->m_pimpl->krPart()->GetMinMax();
+    EXPECT_EQ(-9.0, record.min);
+    EXPECT_EQ(1700, record.iMinIdx);
+    EXPECT_EQ(12.0, record.max);
+    EXPECT_EQ(1200, record.iMaxIdx);
+
+    values[1200] = 0.5;
+    values[2000] = 0.5;
+    values[2599] = 30.0;
+    argument->setValues(values);
+    ASSERT_TRUE(generator->generate(s.source.p(), info, info.customResultArguments(), s.state));
+    double lo = 0.0, hi = 0.0;
+    ASSERT_TRUE(out->valueRange(&lo, &hi));
+    EXPECT_EQ(-9.0, lo);
+    EXPECT_EQ(30.0, hi);
+    EXPECT_EQ(2599, out->m_pimpl->krPart()->GetMinMax().iMaxIdx);
+    // Parts of 12 items: one block each, their range as well.
+    ASSERT_TRUE(s.group(1)->scalar(s.group(1)->scalarIndex(750))->part(2)->valueRange(&lo, &hi));
+    EXPECT_EQ(1.5, lo);
+    EXPECT_EQ(1.5, hi);
 }
 
 TEST(UgCustomResultGeneration, NestedArgumentsFirstAndTheFailures)

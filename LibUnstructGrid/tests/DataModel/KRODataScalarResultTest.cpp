@@ -885,3 +885,131 @@ TEST(KRDataPartScalarResult, PendingValuesWidenOnceForConcurrentReaders)
         ExpectSameResult(*expected, *pending, "round " + std::to_string(iRound));
     }
 }
+
+namespace {
+
+// The record of a walk in order over the defined values: what RecomputeMinMax
+// was defined to give, value by value.
+KRRealMinMax WalkedRecord(const std::vector<double>& values, KRRealMinMax record = KRRealMinMax())
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!KRIsUndefined(values[i]))
+            record.Update(values[i], static_cast<int>(i), false);
+    return record;
+}
+
+void ExpectSameRecord(const KRRealMinMax& expected, const KRRealMinMax& actual, const std::string& context)
+{
+    EXPECT_TRUE(SameBits(expected.min, actual.min) && SameBits(expected.max, actual.max))
+        << context << ": " << actual.min << " " << actual.max;
+    EXPECT_EQ(expected.iMinIdx, actual.iMinIdx) << context;
+    EXPECT_EQ(expected.iMaxIdx, actual.iMaxIdx) << context;
+}
+
+// Double lists with the undefined markers (DBL_MAX, the limit and values
+// above it), NaNs, infinities, ties of both signs of zero, defined values
+// above the record's start, and long lists whose extremes and undefined
+// values sit in some pieces of the tracker only.
+std::vector<std::pair<std::string, std::vector<double>>> TrackedValueCases()
+{
+    const double dNaN = std::numeric_limits<double>::quiet_NaN();
+    const double dInf = std::numeric_limits<double>::infinity();
+    const double dLimit = KR_UNDEFINED_REAL_LIMIT;
+    const double dBelow = std::nextafter(dLimit, 0.0);
+    std::vector<std::pair<std::string, std::vector<double>>> cases = {
+        {"none", {}},
+        {"one", {2.5}},
+        {"ties", {3, 1, 7, 1, 7, 2, 3, 1, 7}},
+        {"zeros, minus first", {-0.0, 0.0, 0.0, -0.0, -0.0}},
+        {"zeros, plus first", {0.0, -0.0, -0.0, 0.0, 0.0, 0.0, -0.0}},
+        {"markers", {U, 4, dLimit, std::nextafter(dLimit, dInf), -2, U, dBelow, 1}},
+        {"NaN and infinities", {dNaN, -dInf, 5, dInf, dNaN, -3, -dInf, 5, dNaN}},
+        {"only undefined", {U, dNaN, dInf, dLimit, dNaN}},
+        {"only minus infinity", {-dInf, dNaN, -dInf, -dInf, U}},
+        {"above the start values", {2e300, dBelow, 5e300, -2e300, -5e300}},
+        {"only above the start", {2e300, 5e300, U}},
+        {"denormals", {4.9e-324, -4.9e-324, 0.0, 1e-310, -1e-310}},
+    };
+    krtest::Lcg random(91);
+    for (int iSize : {5, 1023, 1024, 1025, 3100})
+    {
+        std::vector<double> values;
+        for (int i = 0; i < iSize; ++i)
+        {
+            const double dKind = random.Next();
+            values.push_back(dKind < -0.95 ? dNaN : 100 * random.Next());
+        }
+        // The largest value after an undefined one in the second piece, the
+        // smallest in the tail; the first piece holds no undefined value.
+        if (iSize > 2048)
+        {
+            values[1500] = U;
+            values[1800] = 1000;
+            values[2100] = 1000;
+            values[2500] = dLimit;
+        }
+        values[static_cast<size_t>(iSize - 1)] = -1000;
+        cases.push_back({"random " + std::to_string(iSize), values});
+    }
+    cases.push_back({"a piece of undefined values", std::vector<double>(1100, U)});
+    cases.back().second[1050] = -7;
+    cases.back().second[1060] = 9;
+    return cases;
+}
+
+} // namespace
+
+TEST(KRDataPartScalarResult, TrackedValuesGiveTheRecordOfAWalkInOrder)
+{
+    for (const auto& c : TrackedValueCases())
+    {
+        const std::vector<double>& values = c.second;
+        const int iNumValues = static_cast<int>(values.size());
+        const KRRealMinMax expected = WalkedRecord(values);
+        KRRealMinMax whole;
+        KRDataPartScalarResult::TrackValues(whole, values.data(), iNumValues);
+        ExpectSameRecord(expected, whole, c.first);
+        // Pieces tracked in order into one record give the whole record.
+        for (const int iPiece : {1, 3, 4, 7, 1000})
+        {
+            KRRealMinMax joined;
+            for (int iFirst = 0; iFirst < iNumValues; iFirst += iPiece)
+                KRDataPartScalarResult::TrackValues(joined, values.data() + iFirst,
+                                                    std::min(iPiece, iNumValues - iFirst), iFirst);
+            ExpectSameRecord(expected, joined, c.first + ", pieces of " + std::to_string(iPiece));
+        }
+        // A record that already holds bounds keeps those not beaten.
+        KRRealMinMax seeded;
+        seeded.SetMin(-50, 9999);
+        seeded.SetMax(50, 9998);
+        KRRealMinMax walkedSeeded = seeded;
+        walkedSeeded = WalkedRecord(values, walkedSeeded);
+        KRDataPartScalarResult::TrackValues(seeded, values.data(), iNumValues);
+        ExpectSameRecord(walkedSeeded, seeded, c.first + ", seeded");
+        // The range pass of stored values is the same tracking.
+        ExpectSameRecord(expected, MakeScalars(KRFEM_RESMAPPING_NODES, values)->GetMinMax(), c.first + ", stored");
+    }
+    KRRealMinMax untouched;
+    untouched.SetMin(1, 1);
+    KRDataPartScalarResult::TrackValues(untouched, nullptr, 5);
+    const double one = 0.5;
+    KRDataPartScalarResult::TrackValues(untouched, &one, 0);
+    ExpectRecord(untouched, 1, 1, -1e300, -1);
+}
+
+// A writer that measured the values it wrote hands the record over; pending
+// values keep theirs, as a rescan of them does.
+TEST(KRDataPartScalarResult, AMeasuredRecordReplacesTheRescan)
+{
+    ScalarRef result = MakeScalars(KRFEM_RESMAPPING_NODES, {3, 1, 4});
+    KRRealMinMax measured;
+    measured.SetMin(-1, 2);
+    measured.SetMax(8, 0);
+    result->TakeMeasuredMinMax(measured);
+    ExpectRecord(result->GetMinMax(), -1, 2, 8, 0);
+    EXPECT_EQ(4, result->GetValue(2)) << "the values stay";
+
+    ScalarRef pending = KeptAsFloats({4, 2}, 2);
+    pending->TakeMeasuredMinMax(measured);
+    ExpectRecord(pending->GetMinMax(), 2, 1, 4, 0);
+}

@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -249,11 +249,18 @@ TEST(ZipArchiveTest, AddsFilesFromDisk)
     EXPECT_TRUE(archive.AddNewFile(ZipTestPath("empty.bin"), "empty.bin", -1, 7, 65536));
     EXPECT_FALSE(archive.AddNewFile(ZipTestPath("missing.bin"), "missing.bin", -1, 7, 65536));
     EXPECT_FALSE(archive.AddNewFile(source, "in/source.bin", -1, 7, 65536));
+    // A file that tells no length (the system's files report none) is read
+    // piece by piece to its end.
+    std::ifstream told("/proc/self/cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(told)), std::istreambuf_iterator<char>());
+    ASSERT_GT(cmdline.size(), 8u);
+    EXPECT_TRUE(archive.AddNewFile("/proc/self/cmdline", "cmdline", -1, 7, 4));
     archive.Close();
     ASSERT_TRUE(archive.Open(mem, CZipArchive::zipOpenReadOnly));
-    ASSERT_EQ(archive.GetCount(), 2);
+    ASSERT_EQ(archive.GetCount(), 3);
     EXPECT_EQ(ZipEntryText(archive, 0), bytes);
     EXPECT_EQ(ZipEntryText(archive, 1), "");
+    EXPECT_EQ(ZipEntryText(archive, 2), cmdline);
     archive.Close();
 }
 
@@ -874,6 +881,18 @@ TEST(ZipArchiveTest, ExtractsEntryIntoFolderUnderNewName)
     EXPECT_EQ(ZipFileText(folder + "/link.sitx"), "stays in");
     EXPECT_FALSE(std::filesystem::is_symlink(folder + "/link.sitx"));
     EXPECT_EQ(ZipFileText(linked), "precious");
+    // A link to nothing is no free name either: the file it names is not made.
+    const std::string nowhere = ZipTestPath("extract-link-nowhere.txt");
+    std::filesystem::remove(nowhere);
+    std::filesystem::create_symlink(nowhere, folder + "/dangling.sitx");
+    ASSERT_TRUE(archive.ExtractFile(2, folder, "dangling.sitx", 65536));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "/dangling.sitx"));
+    EXPECT_EQ(ZipFileText(folder + "/dangling.sitx"), "stays in");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    // A new name: the entry alone, nothing left beside it.
+    ASSERT_TRUE(archive.ExtractFile(0, folder, "fresh.sitx", 4096));
+    EXPECT_EQ(ZipFileText(folder + "/fresh.sitx"), big);
+    EXPECT_EQ(ZipFilesStartingWith(folder, "."), 0u);
     EXPECT_FALSE(std::filesystem::exists(ZipTestPath("escape")));
     EXPECT_FALSE(std::filesystem::exists(folder + "/deep"));
     archive.Close();
@@ -929,20 +948,60 @@ TEST(ZipArchiveTest, DamagedEntryLeavesNamedTargetAsItWas)
     damaged.Write(bytes.data(), bytes.size());
     ASSERT_TRUE(CZipFile::WriteWhole(folder + "/kept.txt", "kept", 4));
     ASSERT_TRUE(archive.Open(damaged, CZipArchive::zipOpenReadOnly));
-    try
+    // Over a file, and under a new name (written in place, then removed).
+    for (const char* pszName : {"kept.txt", "new.txt"})
     {
-        archive.ExtractFile(0, folder, "kept.txt", 65536);
-        ADD_FAILURE() << "no exception";
+        try
+        {
+            archive.ExtractFile(0, folder, pszName, 65536);
+            ADD_FAILURE() << "no exception " << pszName;
+        }
+        catch (const CZipException& e)
+        {
+            EXPECT_EQ(e.GetErrorDescription(), "CRC error") << pszName;
+        }
+        EXPECT_FALSE(archive.IsClosed()) << pszName;
     }
-    catch (const CZipException& e)
-    {
-        EXPECT_EQ(e.GetErrorDescription(), "CRC error");
-    }
-    EXPECT_FALSE(archive.IsClosed());
     archive.Close(true);
     EXPECT_EQ(ZipFileText(folder + "/kept.txt"), "kept");
     EXPECT_EQ(ZipFilesStartingWith(folder, "."), 0u);
     EXPECT_EQ(ZipFilesStartingWith(folder, ""), 1u);
+}
+
+// A new file made at the path itself: there from the opening on, only where
+// nothing stands (a file or a link there stays untouched), kept by Close and
+// removed by Discard.
+TEST(ZipArchiveTest, ANewFileIsMadeInPlaceOnlyWhereNothingIs)
+{
+    const std::string folder = ZipTestPath("file-new");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/made";
+    CZipFile file;
+    ASSERT_TRUE(file.Open(path, CZipFile::modeWriteNew));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(file.Write("made here", 9));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ZipFileText(path), "made here");
+    EXPECT_EQ(ZipFilesStartingWith(folder, ""), 1u);
+
+    const std::string linked = folder + "/linked";
+    std::filesystem::create_symlink(folder + "/nowhere", linked);
+    for (const std::string& taken : {path, linked})
+    {
+        EXPECT_FALSE(file.Open(taken, CZipFile::modeWriteNew)) << taken;
+        EXPECT_FALSE(file.Write("x", 1)) << taken;
+    }
+    EXPECT_EQ(ZipFileText(path), "made here");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/nowhere"));
+
+    const std::string dropped = folder + "/dropped";
+    ASSERT_TRUE(file.Open(dropped, CZipFile::modeWriteNew));
+    EXPECT_TRUE(file.Write("part", 4));
+    file.Discard();
+    EXPECT_FALSE(std::filesystem::exists(dropped));
+    EXPECT_FALSE(file.Open(folder + "/", CZipFile::modeWriteNew));
+    EXPECT_EQ(ZipFilesStartingWith(folder, ""), 2u);
 }
 
 } // namespace

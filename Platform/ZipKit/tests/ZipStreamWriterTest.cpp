@@ -399,6 +399,33 @@ TEST(ZipStreamWriterTest, FailedWriteShowsInCloseAndLeavesNoFile)
     EXPECT_EQ(ZipStreamFileBytes(path), CZipArchive::EmptyArchiveBytes());
 }
 
+// The deflate state outlives its entries: one stopped by a failed write,
+// its input half taken, leaves nothing of it to the next archive's entries,
+// whatever their level.
+TEST(ZipStreamWriterTest, AnEntryAfterAStoppedDeflateStartsClean)
+{
+    const std::string folder = ZipStreamFolder("after-stop");
+    {
+        CZipArchive failed;
+        ASSERT_TRUE(failed.Open(folder + "/failed.zip", CZipArchive::zipCreate));
+        {
+            ZipStreamFileSizeLimit limit(4096);
+            EXPECT_TRUE(ZipStreamAdd(failed, "big", ZipStreamRandomBytes(3u << 20, 6), 1));
+        }
+        EXPECT_THROW(failed.Close(), CZipException);
+    }
+    const std::string text = ZipStreamTextBytes(5000);
+    const std::string path = folder + "/next.zip";
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    ASSERT_TRUE(ZipStreamAdd(archive, "fast", text, 1));
+    ASSERT_TRUE(ZipStreamAdd(archive, "usual", text, 6));
+    ASSERT_TRUE(ZipStreamAdd(archive, "none", "", 6));
+    archive.Close();
+    EXPECT_EQ(ZipStreamReadWithLibzip(path),
+              (std::vector<std::pair<std::string, std::string>>{{"fast", text}, {"usual", text}, {"none", ""}}));
+}
+
 // The reader checks the CRC of what the writer wrote: a damaged data byte of
 // a written archive fails its extraction.
 TEST(ZipStreamWriterTest, DamagedDataOfAWrittenArchiveFailsItsCrc)
