@@ -23,6 +23,8 @@
 
 #include "ZipFile.h"
 
+#include "ReportBenchPictures.h"
+
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <tinyxml.h>
@@ -78,31 +80,7 @@ const std::vector<std::vector<uint8_t>>& RepBenchPictures()
 
 std::vector<unsigned char> RepBenchEncode(const std::vector<uint8_t>& rgb)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* pOut = nullptr;
-    unsigned long ulSize = 0;
-    jpeg_mem_dest(&info, &pOut, &ulSize);
-    info.image_width = REP_BENCH_WIDTH;
-    info.image_height = REP_BENCH_HEIGHT;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const size_t nStride = static_cast<size_t>(REP_BENCH_WIDTH) * 3;
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW pRow = const_cast<uint8_t*>(rgb.data()) + info.next_scanline * nStride;
-        jpeg_write_scanlines(&info, &pRow, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<unsigned char> bytes(pOut, pOut + ulSize);
-    std::free(pOut);
-    return bytes;
+    return reportbench::encodeJpeg(rgb, REP_BENCH_WIDTH, REP_BENCH_HEIGHT);
 }
 
 void RepBenchDecode(const std::vector<unsigned char>& bytes, std::vector<uint8_t>* pPixels)
