@@ -304,33 +304,11 @@ bool ReportCreatorPowerPointPrivate::validateTitleAndTextFields(KRXmlDocument& s
 bool ReportCreatorPowerPointPrivate::validateMacro(const KRString& tag, const XBSnapshotCollection& snapshots,
                                                    bool reference, KRString& unknownFields, KRString& fieldWarnings)
 {
-    KRString sField = tag;
+    KRString sField;
     bool bReferenceTag = false;
     bool bGeneric = false;
     int iIndex = -1;
-    if (sField.StartsWith(KRString(L"REF_")))
-    {
-        sField = sField.Mid(4);
-        bReferenceTag = true;
-    }
-    if (sField.StartsWith(KRString(L"SIT_")))
-    {
-        sField.Replace(KRString(L"SIT_"), KRString(L""));
-        bGeneric = true;
-    }
-    if (sField.StartsWith(KRString(L"SIT")) && sField.Length() > 3)
-    {
-        const wchar_t c3 = sField[3];
-        const wchar_t c4 = sField.Length() > 4 ? sField[4] : L'\0';
-        const bool bDigit = c3 >= L'0' && c3 <= L'9';
-        const bool bSigned = (c3 == L'+' || c3 == L'-') && c4 >= L'0' && c4 <= L'9';
-        int iValue = -1;
-        if ((bDigit || bSigned) && KRScanInt(~sField + 3, &iValue))
-        {
-            iIndex = iValue;
-            sField.Replace(KRString(L"SIT") + KRString::Make(iIndex) + L"_", KRString(L""));
-        }
-    }
+    KRReportTag::SplitFieldTag(tag, sField, bReferenceTag, bGeneric, iIndex);
     sField = sField.Mid(1);
 
     const auto clean = [&] { return unknownFields.IsEmpty() && fieldWarnings.IsEmpty(); };

@@ -35,6 +35,38 @@ int KRReportTag::PrefixNumber(const KRString& sTag)
     return qln::rep::Utils::getTagIndex(sTag);
 }
 
+void KRReportTag::SplitFieldTag(const KRString& sTag, KRString& sField, bool& bReference, bool& bGeneric,
+                                int& iIndex)
+{
+    sField = sTag;
+    bReference = false;
+    bGeneric = false;
+    iIndex = -1;
+    if (sField.StartsWith(KRString(L"REF_")))
+    {
+        sField = sField.Mid(4);
+        bReference = true;
+    }
+    if (sField.StartsWith(KRString(L"SIT_")))
+    {
+        sField.Replace(KRString(L"SIT_"), KRString(L""));
+        bGeneric = true;
+    }
+    if (sField.StartsWith(KRString(L"SIT")) && sField.Length() > 3)
+    {
+        const wchar_t c3 = sField[3];
+        const wchar_t c4 = sField.Length() > 4 ? sField[4] : L'\0';
+        const bool bDigit = c3 >= L'0' && c3 <= L'9';
+        const bool bSigned = (c3 == L'+' || c3 == L'-') && c4 >= L'0' && c4 <= L'9';
+        int iValue = -1;
+        if ((bDigit || bSigned) && KRScanInt(~sField + 3, &iValue))
+        {
+            iIndex = iValue;
+            sField.Replace(KRString(L"SIT") + KRString::Make(iIndex) + KRString(L"_"), KRString(L""));
+        }
+    }
+}
+
 int KRReportTag::RecordNumber(const KRString& sTag)
 {
     const int iSit = sTag.Find(KRString(L"SIT"));

@@ -61,4 +61,11 @@ public:
     // beginning with "SIT"); both case-sensitive.
     static bool IsRefTagOfKind(const KRString& sName, const wchar_t* pszKindWord);
     static bool IsPlainTagOfKind(const KRString& sName, const wchar_t* pszKindWord);
+
+    // What the HTML and presentation validations take of a field tag: a
+    // leading "REF_" (bReference) and "SIT_" (bGeneric) removed, then
+    // "SIT<n>_" when an integer (a sign before a digit included) follows
+    // "SIT", n in iIndex (else -1). sField is what remains, the field's
+    // marker character still in front.
+    static void SplitFieldTag(const KRString& sTag, KRString& sField, bool& bReference, bool& bGeneric, int& iIndex);
 };

@@ -8,6 +8,7 @@
 // template text of any length.
 
 #include "impl/XBHtmlDocument.h"
+#include "impl/KROReportTags.h"
 
 #include "impl/qlnRepUtils.h"
 
@@ -166,33 +167,11 @@ bool XBHtmlDocument::getMacroNames(KRStringArray& names) const
 bool XBHtmlDocument::validateMacro(const KRString& sTag, const XBSnapshotCollection& snapshots, bool bReference,
                                    KRString& sUnknownFields, KRString& sWarnings) const
 {
-    KRString sField = sTag;
+    KRString sField;
     bool bTagIsReference = false;
     bool bGeneric = false;
     int iIndex = -1;
-    if (sField.StartsWith(KRString(L"REF_")))
-    {
-        sField = sField.Mid(4);
-        bTagIsReference = true;
-    }
-    if (sField.StartsWith(KRString(L"SIT_")))
-    {
-        sField.Replace(KRString(L"SIT_"), KRString(L""));
-        bGeneric = true;
-    }
-    if (sField.StartsWith(KRString(L"SIT")) && sField.Length() > 3)
-    {
-        const wchar_t c3 = sField[3];
-        const wchar_t c4 = sField.Length() > 4 ? sField[4] : L'\0';
-        const bool bDigit = c3 >= L'0' && c3 <= L'9';
-        const bool bSigned = (c3 == L'+' || c3 == L'-') && c4 >= L'0' && c4 <= L'9';
-        int iValue = -1;
-        if ((bDigit || bSigned) && KRScanInt(~sField + 3, &iValue))
-        {
-            iIndex = iValue;
-            sField.Replace(KRString(L"SIT") + KRString::Make(iIndex) + KRString(L"_"), KRString(L""));
-        }
-    }
+    KRReportTag::SplitFieldTag(sTag, sField, bTagIsReference, bGeneric, iIndex);
     sField.Replace(KRString(L"$"), KRString(L""));
 
     const bool bWasClean = sUnknownFields.IsEmpty() && sWarnings.IsEmpty();
