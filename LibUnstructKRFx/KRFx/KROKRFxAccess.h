@@ -215,10 +215,13 @@ public:
     // *pbZeroBased is its answer (false from the first value below 1 on,
     // which is left as that walk leaves it). With piEveryIndexUsed the same
     // pass marks the indices met: *piEveryIndexUsed becomes n when they name
-    // exactly 0 .. n-1 (each at least once, no other), else 0.
+    // exactly 0 .. n-1 (each at least once, no other), else 0. A positive
+    // iMarksExpected (the count the indices likely name, such as their node
+    // block's) makes room for that many marks at once, at most one per
+    // index; it changes no answer.
     [[nodiscard]] bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
                                                  ExpectedItems* pExpected = nullptr,
-                                                 int* piEveryIndexUsed = nullptr);
+                                                 int* piEveryIndexUsed = nullptr, int iMarksExpected = 0);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData,
                                      ExpectedItems* pExpected = nullptr);
     [[nodiscard]] bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,

@@ -218,10 +218,13 @@ struct KRFxItemBuffer
     KRWriteAhead ahead{nullptr, 0};
     // Index entries asked whether they name every node: a mark per index
     // met, made zero-based, below the item count (indices that name each of
-    // 0 .. n-1 have n <= the count). The marks grow with the highest index
-    // met, so a part over a few nodes pays for no more. Marking stops at
-    // the first index outside, or when the marks cannot be had.
+    // 0 .. n-1 have n <= the count). The marks start with room for the
+    // indices the caller expects (a node block's count) and grow with the
+    // highest index met beyond it, so a part over a few nodes pays for no
+    // more. Marking stops at the first index outside, or when the marks
+    // cannot be had.
     bool bMarking = false;
+    size_t nMarksExpected = 0;
     std::unique_ptr<unsigned char[]> aubMarks;
     size_t nMarks = 0;
 };
@@ -241,21 +244,12 @@ bool KRFxReserveItems(void* pTarget, size_t nItems, unsigned char** ppubPlace)
     return pBuffer->pItems != nullptr;
 }
 
-// The reserve step of index entries that are marked as they are read.
+// Grows the marks to hold nNeeded (at least twice as many as they had, at
+// most one per item); false, marking stopped, for more than one per item or
+// when the room cannot be had.
 template <class TItem>
-bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+bool KRFxGrowMarks(KRFxItemBuffer<TItem>* pBuffer, size_t nNeeded)
 {
-    if (!KRFxReserveItems<TItem>(pTarget, nItems, ppubPlace)) return false;
-    static_cast<KRFxItemBuffer<TItem>*>(pTarget)->bMarking = true;
-    return true;
-}
-
-// Grows the marks to hold index uIndex (twice as many at least, at most one
-// per item); false, marking stopped, for an index no mark can hold or when
-// the room cannot be had.
-bool KRFxGrowMarks(KRFxItemBuffer<int>* pBuffer, unsigned int uIndex)
-{
-    const size_t nNeeded = static_cast<size_t>(uIndex) + 1;
     if (nNeeded > pBuffer->nItems)
     {
         pBuffer->bMarking = false;
@@ -275,34 +269,77 @@ bool KRFxGrowMarks(KRFxItemBuffer<int>* pBuffer, unsigned int uIndex)
     return true;
 }
 
-// Makes one-based indices zero-based and marks them, in one pass: the loop
-// is the conversion and the marks alone, and leaves it at an index below 1
-// or one the marks cannot hold yet. The room is grown outside it, which a
-// model's first elements make happen a few times at most. From an index
-// below 1 on (none in a sound file), marking stops and KRArrayOneToZeroBased
-// converts the rest as a walk from the start would, reporting it. True when
-// every index was 1 or more.
+// The reserve step of index entries that are marked as they are read: the
+// marks for the expected indices are made at once (a model's node count
+// would otherwise be reached by a dozen doublings, each copying the marks
+// into fresh memory). The expectation comes from the archive too: it sizes
+// nothing beyond one mark per item.
+template <class TItem>
+bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+{
+    if (!KRFxReserveItems<TItem>(pTarget, nItems, ppubPlace)) return false;
+    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
+    pBuffer->bMarking = true;
+    if (pBuffer->nMarksExpected > 0)
+        static_cast<void>(KRFxGrowMarks(pBuffer, std::min(pBuffer->nMarksExpected, nItems)));
+    return true;
+}
+
+// How many of the indices, from the first, lie in 1 .. uMarks: those are
+// made zero-based and marked (the rest is left as it is). Four a step where
+// the host has vector compares, marked from the vector's lanes: no check
+// and no branch per index, and no mark waits for the one before it (the
+// marks are only written here). uMarks is at most INT_MAX, so signed
+// compares serve.
+size_t KRFxZeroBaseAndMarkWithin(int* piIndices, size_t nIndices, unsigned char* pubMarks, unsigned int uMarks)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i last = _mm_set1_epi32(static_cast<int>(uMarks));
+    for (; i + 4 <= nIndices; i += 4)
+    {
+        __m128i* pv = reinterpret_cast<__m128i*>(piIndices + i);
+        const __m128i v = _mm_loadu_si128(pv);
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(v, one), _mm_cmpgt_epi32(v, last));
+        if (_mm_movemask_epi8(outside) != 0) break;
+        const __m128i zeroBased = _mm_sub_epi32(v, one);
+        _mm_storeu_si128(pv, zeroBased);
+        pubMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(zeroBased))] = 1;
+        pubMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_shuffle_epi32(zeroBased, 1)))] = 1;
+        pubMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_shuffle_epi32(zeroBased, 2)))] = 1;
+        pubMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_shuffle_epi32(zeroBased, 3)))] = 1;
+    }
+#endif
+    for (; i < nIndices; ++i)
+    {
+        const unsigned int uIndex = static_cast<unsigned int>(piIndices[i]) - 1u;
+        if (uIndex >= uMarks) break;
+        piIndices[i] = static_cast<int>(uIndex);
+        pubMarks[uIndex] = 1;
+    }
+    return i;
+}
+
+// Makes one-based indices zero-based and marks them: runs of indices the
+// marks hold are taken in vector steps while they are in the cache; an
+// index beyond the marks grows them, which a model's first elements make
+// happen a few times at most when its node count was not expected (and
+// never when it was). From an index below 1 on (none in a sound file),
+// marking stops and KRArrayOneToZeroBased converts the rest as a walk from
+// the start would, reporting it. True when every index was 1 or more.
 bool KRFxZeroBaseAndMark(KRFxItemBuffer<int>* pBuffer, int* piIndices, size_t nIndices)
 {
     size_t i = 0;
     while (i < nIndices)
     {
-        // Only written here (counted after the read): an index does not
-        // wait for the mark the one before it wrote.
-        unsigned char* pubMarks = pBuffer->aubMarks.get();
         // At most INT_MAX marks (one per item), so an index below 1, whose
         // unsigned predecessor is INT_MAX or more, never fits them.
-        const unsigned int uMarks = static_cast<unsigned int>(pBuffer->nMarks);
-        for (; i < nIndices; ++i)
-        {
-            const unsigned int uIndex = static_cast<unsigned int>(piIndices[i]) - 1u;
-            if (uIndex >= uMarks) break;
-            piIndices[i] = static_cast<int>(uIndex);
-            pubMarks[uIndex] = 1;
-        }
+        i += KRFxZeroBaseAndMarkWithin(piIndices + i, nIndices - i, pBuffer->aubMarks.get(),
+                                       static_cast<unsigned int>(pBuffer->nMarks));
         if (i == nIndices) break;
         const int iNext = piIndices[i];
-        if (iNext < 1 || !KRFxGrowMarks(pBuffer, static_cast<unsigned int>(iNext) - 1u))
+        if (iNext < 1 || !KRFxGrowMarks(pBuffer, static_cast<size_t>(iNext)))
         {
             pBuffer->bMarking = false;
             return KRArrayOneToZeroBased(piIndices + i, static_cast<int>(nIndices - i));
@@ -366,13 +403,14 @@ template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
                         KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr)
+                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr, int iMarksExpected = 0)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
     static_assert(std::is_trivially_copyable<TItem>::value, "items are plain bytes");
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
+    buffer.nMarksExpected = iMarksExpected > 0 ? static_cast<size_t>(iMarksExpected) : 0;
     unsigned int uiNumBytes = 0;
     bool (*fnReserve)(void*, size_t, unsigned char**) =
         piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
@@ -408,7 +446,7 @@ bool KRFxAccess::ReadDataInt(const KRString& sFileName, KRIntArray* paiData, Exp
 }
 
 bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
-                                           ExpectedItems* pExpected, int* piEveryIndexUsed)
+                                           ExpectedItems* pExpected, int* piEveryIndexUsed, int iMarksExpected)
 {
     ZVL_ASSERT_RETURN(paiData && pbZeroBased, false);
     *pbZeroBased = true;
@@ -424,7 +462,7 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
         return true;
     }
     return KRFxReadTypedEntry(this, sFileName, paiData, true, &KRFxAccess::ExtractItemsInto, pExpected,
-                              KRFxCopyIndicesToZeroBased, pbZeroBased, piEveryIndexUsed);
+                              KRFxCopyIndicesToZeroBased, pbZeroBased, piEveryIndexUsed, iMarksExpected);
 }
 
 bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)

@@ -123,9 +123,11 @@ public:
     // With pbZeroBased the entry holds one-based indices, made zero-based as
     // they are read; *pbZeroBased is KRArrayOneToZeroBased's answer. With
     // piEveryIndexUsed as well, *piEveryIndexUsed is n when the binary
-    // entry's indices name exactly 0 .. n-1, else 0 (also when not known).
+    // entry's indices name exactly 0 .. n-1, else 0 (also when not known);
+    // iMarksExpected as KRFxAccess::ReadDataIntOneToZeroBased takes it.
     [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems,
-                                   bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr);
+                                   bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr,
+                                   int iMarksExpected = 0);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
     [[nodiscard]] bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
     // A binary float entry of iNumItems items of iComponents floats (1 for

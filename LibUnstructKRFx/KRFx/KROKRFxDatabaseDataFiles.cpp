@@ -390,7 +390,7 @@ bool KRFxReadTextEntryLines(KRFxAccess* pAccess, const KRString& sPath, TArray* 
 } // namespace
 
 bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems, bool* pbZeroBased,
-                               int* piEveryIndexUsed)
+                               int* piEveryIndexUsed, int iMarksExpected)
 {
     if (piEveryIndexUsed) *piEveryIndexUsed = 0;
     ZVL_ASSERT_MSG(paiData, "paiData");
@@ -400,7 +400,8 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
     {
         KRFxAccess::ExpectedItems expected;
         expected.llExpected = iNumItems;
-        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected, piEveryIndexUsed)
+        if (!(pbZeroBased ? m_pAccess->ReadDataIntOneToZeroBased(sPath, paiData, pbZeroBased, &expected, piEveryIndexUsed,
+                                                                  iMarksExpected)
                           : m_pAccess->ReadDataInt(sPath, paiData, &expected)))
             return BinaryReadFailed(expected, sPath, "Could not read binary int data.");
     }

@@ -5,6 +5,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 #include "KRFx/KROKRFxDatabase.h"
+#include "KRFxBlocks/KROKRFxNodeBlock.h"
 #include "Foundation/KROUtils.h"
 #include "Foundation/KROZvlConvertApi.h"
 
@@ -400,7 +401,7 @@ bool KRFxElementBlock::ReadGroupFailed(const zvl::String& sMessage, int iGroup)
 }
 
 bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup,
-                                 int* piEveryNodeUsed)
+                                 int iNodesExpected, int* piEveryNodeUsed)
 {
     *piEveryNodeUsed = 0;
     const int iNumElementNodes = pGroupElement->getAttributeInt(zvl::String("NumElementNodes"), -1);
@@ -431,7 +432,7 @@ bool KRFxElementBlock::ReadGroup(const zvl::XmlElement* pGroupElement, KRFxEleme
     bool bZeroBased = true;
     if (llConnects > 0 && !m_pDatabase->ReadDataInt(sFile, &pGroup->aiConnects, static_cast<int>(llConnects),
                                                     m_bNodeIDMapping ? nullptr : &bZeroBased,
-                                                    m_bNodeIDMapping ? nullptr : piEveryNodeUsed))
+                                                    m_bNodeIDMapping ? nullptr : piEveryNodeUsed, iNodesExpected))
     {
         LogError(zvl::String("Error reading element data"), ZVL_CODE_LOCATION);
         return false;
@@ -521,6 +522,14 @@ bool KRFxElementBlock::ReadBlock()
     m_iCrossSectionsBlockID = pRoot->getAttributeInt(zvl::String("CrossSectionsID"), -1);
     m_iNumEccPerElement = pRoot->getAttributeInt(zvl::String("NumEccPerElement"), -1);
     DropCaches();
+    // The marks of the nodes the indices name are made for the node block's
+    // count at once. Only a size: what the read answers does not depend on it.
+    int iNodesExpected = 0;
+    if (!m_bNodeIDMapping && m_iNodeBlockID >= 0)
+    {
+        if (auto* pNodeBlock = dynamic_cast<KRFxNodeBlock*>(m_pDatabase->GetBlockByID(KRFX_BLOCK_NODES, m_iNodeBlockID)))
+            iNodesExpected = pNodeBlock->GetNumNodes();
+    }
     int iGroup = 0;
     int iEveryNodeUsed = 0;
     for (const zvl::XmlElement* pGroupElement = pRoot->firstChildElement(zvl::String("ElementGroup")); pGroupElement;
@@ -530,7 +539,7 @@ bool KRFxElementBlock::ReadBlock()
         group->elementType = KRFEMGetElementTypeFromName(
             KRZvlConvertApi::toKRString(pGroupElement->getAttributeString(zvl::String("Type"), zvl::String())));
         if (m_bShellsOnly && KRFEMIsVolumeElement(group->elementType)) continue;
-        if (!ReadGroup(pGroupElement, group.get(), iGroup, &iEveryNodeUsed)) return false;
+        if (!ReadGroup(pGroupElement, group.get(), iGroup, iNodesExpected, &iEveryNodeUsed)) return false;
         m_apElementGroups.Add(group.release());
     }
     const int iEveryNodeUsedByGroups = m_apElementGroups.GetSize() == 1 ? iEveryNodeUsed : 0;

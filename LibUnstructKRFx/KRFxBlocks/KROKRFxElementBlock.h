@@ -96,8 +96,10 @@ public:
 private:
     // Why the group does not hold what its counts say, or null.
     const char* CheckGroup(const KRFxElementBlockGroup& group) const;
+    // iNodesExpected: the node count the group's indices likely name (its
+    // node block's), 0 when not known.
     [[nodiscard]] bool ReadGroup(const zvl::XmlElement* pGroupElement, KRFxElementBlockGroup* pGroup, int iGroup,
-                                 int* piEveryNodeUsed);
+                                 int iNodesExpected, int* piEveryNodeUsed);
     [[nodiscard]] bool ReadFileInfo(const zvl::XmlElement* pGroupElement, const char* pszRole, KRIntArray* paiValues,
                                     bool* pbPresent);
     [[nodiscard]] bool ReadGroupFailed(const zvl::String& sMessage, int iGroup);

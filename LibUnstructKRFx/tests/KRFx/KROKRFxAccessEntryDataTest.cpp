@@ -22,6 +22,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace krfxtest;
 
@@ -211,6 +212,62 @@ TEST_F(KRFxEntryDataFixture, OneBasedIndicesReadInSeveralPiecesTellWhetherTheyNa
                 // the one below 1 taken down by one, that one too.
                 EXPECT_EQ(aiRead[iCount - 6], (iCount - 6) % iNamed);
                 EXPECT_EQ(aiRead[iCount - 5], -1);
+            }
+        }
+    }
+}
+
+// The marks the caller expects are room made ahead and change no answer:
+// with none, fewer than the indices name, as many, more, or far more than
+// the entry holds indices (a count from the archive), the read makes the
+// same values and the same two answers. Eleven indices are two vector steps
+// and three more; the outside index sits in either part.
+TEST_F(KRFxEntryDataFixture, ExpectedMarksChangeNeitherTheIndicesNorTheAnswers)
+{
+    const std::vector<int> ascending = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const auto with = [&](size_t i, int v) {
+        std::vector<int> values = ascending;
+        values[i] = v;
+        return values;
+    };
+    const struct
+    {
+        const char* pszName;
+        std::vector<int> values;
+        int iEvery;
+        // The first index below 1, whose successors the walk leaves as they are.
+        int iBelowOne;
+    } cases[] = {
+        {"every", ascending, 11, -1},
+        {"shuffled", {11, 3, 5, 7, 9, 1, 2, 4, 6, 8, 10}, 11, -1},
+        {"gap", with(5, 1), 0, -1},
+        {"count at the end", with(10, 11), 11, -1},
+        {"beyond the count in the last three", with(10, 12), 0, -1},
+        {"beyond the count in a vector step", with(2, 12), 0, -1},
+        {"below one in the last three", with(9, 0), 0, 9},
+        {"below one in a vector step", with(1, -3), 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        KRIntArray aiStored;
+        for (int v : c.values) aiStored.AddGrow(v);
+        const std::string sName = std::string(c.pszName) + ".dat";
+        ASSERT_TRUE(m_access.WriteDataInt(K(sName), aiStored));
+        for (const int iExpected : {0, 5, 11, 12, std::numeric_limits<int>::max()})
+        {
+            SCOPED_TRACE(std::string(c.pszName) + ", " + std::to_string(iExpected) + " expected");
+            KRIntArray aiRead;
+            bool bZeroBased = false;
+            int iEvery = -1;
+            ASSERT_TRUE(
+                m_access.ReadDataIntOneToZeroBased(K(sName), &aiRead, &bZeroBased, nullptr, &iEvery, iExpected));
+            EXPECT_EQ(iEvery, c.iEvery);
+            EXPECT_EQ(bZeroBased, c.iBelowOne < 0);
+            ASSERT_EQ(aiRead.GetNumItems(), 11);
+            for (int i = 0; i < 11; ++i)
+            {
+                const int iStored = c.values[static_cast<size_t>(i)];
+                EXPECT_EQ(aiRead[i], c.iBelowOne < 0 || i <= c.iBelowOne ? iStored - 1 : iStored) << i;
             }
         }
     }

@@ -13,13 +13,18 @@
 #include "Foundation/KROError.h"
 #include "Foundation/KROIFS.h"
 #include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxDatabase.h"
 #include "KRFxBlocks/KROKRFxCrossSectionsBlock.h"
 #include "KRFxBlocks/KROKRFxElementBlock.h"
 #include "KRFxBlocks/KROKRFxIndexedFaceSetBlock.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
 #include "KRFxBlocks/KROKRFxNodeBlock.h"
 #include "Foundation/KRONodes.h"
+#include "Foundation/KROString.h"
 #include "Foundation/KROStringArray.h"
+
+#include "zvlXmlDocument.h"
+#include "zvlXmlElement.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +445,51 @@ TEST_F(KRFxGeometryRoutines, PartOverEveryNodeOfItsBlockTakesAllPositionsAndIDs)
     EXPECT_EQ(KRFxGeoVector(*some->GetNodes()->GetIDArray()), (std::vector<int>{106, 107}));
     EXPECT_EQ(some->GetNodes()->Get(0).y, 12.0);
     checkWholePart("node block read by the part over some nodes");
+}
+
+// An element read makes room for the marks of its node block's count at
+// once; that count is only a size. Whatever the node block's document
+// claims (its true 8 nodes, fewer, far more, none, a negative count) or
+// when the block is missing, the read answers what the indices name: all of
+// 0 .. 7 (8), or 0 .. 6 (7).
+TEST_F(KRFxGeometryRoutines, ElementReadTellsWhatItsIndicesNameWhateverItsNodeBlockClaims)
+{
+    const struct
+    {
+        int iNodeBlockID;
+        const char* pszClaim; // the node document's NumItems; null keeps the true one
+    } nodeBlocks[] = {{3, nullptr}, {4, "5"}, {6, "2147483647"}, {7, "0"}, {8, "-4"}};
+    Open([&](KRFxDatabase& db) {
+        for (const auto& n : nodeBlocks)
+        {
+            WriteNodeBlock(db, n.iNodeBlockID, 8);
+            if (!n.pszClaim) continue;
+            const KRString sDocument = KRString::MakeForm("Nodes\\Nodes%.4d.xml", n.iNodeBlockID);
+            zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+            ASSERT_TRUE(db.ReadXmlFile(sDocument, doc.p()));
+            zvl::XmlElement* pRoot = doc->getRootElement(zvl::String("Nodes"));
+            zvl::XmlElement* pFile = pRoot ? pRoot->firstChildElement(zvl::String("File")) : nullptr;
+            ASSERT_TRUE(pFile);
+            pFile->setAttributeString(zvl::String("NumItems"), zvl::String(n.pszClaim));
+            ASSERT_TRUE(db.WriteXmlFile(sDocument, *doc, true));
+        }
+        int iElementBlockID = 10;
+        for (const int iNodeBlockID : {3, 4, 6, 7, 8, 9})
+        {
+            WriteElementBlock(db, iElementBlockID++, iNodeBlockID,
+                              {KRFxGeoGroup(KRFEM_HEXAHEDRONS, 1, {4, 5, 6, 7, 0, 1, 2, 3})});
+            WriteElementBlock(db, iElementBlockID++, iNodeBlockID,
+                              {KRFxGeoGroup(KRFEM_BEAMS, 6, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6})});
+        }
+    });
+    for (int iElementBlockID = 10; iElementBlockID < 22; ++iElementBlockID)
+    {
+        SCOPED_TRACE(iElementBlockID);
+        KRFxElementBlock* pBlock = Elements(iElementBlockID);
+        ASSERT_TRUE(pBlock);
+        ASSERT_TRUE(pBlock->ReadBlock());
+        EXPECT_EQ(pBlock->EveryNodeUsedByRead(), iElementBlockID % 2 == 0 ? 8 : 7);
+    }
 }
 
 TEST_F(KRFxGeometryRoutines, FaceSetPartKeepsTheNodesItUses)
