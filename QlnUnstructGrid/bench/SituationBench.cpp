@@ -4,8 +4,10 @@
 // the same bytes plus the PNG codec alone, at the writer's settings) and an
 // archive (floor: the archive's own entries deflated as its writer deflates
 // them, raw at zlib's default level; reading: inflating those plus the JPEG
-// decode of the snapshot entry). Each runs once cold (the first run of a
-// fresh process: run one at a time) and then warm. A shuffled data file is
+// decode of the snapshot entry). Both read floors also run with their
+// destinations made in each run ("Fresh"), as a reader's new situation
+// is. Each runs once cold (the first run of a fresh process: run one at a
+// time) and then warm. A shuffled data file is
 // read against std::sort of its triples. The memory file's copy and save of
 // 100 MB against memcpy and fwrite; the browser's case names of 1,000 cases
 // and the names of 10,000 user entries against 1,000.
@@ -41,6 +43,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -174,6 +177,30 @@ void BM_FloorFolderRead(benchmark::State& state)
     }
 }
 
+// The folder floor with its destination made in each run, as a reader
+// that hands back a new set must: what first touching the set's pages
+// costs, which the floor's buffer, made and cleared before the timing,
+// never pays.
+void BM_FloorFolderReadFresh(benchmark::State& state)
+{
+    const std::string bytes = SitBenchFolderBytes();
+    const std::string path = SitBenchPath("floor.bin");
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    const std::string png = SitBenchFolder() + "/Snapshot.png";
+    for (auto _ : state)
+    {
+        std::unique_ptr<char[]> buffer(new char[bytes.size()]);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes.size(), file));
+        std::fclose(file);
+        benchmark::DoNotOptimize(qln::ImageIoPng::loadImage(png.c_str()));
+    }
+}
+
 void BM_ArchiveWrite(benchmark::State& state)
 {
     qln::PtrRef<Situation> situation = SitBenchSituation();
@@ -269,6 +296,32 @@ void BM_FloorInflateAndJpegDecode(benchmark::State& state)
             zs.avail_in = static_cast<uInt>(entry.packed.size());
             zs.next_out = out.data();
             zs.avail_out = static_cast<uInt>(out.size());
+            benchmark::DoNotOptimize(inflate(&zs, Z_FINISH));
+            inflateEnd(&zs);
+        }
+        KRRGBImage decoded;
+        benchmark::DoNotOptimize(KRFxImageJpeg::loadImageFromMemory(&decoded, jpeg));
+    }
+}
+
+// The archive floor with its destinations made in each run (see
+// BM_FloorFolderReadFresh).
+void BM_FloorInflateAndJpegDecodeFresh(benchmark::State& state)
+{
+    const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
+    zvl::Array<unsigned char> jpeg;
+    jpeg.assign(entries.back().bytes.data(), entries.back().bytes.size());
+    for (auto _ : state)
+    {
+        for (const SitBenchEntry& entry : entries)
+        {
+            std::unique_ptr<unsigned char[]> out(new unsigned char[entry.bytes.size() + 1]);
+            z_stream zs{};
+            if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) std::abort();
+            zs.next_in = const_cast<Bytef*>(entry.packed.data());
+            zs.avail_in = static_cast<uInt>(entry.packed.size());
+            zs.next_out = out.get();
+            zs.avail_out = static_cast<uInt>(entry.bytes.size() + 1);
             benchmark::DoNotOptimize(inflate(&zs, Z_FINISH));
             inflateEnd(&zs);
         }
@@ -439,11 +492,16 @@ BENCHMARK(BM_FolderWrite)->Name("BM_FolderWrite/cold")->Iterations(1)->Unit(benc
 BENCHMARK(BM_FloorFolderWrite)->Name("BM_FloorFolderWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRead)->Name("BM_FolderRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFolderRead)->Name("BM_FloorFolderRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderReadFresh)->Name("BM_FloorFolderReadFresh/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveWrite)->Name("BM_ArchiveWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorZlibCompress)->Name("BM_FloorZlibCompress/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveRead)->Name("BM_ArchiveRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorInflateAndJpegDecode)
     ->Name("BM_FloorInflateAndJpegDecode/cold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorInflateAndJpegDecodeFresh)
+    ->Name("BM_FloorInflateAndJpegDecodeFresh/cold")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderWrite)->Unit(benchmark::kMillisecond);
@@ -454,6 +512,8 @@ BENCHMARK(BM_ArchiveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorZlibCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorInflateAndJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderReadFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorInflateAndJpegDecodeFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadShuffledSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSortTriples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryFileCopy)->Unit(benchmark::kMillisecond);
