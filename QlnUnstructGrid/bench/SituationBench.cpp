@@ -157,7 +157,10 @@ void BM_FloorFolderWrite(benchmark::State& state)
     }
 }
 
-void BM_FloorFolderRead(benchmark::State& state)
+// The folder read's floor; fresh: its destination made in each run, as a
+// reader that hands back a new set must, so first touching the set's pages
+// is paid, which the buffer made and cleared before the timing never pays.
+void SitBenchFloorFolderRead(benchmark::State& state, bool fresh)
 {
     const std::string bytes = SitBenchFolderBytes();
     const std::string path = SitBenchPath("floor.bin");
@@ -167,38 +170,26 @@ void BM_FloorFolderRead(benchmark::State& state)
         std::fclose(file);
     }
     const std::string png = SitBenchFolder() + "/Snapshot.png";
-    std::vector<char> buffer(bytes.size());
+    std::vector<char> kept(fresh ? 0 : bytes.size());
     for (auto _ : state)
     {
+        std::unique_ptr<char[]> made(fresh ? new char[bytes.size()] : nullptr);
+        char* buffer = fresh ? made.get() : kept.data();
         FILE* file = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
+        benchmark::DoNotOptimize(std::fread(buffer, 1, bytes.size(), file));
         std::fclose(file);
         benchmark::DoNotOptimize(qln::ImageIoPng::loadImage(png.c_str()));
     }
 }
 
-// The folder floor with its destination made in each run, as a reader
-// that hands back a new set must: what first touching the set's pages
-// costs, which the floor's buffer, made and cleared before the timing,
-// never pays.
+void BM_FloorFolderRead(benchmark::State& state)
+{
+    SitBenchFloorFolderRead(state, false);
+}
+
 void BM_FloorFolderReadFresh(benchmark::State& state)
 {
-    const std::string bytes = SitBenchFolderBytes();
-    const std::string path = SitBenchPath("floor.bin");
-    {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-    const std::string png = SitBenchFolder() + "/Snapshot.png";
-    for (auto _ : state)
-    {
-        std::unique_ptr<char[]> buffer(new char[bytes.size()]);
-        FILE* file = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes.size(), file));
-        std::fclose(file);
-        benchmark::DoNotOptimize(qln::ImageIoPng::loadImage(png.c_str()));
-    }
+    SitBenchFloorFolderRead(state, true);
 }
 
 void BM_ArchiveWrite(benchmark::State& state)
@@ -277,25 +268,29 @@ void BM_FloorZlibCompress(benchmark::State& state)
 }
 
 // Floor of the archive read: those deflated entries inflated, and the
-// snapshot's JPEG entry decoded.
-void BM_FloorInflateAndJpegDecode(benchmark::State& state)
+// snapshot's JPEG entry decoded; fresh: the inflated bytes go to arrays
+// made in each run (see SitBenchFloorFolderRead).
+void SitBenchFloorArchiveRead(benchmark::State& state, bool fresh)
 {
     const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
     size_t largest = 0;
     for (const SitBenchEntry& entry : entries) largest = std::max(largest, entry.bytes.size());
-    std::vector<unsigned char> out(largest);
+    std::vector<unsigned char> kept(fresh ? 0 : largest);
     zvl::Array<unsigned char> jpeg;
     jpeg.assign(entries.back().bytes.data(), entries.back().bytes.size());
     for (auto _ : state)
     {
         for (const SitBenchEntry& entry : entries)
         {
+            // Each fresh array holds its entry's bytes alone.
+            const size_t room = fresh ? entry.bytes.size() + 1 : largest;
+            std::unique_ptr<unsigned char[]> made(fresh ? new unsigned char[room] : nullptr);
             z_stream zs{};
             if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) std::abort();
             zs.next_in = const_cast<Bytef*>(entry.packed.data());
             zs.avail_in = static_cast<uInt>(entry.packed.size());
-            zs.next_out = out.data();
-            zs.avail_out = static_cast<uInt>(out.size());
+            zs.next_out = fresh ? made.get() : kept.data();
+            zs.avail_out = static_cast<uInt>(room);
             benchmark::DoNotOptimize(inflate(&zs, Z_FINISH));
             inflateEnd(&zs);
         }
@@ -304,30 +299,14 @@ void BM_FloorInflateAndJpegDecode(benchmark::State& state)
     }
 }
 
-// The archive floor with its destinations made in each run (see
-// BM_FloorFolderReadFresh).
+void BM_FloorInflateAndJpegDecode(benchmark::State& state)
+{
+    SitBenchFloorArchiveRead(state, false);
+}
+
 void BM_FloorInflateAndJpegDecodeFresh(benchmark::State& state)
 {
-    const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
-    zvl::Array<unsigned char> jpeg;
-    jpeg.assign(entries.back().bytes.data(), entries.back().bytes.size());
-    for (auto _ : state)
-    {
-        for (const SitBenchEntry& entry : entries)
-        {
-            std::unique_ptr<unsigned char[]> out(new unsigned char[entry.bytes.size() + 1]);
-            z_stream zs{};
-            if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) std::abort();
-            zs.next_in = const_cast<Bytef*>(entry.packed.data());
-            zs.avail_in = static_cast<uInt>(entry.packed.size());
-            zs.next_out = out.get();
-            zs.avail_out = static_cast<uInt>(entry.bytes.size() + 1);
-            benchmark::DoNotOptimize(inflate(&zs, Z_FINISH));
-            inflateEnd(&zs);
-        }
-        KRRGBImage decoded;
-        benchmark::DoNotOptimize(KRFxImageJpeg::loadImageFromMemory(&decoded, jpeg));
-    }
+    SitBenchFloorArchiveRead(state, true);
 }
 
 // A data file of the million items in a shuffled order.
