@@ -14,6 +14,7 @@
 // counted: the creator owns it, and deleting it closes the archive.
 
 #include "Foundation/KROString.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROZipEntries.h"
 
 #include "zvlRef.h"
@@ -256,6 +257,10 @@ public:
     [[nodiscard]] bool ReadDataString(const KRString& sFileName, KRString* psText);
     [[nodiscard]] bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
     [[nodiscard]] bool ReadImage(const KRString& sFileName, KRRGBImage* pImage);
+    // ReadImage into four bytes a pixel (alpha 255), the rows in the same
+    // order, written straight into the room fnPlace gives (see
+    // KRFxImageJpeg::loadRgbaFromMemory): the same checks and messages.
+    [[nodiscard]] bool ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext);
     [[nodiscard]] bool GetCaseSnapshot(int iCaseID, KRRGBImage* pImage);
     [[nodiscard]] bool GetCaseDescription(int iCaseID, KRString* psDescription);
     [[nodiscard]] bool WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties);
@@ -272,6 +277,11 @@ private:
     // keeps its pending changes).
     void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
     [[nodiscard]] bool CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage);
+    // The bytes of an image entry, refused (logged) when empty or, for a raw
+    // image, when its width and height do not fit its bytes; a raw image's
+    // width and height, both 0 for a JPEG.
+    [[nodiscard]] bool ReadImageEntry(const KRString& sFileName, KRFxZipRawData* pData, int* piRawWidth,
+                                      int* piRawHeight);
     template <class TStep>
     [[nodiscard]] bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".

@@ -675,38 +675,82 @@ bool KRFxAccess::WriteImage(const KRString& sFileName, const KRRGBImage& image)
     return true;
 }
 
-bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage)
+bool KRFxAccess::ReadImageEntry(const KRString& sFileName, KRFxZipRawData* pData, int* piRawWidth, int* piRawHeight)
 {
-    ZVL_ASSERT_RETURN(pImage, false);
-    KRFxZipRawData data;
-    if (!ReadDataRaw(sFileName, &data)) return false;
-    if (data.NumBytes() == 0)
+    if (!ReadDataRaw(sFileName, pData)) return false;
+    if (pData->NumBytes() == 0)
     {
         LogError(zvl::String("Error reading JPEG image from archive"), ZVL_CODE_LOCATION);
         return false;
     }
-    const unsigned char* pubBytes = static_cast<const unsigned char*>(data.DataPtr());
-    if (KRFxIsRawImageName(sFileName))
+    *piRawWidth = 0;
+    *piRawHeight = 0;
+    if (!KRFxIsRawImageName(sFileName)) return true;
+    // Width and height come from the entry: both positive and the pixels
+    // within it, counted in 64 bits, before anything is copied.
+    int32_t aiSize[2] = {0, 0};
+    if (pData->NumBytes() >= 8) memcpy(aiSize, pData->DataPtr(), 8);
+    const uint64_t uiNeeded = 8 + 3 * static_cast<uint64_t>(aiSize[0] > 0 ? aiSize[0] : 0) *
+                                      static_cast<uint64_t>(aiSize[1] > 0 ? aiSize[1] : 0);
+    if (pData->NumBytes() < 8 || aiSize[0] <= 0 || aiSize[1] <= 0 || uiNeeded > pData->NumBytes())
     {
-        // Width and height come from the entry: both positive and the pixels
-        // within it, counted in 64 bits, before anything is copied.
-        int32_t aiSize[2] = {0, 0};
-        if (data.NumBytes() >= 8) memcpy(aiSize, pubBytes, 8);
-        const uint64_t uiNeeded = 8 + 3 * static_cast<uint64_t>(aiSize[0] > 0 ? aiSize[0] : 0) *
-                                          static_cast<uint64_t>(aiSize[1] > 0 ? aiSize[1] : 0);
-        if (data.NumBytes() < 8 || aiSize[0] <= 0 || aiSize[1] <= 0 || uiNeeded > data.NumBytes())
-        {
-            LogError(zvl::String("Invalid raw image '%1': its size does not match its bytes.")
-                         .arg(KRZvlConvertApi::toString(sFileName)),
-                     ZVL_CODE_LOCATION);
-            return false;
-        }
-        return pImage->SetRGBData(pubBytes + 8, aiSize[0], aiSize[1]);
+        LogError(zvl::String("Invalid raw image '%1': its size does not match its bytes.")
+                     .arg(KRZvlConvertApi::toString(sFileName)),
+                 ZVL_CODE_LOCATION);
+        return false;
     }
+    *piRawWidth = aiSize[0];
+    *piRawHeight = aiSize[1];
+    return true;
+}
+
+bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage)
+{
+    ZVL_ASSERT_RETURN(pImage, false);
+    KRFxZipRawData data;
+    int iRawWidth = 0;
+    int iRawHeight = 0;
+    if (!ReadImageEntry(sFileName, &data, &iRawWidth, &iRawHeight)) return false;
+    const unsigned char* pubBytes = static_cast<const unsigned char*>(data.DataPtr());
+    if (iRawWidth > 0) return pImage->SetRGBData(pubBytes + 8, iRawWidth, iRawHeight);
     // The decoder reads the entry's bytes in place through a borrowed view.
     zvl::Array<unsigned char> view;
     view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
     if (!KRFxImageJpeg::loadImageFromMemory(pImage, view))
+    {
+        LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool KRFxAccess::ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext)
+{
+    ZVL_ASSERT_RETURN(fnPlace, false);
+    KRFxZipRawData data;
+    int iRawWidth = 0;
+    int iRawHeight = 0;
+    if (!ReadImageEntry(sFileName, &data, &iRawWidth, &iRawHeight)) return false;
+    const unsigned char* pubBytes = static_cast<const unsigned char*>(data.DataPtr());
+    if (iRawWidth > 0)
+    {
+        unsigned char* pubOut = fnPlace(pContext, iRawWidth, iRawHeight);
+        if (!pubOut) return false;
+        const unsigned char* pubIn = pubBytes + 8;
+        const size_t nPixels = static_cast<size_t>(iRawWidth) * static_cast<size_t>(iRawHeight);
+        for (size_t i = 0; i < nPixels; ++i, pubIn += 3, pubOut += 4)
+        {
+            pubOut[0] = pubIn[0];
+            pubOut[1] = pubIn[1];
+            pubOut[2] = pubIn[2];
+            pubOut[3] = 255;
+        }
+        return true;
+    }
+    zvl::Array<unsigned char> view;
+    view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, fnPlace, pContext))
     {
         LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
                  ZVL_CODE_LOCATION);

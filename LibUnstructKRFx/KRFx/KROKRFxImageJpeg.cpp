@@ -278,7 +278,8 @@ struct KRFxJpegDecodeJob
 // Creates the decompressor and reads the header; false after a fatal error
 // or for an image that is not 3 components or is too large. C frames only
 // between the setjmp and any longjmp.
-bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle, long long llMaxPixels)
+bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pHandle, long long llMaxPixels,
+                        bool bRgba)
 {
     pJob->info.err = jpeg_std_error(&pJob->error.mgr);
     pJob->error.mgr.error_exit = KRFxJpegErrorExit;
@@ -303,15 +304,18 @@ bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pH
     if (static_cast<long long>(pJob->info.image_width) * pJob->info.image_height > llMaxPixels) return false;
     pJob->info.scale_num = 1;
     pJob->info.scale_denom = 1;
+    // Four bytes a pixel come from the same colour conversion, with an
+    // opaque alpha byte after each pixel.
+    if (bRgba) pJob->info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&pJob->info);
-    return pJob->info.output_components == 3;
+    return pJob->info.output_components == (bRgba ? 4 : 3);
 }
 
 // Reads every scanline into the rows of the pixel buffer, last row first.
 bool KRFxJpegReadRows(KRFxJpegDecodeJob* pJob, unsigned char* pubPixels)
 {
     if (setjmp(pJob->error.jump)) return false;
-    const size_t nStride = static_cast<size_t>(pJob->info.output_width) * 3;
+    const size_t nStride = static_cast<size_t>(pJob->info.output_width) * pJob->info.output_components;
     const JDIMENSION uiHeight = pJob->info.output_height;
     while (pJob->info.output_scanline < uiHeight)
     {
@@ -331,7 +335,8 @@ bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
     KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
     if (!pJob) return false;
     bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle,
-                                  llMaxPixels < KRFxImageJpeg::MAX_PIXELS ? llMaxPixels : KRFxImageJpeg::MAX_PIXELS);
+                                  llMaxPixels < KRFxImageJpeg::MAX_PIXELS ? llMaxPixels : KRFxImageJpeg::MAX_PIXELS,
+                                  false);
     if (bOk)
     {
         // Not cleared: libjpeg writes every row of a decode that succeeds
@@ -342,6 +347,25 @@ bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
               pImage->GetImageDataPtr() != nullptr;
         if (bOk) bOk = KRFxJpegReadRows(pJob, pImage->GetImageDataPtr());
         if (!bOk) pImage->Delete();
+    }
+    if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
+    free(pJob);
+    return bOk;
+}
+
+// The decoding of FreeImageLoad into the RGBA room the caller's place
+// gives once the header is read.
+bool KRFxJpegLoadRgba(const KRFxJpegIO* pIO, void* pHandle, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext)
+{
+    if (!pHandle || !fnPlace) return false;
+    KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
+    if (!pJob) return false;
+    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle, KRFxImageJpeg::MAX_PIXELS, true);
+    if (bOk)
+    {
+        unsigned char* pubRoom = fnPlace(pContext, static_cast<int>(pJob->info.output_width),
+                                         static_cast<int>(pJob->info.output_height));
+        bOk = pubRoom && KRFxJpegReadRows(pJob, pubRoom);
     }
     if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
     free(pJob);
@@ -468,6 +492,12 @@ bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<uns
 {
     KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
     return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage, llMaxPixels);
+}
+
+bool KRFxImageJpeg::loadRgbaFromMemory(const zvl::Array<unsigned char>& data, RgbaPlace fnPlace, void* pContext)
+{
+    KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
+    return KRFxJpegLoadRgba(&sg_krfxJpegMemIO, &mem, fnPlace, pContext);
 }
 
 bool KRFxImageJpeg::saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData)

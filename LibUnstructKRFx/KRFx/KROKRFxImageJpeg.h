@@ -33,6 +33,15 @@ public:
     // than llMaxPixels pixels (at most MAX_PIXELS).
     [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
                                                   long long llMaxPixels);
+    // Room for iWidth x iHeight pixels of four bytes, or null to refuse.
+    using RgbaPlace = unsigned char* (*)(void* pContext, int iWidth, int iHeight);
+    // The decoding of loadImageFromMemory into four bytes a pixel, alpha
+    // 255, rows in the image's order (bottom row first), written straight
+    // into the room fnPlace gives once the header is read: a picture kept
+    // as RGBA needs no RGB copy of itself. On false the room, when it was
+    // given, holds no picture.
+    [[nodiscard]] static bool loadRgbaFromMemory(const zvl::Array<unsigned char>& data, RgbaPlace fnPlace,
+                                                 void* pContext);
     [[nodiscard]] static bool saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData);
     // The JPEG saveImageToMemory writes of the image whose RGB rows, in the
     // same order, are these RGBA rows without their alpha: taken a row at a

@@ -10,13 +10,16 @@
 // document may hold) makes the scan give up, and the parser and readBody
 // read it as before.
 //
-// The scan reads and reports nothing: it collects where each text and value
-// lies (decoding the few that hold entities aside), and only a scan that
-// reached the end builds the situation, in readBody's order and through the
-// same value readers, so a document reads the same either way, failed
-// assertions included. Texts and values decode as the parser decodes them
-// (a text of white space only is none, a "&#x00;" ends it) and come out as
-// the tree's elements give them out.
+// The scan builds each property set as soon as it has read the set's lines
+// (their places kept for that one set only), into a collection of its own,
+// through the same value readers as readBody, and holds back the checks
+// that fail. Only a scan that reached the end hands the collection, the
+// texts and the user data to the situation and reports the held checks, in
+// readBody's order, so a document reads the same either way, failed
+// assertions included, and a text left to the parser changes and reports
+// nothing. Texts and values decode as the parser decodes them (a text of
+// white space only is none, a "&#x00;" ends it) and come out as the tree's
+// elements give them out.
 
 #include "Situations/qlnUgSituationIo_p.h"
 
@@ -77,6 +80,8 @@ struct SitScanItem
     SitScanText text;
 };
 
+// A key of the property set being read; its array items, when it has
+// any, are the itemCount from firstItem on of that set's items.
 struct SitScanKey
 {
     SitScanText name;
@@ -84,13 +89,6 @@ struct SitScanKey
     SitScanText text;
     size_t firstItem = 0;
     size_t itemCount = 0;
-};
-
-struct SitScanSet
-{
-    SitScanText classType;
-    size_t firstKey = 0;
-    size_t keyCount = 0;
 };
 
 struct SitScanUserEntry
@@ -177,10 +175,19 @@ struct SitScanPieces
     const std::string userEndLine = endLine(SIT_USER_DATA_KEY);
 };
 
+// Values of texts of this many bytes or fewer are read from a copy ended
+// by a zero byte on the stack: numbers and vectors, never longer than this
+// as the writers write them.
+const size_t SIT_SCAN_VALUE_BYTES = 95;
+
 class SitDocScanner
 {
 public:
-    SitDocScanner(const char* text, size_t length) : m_p(text), m_end(text + length) {}
+    // The property sets go into collection as they are read.
+    SitDocScanner(const char* text, size_t length, qln::PropertySetCollection* collection)
+        : m_p(text), m_end(text + length), m_collection(collection)
+    {
+    }
 
     // The whole text in the writers' form.
     bool scan();
@@ -190,10 +197,9 @@ public:
     SitScanText name;
     SitScanText description;
     SitScanText sourceFile;
-    std::vector<SitScanSet> sets;
-    std::vector<SitScanKey> keys;
-    std::vector<SitScanItem> items;
     std::vector<SitScanUserEntry> userData;
+    // The checks the values read so far failed.
+    SituationIoPrivate::HeldChecks held;
 
 private:
     // The pieces are short: compared here, eight bytes at a time, rather
@@ -242,9 +248,19 @@ private:
     bool close(int depth, const std::string& end);
     bool propertySet();
     bool propertyKey();
+    // The set of the keys and items read last, into the collection.
+    void buildSet(const SitScanText& classType);
+    // A scalar key's value: a short plain text read from a copy on the
+    // stack, any other through its string.
+    qln::Variant scalarValue(SituationIoPrivate::DataType type, const SitScanText& text);
 
     const char* m_p;
     const char* const m_end;
+    qln::PropertySetCollection* const m_collection;
+    // The keys and array items of the property set being read.
+    std::vector<SitScanKey> m_keys;
+    std::vector<SitScanItem> m_items;
+    SitScanNames m_names;
     // The indent of each depth.
     std::vector<std::string> m_indents;
     int m_elements = 0;
@@ -414,7 +430,7 @@ bool SitDocScanner::propertyKey()
     if (!indent(3) || !literal(m_pieces.keyStart) || !element() || !attribute(m_pieces.nameAttribute, &key.name) ||
         !attribute(m_pieces.typeAttribute, &key.type))
         return false;
-    key.firstItem = items.size();
+    key.firstItem = m_items.size();
     if (literal(">\n"))
     {
         children = true;
@@ -424,7 +440,7 @@ bool SitDocScanner::propertyKey()
             if (!indent(4) || !literal(m_pieces.itemStart) || !element() ||
                 !attribute(m_pieces.typeAttribute, &item.type) || !rest(m_pieces.itemEndLine, &item.text))
                 return false;
-            items.push_back(item);
+            m_items.push_back(item);
         }
     }
     else if (!rest(m_pieces.keyEndLine, &key.text))
@@ -432,28 +448,68 @@ bool SitDocScanner::propertyKey()
         return false;
     }
     if (children && !literal("\n")) return false;
-    key.itemCount = items.size() - key.firstItem;
-    keys.push_back(key);
+    key.itemCount = m_items.size() - key.firstItem;
+    m_keys.push_back(key);
     return true;
 }
 
 bool SitDocScanner::propertySet()
 {
-    SitScanSet set;
+    SitScanText classType;
     bool isOpen = false;
     if (!indent(2) || !literal(m_pieces.setStart) || !element() ||
-        !attribute(m_pieces.classAttribute, &set.classType) || !open(&isOpen))
+        !attribute(m_pieces.classAttribute, &classType) || !open(&isOpen))
         return false;
-    set.firstKey = keys.size();
+    m_keys.clear();
+    m_items.clear();
     if (isOpen)
     {
         while (!close(2, m_pieces.setEnd))
             if (!propertyKey()) return false;
         if (!literal("\n")) return false;
     }
-    set.keyCount = keys.size() - set.firstKey;
-    sets.push_back(set);
+    buildSet(classType);
     return true;
+}
+
+qln::Variant SitDocScanner::scalarValue(SituationIoPrivate::DataType type, const SitScanText& text)
+{
+    // The bytes sitScanStr would keep as they stand: up to a zero byte, all
+    // ASCII.
+    size_t size = 0;
+    bool plain = true;
+    for (; size < text.size && text.data[size] != 0; ++size)
+        plain = plain && static_cast<unsigned char>(text.data[size]) < 0x80;
+    if (!plain || size > SIT_SCAN_VALUE_BYTES) return SituationIoPrivate::readValue(type, sitScanStr(text), &held);
+    char bytes[SIT_SCAN_VALUE_BYTES + 1];
+    if (size > 0) std::memcpy(bytes, text.data, size);
+    bytes[size] = 0;
+    return qln::PropertyConvert::toVariant(SituationIoPrivate::createFromTextBytes(bytes, size, type, &held));
+}
+
+void SitDocScanner::buildSet(const SitScanText& classType)
+{
+    // Place 0 holds the class type, place 1 + k the name of key k.
+    qln::PtrRef<qln::PropertySet> set = new qln::PropertySet(m_names.at(0, classType));
+    set->reserve(m_keys.size());
+    for (size_t k = 0; k < m_keys.size(); ++k)
+    {
+        const SitScanKey& key = m_keys[k];
+        const qln::Str name = m_names.at(1 + k, key.name);
+        const SituationIoPrivate::DataType type = sitScanType(key.type);
+        if (type != zvl::Variant::ARRAY)
+        {
+            set->setValue(name, scalarValue(type, key.text));
+            continue;
+        }
+        std::vector<zvl::Variant> values;
+        values.reserve(key.itemCount);
+        for (size_t i = key.firstItem; i < key.firstItem + key.itemCount; ++i)
+            values.push_back(SituationIoPrivate::createFromStringValue(sitScanStr(m_items[i].text),
+                                                                       sitScanType(m_items[i].type), &held));
+        set->setValue(name, qln::PropertyConvert::toVariant(zvl::Variant(values)));
+    }
+    m_collection->addPropertySet(set.p());
 }
 
 bool SitDocScanner::scan()
@@ -503,7 +559,8 @@ bool SitDocScanner::scan()
 bool SituationIoPrivate::readBodyText(const char* text, size_t length, Situation* situation)
 {
     if (!text || length > static_cast<size_t>(zvl::XmlDocument::MAX_DOCUMENT_BYTES)) return false;
-    SitDocScanner scanner(text, length);
+    qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
+    SitDocScanner scanner(text, length, collection.p());
     if (!scanner.scan()) return false;
 
     const int version =
@@ -514,33 +571,9 @@ bool SituationIoPrivate::readBodyText(const char* text, size_t length, Situation
     texts.description = sitScanStr(scanner.description);
     texts.sourceFile = sitScanStr(scanner.sourceFile);
     texts.date = sitScanStr(scanner.date);
-
-    qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
-    SitScanNames names;
-    for (const SitScanSet& scanned : scanner.sets)
-    {
-        // Place 0 holds the class type, place 1 + k the name of key k.
-        qln::PtrRef<qln::PropertySet> set = new qln::PropertySet(names.at(0, scanned.classType));
-        set->reserve(scanned.keyCount);
-        for (size_t k = scanned.firstKey; k < scanned.firstKey + scanned.keyCount; ++k)
-        {
-            const SitScanKey& key = scanner.keys[k];
-            const qln::Str name = names.at(1 + k - scanned.firstKey, key.name);
-            const DataType type = sitScanType(key.type);
-            if (type != zvl::Variant::ARRAY)
-            {
-                set->setValue(name, readValue(type, sitScanStr(key.text)));
-                continue;
-            }
-            std::vector<zvl::Variant> values;
-            values.reserve(key.itemCount);
-            for (size_t i = key.firstItem; i < key.firstItem + key.itemCount; ++i)
-                values.push_back(
-                    createFromStringValue(sitScanStr(scanner.items[i].text), sitScanType(scanner.items[i].type)));
-            set->setValue(name, qln::PropertyConvert::toVariant(zvl::Variant(values)));
-        }
-        collection->addPropertySet(set.p());
-    }
+    // What the values' readers would have reported while readBody reads the
+    // sets, after the version's check.
+    reportHeldChecks(scanner.held);
     for (const SitScanUserEntry& entry : scanner.userData)
         situation->setUserData(sitScanStr(entry.name), sitScanStr(entry.text));
     finishBody(texts, collection.p(), situation);

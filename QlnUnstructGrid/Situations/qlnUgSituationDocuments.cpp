@@ -123,34 +123,46 @@ qln::Str sitDocThreeTexts(double a, double b, double c, int precision)
     return qln::Str(text);
 }
 
-// The first three numbers of a vector or colour text, each read as
-// qln::Str reads it, or false (after the failed check) when the text holds
-// fewer: the missing pieces are never read. Runs of spaces separate the
-// numbers (the text split at " ", empty pieces dropped).
-template <typename T>
-bool sitDocThreeNumbers(const qln::Str& text, const char* condition, T (*read)(const char*, bool*), T* values)
+// The one check of a vector or colour text's count of numbers: a reading
+// that holds its failed checks back reports them later through here, so
+// they read exactly as those reported at once.
+bool sitDocCheckThree(size_t count, const char* condition)
 {
-    const std::string& bytes = text.toStdString();
+    return QLNUG_CHECK_AS(count == 3, condition, nullptr);
+}
+
+// The first three numbers of the size bytes of a vector or colour text,
+// each read as qln::Str reads it, or false (after the failed check) when
+// the text holds fewer: the missing pieces are never read. Runs of spaces
+// separate the numbers (the text split at " ", empty pieces dropped). With
+// held, a failed check is held there instead of reported.
+template <typename T>
+bool sitDocThreeNumbers(const char* bytes, size_t size, const char* condition, T (*read)(const char*, bool*),
+                        T* values, SituationIoPrivate::HeldChecks* held)
+{
     std::string piece;
     size_t count = 0;
-    for (size_t i = 0; i < bytes.size();)
+    for (size_t i = 0; i < size;)
     {
         if (bytes[i] == ' ')
         {
             ++i;
             continue;
         }
-        size_t end = bytes.find(' ', i);
-        if (end == std::string::npos) end = bytes.size();
+        const void* space = std::memchr(bytes + i, ' ', size - i);
+        const size_t end = space ? static_cast<size_t>(static_cast<const char*>(space) - bytes) : size;
         if (count < 3)
         {
-            piece.assign(bytes, i, end - i);
+            piece.assign(bytes + i, end - i);
             values[count] = read(piece.c_str(), nullptr);
         }
         ++count;
         i = end;
     }
-    QLNUG_CHECK_AS(count == 3, condition, nullptr);
+    if (count != 3 && held)
+        held->push_back(condition);
+    else
+        sitDocCheckThree(count, condition);
     return count >= 3;
 }
 
@@ -408,7 +420,7 @@ qln::Str SituationIoPrivate::getAsString(const zvl::Variant& value)
     }
 }
 
-zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, DataType type)
+zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, DataType type, HeldChecks* held)
 {
     switch (type)
     {
@@ -416,30 +428,53 @@ zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, Dat
         return zvl::Variant(text.toInt());
     case zvl::Variant::UINT:
         return zvl::Variant(text.toUInt());
-    case zvl::Variant::DOUBLE:
-        return zvl::Variant(text.toDouble());
-    case zvl::Variant::FLOAT:
-        return zvl::Variant(text.toFloat());
     case zvl::Variant::BOOL:
         return zvl::Variant(text == "true");
+    case zvl::Variant::STRING:
+        return zvl::Variant(sitDocZvl(text));
+    default:
+        // The numbers read the text's bytes, as qln::Str's readers do.
+        return createFromTextBytes(text.c_str(), text.size(), type, held);
+    }
+}
+
+zvl::Variant SituationIoPrivate::createFromTextBytes(const char* text, size_t size, DataType type, HeldChecks* held)
+{
+    switch (type)
+    {
+    case zvl::Variant::DOUBLE:
+        return zvl::Variant(zvl::String::utf8ToDouble(text));
+    case zvl::Variant::FLOAT:
+        return zvl::Variant(zvl::String::utf8ToFloat(text));
     case zvl::Variant::VEC3D:
     {
         double v[3];
-        if (!sitDocThreeNumbers(text, "coordinates.size() == 3", &zvl::String::utf8ToDouble, v)) return zvl::Variant();
+        if (!sitDocThreeNumbers(text, size, "coordinates.size() == 3", &zvl::String::utf8ToDouble, v, held))
+            return zvl::Variant();
         return zvl::Variant(zvl::Vec3d(v[0], v[1], v[2]));
     }
     case zvl::Variant::COLOR3F:
     {
         float c[3];
-        if (!sitDocThreeNumbers(text, "colors.size() == 3", &zvl::String::utf8ToFloat, c)) return zvl::Variant();
+        if (!sitDocThreeNumbers(text, size, "colors.size() == 3", &zvl::String::utf8ToFloat, c, held))
+            return zvl::Variant();
         return zvl::Variant(zvl::Color3f(c[0], c[1], c[2]));
     }
+    case zvl::Variant::INT:
+    case zvl::Variant::UINT:
+    case zvl::Variant::BOOL:
     case zvl::Variant::STRING:
-        return zvl::Variant(sitDocZvl(text));
+        return createFromStringValue(qln::Str(std::string(text, size)), type, held);
     default:
         // An array inside an array, or an unknown type: no value.
         return zvl::Variant();
     }
+}
+
+void SituationIoPrivate::reportHeldChecks(const HeldChecks& held)
+{
+    // Each held check failed: a count of none stands for any other than three.
+    for (const char* condition : held) sitDocCheckThree(0, condition);
 }
 
 void SituationIoPrivate::writePropertyElement(zvl::XmlElement* parent, const qln::Str& key, const zvl::Variant& value)
@@ -577,9 +612,9 @@ void SituationIoPrivate::addElementSetItems(const uint8_t* bytes, size_t length,
     items.add(bytes, length);
 }
 
-qln::Variant SituationIoPrivate::readValue(DataType type, const qln::Str& text)
+qln::Variant SituationIoPrivate::readValue(DataType type, const qln::Str& text, HeldChecks* held)
 {
-    return qln::PropertyConvert::toVariant(createFromStringValue(text, type));
+    return qln::PropertyConvert::toVariant(createFromStringValue(text, type, held));
 }
 
 void SituationIoPrivate::finishBody(const BodyTexts& texts, qln::PropertySetCollection* collection,

@@ -248,6 +248,14 @@ void sitIoReadArchiveSets(Situation* situation, KRFxAccess* access)
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading element sets for situation. %1 could not be openend", SETS_FILE));
 }
 
+// The snapshot's pixels sized for the decoded picture.
+unsigned char* sitIoSnapshotRoom(void* context, int width, int height)
+{
+    qln::Image* image = static_cast<qln::Image*>(context);
+    image->allocate(static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    return image->rawPointer();
+}
+
 } // namespace
 
 SituationIo::SituationIo() : m_pimpl(new SituationIoPrivate) {}
@@ -379,11 +387,11 @@ bool SituationIoPrivate::readArchiveFile(Situation* situation, const qln::Str& f
         situation->setName(qln::Str());
         return false;
     }
-    KRRGBImage image;
-    if (access.ReadImage(Convert::toKRString(qln::Str(IMAGE_FILE)), &image))
+    // The picture is decoded straight into the snapshot's RGBA pixels.
+    qln::PtrRef<qln::Image> snapshot = new qln::Image;
+    if (access.ReadImageRgba(Convert::toKRString(qln::Str(IMAGE_FILE)), sitIoSnapshotRoom, snapshot.p()))
     {
-        qln::PtrRef<qln::Image> snapshot = new qln::Image;
-        Convert::toImage(image, snapshot.p());
+        snapshot->incrementVersion();
         situation->setSnapshot(snapshot.p());
     }
     sitIoReadArchiveSets(situation, &access);

@@ -105,7 +105,17 @@ public:
     static DataType typeFromString(const qln::Str& text);
     // The same for the bytes of a name.
     static DataType typeFromName(const char* name, size_t length);
-    static zvl::Variant createFromStringValue(const qln::Str& text, DataType type);
+    // Failed checks of value texts (their conditions) held back by a reading
+    // that reports nothing before it knows it keeps what it read, then
+    // reported in their order by reportHeldChecks.
+    using HeldChecks = std::vector<const char*>;
+    // The value of a text of that type; a failed check is reported, or
+    // held in held when given.
+    static zvl::Variant createFromStringValue(const qln::Str& text, DataType type, HeldChecks* held = nullptr);
+    // The same of the size bytes at text, which a zero byte follows: the
+    // bytes the framework string would hold.
+    static zvl::Variant createFromTextBytes(const char* text, size_t size, DataType type, HeldChecks* held);
+    static void reportHeldChecks(const HeldChecks& held);
 
     // Reads a situation document's text straight into the situation when it
     // has the form this system's writers give it (either layout), reading
@@ -117,7 +127,7 @@ public:
     // What the readers take from a situation document, in readBody's order:
     // the value of a scalar key from its type and text, and the last step,
     // which hands the texts and the collection to the situation.
-    static qln::Variant readValue(DataType type, const qln::Str& text);
+    static qln::Variant readValue(DataType type, const qln::Str& text, HeldChecks* held = nullptr);
     struct BodyTexts
     {
         qln::Str name;

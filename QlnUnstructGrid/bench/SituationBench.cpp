@@ -4,8 +4,10 @@
 // the same bytes plus the PNG codec alone, at the writer's settings) and an
 // archive (floor: the archive's own entries deflated as its writer deflates
 // them, raw at zlib's default level; reading: inflating those plus the JPEG
-// decode of the snapshot entry). Each runs once cold (the first run of a
-// fresh process: run one at a time) and then warm. A shuffled data file is
+// decode of the snapshot entry). Both read floors also run with their
+// destinations made in each run ("Fresh"), as a reader's new situation
+// is. Each runs once cold (the first run of a fresh process: run one at a
+// time) and then warm. A shuffled data file is
 // read against std::sort of its triples. The memory file's copy and save of
 // 100 MB against memcpy and fwrite; the browser's case names of 1,000 cases
 // and the names of 10,000 user entries against 1,000.
@@ -41,6 +43,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -154,7 +157,10 @@ void BM_FloorFolderWrite(benchmark::State& state)
     }
 }
 
-void BM_FloorFolderRead(benchmark::State& state)
+// The folder read's floor; fresh: its destination made in each run, as a
+// reader that hands back a new set must, so first touching the set's pages
+// is paid, which the buffer made and cleared before the timing never pays.
+void SitBenchFloorFolderRead(benchmark::State& state, bool fresh)
 {
     const std::string bytes = SitBenchFolderBytes();
     const std::string path = SitBenchPath("floor.bin");
@@ -164,14 +170,26 @@ void BM_FloorFolderRead(benchmark::State& state)
         std::fclose(file);
     }
     const std::string png = SitBenchFolder() + "/Snapshot.png";
-    std::vector<char> buffer(bytes.size());
+    std::vector<char> kept(fresh ? 0 : bytes.size());
     for (auto _ : state)
     {
+        std::unique_ptr<char[]> made(fresh ? new char[bytes.size()] : nullptr);
+        char* buffer = fresh ? made.get() : kept.data();
         FILE* file = std::fopen(path.c_str(), "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), file));
+        benchmark::DoNotOptimize(std::fread(buffer, 1, bytes.size(), file));
         std::fclose(file);
         benchmark::DoNotOptimize(qln::ImageIoPng::loadImage(png.c_str()));
     }
+}
+
+void BM_FloorFolderRead(benchmark::State& state)
+{
+    SitBenchFloorFolderRead(state, false);
+}
+
+void BM_FloorFolderReadFresh(benchmark::State& state)
+{
+    SitBenchFloorFolderRead(state, true);
 }
 
 void BM_ArchiveWrite(benchmark::State& state)
@@ -250,31 +268,45 @@ void BM_FloorZlibCompress(benchmark::State& state)
 }
 
 // Floor of the archive read: those deflated entries inflated, and the
-// snapshot's JPEG entry decoded.
-void BM_FloorInflateAndJpegDecode(benchmark::State& state)
+// snapshot's JPEG entry decoded; fresh: the inflated bytes go to arrays
+// made in each run (see SitBenchFloorFolderRead).
+void SitBenchFloorArchiveRead(benchmark::State& state, bool fresh)
 {
     const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
     size_t largest = 0;
     for (const SitBenchEntry& entry : entries) largest = std::max(largest, entry.bytes.size());
-    std::vector<unsigned char> out(largest);
+    std::vector<unsigned char> kept(fresh ? 0 : largest);
     zvl::Array<unsigned char> jpeg;
     jpeg.assign(entries.back().bytes.data(), entries.back().bytes.size());
     for (auto _ : state)
     {
         for (const SitBenchEntry& entry : entries)
         {
+            // Each fresh array holds its entry's bytes alone.
+            const size_t room = fresh ? entry.bytes.size() + 1 : largest;
+            std::unique_ptr<unsigned char[]> made(fresh ? new unsigned char[room] : nullptr);
             z_stream zs{};
             if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) std::abort();
             zs.next_in = const_cast<Bytef*>(entry.packed.data());
             zs.avail_in = static_cast<uInt>(entry.packed.size());
-            zs.next_out = out.data();
-            zs.avail_out = static_cast<uInt>(out.size());
+            zs.next_out = fresh ? made.get() : kept.data();
+            zs.avail_out = static_cast<uInt>(room);
             benchmark::DoNotOptimize(inflate(&zs, Z_FINISH));
             inflateEnd(&zs);
         }
         KRRGBImage decoded;
         benchmark::DoNotOptimize(KRFxImageJpeg::loadImageFromMemory(&decoded, jpeg));
     }
+}
+
+void BM_FloorInflateAndJpegDecode(benchmark::State& state)
+{
+    SitBenchFloorArchiveRead(state, false);
+}
+
+void BM_FloorInflateAndJpegDecodeFresh(benchmark::State& state)
+{
+    SitBenchFloorArchiveRead(state, true);
 }
 
 // A data file of the million items in a shuffled order.
@@ -439,11 +471,16 @@ BENCHMARK(BM_FolderWrite)->Name("BM_FolderWrite/cold")->Iterations(1)->Unit(benc
 BENCHMARK(BM_FloorFolderWrite)->Name("BM_FloorFolderWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRead)->Name("BM_FolderRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFolderRead)->Name("BM_FloorFolderRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderReadFresh)->Name("BM_FloorFolderReadFresh/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveWrite)->Name("BM_ArchiveWrite/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorZlibCompress)->Name("BM_FloorZlibCompress/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveRead)->Name("BM_ArchiveRead/cold")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorInflateAndJpegDecode)
     ->Name("BM_FloorInflateAndJpegDecode/cold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorInflateAndJpegDecodeFresh)
+    ->Name("BM_FloorInflateAndJpegDecodeFresh/cold")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderWrite)->Unit(benchmark::kMillisecond);
@@ -454,6 +491,8 @@ BENCHMARK(BM_ArchiveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorZlibCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorInflateAndJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorFolderReadFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorInflateAndJpegDecodeFresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadShuffledSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorSortTriples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryFileCopy)->Unit(benchmark::kMillisecond);

@@ -346,6 +346,27 @@ TEST_F(KRFxEntryDataFixture, TextsEndAtTheirLastByte)
     EXPECT_TRUE(sText.IsEmpty());
 }
 
+namespace {
+
+unsigned char* KRFxRgbaPlace(void* pContext, int iWidth, int iHeight)
+{
+    std::vector<unsigned char>* pPixels = static_cast<std::vector<unsigned char>*>(pContext);
+    pPixels->assign(static_cast<size_t>(iWidth) * iHeight * 4, 0);
+    return pPixels->data();
+}
+
+// The RGB pixels with an opaque alpha after each.
+std::vector<unsigned char> KRFxWithAlpha(const KRRGBImage& image)
+{
+    std::vector<unsigned char> rgba;
+    const unsigned char* pubRgb = image.GetImageDataPtr();
+    for (int i = 0; i < image.GetNumImageBytes(); i += 3)
+        rgba.insert(rgba.end(), {pubRgb[i], pubRgb[i + 1], pubRgb[i + 2], 255});
+    return rgba;
+}
+
+} // namespace
+
 TEST_F(KRFxEntryDataFixture, ImagesChooseRawOrJpegByExtension)
 {
     zvl::ref<KRRGBImage> image = KRFxGradientImage(3, 2);
@@ -359,6 +380,9 @@ TEST_F(KRFxEntryDataFixture, ImagesChooseRawOrJpegByExtension)
         zvl::ref<KRRGBImage> back = new KRRGBImage();
         ASSERT_TRUE(m_access.ReadImage(K(name), back.p()));
         EXPECT_EQ(0, memcmp(back->GetImageDataPtr(), image->GetImageDataPtr(), 18));
+        std::vector<unsigned char> rgba;
+        ASSERT_TRUE(m_access.ReadImageRgba(K(name), KRFxRgbaPlace, &rgba));
+        EXPECT_EQ(rgba, KRFxWithAlpha(*image)) << name;
     }
     for (const char* name : {"Snapshot.jpeg", "noextension"})
     {
@@ -367,15 +391,37 @@ TEST_F(KRFxEntryDataFixture, ImagesChooseRawOrJpegByExtension)
         zvl::ref<KRRGBImage> back = new KRRGBImage();
         ASSERT_TRUE(m_access.ReadImage(K(name), back.p()));
         EXPECT_EQ(back->GetSize().width, 3);
+        std::vector<unsigned char> rgba;
+        ASSERT_TRUE(m_access.ReadImageRgba(K(name), KRFxRgbaPlace, &rgba));
+        EXPECT_EQ(rgba, KRFxWithAlpha(*back)) << name;
     }
-    Messages messages;
     ASSERT_TRUE(WriteText(m_access, "empty.jpg", ""));
-    zvl::ref<KRRGBImage> back = new KRRGBImage();
-    EXPECT_FALSE(m_access.ReadImage(K("empty.jpg"), back.p()));
-    EXPECT_TRUE(messages.Has("Error reading JPEG image from archive"));
     ASSERT_TRUE(WriteText(m_access, "bad.jpg", "not a jpeg"));
-    EXPECT_FALSE(m_access.ReadImage(K("bad.jpg"), back.p()));
-    EXPECT_TRUE(messages.Has("Error decoding JPEG image 'bad.jpg'"));
+    ASSERT_TRUE(WriteText(m_access, "bad.raw", std::string("\2\0\0\0\2\0\0\0", 8), true));
+    struct Case
+    {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty.jpg", "Error reading JPEG image from archive"},
+        {"bad.jpg", "Error decoding JPEG image 'bad.jpg'"},
+        {"bad.raw", "Invalid raw image 'bad.raw': its size does not match its bytes."},
+        {"missing.jpg", "Unable to read raw data from 'missing.jpg', file not found."},
+    };
+    for (const Case& c : cases)
+    {
+        {
+            Messages messages;
+            zvl::ref<KRRGBImage> back = new KRRGBImage();
+            EXPECT_FALSE(m_access.ReadImage(K(c.name), back.p()));
+            EXPECT_TRUE(messages.Has(c.message)) << c.name;
+        }
+        Messages messages;
+        std::vector<unsigned char> rgba;
+        EXPECT_FALSE(m_access.ReadImageRgba(K(c.name), KRFxRgbaPlace, &rgba));
+        EXPECT_TRUE(messages.Has(c.message)) << c.name;
+    }
 }
 
 // Mended fault: a ".raw" entry's header used to decide how many bytes were

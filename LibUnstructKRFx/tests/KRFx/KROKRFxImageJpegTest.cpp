@@ -68,6 +68,31 @@ void JpegExpectNear(const unsigned char* p, int r, int g, int b)
     EXPECT_NEAR(p[2], b, 24);
 }
 
+// The room of an RGBA decoding: the pixels it was given and their size.
+struct JpegRgbaRoom
+{
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    int calls = 0;
+};
+
+unsigned char* JpegRgbaPlace(void* pContext, int iWidth, int iHeight)
+{
+    JpegRgbaRoom* pRoom = static_cast<JpegRgbaRoom*>(pContext);
+    ++pRoom->calls;
+    pRoom->width = iWidth;
+    pRoom->height = iHeight;
+    pRoom->pixels.assign(static_cast<size_t>(iWidth) * iHeight * 4, 7);
+    return pRoom->pixels.data();
+}
+
+unsigned char* JpegRefusingPlace(void* pContext, int, int)
+{
+    ++static_cast<JpegRgbaRoom*>(pContext)->calls;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(KRFxImageJpegTest, KeepsBottomRowFirstThroughMemory)
@@ -150,6 +175,10 @@ TEST(KRFxImageJpegTest, RefusesWhatIsNotAThreeComponentJpeg)
     {
         zvl::ref<KRRGBImage> image = new KRRGBImage();
         EXPECT_FALSE(KRFxImageJpeg::loadImageFromMemory(image.p(), c.bytes)) << c.what;
+        JpegRgbaRoom room;
+        EXPECT_FALSE(KRFxImageJpeg::loadRgbaFromMemory(c.bytes, JpegRgbaPlace, &room)) << c.what;
+        // Refused at the header: no room asked for.
+        EXPECT_EQ(room.calls, 0) << c.what;
     }
     const std::string path = qlntest::tempDir() + "/not.jpg";
     std::ofstream(path) << text;
@@ -247,5 +276,46 @@ TEST(KRFxImageJpegTest, RefusesHeaderAboveThePixelLimit)
         // A truncated body only warns: the accepted size decodes grey rows.
         EXPECT_EQ(KRFxImageJpeg::loadImageFromMemory(image.p(), forged), c.accepted) << c.width << "x" << c.height;
         EXPECT_EQ(image->GetSize().width, c.accepted ? c.width : 0);
+        JpegRgbaRoom room;
+        EXPECT_EQ(KRFxImageJpeg::loadRgbaFromMemory(forged, JpegRgbaPlace, &room), c.accepted)
+            << c.width << "x" << c.height;
+        EXPECT_EQ(room.calls, c.accepted ? 1 : 0) << c.width << "x" << c.height;
     }
+}
+
+// The RGBA decoding gives the RGB decoding's bytes, each pixel followed by
+// an opaque alpha, in the same row order, written into the room given.
+TEST(KRFxImageJpegTest, DecodesIntoRgbaRoomAsTheRgbDecodingWithOpaqueAlpha)
+{
+    for (const auto& size : {std::pair<int, int>(1, 1), std::pair<int, int>(17, 9), std::pair<int, int>(64, 48)})
+    {
+        zvl::ref<KRRGBImage> source = new KRRGBImage();
+        ASSERT_TRUE(source->Alloc(size.first, size.second, true));
+        for (int i = 0; i < source->GetNumImageBytes(); ++i)
+            source->GetImageDataPtr()[i] = static_cast<unsigned char>((i * 37) ^ (i / 7));
+        zvl::Array<unsigned char> bytes;
+        ASSERT_TRUE(KRFxImageJpeg::saveImageToMemory(source.p(), &bytes));
+        zvl::ref<KRRGBImage> rgb = new KRRGBImage();
+        ASSERT_TRUE(KRFxImageJpeg::loadImageFromMemory(rgb.p(), bytes));
+        JpegRgbaRoom room;
+        ASSERT_TRUE(KRFxImageJpeg::loadRgbaFromMemory(bytes, JpegRgbaPlace, &room));
+        EXPECT_EQ(room.calls, 1);
+        ASSERT_EQ(room.width, size.first);
+        ASSERT_EQ(room.height, size.second);
+        const size_t pixels = static_cast<size_t>(size.first) * size.second;
+        size_t differing = 0;
+        for (size_t p = 0; p < pixels; ++p)
+        {
+            if (memcmp(room.pixels.data() + 4 * p, rgb->GetImageDataPtr() + 3 * p, 3) != 0) ++differing;
+            if (room.pixels[4 * p + 3] != 255) ++differing;
+        }
+        EXPECT_EQ(differing, 0u) << size.first << "x" << size.second;
+    }
+    // A place that gives no room fails the decoding.
+    zvl::ref<KRRGBImage> source = JpegRedCornerImage();
+    zvl::Array<unsigned char> bytes;
+    ASSERT_TRUE(KRFxImageJpeg::saveImageToMemory(source.p(), &bytes));
+    JpegRgbaRoom room;
+    EXPECT_FALSE(KRFxImageJpeg::loadRgbaFromMemory(bytes, JpegRefusingPlace, &room));
+    EXPECT_EQ(room.calls, 1);
 }

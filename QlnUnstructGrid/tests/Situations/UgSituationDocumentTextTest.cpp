@@ -9,10 +9,13 @@
 
 #include "Situations/qlnUgSituationIo_p.h"
 
+#include "qlnUgSituationIo.h"
+
 #include "zvlArray.h"
 #include "zvlXmlTextWriter.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,61 @@ TEST(UgSituationDocumentText, TakesOnlyTheWritersFormAndDecodesAsTheParser)
         EXPECT_EQ("kept", read->name().toStdString()) << l.what;
         EXPECT_TRUE(checks.messages().empty()) << l.what;
     }
+}
+
+// The direct reading builds the sets it has read before it meets what it
+// does not take; a value that fails its check there must neither be
+// reported nor reach the situation, so that the parser's reading, which
+// follows, reports it once.
+TEST(UgSituationDocumentText, ATextLeftToTheParserReportsOnlyTheTreesChecks)
+{
+    qln::PtrRef<Situation> situation = new Situation;
+    qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
+    for (const char* classType : {"first", "second"})
+    {
+        qln::PtrRef<qln::PropertySet> set = new qln::PropertySet(classType);
+        set->setValue("v", SitQ(Variant(zvl::Vec3d(1, 2, 3))));
+        collection->addPropertySet(set.p());
+    }
+    situation->setPropertyCollection(collection.p());
+    situation->setUserData("k", "u");
+    std::string text = WrittenText(situation, XmlTextWriter::FILE_LAYOUT);
+    for (const char* from : {">1 2 3<", ">1 2 3<"})
+    {
+        const size_t at = text.find(from);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, std::strlen(from), ">1 2<");
+    }
+    // A comment, which the parser takes, behind both sets.
+    const size_t userData = text.find("    <UserData>");
+    ASSERT_NE(std::string::npos, userData);
+    text.insert(userData, "    <!-- c -->\n");
+
+    {
+        ugtest::ContinueAndRecord checks;
+        qln::PtrRef<Situation> read = new Situation;
+        read->setName("kept");
+        EXPECT_FALSE(SituationIoPrivate::readBodyText(text.data(), text.size(), read.p()));
+        EXPECT_TRUE(checks.messages().empty()) << checks.all();
+        EXPECT_EQ("kept", read->name().toStdString());
+        EXPECT_EQ(0u, read->propertyCollection()->count());
+        EXPECT_EQ(0u, read->userDataCount());
+    }
+    const SitReading tree = ReadText(text, false);
+    ASSERT_TRUE(tree.read);
+    ASSERT_EQ(2u, tree.checks.size());
+    EXPECT_NE(std::string::npos, tree.checks[0].find("(coordinates.size() == 3)")) << tree.checks[0];
+
+    const std::string folder = TempPath("sit-text-left");
+    ASSERT_TRUE(qln::ug::SituationIo::writeFolder(situation.p(), folder.c_str()));
+    WriteBytes(folder + "/Situation.xml", text);
+    ugtest::ContinueAndRecord checks;
+    qln::PtrRef<Situation> read = new Situation;
+    ASSERT_TRUE(qln::ug::SituationIo::readFolder(read.p(), folder.c_str()));
+    EXPECT_EQ(tree.checks, checks.messages());
+    ASSERT_EQ(2u, read->propertyCollection()->count());
+    EXPECT_FALSE(read->propertyCollection()->propertySet(1)->value("v").isValid());
+    EXPECT_EQ("u", read->userData("k").toStdString());
 }
 
 // Mixtures: pieces of markup inserted, bytes dropped or changed, stretches
