@@ -75,8 +75,8 @@ private:
     void fillScalarRecords(const PartChunk& chunk);
     // The chunk's node (element) data record and its scalar record, filled
     // by fillScalarRecords for this chunk.
-    bool writeNodeRecords(const PartChunk& chunk, const KRPart* part);
-    bool writeElementRecords(const PartChunk& chunk, const KRPart* part);
+    [[nodiscard]] bool writeNodeRecords(const PartChunk& chunk, const KRPart* part);
+    [[nodiscard]] bool writeElementRecords(const PartChunk& chunk, const KRPart* part);
 
     const KRFrameSet& m_frameSet;
     const PartChunkCache& m_partChunkCache;
