@@ -46,6 +46,11 @@ public:
         }
         return true;
     }
+    // Asks for the vertex's map entry ahead of its mark.
+    void prefetch(uint32_t sourceVertex) const
+    {
+        if (sourceVertex < m_map.size()) __builtin_prefetch(m_map.data() + sourceVertex);
+    }
     // Numbers the marked vertices; returns their count.
     size_t number();
 
@@ -66,7 +71,15 @@ public:
         T* out = result->ptr();
         const T* in = source.ptr();
         const size_t count = source.size();
-        for (size_t n = 0; n < m_used.size(); ++n) out[n] = m_used[n] < count ? in[m_used[n]] : T();
+        const uint32_t* used = m_used.data();
+        const size_t numUsed = m_used.size();
+        for (size_t n = 0; n < numUsed; ++n)
+        {
+            // The used vertices ascend in runs far apart (rows of a mesh).
+            if (n + GATHER_AHEAD < numUsed && used[n + GATHER_AHEAD] < count)
+                __builtin_prefetch(in + used[n + GATHER_AHEAD]);
+            out[n] = used[n] < count ? in[used[n]] : T();
+        }
         return result;
     }
 
@@ -78,6 +91,8 @@ public:
 
 private:
     static constexpr uint32_t MARKED = 0xFFFFFFFEu;
+    // Source entries are gathered this many ahead.
+    static constexpr size_t GATHER_AHEAD = 32;
 
     std::vector<uint32_t> m_map;
     std::vector<uint32_t> m_used;

@@ -42,6 +42,14 @@
 
 namespace zvlwpx {
 
+namespace {
+
+// Primitives of a batch are read this many ahead (and two and three times
+// that for their corners and offsets).
+const size_t kBatchPrefetchAhead = 16;
+
+} // namespace
+
 PartChunker::PartChunker(KRPart* part, int objectIndex, int geometryIndex, PartChunkCache* partChunkCache)
     : m_part(part),
       m_objectIndex(objectIndex),
@@ -368,8 +376,30 @@ void PartChunker::processBatch(PktFrame* frame, FragmentRepo* repo, const size_t
     corners.reserve(numIndices);
     uint8_t firstNodeCount = data->primitiveNodeCountArr[batch.front()];
     bool mixed = false;
-    for (size_t p : batch)
+    // A batch's primitives lie in short runs (a cell's rows), each run
+    // elsewhere in the lists, which the hardware does not read ahead: the
+    // offset of a primitive far ahead is fetched, the corners of a nearer
+    // one, and the map entries of a nearer one still.
+    const size_t* offsets = data->primitiveConnectsOffsetArr.data();
+    const uint32_t* connects = data->connectsArr.data();
+    const size_t numConnects = data->connectsArr.size();
+    const size_t batchSize = batch.size();
+    for (size_t b = 0; b < batchSize; ++b)
     {
+        if (b + 3 * kBatchPrefetchAhead < batchSize) __builtin_prefetch(offsets + batch[b + 3 * kBatchPrefetchAhead]);
+        if (b + 2 * kBatchPrefetchAhead < batchSize)
+        {
+            const size_t ahead = offsets[batch[b + 2 * kBatchPrefetchAhead]];
+            if (ahead < numConnects) __builtin_prefetch(connects + ahead);
+        }
+        if (b + kBatchPrefetchAhead < batchSize)
+        {
+            const size_t ahead = offsets[batch[b + kBatchPrefetchAhead]];
+            const size_t count = data->primitiveNodeCountArr[batch[b + kBatchPrefetchAhead]];
+            if (ahead + count <= numConnects)
+                for (size_t k = 0; k < count; ++k) numbering.prefetch(connects[ahead + k]);
+        }
+        const size_t p = batch[b];
         const size_t offset = data->primitiveConnectsOffsetArr[p];
         const uint8_t nodeCount = data->primitiveNodeCountArr[p];
         mixed = mixed || nodeCount != firstNodeCount;

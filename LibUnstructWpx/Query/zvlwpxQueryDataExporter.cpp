@@ -1,13 +1,27 @@
 #include "Query/zvlwpxQueryDataExporter.h"
 
 // Every record is laid out in memory, sized once and filled in place, and
-// handed to its file in one write,
-// so a file costs about one buffered write of its bytes however many small
-// fields it holds. The frames that carry values for a part are found once
-// per part (they are the same for all of its chunks). Offsets are 32-bit:
-// a data file that would grow past them fails the export instead of
-// wrapping. Every stream's errors and its close are checked, so a full disk
-// fails the export rather than leaving short files behind a success.
+// handed to its file in one write, so a file costs about one buffered write
+// of its bytes however many small fields it holds. The frames that carry
+// values for a part, and their node-value arrays, are found once per part
+// (they are the same for all of its chunks). Offsets are 32-bit: a data
+// file that would grow past them fails the export instead of wrapping.
+// Every stream's errors and its close are checked, so a full disk fails the
+// export rather than leaving short files behind a success.
+//
+// The scalar values are the bulk of the work (frames times nodes and
+// elements). Per chunk, the nodes its vertices and its elements use are
+// numbered once, densely in the order of their first use, and every
+// primitive keeps its element's nodes as positions in that list (offsets
+// and entries, in primitive order). Both scalar records of a chunk are then
+// filled in one walk over the frames: a frame reads each used node value
+// once into a compact array that stays in cache, and the node values and
+// the element averages are taken from there, written in record order. The
+// averages are summed exactly as KRDataPartScalarResult::GetElementValue
+// sums them, so every value is the same to the bit. (Visiting the
+// primitives in ascending element order instead costs a sort per chunk and
+// scattered writes per frame, more than its nearer reads save: a chunk's
+// elements and nodes fit in cache either way.)
 
 #include "zvlwpxPacketWriter.h"
 
@@ -20,6 +34,7 @@
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayParts/KROPart.h"
 #include "DisplayParts/KROPartResults.h"
+#include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 
@@ -30,6 +45,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace zvlwpx {
 
@@ -128,6 +144,313 @@ inline float queryFloat(double value)
     return std::fabs(value) <= static_cast<double>(FLT_MAX) ? static_cast<float>(value) : pktToFloat32(value);
 }
 
+namespace {
+
+// 1 / count where that is exact (count a power of two), else 0. Dividing by
+// a power of two and multiplying by its reciprocal round the same exact
+// quotient, so the multiplication, several times cheaper, gives the same
+// bits.
+struct QueryExactReciprocals
+{
+    double of[33];
+    constexpr QueryExactReciprocals() : of()
+    {
+        for (int c = 1; c <= 32; c *= 2) of[c] = 1.0 / c;
+    }
+};
+constexpr QueryExactReciprocals kQueryExactReciprocals;
+
+inline double queryAverage(double sum, int count)
+{
+    if (count <= 0) return KR_UNDEFINED_REAL;
+    const double reciprocal = count <= 32 ? kQueryExactReciprocals.of[count] : 0.0;
+    return reciprocal != 0.0 ? sum * reciprocal : sum / static_cast<double>(count);
+}
+
+// values[slots[0]] + values[slots[1]] + ... from 0.0, left to right, spelt
+// out (the compiler keeps a loop of a few steps as a loop).
+template <size_t... K>
+inline double querySumOf(const double* values, const uint32_t* slots, std::index_sequence<K...>)
+{
+    double sum = 0.0;
+    ((sum += values[slots[K]]), ...);
+    return sum;
+}
+
+// Node values are read this many entries ahead: the used nodes ascend in
+// short runs (rows of a mesh), too short for the hardware to follow alone.
+const size_t kQueryPrefetchAhead = 128;
+// Elements are read this many ahead (twice that for their starts).
+const size_t kQueryElementPrefetchAhead = 32;
+
+} // namespace
+
+// The positions of a chunk's nodes in its compact value array, numbered in
+// the order of their first use; position 0 is the undefined value, for a
+// node past every node-value array of the part (or a negative one). Any
+// dense numbering serves the sums, and the first-use order is nearly the
+// node order (the chunk's vertices come first, ascending), so the values
+// are still read nearly in order. The map over all nodes is made once per
+// node count and reset through the entries a chunk set.
+class QueryNodeSlots
+{
+public:
+    void start(size_t nodeLimit)
+    {
+        if (m_map.size() != nodeLimit)
+            m_map.assign(nodeLimit, 0);
+        else
+            for (uint32_t node : m_used) m_map[node] = 0;
+        m_used.clear();
+    }
+
+    // Replaces each listed node (read as unsigned) by its position.
+    void assign(uint32_t* nodes, size_t count)
+    {
+        uint32_t* map = m_map.data();
+        const size_t size = m_map.size();
+        for (size_t n = 0; n < count; ++n)
+        {
+            // The nodes of a chunk lie in many rows of the mesh: each look-up
+            // would wait for memory without reading ahead.
+            if (n + kQueryPrefetchAhead < count && nodes[n + kQueryPrefetchAhead] < size)
+                __builtin_prefetch(map + nodes[n + kQueryPrefetchAhead]);
+            const uint32_t node = nodes[n];
+            if (node >= size)
+            {
+                nodes[n] = 0;
+                continue;
+            }
+            uint32_t slot = map[node];
+            if (slot == 0)
+            {
+                m_used.push_back(node);
+                slot = map[node] = static_cast<uint32_t>(m_used.size());
+            }
+            nodes[n] = slot;
+        }
+    }
+
+    // The node at position s (1 and up) is used()[s - 1].
+    const std::vector<uint32_t>& used() const { return m_used; }
+
+private:
+    std::vector<uint32_t> m_map;
+    std::vector<uint32_t> m_used;
+};
+
+// The per-chunk side of the scalar records: the used nodes with each
+// vertex's and element's positions among them, and one frame's values of
+// those nodes. Made once per chunk, used for every frame.
+class QueryChunkValues
+{
+public:
+    // averagedElements (may be null) are the elements whose node averages
+    // the node-result frames take; nodeLimit is past every node-value array
+    // of the part's frames (nodes at or past it, and negative ones, are
+    // undefined in all of them). Without withNodes nothing is made (a part
+    // without values).
+    void prepare(const PartChunk& chunk, const KRDataFEMElements* averagedElements, size_t nodeLimit, bool withNodes)
+    {
+        m_vertexSlots.clear();
+        m_starts.assign(chunk.elementIndexArr.size() + 1, 0);
+        m_slots.clear();
+        m_nodesPerElement = 0;
+        m_slotsUseUndefined = false;
+        if (!withNodes) return;
+        m_nodeSlots.start(nodeLimit);
+        m_vertexSlots.assign(chunk.nodeIndexArr.begin(), chunk.nodeIndexArr.end());
+        m_nodeSlots.assign(m_vertexSlots.data(), m_vertexSlots.size());
+        if (averagedElements)
+        {
+            collectElementNodes(*averagedElements, chunk.elementIndexArr);
+            m_nodeSlots.assign(m_slots.data(), m_slots.size());
+            m_slotsUseUndefined = std::find(m_slots.begin(), m_slots.end(), 0u) != m_slots.end();
+        }
+        m_values.resize(m_nodeSlots.used().size() + 1);
+    }
+
+    // One frame's node values (count entries at values; may be null).
+    void gather(const double* values, size_t count)
+    {
+        const std::vector<uint32_t>& usedNodes = m_nodeSlots.used();
+        const uint32_t* used = usedNodes.data();
+        const size_t numUsed = usedNodes.size();
+        double* out = m_values.data() + 1;
+        if (!values) count = 0;
+        bool allDefined = true;
+        for (size_t i = 0; i < numUsed; ++i)
+        {
+            if (i + kQueryPrefetchAhead < numUsed && used[i + kQueryPrefetchAhead] < count)
+                __builtin_prefetch(values + used[i + kQueryPrefetchAhead]);
+            const double v = used[i] < count ? values[used[i]] : KR_UNDEFINED_REAL;
+            allDefined = allDefined && !KRIsUndefined(v);
+            out[i] = v;
+        }
+        m_values[0] = KR_UNDEFINED_REAL;
+        m_allDefined = allDefined && !m_slotsUseUndefined;
+    }
+
+    // The gathered values of the chunk's vertices as floats.
+    void writeNodeValues(uint8_t* out) const
+    {
+        const double* values = m_values.data();
+        const uint32_t* slots = m_vertexSlots.data();
+        const size_t count = m_vertexSlots.size();
+        for (size_t n = 0; n < count; ++n)
+        {
+            const float value = queryFloat(values[slots[n]]);
+            std::memcpy(out + 4 * n, &value, sizeof(value));
+        }
+    }
+
+    // The averages of the gathered values over each primitive's element
+    // (of the averaged elements) as floats, in primitive order. Undefined
+    // values add 0.0 and do not count; an element without nodes (or unknown
+    // to the block) is undefined. When no value of the frame is undefined
+    // the tests fall away (the same sums, every node counted), and elements
+    // of one node count are summed with that count fixed.
+    void writeElementAverages(uint8_t* out) const
+    {
+        if (!m_allDefined) return writeAverages<true>(out);
+        switch (m_nodesPerElement)
+        {
+        case 3:
+            return writeFixedCountAverages<3>(out);
+        case 4:
+            return writeFixedCountAverages<4>(out);
+        case 8:
+            return writeFixedCountAverages<8>(out);
+        default:
+            return writeAverages<false>(out);
+        }
+    }
+
+private:
+    // Every value defined, every element of FixedCount nodes: the sums in
+    // full, one element after the other.
+    template <int FixedCount>
+    void writeFixedCountAverages(uint8_t* out) const
+    {
+        const double* values = m_values.data();
+        const uint32_t* slots = m_slots.data();
+        const size_t n = m_starts.size() - 1;
+        for (size_t p = 0; p < n; ++p, slots += FixedCount)
+        {
+            const double sum = querySumOf(values, slots, std::make_index_sequence<FixedCount>());
+            const float value = queryFloat(queryAverage(sum, FixedCount));
+            std::memcpy(out + 4 * p, &value, sizeof(value));
+        }
+    }
+
+    template <bool MaySkip>
+    void writeAverages(uint8_t* out) const
+    {
+        const double* values = m_values.data();
+        const uint32_t* slots = m_slots.data();
+        const uint32_t* starts = m_starts.data();
+        const size_t n = m_starts.size() - 1;
+        for (size_t p = 0; p < n; ++p)
+        {
+            double sum = 0.0;
+            int count = 0;
+            for (uint32_t k = starts[p]; k < starts[p + 1]; ++k)
+            {
+                const double v = values[slots[k]];
+                if (MaySkip)
+                {
+                    const bool defined = !KRIsUndefined(v);
+                    sum += defined ? v : 0.0;
+                    count += defined ? 1 : 0;
+                }
+                else
+                {
+                    sum += v;
+                }
+            }
+            if (!MaySkip) count = static_cast<int>(starts[p + 1] - starts[p]);
+            const float value = queryFloat(queryAverage(sum, count));
+            std::memcpy(out + 4 * p, &value, sizeof(value));
+        }
+    }
+
+    // The incidence in primitive order, read in one pass: each element's
+    // nodes appended, their end noted. An element the block does not have,
+    // or one whose range in the connectivity is broken, gets no nodes.
+    void collectElementNodes(const KRDataFEMElements& elements, const std::vector<int32_t>& elementIndices)
+    {
+        const int* connects = elements.GetElementNodes().GetDataPtr();
+        const int* elementStarts = elements.GetElementStartsPtr();
+        const int numElements = elements.GetNumElements();
+        const int numConnects = elements.GetNumElementNodes();
+        const size_t n = elementIndices.size();
+        m_starts.resize(n + 1);
+        m_starts[0] = 0;
+        size_t used = 0;
+        const uint32_t noCount = 0xFFFFFFFFu;
+        uint32_t firstCount = noCount;
+        bool sameCount = true;
+        // A chunk's elements lie in short runs (rows of a cell of space),
+        // each run elsewhere in the element arrays: the start of an
+        // element far ahead is fetched, then the nodes of one nearer.
+        const size_t farAhead = 2 * kQueryElementPrefetchAhead;
+        for (size_t p = 0; p < n; ++p)
+        {
+            if (connects && elementStarts)
+            {
+                if (p + farAhead < n)
+                {
+                    const uint32_t ahead = static_cast<uint32_t>(elementIndices[p + farAhead]);
+                    if (ahead < static_cast<uint32_t>(numElements)) __builtin_prefetch(elementStarts + ahead);
+                }
+                if (p + kQueryElementPrefetchAhead < n)
+                {
+                    const uint32_t ahead = static_cast<uint32_t>(elementIndices[p + kQueryElementPrefetchAhead]);
+                    if (ahead < static_cast<uint32_t>(numElements))
+                    {
+                        const uint32_t at = static_cast<uint32_t>(elementStarts[ahead]);
+                        if (at < static_cast<uint32_t>(numConnects)) __builtin_prefetch(connects + at);
+                    }
+                }
+            }
+            const int32_t e = elementIndices[p];
+            int start = 0, end = 0;
+            if (connects && elementStarts && e >= 0 && e < numElements)
+            {
+                start = elementStarts[e];
+                end = e + 1 < numElements ? elementStarts[e + 1] : numConnects;
+                if (start < 0 || end < start || end > numConnects) start = end = 0;
+            }
+            const size_t count = static_cast<size_t>(end - start);
+            if (used + count > m_slots.size()) m_slots.resize(std::max(2 * m_slots.size(), used + count));
+            uint32_t* out = m_slots.data() + used;
+            for (size_t k = 0; k < count; ++k) out[k] = static_cast<uint32_t>(connects[start + k]);
+            used += count;
+            m_starts[p + 1] = static_cast<uint32_t>(used);
+            if (firstCount == noCount) firstCount = static_cast<uint32_t>(count);
+            sameCount = sameCount && count == firstCount;
+        }
+        m_slots.resize(used);
+        m_nodesPerElement = sameCount && firstCount != noCount ? firstCount : 0;
+    }
+
+    QueryNodeSlots m_nodeSlots;
+    // Per chunk vertex: its node's position.
+    std::vector<uint32_t> m_vertexSlots;
+    // Per primitive: its element's nodes' positions, m_starts[p] to
+    // m_starts[p + 1] in m_slots.
+    std::vector<uint32_t> m_starts;
+    std::vector<uint32_t> m_slots;
+    // The node count of every element when they all have the same, else 0.
+    uint32_t m_nodesPerElement = 0;
+    // Some element names a node past every node-value array.
+    bool m_slotsUseUndefined = false;
+    // One frame's values: the undefined one, then those of the used nodes.
+    std::vector<double> m_values;
+    // No value of the frame, and no element's node, is undefined.
+    bool m_allDefined = false;
+};
+
 // Writes values one after the other into a record sized beforehand.
 class QueryDataExporter::QueryRecordWriter
 {
@@ -151,10 +474,17 @@ struct QueryDataExporter::FrameValues
     uint32_t frameIndex;
     const KRDataPartScalarResult* values;
     const KRDataFEMElements* elements;
+    // The array GetNodeValue reads: the values of a node result, else the
+    // node averages (may be null).
+    const double* nodeValues;
+    size_t numNodeValues;
+    // A node result over elements with node lists: its element values are
+    // the averages of the node values.
+    bool averagesNodes;
 };
 
 QueryDataExporter::QueryDataExporter(const KRFrameSet& frameSet, const PartChunkCache& partChunkCache)
-    : m_frameSet(frameSet), m_partChunkCache(partChunkCache)
+    : m_frameSet(frameSet), m_partChunkCache(partChunkCache), m_nodeValueLimit(0)
 {
 }
 
@@ -264,6 +594,7 @@ const KRPart* QueryDataExporter::findPart(const KRPartID& partID) const
 void QueryDataExporter::collectFrameValues(const KRPart* part)
 {
     m_frameValues.clear();
+    m_nodeValueLimit = 0;
     const int partIndex = part->GetPartIndex();
     const KRPartID partID = part->GetID();
     for (int f = 0; f < m_frameSet.GetNumFrames(); ++f)
@@ -275,8 +606,17 @@ void QueryDataExporter::collectFrameValues(const KRPart* part)
         const KRPartScalarResult* scalar = framePart->GetScalarResult();
         if (!scalar || !scalar->GetDataScalarPart()) continue;
         const KRDataFEMPart* dataPart = framePart->GetDataPart();
-        m_frameValues.push_back(FrameValues{static_cast<uint32_t>(f), scalar->GetDataScalarPart(),
-                                            dataPart ? dataPart->GetElements() : nullptr});
+        FrameValues values;
+        values.frameIndex = static_cast<uint32_t>(f);
+        values.values = scalar->GetDataScalarPart();
+        values.elements = dataPart ? dataPart->GetElements() : nullptr;
+        const KRRealArray* nodeValues = values.values->GetResults(KRFEM_RESMAPPING_NODES);
+        values.nodeValues = nodeValues && nodeValues->GetNumItems() > 0 ? nodeValues->GetDataPtr() : nullptr;
+        values.numNodeValues = values.nodeValues ? static_cast<size_t>(nodeValues->GetNumItems()) : 0;
+        values.averagesNodes = values.values->GetResultMapping() == KRFEM_RESMAPPING_NODES && values.elements &&
+                               values.elements->GetElementStartsPtr();
+        m_nodeValueLimit = std::max(m_nodeValueLimit, values.numNodeValues);
+        m_frameValues.push_back(values);
     }
 }
 
@@ -289,7 +629,9 @@ bool QueryDataExporter::exportChunkData(const PartIdent& partIdent, const PartCh
     collectFrameValues(part);
     for (const PartChunk& chunk : partChunkData->chunkArr)
     {
-        if (!exportNodeData(chunk, part) || !exportElementData(chunk, part)) return false;
+        // Both scalar records from one walk over the frames.
+        fillScalarRecords(chunk);
+        if (!writeNodeRecords(chunk, part) || !writeElementRecords(chunk, part)) return false;
     }
     return true;
 }
@@ -314,30 +656,42 @@ bool QueryDataExporter::writeRecord(int dataStream, const std::vector<uint8_t>& 
 
 bool QueryDataExporter::exportNodeData(const PartChunk& chunk, const KRPart* part)
 {
+    fillScalarRecords(chunk);
+    return writeNodeRecords(chunk, part);
+}
+
+bool QueryDataExporter::exportElementData(const PartChunk& chunk, const KRPart* part)
+{
+    fillScalarRecords(chunk);
+    return writeElementRecords(chunk, part);
+}
+
+bool QueryDataExporter::writeNodeRecords(const PartChunk& chunk, const KRPart* part)
+{
     const size_t n = chunk.nodeIndexArr.size();
     m_record.resize(4 + 8 * n);
     QueryRecordWriter out(m_record.data());
     out.put<int32_t>(static_cast<int32_t>(n));
+    // The ids KRPart::GetNodeID gives (without index fallback), with its
+    // node block found once per chunk rather than once per node.
+    bool displaced = false;
+    const KRNodes* nodes = part->GetCurrentNodes(&displaced);
+    if (nodes && displaced && !nodes->HasIDs())
+    {
+        nodes = part->GetNodes();
+        ZVL_ASSERT(nodes);
+    }
+    const bool hasIDs = nodes && nodes->HasIDs();
     for (int32_t node : chunk.nodeIndexArr)
     {
         out.put<int32_t>(node);
-        out.put<int32_t>(node >= 0 ? part->GetNodeID(node, false) : -1);
+        out.put<int32_t>(hasIDs && nodes->IsValidNodeIdx(node) ? nodes->GetID(node) : -1);
     }
     if (!writeRecord(NODE_DATA, m_record)) return false;
-    fillScalarRecord(n, [&](const FrameValues& frame, uint8_t* values) {
-        // The array GetNodeValue reads: the values of a node result, else
-        // the node averages.
-        const KRRealArray* nodeValues = frame.values->GetResults(KRFEM_RESMAPPING_NODES);
-        const double* at = nodeValues ? nodeValues->GetDataPtr() : nullptr;
-        const int count = nodeValues ? nodeValues->GetNumItems() : 0;
-        QueryRecordWriter out(values);
-        for (int32_t node : chunk.nodeIndexArr)
-            out.put<float>(queryFloat(node >= 0 && node < count ? at[node] : KR_UNDEFINED_REAL));
-    }, false);
-    return writeRecord(SCALAR_NODE_DATA, m_record);
+    return writeRecord(SCALAR_NODE_DATA, m_nodeScalarRecord);
 }
 
-bool QueryDataExporter::exportElementData(const PartChunk& chunk, const KRPart* part)
+bool QueryDataExporter::writeElementRecords(const PartChunk& chunk, const KRPart* part)
 {
     const size_t n = chunk.elementIndexArr.size();
     const KRDataFEMElements* elements = part->GetDataPart()->GetElements();
@@ -355,32 +709,14 @@ bool QueryDataExporter::exportElementData(const PartChunk& chunk, const KRPart* 
         out.put<uint8_t>(p < chunk.elementFaceIndexArr.size() ? chunk.elementFaceIndexArr[p] : 0);
     }
     if (!writeRecord(ELEMENT_DATA, m_record)) return false;
-    // Values are worked out in ascending element order, where an element's
-    // nodes lie near those of the elements before it; in the batch's own
-    // order (cell by cell) nearly every node value was a cache miss. The
-    // order is found once per chunk and serves every frame.
-    m_elementOrder.resize(n);
-    for (size_t p = 0; p < n; ++p)
-        m_elementOrder[p] = (static_cast<uint64_t>(static_cast<uint32_t>(chunk.elementIndexArr[p])) << 32) | p;
-    std::sort(m_elementOrder.begin(), m_elementOrder.end());
-    fillScalarRecord(n, [&](const FrameValues& frame, uint8_t* values) {
-        const QueryElementValues elementValues(*frame.values, frame.elements);
-        for (uint64_t key : m_elementOrder)
-        {
-            const size_t p = static_cast<size_t>(key & 0xFFFFFFFFu);
-            const float value = queryFloat(elementValues.value(chunk.elementIndexArr[p]));
-            std::memcpy(values + 4 * p, &value, sizeof(value));
-        }
-    }, true);
-    return writeRecord(SCALAR_ELEMENT_DATA, m_record);
+    return writeRecord(SCALAR_ELEMENT_DATA, m_elementScalarRecord);
 }
 
-template <typename WriteValues>
-void QueryDataExporter::fillScalarRecord(size_t itemCount, const WriteValues& writeValues, bool signedCount)
+void QueryDataExporter::layOutScalarRecord(std::vector<uint8_t>* record, size_t itemCount, bool signedCount) const
 {
     const size_t frames = m_frameValues.size();
-    m_record.resize(4 + 8 * frames + frames * (8 + 4 * itemCount));
-    QueryRecordWriter out(m_record.data());
+    record->resize(4 + 8 * frames + frames * (8 + 4 * itemCount));
+    QueryRecordWriter out(record->data());
     out.put<uint32_t>(static_cast<uint32_t>(frames));
     for (const FrameValues& frame : m_frameValues)
     {
@@ -394,8 +730,43 @@ void QueryDataExporter::fillScalarRecord(size_t itemCount, const WriteValues& wr
             out.put<int32_t>(static_cast<int32_t>(itemCount));
         else
             out.put<uint32_t>(static_cast<uint32_t>(itemCount));
-        writeValues(frame, out.position());
         out.skip(4 * itemCount);
+    }
+}
+
+void QueryDataExporter::fillScalarRecords(const PartChunk& chunk)
+{
+    const size_t numNodes = chunk.nodeIndexArr.size();
+    const size_t numPrimitives = chunk.elementIndexArr.size();
+    const size_t frames = m_frameValues.size();
+    layOutScalarRecord(&m_nodeScalarRecord, numNodes, false);
+    layOutScalarRecord(&m_elementScalarRecord, numPrimitives, true);
+    // The elements of the first node-result frame serve every frame that
+    // has the same; frames of other elements (or results) ask the result.
+    const KRDataFEMElements* averaged = nullptr;
+    for (const FrameValues& frame : m_frameValues)
+    {
+        if (!frame.averagesNodes) continue;
+        averaged = frame.elements;
+        break;
+    }
+    if (!m_chunkValues) m_chunkValues.reset(new QueryChunkValues);
+    m_chunkValues->prepare(chunk, averaged, m_nodeValueLimit, frames > 0);
+    for (size_t f = 0; f < frames; ++f)
+    {
+        const FrameValues& frame = m_frameValues[f];
+        uint8_t* nodeValues = m_nodeScalarRecord.data() + 4 + 8 * frames + f * (8 + 4 * numNodes) + 8;
+        uint8_t* elementValues = m_elementScalarRecord.data() + 4 + 8 * frames + f * (8 + 4 * numPrimitives) + 8;
+        m_chunkValues->gather(frame.nodeValues, frame.numNodeValues);
+        m_chunkValues->writeNodeValues(nodeValues);
+        if (frame.averagesNodes && frame.elements == averaged)
+        {
+            m_chunkValues->writeElementAverages(elementValues);
+            continue;
+        }
+        const QueryElementValues elementValuesOf(*frame.values, frame.elements);
+        QueryRecordWriter out(elementValues);
+        for (int32_t e : chunk.elementIndexArr) out.put<float>(queryFloat(elementValuesOf.value(e)));
     }
 }
 

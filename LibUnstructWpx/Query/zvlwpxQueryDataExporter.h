@@ -26,6 +26,8 @@ class KRPart;
 
 namespace zvlwpx {
 
+class QueryChunkValues;
+
 class QueryDataExporter
 {
 public:
@@ -65,20 +67,28 @@ private:
     void collectFrameValues(const KRPart* part);
     // Appends the record to a data stream and its offset to the index stream.
     bool writeRecord(int dataStream, const std::vector<uint8_t>& record);
-    // Lays out a per-frame scalar record of itemCount values into m_record;
-    // writeValues(frame, at) fills one frame's itemCount floats from at.
-    template <typename WriteValues>
-    void fillScalarRecord(size_t itemCount, const WriteValues& writeValues, bool signedCount);
+    // Sizes a per-frame scalar record of itemCount values and writes all of
+    // it but the values.
+    void layOutScalarRecord(std::vector<uint8_t>* record, size_t itemCount, bool signedCount) const;
+    // Fills the node and the element scalar record of the chunk in one walk
+    // over the frames (each frame's node values are read once for both).
+    void fillScalarRecords(const PartChunk& chunk);
+    // The chunk's node (element) data record and its scalar record, filled
+    // by fillScalarRecords for this chunk.
+    [[nodiscard]] bool writeNodeRecords(const PartChunk& chunk, const KRPart* part);
+    [[nodiscard]] bool writeElementRecords(const PartChunk& chunk, const KRPart* part);
 
     const KRFrameSet& m_frameSet;
     const PartChunkCache& m_partChunkCache;
     std::unique_ptr<FileOutputStream> m_streams[STREAM_COUNT];
     zvl::String m_paths[STREAM_COUNT];
     std::vector<FrameValues> m_frameValues;
+    // Past the largest node-value array of the part's frames.
+    size_t m_nodeValueLimit;
     std::vector<uint8_t> m_record;
-    // A chunk's primitives by ascending element index (element << 32 |
-    // position in the chunk).
-    std::vector<uint64_t> m_elementOrder;
+    std::vector<uint8_t> m_nodeScalarRecord;
+    std::vector<uint8_t> m_elementScalarRecord;
+    std::unique_ptr<QueryChunkValues> m_chunkValues;
 };
 
 } // namespace zvlwpx

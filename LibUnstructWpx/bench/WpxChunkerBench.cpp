@@ -10,7 +10,8 @@
 //  - a replayed frame (the cached split, new fringes) against the same
 //    floor;
 //  - the query data files of the 10 frames against one fwrite per file of
-//    the same bytes;
+//    the same bytes, and the values in them worked out alone in one plain
+//    pass per frame (QueryValuesFloor);
 //  - the low-resolution grids of 100 chunks of 15000 triangles against
 //    boxifying the chunks alone.
 // Each benchmark reports the machine's 1-minute load average (LoadAvg) at
@@ -27,15 +28,20 @@
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KRODataScalarResult.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"
 #include "DisplayModel/KROFrameSetPartAttributes.h"
 #include "DisplayModel/KROPartAttributes.h"
 #include "DisplayParts/KROPart.h"
+#include "DisplayParts/KROPartResults.h"
 #include "Foundation/KROBoundingBox.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRONodesValueArray.h"
+#include "Foundation/KRORealArray.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROZvlConvertApi.h"
@@ -388,6 +394,45 @@ void BM_QueryFilesFwriteFloor(benchmark::State& state)
     noteLoad(state);
 }
 BENCHMARK(BM_QueryFilesFwriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The least arithmetic the scalar files need beyond their bytes, for
+// reading the query figure: per frame, each node value as a float and each
+// element's mean of its node values, one pass in element order over the
+// connectivity (no chunks, no undefined values looked for). The exporter
+// does this work per chunk on top of writing what the fwrite floor writes.
+void BM_QueryValuesFloor(benchmark::State& state)
+{
+    ShellModel& model = shell();
+    if (!model.ready()) return state.SkipWithError("model not loaded");
+    const KRDataFEMElements* elements = model.part(0)->GetDataPart()->GetElements();
+    const int numElements = elements->GetNumElements();
+    const int* starts = elements->GetElementStartsPtr();
+    const int* connects = elements->GetElementNodes().GetDataPtr();
+    const int numConnects = elements->GetNumElementNodes();
+    std::vector<float> nodeFloats, elementFloats(static_cast<size_t>(numElements));
+    for (auto _ : state)
+    {
+        for (int f = 0; f < kFrames; ++f)
+        {
+            const KRRealArray* values =
+                    model.part(f)->GetScalarResult()->GetDataScalarPart()->GetResults(KRFEM_RESMAPPING_NODES);
+            const double* at = values->GetDataPtr();
+            nodeFloats.resize(static_cast<size_t>(values->GetNumItems()));
+            for (size_t n = 0; n < nodeFloats.size(); ++n) nodeFloats[n] = static_cast<float>(at[n]);
+            for (int e = 0; e < numElements; ++e)
+            {
+                const int end = e + 1 < numElements ? starts[e + 1] : numConnects;
+                double sum = 0.0;
+                for (int k = starts[e]; k < end; ++k) sum += at[connects[k]];
+                elementFloats[static_cast<size_t>(e)] = static_cast<float>(sum / (end - starts[e]));
+            }
+            benchmark::DoNotOptimize(nodeFloats.data());
+            benchmark::DoNotOptimize(elementFloats.data());
+        }
+    }
+    noteLoad(state);
+}
+BENCHMARK(BM_QueryValuesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 100 render parts of 15000 triangles (wavy strips side by side) chunked
 // as an isosurface: one chunk each.

@@ -6,11 +6,14 @@
 
 #include "DataModel/KRODataScalarResult.h"
 #include "DisplayParts/KROPartResults.h"
+#include "Foundation/KRORealArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -138,6 +141,112 @@ TEST(QueryDataExporter, RecordsHoldEachChunksNodesElementsAndFrameValues)
         expectedIndex.push_back(static_cast<uint32_t>(k));
         EXPECT_EQ(expectedIndex, querytest::ReadWords(folder + "/geoPartChunkIndex.dat"));
     }
+}
+
+TEST(QueryDataExporter, UndefinedAndMissingNodeValuesAverageAsTheResultDoes)
+{
+    // Per frame, how its node values are spoilt after chunking: some nodes
+    // undefined, some not a number, the array cut short, none (the fast
+    // path with every value defined).
+    enum Spoil
+    {
+        EVERY_THIRD_UNDEFINED,
+        UPPER_HALF_NAN,
+        CUT_TO_HALF,
+        CUT_TO_NONE,
+        UNSPOILT
+    };
+    const Spoil spoils[] = {EVERY_THIRD_UNDEFINED, UPPER_HALF_NAN, CUT_TO_HALF, CUT_TO_NONE, UNSPOILT};
+    ChunkModelSpec spec;
+    spec.states = 5;
+    ChunkFrameSet model("query-undefined", spec, 1);
+    ASSERT_TRUE(model.Generate());
+    zvl::ref<zvlwpx::PartChunkCache> cache = new zvlwpx::PartChunkCache;
+    zvlwpx::FragmentRepo repo;
+    ChunkAllFrames(model, cache.p(), &repo);
+    std::vector<KRPartID> ids;
+    cache->allPartIDs(&ids);
+    ASSERT_EQ(3u, ids.size());
+    for (int f = 0; f < spec.states; ++f)
+    {
+        for (const KRPartID& id : ids)
+        {
+            KRRealArray* values = model.Part(f, id.iID)->GetScalarResult()->GetDataScalarPart()->GetResults();
+            ASSERT_TRUE(values && values->GetNumItems() > 0);
+            const int count = values->GetNumItems();
+            double* at = values->GetDataPtr();
+            switch (spoils[f])
+            {
+            case EVERY_THIRD_UNDEFINED:
+                for (int n = 0; n < count; n += 3) at[n] = KR_UNDEFINED_REAL;
+                break;
+            case UPPER_HALF_NAN:
+                for (int n = count / 2; n < count; ++n) at[n] = std::numeric_limits<double>::quiet_NaN();
+                break;
+            case CUT_TO_HALF:
+                values->SetNumItems(count / 2);
+                break;
+            case CUT_TO_NONE:
+                values->SetNumItems(0);
+                break;
+            case UNSPOILT:
+                break;
+            }
+        }
+    }
+    const std::string folder = wpxtest::freshFolder("query-undefined");
+    zvlwpx::QueryDataExporter exporter(*model.frameSet, *cache);
+    ASSERT_TRUE(exporter.exportQueryData(KRZvlConvertApi::toKRString(zvl::String(folder))));
+    querytest::IndexedQueryFile nodeFile, elementFile;
+    std::string why;
+    ASSERT_TRUE(querytest::ReadIndexedQueryFile(folder + "/partScalarNodeData.dat", folder + "/partScalarNodeIndex.dat",
+                                                &nodeFile, &why))
+            << why;
+    ASSERT_TRUE(querytest::ReadIndexedQueryFile(folder + "/partScalarElementData.dat",
+                                                folder + "/partScalarElementIndex.dat", &elementFile, &why))
+            << why;
+    size_t k = 0;
+    size_t undefinedElements = 0, definedElements = 0;
+    for (const KRPartID& id : ids)
+    {
+        for (const zvlwpx::PartChunk& chunk : cache->findPartChunkData(id)->chunkArr)
+        {
+            ASSERT_LT(k, nodeFile.records.size());
+            std::vector<querytest::FrameValues> nodeValues, elementValues;
+            ASSERT_TRUE(querytest::ReadScalarRecord(nodeFile.records[k], &nodeValues));
+            ASSERT_TRUE(querytest::ReadScalarRecord(elementFile.records[k], &elementValues));
+            ASSERT_EQ(static_cast<size_t>(spec.states), elementValues.size());
+            ASSERT_EQ(static_cast<size_t>(spec.states), nodeValues.size());
+            for (int f = 0; f < spec.states; ++f)
+            {
+                SCOPED_TRACE(testing::Message() << "part " << id.iID << " frame " << f);
+                const KRPart* part = model.Part(f, id.iID);
+                const KRDataPartScalarResult* values = part->GetScalarResult()->GetDataScalarPart();
+                const KRDataFEMElements* elements = part->GetDataPart()->GetElements();
+                ASSERT_EQ(chunk.nodeIndexArr.size(), nodeValues[f].values.size());
+                for (size_t n = 0; n < chunk.nodeIndexArr.size(); ++n)
+                {
+                    const float expected = zvlwpx::pktToFloat32(values->GetNodeValue(chunk.nodeIndexArr[n], nullptr));
+                    // Bit for bit: not-a-number compares unequal.
+                    EXPECT_EQ(0, std::memcmp(&expected, &nodeValues[f].values[n], sizeof(float))) << n;
+                }
+                ASSERT_EQ(chunk.elementIndexArr.size(), elementValues[f].values.size());
+                for (size_t e = 0; e < chunk.elementIndexArr.size(); ++e)
+                {
+                    const double value = values->GetElementValue(chunk.elementIndexArr[e], elements, nullptr,
+                                                                 KR_INTERPOLATION_AVERAGE, nullptr);
+                    const float expected = zvlwpx::pktToFloat32(value);
+                    EXPECT_EQ(0, std::memcmp(&expected, &elementValues[f].values[e], sizeof(float))) << e;
+                    ++(KRIsUndefined(value) ? undefinedElements : definedElements);
+                }
+            }
+            ++k;
+        }
+    }
+    EXPECT_EQ(k, nodeFile.records.size());
+    // Both kinds of element met.
+    EXPECT_GT(undefinedElements, 0u);
+    EXPECT_GT(definedElements, 0u);
 }
 
 TEST(QueryDataExporter, FailsWhenAFileCannotBeCreatedOrWritten)
