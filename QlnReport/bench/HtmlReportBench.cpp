@@ -169,6 +169,16 @@ qln::PtrRef<qln::rep::Repository> HtmlBenchTagRepository()
     return repository;
 }
 
+// The tags of a group copy in order: how many of each kind, and the text
+// from the kind's name to the snapshot's number in the value.
+struct HtmlBenchTagKind
+{
+    int iCount;
+    const char* pszBetween;
+};
+const HtmlBenchTagKind HTML_BENCH_TAG_KINDS[] = {
+    {3, "_TITLE\">Table "}, {4, "_TEXT\">Values of step "}, {3, "_$STEP\">"}};
+
 // The report's bytes built once by appending its pieces straight into one
 // string: the text between tags, each tag with its value. The template's
 // text after each group (a line end) stays after its copies.
@@ -184,30 +194,15 @@ void HtmlBenchAppendTagPage(std::string& out)
             const std::string_view n(szNumber, static_cast<size_t>(std::to_chars(szNumber, szNumber + 16, i + 1).ptr - szNumber));
             const std::string_view v(szValue, static_cast<size_t>(std::to_chars(szValue, szValue + 16, i).ptr - szValue));
             out += '\n';
-            for (int t = 0; t < 3; ++t)
-            {
-                out += "<li><tvxrepsit name=\"SIT";
-                out += n;
-                out += "_TITLE\">Table ";
-                out += v;
-                out += "</tvxrepsit></li>\n";
-            }
-            for (int t = 0; t < 4; ++t)
-            {
-                out += "<li><tvxrepsit name=\"SIT";
-                out += n;
-                out += "_TEXT\">Values of step ";
-                out += v;
-                out += "</tvxrepsit></li>\n";
-            }
-            for (int t = 0; t < 3; ++t)
-            {
-                out += "<li><tvxrepsit name=\"SIT";
-                out += n;
-                out += "_$STEP\">";
-                out += v;
-                out += "</tvxrepsit></li>\n";
-            }
+            for (const HtmlBenchTagKind& kind : HTML_BENCH_TAG_KINDS)
+                for (int t = 0; t < kind.iCount; ++t)
+                {
+                    out += "<li><tvxrepsit name=\"SIT";
+                    out += n;
+                    out += kind.pszBetween;
+                    out += v;
+                    out += "</tvxrepsit></li>\n";
+                }
         }
         out += '\n';
     }

@@ -174,10 +174,16 @@ private:
     // (sResult as it was) when a tag of the group has no name.
     bool unrollGroupContent(std::string_view content, const XBSnapshotCollection& snapshots,
                             const KRIntArray& genericIndices, int iUse3dPlugin, std::string& sResult);
-    // The filled text of one tvxrepsit element, appended to the output;
-    // false when the element is left as it was (the output then holds what
-    // was appended before the call and maybe more).
-    bool fillElement(std::string_view element, FillCache& cache, bool bUse3dPlugin, std::string& sOut);
+    // What one tvxrepsit element receives: the bytes [uBegin, uEnd) of it
+    // replaced by *pText (its content, or the whole element); false when the
+    // element is left as it stands.
+    struct FillPiece
+    {
+        size_t uBegin;
+        size_t uEnd;
+        const std::string* pText;
+    };
+    bool fillElement(std::string_view element, FillCache& cache, bool bUse3dPlugin, FillPiece& piece);
     // The same for a picture, KRFx model or table element, filled in place
     // on its copy as the engine string: the snapshot's index, whether it is
     // a reference, the snapshot.

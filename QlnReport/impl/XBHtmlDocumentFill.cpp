@@ -155,6 +155,9 @@ public:
         return &found->second;
     }
 
+    // Room for an element filled whole (a picture, a KRFx model, a table).
+    std::string& element() { return m_sElement; }
+
 private:
     XBFillTexts& entry(bool bReference, size_t i) { return bReference ? m_refTexts[i] : m_texts[i]; }
 
@@ -162,6 +165,7 @@ private:
     const XBSnapshotCollection& m_refSnapshots;
     std::vector<XBFillTexts> m_texts;
     std::vector<XBFillTexts> m_refTexts;
+    std::string m_sElement;
 };
 
 bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots,
@@ -180,7 +184,13 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
     const std::string_view text = bReplaced ? std::string_view(sUnrolled) : std::string_view(m_sText);
     FillCache cache(snapshots, refSnapshots);
     std::string sOut;
-    sOut.reserve(text.size() + text.size() / 4);
+    // Room for the contents growing: memory taken and not written costs
+    // nothing, a page copied as it grows costs its size.
+    sOut.reserve(2 * text.size());
+    // The text from uCopied on is still to be copied: an element left as it
+    // stands, and the tags around a new content, go with the text between
+    // elements in one piece.
+    size_t uCopied = 0;
     size_t p = 0;
     while (p < text.size())
     {
@@ -197,22 +207,21 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
             break;
         }
         const size_t e = c + XB_FILL_SIT_CLOSE.size();
-        sOut.append(text, p, s - p);
-        // An element that is not filled is copied as it stands.
-        const size_t uMark = sOut.size();
-        if (!fillElement(text.substr(s, e - s), cache, bUse3dPlugin, sOut))
+        FillPiece piece{0, 0, nullptr};
+        if (fillElement(text.substr(s, e - s), cache, bUse3dPlugin, piece))
         {
-            sOut.resize(uMark);
-            sOut.append(text, s, e - s);
+            sOut.append(text, uCopied, s + piece.uBegin - uCopied);
+            sOut.append(*piece.pText);
+            uCopied = s + piece.uEnd;
         }
         p = e;
     }
-    if (p < text.size()) sOut.append(text, p, std::string_view::npos);
+    sOut.append(text, uCopied, std::string_view::npos);
     m_sText.swap(sOut);
     return save();
 }
 
-bool XBHtmlDocument::fillElement(std::string_view element, FillCache& cache, bool bUse3dPlugin, std::string& sOut)
+bool XBHtmlDocument::fillElement(std::string_view element, FillCache& cache, bool bUse3dPlugin, FillPiece& piece)
 {
     const std::string_view name = XBHtmlSitName(element);
     const int iNumber = XBHtmlSitNumber(name);
@@ -243,7 +252,9 @@ bool XBHtmlDocument::fillElement(std::string_view element, FillCache& cache, boo
     {
         KRString sElement = XBHtmlEngineText(element);
         if (!fillElementCopy(sElement, iKind, i, bReference, *collection.at(uIndex), bUse3dPlugin)) return false;
-        sOut.append(utf8Of(sElement));
+        std::string& sFilled = cache.element();
+        sFilled = utf8Of(sElement);
+        piece = {0, element.size(), &sFilled};
         return true;
     }
     default:
@@ -252,16 +263,15 @@ bool XBHtmlDocument::fillElement(std::string_view element, FillCache& cache, boo
     // The content lies between the opening tag's first '>' and the element's
     // closing tag: its first one, with which the element ends.
     const size_t c = element.size() - XB_FILL_SIT_CLOSE.size();
-    const size_t b = element.find('>');
+    // (The element begins with its opening tag's name, which holds none.)
+    const size_t b = element.find('>', XB_FILL_SIT_OPEN.size());
     if (b >= c)
     {
         // Not found: logged by the reader of element contents.
         (void)getElementContent(XBHtmlEngineText(element), KRString(HTML_SIT_TAG_NAME), 0, nullptr, nullptr);
         return false;
     }
-    sOut.append(element, 0, b + 1);
-    sOut.append(*pContent);
-    sOut.append(element, c, std::string_view::npos);
+    piece = {b + 1, c, pContent};
     return true;
 }
 
