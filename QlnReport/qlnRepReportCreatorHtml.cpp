@@ -38,7 +38,7 @@ bool ReportCreatorHtmlPrivate::createReport(const std::wstring& outputPath)
     XBHtmlDocument report(ug::Convert::toStr(m_sOutputPath));
     XBHtmlDocument templateDocument(ug::Convert::toStr(m_sTemplatePath));
     if (!templateDocument.open()) return false;
-    report.setDocumentContent(templateDocument.getDocumentContent());
+    report.setDocumentContentOf(templateDocument);
     return report.updateDocumentContent(snapshots, refSnapshots, m_aGenericIndices, m_bUse3dPlugin);
 }
 

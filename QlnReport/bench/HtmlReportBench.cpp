@@ -5,7 +5,8 @@
 //   the report writes them), writing each to its file and writing the page
 //   once;
 // - a page whose groups unroll to 10,000 tags without pictures against
-//   building the same output once by appending the pieces and writing it.
+//   building the same output once by appending the pieces and writing it
+//   (the report is checked to hold those very bytes).
 // Each runs once cold (a first generation, fresh files) and then warm.
 
 #include "ReportBenchPictures.h"
@@ -18,11 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +49,17 @@ void HtmlBenchWrite(const std::string& path, const void* pData, size_t uSize)
     if (!pFile) return;
     std::fwrite(pData, 1, uSize, pFile);
     std::fclose(pFile);
+}
+
+std::string HtmlBenchRead(const std::string& path)
+{
+    std::string bytes;
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    if (!pFile) return bytes;
+    char buffer[1 << 16];
+    for (size_t uRead; (uRead = std::fread(buffer, 1, sizeof(buffer), pFile)) > 0;) bytes.append(buffer, uRead);
+    std::fclose(pFile);
+    return bytes;
 }
 
 void HtmlBenchInitialize()
@@ -155,6 +169,46 @@ qln::PtrRef<qln::rep::Repository> HtmlBenchTagRepository()
     return repository;
 }
 
+// The tags of a group copy in order: how many of each kind, and the text
+// from the kind's name to the snapshot's number in the value.
+struct HtmlBenchTagKind
+{
+    int iCount;
+    const char* pszBetween;
+};
+const HtmlBenchTagKind HTML_BENCH_TAG_KINDS[] = {
+    {3, "_TITLE\">Table "}, {4, "_TEXT\">Values of step "}, {3, "_$STEP\">"}};
+
+// The report's bytes built once by appending its pieces straight into one
+// string: the text between tags, each tag with its value. The template's
+// text after each group (a line end) stays after its copies.
+void HtmlBenchAppendTagPage(std::string& out)
+{
+    char szNumber[16];
+    char szValue[16];
+    out += "<html><body>\n";
+    for (int g = 0; g < 10; ++g)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::string_view n(szNumber, static_cast<size_t>(std::to_chars(szNumber, szNumber + 16, i + 1).ptr - szNumber));
+            const std::string_view v(szValue, static_cast<size_t>(std::to_chars(szValue, szValue + 16, i).ptr - szValue));
+            out += '\n';
+            for (const HtmlBenchTagKind& kind : HTML_BENCH_TAG_KINDS)
+                for (int t = 0; t < kind.iCount; ++t)
+                {
+                    out += "<li><tvxrepsit name=\"SIT";
+                    out += n;
+                    out += kind.pszBetween;
+                    out += v;
+                    out += "</tvxrepsit></li>\n";
+                }
+        }
+        out += '\n';
+    }
+    out += "</body></html>\n";
+}
+
 void BM_TagPageReport(benchmark::State& state)
 {
     HtmlBenchInitialize();
@@ -167,31 +221,21 @@ void BM_TagPageReport(benchmark::State& state)
     {
         if (!creator.generate(qln::Str(folder + "/report.html"))) state.SkipWithError("generation failed");
     }
+    // The floor must build the very bytes of the report.
+    std::string expected;
+    HtmlBenchAppendTagPage(expected);
+    if (HtmlBenchRead(folder + "/report.html") != expected) state.SkipWithError("the report differs from the floor's page");
     std::filesystem::remove_all(folder);
 }
 
-// The floor: the same report built once by appending its pieces (the text
-// between tags, each tag with its value) and written.
+// The floor: the same report built once by appending and written.
 void BM_TagPageAnchor(benchmark::State& state)
 {
     const std::string folder = HtmlBenchFolder("html-bench-tags-anchor");
     for (auto _ : state)
     {
-        std::string out = "<html><body>\n";
-        for (int g = 0; g < 10; ++g)
-            for (int i = 0; i < 100; ++i)
-            {
-                const std::string n = std::to_string(i + 1);
-                out += "\n";
-                for (int t = 0; t < 3; ++t)
-                    out += "<li><tvxrepsit name=\"SIT" + n + "_TITLE\">Table " + std::to_string(i) + "</tvxrepsit></li>\n";
-                for (int t = 0; t < 4; ++t)
-                    out += "<li><tvxrepsit name=\"SIT" + n + "_TEXT\">Values of step " + std::to_string(i) +
-                           "</tvxrepsit></li>\n";
-                for (int t = 0; t < 3; ++t)
-                    out += "<li><tvxrepsit name=\"SIT" + n + "_$STEP\">" + std::to_string(i) + "</tvxrepsit></li>\n";
-            }
-        out += "\n</body></html>\n";
+        std::string out;
+        HtmlBenchAppendTagPage(out);
         HtmlBenchWrite(folder + "/report.html", out.data(), out.size());
         benchmark::DoNotOptimize(out.data());
     }

@@ -56,3 +56,67 @@ KRString KRReportText::FromUtf8(const char* pszText)
 {
     return FromUtf8(pszText, pszText ? std::strlen(pszText) : 0);
 }
+
+bool KRReportText::IsUtf8(const char* pszText, size_t uSize)
+{
+    const unsigned char* pucText = reinterpret_cast<const unsigned char*>(pszText);
+    size_t i = 0;
+    while (i < uSize)
+    {
+        // ASCII without a zero byte, eight bytes at a time while it lasts.
+        if (uSize - i >= 8)
+        {
+            uint64_t uWord = 0;
+            std::memcpy(&uWord, pucText + i, sizeof(uWord));
+            const uint64_t uHigh = 0x8080808080808080ull;
+            const uint64_t uZero = (uWord - 0x0101010101010101ull) & ~uWord & uHigh;
+            if ((uWord & uHigh) == 0 && uZero == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned int uLead = pucText[i];
+        if (uLead == 0) return false;
+        if (uLead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        size_t uLength = 0;
+        uint32_t uCode = 0;
+        uint32_t uLeast = 0;
+        if (uLead >= 0xC2 && uLead <= 0xDF)
+        {
+            uLength = 2;
+            uCode = uLead & 0x1Fu;
+            uLeast = 0x80;
+        }
+        else if (uLead >= 0xE0 && uLead <= 0xEF)
+        {
+            uLength = 3;
+            uCode = uLead & 0x0Fu;
+            uLeast = 0x800;
+        }
+        else if (uLead >= 0xF0 && uLead <= 0xF4)
+        {
+            uLength = 4;
+            uCode = uLead & 0x07u;
+            uLeast = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+        if (uSize - i < uLength) return false;
+        for (size_t k = 1; k < uLength; ++k)
+        {
+            const unsigned int uNext = pucText[i + k];
+            if ((uNext & 0xC0u) != 0x80u) return false;
+            uCode = (uCode << 6) | (uNext & 0x3Fu);
+        }
+        if (uCode < uLeast || uCode > 0x10FFFF || (uCode >= 0xD800 && uCode <= 0xDFFF)) return false;
+        i += uLength;
+    }
+    return true;
+}

@@ -20,4 +20,8 @@ public:
     // The text of at most uSize bytes (less when a zero byte comes first).
     static KRString FromUtf8(const char* pszText, size_t uSize);
     static KRString FromUtf8(const char* pszText);
+    // Whether the bytes are UTF-8 that the two conversions give back
+    // unchanged: well-formed (shortest forms, no surrogates, nothing beyond
+    // U+10FFFF) and without a zero byte.
+    static bool IsUtf8(const char* pszText, size_t uSize);
 };

@@ -10,6 +10,7 @@
 
 #include "impl/KROReportLog.h"
 #include "impl/KROReportText.h"
+#include "impl/XBHtmlText.h"
 
 #include "qlnUgConvert_p.h"
 
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -69,7 +72,8 @@ bool XBHtmlDocument::open()
 {
     std::string bytes;
     if (!XBDocReadFile(m_path.toStdString(), bytes)) return false;
-    m_sText = qln::ug::Convert::toKRString(qln::Str(bytes));
+    makeWritten(bytes);
+    m_sText = std::move(bytes);
     return true;
 }
 
@@ -77,14 +81,43 @@ bool XBHtmlDocument::save()
 {
     FILE* pFile = std::fopen(m_path.toStdString().c_str(), "wb");
     if (!pFile) return false;
-    // The engine's conversion writes a large report in one pass; text it
-    // cannot convert goes the core string's way.
-    bool bConverted = false;
-    std::string bytes = KRReportText::ToUtf8(m_sText, &bConverted);
-    if (!bConverted) bytes = qln::ug::Convert::toStr(m_sText).toStdString();
-    const bool bWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+    const bool bWritten = m_sText.empty() || std::fwrite(m_sText.data(), 1, m_sText.size(), pFile) == m_sText.size();
     const bool bClosed = std::fclose(pFile) == 0;
     return bWritten && bClosed;
+}
+
+KRString XBHtmlDocument::getDocumentContent() const
+{
+    return XBHtmlEngineText(m_sText);
+}
+
+void XBHtmlDocument::setDocumentContent(const KRString& sText)
+{
+    m_sText = utf8Of(sText);
+}
+
+std::string XBHtmlDocument::utf8Of(const KRString& sText)
+{
+    // The engine's conversion writes a large text in one pass; text it
+    // cannot convert goes the core string's way.
+    bool bConverted = false;
+    std::string bytes = KRReportText::ToUtf8(sText, &bConverted);
+    if (!bConverted) bytes = qln::ug::Convert::toStr(sText).toStdString();
+    return bytes;
+}
+
+std::string XBHtmlDocument::utf8Of(const qln::Str& text)
+{
+    const std::string& bytes = text.toStdString();
+    if (KRReportText::IsUtf8(bytes.data(), bytes.size())) return bytes;
+    return utf8Of(qln::ug::Convert::toKRString(text));
+}
+
+void XBHtmlDocument::makeWritten(std::string& bytes)
+{
+    // Bytes the engine string would change (a zero byte ends the text,
+    // malformed sequences are read leniently) take its way.
+    if (!KRReportText::IsUtf8(bytes.data(), bytes.size())) bytes = utf8Of(qln::ug::Convert::toKRString(qln::Str(bytes)));
 }
 
 bool XBHtmlDocument::getSitTagNames(KRStringArray& names) const
@@ -96,19 +129,21 @@ bool XBHtmlDocument::getSitTagNames(KRStringArray& names) const
 bool XBHtmlDocument::scanSitTagNames(KRStringArray& names) const
 {
     names.SetNumItems(0);
-    const KRString sName(HTML_SIT_TAG_NAME);
-    int iEnd = 0;
+    const std::string_view text(m_sText);
+    const std::string_view open("<tvxrepsit");
+    const std::string_view close("</tvxrepsit>");
+    size_t uFrom = 0;
     for (;;)
     {
-        int iStart = -1;
-        const int iFrom = iEnd;
-        const KRString sElement = getEntireElement(m_sText, sName, iFrom, &iStart, &iEnd);
-        if (iStart < 0)
+        const size_t s = text.find(open, uFrom);
+        const size_t c = s == std::string_view::npos ? s : text.find(close, s);
+        if (c == std::string_view::npos)
         {
             names.RemoveDuplicates(false);
-            return m_sText.Find(KRString(L"<") + sName, iFrom) < 0;
+            return s == std::string_view::npos;
         }
-        names.AddGrow(findSitName(sElement));
+        uFrom = c + close.size();
+        names.AddGrow(XBHtmlEngineText(XBHtmlSitName(text.substr(s, uFrom - s))));
     }
 }
 

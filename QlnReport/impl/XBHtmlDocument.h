@@ -1,7 +1,7 @@
 #pragma once
 
 // XBHtmlDocument: one HTML report template, or the report made from it, held
-// as a single wide text and edited as text. It never parses the HTML: report
+// as its UTF-8 text and edited as text. It never parses the HTML: report
 // tags are custom elements found by plain, case-sensitive substring search.
 // A "tvxrepsit" element is one tag, its name attribute (in double quotes)
 // the tag name (SIT3_PICTURE, REF_SIT1_TITLE, SIT_TABLE, SIT2_$FIELD); a
@@ -9,12 +9,18 @@
 // Elements do not nest: an element ends at the first closing tag after its
 // opening tag.
 //
-// The text primitives are static and touch only their arguments. The group
-// unrolling (XBHtmlDocumentGroups.cpp), the filling (XBHtmlDocumentFill.cpp)
-// and the validation (XBHtmlDocumentValidate.cpp) build their results by
-// appending the untouched stretches and the new pieces once, instead of
-// splicing each piece into the whole text: a page of ten thousand tags stays
-// linear.
+// The text is kept as the bytes the file gets: a page of ten thousand tags
+// is read, unrolled, filled and written without a wide copy of it, and a
+// template is written back as it was read. Text that comes in as the engine
+// string (setDocumentContent, texts of snapshots) is held as it would be
+// written, so the document reads and writes the same as one holding the
+// engine string. The text primitives are static, work on the engine string
+// and touch only their arguments. The group unrolling
+// (XBHtmlDocumentGroups.cpp), the filling (XBHtmlDocumentFill.cpp) and the
+// validation (XBHtmlDocumentValidate.cpp) read the bytes in place
+// (XBHtmlText.h) and build their results by appending the untouched
+// stretches and the new pieces once, instead of splicing each piece into the
+// whole text: a page of ten thousand tags stays linear.
 //
 // Templates are outside input: every number read from them is held against
 // the int range before it is used (no number when it does not fit), and a
@@ -27,7 +33,9 @@
 
 #include "zvlCollection.h"
 
+#include <set>
 #include <string>
+#include <string_view>
 
 class KRIntArray;
 
@@ -78,8 +86,10 @@ public:
     // written.
     [[nodiscard]] bool save();
 
-    KRString getDocumentContent() const { return m_sText; }
-    void setDocumentContent(const KRString& sText) { m_sText = sText; }
+    KRString getDocumentContent() const;
+    void setDocumentContent(const KRString& sText);
+    // The other document's text, taken as it is held.
+    void setDocumentContentOf(const XBHtmlDocument& other) { m_sText = other.m_sText; }
 
     // The names of the tvxrepsit elements, sorted, without repeats; stops
     // at the first element without a closing tag.
@@ -138,6 +148,20 @@ public:
     static int truncToInt(float fValue, int iFallback);
 
 private:
+    // What the filling inserts for each snapshot, made once per snapshot.
+    class FillCache;
+
+    // The bytes of a text as they are written (the engine's conversion;
+    // text without a UTF-8 form the core string's way).
+    static std::string utf8Of(const KRString& sText);
+    // The bytes of a text of the host, as they are written when the text
+    // goes through the engine string.
+    static std::string utf8Of(const qln::Str& text);
+    // The bytes read from a file, as they are written after they went
+    // through the engine string: unchanged when they are UTF-8 as it keeps
+    // it.
+    static void makeWritten(std::string& bytes);
+
     // The names of the tvxrepsit elements, sorted, without repeats; false
     // when the scan stopped at an opening tag without a closing tag.
     bool scanSitTagNames(KRStringArray& names) const;
@@ -145,28 +169,31 @@ private:
     // tells whether a group was unrolled (the text is then *psOut, also
     // after a failure: the groups unrolled so far).
     bool unrollGroupsInto(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices, int iUse3dPlugin,
-                          std::wstring* psOut, bool* pbReplaced);
+                          std::string* psOut, bool* pbReplaced);
     // The unrolled text of one group's content, appended to sResult; false
     // (sResult as it was) when a tag of the group has no name.
-    bool unrollGroupContent(const KRString& sContent, const XBSnapshotCollection& snapshots,
-                            const KRIntArray& genericIndices, int iUse3dPlugin, std::wstring& sResult);
-    // The filled text of one tvxrepsit element (the iLength characters at
-    // pszElement), appended to the output; false when the element is left
-    // as it was (the output then holds what was appended before the call
-    // and maybe more).
-    bool fillElement(const wchar_t* pszElement, int iLength, const XBSnapshotCollection& snapshots,
-                     const XBSnapshotCollection& refSnapshots, bool bUse3dPlugin, std::wstring& sOut);
-    // The same for a picture, KRFx model or table element, filled on a copy
-    // of it: the snapshot's index, whether it is a reference, the snapshot.
+    bool unrollGroupContent(std::string_view content, const XBSnapshotCollection& snapshots,
+                            const KRIntArray& genericIndices, int iUse3dPlugin, std::string& sResult);
+    // What one tvxrepsit element receives: the bytes [uBegin, uEnd) of it
+    // replaced by *pText (its content, or the whole element); false when the
+    // element is left as it stands.
+    struct FillPiece
+    {
+        size_t uBegin;
+        size_t uEnd;
+        const std::string* pText;
+    };
+    bool fillElement(std::string_view element, FillCache& cache, bool bUse3dPlugin, FillPiece& piece);
+    // The same for a picture, KRFx model or table element, filled in place
+    // on its copy as the engine string: the snapshot's index, whether it is
+    // a reference, the snapshot.
     bool fillElementCopy(KRString& sElement, XBHtmlTagType iKind, int i, bool bReference,
-                         const qln::rep::Snapshot& snapshot, bool bUse3dPlugin, std::wstring& sOut);
+                         const qln::rep::Snapshot& snapshot, bool bUse3dPlugin);
 
     bool m_bGroupsUnrolled = false;
-    // Kept between elements, so that the filling keeps its room.
-    std::wstring m_sFillContent;
-    std::wstring m_sFillValue;
-    KRStringArray m_aWrittenPictures;
+    // The pictures written for this document (UTF-8 paths): each once.
+    std::set<std::string> m_writtenPictures;
     qln::Str m_path;
     KRString m_sBaseName;
-    KRString m_sText;
+    std::string m_sText;
 };

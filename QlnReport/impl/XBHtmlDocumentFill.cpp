@@ -9,16 +9,16 @@
 // report's own name and the snapshot number, never from template text.
 //
 // A page may hold ten thousand elements, so the walk makes no string per
-// element: elements, names and contents are read in place in the text, and
-// titles, texts and field values of plain ASCII (no field reference in
-// them) are widened and escaped straight into the output; other text takes
-// the string conversions and the field expansion as before. Pictures, KRFx
-// models and tables are filled on a copy of their element.
+// element: elements, names and contents are read in place in the UTF-8
+// text, and what a title, text or field value element receives is made once
+// per snapshot (its text as it is written, field references expanded,
+// field values escaped) and appended from there. Pictures, KRFx models and
+// tables are filled on a copy of their element as the engine string.
 
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
-#include "impl/XBTextSearch.h"
+#include "impl/XBHtmlText.h"
 #include "impl/qlnRepUtils.h"
 
 #include "qlnRepSnapshot.h"
@@ -34,10 +34,13 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
-#include <cwchar>
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,153 +63,110 @@ qln::PtrRef<qln::Image> XBFillPicture(const qln::rep::Snapshot& snapshot)
     return qln::PtrRef<qln::Image>(snapshot.image());
 }
 
-void XBFillAppend(std::wstring& sOut, const KRString& sText, int iFrom, int iTo)
-{
-    if (iTo > iFrom) sOut.append(~sText + iFrom, static_cast<size_t>(iTo - iFrom));
-}
-
-void XBFillAppend(std::wstring& sOut, const KRString& sText)
-{
-    XBFillAppend(sOut, sText, 0, sText.Length());
-}
-
-const wchar_t XB_FILL_SIT_OPEN[] = L"<tvxrepsit";
-const wchar_t XB_FILL_SIT_CLOSE[] = L"</tvxrepsit>";
-const int XB_FILL_SIT_OPEN_LENGTH = static_cast<int>(sizeof(XB_FILL_SIT_OPEN) / sizeof(wchar_t)) - 1;
-const int XB_FILL_SIT_CLOSE_LENGTH = static_cast<int>(sizeof(XB_FILL_SIT_CLOSE) / sizeof(wchar_t)) - 1;
-
-// Characters of a text, in place.
-struct XBFillSpan
-{
-    const wchar_t* p;
-    int n;
-};
-
-// Mid(iStart) of a span: the characters from iStart, none from outside.
-XBFillSpan XBFillRest(XBFillSpan span, int iStart)
-{
-    if (iStart < 0 || iStart >= span.n) return {span.p, 0};
-    return {span.p + iStart, span.n - iStart};
-}
-
-// The name as findSitName reads it.
-XBFillSpan XBFillName(const wchar_t* pszElement, int iLength)
-{
-    const XBFillSpan none{pszElement, 0};
-    const int p = XBTextFind(pszElement, iLength, L"name", 0);
-    if (p < 0) return none;
-    const int q1 = XBTextFindChar(pszElement, iLength, L'"', p);
-    if (q1 < 0) return none;
-    const int q2 = XBTextFindChar(pszElement, iLength, L'"', q1 + 1);
-    if (q2 < 0) return XBFillRest({pszElement, iLength}, q1 + 1);
-    return {pszElement + q1 + 1, q2 - q1 - 1};
-}
-
-// The kind as findSitTypeFromName reads it.
-XBHtmlTagType XBFillKind(XBFillSpan name)
-{
-    XBFillSpan rest{name.p, 0};
-    if (XBTextStartsWith(name.p, name.n, L"SIT"))
-        rest = XBFillRest(name, 3);
-    else if (XBTextStartsWith(name.p, name.n, L"REF_SIT"))
-        rest = XBFillRest(name, 7);
-    const int u = XBTextFindChar(rest.p, rest.n, L'_', 0);
-    const XBFillSpan kind = u >= 0 ? XBFillRest(rest, u + 1) : rest;
-    if (XBTextEquals(kind.p, kind.n, L"TITLE")) return XB_HTML_TAG_TITLE;
-    if (XBTextEquals(kind.p, kind.n, L"TEXT")) return XB_HTML_TAG_TEXT;
-    if (XBTextEquals(kind.p, kind.n, L"PICTURE")) return XB_HTML_TAG_PICTURE;
-    if (XBTextEquals(kind.p, kind.n, L"KRFX")) return XB_HTML_TAG_KRFX;
-    if (XBTextEquals(kind.p, kind.n, L"TABLE")) return XB_HTML_TAG_TABLE;
-    if (kind.n > 0 && kind.p[0] == L'$') return XB_HTML_TAG_FIELD;
-    return XB_HTML_TAG_NONE;
-}
-
-// The snapshot number as findSituationIndexFromName reads it. Its usual
-// form, a few plain digits, is read here; any other goes to the reader of
-// numbers (signs, points, exponents, numbers a float does not hold).
-int XBFillNumber(XBFillSpan name)
-{
-    int iPrefix = 0;
-    if (XBTextStartsWith(name.p, name.n, L"REF_SIT"))
-        iPrefix = 7;
-    else if (XBTextStartsWith(name.p, name.n, L"SIT"))
-        iPrefix = 3;
-    else
-        return -1;
-    const int u = XBTextFindChar(name.p, name.n, L'_', iPrefix - 1);
-    if (u < 0) return -1;
-    // The digits first met in [iPrefix, u + 1), read as firstIntIn does.
-    int iBegin = iPrefix;
-    while (iBegin <= u && !(name.p[iBegin] >= L'0' && name.p[iBegin] <= L'9')) ++iBegin;
-    if (iBegin > u) return -1;
-    int iEnd = iBegin;
-    while (iEnd <= u && name.p[iEnd] >= L'0' && name.p[iEnd] <= L'9') ++iEnd;
-    const wchar_t cAfter = iEnd <= u ? name.p[iEnd] : L'\0';
-    // Seven digits: every such number is a float as it stands.
-    const bool bPlain = iEnd - iBegin <= 7 && cAfter != L'.' && cAfter != L'e' && cAfter != L'E' &&
-                        !(iBegin > iPrefix && (name.p[iBegin - 1] == L'+' || name.p[iBegin - 1] == L'-'));
-    if (bPlain)
-    {
-        int iValue = 0;
-        for (int k = iBegin; k < iEnd; ++k) iValue = iValue * 10 + (name.p[k] - L'0');
-        return iValue;
-    }
-    KRString sName;
-    sName.Assign(name.p, name.n);
-    return XBHtmlDocument::findSituationIndexFromName(sName);
-}
-
-// The text widened when it is plain ASCII (no zero byte), as the string
-// conversion widens it; false for any other text.
-bool XBFillWidenPlain(const qln::Str& text, std::wstring* pOut)
-{
-    const std::string& bytes = text.toStdString();
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) - 1u >= 0x7Fu) return false;
-    pOut->resize(bytes.size());
-    wchar_t* pszOut = &(*pOut)[0];
-    for (size_t i = 0; i < bytes.size(); ++i) pszOut[i] = static_cast<wchar_t>(bytes[i]);
-    return true;
-}
-
-// The text of a key of plain ASCII as a string, as the conversion of the
-// engine string gives it; any other through that conversion.
-qln::Str XBFillKey(const wchar_t* pszKey, int iLength)
-{
-    std::string bytes(static_cast<size_t>(iLength), '\0');
-    for (int i = 0; i < iLength; ++i)
-    {
-        if (pszKey[i] < 1 || pszKey[i] > 127)
-        {
-            KRString sKey;
-            sKey.Assign(pszKey, iLength);
-            return qln::ug::Convert::toStr(sKey);
-        }
-        bytes[static_cast<size_t>(i)] = static_cast<char>(pszKey[i]);
-    }
-    return qln::Str(bytes);
-}
+constexpr std::string_view XB_FILL_SIT_OPEN("<tvxrepsit");
+constexpr std::string_view XB_FILL_SIT_CLOSE("</tvxrepsit>");
 
 // A field value as HTML text: markup characters escaped, each once, and
 // line breaks as "<br>" (which stay markup).
-void XBFillEscape(const wchar_t* pszValue, int iLength, std::wstring* pOut)
+std::string XBFillEscape(std::string_view value)
 {
-    pOut->clear();
-    for (int i = 0; i < iLength; ++i)
+    std::string sOut;
+    sOut.reserve(value.size());
+    for (const char c : value)
     {
-        switch (pszValue[i])
+        switch (c)
         {
-        case L'&': pOut->append(L"&amp;"); break;
-        case L'<': pOut->append(L"&lt;"); break;
-        case L'>': pOut->append(L"&gt;"); break;
-        case L'"': pOut->append(L"&quot;"); break;
-        case L'\n': pOut->append(L"<br>"); break;
-        default: pOut->push_back(pszValue[i]); break;
+        case '&': sOut.append("&amp;"); break;
+        case '<': sOut.append("&lt;"); break;
+        case '>': sOut.append("&gt;"); break;
+        case '"': sOut.append("&quot;"); break;
+        case '\n': sOut.append("<br>"); break;
+        default: sOut.push_back(c); break;
         }
     }
+    return sOut;
 }
 
+// What the title, text and field elements of one snapshot receive, as
+// they are written.
+struct XBFillTexts
+{
+    bool bTitle = false;
+    bool bDescription = false;
+    bool bFields = false;
+    std::string sTitle;
+    std::string sDescription;
+    // Keys and escaped values, in key order (that of the snapshot's map:
+    // byte order).
+    std::vector<std::pair<std::string, std::string>> aFields;
+};
+
 } // namespace
+
+class XBHtmlDocument::FillCache
+{
+public:
+    FillCache(const XBSnapshotCollection& snapshots, const XBSnapshotCollection& refSnapshots)
+        : m_snapshots(snapshots), m_refSnapshots(refSnapshots), m_texts(snapshots.size()),
+          m_refTexts(refSnapshots.size())
+    {
+    }
+
+    const XBSnapshotCollection& collection(bool bReference) const { return bReference ? m_refSnapshots : m_snapshots; }
+
+    // What a title (or text) element of the snapshot receives: its title
+    // (or description) with the field references expanded.
+    const std::string& text(bool bReference, size_t i, bool bTitle)
+    {
+        XBFillTexts& texts = entry(bReference, i);
+        bool& bMade = bTitle ? texts.bTitle : texts.bDescription;
+        std::string& sText = bTitle ? texts.sTitle : texts.sDescription;
+        if (!bMade)
+        {
+            const qln::rep::Snapshot& snapshot = *collection(bReference).at(i);
+            const qln::Str text = bTitle ? snapshot.title() : snapshot.description();
+            sText = utf8Of(text);
+            if (sText.find("$(") != std::string::npos)
+            {
+                KRString sExpanded = qln::ug::Convert::toKRString(text);
+                qln::rep::Utils::expandString(snapshot.fieldValues(), &sExpanded);
+                sText = utf8Of(sExpanded);
+            }
+            bMade = true;
+        }
+        return sText;
+    }
+
+    // What a field element of the snapshot receives for the key: the
+    // value escaped; null when the snapshot has no such field.
+    const std::string* field(bool bReference, size_t i, std::string_view key)
+    {
+        XBFillTexts& texts = entry(bReference, i);
+        if (!texts.bFields)
+        {
+            for (const auto& field : collection(bReference).at(i)->fieldValues())
+                texts.aFields.emplace_back(field.first.toStdString(), XBFillEscape(utf8Of(field.second)));
+            texts.bFields = true;
+        }
+        const auto found = std::lower_bound(
+            texts.aFields.begin(), texts.aFields.end(), key,
+            [](const std::pair<std::string, std::string>& field, std::string_view k) { return std::string_view(field.first) < k; });
+        if (found == texts.aFields.end() || std::string_view(found->first) != key) return nullptr;
+        return &found->second;
+    }
+
+    // Room for an element filled whole (a picture, a KRFx model, a table).
+    std::string& element() { return m_sElement; }
+
+private:
+    XBFillTexts& entry(bool bReference, size_t i) { return bReference ? m_refTexts[i] : m_texts[i]; }
+
+    const XBSnapshotCollection& m_snapshots;
+    const XBSnapshotCollection& m_refSnapshots;
+    std::vector<XBFillTexts> m_texts;
+    std::vector<XBFillTexts> m_refTexts;
+    std::string m_sElement;
+};
 
 bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots,
                                            const XBSnapshotCollection& refSnapshots, const KRIntArray& genericIndices,
@@ -214,128 +174,109 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
 {
     // Filled from the unrolled text as it comes: the page is not copied
     // into the document in between.
-    std::wstring sUnrolled;
+    std::string sUnrolled;
     bool bReplaced = false;
     if (!unrollGroupsInto(snapshots, genericIndices, bUse3dPlugin ? 1 : 0, &sUnrolled, &bReplaced))
     {
-        if (bReplaced) m_sText.Assign(sUnrolled.c_str(), static_cast<int>(sUnrolled.size()));
+        if (bReplaced) m_sText.swap(sUnrolled);
         return false;
     }
-    const wchar_t* const pszText = bReplaced ? sUnrolled.c_str() : ~m_sText;
-    const int iLength = bReplaced ? static_cast<int>(sUnrolled.size()) : m_sText.Length();
-    std::wstring sOut;
-    sOut.reserve(static_cast<size_t>(iLength) + static_cast<size_t>(iLength) / 4);
-    int p = 0;
-    while (p < iLength)
+    const std::string_view text = bReplaced ? std::string_view(sUnrolled) : std::string_view(m_sText);
+    FillCache cache(snapshots, refSnapshots);
+    std::string sOut;
+    // Room for the contents growing: memory taken and not written costs
+    // nothing, a page copied as it grows costs its size.
+    sOut.reserve(2 * text.size());
+    // The text from uCopied on is still to be copied: an element left as it
+    // stands, and the tags around a new content, go with the text between
+    // elements in one piece.
+    size_t uCopied = 0;
+    size_t p = 0;
+    while (p < text.size())
     {
-        const int s = XBTextFind(pszText, iLength, XB_FILL_SIT_OPEN, p);
+        const size_t s = text.find(XB_FILL_SIT_OPEN, p);
         // No closing tag starts inside the opening tag's name (it holds no
         // '<'): the search goes on after it.
-        const int c = s < 0 ? -1 : XBTextFind(pszText, iLength, XB_FILL_SIT_CLOSE, s + XB_FILL_SIT_OPEN_LENGTH);
-        if (s < 0 || c < 0)
+        const size_t c =
+            s == std::string_view::npos ? s : text.find(XB_FILL_SIT_CLOSE, s + XB_FILL_SIT_OPEN.size());
+        if (c == std::string_view::npos)
         {
-            if (s >= 0)
+            if (s != std::string_view::npos)
                 KRReportLog::Warning(zvl::String("Report tag element without closing tag: the text from it on is not filled"),
                                      ZVL_CODE_LOCATION);
             break;
         }
-        const int e = c + XB_FILL_SIT_CLOSE_LENGTH;
-        sOut.append(pszText + p, static_cast<size_t>(s - p));
-        // An element that is not filled is copied as it stands.
-        const size_t uMark = sOut.size();
-        if (!fillElement(pszText + s, e - s, snapshots, refSnapshots, bUse3dPlugin, sOut))
+        const size_t e = c + XB_FILL_SIT_CLOSE.size();
+        FillPiece piece{0, 0, nullptr};
+        if (fillElement(text.substr(s, e - s), cache, bUse3dPlugin, piece))
         {
-            sOut.resize(uMark);
-            sOut.append(pszText + s, static_cast<size_t>(e - s));
+            sOut.append(text, uCopied, s + piece.uBegin - uCopied);
+            sOut.append(*piece.pText);
+            uCopied = s + piece.uEnd;
         }
         p = e;
     }
-    if (p < iLength) sOut.append(pszText + p, static_cast<size_t>(iLength - p));
-    m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
+    sOut.append(text, uCopied, std::string_view::npos);
+    m_sText.swap(sOut);
     return save();
 }
 
-bool XBHtmlDocument::fillElement(const wchar_t* pszElement, int iLength, const XBSnapshotCollection& snapshots,
-                                 const XBSnapshotCollection& refSnapshots, bool bUse3dPlugin, std::wstring& sOut)
+bool XBHtmlDocument::fillElement(std::string_view element, FillCache& cache, bool bUse3dPlugin, FillPiece& piece)
 {
-    const XBFillSpan name = XBFillName(pszElement, iLength);
-    const int i = XBFillNumber(name) - 1;
-    if (i < 0) return false;
+    const std::string_view name = XBHtmlSitName(element);
+    const int iNumber = XBHtmlSitNumber(name);
+    if (iNumber < 1) return false;
+    const int i = iNumber - 1;
     // A reference tag begins with the prefix, as the validation reads it:
     // a field key may hold "REF_" (FRAME_TIMESTEP_REF_VALUE).
-    const bool bReference = name.n >= 4 && std::wcsncmp(name.p, L"REF_", 4) == 0;
-    const XBSnapshotCollection& collection = bReference ? refSnapshots : snapshots;
-    if (static_cast<size_t>(i) >= collection.size() || !collection.at(static_cast<size_t>(i))) return false;
-    const qln::rep::Snapshot& snapshot = *collection.at(static_cast<size_t>(i));
+    const bool bReference = name.compare(0, 4, "REF_") == 0;
+    const XBSnapshotCollection& collection = cache.collection(bReference);
+    const size_t uIndex = static_cast<size_t>(i);
+    if (uIndex >= collection.size() || !collection.at(uIndex)) return false;
 
-    const XBHtmlTagType iKind = XBFillKind(name);
-    std::wstring& sContent = m_sFillContent;
+    const XBHtmlTagType iKind = XBHtmlSitType(name);
+    const std::string* pContent = nullptr;
     switch (iKind)
     {
     case XB_HTML_TAG_TITLE:
     case XB_HTML_TAG_TEXT:
-    {
-        const qln::Str text = iKind == XB_HTML_TAG_TITLE ? snapshot.title() : snapshot.description();
-        // Field references are expanded by the strings' way.
-        if (!XBFillWidenPlain(text, &sContent) ||
-            XBTextFind(sContent.data(), static_cast<int>(sContent.size()), L"$(", 0) >= 0)
-        {
-            KRString sText = qln::ug::Convert::toKRString(text);
-            if (XBTextFind(~sText, sText.Length(), L"$(", 0) >= 0)
-                qln::rep::Utils::expandString(snapshot.fieldValues(), &sText);
-            sContent.assign(~sText, static_cast<size_t>(sText.Length()));
-        }
+        pContent = &cache.text(bReference, uIndex, iKind == XB_HTML_TAG_TITLE);
         break;
-    }
     case XB_HTML_TAG_FIELD:
-    {
-        const std::map<qln::Str, qln::Str> fieldValues = snapshot.fieldValues();
-        if (fieldValues.empty()) return false;
-        const XBFillSpan key = XBFillRest(name, XBTextFindChar(name.p, name.n, L'$', 0) + 1);
-        const auto found = fieldValues.find(XBFillKey(key.p, key.n));
-        if (found == fieldValues.end()) return false;
-        if (XBFillWidenPlain(found->second, &m_sFillValue))
-        {
-            XBFillEscape(m_sFillValue.data(), static_cast<int>(m_sFillValue.size()), &sContent);
-        }
-        else
-        {
-            const KRString sValue = qln::ug::Convert::toKRString(found->second);
-            XBFillEscape(~sValue, sValue.Length(), &sContent);
-        }
+        pContent = cache.field(bReference, uIndex, name.substr(name.find('$') + 1));
+        if (!pContent) return false;
         break;
-    }
     case XB_HTML_TAG_PICTURE:
     case XB_HTML_TAG_KRFX:
     case XB_HTML_TAG_TABLE:
     {
-        KRString sElement;
-        sElement.Assign(pszElement, iLength);
-        return fillElementCopy(sElement, iKind, i, bReference, snapshot, bUse3dPlugin, sOut);
+        KRString sElement = XBHtmlEngineText(element);
+        if (!fillElementCopy(sElement, iKind, i, bReference, *collection.at(uIndex), bUse3dPlugin)) return false;
+        std::string& sFilled = cache.element();
+        sFilled = utf8Of(sElement);
+        piece = {0, element.size(), &sFilled};
+        return true;
     }
     default:
         return false;
     }
     // The content lies between the opening tag's first '>' and the element's
     // closing tag: its first one, with which the element ends.
-    const int c = iLength - XB_FILL_SIT_CLOSE_LENGTH;
-    const int b = XBTextFindChar(pszElement, iLength, L'>', 0);
-    if (c < 0 || b < 0 || b >= c)
+    const size_t c = element.size() - XB_FILL_SIT_CLOSE.size();
+    // (The element begins with its opening tag's name, which holds none.)
+    const size_t b = element.find('>', XB_FILL_SIT_OPEN.size());
+    if (b >= c)
     {
-        KRString sElement;
-        sElement.Assign(pszElement, iLength);
         // Not found: logged by the reader of element contents.
-        (void)getElementContent(sElement, KRString(HTML_SIT_TAG_NAME), 0, nullptr, nullptr);
+        (void)getElementContent(XBHtmlEngineText(element), KRString(HTML_SIT_TAG_NAME), 0, nullptr, nullptr);
         return false;
     }
-    sOut.append(pszElement, static_cast<size_t>(b + 1));
-    sOut.append(sContent);
-    sOut.append(pszElement + c, static_cast<size_t>(iLength - c));
+    piece = {b + 1, c, pContent};
     return true;
 }
 
 bool XBHtmlDocument::fillElementCopy(KRString& sElement, XBHtmlTagType iKind, int i, bool bReference,
-                                     const qln::rep::Snapshot& snapshot, bool bUse3dPlugin, std::wstring& sOut)
+                                     const qln::rep::Snapshot& snapshot, bool bUse3dPlugin)
 {
     switch (iKind)
     {
@@ -344,9 +285,7 @@ bool XBHtmlDocument::fillElementCopy(KRString& sElement, XBHtmlTagType iKind, in
         if (snapshot.type() == qln::rep::Snapshot::TABLE) return false;
         const qln::PtrRef<qln::Image> picture = XBFillPicture(snapshot);
         if (picture.isNull()) return false;
-        if (!setImage(sElement, i, picture.p(), bReference)) return false;
-        XBFillAppend(sOut, sElement);
-        return true;
+        return setImage(sElement, i, picture.p(), bReference);
     }
     case XB_HTML_TAG_KRFX:
     {
@@ -356,7 +295,6 @@ bool XBHtmlDocument::fillElementCopy(KRString& sElement, XBHtmlTagType iKind, in
             const KRString sPrefix = KRString(bReference ? L"REF_SIT" : L"SIT") + KRString::Make(i + 1);
             sElement.Replace(sPrefix + KRString(L"_KRFX"), sPrefix + KRString(L"_PICTURE"));
         }
-        XBFillAppend(sOut, sElement);
         return true;
     }
     default:
@@ -367,9 +305,7 @@ bool XBHtmlDocument::fillElementCopy(KRString& sElement, XBHtmlTagType iKind, in
         int ce = -1;
         (void)getElementContent(sElement, KRString(HTML_SIT_TAG_NAME), 0, &cs, &ce);
         if (cs < 0) return false;
-        XBFillAppend(sOut, sElement, 0, cs);
-        XBFillAppend(sOut, sContent);
-        XBFillAppend(sOut, sElement, ce + 1, sElement.Length());
+        sElement = sElement.Left(cs) + sContent + sElement.Mid(ce + 1);
         return true;
     }
     }
@@ -396,13 +332,14 @@ bool XBHtmlDocument::setImage(KRString& sElement, int iIndex, const qln::Image* 
     if (!updateSizeAttributesOfTag(sElement, XBFillClamp(pImage->height()), XBFillClamp(pImage->width())))
         KRReportLog::Warning(zvl::String("Not able to set image width/height in string: %1").arg(zvl::String(sElement)),
                              ZVL_CODE_LOCATION);
-    if (m_aWrittenPictures.Find(sPath) >= 0) return true;
+    const std::string sPathBytes = utf8Of(sPath);
+    if (m_writtenPictures.count(sPathBytes) > 0) return true;
     if (!qln::rep::Utils::saveImageAsJpeg(*pImage, qln::ug::Convert::toStr(sPath)))
     {
         KRReportLog::Warning(zvl::String("Error saving image for HTML report"), ZVL_CODE_LOCATION);
         return false;
     }
-    m_aWrittenPictures.AddGrow(sPath);
+    m_writtenPictures.insert(sPathBytes);
     return true;
 }
 

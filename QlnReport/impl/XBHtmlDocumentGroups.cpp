@@ -17,7 +17,7 @@
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
-#include "impl/XBTextSearch.h"
+#include "impl/XBHtmlText.h"
 
 #include "qlnRepSnapshot.h"
 
@@ -27,9 +27,8 @@
 #include "zvlString.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,72 +50,95 @@ bool XBGroupAdmits(const XBGroupKinds& kinds, int iType, int iUse3dPlugin)
     return kinds.bTable && iType == qln::rep::Snapshot::TABLE;
 }
 
-// Stands for the number in a copy made once; no template holds it (checked
-// before it is used).
-const wchar_t XB_GROUP_MARK = L'\uE000';
+// Stands for the number in a copy made once (U+E000, a private-use
+// character, in UTF-8); no template holds it (checked before it is used).
+constexpr std::string_view XB_GROUP_MARK("\xEE\x80\x80");
+
+// Every place of the pattern in the text replaced, left to right, without
+// overlaps, as the engine string replaces.
+void XBGroupReplace(std::string& sText, std::string_view find, std::string_view replacement, std::string& sScratch)
+{
+    if (find.empty()) return;
+    size_t u = sText.find(find.data(), 0, find.size());
+    if (u == std::string::npos) return;
+    sScratch.clear();
+    size_t uFrom = 0;
+    for (; u != std::string::npos; u = sText.find(find.data(), uFrom, find.size()))
+    {
+        sScratch.append(sText, uFrom, u - uFrom);
+        sScratch.append(replacement);
+        uFrom = u + find.size();
+    }
+    sScratch.append(sText, uFrom, std::string::npos);
+    sText.swap(sScratch);
+}
 
 // The content with each tag name, in tag order, replaced by its numbered
 // form (every "SIT" in the name followed by the number).
-std::wstring XBGroupNumbered(const KRString& sContent, const XBGenericTagIndexes& tags, const KRString& sNumbered)
+void XBGroupNumbered(std::string_view content, const std::vector<std::string_view>& tags, std::string_view number,
+                     std::string& sCopy)
 {
-    const KRString sWord(L"SIT");
-    KRString sCopy = sContent;
-    for (int t = 0; t < tags.GetSize(); ++t)
+    const std::string sNumbered = std::string("SIT").append(number);
+    std::string sScratch;
+    std::string sNumberedTag;
+    sCopy.assign(content);
+    for (std::string_view tag : tags)
     {
-        const KRString sTag = tags.GetTagText(t);
-        KRString sNumberedTag = sTag;
-        sNumberedTag.Replace(sWord, sNumbered);
-        sCopy.Replace(sTag, sNumberedTag);
+        sNumberedTag.assign(tag);
+        XBGroupReplace(sNumberedTag, "SIT", sNumbered, sScratch);
+        XBGroupReplace(sCopy, tag, sNumberedTag, sScratch);
     }
-    return std::wstring(~sCopy, static_cast<size_t>(sCopy.Length()));
 }
 
 // Whether the copies can be made from one marked copy: no tag name holds a
 // digit, and neither the content nor a name holds the mark.
-bool XBGroupMarkable(const KRString& sContent, const XBGenericTagIndexes& tags)
+bool XBGroupMarkable(std::string_view content, const std::vector<std::string_view>& tags)
 {
-    if (sContent.Find(XB_GROUP_MARK) >= 0) return false;
-    for (int t = 0; t < tags.GetSize(); ++t)
+    if (content.find(XB_GROUP_MARK) != std::string_view::npos) return false;
+    for (std::string_view tag : tags)
     {
-        const KRString sTag = tags.GetTagText(t);
-        const wchar_t* pszTag = ~sTag;
-        for (int i = 0; i < sTag.Length(); ++i)
-            if ((pszTag[i] >= L'0' && pszTag[i] <= L'9') || pszTag[i] == XB_GROUP_MARK) return false;
+        if (tag.find(XB_GROUP_MARK) != std::string_view::npos) return false;
+        for (const char c : tag)
+            if (c >= '0' && c <= '9') return false;
     }
     return true;
+}
+
+// The decimal digits of a positive number, as KRString::Make spells it.
+std::string_view XBGroupDigits(int iNumber, char (&szBuffer)[16])
+{
+    int iDigits = 0;
+    char* const pEnd = szBuffer + sizeof(szBuffer);
+    for (unsigned int u = static_cast<unsigned int>(iNumber); u > 0 || iDigits == 0; u /= 10)
+        *(pEnd - ++iDigits) = static_cast<char>('0' + u % 10);
+    return std::string_view(pEnd - iDigits, static_cast<size_t>(iDigits));
 }
 
 // A copy made once with marks for its numbers: the text and where the
 // marks lie.
 struct XBGroupMarked
 {
-    std::wstring sText;
+    std::string sText;
     std::vector<size_t> aMarks;
 
-    explicit XBGroupMarked(std::wstring sMarked) : sText(std::move(sMarked))
+    void Find()
     {
-        for (size_t u = sText.find(XB_GROUP_MARK); u != std::wstring::npos; u = sText.find(XB_GROUP_MARK, u + 1))
+        aMarks.clear();
+        for (size_t u = sText.find(XB_GROUP_MARK); u != std::string::npos; u = sText.find(XB_GROUP_MARK, u + 1))
             aMarks.push_back(u);
     }
 
-    // The copy with every mark spelled as the number (its decimal digits,
-    // as KRString::Make spells a positive int).
-    void AppendNumbered(int iNumber, std::wstring& sOut) const
+    // The copy with every mark spelled as the number.
+    void AppendNumbered(std::string_view number, std::string& sOut) const
     {
-        wchar_t szDigits[16];
-        int iDigits = 0;
-        for (unsigned int u = static_cast<unsigned int>(iNumber); u > 0 || iDigits == 0; u /= 10)
-            szDigits[iDigits++] = static_cast<wchar_t>(L'0' + u % 10);
-        wchar_t szNumber[16];
-        for (int k = 0; k < iDigits; ++k) szNumber[k] = szDigits[iDigits - 1 - k];
         size_t uFrom = 0;
         for (size_t uMark : aMarks)
         {
             sOut.append(sText, uFrom, uMark - uFrom);
-            sOut.append(szNumber, static_cast<size_t>(iDigits));
-            uFrom = uMark + 1;
+            sOut.append(number);
+            uFrom = uMark + XB_GROUP_MARK.size();
         }
-        sOut.append(sText, uFrom, std::wstring::npos);
+        sOut.append(sText, uFrom, std::string::npos);
     }
 };
 
@@ -125,54 +147,64 @@ struct XBGroupMarked
 bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices,
                                   int iUse3dPlugin)
 {
-    std::wstring sOut;
+    std::string sOut;
     bool bReplaced = false;
     const bool bOk = unrollGroupsInto(snapshots, genericIndices, iUse3dPlugin, &sOut, &bReplaced);
-    if (bReplaced) m_sText.Assign(sOut.c_str(), static_cast<int>(sOut.size()));
+    if (bReplaced) m_sText.swap(sOut);
     return bOk;
 }
 
 bool XBHtmlDocument::unrollGroupsInto(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices,
-                                      int iUse3dPlugin, std::wstring* psOut, bool* pbReplaced)
+                                      int iUse3dPlugin, std::string* psOut, bool* pbReplaced)
 {
     *pbReplaced = false;
     if (m_bGroupsUnrolled) return true;
-    const KRString sGroup(HTML_GROUP_TAG_NAME);
-    const int iLength = m_sText.Length();
-    std::wstring& sOut = *psOut;
+    const std::string_view text(m_sText);
+    const std::string_view open("<tvxrepgroup");
+    const std::string_view close("</tvxrepgroup>");
+    std::string& sOut = *psOut;
     sOut.clear();
     // Room for every group copied for every index, numbers included (a
     // copy's numbers take far less than the margin): at most that much is
     // written, and the page is not copied as it grows.
-    size_t uRoom = static_cast<size_t>(iLength);
+    size_t uRoom = text.size();
     const size_t uCopies = static_cast<size_t>(std::max(genericIndices.GetNumItems(), 1));
-    for (int g = XBTextFind(~m_sText, iLength, L"<tvxrepgroup", 0); g >= 0;)
+    for (size_t g = text.find(open); g != std::string_view::npos;)
     {
-        const int c = XBTextFind(~m_sText, iLength, L"</tvxrepgroup>", g);
-        if (c < 0) break;
-        uRoom += static_cast<size_t>(c - g + 64) * uCopies;
-        g = XBTextFind(~m_sText, iLength, L"<tvxrepgroup", c);
+        const size_t c = text.find(close, g);
+        if (c == std::string_view::npos) break;
+        uRoom += (c - g + 64) * uCopies;
+        g = text.find(open, c);
     }
     sOut.reserve(uRoom);
-    int p = 0;
+    size_t p = 0;
     bool bOk = true;
     bool bReplaced = false;
-    while (p >= 0 && p < iLength)
+    while (p < text.size())
     {
-        int s = -1;
-        int e = -1;
-        const KRString sElement = getEntireElement(m_sText, sGroup, p, &s, &e);
-        if (s < 0)
+        const size_t s = text.find(open, p);
+        const size_t c = s == std::string_view::npos ? s : text.find(close, s);
+        if (c == std::string_view::npos)
         {
-            if (m_sText.Find(KRString(L"<") + sGroup, p) >= 0)
+            if (s != std::string_view::npos)
                 KRReportLog::Warning(zvl::String("Generic group element without closing tag: it is left as it is"),
                                      ZVL_CODE_LOCATION);
             break;
         }
-        const KRString sContent = getElementContent(sElement, sGroup, 0, nullptr, nullptr);
+        const size_t e = c + close.size();
+        // The content lies between the opening tag's first '>' and the
+        // closing tag; a group whose first '>' is its closing tag's has none
+        // (the reader of element contents says so).
+        const size_t b = text.find('>', s);
+        std::string_view content;
+        if (b < c)
+            content = text.substr(b + 1, c - b - 1);
+        else
+            (void)getElementContent(XBHtmlEngineText(text.substr(s, e - s)), KRString(HTML_GROUP_TAG_NAME), 0, nullptr,
+                                    nullptr);
         const size_t uMark = sOut.size();
-        sOut.append(~m_sText + p, static_cast<size_t>(s - p));
-        if (!unrollGroupContent(sContent, snapshots, genericIndices, iUse3dPlugin, sOut))
+        sOut.append(text, p, s - p);
+        if (!unrollGroupContent(content, snapshots, genericIndices, iUse3dPlugin, sOut))
         {
             sOut.resize(uMark);
             KRReportLog::Error(zvl::String("Error unrolling generic tags"), ZVL_CODE_LOCATION);
@@ -182,7 +214,7 @@ bool XBHtmlDocument::unrollGroupsInto(const XBSnapshotCollection& snapshots, con
         bReplaced = true;
         p = e;
     }
-    if (bReplaced && p < iLength) sOut.append(~m_sText + p, static_cast<size_t>(iLength - p));
+    if (bReplaced && p < text.size()) sOut.append(text, p, std::string_view::npos);
     *pbReplaced = bReplaced;
     if (bOk) m_bGroupsUnrolled = true;
     return bOk;
@@ -191,36 +223,39 @@ bool XBHtmlDocument::unrollGroupsInto(const XBSnapshotCollection& snapshots, con
 bool XBHtmlDocument::unrollGenericTagsInGroup(KRString& sContent, const XBSnapshotCollection& snapshots,
                                               const KRIntArray& genericIndices, int iUse3dPlugin)
 {
-    std::wstring sResult;
-    if (!unrollGroupContent(sContent, snapshots, genericIndices, iUse3dPlugin, sResult)) return false;
-    sContent.Assign(sResult.c_str(), static_cast<int>(sResult.size()));
+    const std::string content = utf8Of(sContent);
+    std::string sResult;
+    if (!unrollGroupContent(content, snapshots, genericIndices, iUse3dPlugin, sResult)) return false;
+    sContent = XBHtmlEngineText(sResult);
     return true;
 }
 
-bool XBHtmlDocument::unrollGroupContent(const KRString& sContent, const XBSnapshotCollection& snapshots,
-                                        const KRIntArray& genericIndices, int iUse3dPlugin, std::wstring& sResult)
+bool XBHtmlDocument::unrollGroupContent(std::string_view content, const XBSnapshotCollection& snapshots,
+                                        const KRIntArray& genericIndices, int iUse3dPlugin, std::string& sResult)
 {
-    const KRString sSit(HTML_SIT_TAG_NAME);
-    XBGenericTagIndexes tags;
+    const std::string_view open("<tvxrepsit");
+    const std::string_view close("</tvxrepsit>");
+    std::vector<std::string_view> tags;
     XBGroupKinds kinds;
-    int iEnd = 0;
-    for (;;)
+    for (size_t uFrom = 0;;)
     {
-        int iStart = -1;
-        const KRString sElement = getEntireElement(sContent, sSit, iEnd, &iStart, &iEnd);
-        if (iStart < 0) break;
-        const KRString sName = findSitName(sElement);
-        tags.AddTag(sName);
-        const XBHtmlTagType iKind = findSitTypeFromName(sName);
+        const size_t s = content.find(open, uFrom);
+        const size_t c = s == std::string_view::npos ? s : content.find(close, s);
+        if (c == std::string_view::npos) break;
+        uFrom = c + close.size();
+        const std::string_view name = XBHtmlSitName(content.substr(s, uFrom - s));
+        tags.push_back(name);
+        const XBHtmlTagType iKind = XBHtmlSitType(name);
         kinds.bPicture = kinds.bPicture || iKind == XB_HTML_TAG_PICTURE;
         kinds.bKRFx = kinds.bKRFx || iKind == XB_HTML_TAG_KRFX;
         kinds.bTable = kinds.bTable || iKind == XB_HTML_TAG_TABLE;
     }
 
-    const KRString sWord(L"SIT");
     const size_t uStartOfAll = sResult.size();
     bool bChecked = false;
-    std::unique_ptr<XBGroupMarked> pMarked;
+    bool bMarked = false;
+    XBGroupMarked marked;
+    std::string sCopy;
     for (int k = 0; k < genericIndices.GetNumItems(); ++k)
     {
         const int idx = genericIndices.Get(k);
@@ -230,24 +265,35 @@ bool XBHtmlDocument::unrollGroupContent(const KRString& sContent, const XBSnapsh
         if (!bChecked)
         {
             // A nameless tag fails the first copy.
-            for (int t = 0; t < tags.GetSize(); ++t)
+            for (std::string_view tag : tags)
             {
-                if (!tags.GetTagText(t).IsEmpty()) continue;
+                if (!tag.empty()) continue;
                 sResult.resize(uStartOfAll);
                 return false;
             }
-            if (XBGroupMarkable(sContent, tags))
-                pMarked.reset(new XBGroupMarked(XBGroupNumbered(sContent, tags, sWord + KRString(XB_GROUP_MARK))));
+            bMarked = XBGroupMarkable(content, tags);
+            if (bMarked)
+            {
+                XBGroupNumbered(content, tags, XB_GROUP_MARK, marked.sText);
+                marked.Find();
+            }
             bChecked = true;
         }
         // Copies differ only in their numbers: the first one's length
         // sizes the rest (the room grows at least twofold, so the groups of
         // a page are not copied group by group).
         const size_t uStart = sResult.size();
-        if (pMarked)
-            pMarked->AppendNumbered(idx + 1, sResult);
+        char szDigits[16];
+        const std::string_view number = XBGroupDigits(idx + 1, szDigits);
+        if (bMarked)
+        {
+            marked.AppendNumbered(number, sResult);
+        }
         else
-            sResult.append(XBGroupNumbered(sContent, tags, sWord + KRString::Make(idx + 1)));
+        {
+            XBGroupNumbered(content, tags, number, sCopy);
+            sResult.append(sCopy);
+        }
         const size_t uNeeded =
             uStart + (sResult.size() - uStart + 16) * static_cast<size_t>(genericIndices.GetNumItems() - k);
         if (uStart == uStartOfAll && uNeeded > sResult.capacity())

@@ -68,7 +68,9 @@ bool Utils::copy(const Str& source, const Str& destination)
                            ZVL_CODE_LOCATION);
         return false;
     }
-    std::vector<unsigned char> buffer(1 << 20);
+    // Large enough for a template in a few reads, small enough that
+    // clearing it costs nothing beside them.
+    std::vector<unsigned char> buffer(1 << 16);
     bool bWritten = true;
     for (;;)
     {

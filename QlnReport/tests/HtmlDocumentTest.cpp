@@ -6,9 +6,13 @@
 
 #include "impl/XBHtmlDocument.h"
 
+#include "qlnUgConvert_p.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 using htmltest::kr;
 using htmltest::utf8;
@@ -265,6 +269,46 @@ TEST(HtmlDocumentTest, SavesTheTemplateBytesUnchanged)
     XBHtmlDocument unwritable(qln::Str(dir + "/no/such/dir/out.html"));
     EXPECT_FALSE(unwritable.save());
     EXPECT_TRUE(log.empty());
+}
+
+// Bytes the engine string does not keep as they are (a stray byte, a zero
+// byte, overlong or surrogate forms, a sequence cut off) are read and
+// written as through the engine string; so is text set with characters that
+// have no UTF-8 form.
+TEST(HtmlDocumentTest, ReadsAndWritesOtherBytesAsTheEngineString)
+{
+    const std::string dir = htmltest::freshDir("engine-bytes");
+    const std::string tag = "<tvxrepsit name=\"SIT1_TITLE\">x</tvxrepsit>";
+    const std::vector<std::string> templates = {
+        "a\xFF" + tag + "b",
+        std::string("<p>\0</p>", 8) + tag,
+        "\xC0\xAF" + tag,
+        tag + "\xED\xA0\x80",
+        tag + "\xF4\x90\x80\x80",
+        tag + "\xE2\x82",
+    };
+    for (const std::string& bytes : templates)
+    {
+        const KRString sEngine = qln::ug::Convert::toKRString(qln::Str(bytes));
+        htmltest::writeFile(dir + "/in.html", bytes);
+        XBHtmlDocument in(qln::Str(dir + "/in.html"));
+        ASSERT_TRUE(in.open());
+        EXPECT_EQ(std::wstring(~in.getDocumentContent()), std::wstring(~sEngine));
+        XBHtmlDocument out(qln::Str(dir + "/out.html"));
+        out.setDocumentContentOf(in);
+        ASSERT_TRUE(out.save());
+        EXPECT_EQ(htmltest::readFile(dir + "/out.html"), qln::ug::Convert::toStr(sEngine).toStdString());
+    }
+
+    // A lone surrogate and a negative code: the engine's conversion refuses
+    // the text, the core string's writes the one and drops the other.
+    const wchar_t aChars[] = {L'a', static_cast<wchar_t>(0xD800), L'b', static_cast<wchar_t>(-1), L'c'};
+    KRString sText;
+    sText.Assign(aChars, 5);
+    XBHtmlDocument document(qln::Str(dir + "/set.html"));
+    document.setDocumentContent(sText);
+    ASSERT_TRUE(document.save());
+    EXPECT_EQ(htmltest::readFile(dir + "/set.html"), "a\xED\xA0\x80" "bc");
 }
 
 TEST(HtmlDocumentTest, ListsTagNamesSortedWithoutRepeats)

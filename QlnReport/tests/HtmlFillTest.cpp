@@ -43,14 +43,15 @@ XBSnapshotCollection FillSnapshots()
 
 // An element as the string primitives fill a title, text or field (every
 // other kind stays here), or as it stands.
-std::string FillByPrimitives(const std::string& element, const XBSnapshotCollection& snapshots)
+std::string FillByPrimitives(const std::string& element, const XBSnapshotCollection& snapshots,
+                             const XBSnapshotCollection& refSnapshots)
 {
     const KRString sElement = kr(element);
     const KRString sName = XBHtmlDocument::findSitName(sElement);
-    const int i = XBHtmlDocument::findSituationIndexFromName(sName) - 1;
-    // No reference snapshots are given.
-    if (i < 0 || sName.Contains(KRString(L"REF_")) || static_cast<size_t>(i) >= snapshots.size()) return element;
-    const Snapshot& snapshot = *snapshots.at(static_cast<size_t>(i));
+    const int n = XBHtmlDocument::findSituationIndexFromName(sName);
+    const XBSnapshotCollection& collection = sName.StartsWith(KRString(L"REF_")) ? refSnapshots : snapshots;
+    if (n < 1 || static_cast<size_t>(n - 1) >= collection.size()) return element;
+    const Snapshot& snapshot = *collection.at(static_cast<size_t>(n - 1));
     const XBHtmlTagType iKind = XBHtmlDocument::findSitTypeFromName(sName);
     KRString sContent;
     if (iKind == XB_HTML_TAG_TITLE || iKind == XB_HTML_TAG_TEXT)
@@ -90,8 +91,11 @@ TEST(HtmlFillTest, FillsAsTheStringPrimitivesRead)
         "SIT00000001_TITLE", "SIT+1_TITLE", "SIT-1_TITLE", "SIT1e0_TITLE", "SIT1.9_TITLE", "SIT2E0_TEXT",
         // Digits after other characters, or none before the '_'.
         "SITx1_TITLE", "SIT_1_TITLE", "SIT1", "SIT", "SIT9_TITLE", "SIT0_TITLE", "SIT1x_TITLE",
+        // The least int, whose number before it is none.
+        "SIT-2147483648_TITLE",
         // Kinds and references.
-        "SIT1_TITLE_X", "SIT1_title", "REF_SIT1_TITLE", "SIT1_REF_TITLE", "SIT1_PICTUR", "SIT1_",
+        "SIT1_TITLE_X", "SIT1_title", "REF_SIT1_TITLE", "REF_SIT2_TEXT", "REF_SIT1_$KEY", "REF_SIT3_TITLE",
+        "SIT1_REF_TITLE", "SIT1_PICTUR", "SIT1_",
         // Fields: known, missing, empty, an empty key and a key that is no ASCII.
         "SIT1_$KEY", "SIT2_$KEY", "SIT1_$NONE", "SIT1_$E", "SIT1_$", "SIT1_$K\xC3\xA4Y", "SIT1_$KEY$X",
     };
@@ -106,17 +110,30 @@ TEST(HtmlFillTest, FillsAsTheStringPrimitivesRead)
     elements.push_back("<tvxrepsitx name=\"SIT2_TITLE\">y</tvxrepsit>");
 
     const XBSnapshotCollection snapshots = FillSnapshots();
+    // The reference snapshots are the same two the other way round.
+    XBSnapshotCollection refSnapshots;
+    refSnapshots.push_back(snapshots.at(1));
+    refSnapshots.push_back(snapshots.at(0));
     const std::string dir = htmltest::freshDir("html-fill");
+    std::string page;
+    std::string filled;
     for (const std::string& element : elements)
     {
-        const std::string page = "<p>" + element + "</p>\n";
         XBHtmlDocument document(Str(dir + "/page.html"));
-        document.setDocumentContent(kr(page));
-        ASSERT_TRUE(document.updateDocumentContent(snapshots, XBSnapshotCollection(), KRIntArray(), false)) << element;
-        EXPECT_EQ(utf8(document.getDocumentContent()), "<p>" + FillByPrimitives(element, snapshots) + "</p>\n")
-            << element;
+        document.setDocumentContent(kr("<p>" + element + "</p>\n"));
+        ASSERT_TRUE(document.updateDocumentContent(snapshots, refSnapshots, KRIntArray(), false)) << element;
+        const std::string expected = FillByPrimitives(element, snapshots, refSnapshots);
+        EXPECT_EQ(utf8(document.getDocumentContent()), "<p>" + expected + "</p>\n") << element;
         EXPECT_EQ(htmltest::readFile(dir + "/page.html"), utf8(document.getDocumentContent())) << element;
+        page += element + "\n";
+        filled += expected + "\n";
     }
+    // All on one page, twice: each element receives what it receives alone,
+    // whatever was filled before it.
+    XBHtmlDocument document(Str(dir + "/page.html"));
+    document.setDocumentContent(kr(page + page));
+    ASSERT_TRUE(document.updateDocumentContent(snapshots, refSnapshots, KRIntArray(), false));
+    EXPECT_EQ(htmltest::readFile(dir + "/page.html"), filled + filled);
 }
 
 // An element whose opening tag has no '>' before its closing tag has no
