@@ -16,6 +16,9 @@
 #include "KRFxBlocks/KROKRFxGeometryBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
 #include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemState.h"
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
@@ -431,6 +434,69 @@ inline std::vector<HostileArchive> HostileArchives()
     // allocation tests hold the bound), small enough to be seeds.
     archives.push_back({"toc-20000-blocks", ModelWithLongList(true, 20000)});
     archives.push_back({"states-10000", ModelWithLongList(false, 10000)});
+    // A vector whose values hold one float per item: its components and
+    // length found no vectors to derive from.
+    const std::string withVector = ModelArchive([](KRFxDatabase& db) {
+        zvl::ref<KRFxResultBlock> vector = new KRFxResultBlock(&db, 3);
+        vector->SetName(ModelText("Velocity"));
+        vector->SetResultType(KRFEM_RESTYPE_VECTOR);
+        vector->SetResultID(KRResultID(3, -1));
+        vector->SetResultMapping(KRFEM_RESMAPPING_NODES);
+        KRFxResultState* pState = new KRFxResultState;
+        pState->iStateID = 1;
+        pState->aiValuesBlockIDs.AddGrow(3);
+        zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, 3);
+        values->SetMapToBlockID(1);
+        values->SetDimension(1);
+        const float afValues[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        return vector->AddState(pState) && vector->WriteBlock() && values->SetResults(afValues, 8, nullptr) &&
+               values->WriteBlock();
+    });
+    archives.push_back({"vector-values-of-one-float", withVector});
+    // An element result (block 4, its positions in position values block
+    // 1), its dimension edited: absent (its vectors are read) or 2.
+    const std::string withElementResult = ModelArchive([](KRFxDatabase& db) {
+        zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 4);
+        result->SetName(ModelText("Marks"));
+        result->SetResultType(KRFEM_RESTYPE_ELEMENT);
+        result->SetResultID(KRResultID(4, -1));
+        result->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
+        KRFxResultState* pState = new KRFxResultState;
+        pState->iStateID = 1;
+        pState->aiValuesBlockIDs.AddGrow(1);
+        zvl::ref<KRFxPositionResultValuesBlock> values = new KRFxPositionResultValuesBlock(&db, 1);
+        values->SetMapToBlockID(1);
+        values->SetDimension(3);
+        values->Allocate(1);
+        return result->AddState(pState) && result->WriteBlock() &&
+               values->SetPosition(0, KRVectorFloat(0.5f, 0.5f, 0.5f), 0) &&
+               values->Set3DResult(0, KRVectorFloat(1.0f, 0.0f, 0.0f), 0) &&
+               values->SetVectorType(0, KR_VECTORTYPE_ARROW, 0) && values->WriteBlock();
+    });
+    const auto editedPositions = [&withElementResult](const std::string& to) {
+        std::vector<ZipEntry> entries = EntriesOf(withElementResult);
+        for (ZipEntry& e : entries)
+        {
+            const size_t uAt = e.data.find("Dimension=\"3\"");
+            if (e.data.find("<PositionResultValues") != std::string::npos && uAt != std::string::npos)
+                e.data.replace(uAt, 13, to);
+        }
+        return ComposeZip(entries);
+    };
+    archives.push_back({"position-dimension-2", editedPositions("Dimension=\"2\"")});
+    archives.push_back({"position-dimension-absent", editedPositions("")});
+    // A stored particle trace (item 7) whose state names its times (the
+    // scalar values block 1) but no node block for its positions.
+    archives.push_back({"trace-without-positions", ModelArchive([](KRFxDatabase& db) {
+                            zvl::ref<KRFxPrecomputedItemBlock> item = new KRFxPrecomputedItemBlock(&db, 1);
+                            item->SetItemType(KRFX_PRECOMPUTED_PARTICLETRACE);
+                            item->SetItemID(7);
+                            item->SetCaseID(1);
+                            KRFxPrecomputedItemState* pState = new KRFxPrecomputedItemState;
+                            pState->iStateID = 1;
+                            pState->iTraceTimeResultBlockID = 1;
+                            return item->AddState(pState) && item->WriteBlock();
+                        })});
     std::vector<ZipEntry> zero = EntriesOf(model);
     ZipEntry& connects = EntryNamed(zero, std::string(kModelFolder) + "Elements/Elements0001-0001.dat");
     connects.data.replace(0, 4, std::string(4, '\0'));
