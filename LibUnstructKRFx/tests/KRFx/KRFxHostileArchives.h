@@ -299,6 +299,22 @@ inline std::string MainDocumentWithCases(int iNumCases)
     return text + "</Cases><Databases><Database ID=\"1\" Name=\"Model\" Folder=\"Database001\"/></Databases></KRF>\n";
 }
 
+// Results block iID (result iID) whose one state, state 1, takes its values
+// from values block iValuesID.
+inline bool WriteOneStateResult(KRFxDatabase& db, int iID, const char* pszName, KRFEMResultType eType,
+                                KRFEMResultMappingType eMapping, int iValuesID)
+{
+    zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, iID);
+    result->SetName(ModelText(pszName));
+    result->SetResultType(eType);
+    result->SetResultID(KRResultID(iID, -1));
+    result->SetResultMapping(eMapping);
+    KRFxResultState* pState = new KRFxResultState;
+    pState->iStateID = 1;
+    pState->aiValuesBlockIDs.AddGrow(iValuesID);
+    return result->AddState(pState) && result->WriteBlock();
+}
+
 struct HostileArchive
 {
     const char* name;
@@ -437,38 +453,22 @@ inline std::vector<HostileArchive> HostileArchives()
     // A vector whose values hold one float per item: its components and
     // length found no vectors to derive from.
     const std::string withVector = ModelArchive([](KRFxDatabase& db) {
-        zvl::ref<KRFxResultBlock> vector = new KRFxResultBlock(&db, 3);
-        vector->SetName(ModelText("Velocity"));
-        vector->SetResultType(KRFEM_RESTYPE_VECTOR);
-        vector->SetResultID(KRResultID(3, -1));
-        vector->SetResultMapping(KRFEM_RESMAPPING_NODES);
-        KRFxResultState* pState = new KRFxResultState;
-        pState->iStateID = 1;
-        pState->aiValuesBlockIDs.AddGrow(3);
         zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, 3);
         values->SetMapToBlockID(1);
         values->SetDimension(1);
         const float afValues[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        return vector->AddState(pState) && vector->WriteBlock() && values->SetResults(afValues, 8, nullptr) &&
-               values->WriteBlock();
+        return WriteOneStateResult(db, 3, "Velocity", KRFEM_RESTYPE_VECTOR, KRFEM_RESMAPPING_NODES, 3) &&
+               values->SetResults(afValues, 8, nullptr) && values->WriteBlock();
     });
     archives.push_back({"vector-values-of-one-float", withVector});
     // An element result (block 4, its positions in position values block
     // 1), its dimension edited: absent (its vectors are read) or 2.
     const std::string withElementResult = ModelArchive([](KRFxDatabase& db) {
-        zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 4);
-        result->SetName(ModelText("Marks"));
-        result->SetResultType(KRFEM_RESTYPE_ELEMENT);
-        result->SetResultID(KRResultID(4, -1));
-        result->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
-        KRFxResultState* pState = new KRFxResultState;
-        pState->iStateID = 1;
-        pState->aiValuesBlockIDs.AddGrow(1);
         zvl::ref<KRFxPositionResultValuesBlock> values = new KRFxPositionResultValuesBlock(&db, 1);
         values->SetMapToBlockID(1);
         values->SetDimension(3);
         values->Allocate(1);
-        return result->AddState(pState) && result->WriteBlock() &&
+        return WriteOneStateResult(db, 4, "Marks", KRFEM_RESTYPE_ELEMENT, KRFEM_RESMAPPING_ELEMENT, 1) &&
                values->SetPosition(0, KRVectorFloat(0.5f, 0.5f, 0.5f), 0) &&
                values->Set3DResult(0, KRVectorFloat(1.0f, 0.0f, 0.0f), 0) &&
                values->SetVectorType(0, KR_VECTORTYPE_ARROW, 0) && values->WriteBlock();
