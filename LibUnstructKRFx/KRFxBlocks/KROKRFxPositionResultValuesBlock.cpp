@@ -195,6 +195,17 @@ bool KRFxPositionResultValuesBlock::ReadBlock()
     zvl::XmlElement* pRoot = GetRootElementOrLog(doc.p());
     if (!pRoot) return false;
     m_iDimension = pRoot->getAttributeInt(zvl::String("Dimension"), -1);
+    // Without one the vector entries are read (-1 stays, as stored); any
+    // other count would read as vectors too and leave the block's users a
+    // dimension they cannot place.
+    if (m_iDimension != 1 && m_iDimension != 3 && m_iDimension != -1)
+    {
+        LogError(zvl::String("Position result values block (block ID %1) gives %2 dimensions: its values have 1 or 3")
+                     .arg(m_iID)
+                     .arg(m_iDimension),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
     m_iMapToBlockID = pRoot->getAttributeInt(zvl::String("MapToBlockID"), -1);
     m_bGlobalPositions = pRoot->getAttributeBool(zvl::String("GlobalPositions"), true);
     m_bGlobalResults = pRoot->getAttributeBool(zvl::String("GlobalResults"), true);

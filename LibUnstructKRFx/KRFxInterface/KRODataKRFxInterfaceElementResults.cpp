@@ -52,7 +52,8 @@ bool KRDataKRFxInterface::ApplyElementResultBlock(const KRDataFEMGeometry* pFEMG
 void KRDataKRFxInterface::ApplyElementResults(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                                               const KRFxPositionResultValuesBlock& block, KRDataElementResult& result)
 {
-    const int iNumDimensions = block.GetDimension();
+    // A document without a dimension reads its vector entries.
+    const int iNumDimensions = block.GetDimension() == -1 ? 3 : block.GetDimension();
     ZVL_ASSERT_AS(iNumDimensions == 1 || iNumDimensions == 3, "iNumDimensions == 1 || iNumDimensions == 3");
     if (iNumDimensions != 1 && iNumDimensions != 3)
         return;

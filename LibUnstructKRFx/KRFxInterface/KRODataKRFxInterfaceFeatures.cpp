@@ -968,7 +968,14 @@ bool KRDataKRFxInterface::GetLegacyParticleTrace(int iItemID, int iStateID, KRPa
                         .arg(iStateID)
                         .arg(iDatabaseID),
                     ZVL_CODE_LOCATION);
-    ZVL_ASSERT_MSG(pState->iTracePositionNodeBlockID >= 0, "pState->iTracePositionsNodeBlock >= 0");
+    // A state whose trace names no positions has no trace to give.
+    if (pState->iTracePositionNodeBlockID < 0)
+        return Fail(pError, KRError::KR_ERR_MISSING_DATA,
+                    zvl::String("Particle trace (ID %1) names no node block for its positions in state ID %2 (DB ID %3)")
+                        .arg(iItemID)
+                        .arg(iStateID)
+                        .arg(iDatabaseID),
+                    ZVL_CODE_LOCATION);
     auto* pPositions = dynamic_cast<KRFxNodeBlock*>(ReadStoredFeatureBlock(
         KRFX_BLOCK_NODES, pState->iTracePositionNodeBlockID,
         zvl::String("Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)")

@@ -28,6 +28,7 @@
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
+#include "KRFxBlocks/KROKRFxResultValuesBlock.h"
 #include "Foundation/KROProgress.h"
 #include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
@@ -291,6 +292,26 @@ bool KRDataKRFxInterface::FollowResultRoad(const ResultRoad& road, const KRFEMRe
             else if (road.eReadFailure == KRFX_READ_FAILURE_BLOCK)
                 sMessage = zvl::String("Error reading block (DB ID %1)").arg(iDatabaseID);
             return Fail(pError, KRError::KR_ERR_READ_FAILED, sMessage, ZVL_CODE_LOCATION);
+        }
+        // Vectors and displacements (and what derives from them) take three
+        // floats per item: values of another width would leave them nothing
+        // to read, yet the result would load as if whole.
+        const auto* pResultValues =
+            road.eValuesType == KRFX_BLOCK_RESULT_VALUES ? dynamic_cast<const KRFxResultValuesBlock*>(pValues) : nullptr;
+        if (pResultValues && (road.eKind == KRFEM_RESTYPE_VECTOR || road.eKind == KRFEM_RESTYPE_DISPLACEMENT) &&
+            pResultValues->GetDimension() != 3)
+        {
+            const int iDimension = pResultValues->GetDimension();
+            pValues->FreeBlock();
+            return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                        zvl::String("Result values block (block ID %1) holds %2 values per item, not the 3 of a "
+                                    "vector (result ID %3, section ID %4) (DB ID %5)")
+                            .arg(iValuesID)
+                            .arg(iDimension)
+                            .arg(road.blockID.iID)
+                            .arg(road.blockID.iSectionID)
+                            .arg(iDatabaseID),
+                        ZVL_CODE_LOCATION);
         }
         fApply(*pValues, *pBlock);
         pValues->FreeBlock();

@@ -16,6 +16,9 @@
 #include "KRFxBlocks/KROKRFxGeometryBlock.h"
 #include "KRFxBlocks/KROKRFxGeometryInfoBlock.h"
 #include "KRFxBlocks/KROKRFxNodeBlock.h"
+#include "KRFxBlocks/KROKRFxPositionResultValuesBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemBlock.h"
+#include "KRFxBlocks/KROKRFxPrecomputedItemState.h"
 #include "KRFxBlocks/KROKRFxResultBlock.h"
 #include "KRFxBlocks/KROKRFxResultState.h"
 #include "KRFxBlocks/KROKRFxResultValuesBlock.h"
@@ -296,6 +299,22 @@ inline std::string MainDocumentWithCases(int iNumCases)
     return text + "</Cases><Databases><Database ID=\"1\" Name=\"Model\" Folder=\"Database001\"/></Databases></KRF>\n";
 }
 
+// Results block iID (result iID) whose one state, state 1, takes its values
+// from values block iValuesID.
+inline bool WriteOneStateResult(KRFxDatabase& db, int iID, const char* pszName, KRFEMResultType eType,
+                                KRFEMResultMappingType eMapping, int iValuesID)
+{
+    zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, iID);
+    result->SetName(ModelText(pszName));
+    result->SetResultType(eType);
+    result->SetResultID(KRResultID(iID, -1));
+    result->SetResultMapping(eMapping);
+    KRFxResultState* pState = new KRFxResultState;
+    pState->iStateID = 1;
+    pState->aiValuesBlockIDs.AddGrow(iValuesID);
+    return result->AddState(pState) && result->WriteBlock();
+}
+
 struct HostileArchive
 {
     const char* name;
@@ -431,6 +450,53 @@ inline std::vector<HostileArchive> HostileArchives()
     // allocation tests hold the bound), small enough to be seeds.
     archives.push_back({"toc-20000-blocks", ModelWithLongList(true, 20000)});
     archives.push_back({"states-10000", ModelWithLongList(false, 10000)});
+    // A vector whose values hold one float per item: its components and
+    // length found no vectors to derive from.
+    const std::string withVector = ModelArchive([](KRFxDatabase& db) {
+        zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, 3);
+        values->SetMapToBlockID(1);
+        values->SetDimension(1);
+        const float afValues[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        return WriteOneStateResult(db, 3, "Velocity", KRFEM_RESTYPE_VECTOR, KRFEM_RESMAPPING_NODES, 3) &&
+               values->SetResults(afValues, 8, nullptr) && values->WriteBlock();
+    });
+    archives.push_back({"vector-values-of-one-float", withVector});
+    // An element result (block 4, its positions in position values block
+    // 1), its dimension edited: absent (its vectors are read) or 2.
+    const std::string withElementResult = ModelArchive([](KRFxDatabase& db) {
+        zvl::ref<KRFxPositionResultValuesBlock> values = new KRFxPositionResultValuesBlock(&db, 1);
+        values->SetMapToBlockID(1);
+        values->SetDimension(3);
+        values->Allocate(1);
+        return WriteOneStateResult(db, 4, "Marks", KRFEM_RESTYPE_ELEMENT, KRFEM_RESMAPPING_ELEMENT, 1) &&
+               values->SetPosition(0, KRVectorFloat(0.5f, 0.5f, 0.5f), 0) &&
+               values->Set3DResult(0, KRVectorFloat(1.0f, 0.0f, 0.0f), 0) &&
+               values->SetVectorType(0, KR_VECTORTYPE_ARROW, 0) && values->WriteBlock();
+    });
+    const auto editedPositions = [&withElementResult](const std::string& to) {
+        std::vector<ZipEntry> entries = EntriesOf(withElementResult);
+        for (ZipEntry& e : entries)
+        {
+            const size_t uAt = e.data.find("Dimension=\"3\"");
+            if (e.data.find("<PositionResultValues") != std::string::npos && uAt != std::string::npos)
+                e.data.replace(uAt, 13, to);
+        }
+        return ComposeZip(entries);
+    };
+    archives.push_back({"position-dimension-2", editedPositions("Dimension=\"2\"")});
+    archives.push_back({"position-dimension-absent", editedPositions("")});
+    // A stored particle trace (item 7) whose state names its times (the
+    // scalar values block 1) but no node block for its positions.
+    archives.push_back({"trace-without-positions", ModelArchive([](KRFxDatabase& db) {
+                            zvl::ref<KRFxPrecomputedItemBlock> item = new KRFxPrecomputedItemBlock(&db, 1);
+                            item->SetItemType(KRFX_PRECOMPUTED_PARTICLETRACE);
+                            item->SetItemID(7);
+                            item->SetCaseID(1);
+                            KRFxPrecomputedItemState* pState = new KRFxPrecomputedItemState;
+                            pState->iStateID = 1;
+                            pState->iTraceTimeResultBlockID = 1;
+                            return item->AddState(pState) && item->WriteBlock();
+                        })});
     std::vector<ZipEntry> zero = EntriesOf(model);
     ZipEntry& connects = EntryNamed(zero, std::string(kModelFolder) + "Elements/Elements0001-0001.dat");
     connects.data.replace(0, 4, std::string(4, '\0'));

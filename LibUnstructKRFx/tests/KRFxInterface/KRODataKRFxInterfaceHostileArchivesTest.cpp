@@ -9,6 +9,9 @@
 #include "KRFxInterfaceTestSupport.h"
 #include "KRFxModelArchiveSupport.h"
 
+#include "Algorithms/KROParticleTraceData.h"
+#include "Algorithms/KROParticleTraceParameters.h"
+#include "DataModel/KRODataElementResults.h"
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataFEMModel.h"
@@ -72,20 +75,29 @@ struct KRFxHostileLoad
             pszFailedStep = "open";
             return;
         }
-        // Every scalar (derived ones too) and tensor the meta data lists.
+        // Every scalar (derived ones too), vector, tensor and element
+        // result the meta data lists.
         const KRDatabaseMetaData* pMetaData = database->GetMetaData();
         for (int i = 0; i < pMetaData->GetScalars().GetSize(); ++i)
             aScalars.AddGrow(KRResultID(pMetaData->GetScalars()[i]->GetID(), -1));
+        for (int i = 0; i < pMetaData->GetVectors().GetSize(); ++i)
+            aVectors.AddGrow(KRResultID(pMetaData->GetVectors()[i]->GetID(), -1));
         for (int i = 0; i < pMetaData->GetTensors().GetSize(); ++i)
             aTensors.AddGrow(KRResultID(pMetaData->GetTensors()[i]->GetID(), -1));
+        for (int i = 0; i < pMetaData->GetElementResults().GetSize(); ++i)
+            aElementResults.AddGrow(KRResultID(pMetaData->GetElementResults()[i]->GetID(), -1));
         KRStateSpec spec;
         spec.m_paScalarResultIDs = &aScalars;
+        spec.m_paVectorResultIDs = &aVectors;
         spec.m_paTensorResultIDs = &aTensors;
+        spec.m_paElementResultIDs = &aElementResults;
         if (!database->AddState(1, spec, false, nullptr, &error)) pszFailedStep = "state";
     }
 
     KRResultIDArray aScalars;
+    KRResultIDArray aVectors;
     KRResultIDArray aTensors;
+    KRResultIDArray aElementResults;
 
     KRDataKRFxInterface* pInterface;
     zvl::ref<KRDatabase> database;
@@ -171,6 +183,12 @@ TEST_F(KRFxHostileTest, EachArchiveIsRefusedByItsOwnCheck)
         {"node-index-zero", "state", KRError::KR_ERR_READ_FAILED,
          "Node index 0 or below in 'Elements\\Elements0001-0001.dat' (node indices count from 1) "
          "(group 1, Element block ID 1)"},
+        // A vector of one float per item, its derived scalars first.
+        {"vector-values-of-one-float", "state", KRError::KR_ERR_READ_FAILED,
+         "Result values block (block ID 3) holds 1 values per item, not the 3 of a vector (result ID 3, section ID "
+         "-1) (DB ID 1)"},
+        {"position-dimension-2", "state", KRError::KR_ERR_READ_FAILED,
+         "Position result values block (block ID 1) gives 2 dimensions: its values have 1 or 3"},
     };
     for (const Case& c : cases)
     {
@@ -204,6 +222,37 @@ TEST_F(KRFxHostileTest, GroupsOfUnknownTypeLoadAsPartsWithoutNodes)
         ASSERT_EQ(pModel->GetGeometry()->GetNumParts(), 1);
         EXPECT_EQ(pModel->GetGeometry()->GetPart(0)->GetNodes(), nullptr);
     }
+}
+
+// Mended: a position values document without a dimension reads its vector
+// entries, and placing them then reached an assertion: the element result
+// loads its one vector.
+TEST_F(KRFxHostileTest, PositionValuesWithoutDimensionLoadAsVectors)
+{
+    const KRFxHostileLoad load(KRFxHostileFile("position-dimension-absent"));
+    EXPECT_EQ(load.pszFailedStep, nullptr);
+    ASSERT_EQ(load.aElementResults.GetNumItems(), 1);
+    const KRDataFEMModel* pModel = load.database->GetFEMModel(1, 0);
+    ASSERT_NE(pModel, nullptr);
+    const KRDataElementResult* pResult = pModel->GetElementResult(0);
+    ASSERT_NE(pResult, nullptr);
+    ASSERT_GE(pResult->GetNumParts(), 1);
+    ASSERT_NE(pResult->GetPart(0), nullptr);
+    EXPECT_EQ(pResult->GetPart(0)->GetNum3DResultPoints(), 1);
+}
+
+// Mended: a stored trace whose state named no node block for its positions
+// reached an assertion; it is refused by name.
+TEST_F(KRFxHostileTest, TraceWithoutPositionsIsRefused)
+{
+    KRDataKRFxInterface krfx;
+    ASSERT_TRUE(OpenKRFxArchive(krfx, KRFxHostileFile("trace-without-positions")));
+    Messages messages;
+    KRParticleTraceData trace;
+    KRError error;
+    EXPECT_FALSE(krfx.GetParticleTrace(7, 0, KRParticleTraceParameters(), 1, &trace, nullptr, &error));
+    EXPECT_EQ(error.GetError(), KRError::KR_ERR_MISSING_DATA);
+    EXPECT_TRUE(messages.Has("Particle trace (ID 7) names no node block for its positions in state ID 1 (DB ID 1)"));
 }
 
 // Mended: a missing file, a folder and a truncated archive all said "is not
