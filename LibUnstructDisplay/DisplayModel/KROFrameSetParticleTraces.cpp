@@ -177,39 +177,36 @@ bool KRFrameSet::UpdateParticleTraces(int iFrameIndex, bool bForce, KRProgress* 
     return bAnyComputed;
 }
 
-void KRFrameSet::UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool bForce)
-{
-    if (GetNumFrames() == 0)
-        return;
-    ZVL_ASSERT_RETURN(iFrameIndex >= 0 && iFrameIndex < GetNumFrames(), );
-    KRFrame* pFrame = GetFrame(iFrameIndex);
-    if (!pFrame)
-        return;
-    const KRParticleTraceManager* pManager = GetParticleTraceManager();
-    ZVL_ASSERT_RETURN(pManager, );
-    if (pManager->GetNumGroups() == 0)
-        return;
+namespace {
 
-    const KRRealRange timeRange = pFrame->GetParticleTraceTimeRange();
-    const bool bFixedFunction = GetOpenGLCapabilities().supportsFixedFunction();
-    std::vector<UpdateParticleTraceVisualRepresentationFunctor::Pair> aWork;
+using KRFrameSetTraceWork = std::vector<UpdateParticleTraceVisualRepresentationFunctor::Pair>;
+
+// The display traces of the frame whose visuals are to be made again (all
+// of them when forced), in the frame's order, with their group attributes;
+// the legends they are coloured by regenerated and the shader programs of
+// every visual created, so that making a visual changes neither. False
+// when there is nothing to make (or the manager is broken).
+bool KRFrameSetPrepareTraceVisuals(KRFrameSet& frameSet, const KRParticleTraceManager& manager, KRFrame& frame,
+                                   bool bForce, KRFrameSetTraceWork* pWork)
+{
+    const bool bFixedFunction = frameSet.GetOpenGLCapabilities().supportsFixedFunction();
     int t = 0;
-    for (int g = 0; g < pManager->GetNumGroups(); ++g)
+    for (int g = 0; g < manager.GetNumGroups(); ++g)
     {
-        const KRParticleTraceGroup* pGroup = pManager->GetGroup(g);
-        ZVL_ASSERT_RETURN(pGroup, );
+        const KRParticleTraceGroup* pGroup = manager.GetGroup(g);
+        ZVL_ASSERT_RETURN(pGroup, false);
         const KRParticleTraceAttributes& attributes = pGroup->GetAttributes();
         for (int i = 0; i < pGroup->GetNumTraces(); ++i, ++t)
         {
-            KRDisplayParticleTrace* pDisplay = t < pFrame->GetNumParticleTraces() ? pFrame->GetParticleTrace(t) : nullptr;
+            KRDisplayParticleTrace* pDisplay = t < frame.GetNumParticleTraces() ? frame.GetParticleTrace(t) : nullptr;
             if (!pDisplay ||
                 (!bForce && attributes.GetVersion() == pDisplay->GetParticleTraceAttributesVersion()))
                 continue;
-            aWork.emplace_back(pDisplay, &attributes);
+            pWork->emplace_back(pDisplay, &attributes);
             if (!attributes.GetFringes())
                 continue;
             KRColorLegend* pLegend =
-                GetColorLegend(KRLegendType(0), pDisplay->GetComputedParameters().GetMapScalarID());
+                frameSet.GetColorLegend(KRLegendType(0), pDisplay->GetComputedParameters().GetMapScalarID());
             if (!pLegend)
                 continue;
             if (pLegend->GetDirty())
@@ -219,10 +216,10 @@ void KRFrameSet::UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool 
                 pLegend->gocLegendTextureMappingFF();
         }
     }
-    if (aWork.empty())
-        return;
+    if (pWork->empty())
+        return false;
     // The visuals create no program themselves.
-    if (KRZvlShaderProgramFactory* pPrograms = GetShaderProgramFactory())
+    if (KRZvlShaderProgramFactory* pPrograms = frameSet.GetShaderProgramFactory())
     {
         pPrograms->gocScalarFringesTriangles();
         pPrograms->gocScalarFringesTrianglesUnlit();
@@ -237,6 +234,71 @@ void KRFrameSet::UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool 
         pPrograms->gocArrows();
         pPrograms->gocFringesArrows();
     }
+    return true;
+}
+
+} // namespace
+
+void KRFrameSet::UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool bForce)
+{
+    if (GetNumFrames() == 0)
+        return;
+    ZVL_ASSERT_RETURN(iFrameIndex >= 0 && iFrameIndex < GetNumFrames(), );
+    KRFrame* pFrame = GetFrame(iFrameIndex);
+    if (!pFrame)
+        return;
+    const KRParticleTraceManager* pManager = GetParticleTraceManager();
+    ZVL_ASSERT_RETURN(pManager, );
+    if (pManager->GetNumGroups() == 0)
+        return;
+
+    const KRRealRange timeRange = pFrame->GetParticleTraceTimeRange();
+    KRFrameSetTraceWork aWork;
+    if (!KRFrameSetPrepareTraceVisuals(*this, *pManager, *pFrame, bForce, &aWork))
+        return;
     const UpdateParticleTraceVisualRepresentationFunctor functor(*this, aWork, timeRange);
     functor(zvl::FunctorRange<int>(0, functor.GetNumPairs()));
+}
+
+void KRFrameSet::FillParticleTracesAndUpdateVisualRepresentation(int iFrameIndex, int iGroupID,
+                                                                  const KRParticleTraceFill& fill)
+{
+    KRFrame* pFrame = iFrameIndex >= 0 && iFrameIndex < GetNumFrames() ? GetFrame(iFrameIndex) : nullptr;
+    const KRParticleTraceManager* pManager = GetParticleTraceManager();
+    // In order only where every trace of the frame gets its visual made in
+    // the frame's order (the list in step with the manager, no slot empty)
+    // and no visual is made from the frame's time range, which the fills
+    // change.
+    bool bInOrder = pFrame && pManager && pManager->GetNumGroups() > 0 &&
+                    pFrame->GetNumParticleTraces() == pManager->GetTotalNumTraces();
+    for (int g = 0; bInOrder && g < pManager->GetNumGroups(); ++g)
+    {
+        const KRParticleTraceGroup* pGroup = pManager->GetGroup(g);
+        bInOrder = pGroup && !KRDisplayParticleTrace::VisualIsMadeFromTimeRange(pGroup->GetAttributes());
+    }
+    for (int t = 0; bInOrder && t < pFrame->GetNumParticleTraces(); ++t)
+        bInOrder = pFrame->GetParticleTrace(t) != nullptr;
+    KRFrameSetTraceWork aWork;
+    if (!bInOrder || !KRFrameSetPrepareTraceVisuals(*this, *pManager, *pFrame, true, &aWork))
+    {
+        for (int t = 0; pFrame && t < pFrame->GetNumParticleTraces(); ++t)
+            if (KRDisplayParticleTrace* pDisplay = pFrame->GetParticleTrace(t); pDisplay && pDisplay->GetGroupID() == iGroupID)
+                fill(*pDisplay);
+        UpdateParticleTracesVisualRepresentation(iFrameIndex, true);
+        return;
+    }
+    // Every trace is in the work, in the frame's order: each is filled
+    // right before its visual reads the points. The visuals made here do
+    // not use the time range; they keep the one all fills give.
+    KRRealRange pending;
+    pending.SetInvalid();
+    for (const UpdateParticleTraceVisualRepresentationFunctor::Pair& pair : aWork)
+    {
+        if (pair.first->GetGroupID() == iGroupID)
+            fill(*pair.first);
+        pair.first->CreateZvlVisualRepresentation(*this, *pair.second, pending);
+    }
+    const KRRealRange timeRange = pFrame->GetParticleTraceTimeRange();
+    for (const UpdateParticleTraceVisualRepresentationFunctor::Pair& pair : aWork)
+        pair.first->SetVisualTimeRange(timeRange);
 }
