@@ -30,8 +30,6 @@
 #include "zvlTransform.h"
 #include "zvlUniformFloat.h"
 
-#include <functional>
-
 // ---- part attributes and result settings: names they use ----
 #include "Foundation/KRODrawStyle.h"
 class KRByteColor;
@@ -43,7 +41,6 @@ class KRColorLegendHandler;
 class KRCutPlaneManager;
 class KRCutSurfaceManager;
 class KRDatabase;
-class KRDisplayParticleTrace;
 class KRFrame;
 class KRRealMinMax;
 class KRFrameGenerator;
@@ -397,17 +394,6 @@ public:
     // Remakes the visuals of the frame's traces whose group attributes
     // changed since they were made (all of them when forced).
     void UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool bForce);
-    // Gives one display trace its points (data and user-defined flag, no
-    // parameters): called by the next function.
-    using KRParticleTraceFill = std::function<void(KRDisplayParticleTrace&)>;
-    // As calling fill on every display trace of the group in the frame, in
-    // the frame's order, and then UpdateParticleTracesVisualRepresentation
-    // (iFrameIndex, true). Where no visual of the frame is made from the
-    // frame's time range (comets and arrows are), each trace is filled right
-    // before its visual is made, so the visual reads points still in the
-    // cache; the visuals get the time range once all are filled.
-    void FillParticleTracesAndUpdateVisualRepresentation(int iFrameIndex, int iGroupID,
-                                                         const KRParticleTraceFill& fill);
     // ---- end of particle traces ----
     bool GetDisplayModelBeingUpdated() const { return m_bDisplayModelBeingUpdated; }
 

@@ -177,68 +177,6 @@ bool KRFrameSet::UpdateParticleTraces(int iFrameIndex, bool bForce, KRProgress* 
     return bAnyComputed;
 }
 
-namespace {
-
-using KRFrameSetTraceWork = std::vector<UpdateParticleTraceVisualRepresentationFunctor::Pair>;
-
-// The display traces of the frame whose visuals are to be made again (all
-// of them when forced), in the frame's order, with their group attributes;
-// the legends they are coloured by regenerated and the shader programs of
-// every visual created, so that making a visual changes neither. False
-// when there is nothing to make (or the manager is broken).
-bool KRFrameSetPrepareTraceVisuals(KRFrameSet& frameSet, const KRParticleTraceManager& manager, KRFrame& frame,
-                                   bool bForce, KRFrameSetTraceWork* pWork)
-{
-    const bool bFixedFunction = frameSet.GetOpenGLCapabilities().supportsFixedFunction();
-    int t = 0;
-    for (int g = 0; g < manager.GetNumGroups(); ++g)
-    {
-        const KRParticleTraceGroup* pGroup = manager.GetGroup(g);
-        ZVL_ASSERT_RETURN(pGroup, false);
-        const KRParticleTraceAttributes& attributes = pGroup->GetAttributes();
-        for (int i = 0; i < pGroup->GetNumTraces(); ++i, ++t)
-        {
-            KRDisplayParticleTrace* pDisplay = t < frame.GetNumParticleTraces() ? frame.GetParticleTrace(t) : nullptr;
-            if (!pDisplay ||
-                (!bForce && attributes.GetVersion() == pDisplay->GetParticleTraceAttributesVersion()))
-                continue;
-            pWork->emplace_back(pDisplay, &attributes);
-            if (!attributes.GetFringes())
-                continue;
-            KRColorLegend* pLegend =
-                frameSet.GetColorLegend(KRLegendType(0), pDisplay->GetComputedParameters().GetMapScalarID());
-            if (!pLegend)
-                continue;
-            if (pLegend->GetDirty())
-                pLegend->Generate();
-            pLegend->gocLegendTextureBindings();
-            if (bFixedFunction)
-                pLegend->gocLegendTextureMappingFF();
-        }
-    }
-    if (pWork->empty())
-        return false;
-    // The visuals create no program themselves.
-    if (KRZvlShaderProgramFactory* pPrograms = frameSet.GetShaderProgramFactory())
-    {
-        pPrograms->gocScalarFringesTriangles();
-        pPrograms->gocScalarFringesTrianglesUnlit();
-        pPrograms->gocScalarFringesLines();
-        pPrograms->gocNormalTriangles();
-        pPrograms->gocNormalTrianglesUnlit();
-        pPrograms->gocNormalLines();
-        pPrograms->gocDistanceScaledPoints();
-        pPrograms->gocFringesDistanceScaledPoints();
-        pPrograms->gocComets();
-        pPrograms->gocFringesComets();
-        pPrograms->gocArrows();
-        pPrograms->gocFringesArrows();
-    }
-    return true;
-}
-
-} // namespace
-
 void KRFrameSet::UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool bForce)
 {
     if (GetNumFrames() == 0)
@@ -253,52 +191,52 @@ void KRFrameSet::UpdateParticleTracesVisualRepresentation(int iFrameIndex, bool 
         return;
 
     const KRRealRange timeRange = pFrame->GetParticleTraceTimeRange();
-    KRFrameSetTraceWork aWork;
-    if (!KRFrameSetPrepareTraceVisuals(*this, *pManager, *pFrame, bForce, &aWork))
-        return;
-    const UpdateParticleTraceVisualRepresentationFunctor functor(*this, aWork, timeRange);
-    functor(zvl::FunctorRange<int>(0, functor.GetNumPairs()));
-}
-
-void KRFrameSet::FillParticleTracesAndUpdateVisualRepresentation(int iFrameIndex, int iGroupID,
-                                                                  const KRParticleTraceFill& fill)
-{
-    KRFrame* pFrame = iFrameIndex >= 0 && iFrameIndex < GetNumFrames() ? GetFrame(iFrameIndex) : nullptr;
-    const KRParticleTraceManager* pManager = GetParticleTraceManager();
-    // In order only where every trace of the frame gets its visual made in
-    // the frame's order (the list in step with the manager, no slot empty)
-    // and no visual is made from the frame's time range, which the fills
-    // change.
-    bool bInOrder = pFrame && pManager && pManager->GetNumGroups() > 0 &&
-                    pFrame->GetNumParticleTraces() == pManager->GetTotalNumTraces();
-    for (int g = 0; bInOrder && g < pManager->GetNumGroups(); ++g)
+    const bool bFixedFunction = GetOpenGLCapabilities().supportsFixedFunction();
+    std::vector<UpdateParticleTraceVisualRepresentationFunctor::Pair> aWork;
+    int t = 0;
+    for (int g = 0; g < pManager->GetNumGroups(); ++g)
     {
         const KRParticleTraceGroup* pGroup = pManager->GetGroup(g);
-        bInOrder = pGroup && !KRDisplayParticleTrace::VisualIsMadeFromTimeRange(pGroup->GetAttributes());
+        ZVL_ASSERT_RETURN(pGroup, );
+        const KRParticleTraceAttributes& attributes = pGroup->GetAttributes();
+        for (int i = 0; i < pGroup->GetNumTraces(); ++i, ++t)
+        {
+            KRDisplayParticleTrace* pDisplay = t < pFrame->GetNumParticleTraces() ? pFrame->GetParticleTrace(t) : nullptr;
+            if (!pDisplay ||
+                (!bForce && attributes.GetVersion() == pDisplay->GetParticleTraceAttributesVersion()))
+                continue;
+            aWork.emplace_back(pDisplay, &attributes);
+            if (!attributes.GetFringes())
+                continue;
+            KRColorLegend* pLegend =
+                GetColorLegend(KRLegendType(0), pDisplay->GetComputedParameters().GetMapScalarID());
+            if (!pLegend)
+                continue;
+            if (pLegend->GetDirty())
+                pLegend->Generate();
+            pLegend->gocLegendTextureBindings();
+            if (bFixedFunction)
+                pLegend->gocLegendTextureMappingFF();
+        }
     }
-    for (int t = 0; bInOrder && t < pFrame->GetNumParticleTraces(); ++t)
-        bInOrder = pFrame->GetParticleTrace(t) != nullptr;
-    KRFrameSetTraceWork aWork;
-    if (!bInOrder || !KRFrameSetPrepareTraceVisuals(*this, *pManager, *pFrame, true, &aWork))
-    {
-        for (int t = 0; pFrame && t < pFrame->GetNumParticleTraces(); ++t)
-            if (KRDisplayParticleTrace* pDisplay = pFrame->GetParticleTrace(t); pDisplay && pDisplay->GetGroupID() == iGroupID)
-                fill(*pDisplay);
-        UpdateParticleTracesVisualRepresentation(iFrameIndex, true);
+    if (aWork.empty())
         return;
-    }
-    // Every trace is in the work, in the frame's order: each is filled
-    // right before its visual reads the points. The visuals made here do
-    // not use the time range; they keep the one all fills give.
-    KRRealRange pending;
-    pending.SetInvalid();
-    for (const UpdateParticleTraceVisualRepresentationFunctor::Pair& pair : aWork)
+    // The visuals create no program themselves.
+    if (KRZvlShaderProgramFactory* pPrograms = GetShaderProgramFactory())
     {
-        if (pair.first->GetGroupID() == iGroupID)
-            fill(*pair.first);
-        pair.first->CreateZvlVisualRepresentation(*this, *pair.second, pending);
+        pPrograms->gocScalarFringesTriangles();
+        pPrograms->gocScalarFringesTrianglesUnlit();
+        pPrograms->gocScalarFringesLines();
+        pPrograms->gocNormalTriangles();
+        pPrograms->gocNormalTrianglesUnlit();
+        pPrograms->gocNormalLines();
+        pPrograms->gocDistanceScaledPoints();
+        pPrograms->gocFringesDistanceScaledPoints();
+        pPrograms->gocComets();
+        pPrograms->gocFringesComets();
+        pPrograms->gocArrows();
+        pPrograms->gocFringesArrows();
     }
-    const KRRealRange timeRange = pFrame->GetParticleTraceTimeRange();
-    for (const UpdateParticleTraceVisualRepresentationFunctor::Pair& pair : aWork)
-        pair.first->SetVisualTimeRange(timeRange);
+    const UpdateParticleTraceVisualRepresentationFunctor functor(*this, aWork, timeRange);
+    functor(zvl::FunctorRange<int>(0, functor.GetNumPairs()));
 }

@@ -66,14 +66,6 @@ public:
     // arrows size themselves on it and pulses are spread over it.
     void CreateZvlVisualRepresentation(const KRFrameSet& frameSet, const KRParticleTraceAttributes& attributes,
                                        const KRRealRange& timeRange);
-    // Whether the visual of those attributes is made from the time range
-    // (comets and arrows size themselves on it); every other visual only
-    // keeps it for drawing.
-    static bool VisualIsMadeFromTimeRange(const KRParticleTraceAttributes& attributes);
-    // The time range kept for drawing, for a visual made before the range
-    // was known: only where VisualIsMadeFromTimeRange is false, so that the
-    // trace is as CreateZvlVisualRepresentation with this range leaves it.
-    void SetVisualTimeRange(const KRRealRange& timeRange) { m_timeRange = timeRange; }
     // Adds the visual's parts at the time (undefined: the end of the range).
     void GetZvlVisualRepresentation(double fTime, zvl::ModelBasicList* pList);
     // Marks the visual out of date; for new legend colours the frame set

@@ -79,14 +79,6 @@ void KRDisplayParticleTrace::MakeVisual(const KRFrameSet& frameSet, const KRPart
         KRDisplayParticleTraceCreated<KRVizIncrementalParticleTraceLine>(m_pData, attributes, frameSet, pLegend);
 }
 
-bool KRDisplayParticleTrace::VisualIsMadeFromTimeRange(const KRParticleTraceAttributes& attributes)
-{
-    // The two that MakeVisual hands the range to (with or without programs:
-    // the answer may only err towards true).
-    const KRParticleTraceDrawType type = attributes.GetDrawType();
-    return type == KR_PTDT_COMETS || type == KR_PTDT_ARROWS;
-}
-
 void KRDisplayParticleTrace::AddIncrementalParts(double fTime, zvl::ModelBasicList* pList)
 {
     m_pIncrementalVisual->GetZvlPartsUpToTime(fTime, pList);

@@ -113,38 +113,14 @@ bool KRParticleTraceData::Set(const KRVectorArray& aPositions, const KRRealArray
     return true;
 }
 
-namespace {
-
-// The optional array sized for iNumPoints unwritten entries, kept (with its
-// buffer) when it is there and asked for, dropped when not asked for.
-[[nodiscard]] bool RefillOptional(std::unique_ptr<KRRealArray>& held, bool bWanted, int iNumPoints)
-{
-    if (!bWanted)
-    {
-        held.reset();
-        return true;
-    }
-    if (!held)
-        held.reset(new KRRealArray);
-    return held->RefillUnfilled(iNumPoints);
-}
-
-} // namespace
-
 bool KRParticleTraceData::SetPoints(const double* pfPositions, const double* pfTimes, const double* pfMapScalars,
                                     int iNumPoints)
 {
+    Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
     if (iNumPoints <= 0 || !pfPositions)
-    {
-        Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
         return iNumPoints == 0;
-    }
-    // A trace refilled with about as many points as it had (the host hands
-    // over new traces every frame) writes into the arrays it has.
-    m_paOrientation.reset();
-    m_timeMinMax.Reset();
-    if (!m_aPositions.RefillUnfilled(iNumPoints) || !RefillOptional(m_pafTime, pfTimes != nullptr, iNumPoints) ||
-        !RefillOptional(m_pafMapScalars, pfMapScalars != nullptr, iNumPoints))
+    if (!m_aPositions.SizeUnfilled(iNumPoints) || (m_pafTime && !m_pafTime->SizeUnfilled(iNumPoints)) ||
+        (m_pafMapScalars && !m_pafMapScalars->SizeUnfilled(iNumPoints)))
     {
         Configure(pfTimes != nullptr, pfMapScalars != nullptr, false, 0);
         return false;

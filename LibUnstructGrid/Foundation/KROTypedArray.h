@@ -153,22 +153,6 @@ public:
         SetDataPtr(pItems, iNumItems);
         return true;
     }
-    // As SizeUnfilled, observably the same (iNumItems items in an allocation
-    // of iNumItems), but an owned buffer that holds the items and is at most
-    // twice their number is kept: an array refilled again and again with
-    // about as many items (a trace replaced by the host each frame) then
-    // allocates and frees nothing. As with SizeUnfilled the caller writes
-    // every item before any is read.
-    [[nodiscard]] bool RefillUnfilled(int iNumItems)
-    {
-        if (iNumItems > 0 && m_pData && !m_bSharedData && iNumItems <= m_iCapacity &&
-            m_iCapacity / 2 <= iNumItems)
-        {
-            SetDataPtr(m_pData, iNumItems);
-            return true;
-        }
-        return SizeUnfilled(iNumItems);
-    }
 
     // Element access; indexes are checked against the items, not the allocation.
     const T& Get(int iIndex) const

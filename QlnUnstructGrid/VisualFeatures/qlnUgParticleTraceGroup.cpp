@@ -19,11 +19,8 @@
 #include "FeatureDisplay/KRODisplayParticleTrace.h"
 #include "FeatureDisplay/KROParticleTraceManager.h"
 
-#include "zvlRef.h"
-
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
 namespace qln {
 namespace ug {
@@ -66,32 +63,12 @@ bool ugTraceEntriesValid(const std::vector<ParticleTraceData>& entries)
     return true;
 }
 
-// The data of the group's display traces in the frame, in seed order, before
-// new seed points replace them: the frame deletes those traces, and the new
-// ones refill these arrays instead of freeing and allocating as many again.
-std::vector<zvl::ref<KRParticleTraceData>> ugTakePreviousTraceData(KRFrame& frame, int groupId)
-{
-    std::vector<zvl::ref<KRParticleTraceData>> previous;
-    for (int t = 0; t < frame.GetNumParticleTraces(); ++t)
-    {
-        KRDisplayParticleTrace* trace = frame.GetParticleTrace(t);
-        if (!trace || trace->GetGroupID() != groupId) continue;
-        const int seed = trace->GetSeedPointIndex();
-        if (seed < 0 || seed >= frame.GetNumParticleTraces()) continue;
-        if (previous.size() <= static_cast<size_t>(seed)) previous.resize(static_cast<size_t>(seed) + 1);
-        previous[static_cast<size_t>(seed)] = trace->GetData();
-    }
-    return previous;
-}
-
 // The entry's points as the engine keeps them, each array in one pass (the
-// entry was checked: times and values empty or at least one per position),
-// in the reused trace when nothing else holds it any more.
-zvl::ref<KRParticleTraceData> ugTraceEngineData(const ParticleTraceDataPrivate& entry, KRParticleTraceData* reuse)
+// entry was checked: times and values empty or at least one per position).
+KRParticleTraceData* ugTraceEngineData(const ParticleTraceDataPrivate& entry)
 {
     static_assert(sizeof(qln::Vec3d) == 3 * sizeof(double), "positions are x, y, z triples");
-    zvl::ref<KRParticleTraceData> data =
-        reuse && reuse->refCount() == 1 ? reuse : new KRParticleTraceData;
+    KRParticleTraceData* data = new KRParticleTraceData;
     const int n = static_cast<int>(entry.positions.size());
     // Points that cannot be stored (memory) leave the trace empty, as a
     // seed the frame cannot trace from.
@@ -242,7 +219,6 @@ void ParticleTraceGroup::setTraceData(size_t frameIndex, const std::vector<Parti
     KRFrame* frame = m_pimpl->checkedFrame(frameIndex);
     if (!frame || !ugTraceEntriesValid(groupDataArr)) return;
     KRParticleTraceGroup& group = *m_pimpl->m_krGroup;
-    const int groupId = group.GetID();
 
     KRVectorArray seeds;
     seeds.Alloc(static_cast<int>(groupDataArr.size()), -1, false);
@@ -251,28 +227,20 @@ void ParticleTraceGroup::setTraceData(size_t frameIndex, const std::vector<Parti
         const qln::Vec3d& first = entry.m_pimpl->positions.front();
         seeds.AddGrow(KRVector(first.x(), first.y(), first.z()));
     }
-    std::vector<zvl::ref<KRParticleTraceData>> previous = ugTakePreviousTraceData(*frame, groupId);
     group.SetSeedPoints(seeds);
     frame->SyncDisplayParticleTracesWithManager(m_pimpl->m_frameSet->GetParticleTraceManager());
 
-    // Each entry's display trace, found before any is filled.
-    std::vector<KRDisplayParticleTrace*> displays(groupDataArr.size(), nullptr);
+    const int groupId = group.GetID();
     const int first = frame->FindParticleTrace(groupId, 0);
     for (size_t i = 0; i < groupDataArr.size(); ++i)
     {
-        displays[i] = ugTraceDisplay(frame, groupId, static_cast<int>(i), first);
-        QLNUG_CHECK(displays[i], nullptr);
+        KRDisplayParticleTrace* displayPT = ugTraceDisplay(frame, groupId, static_cast<int>(i), first);
+        if (!QLNUG_CHECK(displayPT, nullptr)) continue;
+        zvl::ref<KRParticleTraceData> data = ugTraceEngineData(*groupDataArr[i].m_pimpl);
+        displayPT->SetData(data.p());
+        displayPT->SetUserDefinedData(true);
     }
-    // The frame fills each trace right before it remakes its visual.
-    const auto fill = [&](KRDisplayParticleTrace& displayPT) {
-        const size_t i = static_cast<size_t>(displayPT.GetSeedPointIndex());
-        if (i >= displays.size() || displays[i] != &displayPT) return;
-        zvl::ref<KRParticleTraceData> data =
-            ugTraceEngineData(*groupDataArr[i].m_pimpl, i < previous.size() ? previous[i].p() : nullptr);
-        displayPT.SetData(data.p());
-        displayPT.SetUserDefinedData(true);
-    };
-    m_pimpl->m_frameSet->FillParticleTracesAndUpdateVisualRepresentation(static_cast<int>(frameIndex), groupId, fill);
+    m_pimpl->m_frameSet->UpdateParticleTracesVisualRepresentation(static_cast<int>(frameIndex), true);
 }
 
 void ParticleTraceGroup::traceData(size_t frameIndex, std::vector<ParticleTraceData>* groupDataArr) const

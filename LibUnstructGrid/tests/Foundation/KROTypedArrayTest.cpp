@@ -283,59 +283,6 @@ TEST(KRTypedArray, SharedBufferIsNeverReleased)
     EXPECT_EQ(1, b.GetNumItems());
 }
 
-// Refilled with about as many items as it holds, an array keeps the buffer
-// it owns; either way it reads and grows as one SizeUnfilled made.
-TEST(KRTypedArray, RefillKeepsAnOwnedBufferOfAboutTheSize)
-{
-    const struct
-    {
-        const char* what;
-        int iHeld;
-        int iRefill;
-        bool bKept;
-    } cases[] = {
-        {"same size", 8, 8, true},
-        {"down to half", 8, 4, true},
-        {"below half", 8, 3, false},
-        {"larger", 8, 9, false},
-        {"empty", 8, 0, false},
-        {"from nothing", 0, 5, false},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        KRIntArray a;
-        if (c.iHeld > 0)
-        {
-            ASSERT_TRUE(a.SizeUnfilled(c.iHeld));
-            for (int i = 0; i < c.iHeld; ++i) a[i] = i;
-        }
-        const int* pHeld = a.GetDataPtr();
-        ASSERT_TRUE(a.RefillUnfilled(c.iRefill));
-        if (c.bKept)
-        {
-            EXPECT_EQ(pHeld, a.GetDataPtr());
-        }
-        KRIntArray fresh;
-        ASSERT_TRUE(fresh.SizeUnfilled(c.iRefill));
-        EXPECT_EQ(fresh.GetNumItems(), a.GetNumItems());
-        EXPECT_EQ(fresh.GetNumAllocated(), a.GetNumAllocated());
-        for (int i = 0; i < c.iRefill; ++i) a[i] = fresh[i] = 100 + i;
-        a.AddGrow(7);
-        fresh.AddGrow(7);
-        EXPECT_EQ(fresh.GetNumAllocated(), a.GetNumAllocated());
-        EXPECT_EQ(Items(fresh), Items(a));
-    }
-    // A borrowed buffer is never written into.
-    int buffer[4] = {1, 2, 3, 4};
-    KRIntArray shared;
-    shared.SetSharedDataPtr(buffer, 4);
-    ASSERT_TRUE(shared.RefillUnfilled(4));
-    EXPECT_NE(buffer, shared.GetDataPtr());
-    shared[0] = 9;
-    EXPECT_EQ(1, buffer[0]);
-}
-
 TEST(KRTypedArray, SetDataPtrAdoptsAndStealDataGivesBack)
 {
     KRIntArray a;

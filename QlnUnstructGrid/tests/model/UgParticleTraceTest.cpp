@@ -183,10 +183,10 @@ TEST(UgParticleTrace, TraceDataRoundTripsPerFrame)
     EXPECT_FALSE(m.model->particleTraceTimeRange(1, &lo, &hi));
 }
 
-// Traces handed over again and again (as a host does each frame) write into
-// the arrays the previous ones had where sizes fit: every replacement must
-// read back as given, with visuals, boxes and time ranges of the new points,
-// and data still held elsewhere must stay as it was.
+// Traces handed over again and again (as a host does each frame), longer,
+// shorter, with and without times and values: every replacement reads back
+// as given, with visuals, boxes and time ranges of the new points, and data
+// still held elsewhere stays as it was.
 TEST(UgParticleTrace, ReplacedTraceDataIsTheNewData)
 {
     const std::vector<std::vector<ParticleTraceData>> replacements = {
