@@ -230,6 +230,7 @@ void KRDataPartScalarResult::DropPendingValues()
 KRRealArray* KRDataPartScalarResult::GetResults()
 {
     ZVL_ASSERT(m_pafData);
+    m_bMinMaxMeasured = false;
     return Values();
 }
 
@@ -278,6 +279,7 @@ void KRDataPartScalarResult::TakeMeasuredResults(KRRealArray* pafValues, const K
         m_pafData = pafValues;
     }
     m_minMax = record;
+    m_bMinMaxMeasured = true;
 }
 
 void KRDataPartScalarResult::CopyResults(const KRRealArray& afValues)
@@ -309,6 +311,8 @@ bool KRDataPartScalarResult::SetNumResults(int iNumResults)
     m_minMax.Reset();
     const bool bHadValues = m_pafData->GetNumItems() > 0;
     KRResizeFilled(*m_pafData, iNumResults, KR_UNDEFINED_REAL);
+    // Undefined values alone give the reset record.
+    m_bMinMaxMeasured = true;
     if (bHadValues && iNumResults > 0)
         RecomputeMinMax();
     return true;
@@ -399,6 +403,7 @@ void KRDataPartScalarResult::RecomputeMinMax()
 {
     // Pending values were measured when they were set and cannot have
     // changed since.
+    m_bMinMaxMeasured = true;
     if (HasPendingValues())
         return;
     RecomputeRecord(m_pafData, &m_minMax);
@@ -406,9 +411,16 @@ void KRDataPartScalarResult::RecomputeMinMax()
 
 void KRDataPartScalarResult::TakeMeasuredMinMax(const KRRealMinMax& record)
 {
+    m_bMinMaxMeasured = true;
     if (HasPendingValues())
         return;
     m_minMax = record;
+}
+
+void KRDataPartScalarResult::MeasureMinMaxIfUnknown()
+{
+    if (!m_bMinMaxMeasured)
+        RecomputeMinMax();
 }
 
 // ---------------------------------------------------------------------------
@@ -640,6 +652,7 @@ void KRDataPartScalarResult::Copy(const KRDataPartScalarResult& other)
     if (other.m_pafNodeAverageData)
         m_pafNodeAverageData = new KRRealArray(*other.m_pafNodeAverageData);
     m_minMax = other.m_minMax;
+    m_bMinMaxMeasured = other.m_bMinMaxMeasured;
     m_nodeAverageMinMax = other.m_nodeAverageMinMax;
 }
 

@@ -55,6 +55,8 @@ public:
     // ------------------------------------------------------------------
     // Values
 
+    // The values to write into: from then on the min/max record is not
+    // known to be theirs until RecomputeMinMax (see MeasureMinMaxIfUnknown).
     KRRealArray* GetResults();
     const KRRealArray* GetResults() const;
     // The values for that mapping: the values when it is the result's, the
@@ -130,6 +132,12 @@ public:
     // their writer measured them (TrackValues over every value), instead
     // of a rescan. Ignored while the values are pending, as a rescan is.
     void TakeMeasuredMinMax(const KRRealMinMax& record);
+    // RecomputeMinMax unless the record is known to be the values' own:
+    // every setter here leaves it so (a reader measures values as it writes
+    // them), GetResults for writing does not. For a caller that needs the
+    // record right without knowing who wrote the values last, and would
+    // otherwise read millions of them once more.
+    void MeasureMinMaxIfUnknown();
 
     // ------------------------------------------------------------------
     // Node averages
@@ -190,6 +198,8 @@ private:
     // The item count of the pending values; unchanged while they widen.
     int m_iPendingNumItems = 0;
     KRRealMinMax m_minMax;
+    // Whether m_minMax is the record of the values as they are.
+    bool m_bMinMaxMeasured = false;
     KRFEMResultMappingType m_mapping;
     KRRealArray* m_pafNodeAverageData;
     KRRealMinMax m_nodeAverageMinMax;

@@ -239,7 +239,21 @@ void RunExtremes(const double* pdValues, int iNum, bool bSkipUndefined, double* 
 // The first index of the run holding a value equal to dValue that counts.
 int FirstIndexOf(const double* pdValues, int iNum, bool bSkipUndefined, double dValue)
 {
-    for (int i = 0; i < iNum; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // A value equal to dValue is undefined exactly when dValue is, so only
+    // the first equal one needs the full test below: four values a step
+    // until a step holds one (ascending times hold their maximum last).
+    const __m128d wanted = _mm_set1_pd(dValue);
+    for (; i + 4 <= iNum; i += 4)
+    {
+        const __m128d e0 = _mm_cmpeq_pd(_mm_loadu_pd(pdValues + i), wanted);
+        const __m128d e1 = _mm_cmpeq_pd(_mm_loadu_pd(pdValues + i + 2), wanted);
+        if (_mm_movemask_pd(_mm_or_pd(e0, e1)) != 0)
+            break;
+    }
+#endif
+    for (; i < iNum; ++i)
         if (pdValues[i] == dValue && !(bSkipUndefined && KRIsUndefined(pdValues[i])))
             return i;
     return -1;

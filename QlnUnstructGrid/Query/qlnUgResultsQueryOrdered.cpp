@@ -142,12 +142,15 @@ UgOrderedPartValues ugOrderedPartValues(KRDataScalarResult* scalar, KRDataVector
     if (scalar)
     {
         KRDataPartScalarResult* part = slot < scalar->GetNumParts() ? scalar->GetPart(slot) : nullptr;
-        const KRRealArray* array = part ? part->GetResults() : nullptr;
+        if (!part) return values;
+        // Read only: the record a reader measured as it wrote the values
+        // stays theirs, and is not measured again.
+        const KRRealArray* array = static_cast<const KRDataPartScalarResult*>(part)->GetResults();
         if (!array) return values;
         values.scalars = array->GetDataPtr();
         values.count = array->GetNumItems();
         if (!recompute) return values;
-        part->RecomputeMinMax();
+        part->MeasureMinMaxIfUnknown();
         values.minIndex = part->GetMinMax().iMinIdx;
         values.maxIndex = part->GetMinMax().iMaxIdx;
     }

@@ -385,8 +385,10 @@ void BM_ModelTraceData(benchmark::State& state)
     qln::PtrRef<qln::ug::ParticleTraceGroup> group = new qln::ug::ParticleTraceGroup;
     group->setVisualizationStyle(qln::ug::ParticleTraceGroup::LINES);
     scene.model->addParticleTraceGroup(group.p());
+    FeatFirstIteration first;
     for (auto _ : state)
     {
+        first.Start();
         if (state.range(0) == 1)
         {
             std::vector<qln::Vec3d> copy;
@@ -397,10 +399,13 @@ void BM_ModelTraceData(benchmark::State& state)
                 copy.insert(copy.end(), p.begin(), p.end());
             }
             benchmark::DoNotOptimize(copy.data());
+            first.Stop();
             continue;
         }
         group->setTraceData(0, traces);
+        first.Stop();
     }
+    first.Report(state);
     scene.model->removeParticleTraceGroup(group.p());
 }
 

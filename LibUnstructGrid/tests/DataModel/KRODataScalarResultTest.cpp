@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -110,6 +111,83 @@ TEST(KRDataPartScalarResult, SingleWritesKeepMinMaxCurrent)
             EXPECT_EQ(result->GetValue(c.iIndex), c.fValue);
         }
     }
+}
+
+// A record a setter left is the values' own and is not measured again; a
+// record whose values were handed out for writing is.
+TEST(KRDataPartScalarResult, MinMaxIsMeasuredAgainOnlyWhenValuesWereHandedOut)
+{
+    // A record that no walk over the values gives: kept means not measured.
+    KRRealMinMax told;
+    told.Reset();
+    told.SetMin(-7, 2);
+    told.SetMax(9, 0);
+    const auto takeTold = [&told](KRDataPartScalarResult& result) {
+        KRRealArray* pafValues = new KRRealArray;
+        pafValues->Alloc(3, -1, true);
+        for (int i = 0; i < 3; ++i) pafValues->Set(i, 4.0 + i);
+        result.TakeMeasuredResults(pafValues, told);
+    };
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(KRDataPartScalarResult&)> change;
+        bool bMeasuredAgain;
+    };
+    const Case cases[] = {
+        {"taken with its record", [](KRDataPartScalarResult&) {}, false},
+        {"read only", [](KRDataPartScalarResult& r) { static_cast<void>(static_cast<const KRDataPartScalarResult&>(r).GetResults()); }, false},
+        {"single writes", [](KRDataPartScalarResult& r) { r.SetValue(1, 4.5); }, false},
+        {"handed out", [](KRDataPartScalarResult& r) { static_cast<void>(r.GetResults()); }, true},
+        {"handed out, copied",
+         [](KRDataPartScalarResult& r) {
+             static_cast<void>(r.GetResults());
+             ScalarRef copy(new KRDataPartScalarResult);
+             copy->Copy(r);
+             r.Copy(*MakeScalars(KRFEM_RESMAPPING_NODES, {1}));
+             r.Copy(*copy);
+         },
+         true},
+        // A writer that measured what it wrote tells the record: known again.
+        {"handed out, record told",
+         [&told](KRDataPartScalarResult& r) {
+             static_cast<void>(r.GetResults());
+             r.TakeMeasuredMinMax(told);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ScalarRef result(new KRDataPartScalarResult);
+        takeTold(*result);
+        c.change(*result);
+        result->MeasureMinMaxIfUnknown();
+        if (c.bMeasuredAgain)
+            ExpectRecord(result->GetMinMax(), 4, 0, 6, 2);
+        else
+            ExpectRecord(result->GetMinMax(), -7, 2, 9, 0);
+    }
+    // Written through the handed-out array: measured from what was written,
+    // and then known until handed out again.
+    ScalarRef result(new KRDataPartScalarResult);
+    takeTold(*result);
+    result->GetResults()->Set(1, -3);
+    result->MeasureMinMaxIfUnknown();
+    ExpectRecord(result->GetMinMax(), -3, 1, 6, 2);
+    const double* pfValues = static_cast<const KRDataPartScalarResult&>(*result).GetResults()->GetDataPtr();
+    result->MeasureMinMaxIfUnknown();
+    ExpectRecord(result->GetMinMax(), -3, 1, 6, 2);
+    EXPECT_EQ(-3.0, pfValues[1]);
+    // Pending values keep the record measured when they were set.
+    ScalarRef pending(new KRDataPartScalarResult);
+    auto pafFloats = std::make_shared<KRFloatArray>();
+    pafFloats->Alloc(2, -1, true);
+    pafFloats->Set(0, 2.0f);
+    pafFloats->Set(1, 1.0f);
+    ASSERT_TRUE(pending->SetPendingValues(pafFloats, 2, &told));
+    pending->MeasureMinMaxIfUnknown();
+    ExpectRecord(pending->GetMinMax(), -7, 2, 9, 0);
 }
 
 TEST(KRDataPartScalarResult, EqualWriteAtTheMinimumKeepsItsIndexWithoutRescan)

@@ -337,6 +337,7 @@ TEST(KRRange, TrackingValuesInRunsMatchesUpdatingOneByOne)
             {"extremes at 1023 and 1024", with({{1023, -500.0}, {1024, 500.0}})},
             {"extremes at 1025 and the last", with({{1025, 600.0}, {4999, -600.0}})},
             {"ties in two runs", with({{10, -700.0}, {3000, -700.0}, {20, 700.0}, {2999, 700.0}})},
+            {"ties in one step of four", with({{2050, -800.0}, {2051, -800.0}, {2061, 800.0}, {2062, 800.0}})},
             {"undefined and NaN among them", with({{5, kUndefined}, {6, kRangeNaN}, {7, kInf}, {8, -kInf}})},
             {"all the same", std::vector<double>(3000, 7.25)},
     };

@@ -11,6 +11,10 @@
 
 #include "FeatureDisplay/KRODisplayParticleTrace.h"
 #include "FeatureDisplay/KROParticleTraceManager.h"
+#include "Algorithms/KROParticleTraceData.h"
+
+#include "zvlModelBasicList.h"
+#include "zvlRef.h"
 
 #include <cfloat>
 
@@ -177,6 +181,78 @@ TEST(UgParticleTrace, TraceDataRoundTripsPerFrame)
     m.model->removeParticleTraceGroup(group.p());
     EXPECT_EQ(0, m.frame(1)->GetNumParticleTraces());
     EXPECT_FALSE(m.model->particleTraceTimeRange(1, &lo, &hi));
+}
+
+// Traces handed over again and again (as a host does each frame), longer,
+// shorter, with and without times and values: every replacement reads back
+// as given, with visuals, boxes and time ranges of the new points, and data
+// still held elsewhere stays as it was.
+TEST(UgParticleTrace, ReplacedTraceDataIsTheNewData)
+{
+    const std::vector<std::vector<ParticleTraceData>> replacements = {
+        // Same sizes, other values.
+        {ugTrace({{0.1, 0.5, 0.5}, {0.9, 0.5, 0.5}}, {2, 3}, {7, 8}),
+         ugTrace({{0.1, 0.2, 0.5}, {0.2, 0.2, 0.5}, {0.3, 0.2, 0.5}}, {1, 2, 4}, {}),
+         ugTrace({{0.2, 0.8, 0.5}})},
+        // Longer traces (past the arrays held), times dropped, scalars added.
+        {ugTrace({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}, {}, {1, 2, 3, 4, 5}),
+         ugTrace({{0.5, 0.5, 0}, {0.5, 0.5, 1}, {0.5, 0.5, 2}, {0.5, 0.5, 3}}, {}, {})},
+        // Shorter: to half and below half of what is held, times back.
+        {ugTrace({{0.3, 0.3, 0.3}, {0.4, 0.4, 0.4}, {0.6, 0.6, 0.6}}, {-1, 0, 1}, {}),
+         ugTrace({{0.7, 0.7, 0.7}}, {9}, {10})},
+        // More traces than before.
+        ugThreeTraces(),
+    };
+    for (const ParticleTraceGroup::VisualizationStyle style : {ParticleTraceGroup::LINES, ParticleTraceGroup::COMETS})
+    {
+        UgBarModel m;
+        qln::PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
+        group->setVisualizationStyle(style);
+        m.model->addParticleTraceGroup(group.p());
+        ASSERT_TRUE(m.update());
+        group->setTraceData(0, ugThreeTraces());
+        // Held past the replacements: its points must not be written over.
+        zvl::ref<KRParticleTraceData> held = m.frame(0)->GetParticleTrace(1)->GetData();
+        ASSERT_TRUE(held.notNull());
+        for (size_t r = 0; r < replacements.size(); ++r)
+        {
+            const std::vector<ParticleTraceData>& traces = replacements[r];
+            group->setTraceData(0, traces);
+            std::vector<ParticleTraceData> back;
+            group->traceData(0, &back);
+            ASSERT_EQ(traces.size(), back.size()) << style << " " << r;
+            KRFrame* frame = m.frame(0);
+            ASSERT_EQ(static_cast<int>(traces.size()), frame->GetNumParticleTraces());
+            const KRRealRange timeRange = frame->GetParticleTraceTimeRange();
+            for (size_t i = 0; i < traces.size(); ++i)
+            {
+                const std::vector<qln::Vec3d> positions = traces[i].positions();
+                EXPECT_EQ(positions, back[i].positions()) << style << " " << r << " " << i;
+                EXPECT_EQ(traces[i].timeStamps(), back[i].timeStamps()) << style << " " << r << " " << i;
+                EXPECT_EQ(traces[i].scalarValues(), back[i].scalarValues()) << style << " " << r << " " << i;
+                KRDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(i));
+                ASSERT_NE(nullptr, display);
+                EXPECT_TRUE(display->GetUserDefinedData());
+                EXPECT_TRUE(display->GetVisualTimeRange() == timeRange) << style << " " << r << " " << i;
+                KRBox box;
+                box.Reset();
+                for (const qln::Vec3d& p : positions) box.Add(KRVector(p.x(), p.y(), p.z()));
+                EXPECT_TRUE(*display->GetBoundingBox() == box) << style << " " << r << " " << i;
+                if (style == ParticleTraceGroup::LINES)
+                {
+                    // A line from two points on, drawn whole at the end.
+                    zvl::ModelBasicList list;
+                    display->GetZvlVisualRepresentation(KR_UNDEFINED_REAL, &list);
+                    EXPECT_EQ(positions.size() >= 2 ? 1u : 0u, list.partCount()) << r << " " << i;
+                }
+            }
+        }
+        ASSERT_EQ(3, held->GetNumPoints());
+        EXPECT_EQ(0.2, held->GetPositionArray().Get(1).y);
+        EXPECT_EQ(2.0, held->GetPositionArray().Get(2).x);
+        ASSERT_NE(nullptr, held->GetTimeArray());
+        EXPECT_EQ(2.5, held->GetTimeArray()->Get(2));
+    }
 }
 
 TEST(UgParticleTrace, MalformedTraceDataChangesNothing)
