@@ -588,9 +588,9 @@ bool CZipArchive::ExtractFile(int iIndex, const std::string& sFolder, const std:
 class CZipKitPieces
 {
 public:
-    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uSize, CZipArchive::PieceSink fnSink, void* pContext,
-                  unsigned char* pubPlace)
-        : m_pBuffer(buffer.data()), m_pPlace(pubPlace), m_uBufferBytes(buffer.size()), m_uSize(uSize),
+    CZipKitPieces(std::vector<unsigned char>& buffer, size_t uBufferBytes, size_t uSize,
+                  CZipArchive::PieceSink fnSink, void* pContext, unsigned char* pubPlace)
+        : m_pBuffer(buffer.data()), m_pPlace(pubPlace), m_uBufferBytes(uBufferBytes), m_uSize(uSize),
           m_fnSink(fnSink), m_pContext(pContext)
     {
     }
@@ -650,8 +650,14 @@ bool CZipArchive::ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, v
         return true;
     }
     if (uBufSize == 0) uBufSize = 65536;
-    if (m_piece.size() != kPieceBytes) m_piece.resize(kPieceBytes);
-    CZipKitPieces pieces(m_piece, uSize, fnSink, pContext, pubPlace);
+    // Pieces are at most kPieceBytes and never more than the entry: a small
+    // entry's extraction clears no 128 KiB it does not use (nor maps them,
+    // past the allocator's threshold). At least one byte, so the inflater is
+    // always handed an output buffer. The buffer grows when an entry needs
+    // more and is kept, so the pieces are those of a kPieceBytes buffer.
+    const size_t uPiece = std::max<size_t>(1, std::min(kPieceBytes, uSize));
+    if (m_piece.size() < uPiece) m_piece.resize(uPiece);
+    CZipKitPieces pieces(m_piece, uPiece, uSize, fnSink, pContext, pubPlace);
     // Unencrypted entries are read here, their CRC taken piece by piece
     // while each piece is in the cache; encrypted ones (and other methods)
     // go through libzip, which decrypts and checks them.
@@ -930,7 +936,7 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
         CZipKitRawSource source(pFile, stat.comp_size - ullFrame, pAes.get());
         if (bDeflated)
         {
-            sError = InflateInto(source, pieces, InputBuffer(uBufSize));
+            sError = InflateInto(source, pieces, uBufSize, stat.comp_size - ullFrame);
         }
         else
         {
@@ -950,13 +956,17 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
     return sError;
 }
 
-std::vector<unsigned char>& CZipArchive::InputBuffer(size_t uBufSize)
+size_t CZipArchive::InputBuffer(size_t uBufSize, uint64_t ullCompressed)
 {
     // Compressed bytes are read in pieces of the buffer size, from 64 KiB to
-    // 256 KiB: larger ones would only leave the cache.
+    // 256 KiB: larger ones would only leave the cache. An entry of fewer
+    // compressed bytes takes a read of its size (at least one byte), which
+    // reads the same; the buffer only grows, so a small entry after a large
+    // one clears nothing.
     const size_t uInput = std::min<size_t>(std::max<size_t>(uBufSize, 65536), 262144);
-    if (m_input.size() != uInput) m_input.resize(uInput);
-    return m_input;
+    const size_t uRead = static_cast<size_t>(std::max<uint64_t>(1, std::min<uint64_t>(uInput, ullCompressed)));
+    if (m_input.size() < uRead) m_input.resize(uRead);
+    return uRead;
 }
 
 std::string CZipArchive::ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces, size_t uBufSize)
@@ -965,8 +975,9 @@ std::string CZipArchive::ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces,
     if (m_pStream->Failed()) return m_pStream->GetError();
     const CZipStreamWriter::Entry& entry = m_pStream->GetEntry(static_cast<size_t>(uEntry));
     CZipKitRawSource source(m_pStream.get(), entry.ullDataOffset, entry.ullCompressed);
-    std::string sError = entry.iMethod == CZipStreamWriter::kDeflated ? InflateInto(source, pieces, InputBuffer(uBufSize))
-                                                                      : ReadStoredInto(source, pieces);
+    std::string sError = entry.iMethod == CZipStreamWriter::kDeflated
+                             ? InflateInto(source, pieces, uBufSize, entry.ullCompressed)
+                             : ReadStoredInto(source, pieces);
     if (sError.empty() && !pieces.Stopped() && !ZipKitCrcMatches(pieces.Crc(), entry.uiCrc)) sError = "CRC error";
     return sError;
 }
@@ -986,8 +997,11 @@ std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, CZipKitPieces&
     return iExtra > 0 ? "Entry data longer than its declared size." : "";
 }
 
-std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, std::vector<unsigned char>& input)
+std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
+                                     uint64_t ullCompressed)
 {
+    const size_t uInputBytes = InputBuffer(uBufSize, ullCompressed);
+    unsigned char* pubInput = m_input.data();
     std::string sError;
     z_stream zs{};
     if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return "Could not start decompressing.";
@@ -999,7 +1013,7 @@ std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pi
     {
         if (zs.avail_in == 0 && !bFull)
         {
-            const zip_int64_t iRead = source.Read(input.data(), input.size());
+            const zip_int64_t iRead = source.Read(pubInput, uInputBytes);
             if (iRead < 0)
             {
                 sError = source.Error();
@@ -1010,7 +1024,7 @@ std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pi
                 sError = "Entry data shorter than its declared size.";
                 break;
             }
-            zs.next_in = input.data();
+            zs.next_in = pubInput;
             zs.avail_in = static_cast<uInt>(iRead);
         }
         const size_t uRoom = pieces.NextBytes();

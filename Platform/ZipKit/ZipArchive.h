@@ -193,7 +193,9 @@ private:
     std::string ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces& pieces, size_t uBufSize,
                            bool* pbWrongPassword);
     static std::string ReadStoredInto(CZipKitRawSource& source, CZipKitPieces& pieces);
-    static std::string InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, std::vector<unsigned char>& input);
+    // Inflates an entry of ullCompressed compressed bytes, read into
+    // m_input in pieces of uBufSize.
+    std::string InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize, uint64_t ullCompressed);
     // The bytes as a new entry; pOwned, when given, holds them and may be
     // taken over (libzip's pending entries need a copy of their own).
     bool AddBytes(const unsigned char* pData, size_t uCount, std::vector<unsigned char>* pOwned,
@@ -206,8 +208,10 @@ private:
     void CloseStream(bool bAfterException, bool bUpdateTimeStamp);
     // An entry of the new archive file read back, as ExtractRaw.
     std::string ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces, size_t uBufSize);
-    // The buffer of compressed bytes for an extraction in pieces of uBufSize.
-    std::vector<unsigned char>& InputBuffer(size_t uBufSize);
+    // Makes m_input hold the compressed bytes of one read of an extraction
+    // in pieces of uBufSize, of an entry of ullCompressed compressed bytes;
+    // the read's byte count.
+    size_t InputBuffer(size_t uBufSize, uint64_t ullCompressed);
     // libzip index of a live position, or -1.
     long long ToZipIndex(int iIndex) const;
     void RebuildPositions() const;
@@ -232,8 +236,8 @@ private:
     std::string m_sPassword;
     // Keys of WinZip AES entries derived in this opening, by salt.
     CZipAesKeyStore m_aesKeys;
-    // The pieces of extractions (kPieceBytes, made at the first one) and
-    // the compressed bytes inflated into them, both kept for the next one.
+    // The pieces of extractions (at most kPieceBytes, grown as entries need)
+    // and the compressed bytes inflated into them, both kept for the next one.
     std::vector<unsigned char> m_piece;
     std::vector<unsigned char> m_input;
 

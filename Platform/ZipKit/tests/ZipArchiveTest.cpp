@@ -1060,3 +1060,55 @@ TEST(ZipArchiveTest, PlacedExtractionWritesIntoTheRoom)
         archive.Close();
     }
 }
+
+// One archive extracts entries of any size in any order: the pieces of a
+// large entry after small ones are whole kPieceBytes pieces but the last,
+// and a small or empty entry after a large one gets its own bytes only,
+// stored or deflated, as the first extraction of the archive or a later one.
+TEST(ZipArchiveTest, EntriesOfMixedSizesExtractInAnyOrder)
+{
+    std::string big;
+    for (int i = 0; i < 300000; ++i) big += static_cast<char>('a' + (i * 3 + i / 11) % 26);
+    const std::string small = "ten bytes!";
+    const std::string path = ZipTestPath("zip-mixed-sizes.zip");
+    std::remove(path.c_str());
+    {
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+        // Smartness 0: the empty entry is deflated too, not stored.
+        for (const int iLevel : {0, 6})
+            for (const std::string* pText : std::vector<const std::string*>{&small, &big, nullptr})
+            {
+                CZipMemFile in;
+                if (pText) in.Write(pText->data(), pText->size());
+                const std::string name = std::to_string(iLevel) + "-" + std::to_string(pText ? pText->size() : 0);
+                ASSERT_TRUE(archive.AddNewFile(in, name, iLevel, 0, 65536));
+            }
+        archive.Close();
+    }
+    const std::string empty;
+    // Entries: stored small, big, empty, then deflated small, big, empty.
+    const std::vector<const std::string*> texts = {&small, &big, &empty, &small, &big, &empty};
+    const std::vector<std::vector<int>> orders = {{2, 0, 1, 0, 2}, {5, 3, 4, 3, 5}, {0, 4, 2, 1, 3, 5}, {1, 5, 0}};
+    for (const std::vector<int>& order : orders)
+    {
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        for (const int iIndex : order)
+        {
+            SCOPED_TRACE("order from " + std::to_string(order.front()) + ", entry " + std::to_string(iIndex));
+            const std::string& text = *texts[static_cast<size_t>(iIndex)];
+            EXPECT_EQ(ZipEntryText(archive, iIndex), text);
+            ZipPieceCollector collector;
+            ASSERT_TRUE(archive.ExtractFileTo(iIndex, 4096, &ZipPieceCollector::Take, &collector));
+            std::string flipped = text;
+            for (char& c : flipped) c = static_cast<char>(c ^ 0xFF);
+            EXPECT_EQ(collector.bytes, flipped);
+            EXPECT_GE(collector.uPieces, (text.size() + CZipArchive::kPieceBytes - 1) / CZipArchive::kPieceBytes);
+            // A stored entry's last byte may come as a piece of its own.
+            EXPECT_GE(collector.uLargest, std::min(text.empty() ? 0 : text.size() - 1, CZipArchive::kPieceBytes));
+            EXPECT_LE(collector.uLargest, std::min(text.size(), CZipArchive::kPieceBytes));
+        }
+        archive.Close();
+    }
+}
