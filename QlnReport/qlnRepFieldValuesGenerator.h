@@ -2,7 +2,7 @@
 
 // The field values of a live grid model: the facts report templates refer
 // to through "$(" key ")" (the database, the case and the frame shown, the
-// results the model specification shows and the model's cutting planes,
+// results the ModelSpec shows and the model's cutting planes,
 // isosurfaces and isovolumes), as a map from key to value text that a host
 // stores in a snapshot (Snapshot::setFieldValues).
 //

@@ -6,7 +6,7 @@
 //   parts once as a new package (the same entries, the zip layer's
 //   compression);
 // - getFieldValuesFromModel on a model of 1,000 parts, 100 results (60
-//   scalars, 30 vectors, 10 displacements; the specification shows the
+//   scalars, 30 vectors, 10 displacements; the model spec shows the
 //   fringes, 10 vectors and a displacement) and 10 features: the time of
 //   one call, and the keys it makes.
 
