@@ -8,9 +8,14 @@
 #include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -56,7 +61,72 @@ double TrackedLength(const KRVector& vector)
     return vector.IsUndefined() ? KR_UNDEFINED_REAL : vector.Length();
 }
 
+// A stored float vector as SetFloatVectors widens and converts it.
+KRVector WidenedFileVector(const KRVectorFloat& v)
+{
+    const KRVector widened(v.x, v.y, v.z);
+    return IsFloatMarkedVector(widened) ? KR_UNDEFINED_VECTOR : widened;
+}
+
+// The squared lengths of iNumVectors vectors a run at a time, NaN for an
+// undefined one (which no comparison takes), tracked as MeasureVectorLength
+// tracks them one by one: fFill(iFirst, iCount, adLengths) writes those of
+// vectors iFirst to iFirst + iCount - 1.
+template <class FFill>
+void TrackRunsOfSquaredLengths(int iNumVectors, int iFirstIndex, KRRealMinMax* pSquared, FFill fFill)
+{
+    constexpr int kRun = 1024;
+    double adLengths[kRun];
+    for (int iFirst = 0; iFirst < iNumVectors; iFirst += kRun)
+    {
+        const int iCount = iNumVectors - iFirst < kRun ? iNumVectors - iFirst : kRun;
+        fFill(iFirst, iCount, adLengths);
+        KRTrackValues(adLengths, iCount, false, iFirstIndex + iFirst, pSquared);
+    }
+}
+
+// Whether any of the nFloats floats is above the single-precision limit
+// (NaN is not), four a step where the host has vector compares.
+bool AnyFloatMarked(const float* pfValues, size_t nFloats)
+{
+    size_t i = 0;
+    bool bAbove = false;
+#if defined(__SSE2__)
+    const __m128 limit = _mm_set1_ps(KR_UNDEFINED_FLOAT_LIMIT);
+    __m128 above = _mm_setzero_ps();
+    for (; i + 4 <= nFloats; i += 4)
+        above = _mm_or_ps(above, _mm_cmpgt_ps(_mm_loadu_ps(pfValues + i), limit));
+    bAbove = _mm_movemask_ps(above) != 0;
+#endif
+    for (; i < nFloats; ++i)
+        bAbove |= pfValues[i] > KR_UNDEFINED_FLOAT_LIMIT;
+    return bAbove;
+}
+
 } // namespace
+
+// Vectors kept as the file's floats: immutable once made, so copies of a
+// part share them.
+struct KRDataPartVectorResult::PendingVectors
+{
+    PendingVectors(std::shared_ptr<const KRVectorFloatArray> pavFloats, int iItems)
+        : pavVectors(std::move(pavFloats)), iNumItems(iItems)
+    {
+    }
+
+    // Writes the iNumItems vectors a converting reader stores.
+    void WidenInto(KRVector* pOut) const
+    {
+        const int iCount = std::min(iNumItems, pavVectors->GetNumItems());
+        const KRVectorFloat* pIn = iCount > 0 ? pavVectors->GetDataPtr() : nullptr;
+        for (int k = 0; k < iCount; ++k)
+            pOut[k] = WidenedFileVector(pIn[k]);
+        std::fill(pOut + std::max(iCount, 0), pOut + iNumItems, KR_UNDEFINED_VECTOR);
+    }
+
+    const std::shared_ptr<const KRVectorFloatArray> pavVectors;
+    const int iNumItems;
+};
 
 KRDataPartVectorResult::KRDataPartVectorResult()
     : m_paData(new KRVectorArray), m_mapping(KRFEM_RESMAPPING_NODES), m_paNodeAverageData(nullptr)
@@ -72,15 +142,126 @@ KRDataPartVectorResult::~KRDataPartVectorResult()
 // ---------------------------------------------------------------------------
 // Vectors
 
+// ---------------------------------------------------------------------------
+// Vectors kept as floats
+
+bool KRDataPartVectorResult::SetPendingVectors(std::shared_ptr<const KRVectorFloatArray> pavVectors, int iNumItems,
+                                               const KRRealMinMax* pSquared)
+{
+    if (!pavVectors || iNumItems < 0)
+        return false;
+    const int iNumFloats = pavVectors->GetNumItems();
+    KRRealMinMax squared;
+    if (pSquared && iNumItems >= iNumFloats)
+        squared = *pSquared;
+    else if (iNumFloats > 0)
+        TrackFileSquaredLengths(pavVectors->GetDataPtr(), std::min(iNumItems, iNumFloats), 0, &squared);
+    TakeMeasuredVectors(new KRVectorArray, squared);
+    if (iNumItems == 0)
+        return true;
+    auto pPending = std::make_shared<const PendingVectors>(std::move(pavVectors), iNumItems);
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pPending = std::move(pPending);
+    m_iPendingNumItems = iNumItems;
+    m_bPending.store(true, std::memory_order_release);
+    return true;
+}
+
+void KRDataPartVectorResult::TrackFileSquaredLengths(const KRVectorFloat* pVectors, int iNumVectors, int iFirstIndex,
+                                                     KRRealMinMax* pSquared)
+{
+    ZVL_ASSERT_RETURN(pSquared && (pVectors || iNumVectors <= 0), );
+    // As TrackSquaredLengths over the widened vectors.
+    TrackRunsOfSquaredLengths(iNumVectors, iFirstIndex, pSquared, [pVectors](int iFirst, int iCount, double* adLengths) {
+        const KRVectorFloat* pRun = pVectors + iFirst;
+        if (AnyFloatMarked(&pRun[0].x, 3 * static_cast<size_t>(iCount)))
+        {
+            const double dNaN = std::numeric_limits<double>::quiet_NaN();
+            for (int k = 0; k < iCount; ++k)
+            {
+                const KRVector v = WidenedFileVector(pRun[k]);
+                adLengths[k] = v.IsUndefined() ? dNaN : v.L2Norm();
+            }
+            return;
+        }
+        // No marker in the run: no widened vector is undefined, and the
+        // lengths need no test per vector.
+        int k = 0;
+#if defined(__SSE2__)
+        // Four vectors a step: twelve floats widened into pairs of
+        // squares, each length summed as x·x + y·y + z·z in that order,
+        // as KRVector::L2Norm sums them.
+        const float* pfRun = &pRun[0].x;
+        for (; k + 4 <= iCount; k += 4)
+        {
+            const __m128 a = _mm_loadu_ps(pfRun + 3 * k);     // x0 y0 z0 x1
+            const __m128 b = _mm_loadu_ps(pfRun + 3 * k + 4); // y1 z1 x2 y2
+            const __m128 c = _mm_loadu_ps(pfRun + 3 * k + 8); // z2 x3 y3 z3
+            const __m128d s0 = _mm_mul_pd(_mm_cvtps_pd(a), _mm_cvtps_pd(a));
+            const __m128d a1 = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+            const __m128d s1 = _mm_mul_pd(a1, a1);
+            const __m128d s2 = _mm_mul_pd(_mm_cvtps_pd(b), _mm_cvtps_pd(b));
+            const __m128d b1 = _mm_cvtps_pd(_mm_movehl_ps(b, b));
+            const __m128d s3 = _mm_mul_pd(b1, b1);
+            const __m128d s4 = _mm_mul_pd(_mm_cvtps_pd(c), _mm_cvtps_pd(c));
+            const __m128d c1 = _mm_cvtps_pd(_mm_movehl_ps(c, c));
+            const __m128d s5 = _mm_mul_pd(c1, c1);
+            const __m128d x01 = _mm_move_sd(s1, s0);
+            const __m128d y01 = _mm_shuffle_pd(s0, s2, 1);
+            const __m128d z01 = _mm_move_sd(s2, s1);
+            const __m128d x23 = _mm_move_sd(s4, s3);
+            const __m128d y23 = _mm_shuffle_pd(s3, s5, 1);
+            const __m128d z23 = _mm_move_sd(s5, s4);
+            _mm_storeu_pd(adLengths + k, _mm_add_pd(_mm_add_pd(x01, y01), z01));
+            _mm_storeu_pd(adLengths + k + 2, _mm_add_pd(_mm_add_pd(x23, y23), z23));
+        }
+#endif
+        for (; k < iCount; ++k)
+        {
+            const double x = pRun[k].x;
+            const double y = pRun[k].y;
+            const double z = pRun[k].z;
+            adLengths[k] = x * x + y * y + z * z;
+        }
+    });
+}
+
+void KRDataPartVectorResult::WidenPendingVectors() const
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (!m_bPending.load(std::memory_order_relaxed))
+        return;
+    // Without the memory the vectors cannot be given at all: the count
+    // already promises them, so an empty array must not stand in for them.
+    if (!m_paData->SizeUnfilled(m_pPending->iNumItems))
+        throw std::bad_alloc();
+    m_pPending->WidenInto(m_paData->GetDataPtr());
+    m_pPending.reset();
+    m_bPending.store(false, std::memory_order_release);
+}
+
+void KRDataPartVectorResult::DropPendingVectors()
+{
+    if (!HasPendingVectors())
+        return;
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_pPending.reset();
+    m_bPending.store(false, std::memory_order_release);
+}
+
+// ---------------------------------------------------------------------------
+// Vectors
+
 const KRVectorArray* KRDataPartVectorResult::GetVectors(KRFEMResultMappingType mapping) const
 {
     if (mapping == m_mapping)
-        return m_paData;
+        return Vectors();
     return mapping == KRFEM_RESMAPPING_NODES ? m_paNodeAverageData : nullptr;
 }
 
 void KRDataPartVectorResult::SetVectors(KRVectorArray* paVectors)
 {
+    DropPendingVectors();
     if (paVectors == m_paData)
         return;
     delete m_paData;
@@ -92,25 +273,18 @@ void KRDataPartVectorResult::TrackSquaredLengths(const KRVector* pVectors, int i
                                                  KRRealMinMax* pSquared)
 {
     ZVL_ASSERT_RETURN(pSquared && (pVectors || iNumVectors <= 0), );
-    // The squared lengths of a run of vectors, NaN for an undefined one
-    // (which no comparison takes), tracked as MeasureVectorLength tracks
-    // them one by one.
-    constexpr int kRun = 1024;
-    double adLengths[kRun];
-    const double dNaN = std::numeric_limits<double>::quiet_NaN();
-    for (int iFirst = 0; iFirst < iNumVectors; iFirst += kRun)
-    {
-        const int iCount = iNumVectors - iFirst < kRun ? iNumVectors - iFirst : kRun;
+    TrackRunsOfSquaredLengths(iNumVectors, iFirstIndex, pSquared, [pVectors](int iFirst, int iCount, double* adLengths) {
+        const double dNaN = std::numeric_limits<double>::quiet_NaN();
         const KRVector* pRun = pVectors + iFirst;
         for (int k = 0; k < iCount; ++k)
             adLengths[k] = pRun[k].IsUndefined() ? dNaN : pRun[k].L2Norm();
-        KRTrackValues(adLengths, iCount, false, iFirstIndex + iFirst, pSquared);
-    }
+    });
 }
 
 void KRDataPartVectorResult::TakeMeasuredVectors(KRVectorArray* paVectors, const KRRealMinMax& squared)
 {
     ZVL_ASSERT_RETURN(paVectors, );
+    DropPendingVectors();
     if (paVectors != m_paData)
     {
         delete m_paData;
@@ -140,6 +314,7 @@ void KRDataPartVectorResult::SetFloatVectors(const KRVectorFloat* pVectors, int 
         pOut[i] = v;
     }
     FinishLengthRecord(&record);
+    DropPendingVectors();
     if (m_paData != paNew)
         delete m_paData;
     m_paData = paNew;
@@ -148,6 +323,7 @@ void KRDataPartVectorResult::SetFloatVectors(const KRVectorFloat* pVectors, int 
 
 void KRDataPartVectorResult::CopyVectors(const KRVectorArray& aVectors)
 {
+    DropPendingVectors();
     if (!m_paData)
         m_paData = new KRVectorArray;
     *m_paData = aVectors;
@@ -157,6 +333,8 @@ void KRDataPartVectorResult::CopyVectors(const KRVectorArray& aVectors)
 bool KRDataPartVectorResult::SetNumVectors(int iNumVectors)
 {
     ZVL_ASSERT_RETURN(iNumVectors >= 0, false);
+    // The vectors kept are the widened ones.
+    static_cast<void>(Vectors());
     m_lengthMinMax.Reset();
     if (iNumVectors == 0)
     {
@@ -175,16 +353,17 @@ bool KRDataPartVectorResult::SetNumVectors(int iNumVectors)
 
 KRVector KRDataPartVectorResult::GetVector(int iIndex) const
 {
-    if (!m_paData)
+    const KRVectorArray* paVectors = Vectors();
+    if (!paVectors)
         return KR_UNDEFINED_VECTOR;
-    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < m_paData->GetNumItems(), KR_UNDEFINED_VECTOR);
-    return m_paData->GetDataPtr()[iIndex];
+    ZVL_ASSERT_RETURN(iIndex >= 0 && iIndex < paVectors->GetNumItems(), KR_UNDEFINED_VECTOR);
+    return paVectors->GetDataPtr()[iIndex];
 }
 
 void KRDataPartVectorResult::SetVector(int iIndex, const KRVector& vector)
 {
     ZVL_ASSERT_RETURN(iIndex >= 0, );
-    if (!m_paData)
+    if (!Vectors())
         return;
     ZVL_ASSERT_RETURN(iIndex < m_paData->GetNumItems(), );
     const bool bRecompute = krresult::TrackWrite(m_lengthMinMax, iIndex, TrackedLength(vector));
@@ -196,15 +375,20 @@ void KRDataPartVectorResult::SetVector(int iIndex, const KRVector& vector)
 void KRDataPartVectorResult::CopyResultData(const KRDataPartVectorResult* pSource, int iSourceStart,
                                             int iDestinationStart, int iCount)
 {
-    ZVL_ASSERT_RETURN(pSource && pSource->m_paData, );
-    if (!m_paData)
+    const KRVectorArray* paSource = pSource ? pSource->Vectors() : nullptr;
+    ZVL_ASSERT_RETURN(paSource, );
+    // The vectors not copied over stay as they are, widened.
+    if (!Vectors())
         m_paData = new KRVectorArray;
-    m_paData->CopyData(*pSource->m_paData, iCount, iDestinationStart, iSourceStart);
+    m_paData->CopyData(*paSource, iCount, iDestinationStart, iSourceStart);
     RecomputeMinMax();
 }
 
 void KRDataPartVectorResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
 {
+    // Pending vectors are converted as they widen.
+    if (HasPendingVectors())
+        return;
     bool bChanged = false;
     KRVector* pVectors = GetNumVectors() > 0 ? m_paData->GetDataPtr() : nullptr;
     for (int i = 0; i < GetNumVectors(); ++i)
@@ -222,6 +406,10 @@ void KRDataPartVectorResult::ConvertUndefinedFloatToUndefinedRealIfNeeded()
 
 void KRDataPartVectorResult::RecomputeMinMax()
 {
+    // Pending vectors were measured when they were set and cannot have
+    // changed since.
+    if (HasPendingVectors())
+        return;
     RecomputeLengthRecord(m_paData, &m_lengthMinMax);
 }
 
@@ -248,9 +436,10 @@ void KRDataPartVectorResult::RecomputeNodeAverageMinMax()
 bool KRDataPartVectorResult::ComputeNodeAverage(const KRDataFEMPart* pDataPart)
 {
     ZVL_ASSERT_RETURN(pDataPart, true);
-    if (!m_paData)
-        return true;
     const KRFEMResultMappingType mapping = m_mapping;
+    // Node vectors need no averages: pending ones stay pending.
+    if (!(mapping == KRFEM_RESMAPPING_NODES ? m_paData : Vectors()))
+        return true;
     DeleteNodeAverageResults();
     const int iNumNodes = pDataPart->GetNumNodes();
     const KRDataFEMElements* pElements = pDataPart->GetElements();
@@ -267,13 +456,14 @@ KRVector KRDataPartVectorResult::GetElementValue(int iElement, const KRDataFEMEl
                                                  KRInterpolationType how, int* piExtremeNode) const
 {
     ZVL_ASSERT_RETURN(pElements, KR_UNDEFINED_VECTOR);
-    ZVL_ASSERT_RETURN(m_paData, KR_UNDEFINED_VECTOR);
+    const KRVectorArray* paVectors = Vectors();
+    ZVL_ASSERT_RETURN(paVectors, KR_UNDEFINED_VECTOR);
     if (pbDerived)
         *pbDerived = m_mapping != KRFEM_RESMAPPING_ELEMENT;
-    if (GetNumVectors() == 0)
+    if (paVectors->GetNumItems() == 0)
         return KR_UNDEFINED_VECTOR;
-    return krresult::ElementValue(*pElements, m_mapping, m_paData->GetDataPtr(), GetNumVectors(), iElement, how,
-                                  piExtremeNode);
+    return krresult::ElementValue(*pElements, m_mapping, paVectors->GetDataPtr(), paVectors->GetNumItems(), iElement,
+                                  how, piExtremeNode);
 }
 
 // ---------------------------------------------------------------------------
@@ -282,18 +472,24 @@ KRVector KRDataPartVectorResult::GetElementValue(int iElement, const KRDataFEMEl
 void KRDataPartVectorResult::CreateInterpolatedResult(const KRDataPartVectorResult& res0,
                                                       const KRDataPartVectorResult& res1, double fT)
 {
-    ZVL_ASSERT_RETURN((res0.m_paData && res1.m_paData) || (!res0.m_paData && !res1.m_paData), );
+    // Both inputs widened before this result's vectors are replaced (either
+    // may be this result).
+    const KRVectorArray* paVectors0 = res0.Vectors();
+    const KRVectorArray* paVectors1 = res1.Vectors();
+    ZVL_ASSERT_RETURN((paVectors0 && paVectors1) || (!paVectors0 && !paVectors1), );
     m_lengthMinMax.Reset();
-    if (!res0.m_paData)
+    if (!paVectors0)
     {
+        DropPendingVectors();
         delete m_paData;
         m_paData = nullptr;
         return;
     }
-    ZVL_ASSERT_RETURN(res0.m_paData->GetNumItems() == res1.m_paData->GetNumItems(), );
+    ZVL_ASSERT_RETURN(paVectors0->GetNumItems() == paVectors1->GetNumItems(), );
     // Blended into a new array, so either input may be this result.
     KRVectorArray* paBlend = new KRVectorArray;
-    paBlend->Interpolate(*res0.m_paData, *res1.m_paData, fT, true, true);
+    paBlend->Interpolate(*paVectors0, *paVectors1, fT, true, true);
+    DropPendingVectors();
     delete m_paData;
     m_paData = paBlend;
     RecomputeMinMax();
@@ -303,8 +499,27 @@ void KRDataPartVectorResult::Copy(const KRDataPartVectorResult& other)
 {
     if (&other == this)
         return;
-    if (other.m_paData)
+    // Pending vectors are shared, not widened.
+    std::shared_ptr<const PendingVectors> pPending;
+    if (other.HasPendingVectors())
     {
+        std::lock_guard<std::mutex> lock(other.m_pendingMutex);
+        if (other.m_bPending.load(std::memory_order_relaxed))
+            pPending = other.m_pPending;
+    }
+    if (pPending)
+    {
+        DropPendingVectors();
+        delete m_paData;
+        m_paData = new KRVectorArray;
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_iPendingNumItems = pPending->iNumItems;
+        m_pPending = std::move(pPending);
+        m_bPending.store(true, std::memory_order_release);
+    }
+    else if (other.m_paData)
+    {
+        DropPendingVectors();
         delete m_paData;
         m_paData = new KRVectorArray(*other.m_paData);
     }

@@ -9,6 +9,13 @@
 // Unlike a scalar result, a vector result may have no vector array at all
 // (after SetNumVectors(0), SetVectors(null) or a blend of results without
 // one); every operation accepts that.
+//
+// As scalar values can, a loaded part may keep its vectors as the file's
+// floats until they are first asked for (SetPendingVectors): loading many
+// states then takes half the memory and widens no vector nobody reads. The
+// lengths are measured from the floats when they are set, and every access
+// sees exactly the doubles an immediate conversion would have stored; the
+// first access widens them under a lock, so concurrent readers are safe.
 
 #include "Foundation/KROBaseAPI.h"
 #include "DataModel/KRODataResultSupport.h"
@@ -18,6 +25,10 @@
 #include "Foundation/KROTemplateArray.h"
 #include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 class KRDataFEMElements;
 class KRDataFEMGeometry;
@@ -38,14 +49,17 @@ public:
     // ------------------------------------------------------------------
     // Vectors
 
-    // May be null.
-    KRVectorArray* GetVectors() { return m_paData; }
-    const KRVectorArray* GetVectors() const { return m_paData; }
+    // May be null; pending vectors are widened first.
+    KRVectorArray* GetVectors() { return Vectors(); }
+    const KRVectorArray* GetVectors() const { return Vectors(); }
     // The vectors for that mapping: the vectors when it is the result's, the
     // node averages (may be null) for mapping 1, else null.
     const KRVectorArray* GetVectors(KRFEMResultMappingType mapping) const;
     // Inline: the grid API reads it once per item it checks.
-    int GetNumVectors() const { return m_paData ? m_paData->GetNumItems() : 0; }
+    int GetNumVectors() const
+    {
+        return HasPendingVectors() ? m_iPendingNumItems : (m_paData ? m_paData->GetNumItems() : 0);
+    }
     // Takes the array (null: no vectors); the old one is deleted.
     void SetVectors(KRVectorArray* paVectors);
     void CopyVectors(const KRVectorArray& aVectors);
@@ -55,6 +69,24 @@ public:
     // instead of a copy, a measuring pass and a converting pass over
     // millions of vectors. Throws std::bad_alloc when memory runs out.
     void SetFloatVectors(const KRVectorFloat* pVectors, int iNumVectors);
+    // Vectors kept as floats until first used: item k takes the widened
+    // pavVectors[k] (undefined when a component is above the single-
+    // precision limit, as SetFloatVectors converts) for k below both counts
+    // and is undefined from there up to iNumItems. Replaces the vectors
+    // with the length record RecomputeMinMax would give them; node averages
+    // stay. False, and nothing changed, without floats or with a negative
+    // count. pSquared: TrackFileSquaredLengths of all the floats when the
+    // caller has it (a reader that measured them as it read them); used
+    // when iNumItems covers them all.
+    [[nodiscard]] bool SetPendingVectors(std::shared_ptr<const KRVectorFloatArray> pavVectors, int iNumItems,
+                                         const KRRealMinMax* pSquared = nullptr);
+    // Whether the vectors are floats not widened yet.
+    [[nodiscard]] bool HasPendingVectors() const { return m_bPending.load(std::memory_order_acquire); }
+    // TrackSquaredLengths of the iNumVectors floats as SetFloatVectors
+    // widens and converts them: pieces tracked in order give the record of
+    // the whole, so a reader can measure what it has just read.
+    static void TrackFileSquaredLengths(const KRVectorFloat* pVectors, int iNumVectors, int iFirstIndex,
+                                        KRRealMinMax* pSquared);
     // The squared lengths of the defined vectors among iNumVectors, tracked
     // into *pSquared (from a Reset record) with indices from iFirstIndex:
     // the vectors of an array measured in parts, in order, give the record
@@ -112,7 +144,26 @@ public:
     void Copy(const KRDataPartVectorResult& other);
 
 private:
+    struct PendingVectors;
+
+    // The vector array (may be null), widened first when pending.
+    KRVectorArray* Vectors() const
+    {
+        if (HasPendingVectors())
+            WidenPendingVectors();
+        return m_paData;
+    }
+    void WidenPendingVectors() const;
+    void DropPendingVectors();
+
+    // Not null while vectors are pending; filled by a const access that
+    // widens them, guarded by m_pendingMutex while m_bPending is set.
     KRVectorArray* m_paData;
+    mutable std::shared_ptr<const PendingVectors> m_pPending;
+    mutable std::atomic<bool> m_bPending{false};
+    mutable std::mutex m_pendingMutex;
+    // The item count of the pending vectors; unchanged while they widen.
+    int m_iPendingNumItems = 0;
     KRRealMinMax m_lengthMinMax;
     KRFEMResultMappingType m_mapping;
     KRVectorArray* m_paNodeAverageData;

@@ -223,10 +223,15 @@ public:
     [[nodiscard]] bool ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray* paiData, bool* pbZeroBased,
                                                  ExpectedItems* pExpected = nullptr,
                                                  int* piEveryIndexUsed = nullptr, int iMarksExpected = 0);
+    // With pRecord the floats are measured as they are read, each piece
+    // while it is in the cache, into that record (reset first): scalars as
+    // KRDataPartScalarResult::MeasureFileValues measures them, vectors as
+    // the squared lengths of KRDataPartVectorResult::TrackFileSquaredLengths
+    // (the record their pending values and vectors take).
     [[nodiscard]] bool ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData,
-                                     ExpectedItems* pExpected = nullptr);
+                                     ExpectedItems* pExpected = nullptr, KRRealMinMax* pRecord = nullptr);
     [[nodiscard]] bool ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
-                                             ExpectedItems* pExpected = nullptr);
+                                             ExpectedItems* pExpected = nullptr, KRRealMinMax* pSquared = nullptr);
     [[nodiscard]] bool ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected = nullptr);
     // A float entry of pExpected->llExpected items of iComponents floats
     // read straight into doubles: each piece of the extraction, in the

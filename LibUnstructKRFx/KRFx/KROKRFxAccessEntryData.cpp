@@ -16,6 +16,7 @@
 #include "Foundation/KROBaseTypes.h"
 #include "Foundation/KROFile.h"
 #include "Foundation/KROFloatArray.h"
+#include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataVectorResult.h"
 #include "DataModel/KROImage.h"
 #include "Foundation/KROIntArray.h"
@@ -227,6 +228,10 @@ struct KRFxItemBuffer
     size_t nMarksExpected = 0;
     std::unique_ptr<unsigned char[]> aubMarks;
     size_t nMarks = 0;
+    // Float values measured as they come (KRFxMeasureItems): the items
+    // before nMeasured are in the record.
+    KRRealMinMax* pRecord = nullptr;
+    size_t nMeasured = 0;
 };
 
 // The items are the entry's bytes as they are (little-endian words on a
@@ -392,6 +397,38 @@ bool KRFxCopyIndicesToZeroBased(void* pTarget, const unsigned char* pubPiece, si
     return true;
 }
 
+// The record of stored float values as the model measures them: scalars
+// as KRDataPartScalarResult::MeasureFileValues, vectors as the squared
+// lengths of KRDataPartVectorResult::TrackFileSquaredLengths.
+void KRFxMeasureItems(const float* pfValues, size_t nItems, size_t nFirst, KRRealMinMax* pRecord)
+{
+    pRecord->Update(KRDataPartScalarResult::MeasureFileValues(pfValues, static_cast<int>(nItems),
+                                                              static_cast<int>(nFirst)),
+                    false);
+}
+
+void KRFxMeasureItems(const KRVectorFloat* pVectors, size_t nItems, size_t nFirst, KRRealMinMax* pRecord)
+{
+    KRDataPartVectorResult::TrackFileSquaredLengths(pVectors, static_cast<int>(nItems), static_cast<int>(nFirst),
+                                                    pRecord);
+}
+
+// The piece step of measured float reads: copied as every typed read is,
+// then the whole items written since the last piece measured while they
+// are in the cache. Counts fit an int: the entry's items do.
+template <class TItem>
+bool KRFxCopyPieceMeasured(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
+{
+    if (!KRFxCopyPiece<TItem>(pTarget, pubPiece, uBytes, uOffset)) return false;
+    KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
+    const size_t nWhole = (uOffset + uBytes) / sizeof(TItem);
+    if (nWhole <= pBuffer->nMeasured) return true;
+    KRFxMeasureItems(pBuffer->pItems + pBuffer->nMeasured, nWhole - pBuffer->nMeasured, pBuffer->nMeasured,
+                     pBuffer->pRecord);
+    pBuffer->nMeasured = nWhole;
+    return true;
+}
+
 // The access's extraction (a private member, handed in by the callers).
 using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t, unsigned char**),
                                               bool (*)(void*, const unsigned char*, size_t, size_t), void*,
@@ -403,7 +440,8 @@ template <class TArray>
 bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* pArray, bool bSwapWords,
                         KRFxExtractItems fnExtract, KRFxAccess::ExpectedItems* pExpected,
                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t) = nullptr,
-                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr, int iMarksExpected = 0)
+                        bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr, int iMarksExpected = 0,
+                        KRRealMinMax* pRecord = nullptr)
 {
     typedef typename std::remove_const<typename std::remove_reference<decltype(pArray->GetDataPtr()[0])>::type>::type
         TItem;
@@ -411,6 +449,10 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     pArray->SetNumItems(0);
     KRFxItemBuffer<TItem> buffer;
     buffer.nMarksExpected = iMarksExpected > 0 ? static_cast<size_t>(iMarksExpected) : 0;
+    // Words are swapped after the extraction on a big-endian host, so the
+    // values are measured only then.
+    if (pRecord) pRecord->Reset();
+    buffer.pRecord = KRIsBigEndian() ? nullptr : pRecord;
     unsigned int uiNumBytes = 0;
     bool (*fnReserve)(void*, size_t, unsigned char**) =
         piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
@@ -432,6 +474,10 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     }
     if (bSwapWords && KRIsBigEndian())
         KRFxSwapWords(reinterpret_cast<unsigned char*>(buffer.pItems), static_cast<size_t>(iCount) * sizeof(TItem) / 4);
+    if constexpr (std::is_same<TItem, float>::value || std::is_same<TItem, KRVectorFloat>::value)
+    {
+        if (pRecord && !buffer.pRecord) KRFxMeasureItems(buffer.pItems, static_cast<size_t>(iCount), 0, pRecord);
+    }
     pArray->SetDataPtr(buffer.pItems, static_cast<int>(buffer.nItems));
     pArray->SetNumItems(iCount);
     return true;
@@ -465,17 +511,21 @@ bool KRFxAccess::ReadDataIntOneToZeroBased(const KRString& sFileName, KRIntArray
                               KRFxCopyIndicesToZeroBased, pbZeroBased, piEveryIndexUsed, iMarksExpected);
 }
 
-bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected)
+bool KRFxAccess::ReadDataFloat(const KRString& sFileName, KRFloatArray* pafData, ExpectedItems* pExpected,
+                               KRRealMinMax* pRecord)
 {
     ZVL_ASSERT_RETURN(pafData, false);
-    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto, pExpected);
+    return KRFxReadTypedEntry(this, sFileName, pafData, true, &KRFxAccess::ExtractItemsInto, pExpected,
+                              pRecord ? KRFxCopyPieceMeasured<float> : nullptr, nullptr, nullptr, 0, pRecord);
 }
 
 bool KRFxAccess::ReadDataVectorAsFloat(const KRString& sFileName, KRVectorFloatArray* pavData,
-                                       ExpectedItems* pExpected)
+                                       ExpectedItems* pExpected, KRRealMinMax* pSquared)
 {
     ZVL_ASSERT_RETURN(pavData, false);
-    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto, pExpected);
+    return KRFxReadTypedEntry(this, sFileName, pavData, true, &KRFxAccess::ExtractItemsInto, pExpected,
+                              pSquared ? KRFxCopyPieceMeasured<KRVectorFloat> : nullptr, nullptr, nullptr, 0,
+                              pSquared);
 }
 
 bool KRFxAccess::ReadData(const KRString& sFileName, KRUbyteArray* paubData, ExpectedItems* pExpected)

@@ -128,8 +128,12 @@ public:
     [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* paiData, int iNumItems,
                                    bool* pbZeroBased = nullptr, int* piEveryIndexUsed = nullptr,
                                    int iMarksExpected = 0);
-    [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems);
-    [[nodiscard]] bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems);
+    // pRecord, pSquared: the values measured as KRFxAccess::ReadDataFloat
+    // and ReadDataVectorAsFloat measure them (text entries too, once read).
+    [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems,
+                                     KRRealMinMax* pRecord = nullptr);
+    [[nodiscard]] bool ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems,
+                                      KRRealMinMax* pSquared = nullptr);
     // A binary float entry of iNumItems items of iComponents floats (1 for
     // scalars, 3 for vectors) straight into doubles (KRFxAccess::
     // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does

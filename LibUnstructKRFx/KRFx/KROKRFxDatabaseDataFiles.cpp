@@ -14,6 +14,8 @@
 
 #include "KRFx/KROKRFxDatabase.h"
 
+#include "DataModel/KRODataScalarResult.h"
+#include "DataModel/KRODataVectorResult.h"
 #include "Foundation/KROFile.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIntArray.h"
@@ -438,7 +440,8 @@ bool KRFxDatabase::ReadDataInt(const KRString& sFilename, KRIntArray* paiData, i
     return CheckCount(iNumItems, paiData->GetNumItems(), sPath, false);
 }
 
-bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems)
+bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafData, int iNumItems,
+                                 KRRealMinMax* pRecord)
 {
     ZVL_ASSERT_MSG(pafData, "pafData");
     if (!pafData) return false;
@@ -447,13 +450,18 @@ bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafDat
     {
         KRFxAccess::ExpectedItems expected;
         expected.llExpected = iNumItems;
-        if (!m_pAccess->ReadDataFloat(sPath, pafData, &expected))
+        if (!m_pAccess->ReadDataFloat(sPath, pafData, &expected, pRecord))
             return BinaryReadFailed(expected, sPath, "Could not read binary float data.");
     }
     else if (!ReadTextFloats(sPath, pafData, iNumItems, 1, "Could not read ASCII float data",
                              "Could not read one float value in file '%1' (text: %2 ...)", 15))
     {
         return false;
+    }
+    else if (pRecord)
+    {
+        *pRecord = KRDataPartScalarResult::MeasureFileValues(
+            pafData->GetNumItems() > 0 ? pafData->GetDataPtr() : nullptr, pafData->GetNumItems());
     }
     return CheckCount(iNumItems, pafData->GetNumItems(), sPath, false);
 }
@@ -527,7 +535,8 @@ bool KRFxDatabase::ReadTextFloats(const KRString& sPath, KRFloatArray* pafData, 
     return bOk;
 }
 
-bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems)
+bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray* pavData, int iNumItems,
+                                  KRRealMinMax* pSquared)
 {
     ZVL_ASSERT_MSG(pavData, "pavData");
     if (!pavData) return false;
@@ -536,7 +545,7 @@ bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray*
     {
         KRFxAccess::ExpectedItems expected;
         expected.llExpected = iNumItems;
-        if (!m_pAccess->ReadDataVectorAsFloat(sPath, pavData, &expected))
+        if (!m_pAccess->ReadDataVectorAsFloat(sPath, pavData, &expected, pSquared))
             return BinaryReadFailed(expected, sPath, "Could not read binary vector data.");
         return CheckCount(iNumItems, pavData->GetNumItems(), sPath, false);
     }
@@ -568,6 +577,12 @@ bool KRFxDatabase::ReadDataVector(const KRString& sFilename, KRVectorFloatArray*
     {
         if (!sFailure.isEmpty()) LogError(sFailure, ZVL_CODE_LOCATION);
         return false;
+    }
+    if (pSquared)
+    {
+        pSquared->Reset();
+        KRDataPartVectorResult::TrackFileSquaredLengths(pavData->GetNumItems() > 0 ? pavData->GetDataPtr() : nullptr,
+                                                        pavData->GetNumItems(), 0, pSquared);
     }
     return CheckCount(iNumItems, pavData->GetNumItems(), sPath, false);
 }

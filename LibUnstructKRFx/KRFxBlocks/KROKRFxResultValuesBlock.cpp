@@ -275,16 +275,18 @@ bool KRFxResultValuesBlock::ReadDocument()
     return true;
 }
 
-bool KRFxResultValuesBlock::ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken,
-                                                KRRealMinMax* pRecord)
+bool KRFxResultValuesBlock::ReadValuesAsFloats(KRFloatArray* pafValues, KRRealMinMax* pRecord)
 {
-    *pbTaken = false;
-    ZVL_ASSERT_RETURN(m_pDatabase && m_bDocumentRead && iComponents == m_iNumDimensions, false);
-    const KRFxAccess::DirectRead eRead =
-        m_pDatabase->ReadDataFloatsAsDoubles(m_sValuesFile, m_iNumValuesItems, iComponents, pdOut, pbUndefined,
-                                             pRecord);
-    *pbTaken = eRead != KRFxAccess::DIRECT_NOT_TAKEN;
-    if (eRead != KRFxAccess::DIRECT_FAILED) return true;
+    ZVL_ASSERT_RETURN(m_pDatabase && m_bDocumentRead && m_iNumDimensions == 1 && pafValues && pRecord, false);
+    if (m_pDatabase->ReadDataFloat(m_sValuesFile, pafValues, m_iNumValuesItems, pRecord)) return true;
+    LogError(zvl::String("Error reading result values (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool KRFxResultValuesBlock::ReadValuesAsFloats(KRVectorFloatArray* pavValues, KRRealMinMax* pSquared)
+{
+    ZVL_ASSERT_RETURN(m_pDatabase && m_bDocumentRead && m_iNumDimensions == 3 && pavValues && pSquared, false);
+    if (m_pDatabase->ReadDataVector(m_sValuesFile, pavValues, m_iNumValuesItems, pSquared)) return true;
     LogError(zvl::String("Error reading result values (Result values block ID %1)").arg(m_iID), ZVL_CODE_LOCATION);
     return false;
 }

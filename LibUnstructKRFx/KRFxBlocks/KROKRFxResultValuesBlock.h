@@ -44,14 +44,14 @@ public:
     const KRString& GetValuesFilename() const { return m_sValuesFile; }
     int GetNumValuesItems() const { return m_iNumValuesItems; }
     [[nodiscard]] bool HasIDsEntry() const { return m_bIDsEntry; }
-    // After ReadDocument: the values entry of a block of iComponents floats
-    // per item (1 or 3) read straight into iNumValuesItems items of doubles
-    // (KRFxDatabase::ReadDataFloatsAsDoubles); the block holds no values
-    // afterwards. False (logged as ReadBlock logs) when they cannot be
-    // read; *pbTaken clear where only ReadBlock serves. pRecord: the values
-    // measured as they are read (KRFxAccess::ReadDataFloatsAsDoubles).
-    [[nodiscard]] bool ReadValuesAsDoubles(int iComponents, double* pdOut, bool* pbUndefined, bool* pbTaken,
-                                           KRRealMinMax* pRecord = nullptr);
+    // After ReadDocument: the values entry of a block of one float per item
+    // (scalars) or three (vectors) read into the caller's array, its
+    // iNumValuesItems items measured into *pRecord as they are read
+    // (KRFxDatabase::ReadDataFloat, ReadDataVector); the block holds no
+    // values afterwards. False (logged as ReadBlock logs) when they cannot
+    // be read.
+    [[nodiscard]] bool ReadValuesAsFloats(KRFloatArray* pafValues, KRRealMinMax* pRecord);
+    [[nodiscard]] bool ReadValuesAsFloats(KRVectorFloatArray* pavValues, KRRealMinMax* pSquared);
     [[nodiscard]] bool WriteBlock() override;
     void FreeBlock() override;
 

@@ -615,10 +615,11 @@ private:
                                             bool bDirect = false);
     // The values of a block that are exactly the nodes of one part, in
     // block order (no IDs, one part per node block, as a part that uses every
-    // node of its block keeps them), read straight into the part's new
-    // doubles (KRFxDatabase::ReadDataFloatsAsDoubles): no float copy is
-    // staged and no mapping walked. *pbPlaced clear where the general road
-    // serves; false when the values cannot be read.
+    // node of its block keeps them), read straight into one float array the
+    // part keeps as its pending values or vectors (measured as they are
+    // read, widened when first asked for): no copy is staged and no mapping
+    // walked. *pbPlaced clear where the general road serves; false when the
+    // values cannot be read.
     [[nodiscard]] bool PlaceValuesDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                                            KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
                                            KRDataScalarResult& result, bool* pbPlaced);

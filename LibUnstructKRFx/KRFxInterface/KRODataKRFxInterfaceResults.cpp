@@ -378,67 +378,44 @@ const KRDataFEMPart* KRFxDirectPart(const KRDataFEMGeometry& geometry, const KRP
 
 namespace {
 
-void KRFxSetPartValues(KRDataPartScalarResult& part, KRRealArray* pafValues)
+// The file's floats kept as the part's pending values or vectors, with the
+// record the read measured them into: a load of many states widens none
+// of them, and takes half the memory doubles would.
+bool KRFxSetPendingValues(KRDataPartScalarResult& part, std::shared_ptr<KRFloatArray> pafValues, int iNumItems,
+                          const KRRealMinMax& record)
 {
-    part.SetResults(pafValues); // measures them
+    return part.SetPendingValues(std::move(pafValues), iNumItems, &record);
 }
 
-void KRFxSetPartValues(KRDataPartVectorResult& part, KRVectorArray* paValues)
+bool KRFxSetPendingValues(KRDataPartVectorResult& part, std::shared_ptr<KRVectorFloatArray> pavValues, int iNumItems,
+                          const KRRealMinMax& squared)
 {
-    part.SetVectors(paValues); // measures them
+    return part.SetPendingVectors(std::move(pavValues), iNumItems, &squared);
 }
 
-// The values with the record the read measured them into.
-void KRFxTakeMeasuredValues(KRDataPartScalarResult& part, KRRealArray* pafValues, const KRRealMinMax& record)
-{
-    part.TakeMeasuredResults(pafValues, record);
-}
-
-void KRFxTakeMeasuredValues(KRDataPartVectorResult& part, KRVectorArray* paValues, const KRRealMinMax& squared)
-{
-    part.TakeMeasuredVectors(paValues, squared);
-}
-
-// The direct placement of either kind: iComponents doubles per item of
-// TArray, in the part result TPartResult.
-template <class TPartResult, class TArray, class TResult>
+// The direct placement of either kind: the values entry read into TFloats
+// (measured as it is read) and kept pending in the part result TPartResult.
+template <class TPartResult, class TFloats, class TResult>
 bool KRFxPlaceDirectly(const KRDataFEMGeometry& geometry, const KRPartBlockIndex& index,
                        KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping, TResult& result,
                        int iComponents, bool* pbPlaced)
 {
-    static_assert(sizeof(*TArray().GetDataPtr()) == sizeof(double) * (std::is_same<TArray, KRRealArray>::value ? 1 : 3),
-                  "items are doubles");
     *pbPlaced = false;
     int p = -1;
     if (!values.ReadDocument() ||
         !KRFxDirectPart(geometry, index, values, eMapping, iComponents, result.GetNumParts(), &p))
         return true;
-    std::unique_ptr<TArray> paValues(new TArray);
-    if (!paValues->SizeUnfilled(values.GetNumValuesItems())) throw std::bad_alloc();
-    bool bUndefined = false;
-    bool bTaken = false;
-    // Measured while they are read, as the part result would measure them
-    // (they need no conversion unless some are undefined floats).
+    auto pFloats = std::make_shared<TFloats>();
     KRRealMinMax record;
-    if (!values.ReadValuesAsDoubles(iComponents, reinterpret_cast<double*>(paValues->GetDataPtr()), &bUndefined,
-                                    &bTaken, &record))
-        return false;
-    if (!bTaken) return true;
+    if (!values.ReadValuesAsFloats(pFloats.get(), &record)) return false;
     TPartResult* pPartResult = result.GetPart(p);
     if (!pPartResult)
     {
         pPartResult = new TPartResult;
         result.SetPart(p, pPartResult);
     }
-    if (bUndefined)
-    {
-        KRFxSetPartValues(*pPartResult, paValues.release());
-        pPartResult->ConvertUndefinedFloatToUndefinedRealIfNeeded();
-    }
-    else
-    {
-        KRFxTakeMeasuredValues(*pPartResult, paValues.release(), record);
-    }
+    // The read checked the count: the floats are the part's nodes.
+    if (!KRFxSetPendingValues(*pPartResult, std::move(pFloats), values.GetNumValuesItems(), record)) return false;
     pPartResult->SetResultMapping(eMapping);
     *pbPlaced = true;
     return true;
@@ -450,7 +427,7 @@ bool KRDataKRFxInterface::PlaceValuesDirectly(const KRDataFEMGeometry& geometry,
                                               KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
                                               KRDataScalarResult& result, bool* pbPlaced)
 {
-    return KRFxPlaceDirectly<KRDataPartScalarResult, KRRealArray>(geometry, index, values, eMapping, result, 1,
+    return KRFxPlaceDirectly<KRDataPartScalarResult, KRFloatArray>(geometry, index, values, eMapping, result, 1,
                                                                   pbPlaced);
 }
 
@@ -458,7 +435,7 @@ bool KRDataKRFxInterface::PlaceValuesDirectly(const KRDataFEMGeometry& geometry,
                                               KRFxResultValuesBlock& values, KRFEMResultMappingType eMapping,
                                               KRDataVectorResult& result, bool* pbPlaced)
 {
-    return KRFxPlaceDirectly<KRDataPartVectorResult, KRVectorArray>(geometry, index, values, eMapping, result, 3,
+    return KRFxPlaceDirectly<KRDataPartVectorResult, KRVectorFloatArray>(geometry, index, values, eMapping, result, 3,
                                                                     pbPlaced);
 }
 

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,7 +89,7 @@ TEST(KRDataPartVectorResult, VectorCountAndMissingArray)
     EXPECT_TRUE(result->SetNumVectors(1));
     EXPECT_EQ(result->GetVector(0), kUndefinedVector);
     ExpectAssert([&] { result->SetVector(1, KRVector(1, 1, 1)); }, "iIndex < m_paData->GetNumItems()");
-    ExpectAssert([&] { result->GetVector(1); }, "iIndex >= 0 && iIndex < m_paData->GetNumItems()");
+    ExpectAssert([&] { result->GetVector(1); }, "iIndex >= 0 && iIndex < paVectors->GetNumItems()");
 }
 
 TEST(KRDataPartVectorResult, SetAndCopyVectors)
@@ -118,7 +121,7 @@ TEST(KRDataPartVectorResult, CopyResultDataGrowsTheTarget)
     EXPECT_EQ(target->GetVector(2), KRVector(2, 0, 0));
     EXPECT_EQ(target->GetVector(3), KRVector(3, 0, 0));
     EXPECT_EQ(target->GetVectorMinMax().max, 3);
-    ExpectAssert([&] { target->CopyResultData(nullptr, 0, 0, 1); }, "pSource && pSource->m_paData");
+    ExpectAssert([&] { target->CopyResultData(nullptr, 0, 0, 1); }, "paSource");
 }
 
 TEST(KRDataPartVectorResult, FloatUndefinedComponentsMakeTheVectorUndefined)
@@ -311,7 +314,7 @@ TEST(KRDataPartVectorResult, ElementValuePicksShortestOrLongestVector)
     EXPECT_FALSE(bDerived);
     perElement->SetNumVectors(0);
     ExpectAssert([&] { perElement->GetElementValue(0, hexes.block.p(), nullptr, KR_INTERPOLATION_AVERAGE, nullptr); },
-                 "m_paData");
+                 "paVectors");
 }
 
 TEST(KRDataPartVectorResult, BlendReplacesTheVectorsAndKeepsTheRest)
@@ -329,7 +332,7 @@ TEST(KRDataPartVectorResult, BlendReplacesTheVectorsAndKeepsTheRest)
 
     res0->SetVectors(nullptr);
     ExpectAssert([&] { blend->CreateInterpolatedResult(*res0, *res1, 0.5); },
-                 "(res0.m_paData && res1.m_paData) || (!res0.m_paData && !res1.m_paData)");
+                 "(paVectors0 && paVectors1) || (!paVectors0 && !paVectors1)");
     res1->SetVectors(nullptr);
     blend->CreateInterpolatedResult(*res0, *res1, 0.5);
     EXPECT_EQ(blend->GetVectors(), nullptr);
@@ -370,6 +373,243 @@ TEST(KRDataVectorResult, ModelLengthsAndNodeAverages)
     ExpectRecord(result->GetVectorMinMax(), 1, 0, 7, 1);
     EXPECT_TRUE(result->ComputeNodeAverage(geometry.p()));
     EXPECT_EQ(part->GetNumNodeAverageResults(), 13);
+}
+
+// ---------------------------------------------------------------------------
+// Vectors kept as the file's floats
+
+std::shared_ptr<const KRVectorFloatArray> FileVectors(const std::vector<KRVectorFloat>& floats)
+{
+    auto pav = std::make_shared<KRVectorFloatArray>();
+    for (const KRVectorFloat& v : floats)
+        pav->AddGrow(v);
+    return pav;
+}
+
+// What a reader that converts at once stores: the widened floats, the
+// single-precision markers made undefined, then as many items as asked.
+VectorRef ConvertedAtOnce(const std::vector<KRVectorFloat>& floats, int iNumItems)
+{
+    VectorRef result(new KRDataPartVectorResult);
+    const int n = static_cast<int>(floats.size());
+    result->SetFloatVectors(n > 0 ? floats.data() : nullptr, n);
+    if (iNumItems != n)
+        result->SetNumVectors(iNumItems);
+    return result;
+}
+
+VectorRef KeptAsFloats(const std::vector<KRVectorFloat>& floats, int iNumItems)
+{
+    VectorRef result(new KRDataPartVectorResult);
+    EXPECT_TRUE(result->SetPendingVectors(FileVectors(floats), iNumItems));
+    return result;
+}
+
+void ExpectSameRecord(const KRRealMinMax& want, const KRRealMinMax& got, const std::string& context)
+{
+    EXPECT_EQ(want.min, got.min) << context;
+    EXPECT_EQ(want.max, got.max) << context;
+    EXPECT_EQ(want.iMinIdx, got.iMinIdx) << context;
+    EXPECT_EQ(want.iMaxIdx, got.iMaxIdx) << context;
+}
+
+// Counts and records first (they must not need the vectors), then the
+// vectors themselves and the node averages.
+void ExpectSameVectors(const KRDataPartVectorResult& expected, const KRDataPartVectorResult& actual,
+                       const std::string& context)
+{
+    EXPECT_EQ(expected.GetNumVectors(), actual.GetNumVectors()) << context;
+    ExpectSameRecord(expected.GetVectorMinMax(), actual.GetVectorMinMax(), context);
+    EXPECT_EQ(expected.GetResultMapping(), actual.GetResultMapping()) << context;
+    EXPECT_EQ(Items(expected.GetVectors()), Items(actual.GetVectors())) << context;
+    EXPECT_EQ(Items(expected.GetNodeAverageVectors()), Items(actual.GetNodeAverageVectors())) << context;
+    ExpectSameRecord(expected.GetNodeAverageMinMax(), actual.GetNodeAverageMinMax(), context + " node averages");
+}
+
+std::vector<std::vector<KRVectorFloat>> FileVectorCases()
+{
+    const float fMax = FLT_MAX;
+    const float fInf = HUGE_VALF;
+    std::vector<KRVectorFloat> wave(2500);
+    for (size_t i = 0; i < wave.size(); ++i)
+    {
+        const double t = 0.17 * static_cast<double>(i);
+        wave[i] = KRVectorFloat(static_cast<float>(std::sin(t)), static_cast<float>(std::cos(1.3 * t)), 0.25f);
+    }
+    // Equal extremes on both sides of a run of the measuring (1,024), and
+    // markers among them.
+    wave[1023] = KRVectorFloat(0, 0, 0);
+    wave[1024] = KRVectorFloat(0, 0, 0);
+    wave[1500] = KRVectorFloat(0, 3, 0);
+    wave[2400] = KRVectorFloat(3, 0, 0);
+    wave[7] = KRVectorFloat(0, fMax, 0);
+    return {
+            {},
+            {{3, 4, 0}},
+            {{1, 0, 0}, {0, fMax, 0}, {2, 0, 0}},
+            {{fMax, fMax, fMax}, {0, fInf, 0}},
+            {{-fMax, 0, 0}, {1e19f, 1e19f, 0}, {0, 3e38f, 0}, {0, 2.9e38f, 0}},
+            wave,
+    };
+}
+
+// Pending vectors give what a reader converting at once stores, for any
+// item count against the floats (fewer, as many, more): the same count and
+// length record before anything is widened, then the same vectors; and
+// records measured in pieces, as a reader measures what it reads, are the
+// record of the whole.
+TEST(KRDataPartVectorResult, PendingVectorsEqualThoseConvertedAtOnce)
+{
+    const std::vector<std::vector<KRVectorFloat>> cases = FileVectorCases();
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        const std::vector<KRVectorFloat>& floats = cases[c];
+        const int n = static_cast<int>(floats.size());
+        for (const int iNumItems : {0, n / 2, n, n + 3})
+        {
+            const std::string context = "case " + std::to_string(c) + ", items " + std::to_string(iNumItems);
+            VectorRef pending = KeptAsFloats(floats, iNumItems);
+            EXPECT_EQ(iNumItems > 0, pending->HasPendingVectors()) << context;
+            EXPECT_EQ(iNumItems, pending->GetNumVectors()) << context;
+            VectorRef atOnce = ConvertedAtOnce(floats, iNumItems);
+            ExpectSameRecord(atOnce->GetVectorMinMax(), pending->GetVectorMinMax(), context + " before widening");
+            EXPECT_EQ(iNumItems > 0, pending->HasPendingVectors()) << context;
+            ExpectSameVectors(*atOnce, *pending, context);
+            EXPECT_FALSE(pending->HasPendingVectors()) << context;
+            if (iNumItems != n)
+                continue;
+            for (const int iPiece : {1, 3, 700, 1024})
+            {
+                KRRealMinMax squared;
+                for (int iFirst = 0; iFirst < n; iFirst += iPiece)
+                    KRDataPartVectorResult::TrackFileSquaredLengths(floats.data() + iFirst, std::min(iPiece, n - iFirst),
+                                                                    iFirst, &squared);
+                VectorRef measured(new KRDataPartVectorResult);
+                ASSERT_TRUE(measured->SetPendingVectors(FileVectors(floats), iNumItems, &squared));
+                ExpectSameVectors(*atOnce, *measured, context + ", measured in pieces of " + std::to_string(iPiece));
+            }
+        }
+    }
+    VectorRef result(new KRDataPartVectorResult);
+    EXPECT_FALSE(result->SetPendingVectors(nullptr, 3));
+    EXPECT_FALSE(result->SetPendingVectors(FileVectors({{1, 0, 0}}), -1));
+    EXPECT_FALSE(result->HasPendingVectors());
+    EXPECT_EQ(result->GetNumVectors(), 0);
+}
+
+// Every change made to a pending part and to one that converted at once
+// leaves the two alike.
+TEST(KRDataPartVectorResult, PendingPartsBehaveAsPartsWithStoredVectors)
+{
+    const std::vector<KRVectorFloat> floats = {{4, 0, 0}, {0, FLT_MAX, 0}, {0, 1, 0}, {0, 0, 2}};
+    const struct
+    {
+        const char* pszWhat;
+        void (*fChange)(KRDataPartVectorResult&);
+    } changes[] = {
+        {"nothing", [](KRDataPartVectorResult&) {}},
+        {"a write", [](KRDataPartVectorResult& r) { r.SetVector(2, KRVector(0, 0, 9)); }},
+        {"a write moving the shortest in", [](KRDataPartVectorResult& r) { r.SetVector(2, KRVector(0, 0, 8)); }},
+        {"fewer vectors", [](KRDataPartVectorResult& r) { EXPECT_TRUE(r.SetNumVectors(2)); }},
+        {"more vectors", [](KRDataPartVectorResult& r) { EXPECT_TRUE(r.SetNumVectors(7)); }},
+        {"no vectors", [](KRDataPartVectorResult& r) { EXPECT_TRUE(r.SetNumVectors(0)); }},
+        {"no array", [](KRDataPartVectorResult& r) { r.SetVectors(nullptr); }},
+        {"conversion and rescan",
+         [](KRDataPartVectorResult& r) {
+             r.ConvertUndefinedFloatToUndefinedRealIfNeeded();
+             r.RecomputeMinMax();
+         }},
+        {"writable vectors", [](KRDataPartVectorResult& r) { r.GetVectors()->Set(0, KRVector(-5, 0, 0)); }},
+        {"new vectors", [](KRDataPartVectorResult& r) { r.CopyVectors(KRVectorArray()); }},
+        {"floats taken at once",
+         [](KRDataPartVectorResult& r) {
+             const KRVectorFloat v(1, 1, 1);
+             r.SetFloatVectors(&v, 1);
+         }},
+        {"copied data",
+         [](KRDataPartVectorResult& r) {
+             VectorRef other = KeptAsFloats({{7, 0, 0}, {0, 0, 0}}, 2);
+             r.CopyResultData(other.p(), 0, 1, 2);
+         }},
+        {"a blend with itself",
+         [](KRDataPartVectorResult& r) {
+             VectorRef other = KeptAsFloats({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 5);
+             r.CreateInterpolatedResult(r, *other, 0.5);
+         }},
+    };
+    for (const auto& change : changes)
+    {
+        VectorRef expected = ConvertedAtOnce(floats, 5);
+        VectorRef pending = KeptAsFloats(floats, 5);
+        change.fChange(*expected);
+        change.fChange(*pending);
+        ExpectSameVectors(*expected, *pending, change.pszWhat);
+    }
+
+    // Copies share the floats: each widens on its own, the source stays
+    // pending until it is read.
+    VectorRef source = KeptAsFloats(floats, 5);
+    VectorRef copy(new KRDataPartVectorResult);
+    copy->Copy(*source);
+    EXPECT_TRUE(copy->HasPendingVectors());
+    EXPECT_EQ(5, copy->GetNumVectors());
+    EXPECT_EQ(KRVector(0, 1, 0), copy->GetVector(2));
+    EXPECT_FALSE(copy->HasPendingVectors());
+    EXPECT_TRUE(source->HasPendingVectors());
+    ExpectSameVectors(*ConvertedAtOnce(floats, 5), *source, "source of a copy");
+    VectorRef widened(new KRDataPartVectorResult);
+    widened->Copy(*source);
+    EXPECT_FALSE(widened->HasPendingVectors());
+    ExpectSameVectors(*source, *widened, "copy of a widened part");
+
+    // Element values and node averages of pending element vectors; node
+    // vectors need no averages and stay pending.
+    krtest::TwoHexes hexes;
+    const std::vector<KRVectorFloat> perElement = {{2, 0, 0}, {0, 4, 0}};
+    VectorRef elements = KeptAsFloats(perElement, 2);
+    elements->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
+    VectorRef elementsAtOnce = ConvertedAtOnce(perElement, 2);
+    elementsAtOnce->SetResultMapping(KRFEM_RESMAPPING_ELEMENT);
+    EXPECT_EQ(elements->GetElementValue(1, hexes.block.p(), nullptr, KR_INTERPOLATION_AVERAGE, nullptr),
+              KRVector(0, 4, 0));
+    EXPECT_TRUE(elements->ComputeNodeAverage(hexes.part.p()));
+    EXPECT_TRUE(elementsAtOnce->ComputeNodeAverage(hexes.part.p()));
+    ExpectSameVectors(*elementsAtOnce, *elements, "node averages");
+    VectorRef nodes = KeptAsFloats(floats, 13);
+    EXPECT_TRUE(nodes->ComputeNodeAverage(hexes.part.p()));
+    EXPECT_TRUE(nodes->HasPendingVectors());
+}
+
+// Many readers meeting pending vectors at once all see them whole.
+TEST(KRDataPartVectorResult, PendingVectorsWidenOnceForConcurrentReaders)
+{
+    std::vector<KRVectorFloat> floats(60000);
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = KRVectorFloat(static_cast<float>(i % 1000) - 500.0f, 1.0f, static_cast<float>(i % 7));
+    VectorRef expected = ConvertedAtOnce(floats, 60003);
+    for (int iRound = 0; iRound < 4; ++iRound)
+    {
+        VectorRef pending = KeptAsFloats(floats, 60003);
+        std::vector<double> sums(8, 0.0);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < sums.size(); ++t)
+            threads.emplace_back([&, t] {
+                const KRDataPartVectorResult& part = *pending;
+                const KRVectorArray* paVectors = (t % 2 == 0) ? part.GetVectors() : nullptr;
+                double dSum = 0;
+                for (int k = 0; k < part.GetNumVectors(); k += 7)
+                {
+                    const KRVector v = paVectors ? paVectors->Get(k) : part.GetVector(k);
+                    dSum += v.IsUndefined() ? 1.0 : v.x + v.z;
+                }
+                sums[t] = dSum;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t t = 1; t < sums.size(); ++t)
+            EXPECT_EQ(sums[0], sums[t]) << "round " << iRound << " thread " << t;
+        ExpectSameVectors(*expected, *pending, "round " + std::to_string(iRound));
+    }
 }
 
 } // namespace

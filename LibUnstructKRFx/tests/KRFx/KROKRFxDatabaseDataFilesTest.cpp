@@ -124,6 +124,44 @@ TEST_F(DataFilesFixture, TextIntLinesHoldFullRowsWithTrailingBlankThenSingles)
     EXPECT_FALSE(m_access.IsFileInArchive(K("Database001\\wide.txt")));
 }
 
+// Floats read with a record come measured as the model measures them
+// (undefined values left out, the first of equal extremes), in both forms,
+// whatever the record held before.
+TEST_F(DataFilesFixture, FloatsReadWithARecordComeMeasured)
+{
+    for (bool bText : {false, true})
+    {
+        SCOPED_TRACE(bText ? "text" : "binary");
+        m_db->SetWriteASCIIDataFiles(bText);
+        const std::string ext = bText ? ".txt" : ".dat";
+        const std::string tag = bText ? "T" : "B";
+        ASSERT_TRUE(m_db->WriteDataFloat(K("f" + tag), KRFxFloats({2.5f, FLT_MAX, -4.0f, 7.0f, -4.0f, 7.0f})));
+        KRVectorFloatArray av;
+        for (const KRVectorFloat& v : {KRVectorFloat(3, 4, 0), KRVectorFloat(1, 3.0e38f, 2), KRVectorFloat(0, 0, 1),
+                                       KRVectorFloat(0, 5, 0), KRVectorFloat(1, 0, 0)})
+            av.AddGrow(v);
+        ASSERT_TRUE(m_db->WriteDataVector(K("v" + tag), av));
+
+        KRFloatArray af;
+        KRRealMinMax record;
+        record.Update(-1000.0, 99, false);
+        ASSERT_TRUE(m_db->ReadDataFloat(K("f" + tag + ext), &af, 6, &record));
+        EXPECT_EQ(record.min, -4.0);
+        EXPECT_EQ(record.iMinIdx, 2);
+        EXPECT_EQ(record.max, 7.0);
+        EXPECT_EQ(record.iMaxIdx, 3);
+
+        KRVectorFloatArray avBack;
+        KRRealMinMax squared;
+        squared.Update(-1.0, 99, false);
+        ASSERT_TRUE(m_db->ReadDataVector(K("v" + tag + ext), &avBack, 5, &squared));
+        EXPECT_EQ(squared.min, 1.0);
+        EXPECT_EQ(squared.iMinIdx, 2);
+        EXPECT_EQ(squared.max, 25.0);
+        EXPECT_EQ(squared.iMaxIdx, 0);
+    }
+}
+
 TEST_F(DataFilesFixture, UndefinedValuesWriteUndefAndReadBackUndefined)
 {
     m_db->SetWriteASCIIDataFiles(true);

@@ -309,7 +309,7 @@ TEST(KRFxResults, PerNodeValuesMatchTheirNodesInEveryPartShape)
 }
 
 // Per-node values placed straight on a part over every node of its block
-// are measured as they are read: the min/max and their first indices are
+// are kept as the file's floats and measured as they are read: the min/max and their first indices are
 // those a scan one value after another gives, with equal extremes on both
 // sides of a piece of the extraction (128 KiB: 32,768 floats, and vectors
 // split between two pieces), stored and deflated.
@@ -376,6 +376,9 @@ TEST(KRFxResults, ValuesPlacedWhileReadAreMeasuredAsAScanMeasuresThem)
         ASSERT_NE(pVectors, nullptr);
         ASSERT_EQ(pScalars->GetNumResults(), n);
         ASSERT_EQ(pVectors->GetNumVectors(), n);
+        // Kept as the file's floats: the records below are the read's own.
+        EXPECT_TRUE(pScalars->HasPendingValues());
+        EXPECT_TRUE(pVectors->HasPendingVectors());
         EXPECT_EQ(pScalars->GetMinMax().min, scalarRecord.min);
         EXPECT_EQ(pScalars->GetMinMax().max, scalarRecord.max);
         EXPECT_EQ(pScalars->GetMinMax().iMinIdx, scalarRecord.iMinIdx);
@@ -386,6 +389,8 @@ TEST(KRFxResults, ValuesPlacedWhileReadAreMeasuredAsAScanMeasuresThem)
         EXPECT_EQ(pVectors->GetVectorMinMax().iMaxIdx, lengthRecord.iMaxIdx);
         EXPECT_EQ(pScalars->GetValue(32768), -500.0);
         EXPECT_EQ(pVectors->GetVector(21845), KRVector(9, 0, 0));
+        EXPECT_EQ(pVectors->GetVector(n - 1), KRVector(vectors[3 * n - 3], vectors[3 * n - 2], vectors[3 * n - 1]));
+        EXPECT_FALSE(pVectors->HasPendingVectors());
     }
 }
 
