@@ -241,11 +241,7 @@ public:
     // whether a value is above the undefined limit. NOT_TAKEN (nothing
     // read, nothing logged) where only the general reading serves: a size
     // that is no whole number of items, or a big-endian host; a count
-    // mismatch fails as ReadDataFloat does. With pRecord the values are
-    // measured as they are written, while they are in the cache, into that
-    // (Reset) record: one float per item as KRDataPartScalarResult
-    // measures them (undefined ones left out), three as the squared lengths
-    // of KRDataPartVectorResult::TrackSquaredLengths.
+    // mismatch fails as ReadDataFloat does.
     enum DirectRead
     {
         DIRECT_READ = 0,
@@ -253,7 +249,7 @@ public:
         DIRECT_NOT_TAKEN
     };
     DirectRead ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected, int iComponents,
-                                       double* pdOut, bool* pbUndefined, KRRealMinMax* pRecord = nullptr);
+                                       double* pdOut, bool* pbUndefined);
     [[nodiscard]] bool WriteDataInt(const KRString& sFileName, const KRIntArray& aiData);
     [[nodiscard]] bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
     [[nodiscard]] bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);

@@ -541,9 +541,9 @@ namespace {
 // pieces end anywhere): its first bytes wait in the carry.
 struct KRFxWidening
 {
-    KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents, KRRealMinMax* pMeasured)
+    KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents)
         : pdOut(pdTarget), nItemsExpected(nItems), nPerItem(nComponents), nFloats(nItems * nComponents),
-          pRecord(pMeasured), ahead(pdTarget, nFloats * sizeof(double))
+          ahead(pdTarget, nFloats * sizeof(double))
     {
     }
 
@@ -551,10 +551,6 @@ struct KRFxWidening
     size_t nItemsExpected;
     size_t nPerItem;
     size_t nFloats;
-    // Measured as each piece's whole items are written: the items before
-    // nMeasured are in the record.
-    KRRealMinMax* pRecord;
-    size_t nMeasured = 0;
     size_t nDone = 0;
     unsigned char aubCarry[sizeof(float)] = {0, 0, 0, 0};
     size_t nCarry = 0;
@@ -622,34 +618,18 @@ bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes,
     w.bUndefined = w.bUndefined || bUndefined;
     w.nDone += nWhole;
     for (i += nWhole * sizeof(float); i < uBytes; ++i) w.aubCarry[w.nCarry++] = pubPiece[i];
-    const size_t nItemsDone = w.nDone / w.nPerItem;
-    if (w.pRecord && nItemsDone > w.nMeasured)
-    {
-        // Counts fit an int: the entry's items do.
-        const int iCount = static_cast<int>(nItemsDone - w.nMeasured);
-        const int iFirst = static_cast<int>(w.nMeasured);
-        if (w.nPerItem == 1)
-            KRTrackValues(w.pdOut + w.nMeasured, iCount, true, iFirst, w.pRecord);
-        else
-            KRDataPartVectorResult::TrackSquaredLengths(reinterpret_cast<const KRVector*>(w.pdOut) + w.nMeasured,
-                                                        iCount, iFirst, w.pRecord);
-        w.nMeasured = nItemsDone;
-    }
     return true;
 }
 
 } // namespace
 
 KRFxAccess::DirectRead KRFxAccess::ReadDataFloatsAsDoubles(const KRString& sFileName, ExpectedItems* pExpected,
-                                                           int iComponents, double* pdOut, bool* pbUndefined,
-                                                           KRRealMinMax* pRecord)
+                                                           int iComponents, double* pdOut, bool* pbUndefined)
 {
     ZVL_ASSERT_RETURN(pExpected && pdOut && pbUndefined && iComponents > 0, DIRECT_FAILED);
-    ZVL_ASSERT_RETURN(!pRecord || iComponents == 1 || iComponents == 3, DIRECT_FAILED);
     *pbUndefined = false;
     if (KRIsBigEndian() || pExpected->llExpected <= 0) return DIRECT_NOT_TAKEN;
-    KRFxWidening widening(pdOut, static_cast<size_t>(pExpected->llExpected), static_cast<size_t>(iComponents),
-                          pRecord);
+    KRFxWidening widening(pdOut, static_cast<size_t>(pExpected->llExpected), static_cast<size_t>(iComponents));
     unsigned int uiNumBytes = 0;
     const bool bExtracted =
         ExtractItemsInto(sFileName, static_cast<unsigned int>(sizeof(float) * static_cast<size_t>(iComponents)),

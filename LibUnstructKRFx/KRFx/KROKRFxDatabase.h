@@ -138,9 +138,9 @@ public:
     // scalars, 3 for vectors) straight into doubles (KRFxAccess::
     // ReadDataFloatsAsDoubles); a text entry, or one the direct reading does
     // not take, is NOT_TAKEN and left to ReadDataFloat or ReadDataVector.
-    // Failures log as those do. pRecord: as the access measures.
+    // Failures log as those do.
     KRFxAccess::DirectRead ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems, int iComponents,
-                                                   double* pdOut, bool* pbUndefined, KRRealMinMax* pRecord = nullptr);
+                                                   double* pdOut, bool* pbUndefined);
     [[nodiscard]] bool ReadDataTensor(const KRString& sFilename, KRFloatArray* pafData, int iNumTensors);
     [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* paubData, int iNumItems);
 

@@ -467,15 +467,14 @@ bool KRFxDatabase::ReadDataFloat(const KRString& sFilename, KRFloatArray* pafDat
 }
 
 KRFxAccess::DirectRead KRFxDatabase::ReadDataFloatsAsDoubles(const KRString& sFilename, int iNumItems,
-                                                             int iComponents, double* pdOut, bool* pbUndefined,
-                                                             KRRealMinMax* pRecord)
+                                                             int iComponents, double* pdOut, bool* pbUndefined)
 {
     const KRString sPath = GetPathInFolder(sFilename);
     if (KRFxIsTextEntryName(sPath)) return KRFxAccess::DIRECT_NOT_TAKEN;
     KRFxAccess::ExpectedItems expected;
     expected.llExpected = iNumItems;
     const KRFxAccess::DirectRead eRead =
-        m_pAccess->ReadDataFloatsAsDoubles(sPath, &expected, iComponents, pdOut, pbUndefined, pRecord);
+        m_pAccess->ReadDataFloatsAsDoubles(sPath, &expected, iComponents, pdOut, pbUndefined);
     if (eRead == KRFxAccess::DIRECT_FAILED)
         BinaryReadFailed(expected, sPath,
                          iComponents == 3 ? "Could not read binary vector data." : "Could not read binary float data.");
