@@ -11,6 +11,16 @@
 
 namespace {
 
+// The hashing of the key derivation is left out of a fuzzing build's
+// coverage tracing: a fuzzer learns nothing from SHA-1's rounds, and
+// tracing each of their comparisons made one derivation cost 0.18 s, so
+// an encrypted archive of 60 entries took 11 s a run.
+#if defined(__clang__)
+#define ZIP_AES_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define ZIP_AES_UNTRACED
+#endif
+
 // SHA-1 for PBKDF2: the derivation hashes 8,000 64-byte blocks per key, and
 // libcrypto's PBKDF2 allocates a context for every HMAC round (2,000
 // allocations a key), which costs more than the hashing where the allocator
@@ -30,7 +40,7 @@ struct ZipAesSha1
 
     static uint32_t Rotate(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-    void Compress(const unsigned char* pBlock)
+    ZIP_AES_UNTRACED void Compress(const unsigned char* pBlock)
     {
         uint32_t w[80];
         for (int i = 0; i < 16; ++i)
@@ -38,24 +48,19 @@ struct ZipAesSha1
                    (uint32_t(pBlock[4 * i + 2]) << 8) | uint32_t(pBlock[4 * i + 3]);
         for (int i = 16; i < 80; ++i) w[i] = Rotate(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
         uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-        for (int i = 0; i < 80; ++i)
-        {
-            uint32_t f, k;
-            if (i < 20)
-                f = (b & c) | (~b & d), k = 0x5A827999u;
-            else if (i < 40)
-                f = b ^ c ^ d, k = 0x6ED9EBA1u;
-            else if (i < 60)
-                f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDCu;
-            else
-                f = b ^ c ^ d, k = 0xCA62C1D6u;
-            const uint32_t t = Rotate(a, 5) + f + e + k + w[i];
+        // One loop per quarter: no round asks which quarter it is in.
+        const auto round = [&](uint32_t f, uint32_t k, uint32_t wi) {
+            const uint32_t t = Rotate(a, 5) + f + e + k + wi;
             e = d;
             d = c;
             c = Rotate(b, 30);
             b = a;
             a = t;
-        }
+        };
+        for (int i = 0; i < 20; ++i) round((b & c) | (~b & d), 0x5A827999u, w[i]);
+        for (int i = 20; i < 40; ++i) round(b ^ c ^ d, 0x6ED9EBA1u, w[i]);
+        for (int i = 40; i < 60; ++i) round((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, w[i]);
+        for (int i = 60; i < 80; ++i) round(b ^ c ^ d, 0xCA62C1D6u, w[i]);
         h[0] += a;
         h[1] += b;
         h[2] += c;
@@ -65,7 +70,8 @@ struct ZipAesSha1
 
     // The digest of the message that the state has absorbed (uPrefix bytes,
     // whole blocks) followed by uCount more bytes (at most 55).
-    void Finish(const unsigned char* pData, size_t uCount, size_t uPrefix, unsigned char* pDigest) const
+    ZIP_AES_UNTRACED void Finish(const unsigned char* pData, size_t uCount, size_t uPrefix,
+                                 unsigned char* pDigest) const
     {
         unsigned char aubBlock[64] = {};
         std::memcpy(aubBlock, pData, uCount);
@@ -80,8 +86,8 @@ struct ZipAesSha1
 };
 
 // PBKDF2 with HMAC-SHA1 (RFC 8018), for a salt of at most 16 bytes.
-void ZipAesPbkdf2Sha1(const std::string& sPassword, const unsigned char* pSalt, size_t uSaltBytes, int iRounds,
-                      unsigned char* pOut, size_t uOutBytes)
+ZIP_AES_UNTRACED void ZipAesPbkdf2Sha1(const std::string& sPassword, const unsigned char* pSalt, size_t uSaltBytes,
+                                       int iRounds, unsigned char* pOut, size_t uOutBytes)
 {
     unsigned char aubKey[64] = {};
     if (sPassword.size() > 64)
