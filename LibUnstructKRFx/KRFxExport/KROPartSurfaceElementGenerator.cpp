@@ -20,7 +20,9 @@
 #include "zvlTriangleVertexSplitter.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -315,10 +317,21 @@ void PartSurfaceElementGenerator::setNodeIndices(KRIntArray* nodeIndices)
     const zvl::Array<unsigned int>* arrays[3] = {pTriIFS ? pTriIFS->trianglesVertexOrigIndices.p() : nullptr,
                                                  pOwnIFS ? pOwnIFS->linesVertexOrigIndices.p() : nullptr,
                                                  pOwnIFS ? pOwnIFS->pointsVertexOrigIndices.p() : nullptr};
+    // The arrays' own lengths make the map (the counts above only size it
+    // first); each is copied as one run, not an item at a time.
+    size_t nTotal = 0;
+    for (const zvl::Array<unsigned int>* pArray : arrays)
+        nTotal += pArray ? pArray->size() : 0;
+    if (nTotal == 0) return;
+    if (nTotal > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+        !nodeIndices->SizeUnfilled(static_cast<int>(nTotal)))
+        throw std::bad_alloc();
+    int* piOut = nodeIndices->GetDataPtr();
     for (const zvl::Array<unsigned int>* pArray : arrays)
     {
-        for (size_t i = 0; pArray && i < pArray->size(); ++i)
-            nodeIndices->AddGrow(static_cast<int>((*pArray)[i]));
+        if (!pArray) continue;
+        piOut = std::transform(pArray->begin(), pArray->end(), piOut,
+                               [](unsigned int uiIndex) { return static_cast<int>(uiIndex); });
     }
 }
 

@@ -194,6 +194,19 @@ TEST(PartSurfaceElementGenerator, FacesRunsSegmentsAndPointsGroupByType)
     KRIntArray aiNodes;
     generator.setNodeIndices(&aiNodes);
     EXPECT_EQ(aiNodes.GetNumItems(), 45);
+    // The triangles' vertices, then the lines' and the points', each as the
+    // node it shows (nothing is split here, so the part's own arrays).
+    const KRVizDataIFS* pIFS = part.Part()->GetVizDataIFS();
+    ASSERT_NE(pIFS, nullptr);
+    std::vector<int> shown;
+    for (const zvl::Array<unsigned int>* pArray :
+         {pIFS->trianglesVertexOrigIndices.p(), pIFS->linesVertexOrigIndices.p(), pIFS->pointsVertexOrigIndices.p()})
+        for (size_t i = 0; pArray && i < pArray->size(); ++i)
+            shown.push_back(static_cast<int>((*pArray)[i]));
+    EXPECT_EQ(Values(aiNodes), shown);
+    // A second call replaces the map.
+    generator.setNodeIndices(&aiNodes);
+    EXPECT_EQ(Values(aiNodes), shown);
 }
 
 TEST(PartSurfaceElementGenerator, PolyhedronFacesOfFiveNodesStayPolyhedra)
