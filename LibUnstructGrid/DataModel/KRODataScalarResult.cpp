@@ -115,6 +115,17 @@ bool KRDataPartScalarResult::SetPendingValues(std::shared_ptr<const KRFloatArray
     return true;
 }
 
+std::shared_ptr<const KRFloatArray> KRDataPartScalarResult::GetPendingFloats() const
+{
+    if (!HasPendingValues())
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (!m_bPending.load(std::memory_order_relaxed) ||
+        m_pPending->pafValues->GetNumItems() != m_pPending->iNumItems)
+        return nullptr;
+    return m_pPending->pafValues;
+}
+
 int KRDataPartScalarResult::GetNumDefinedValues() const
 {
     if (HasPendingValues())

@@ -84,6 +84,11 @@ public:
                                         const KRRealMinMax* pMeasured = nullptr);
     // Whether the values are floats not widened yet.
     [[nodiscard]] bool HasPendingValues() const { return m_bPending.load(std::memory_order_acquire); }
+    // The pending floats when the values are pending and the floats are
+    // all of them (one per item), else null: a reader that needs a few
+    // values, or one pass over them, takes ConvertedValue of each without
+    // widening the part. The floats stay valid while the pointer is held.
+    [[nodiscard]] std::shared_ptr<const KRFloatArray> GetPendingFloats() const;
     // The min/max record RecomputeMinMax gives iNumValues floats converted
     // as above, its indices counted from iFirstIndex: the records of pieces
     // measured in order and joined by KRRealMinMax::Update (undefined bounds

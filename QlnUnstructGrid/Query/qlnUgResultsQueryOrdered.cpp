@@ -28,6 +28,7 @@
 #include "Database/KRODatabase.h"
 #include "Database/KROFEMResultSpec.h"
 #include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROFloatArray.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROVectorArray.h"
@@ -37,6 +38,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -119,14 +123,20 @@ void ugOrderedLocate(const KRDataFEMPart& part, KRFEMResultMappingType mapping, 
 struct UgOrderedPartValues
 {
     const double* scalars = nullptr;
+    // Scalars a reader kept as the file's floats: each read as the double
+    // its widening gives, without widening the part.
+    const float* floats = nullptr;
+    std::shared_ptr<const KRFloatArray> heldFloats;
     const KRVector* vectors = nullptr;
     int count = 0;
     int minIndex = -1;
     int maxIndex = -1;
 
+    bool isScalar() const { return scalars || floats; }
     double key(int k) const
     {
         if (scalars) return scalars[k];
+        if (floats) return KRDataPartScalarResult::ConvertedValue(static_cast<double>(floats[k]));
         const KRVector& v = vectors[k];
         return v.x * v.x + v.y * v.y + v.z * v.z;
     }
@@ -143,12 +153,21 @@ UgOrderedPartValues ugOrderedPartValues(KRDataScalarResult* scalar, KRDataVector
     {
         KRDataPartScalarResult* part = slot < scalar->GetNumParts() ? scalar->GetPart(slot) : nullptr;
         if (!part) return values;
-        // Read only: the record a reader measured as it wrote the values
-        // stays theirs, and is not measured again.
-        const KRRealArray* array = static_cast<const KRDataPartScalarResult*>(part)->GetResults();
-        if (!array) return values;
-        values.scalars = array->GetDataPtr();
-        values.count = array->GetNumItems();
+        values.heldFloats = part->GetPendingFloats();
+        if (values.heldFloats)
+        {
+            values.floats = values.heldFloats->GetDataPtr();
+            values.count = values.heldFloats->GetNumItems();
+        }
+        else
+        {
+            // Read only: the record a reader measured as it wrote the values
+            // stays theirs, and is not measured again.
+            const KRRealArray* array = static_cast<const KRDataPartScalarResult*>(part)->GetResults();
+            if (!array) return values;
+            values.scalars = array->GetDataPtr();
+            values.count = array->GetNumItems();
+        }
         if (!recompute) return values;
         part->MeasureMinMaxIfUnknown();
         values.minIndex = part->GetMinMax().iMinIdx;
@@ -176,9 +195,9 @@ UgOrderedCandidate ugOrderedCandidate(const KRDataFEMPart& part, KRFEMResultMapp
     ugOrderedLocate(part, mapping, k, &candidate.position, &candidate.itemId);
     candidate.partId = part.GetID();
     candidate.key = values.key(k);
-    if (values.scalars)
+    if (values.isScalar())
     {
-        candidate.value[0] = values.scalars[k];
+        candidate.value[0] = candidate.key;
         candidate.value[1] = candidate.value[2] = DBL_MAX;
     }
     else
@@ -211,15 +230,103 @@ bool ugOrderedBefore(const UgOrderedCandidate& a, const UgOrderedCandidate& b, O
 // top), noting on the way whether a defined value lies below the min/max
 // record's start 1e300 and one above -1e300: the index of that value, or
 // the count. NaNs and equal values never beat it.
+inline double ugOrderedScalar(const double* values, int k) { return values[k]; }
+inline double ugOrderedScalar(const float* values, int k)
+{
+    return KRDataPartScalarResult::ConvertedValue(static_cast<double>(values[k]));
+}
+
+#if defined(__SSE2__)
+// Values k to k + 3 as two pairs of the doubles ugOrderedScalar gives.
+inline void ugOrderedLoad4(const double* values, int k, __m128d* a, __m128d* b)
+{
+    *a = _mm_loadu_pd(values + k);
+    *b = _mm_loadu_pd(values + k + 2);
+}
+inline void ugOrderedLoad4(const float* values, int k, __m128d* a, __m128d* b)
+{
+    const __m128 f = _mm_loadu_ps(values + k);
+    const __m128d limit = _mm_set1_pd(static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT));
+    const __m128d undefined = _mm_set1_pd(KR_UNDEFINED_REAL);
+    const __m128d lo = _mm_cvtps_pd(f);
+    const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    // Above the single-precision limit: undefined (NaN compares false).
+    const __m128d loMarked = _mm_cmpgt_pd(lo, limit);
+    const __m128d hiMarked = _mm_cmpgt_pd(hi, limit);
+    *a = _mm_or_pd(_mm_and_pd(loMarked, undefined), _mm_andnot_pd(loMarked, lo));
+    *b = _mm_or_pd(_mm_and_pd(hiMarked, undefined), _mm_andnot_pd(hiMarked, hi));
+}
+#endif
+
+// The top as a float for comparing floats as they are: for a maximum the
+// largest float whose double is at most worst (a float beats worst exactly
+// when it beats that one), for a minimum the smallest whose double is at
+// least worst. False for a top no float bound serves exactly: beyond the
+// defined floats (a marker or an undefined value on top) or NaN.
 template <bool Minimum>
-int ugOrderedScanScalars(const double* values, int first, int count, double worst, bool* low, bool* high)
+bool ugOrderedFloatBound(double worst, float* bound)
+{
+    if (!(worst >= -static_cast<double>(FLT_MAX) && worst <= static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT)))
+        return false;
+    float f = static_cast<float>(worst);
+    if (Minimum && static_cast<double>(f) < worst) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    if (!Minimum && static_cast<double>(f) > worst) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    *bound = f;
+    return true;
+}
+
+template <bool Minimum, class T>
+int ugOrderedScanScalars(const T* values, int first, int count, double worst, bool* low, bool* high)
 {
     bool lo = *low, hi = *high;
     int k = first;
 #if defined(__SSE2__)
+    bool scanned = false;
+    float bound = 0;
+    if constexpr (std::is_same<T, float>::value)
+    {
+        if (ugOrderedFloatBound<Minimum>(worst, &bound))
+        {
+            // Floats compared as they are, four a step: a float beats the
+            // top exactly when it beats the bound, and is defined (noted
+            // in both flags, when not minus infinity) exactly when it is at
+            // most the single-precision limit.
+            const __m128 top = _mm_set1_ps(bound);
+            const __m128 limit = _mm_set1_ps(KR_UNDEFINED_FLOAT_LIMIT);
+            const __m128 minusInfinity = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+            __m128 loLanes = _mm_setzero_ps();
+            __m128 hiLanes = _mm_setzero_ps();
+            for (; k + 8 <= count; k += 8)
+            {
+                const __m128 f0 = _mm_loadu_ps(values + k);
+                const __m128 f1 = _mm_loadu_ps(values + k + 4);
+                const __m128 defined0 = _mm_cmple_ps(f0, limit);
+                const __m128 defined1 = _mm_cmple_ps(f1, limit);
+                loLanes = _mm_or_ps(loLanes, _mm_or_ps(defined0, defined1));
+                hiLanes = _mm_or_ps(hiLanes, _mm_or_ps(_mm_and_ps(defined0, _mm_cmpgt_ps(f0, minusInfinity)),
+                                                       _mm_and_ps(defined1, _mm_cmpgt_ps(f1, minusInfinity))));
+                const __m128 beats = Minimum ? _mm_or_ps(_mm_cmplt_ps(f0, top), _mm_cmplt_ps(f1, top))
+                                             : _mm_or_ps(_mm_cmpgt_ps(f0, top), _mm_cmpgt_ps(f1, top));
+                if (_mm_movemask_ps(beats) != 0) break;
+            }
+            for (; k + 4 <= count; k += 4)
+            {
+                const __m128 f = _mm_loadu_ps(values + k);
+                const __m128 defined = _mm_cmple_ps(f, limit);
+                loLanes = _mm_or_ps(loLanes, defined);
+                hiLanes = _mm_or_ps(hiLanes, _mm_and_ps(defined, _mm_cmpgt_ps(f, minusInfinity)));
+                const __m128 beats = Minimum ? _mm_cmplt_ps(f, top) : _mm_cmpgt_ps(f, top);
+                if (_mm_movemask_ps(beats) != 0) break;
+            }
+            lo |= _mm_movemask_ps(loLanes) != 0;
+            hi |= _mm_movemask_ps(hiLanes) != 0;
+            scanned = true;
+        }
+    }
     // Four values a step, in lanes: a step without a value that beats the
     // top costs a few vector compares. Flags may note values past the one
     // found: every value is noted in the end anyway.
+    if (!scanned)
     {
         const __m128d top = _mm_set1_pd(worst);
         const __m128d start = _mm_set1_pd(1e300);
@@ -229,8 +336,8 @@ int ugOrderedScanScalars(const double* values, int first, int count, double wors
         __m128d hiLanes = _mm_setzero_pd();
         for (; k + 4 <= count; k += 4)
         {
-            const __m128d a = _mm_loadu_pd(values + k);
-            const __m128d b = _mm_loadu_pd(values + k + 2);
+            __m128d a, b;
+            ugOrderedLoad4(values, k, &a, &b);
             loLanes = _mm_or_pd(loLanes, _mm_or_pd(_mm_cmplt_pd(a, start), _mm_cmplt_pd(b, start)));
             hiLanes = _mm_or_pd(hiLanes, _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(a, negativeStart), _mm_cmplt_pd(a, limit)),
                                                    _mm_and_pd(_mm_cmpgt_pd(b, negativeStart), _mm_cmplt_pd(b, limit))));
@@ -244,7 +351,7 @@ int ugOrderedScanScalars(const double* values, int first, int count, double wors
 #endif
     for (; k < count; ++k)
     {
-        const double x = values[k];
+        const double x = ugOrderedScalar(values, k);
         lo |= x < 1e300;
         hi |= (x > -1e300) & (x < KR_UNDEFINED_REAL_LIMIT);
         if (Minimum ? x < worst : x > worst) break;
@@ -262,11 +369,19 @@ int ugOrderedScanScalars(const double* values, int first, int count, double wors
 bool ugOrderedSelect(const UgOrderedPartValues& values, size_t take, OrderedPolicyType policy, std::vector<int>* out)
 {
     out->clear();
-    const bool scalars = values.scalars != nullptr;
+    const bool scalars = values.isScalar();
     bool low = !scalars, high = !scalars;
+    // The scan over the scalars as they are held, doubles or floats.
+    const auto scan = [&values, &low, &high](bool minimum, int from, int to, double worst) {
+        if (values.floats)
+            return minimum ? ugOrderedScanScalars<true>(values.floats, from, to, worst, &low, &high)
+                           : ugOrderedScanScalars<false>(values.floats, from, to, worst, &low, &high);
+        return minimum ? ugOrderedScanScalars<true>(values.scalars, from, to, worst, &low, &high)
+                       : ugOrderedScanScalars<false>(values.scalars, from, to, worst, &low, &high);
+    };
     if (take == 0 || values.count <= 0)
     {
-        if (scalars) ugOrderedScanScalars<true>(values.scalars, 0, values.count, -DBL_MAX, &low, &high);
+        if (scalars) scan(true, 0, values.count, -DBL_MAX);
         return low && high;
     }
     out->reserve(take);
@@ -297,16 +412,14 @@ bool ugOrderedSelect(const UgOrderedPartValues& values, size_t take, OrderedPoli
         {
             // Filling, or past a NaN at the top: every number enters.
             const double key = values.key(k);
-            if (scalars)
-                ugOrderedScanScalars<true>(values.scalars, k, k + 1, -DBL_MAX, &low, &high);
+            if (scalars) scan(true, k, k + 1, -DBL_MAX);
             if (heap.size() < take || !std::isnan(key)) enter(k);
             ++k;
             continue;
         }
         if (scalars)
         {
-            k = minimum ? ugOrderedScanScalars<true>(values.scalars, k, values.count, worst, &low, &high)
-                        : ugOrderedScanScalars<false>(values.scalars, k, values.count, worst, &low, &high);
+            k = scan(minimum, k, values.count, worst);
             if (k < values.count) enter(k++);
             continue;
         }

@@ -50,6 +50,8 @@ const float kUgQueryUndefined = 3.4e38f;
 //   15 scalar per node, state 1: all undefined
 //   16 scalar per node, state 1, NaNs among the numbers:
 //      {NaN 3 NaN 8 1 NaN 2 NaN} and {NaN NaN 5 NaN}
+//   17 scalar per node, state 1, the edges of the floats:
+//      {-inf 4 U 4 NaN -2 7 7} and {U 1e-30 -inf 3}
 KRFxModelSpec ugQueryModel(int quadSurfaces)
 {
     KRFxModelSpec model;
@@ -66,9 +68,11 @@ KRFxModelSpec ugQueryModel(int quadSurfaces)
                      {14, KRFEM_RESTYPE_SCALAR, 14, "Faces", {{1, {140, 141}}}, -1,
                       KRFEM_RESMAPPING_ELEMENT_SURFACES},
                      {15, KRFEM_RESTYPE_SCALAR, 15, "Nothing", {{1, {150, 151}}}},
-                     {16, KRFEM_RESTYPE_SCALAR, 16, "Damaged", {{1, {160, 161}}}}};
+                     {16, KRFEM_RESTYPE_SCALAR, 16, "Damaged", {{1, {160, 161}}}},
+                     {17, KRFEM_RESTYPE_SCALAR, 17, "Edges", {{1, {170, 171}}}}};
     const float u = kUgQueryUndefined;
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     std::vector<float> quadFaces;
     for (int s = 0; s < quadSurfaces; ++s) quadFaces.push_back(40.0f + s);
     model.values = {{100, 1, 1, {5, 3, 9, 1, 4, 8, 2, 6}},
@@ -86,7 +90,9 @@ KRFxModelSpec ugQueryModel(int quadSurfaces)
                     {150, 1, 1, {u, u, u, u, u, u, u, u}},
                     {151, 2, 1, {u, u, u, u}},
                     {160, 1, 1, {nan, 3, nan, 8, 1, nan, 2, nan}},
-                    {161, 2, 1, {nan, nan, 5, nan}}};
+                    {161, 2, 1, {nan, nan, 5, nan}},
+                    {170, 1, 1, {-inf, 4, u, 4, nan, -2, 7, 7}},
+                    {171, 2, 1, {u, 1e-30f, -inf, 3}}};
     return model;
 }
 
@@ -398,6 +404,37 @@ TEST(UgResultsQuery, NaNsFollowEveryNumberInTheOrderedSelections)
     ASSERT_TRUE(f.query->minimumAndMaximumScalar(16, 1, 0, &minimum, &maximum));
     EXPECT_EQ(1.0, minimum.scalar());
     EXPECT_EQ(8.0, maximum.scalar());
+}
+
+// The values as the file's floats: minus infinity is a number below every
+// other, a single-precision marker is undefined and orders as the largest
+// value, NaN follows every number; equal keys by item id across parts.
+TEST(UgResultsQuery, OrderedSelectionsOverTheEdgesOfTheFloats)
+{
+    UgQueryFixture f;
+    std::vector<ResultsQueryResultPosition> positions;
+    const auto itemsOf = [&positions] { return ugItemsOf(positions); };
+    ASSERT_TRUE(f.query->minimumScalars(12, 17, 1, 0, &positions));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 2}, {1, 101}, {1, 106}, {2, 1}, {2, 3}, {1, 102}, {1, 104},
+                                                 {1, 107}, {1, 108}, {2, 0}, {1, 103}, {1, 105}}),
+              itemsOf());
+    EXPECT_EQ(-std::numeric_limits<double>::infinity(), positions[0].scalar());
+    EXPECT_EQ(static_cast<double>(1e-30f), positions[3].scalar());
+    EXPECT_EQ(DBL_MAX, positions[9].scalar());
+    EXPECT_TRUE(std::isnan(positions[11].scalar()));
+    // Fewer than a part holds: each part's own best three, then the best of
+    // those.
+    ASSERT_TRUE(f.query->minimumScalars(4, 17, 1, 0, &positions));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 2}, {1, 101}, {1, 106}, {2, 1}}), itemsOf());
+    ASSERT_TRUE(f.query->maximumScalars(4, 17, 1, 0, &positions));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 0}, {1, 103}, {1, 107}, {1, 108}}), itemsOf());
+
+    ResultsQueryResultPosition minimum, maximum;
+    ASSERT_TRUE(f.query->minimumAndMaximumScalar(17, 1, 0, &minimum, &maximum));
+    EXPECT_EQ(-std::numeric_limits<double>::infinity(), minimum.scalar());
+    EXPECT_EQ(2, minimum.itemId());
+    EXPECT_EQ(7.0, maximum.scalar());
+    EXPECT_EQ(107, maximum.itemId());
 }
 
 // The records handed in are emptied before they are filled: no sub-item of
