@@ -10,12 +10,26 @@
 #include "zvlAssert.h"
 
 #include <climits>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
 KRVersionCounter s_GeometryLinkVersion;
 
+// Up to this many slots a lookup walks them: no table pays off.
+constexpr int kPartsWalked = 16;
+
 } // namespace
+
+// Each held part's id with its first slot. Lookups are const and may come
+// from several threads, so the table is built and read under the lock.
+struct KRDataFEMGeometry::PartIndex
+{
+    std::mutex mutex;
+    std::unordered_map<int, int> slots;
+    bool bBuilt = false;
+};
 
 unsigned long long KRGeometryLinkVersion()
 {
@@ -27,7 +41,7 @@ void KRRaiseGeometryLinkVersion()
     s_GeometryLinkVersion.Raise();
 }
 
-KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1), m_iNumModels(0) {}
+KRDataFEMGeometry::KRDataFEMGeometry() : m_iID(-1), m_iNumModels(0), m_pPartIndex(new PartIndex) {}
 
 KRDataFEMGeometry::~KRDataFEMGeometry()
 {
@@ -59,9 +73,30 @@ void KRDataFEMGeometry::ReleasePart(KRDataFEMPart* pPart)
     KRRefCountClass::SafeRelease(pPart);
 }
 
+void KRDataFEMGeometry::ForgetPartIndex()
+{
+    std::lock_guard<std::mutex> lock(m_pPartIndex->mutex);
+    m_pPartIndex->bBuilt = false;
+    m_pPartIndex->slots.clear();
+}
+
+void KRDataFEMGeometry::NotePartIndex(const KRDataFEMPart* pPart, int iIndex)
+{
+    std::lock_guard<std::mutex> lock(m_pPartIndex->mutex);
+    if (m_pPartIndex->bBuilt && pPart)
+    {
+        // The first slot keeps an id that an earlier slot holds already.
+        auto found = m_pPartIndex->slots.emplace(pPart->GetID(), iIndex);
+        if (!found.second && found.first->second > iIndex)
+            found.first->second = iIndex;
+    }
+}
+
 bool KRDataFEMGeometry::SetNumParts(int iNumParts)
 {
     ZVL_ASSERT_RETURN(iNumParts >= 0, false);
+    if (iNumParts < m_apParts.GetSize())
+        ForgetPartIndex();
     for (int i = iNumParts; i < m_apParts.GetSize(); ++i)
     {
         ReleasePart(m_apParts[i]);
@@ -82,13 +117,29 @@ const KRDataFEMPart* KRDataFEMGeometry::GetPart(int iIndex) const
 
 int KRDataFEMGeometry::GetPartIndex(int iID) const
 {
-    for (int i = 0; i < m_apParts.GetSize(); ++i)
+    const int iNumParts = m_apParts.GetSize();
+    if (iNumParts <= kPartsWalked)
     {
-        const KRDataFEMPart* pPart = m_apParts.GetAt(i);
-        if (pPart && pPart->GetID() == iID)
-            return i;
+        for (int i = 0; i < iNumParts; ++i)
+        {
+            const KRDataFEMPart* pPart = m_apParts.GetAt(i);
+            if (pPart && pPart->GetID() == iID)
+                return i;
+        }
+        return -1;
     }
-    return -1;
+    std::lock_guard<std::mutex> lock(m_pPartIndex->mutex);
+    if (!m_pPartIndex->bBuilt)
+    {
+        m_pPartIndex->slots.clear();
+        m_pPartIndex->slots.reserve(static_cast<size_t>(iNumParts));
+        for (int i = 0; i < iNumParts; ++i)
+            if (const KRDataFEMPart* pPart = m_apParts.GetAt(i))
+                m_pPartIndex->slots.emplace(pPart->GetID(), i);
+        m_pPartIndex->bBuilt = true;
+    }
+    const auto found = m_pPartIndex->slots.find(iID);
+    return found == m_pPartIndex->slots.end() ? -1 : found->second;
 }
 
 KRDataFEMPart* KRDataFEMGeometry::GetPartByID(int iID)
@@ -120,7 +171,12 @@ void KRDataFEMGeometry::SetPart(int iIndex, KRDataFEMPart* pPart)
     {
         KRRefCountClass::SafeAddRef(pPart);
         m_apParts[iIndex] = pPart;
+        // A part leaving may leave its id to a later slot: the table is
+        // made again. Filling empty slots, as a loader does, keeps it.
+        if (pOld)
+            ForgetPartIndex();
         ReleasePart(pOld);
+        NotePartIndex(pPart, iIndex);
     }
     if (pPart)
         pPart->SetOwnerGeometry(this);
@@ -144,6 +200,7 @@ int KRDataFEMGeometry::AddPart(KRDataFEMPart* pPart)
         return iIndex;
     KRRefCountClass::SafeAddRef(pPart);
     pPart->SetOwnerGeometry(this);
+    NotePartIndex(pPart, iIndex);
     return iIndex;
 }
 
@@ -154,6 +211,7 @@ bool KRDataFEMGeometry::DeletePart(int iIndex)
     if (!pPart)
         return false;
     m_apParts.RemoveAt(iIndex);
+    ForgetPartIndex();
     ReleasePart(pPart);
     return true;
 }

@@ -13,6 +13,8 @@
 #include "Foundation/KROBaseAPI.h"
 #include "Foundation/KROTemplateArray.h"
 
+#include <memory>
+
 class KRBox;
 class KRDataFEMPart;
 class KRDataSet;
@@ -52,7 +54,11 @@ public:
     // The part in a slot, may be null; null after a bad index.
     KRDataFEMPart* GetPart(int iIndex);
     const KRDataFEMPart* GetPart(int iIndex) const;
-    // The first slot whose part has the id; -1 when none.
+    // The first slot whose part has the id; -1 when none. A geometry of
+    // many parts answers from a table of its parts' ids (built at the first
+    // lookup, kept up as parts are put in slots), so that a loader placing
+    // each of 100,000 parts, and checking each id, does not walk every slot
+    // each time.
     int GetPartIndex(int iID) const;
     KRDataFEMPart* GetPartByID(int iID);
     const KRDataFEMPart* GetPartByID(int iID) const;
@@ -99,8 +105,14 @@ public:
     [[nodiscard]] bool FindElementID(int iElementID, int* piElementIndex, int* piPartIndex) const;
 
 private:
+    struct PartIndex;
+
     // Detaches a part leaving a slot and drops the slot's reference.
     void ReleasePart(KRDataFEMPart* pPart);
+    // Drops the id table (a held part changed its id, or slots moved).
+    void ForgetPartIndex();
+    // Enters a part just put into a slot into a built table.
+    void NotePartIndex(const KRDataFEMPart* pPart, int iIndex);
     // Sum of one count over the parts present.
     template <class Count>
     int SumOverParts(Count count) const;
@@ -111,10 +123,13 @@ private:
     // Models hold their geometry through SetGeometry, which counts them, so
     // that renaming a geometry no model holds yet moves no link version.
     friend class KRDataFEMModel;
+    // A held part that changes its id tells its geometry.
+    friend class KRDataFEMPart;
 
     int m_iID;
     int m_iNumModels;
     KRDataFEMPartPtrArray m_apParts;
+    const std::unique_ptr<PartIndex> m_pPartIndex;
 };
 
 // A list of geometries (of the loaded states, or the ones a set request

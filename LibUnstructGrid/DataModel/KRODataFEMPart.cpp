@@ -70,6 +70,8 @@ KRDataFEMPart::~KRDataFEMPart()
 void KRDataFEMPart::SetID(int iID)
 {
     ZVL_ASSERT_RETURN(iID >= 0, );
+    if (iID != m_iID && m_pParentGeometry)
+        m_pParentGeometry->ForgetPartIndex();
     m_iID = iID;
 }
 

@@ -34,6 +34,98 @@ std::vector<int> SlotIDs(const KRDataFEMGeometry& geometry)
     return ids;
 }
 
+// The slot of an id as a walk over the slots finds it.
+int WalkedIndex(const KRDataFEMGeometry& geometry, int iID)
+{
+    for (int i = 0; i < geometry.GetNumParts(); ++i)
+        if (geometry.GetPart(i) && geometry.GetPart(i)->GetID() == iID)
+            return i;
+    return -1;
+}
+
+// Every id held, and some not, found where a walk finds them.
+void ExpectLookupsAsWalked(const KRDataFEMGeometry& geometry, const std::vector<int>& ids, const char* pszAfter)
+{
+    for (int iID : ids)
+    {
+        EXPECT_EQ(WalkedIndex(geometry, iID), geometry.GetPartIndex(iID)) << "id " << iID << " after " << pszAfter;
+        EXPECT_EQ(geometry.GetPartByID(iID), WalkedIndex(geometry, iID) < 0 ? nullptr
+                                                                            : geometry.GetPart(WalkedIndex(geometry, iID)))
+            << "id " << iID << " after " << pszAfter;
+    }
+}
+
+} // namespace
+
+// A geometry of many parts answers lookups from a table of its ids: every
+// change of its slots or of a held part's id leaves the answers a walk
+// over the slots gives.
+TEST(KRDataFEMGeometry, ManyPartsAreFoundWhereAWalkFindsThem)
+{
+    zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
+    ASSERT_TRUE(geometry->SetNumParts(40));
+    std::vector<PartRef> parts;
+    for (int i = 0; i < 40; ++i)
+    {
+        if (i % 7 == 3) continue; // some slots stay empty
+        parts.push_back(NewPart(1000 + i));
+        geometry->SetPart(i, parts.back().p());
+    }
+    std::vector<int> ids;
+    for (int i = 0; i < 45; ++i) ids.push_back(1000 + i);
+    ids.insert(ids.end(), {5555, 6666, 7777, 0});
+    ExpectLookupsAsWalked(*geometry, ids, "filling empty slots");
+    EXPECT_EQ(geometry->GetPartIndex(1003), -1) << "an empty slot";
+    EXPECT_EQ(geometry->GetPartIndex(1039), 39);
+
+    const struct
+    {
+        const char* pszStep;
+        void (*fStep)(KRDataFEMGeometry&, std::vector<PartRef>&);
+    } steps[] = {
+        {"an added part",
+         [](KRDataFEMGeometry& g, std::vector<PartRef>& held) {
+             held.push_back(NewPart(5555));
+             EXPECT_EQ(g.AddPart(held.back().p()), 40);
+         }},
+        {"an added part of a held id",
+         [](KRDataFEMGeometry& g, std::vector<PartRef>& held) {
+             held.push_back(NewPart(1011));
+             EXPECT_EQ(g.AddPart(held.back().p()), -1);
+         }},
+        {"a replaced part",
+         [](KRDataFEMGeometry& g, std::vector<PartRef>& held) {
+             held.push_back(NewPart(6666));
+             g.SetPart(5, held.back().p());
+         }},
+        {"an emptied slot", [](KRDataFEMGeometry& g, std::vector<PartRef>&) { g.SetPart(8, nullptr); }},
+        {"a filled slot",
+         [](KRDataFEMGeometry& g, std::vector<PartRef>& held) {
+             held.push_back(NewPart(1008));
+             g.SetPart(10 + 7, nullptr);
+             g.SetPart(3, held.back().p());
+         }},
+        {"a held part's new id", [](KRDataFEMGeometry& g, std::vector<PartRef>&) { g.GetPart(20)->SetID(7777); }},
+        {"a deleted slot", [](KRDataFEMGeometry& g, std::vector<PartRef>&) { EXPECT_TRUE(g.DeletePart(0)); }},
+        {"fewer slots", [](KRDataFEMGeometry& g, std::vector<PartRef>&) { EXPECT_TRUE(g.SetNumParts(25)); }},
+        {"a few slots", [](KRDataFEMGeometry& g, std::vector<PartRef>&) { EXPECT_TRUE(g.SetNumParts(6)); }},
+        {"many slots again",
+         [](KRDataFEMGeometry& g, std::vector<PartRef>& held) {
+             EXPECT_TRUE(g.SetNumParts(30));
+             held.push_back(NewPart(1044));
+             g.SetPart(29, held.back().p());
+         }},
+    };
+    for (const auto& step : steps)
+    {
+        step.fStep(*geometry, parts);
+        ExpectLookupsAsWalked(*geometry, ids, step.pszStep);
+    }
+    EXPECT_EQ(geometry->GetPartIndex(1044), 29);
+}
+
+namespace {
+
 TEST(KRDataFEMGeometry, NewGeometryHasNoSlots)
 {
     zvl::ref<KRDataFEMGeometry> geometry(new KRDataFEMGeometry);
