@@ -258,21 +258,16 @@ inline void ugOrderedLoad4(const float* values, int k, __m128d* a, __m128d* b)
 }
 #endif
 
-// The top as a float for comparing floats as they are: for a maximum the
-// largest float whose double is at most worst (a float beats worst exactly
-// when it beats that one), for a minimum the smallest whose double is at
-// least worst. False for a top no float bound serves exactly: beyond the
-// defined floats (a marker or an undefined value on top) or NaN.
-template <bool Minimum>
+// The top as a float for comparing floats as they are: a float beats the
+// top exactly when it beats that float. The top of a selection over floats
+// is one of them, widened, so it converts back exactly; false for one that
+// does not (nor serves: a marker or an undefined value on top, or NaN).
 bool ugOrderedFloatBound(double worst, float* bound)
 {
     if (!(worst >= -static_cast<double>(FLT_MAX) && worst <= static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT)))
         return false;
-    float f = static_cast<float>(worst);
-    if (Minimum && static_cast<double>(f) < worst) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-    if (!Minimum && static_cast<double>(f) > worst) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-    *bound = f;
-    return true;
+    *bound = static_cast<float>(worst);
+    return static_cast<double>(*bound) == worst;
 }
 
 template <bool Minimum, class T>
@@ -285,7 +280,7 @@ int ugOrderedScanScalars(const T* values, int first, int count, double worst, bo
     float bound = 0;
     if constexpr (std::is_same<T, float>::value)
     {
-        if (ugOrderedFloatBound<Minimum>(worst, &bound))
+        if (ugOrderedFloatBound(worst, &bound))
         {
             // Floats compared as they are, four a step: a float beats the
             // top exactly when it beats the bound, and is defined (noted
