@@ -94,7 +94,8 @@ public:
     [[nodiscard]] bool ReOpenFile();
     [[nodiscard]] bool Close();
     // Closes without writing anything this open changed: a created archive
-    // stays the empty archive its creation wrote, an opened one as it was.
+    // never reaches its file (what the name stood for stays as it was), an
+    // opened one stays as it was.
     void Discard();
     [[nodiscard]] bool IsClosed() const;
     KRString GetFilename() const;

@@ -137,6 +137,17 @@ bool KRFxExport::Close()
     return bClosed;
 }
 
+void KRFxExport::Discard()
+{
+    if (m_pAccess)
+    {
+        m_pAccess->Discard();
+        delete m_pAccess;
+        m_pAccess = nullptr;
+    }
+    DropDatabase();
+}
+
 bool KRFxExport::ConfigureArchive(const char* pszPasswordMessage)
 {
     m_pAccess->SetCreateSignatureOnClose(m_settings.m_bCreateSignature);
