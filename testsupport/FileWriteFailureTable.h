@@ -117,6 +117,14 @@ inline void writeAll(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+// A regular file in a snapshot: a short text as it is, anything longer by
+// its size and hash, so that a difference reads in a line.
+inline std::string fileEntry(const std::string& bytes)
+{
+    if (bytes.size() <= 80) return "file " + bytes;
+    return "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>()(bytes));
+}
+
 // Every entry under the folder (links not followed), with what it is and,
 // for files, what they hold.
 inline void listInto(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>* out)
@@ -136,7 +144,7 @@ inline void listInto(const std::string& folder, const std::string& prefix, std::
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0) continue;
         std::string what;
-        if (S_ISREG(status.st_mode)) what = "file " + readAll(path);
+        if (S_ISREG(status.st_mode)) what = fileEntry(readAll(path));
         else if (S_ISLNK(status.st_mode))
         {
             char target[4096];

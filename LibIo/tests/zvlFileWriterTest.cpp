@@ -296,7 +296,7 @@ TEST(FileWriteFaults, CountsAndFailsOnlyWhileArmed)
     }
     EXPECT_FALSE(FileWriteFaults::isArmed());
     const std::map<std::string, std::string> expected = {
-        {"after", "file y"}, {"counted", "file " + bytes}, {"quiet", "file " + bytes}};
+        {"after", "file y"}, {"counted", qlntest::wft::fileEntry(bytes)}, {"quiet", qlntest::wft::fileEntry(bytes)}};
     EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
 }
 

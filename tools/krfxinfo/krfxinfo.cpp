@@ -334,7 +334,12 @@ int WriteSample(const char* pszOut, bool bStored)
         pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
         bOk = access.AddCase(doc.p(), false);
     }
-    bOk = access.Close() && bOk;
+    // The archive takes the name's place only when it closes complete; one
+    // that failed on the way is dropped, and the name keeps what it named.
+    if (bOk)
+        bOk = access.Close();
+    else
+        access.Discard();
     if (!bOk)
     {
         std::fprintf(stderr, "krfxinfo: %s: cannot be written\n", pszOut);

@@ -44,17 +44,7 @@ bool KRFxRuleWriteModel(const std::string& path, bool bDeflated)
                         K("About the model")) &&
               WriteKRFxModel(db, model) && db.WriteTOC();
     }
-    if (bOk)
-    {
-        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-        zvl::XmlElement* pRoot =
-            doc->createRootElement(zvl::String("Case"), 1, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
-        pRoot->setAttributeString(zvl::String("Name"), zvl::String("Case"));
-        pRoot->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
-        pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
-        pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
-        bOk = access.AddCase(doc.p(), false);
-    }
+    bOk = bOk && AddKRFxCase(access, KRFxCaseSpec());
     if (!bOk)
     {
         access.Discard();
