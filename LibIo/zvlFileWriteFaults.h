@@ -31,7 +31,7 @@ public:
         STEP_RENAME = 2
     };
 
-    static const size_t WRITE_UNIT = 256;
+    static constexpr size_t WRITE_UNIT = 256;
 
     // From now on the n-th step of that kind (1-based: writes of a
     // descriptor, closes of a written file, renames over a target) fails

@@ -148,6 +148,15 @@ bool pngIoEncode(zvl::FileWriter* writer, std::string* pngError, const uint8_t* 
     return true;
 }
 
+// Why a picture was not written: the file's reason first (libpng only says
+// that a write failed), else libpng's own.
+Str pngIoReason(const zvl::FileWriter* writer, const std::string& pngError)
+{
+    if (writer && writer->failed()) return Str(writer->errorText().c_str());
+    if (!writer) return Str("No file to write to");
+    return Str(pngError.empty() ? "The picture cannot be encoded" : pngError.c_str());
+}
+
 } // namespace
 
 PtrRef<Image> ImageIoPng::loadImage(const Str& fileName)
@@ -171,6 +180,19 @@ bool ImageIoPng::saveImage(const Image& image, const Str& fileName, Str* errorTe
     return saveRgba(fileName, image.rawPointer(), image.width(), image.height(), false, errorText);
 }
 
+bool ImageIoPng::saveImageTo(const Image& image, zvl::FileWriter* writer, Str* errorText)
+{
+    if (image.isEmpty())
+    {
+        if (errorText) *errorText = Str("The picture is empty");
+        return false;
+    }
+    std::string pngError;
+    if (writer && pngIoEncode(writer, &pngError, image.rawPointer(), image.width(), image.height(), false)) return true;
+    if (errorText) *errorText = pngIoReason(writer, pngError);
+    return false;
+}
+
 bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
                           bool bottomUp, Str* errorText)
 {
@@ -185,10 +207,7 @@ bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int
         writer.commit())
         return true;
     writer.discard();
-    // The file's reason first: libpng only says that a write failed.
-    if (errorText)
-        *errorText = Str(writer.failed() ? writer.errorText().c_str()
-                                         : (pngError.empty() ? "The picture cannot be encoded" : pngError.c_str()));
+    if (errorText) *errorText = pngIoReason(&writer, pngError);
     return false;
 }
 

@@ -16,6 +16,10 @@
 
 #include <cstdint>
 
+namespace zvl {
+class FileWriter;
+}
+
 namespace qln {
 
 class ImageIoPng
@@ -31,6 +35,10 @@ public:
     // a regular file"). The picture is written beside the file and takes
     // its place only when complete (zvlFileWriter.h); nothing is printed.
     [[nodiscard]] static bool saveImage(const Image& image, const Str& fileName, Str* errorText = nullptr);
+    // The image encoded into a file writer that is open (a member of a
+    // zvl::FileWriteGroup, say); the caller commits it. False with the
+    // reason as above.
+    [[nodiscard]] static bool saveImageTo(const Image& image, zvl::FileWriter* writer, Str* errorText = nullptr);
     // The same for width * height RGBA pixels, with rows from the top or,
     // with bottomUp, from the bottom (as OpenGL reads them back).
     [[nodiscard]] static bool saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,

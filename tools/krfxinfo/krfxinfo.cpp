@@ -342,7 +342,8 @@ int WriteSample(const char* pszOut, bool bStored)
         access.Discard();
     if (!bOk)
     {
-        std::fprintf(stderr, "krfxinfo: %s: cannot be written\n", pszOut);
+        const std::string& sWhy = access.GetLastKitError();
+        std::fprintf(stderr, "krfxinfo: %s: cannot be written%s%s\n", pszOut, sWhy.empty() ? "" : ": ", sWhy.c_str());
         return 1;
     }
     std::printf("Wrote %s (%s)\n", pszOut, bStored ? "stored" : "deflated");

@@ -3,6 +3,8 @@
 #include "FileWriteFailureTable.h"
 #include "QlnTestSupport.h"
 #include "zvlFileWriteFaults.h"
+#include "zvlFileWriteGroup.h"
+#include "zvlFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +203,37 @@ TEST(QlnImageIoPng, LibpngPrintsNothing)
     EXPECT_TRUE(qln::ImageIoPng::loadImage(path.c_str()).isNull());
     EXPECT_EQ("", capture.text());
     EXPECT_EQ("No space left on device", reason.toStdString());
+}
+
+// A picture that belongs to other files is encoded into a member of their
+// group: all of them are written, or none.
+TEST(QlnImageIoPng, APictureJoinsAGroupOfFiles)
+{
+    const qln::PtrRef<qln::Image> image = PngTestNoise();
+    const std::string folder = qlntest::wft::freshFolder("QlnImageIoPng", "group");
+    for (const bool fail : {true, false})
+    {
+        // Armed first: the writers then write in the seam's small pieces,
+        // and the picture's third piece fails while it is encoded.
+        qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, fail ? 3 : 1000000, ENOSPC);
+        zvl::FileWriteGroup group;
+        qln::Str reason;
+        zvl::FileWriter* picture = group.addFile(folder + "/legend.png");
+        ASSERT_TRUE(picture);
+        bool ok = qln::ImageIoPng::saveImageTo(*image, picture, &reason);
+        // A group whose member failed takes no more members.
+        zvl::FileWriter* text = group.addFile(folder + "/model.mtl");
+        EXPECT_EQ(fail, text == nullptr);
+        ok = ok && text && text->write("map_Kd legend.png\n", 18) && group.commit();
+        EXPECT_EQ(!fail, ok);
+        if (fail)
+        {
+            group.discard();
+            EXPECT_EQ("No space left on device", reason.toStdString());
+            EXPECT_EQ("No space left on device", group.errorText());
+            EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
+        }
+    }
+    EXPECT_TRUE(qln::ImageIoPng::loadImage((folder + "/legend.png").c_str()).notNull());
+    EXPECT_EQ("map_Kd legend.png\n", PngTestBytes(folder + "/model.mtl"));
 }
