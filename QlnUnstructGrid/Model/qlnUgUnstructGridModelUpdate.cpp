@@ -1,7 +1,8 @@
 // The update road. A full update checks the spec against the
-// directory, passes it to the frame generator, loads host-reader data,
-// computes custom results and runs the display pipeline's three steps in
-// the progress windows 0-50, 51-60 and 61-100; then it shows the frame it
+// directory, passes it to the frame generator, loads host-reader data (a
+// reload first has the reader source read its file again), computes
+// custom results and runs the display pipeline's three steps in the
+// progress windows 0-50, 51-60 and 61-100; then it shows the frame it
 // showed before (when it still exists), refreshes the source's public
 // objects and lets the source drop the states that no frame holds. The
 // partial updates map each action onto one engine quick-update task over
@@ -89,6 +90,16 @@ bool UnstructGridModelPrivate::updateVisualization(UnstructGridModel::UpdateActi
         return ok;
     }
 
+    DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.p());
+    // A reload reads a host reader's data again, as the populate step reads
+    // a file's states again: the reader source drops every loaded state and
+    // re-reads the directory before anything is checked against it, so the
+    // reader load below asks the reader for every state anew.
+    if (reader && action == UnstructGridModel::FULL_UPDATE_RELOAD && !reader->reload(true, error))
+    {
+        QLNUG_LOG_ERROR(zvl::String("Error reading data from DataReader."));
+        return false;
+    }
     if (!verifyModelSpecItemsInDataSourceDirectory())
     {
         QLNUG_LOG_ERROR(zvl::String(
@@ -103,7 +114,7 @@ bool UnstructGridModelPrivate::updateVisualization(UnstructGridModel::UpdateActi
     updateCutIsoParticleResultSectionIDs();
     updateNodeAveragingSettings();
 
-    if (DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.p()))
+    if (reader)
     {
         if (!loadDataFromReader(reader, progress, error))
         {
