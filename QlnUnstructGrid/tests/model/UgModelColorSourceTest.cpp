@@ -116,19 +116,31 @@ void ugAddSet(UnstructGridModel* model, int id, const char* name, KRItemType typ
 
 qln::Color3f ugQuantised(const KRByteColor& c) { return Convert::toColor3f(c); }
 
-} // namespace
-
-TEST(UgColorSource, ElementTypesGiveOneLevelPerTypeAndCategoriesHighestFirst)
+// A model of state 1 over a mixed reader of parts of these types, coloured
+// by element types and updated; null when opening or the update fails.
+qln::PtrRef<UnstructGridModel> ugElementTypesModel(const std::vector<Element::Type>& types)
 {
     qln::PtrRef<UgMixedReader> reader = new UgMixedReader;
     reader->stateIds = {1};
+    reader->types = types;
+    reader->partCount = types.size();
     qln::PtrRef<DataSourceReader> source = new DataSourceReader(7, reader.p());
-    ASSERT_TRUE(source->open("mixed.dat", nullptr));
+    if (!source->open("mixed.dat", nullptr)) return qln::PtrRef<UnstructGridModel>();
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.p());
     model->modelSpec().setStateId(1);
     model->modelSpec().setModelColorSource(ModelSpec::ELEMENT_TYPES);
-    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
+    if (!model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr))
+        return qln::PtrRef<UnstructGridModel>();
+    return model;
+}
+
+} // namespace
+
+TEST(UgColorSource, ElementTypesGiveOneLevelPerTypeAndCategoriesHighestFirst)
+{
+    const qln::PtrRef<UnstructGridModel> model = ugElementTypesModel({Element::HEXAHEDRONS, Element::QUADS});
+    ASSERT_TRUE(model.notNull());
     UnstructGridModelPrivate& p = *model->m_pimpl;
     const int hexa = static_cast<int>(KRFEM_HEXAHEDRONS);
     const int quad = static_cast<int>(KRFEM_QUADS);
@@ -162,17 +174,9 @@ TEST(UgColorSource, ElementTypesGiveOneLevelPerTypeAndCategoriesHighestFirst)
 // hexahedra, quadrilaterals, triangles, the levels ascending.
 TEST(UgColorSource, ElementTypeCategoriesAreHighestFirstWhateverThePartOrder)
 {
-    qln::PtrRef<UgMixedReader> reader = new UgMixedReader;
-    reader->stateIds = {1};
-    reader->types = {Element::QUADS, Element::HEXAHEDRONS, Element::TRIANGLES};
-    reader->partCount = reader->types.size();
-    qln::PtrRef<DataSourceReader> source = new DataSourceReader(7, reader.p());
-    ASSERT_TRUE(source->open("mixed.dat", nullptr));
-    qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
-    model->setDataSource(source.p());
-    model->modelSpec().setStateId(1);
-    model->modelSpec().setModelColorSource(ModelSpec::ELEMENT_TYPES);
-    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
+    const qln::PtrRef<UnstructGridModel> model =
+            ugElementTypesModel({Element::QUADS, Element::HEXAHEDRONS, Element::TRIANGLES});
+    ASSERT_TRUE(model.notNull());
     UnstructGridModelPrivate& p = *model->m_pimpl;
     const KRFEMElementType descending[] = {KRFEM_HEXAHEDRONS, KRFEM_QUADS, KRFEM_TRIANGLES};
 
