@@ -124,6 +124,13 @@ TEST(UgModelUpdate, RefusalsLogWhatFailedAndSetTheirCode)
          {"Data Source Directory has no ResultInfo for the fringes result with id 77", kUgSpecFailed}, Error::ERR_GENERAL},
         {"unknown vector", [](UgReaderModel& m) { m.model->modelSpec().setVectorResultIds({-1, 2, 8}); },
          {"Data Source Directory has no VectorInfo for vector result with id 8", kUgSpecFailed}, Error::ERR_GENERAL},
+        // Id 0 is the first id that is checked: the boundary of every list.
+        {"unknown state 0", [](UgReaderModel& m) { m.model->modelSpec().setStateIds({1, 0}); },
+         {"Data Source Directory has no StateInfo for state with id 0", kUgSpecFailed}, Error::ERR_GENERAL},
+        {"unknown fringes 0", [](UgReaderModel& m) { m.model->modelSpec().setFringesResultId(0); },
+         {"Data Source Directory has no ResultInfo for the fringes result with id 0", kUgSpecFailed}, Error::ERR_GENERAL},
+        {"unknown vector 0", [](UgReaderModel& m) { m.model->modelSpec().setVectorResultIds({-1, 2, 0}); },
+         {"Data Source Directory has no VectorInfo for vector result with id 0", kUgSpecFailed}, Error::ERR_GENERAL},
         {"no transformation",
          [](UgReaderModel& m) {
              m.source->directory()->setTransformationResult(false);
