@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -192,5 +193,59 @@ TEST(TextDrawer, PlacesTextBoxesByAlignmentOffsetAndOrientation)
         EXPECT_FLOAT_EQ(maxY, c.maxY);
         EXPECT_FALSE(gl.isEnabled(GL_BLEND));
         EXPECT_FALSE(gl.isEnabled(GL_TEXTURE_2D));
+    }
+}
+
+// Glyphs are drawn texel for pixel only on whole pixels: a fractional anchor
+// or a box offset of half a pixel is rounded (halves up), so no glyph edge
+// meets a pixel centre, where the nearest texel would be the empty atlas row
+// beside a glyph.
+TEST(TextDrawer, PutsEveryGlyphOnWholePixels)
+{
+    struct Case
+    {
+        const char* name;
+        zvl::Vec2f anchor;
+        int vertical;
+        zvl::Vec2d offset;
+        int orientation;
+        float minX, minY, maxX, maxY; // the box of "ab" (20 x 10)
+    };
+    const Case cases[] = {
+        {"fractional anchor", zvl::Vec2f(100.3f, 50.6f), 2, zvl::Vec2d(0, 0), 0, 100, 51, 120, 61},
+        {"half-pixel anchor rounds up", zvl::Vec2f(100.5f, 50.5f), 2, zvl::Vec2d(0, 0), 0, 101, 51, 121, 61},
+        {"half-pixel box offset", zvl::Vec2f(100.0f, 50.0f), 0, zvl::Vec2d(0, 0.25), 0, 100, 43, 120, 53},
+        {"turned, fractional anchor", zvl::Vec2f(100.4f, 49.7f), 2, zvl::Vec2d(0, 0), 1, 90, 50, 100, 70},
+    };
+    zvl::ref<TenPixelFont> font = new TenPixelFont;
+    zvl::OpenGLFunctionsRecorder gl;
+    zvl::ref<zvl::OpenGLContext> context = new zvl::OpenGLContext(&gl);
+    zvl::ref<zvl::Camera> camera = new zvl::Camera;
+    camera->setViewport(0, 0, 200, 100);
+    camera->setProjectionAsPixelExact2D();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zvl::ref<zvl::TextDrawer> drawer = new zvl::TextDrawer(font.p());
+        drawer->setVerticalAlignment(c.vertical);
+        drawer->setRelativeOffset(c.offset);
+        drawer->setTextOrientation(c.orientation);
+        drawer->addText("ab", c.anchor);
+        gl.clearCalls();
+        drawer->render(context.p(), zvl::MatrixState(*camera), true);
+        float minX, minY, maxX, maxY;
+        textBox(gl.calls(), &minX, &minY, &maxX, &maxY);
+        EXPECT_FLOAT_EQ(minX, c.minX);
+        EXPECT_FLOAT_EQ(minY, c.minY);
+        EXPECT_FLOAT_EQ(maxX, c.maxX);
+        EXPECT_FLOAT_EQ(maxY, c.maxY);
+        for (const std::string& call : gl.calls())
+        {
+            if (call.rfind("glVertex3fv(", 0) != 0) continue;
+            const float x = std::stof(call.substr(12));
+            const float y = std::stof(call.substr(call.find(',') + 1));
+            EXPECT_EQ(x, std::floor(x)) << call;
+            EXPECT_EQ(y, std::floor(y)) << call;
+        }
     }
 }
