@@ -81,7 +81,8 @@ bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
     }
     image->allocate(width, height);
     rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * y;
+    // The file's top row is the picture's last row: row 0 is the bottom.
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * (height - 1 - y);
     png_read_image(png, rows->data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -105,7 +106,7 @@ PtrRef<Image> ImageIoPng::loadImage(const Str& fileName)
 
 bool ImageIoPng::saveImage(const Image& image, const Str& fileName)
 {
-    return !image.isEmpty() && saveRgba(fileName, image.rawPointer(), image.width(), image.height(), false);
+    return !image.isEmpty() && saveRgba(fileName, image.rawPointer(), image.width(), image.height(), true);
 }
 
 bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
