@@ -160,6 +160,18 @@ std::vector<KRVector> GridPositions(const HexGrid& grid, bool bJitter)
     return positions;
 }
 
+// Calls f(cell nodes, running cell number) for the grid's cells in element
+// order.
+template <class F>
+void ForEachCell(const HexGrid& grid, F f)
+{
+    int c = 0;
+    for (int k = 0; k < grid.nz; ++k)
+        for (int j = 0; j < grid.ny; ++j)
+            for (int i = 0; i < grid.nx; ++i, ++c)
+                f(grid.Cell(i, j, k), c);
+}
+
 const int kTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
 
 std::vector<int> Pick(const std::vector<int>& cell, std::initializer_list<int> locals)
@@ -175,10 +187,7 @@ Mesh HexMesh(const std::string& name, const HexGrid& grid, bool bJitter)
     Mesh mesh;
     mesh.name = name;
     mesh.positions = GridPositions(grid, bJitter);
-    for (int k = 0; k < grid.nz; ++k)
-        for (int j = 0; j < grid.ny; ++j)
-            for (int i = 0; i < grid.nx; ++i)
-                mesh.elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(i, j, k)});
+    ForEachCell(grid, [&](const std::vector<int>& cell, int) { mesh.elements.push_back({KRFEM_HEXAHEDRONS, cell}); });
     return mesh;
 }
 
@@ -187,14 +196,10 @@ Mesh TetMesh(const HexGrid& grid)
     Mesh mesh;
     mesh.name = "tetrahedra";
     mesh.positions = GridPositions(grid, true);
-    for (int k = 0; k < grid.nz; ++k)
-        for (int j = 0; j < grid.ny; ++j)
-            for (int i = 0; i < grid.nx; ++i)
-            {
-                const std::vector<int> cell = grid.Cell(i, j, k);
-                for (const auto& tet : kTets)
-                    mesh.elements.push_back({KRFEM_TETRAHEDRONS, Pick(cell, {tet[0], tet[1], tet[2], tet[3]})});
-            }
+    ForEachCell(grid, [&](const std::vector<int>& cell, int) {
+        for (const auto& tet : kTets)
+            mesh.elements.push_back({KRFEM_TETRAHEDRONS, Pick(cell, {tet[0], tet[1], tet[2], tet[3]})});
+    });
     return mesh;
 }
 
@@ -207,28 +212,24 @@ Mesh QuadraticHexMesh(const HexGrid& grid)
     mesh.positions = GridPositions(grid, true);
     const KRFEMElementDescription& desc = KRFEM_ELEMENT_DESCRIPTIONS[KRFEM_HEXAHEDRONS_20];
     std::map<std::pair<int, int>, int> midside;
-    for (int k = 0; k < grid.nz; ++k)
-        for (int j = 0; j < grid.ny; ++j)
-            for (int i = 0; i < grid.nx; ++i)
+    ForEachCell(grid, [&](std::vector<int> nodes, int) {
+        for (int e = 0; e < 12; ++e)
+        {
+            const int a = nodes[desc.pEdges[e].aubNodes[0]];
+            const int b = nodes[desc.pEdges[e].aubNodes[1]];
+            const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+            auto it = midside.find(key);
+            if (it == midside.end())
             {
-                std::vector<int> nodes = grid.Cell(i, j, k);
-                for (int e = 0; e < 12; ++e)
-                {
-                    const int a = nodes[desc.pEdges[e].aubNodes[0]];
-                    const int b = nodes[desc.pEdges[e].aubNodes[1]];
-                    const std::pair<int, int> key(std::min(a, b), std::max(a, b));
-                    auto it = midside.find(key);
-                    if (it == midside.end())
-                    {
-                        const KRVector& pa = mesh.positions[static_cast<size_t>(a)];
-                        const KRVector& pb = mesh.positions[static_cast<size_t>(b)];
-                        mesh.positions.push_back((pa + pb) * 0.5);
-                        it = midside.emplace(key, static_cast<int>(mesh.positions.size()) - 1).first;
-                    }
-                    nodes.push_back(it->second);
-                }
-                mesh.elements.push_back({KRFEM_HEXAHEDRONS_20, nodes});
+                const KRVector& pa = mesh.positions[static_cast<size_t>(a)];
+                const KRVector& pb = mesh.positions[static_cast<size_t>(b)];
+                mesh.positions.push_back((pa + pb) * 0.5);
+                it = midside.emplace(key, static_cast<int>(mesh.positions.size()) - 1).first;
             }
+            nodes.push_back(it->second);
+        }
+        mesh.elements.push_back({KRFEM_HEXAHEDRONS_20, nodes});
+    });
     return mesh;
 }
 
@@ -240,27 +241,21 @@ Mesh MixedMesh(const HexGrid& grid)
     mesh.name = "mixed";
     mesh.bTyped = false;
     mesh.positions = GridPositions(grid, true);
-    int c = 0;
-    for (int k = 0; k < grid.nz; ++k)
-        for (int j = 0; j < grid.ny; ++j)
-            for (int i = 0; i < grid.nx; ++i, ++c)
-            {
-                const std::vector<int> cell = grid.Cell(i, j, k);
-                switch (c % 4)
-                {
-                    case 0: mesh.elements.push_back({KRFEM_HEXAHEDRONS, cell}); break;
-                    case 1:
-                        for (const auto& tet : kTets)
-                            mesh.elements.push_back(
-                                {KRFEM_TETRAHEDRONS, Pick(cell, {tet[0], tet[1], tet[2], tet[3]})});
-                        break;
-                    case 2:
-                        mesh.elements.push_back({KRFEM_PENTAHEDRONS, Pick(cell, {0, 1, 2, 4, 5, 6})});
-                        mesh.elements.push_back({KRFEM_PENTAHEDRONS, Pick(cell, {0, 2, 3, 4, 6, 7})});
-                        break;
-                    default: mesh.elements.push_back({KRFEM_POLYHEDRONS, cell}); break;
-                }
-            }
+    ForEachCell(grid, [&](const std::vector<int>& cell, int c) {
+        switch (c % 4)
+        {
+            case 0: mesh.elements.push_back({KRFEM_HEXAHEDRONS, cell}); break;
+            case 1:
+                for (const auto& tet : kTets)
+                    mesh.elements.push_back({KRFEM_TETRAHEDRONS, Pick(cell, {tet[0], tet[1], tet[2], tet[3]})});
+                break;
+            case 2:
+                mesh.elements.push_back({KRFEM_PENTAHEDRONS, Pick(cell, {0, 1, 2, 4, 5, 6})});
+                mesh.elements.push_back({KRFEM_PENTAHEDRONS, Pick(cell, {0, 2, 3, 4, 6, 7})});
+                break;
+            default: mesh.elements.push_back({KRFEM_POLYHEDRONS, cell}); break;
+        }
+    });
     return mesh;
 }
 
@@ -271,20 +266,14 @@ Mesh DegenerateMesh(const HexGrid& grid)
     Mesh mesh;
     mesh.name = "degenerate";
     mesh.positions = GridPositions(grid, false);
-    int c = 0;
-    for (int k = 0; k < grid.nz; ++k)
-        for (int j = 0; j < grid.ny; ++j)
-            for (int i = 0; i < grid.nx; ++i, ++c)
-            {
-                const std::vector<int> cell = grid.Cell(i, j, k);
-                switch (c % 4)
-                {
-                    case 0: mesh.elements.push_back({KRFEM_HEXAHEDRONS, Pick(cell, {0, 1, 2, 3, 4, 5, 5, 4})}); break;
-                    case 1: mesh.elements.push_back({KRFEM_HEXAHEDRONS, Pick(cell, {0, 1, 2, 3, 6, 6, 6, 6})}); break;
-                    case 2: mesh.elements.push_back({KRFEM_HEXAHEDRONS, Pick(cell, {0, 1, 2, 3, 0, 1, 2, 3})}); break;
-                    default: mesh.elements.push_back({KRFEM_HEXAHEDRONS, cell}); break;
-                }
-            }
+    static const int kShapes[4][8] = {
+        {0, 1, 2, 3, 4, 5, 5, 4}, {0, 1, 2, 3, 6, 6, 6, 6}, {0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    ForEachCell(grid, [&](const std::vector<int>& cell, int c) {
+        std::vector<int> nodes;
+        for (int l : kShapes[c % 4])
+            nodes.push_back(cell[static_cast<size_t>(l)]);
+        mesh.elements.push_back({KRFEM_HEXAHEDRONS, nodes});
+    });
     return mesh;
 }
 
