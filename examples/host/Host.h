@@ -9,9 +9,11 @@
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
 #include "qlnUgDataSourceMemory.h"
+#include "qlnUgUnstructGridModel.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -40,6 +42,10 @@ struct Run
 // 2, with a result of every kind; scalar 1 is the node's x, vector 1 is
 // (1, 0, 0) everywhere.
 qln::PtrRef<qln::ug::DataSourceMemory> makeCubesSource();
+
+// A model of the sample file showing the states with the pressure (scalar
+// 5) as fringes, updated; the checks say what failed.
+qln::PtrRef<qln::ug::UnstructGridModel> sampleModel(Run& run, const std::vector<int>& stateIds);
 
 // The parts, in the order main() runs them.
 void useGridData(Run& run);

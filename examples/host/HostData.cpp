@@ -45,6 +45,7 @@
 #include "qlnUgElementsQuery.h"
 #include "qlnUgEnums.h"
 #include "qlnUgError.h"
+#include "qlnUgModelSpec.h"
 #include "qlnUgPartInfo.h"
 #include "qlnUgResultCalculatorParams.h"
 #include "qlnUgResultInfo.h"
@@ -59,6 +60,7 @@
 #include "qlnUgSimulationInfo.h"
 #include "qlnUgStateGroupInfo.h"
 #include "qlnUgStateInfo.h"
+#include "qlnUgUnstructGridModel.h"
 
 #include "qlnImage.h"
 #include "qlnImageResources.h"
@@ -353,6 +355,19 @@ qln::PtrRef<DataSourceMemory> makeCubesSource()
     qln::PtrRef<DataSourceMemory> memory = new DataSourceMemory(20, 1);
     if (memory->addState(handMadeState(1).p())) memory->updateDirectoryFromStates();
     return memory;
+}
+
+qln::PtrRef<UnstructGridModel> sampleModel(Run& run, const std::vector<int>& stateIds)
+{
+    qln::PtrRef<DataSourceKRF> source = new DataSourceKRF(1);
+    Error error;
+    run.check(source->open(qln::Str(run.krfFile.c_str()), &error), "the sample opens for a model");
+    qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.p());
+    model->modelSpec().setStateIds(stateIds);
+    model->modelSpec().setFringesResultId(5);
+    run.check(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, &error), "the sample's model updates");
+    return model;
 }
 
 void useGridData(Run& run)

@@ -25,7 +25,6 @@
 #include "qlnUgError.h"
 #include "qlnUgKRFxFileBrowser.h"
 #include "qlnUgKRFxMemoryFile.h"
-#include "qlnUgModelSpec.h"
 #include "qlnUgPropertyApplierPlot2d.h"
 #include "qlnUgUnstructGridModel.h"
 
@@ -118,12 +117,7 @@ void useExport(Run& run)
     run.check(whole.write({3}, lastState, run.path("last-state.krfx")) && exists(run.path("last-state.krfx")),
               "one state of the source is written as a KRFx file");
 
-    qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
-    model->setDataSource(source.p());
-    model->modelSpec().setStateIds({1});
-    model->modelSpec().setFringesResultId(5);
-    run.check(model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error),
-              "the export's model updates");
+    qln::PtrRef<qln::ug::UnstructGridModel> model = sampleModel(run, {1});
     qln::PtrRef<qln::vis::View> view = new qln::vis::View;
     (void)view->camera()->setFromLookAt(qln::Vec3d(1, 0.5, 10), qln::Vec3d(1, 0.5, 0), qln::Vec3d(0, 1, 0));
 

@@ -78,6 +78,17 @@ qln::PtrRef<qln::PropertySet> setOf()
     return new qln::PropertySet(HandlerT::propertySetClassType());
 }
 
+// A handler on a new set builds it from one object and applies it to
+// another (the handlers of images take the image resources too).
+template <class HandlerT, class ObjectT, class... ImagesT>
+void carry(const ObjectT& from, ObjectT* to, void (HandlerT::*apply)(ObjectT*) const, ImagesT*... images)
+{
+    qln::PtrRef<qln::PropertySet> set = setOf<HandlerT>();
+    HandlerT handler(set.p(), images...);
+    handler.buildProperties(from);
+    (handler.*apply)(to);
+}
+
 // A model of the sample showing state 1 with the pressure, settings of each
 // kind and one feature of each kind; a view with a camera, a clipping plane,
 // a background and a halo colour.
@@ -208,10 +219,7 @@ void useHandlers(Run& run, UnstructGridModel& model, const qln::vis::View& view)
               "the scalar and legend handlers carry their settings");
 
     VectorSettings* vector = other->vectorSettings(6);
-    qln::PtrRef<qln::PropertySet> vectorSet = setOf<VectorSettingsPropertyHandler>();
-    VectorSettingsPropertyHandler vectorHandler(vectorSet.p());
-    vectorHandler.buildProperties(*model.existingVectorSettings(6));
-    vectorHandler.applyToVectorSettings(vector);
+    carry(*model.existingVectorSettings(6), vector, &VectorSettingsPropertyHandler::applyToVectorSettings);
     run.check(vector->scaleFactor() == 0.5, "the vector handler carries the scale");
 
     PartSettings* part = other->partSettings(0, 1);
@@ -227,25 +235,13 @@ void useHandlers(Run& run, UnstructGridModel& model, const qln::vis::View& view)
               "the part handler carries the colour and names the part");
 
     qln::PtrRef<CuttingPlane> plane = new CuttingPlane;
-    qln::PtrRef<qln::PropertySet> planeSet = setOf<CuttingPlanePropertyHandler>();
-    CuttingPlanePropertyHandler planeHandler(planeSet.p());
-    planeHandler.buildProperties(*model.cuttingPlane(0));
-    planeHandler.applyToCuttingPlane(plane.p());
+    carry(*model.cuttingPlane(0), plane.p(), &CuttingPlanePropertyHandler::applyToCuttingPlane);
     qln::PtrRef<Isosurface> isosurface = new Isosurface;
-    qln::PtrRef<qln::PropertySet> isoSet = setOf<IsosurfacePropertyHandler>();
-    IsosurfacePropertyHandler isoHandler(isoSet.p());
-    isoHandler.buildProperties(*model.isosurface(0));
-    isoHandler.applyToIsosurface(isosurface.p());
+    carry(*model.isosurface(0), isosurface.p(), &IsosurfacePropertyHandler::applyToIsosurface);
     qln::PtrRef<Isovolume> isovolume = new Isovolume;
-    qln::PtrRef<qln::PropertySet> volumeSet = setOf<IsovolumePropertyHandler>();
-    IsovolumePropertyHandler volumeHandler(volumeSet.p(), images.p());
-    volumeHandler.buildProperties(*model.isovolume(0));
-    volumeHandler.applyToIsovolume(isovolume.p());
+    carry(*model.isovolume(0), isovolume.p(), &IsovolumePropertyHandler::applyToIsovolume, images.p());
     qln::PtrRef<ParticleTraceGroup> traces = new ParticleTraceGroup;
-    qln::PtrRef<qln::PropertySet> traceSet = setOf<ParticleTraceGroupPropertyHandler>();
-    ParticleTraceGroupPropertyHandler traceHandler(traceSet.p());
-    traceHandler.buildProperties(*model.particleTraceGroup(0));
-    traceHandler.applyToParticleTraceGroup(traces.p());
+    carry(*model.particleTraceGroup(0), traces.p(), &ParticleTraceGroupPropertyHandler::applyToParticleTraceGroup);
     run.check(plane->normal() == qln::Vec3d(0, 1, 0) && isosurface->isoScalarResultId() == 5 &&
                   isovolume->isoScalarResultId() == 5 && traces->vectorResultId() == 6,
               "the feature handlers carry the features");

@@ -14,10 +14,7 @@
 #include "qlnRepSnapshot.h"
 #include "qlnRepTable.h"
 
-#include "qlnUgDataSourceKRF.h"
-#include "qlnUgError.h"
 #include "qlnUgKRFxMemoryFile.h"
-#include "qlnUgModelSpec.h"
 #include "qlnUgUnstructGridModel.h"
 
 #include "qlnImage.h"
@@ -35,15 +32,7 @@ void useReports(Run& run)
     using namespace qln::rep;
     run.check(ReportComponent::isInitialized() && ReportComponent::version() == 199424, "the report component is up");
 
-    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
-    qln::ug::Error error;
-    run.check(source->open(qln::Str(run.krfFile.c_str()), &error), "the sample opens for the report");
-    qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
-    model->setDataSource(source.p());
-    model->modelSpec().setStateIds({3});
-    model->modelSpec().setFringesResultId(5);
-    run.check(model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error),
-              "the report's model updates");
+    qln::PtrRef<qln::ug::UnstructGridModel> model = sampleModel(run, {3});
     const std::map<qln::Str, qln::Str> fields = FieldValuesGenerator::getFieldValuesFromModel(model.p());
     run.check(fields.count("FRAME_TIMESTEP") == 1 && fields.at("FRAME_TIMESTEP") == qln::Str("Final"),
               "the field values name the shown state");
