@@ -12,7 +12,9 @@
 # each other by bare name, hence the flat folder; a public header that
 # reaches a header by a folder path ("DataModel/KRODataFEMPart.h"), an engine
 # KRO header or a private _p header stops the configure, since a host could
-# not compile it.
+# not compile it. A forward declaration brings no header along: a class of
+# the kit that an installed signature only names must have its header among
+# a library's public ones, which the build checks (QlnPublicTypes.cmake).
 #
 # Installed libraries find each other through RUNPATH $ORIGIN; the private
 # dependencies (libzip, zlib, libjpeg, TinyXML, OpenGL, FreeType, libpng,
