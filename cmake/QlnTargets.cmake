@@ -77,15 +77,19 @@ function(qln_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qln_add_tool(<name> SOURCES <src>... LIBS <lib>... [TESTED]) builds one of
-# the kit's programs. A build makes it by default where something runs it:
-# with QLN_BUILD_TOOLS (on but in the fuzz build), or, for a TESTED program,
-# whenever the tests are built. Otherwise it builds only when named
-# (cmake --build --preset clang --target <name>).
+# qln_add_tool(<name> SOURCES <src>... LIBS <lib>... [TESTED] [INSTALL])
+# builds one of the kit's programs. A build makes it by default where
+# something runs it: with QLN_BUILD_TOOLS (on but in the fuzz build), or, for
+# a TESTED program, whenever the tests are built. Otherwise it builds only
+# when named (cmake --build --preset clang --target <name>). An INSTALL
+# program that the build makes is installed into bin/ (qln_install_tool).
 function(qln_add_tool name)
-  cmake_parse_arguments(T "TESTED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "TESTED;INSTALL" "" "SOURCES;LIBS" ${ARGN})
   if(QLN_BUILD_TOOLS OR (T_TESTED AND QLN_BUILD_TESTS))
     add_executable(${name} ${T_SOURCES})
+    if(T_INSTALL)
+      qln_install_tool(${name})
+    endif()
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
   endif()

@@ -105,7 +105,8 @@ bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
     }
     image->allocate(width, height);
     rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * y;
+    // The file's top row is the picture's last row: row 0 is the bottom.
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * (height - 1 - y);
     png_read_image(png, rows->data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -177,7 +178,7 @@ bool ImageIoPng::saveImage(const Image& image, const Str& fileName, Str* errorTe
         if (errorText) *errorText = Str("The picture is empty");
         return false;
     }
-    return saveRgba(fileName, image.rawPointer(), image.width(), image.height(), false, errorText);
+    return saveRgba(fileName, image.rawPointer(), image.width(), image.height(), true, errorText);
 }
 
 bool ImageIoPng::saveImageTo(const Image& image, zvl::FileWriter* writer, Str* errorText)
@@ -188,7 +189,7 @@ bool ImageIoPng::saveImageTo(const Image& image, zvl::FileWriter* writer, Str* e
         return false;
     }
     std::string pngError;
-    if (writer && pngIoEncode(writer, &pngError, image.rawPointer(), image.width(), image.height(), false)) return true;
+    if (writer && pngIoEncode(writer, &pngError, image.rawPointer(), image.width(), image.height(), true)) return true;
     if (errorText) *errorText = pngIoReason(writer, pngError);
     return false;
 }

@@ -294,6 +294,11 @@ void ExportKRFx::setCustomLogo(Image* image, OverlayPosition position)
 
 bool ExportKRFx::addUserTextFile(const Str& fileName, const Str& text)
 {
+    // The archive has no entry for a blank name: kept, it would fail every
+    // later save of this exporter, so it is refused here, where it is given.
+    const KRString krFileName = ug::Convert::toKRString(fileName);
+    ZVL_ASSERT_MSG(!krFileName.IsBlank(), "fileName cannot be blank");
+    if (krFileName.IsBlank()) return false;
     m_pimpl->userTextFiles[fileName] = text;
     return true;
 }

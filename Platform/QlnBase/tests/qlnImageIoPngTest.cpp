@@ -7,6 +7,7 @@
 #include "zvlFileWriter.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,14 +77,49 @@ TEST(QlnImageIoPng, OpaqueAndTransparentPicturesComeBackExactly)
     }
 }
 
-TEST(QlnImageIoPng, BottomUpRowsAreStoredTopDown)
+// A picture's row 0 is its bottom row; PNG stores the top row first, so any
+// viewer shows the file upright only when row 0 is the file's last row.
+// Each writer's rows as libpng reads the file (top row first), and the
+// kit's reader puts the file's bottom row at row 0 again.
+TEST(QlnImageIoPng, RowZeroIsTheFilesBottomRow)
 {
     qln::PtrRef<qln::Image> image = PngTestImage(255);
-    const std::string path = PngTestPath("png-bottomup.png");
-    ASSERT_TRUE(qln::ImageIoPng::saveRgba(path.c_str(), image->rawPointer(), 5, 3, true));
-    qln::PtrRef<qln::Image> read = qln::ImageIoPng::loadImage(path.c_str());
-    ASSERT_TRUE(read.notNull());
-    EXPECT_EQ(0, std::memcmp(image->rawPointer(), read->rawPointer() + 2 * 5 * 4, 5 * 4)) << "first row last";
+    const size_t rowBytes = 5 * 4;
+    const struct
+    {
+        const char* what;
+        int writer; // 0 saveImage, 1 saveRgba bottom-up, 2 saveRgba top-down
+        bool lastRowOnTop;
+    } cases[] = {{"saveImage", 0, true}, {"saveRgba bottom-up", 1, true}, {"saveRgba top-down", 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = PngTestPath("png-rows.png");
+        const bool saved = c.writer == 0 ? qln::ImageIoPng::saveImage(*image, path.c_str())
+                                         : qln::ImageIoPng::saveRgba(path.c_str(), image->rawPointer(), 5, 3,
+                                                                     c.writer == 1);
+        ASSERT_TRUE(saved);
+        png_image file{};
+        file.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str()));
+        file.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(file));
+        ASSERT_TRUE(png_image_finish_read(&file, nullptr, topDown.data(), 0, nullptr));
+        ASSERT_EQ(3 * rowBytes, topDown.size());
+        for (size_t row = 0; row < 3; ++row)
+        {
+            const size_t source = c.lastRowOnTop ? 2 - row : row;
+            EXPECT_EQ(0, std::memcmp(image->rawPointer() + source * rowBytes, topDown.data() + row * rowBytes,
+                                     rowBytes))
+                    << "file row " << row;
+        }
+        qln::PtrRef<qln::Image> read = qln::ImageIoPng::loadImage(path.c_str());
+        ASSERT_TRUE(read.notNull());
+        EXPECT_EQ(0, std::memcmp(topDown.data() + 2 * rowBytes, read->rawPointer(), rowBytes))
+                << "the file's bottom row is row 0";
+        EXPECT_EQ(0, std::memcmp(topDown.data(), read->rawPointer() + 2 * rowBytes, rowBytes))
+                << "the file's top row is the last";
+    }
 }
 
 TEST(QlnImageIoPng, RefusesWhatIsNoPictureAndForgedSizes)

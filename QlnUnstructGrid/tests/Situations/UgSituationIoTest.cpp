@@ -11,6 +11,7 @@
 
 #include "qlnImageIoPng.h"
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <clocale>
@@ -98,6 +99,20 @@ void ExpectRichSituation(const Situation& written, const Situation& read, const 
         EXPECT_EQ(ItemsOf(*original[i]), ItemsOf(*sets[i])) << i;
     }
     EXPECT_EQ(-5, infos[1].id());
+}
+
+// A PNG file's pixels as libpng gives them: RGBA, the top row first.
+std::vector<uint8_t> PngTopDown(const std::string& path, unsigned int* width, unsigned int* height)
+{
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&file, path.c_str())) return {};
+    file.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(file));
+    if (!png_image_finish_read(&file, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = file.width;
+    *height = file.height;
+    return pixels;
 }
 
 int MaxChannelDifference(const qln::Image& a, const qln::Image& b)
@@ -272,6 +287,18 @@ TEST(UgSituationIo, FolderRoundTripKeepsEverythingAndTheSnapshotExactly)
     ExpectRichSituation(*situation, *read, "folder");
     ASSERT_NE(nullptr, read->snapshot());
     EXPECT_EQ(0, MaxChannelDifference(*situation->snapshot(), *read->snapshot()));
+    // Upright in any viewer, as the archive's JPEG: the snapshot's row 0 is
+    // the picture's bottom row, the file's last.
+    unsigned int width = 0;
+    unsigned int height = 0;
+    const std::vector<uint8_t> topDown = PngTopDown(folder + "/Snapshot.png", &width, &height);
+    ASSERT_EQ(64u, width);
+    ASSERT_EQ(48u, height);
+    const qln::Image& snapshot = *situation->snapshot();
+    for (unsigned int row = 0; row < height; ++row)
+        EXPECT_EQ(0, std::memcmp(snapshot.rawPointer() + size_t(height - 1 - row) * width * 4,
+                                 topDown.data() + size_t(row) * width * 4, size_t(width) * 4))
+                << "file row " << row;
 
     // The documents as written.
     const std::string document = BytesOf(folder + "/Situation.xml");
