@@ -76,7 +76,7 @@ expect_failure(1 "${p}no-geometry.krf: cannot load state 1: No geometry found or
 # reader's check names itself in the log (below, with --verbose).
 expect_failure(1 "${p}model-section-bomb.krf: cannot load state 1: read failed" ${BOMB})
 # A binary twin into a folder that does not exist: nothing is written.
-expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written" --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf)
+expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: No such file or directory" --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf)
 set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" --verbose)

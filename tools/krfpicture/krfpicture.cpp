@@ -251,8 +251,9 @@ int main(int argc, char** argv)
 
     const auto writeStart = std::chrono::steady_clock::now();
     const std::vector<unsigned char> pixels(image->ptr(), image->ptr() + image->byteCount());
-    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, request.uWidth, request.uHeight))
-        return PictureFail(pszOut, "cannot be written");
+    std::string sWriteError;
+    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, request.uWidth, request.uHeight, &sWriteError))
+        return PictureFail(pszOut, "cannot be written: " + sWriteError);
     const double dWriteSeconds = krinfo::SecondsSince(writeStart);
 
     // Where things landed, for whoever checks the picture: the model's part

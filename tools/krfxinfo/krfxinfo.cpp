@@ -334,10 +334,16 @@ int WriteSample(const char* pszOut, bool bStored)
         pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
         bOk = access.AddCase(doc.p(), false);
     }
-    bOk = access.Close() && bOk;
+    // The archive takes the name's place only when it closes complete; one
+    // that failed on the way is dropped, and the name keeps what it named.
+    if (bOk)
+        bOk = access.Close();
+    else
+        access.Discard();
     if (!bOk)
     {
-        std::fprintf(stderr, "krfxinfo: %s: cannot be written\n", pszOut);
+        const std::string& sWhy = access.GetLastKitError();
+        std::fprintf(stderr, "krfxinfo: %s: cannot be written%s%s\n", pszOut, sWhy.empty() ? "" : ": ", sWhy.c_str());
         return 1;
     }
     std::printf("Wrote %s (%s)\n", pszOut, bStored ? "stored" : "deflated");
