@@ -11,6 +11,7 @@
 #include "Foundation/KROIFS.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 #include "Foundation/KRONodes.h"
@@ -383,6 +384,64 @@ TEST(KRDataKRFInterfaceFeatures, CutSurfaceFillsTheCallersResults)
     EXPECT_TRUE(log.Contains("Could not find vector results block for cut surface."));
     // The scalars filled before the failure stay.
     EXPECT_EQ(3, pFringes->GetNumResults());
+}
+
+// Mended: values fewer than the caller's surface has nodes were taken (the
+// drawables read one per node), and a results block of no values reached
+// the copy's assertion (fatal for a host that stops on assertions). Both are
+// refused; a surface without nodes takes what there is, none from an empty
+// block.
+TEST(KRDataKRFInterfaceFeatures, CutSurfaceValuesCoverTheSurfaceNodes)
+{
+    std::unique_ptr<KRDataKRFInterface> pInterface =
+        OpenInterface(krftest::WrittenPath("features-cutsurface-fit", Binary(), [](KRFParser& writer) {
+            WriteSurfaces(writer);
+            KRFResultBlock empty(&writer, 26);
+            empty.SetDimension(1);
+            empty.SetMappingType(KRF_RESULT_PER_NODE);
+            empty.SetMapToBlockID(10);
+            EXPECT_TRUE(empty.WriteBlock());
+            krftest::WriteText(writer, 1,
+                               L"%CUTSURFACE 4 3\n5 1 -1,26,-1,-1\n6 1 -1,21,-1,-1\n7 1 -1,-1,-1,22\n");
+        }));
+    const struct
+    {
+        int iNumNodes;
+        int iStateID;
+        bool bFilled;
+        int iNumValues;
+    } cases[] = {
+        {0, 5, true, 0}, {0, 6, true, 3}, {0, 7, true, 3}, {1, 5, false, 0},
+        {3, 6, true, 3}, {4, 6, false, 0}, {3, 7, true, 3}, {4, 7, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string context = std::to_string(c.iNumNodes) + " nodes, state " + std::to_string(c.iStateID);
+        const zvl::ref<KRNodes> pNodes(new KRNodes(false, false));
+        ASSERT_TRUE(pNodes->SetNumNodes(c.iNumNodes));
+        KRCutSurfaceParameters params;
+        params.SetID(4);
+        params.SetNodes(c.iNumNodes > 0 ? pNodes.p() : nullptr);
+        const zvl::ref<KRDataPartScalarResult> pFringes(new KRDataPartScalarResult);
+        const zvl::ref<KRDataPartVectorResult> pVectors(new KRDataPartVectorResult);
+        KRCutSurfaceResult result;
+        result.pNodes = params.GetNodes();
+        result.pFringes = pFringes.p();
+        result.pVectors = pVectors.p();
+        KRError error;
+        KRFLog log;
+        EXPECT_EQ(c.bFilled, pInterface->GetCutSurface(params, c.iStateID, &result, nullptr, &error)) << context;
+        if (c.bFilled)
+        {
+            EXPECT_EQ(c.iNumValues, c.iStateID == 7 ? pVectors->GetNumVectors() : pFringes->GetNumResults())
+                << context;
+        }
+        else
+        {
+            EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << context;
+            EXPECT_TRUE(log.Contains("Stored values do not fit the cut surface (ID 4).")) << context;
+        }
+    }
 }
 
 TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
