@@ -94,9 +94,9 @@ TEST(KRFHostileAllocations, ForgedSectionSizesCostNoMoreThanTheFile)
 {
     for (const krfhostile::HostileFile& file : krfhostile::HostileFiles())
     {
-        const std::string name = file.pszName;
-        if (name.find("forged-section") == std::string::npos)
+        if (!file.bForgedSize)
             continue;
+        const std::string name = file.pszName;
         SCOPED_TRACE(name);
         const std::string path = krftest::TempPath(name + ".krf");
         krftest::WriteFile(path, file.bytes);
@@ -104,7 +104,7 @@ TEST(KRFHostileAllocations, ForgedSectionSizesCostNoMoreThanTheFile)
         bool bOpened = true;
         const long long llPeak = KRFPeakBytesOfOpening(path, &bOpened);
         EXPECT_FALSE(bOpened);
-        EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+        EXPECT_TRUE(log.Contains(file.pszMessage)) << file.pszMessage;
         EXPECT_LT(llPeak, 4LL << 20);
     }
 }
