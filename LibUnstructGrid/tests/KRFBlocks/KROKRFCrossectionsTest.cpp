@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,27 @@ std::string FloatWords(std::initializer_list<float> values)
 std::vector<float> Values(const KRFloatArray& afValues)
 {
     return std::vector<float>(afValues.GetDataPtr(), afValues.GetDataPtr() + afValues.GetNumItems());
+}
+
+// Parses a file whose cross-section block #2 parses and reads it: without a
+// message the read succeeds, with one it fails and logs the message with the
+// block's keyword. The block, of the parser left in *ppParser.
+KRFCrossections* ExpectCrossSectionsRead(const std::string& name, const std::string& file, const char* pszMessage,
+                                         std::unique_ptr<KRFParser>* ppParser)
+{
+    *ppParser = NewParser(name, file);
+    EXPECT_TRUE((*ppParser)->ParseFile(nullptr)) << name;
+    KRFCrossections* pBlock = BlockOf<KRFCrossections>(**ppParser, KRF_CROSSECTIONS, 2);
+    EXPECT_TRUE(pBlock) << name;
+    if (!pBlock)
+        return nullptr;
+    KRFLog log;
+    EXPECT_EQ(pszMessage == nullptr, pBlock->ReadBlock()) << name;
+    if (pszMessage)
+    {
+        EXPECT_TRUE(log.Contains(std::string(pszMessage) + "\nBlock Type: *CROSSECTIONS. ID: 2")) << name;
+    }
+    return pBlock;
 }
 
 } // namespace
@@ -120,17 +142,9 @@ TEST(KRFCrossections, RefusesDataLinesOfOtherWordCounts)
     };
     for (const Case& c : aCases)
     {
-        auto pParser = NewParser(std::string("crossections-words-") + c.pszName,
-                                 "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE PIPE\n1 2\n" + c.lines);
-        ASSERT_TRUE(pParser->ParseFile(nullptr)) << c.pszName;
-        KRFCrossections* pBlock = BlockOf<KRFCrossections>(*pParser, KRF_CROSSECTIONS, 2);
-        ASSERT_TRUE(pBlock) << c.pszName;
-        KRFLog log;
-        EXPECT_EQ(c.pszMessage == nullptr, pBlock->ReadBlock()) << c.pszName;
-        if (c.pszMessage)
-        {
-            EXPECT_TRUE(log.Contains(std::string(c.pszMessage) + "\nBlock Type: *CROSSECTIONS. ID: 2")) << c.pszName;
-        }
+        std::unique_ptr<KRFParser> pParser;
+        ExpectCrossSectionsRead(std::string("crossections-words-") + c.pszName,
+                                "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE PIPE\n1 2\n" + c.lines, c.pszMessage, &pParser);
     }
 }
 
@@ -263,20 +277,13 @@ TEST(KRFCrossections, RefusesSubRecordValuesOutsideTheirTables)
         if (c.iWithOffsets > 0)
             record.Raw(FloatWords({0.5f, 0.25f}));
         const std::string section = record.str();
-        auto pParser =
-            NewParser(std::string("crossections-sub-") + c.pszName,
-                      Bytes().Header(1).Ints({1028, 2, 12, static_cast<int>(section.size()), 1}).str() + section +
-                          Bytes().Int(-999).str());
-        ASSERT_TRUE(pParser->ParseFile(nullptr)) << c.pszName;
-        KRFCrossections* pBlock = BlockOf<KRFCrossections>(*pParser, KRF_CROSSECTIONS, 2);
-        ASSERT_TRUE(pBlock) << c.pszName;
-        KRFLog log;
-        EXPECT_EQ(c.pszMessage == nullptr, pBlock->ReadBlock()) << c.pszName;
-        if (c.pszMessage)
-        {
-            EXPECT_TRUE(log.Contains(std::string(c.pszMessage) + "\nBlock Type: *CROSSECTIONS. ID: 2")) << c.pszName;
-        }
-        else
+        std::unique_ptr<KRFParser> pParser;
+        const KRFCrossections* pBlock = ExpectCrossSectionsRead(
+            std::string("crossections-sub-") + c.pszName,
+            Bytes().Header(1).Ints({1028, 2, 12, static_cast<int>(section.size()), 1}).str() + section +
+                Bytes().Int(-999).str(),
+            c.pszMessage, &pParser);
+        if (pBlock && !c.pszMessage)
         {
             EXPECT_EQ(KRCrossectionType(c.iTypeID), pBlock->GetSectionType(0)) << c.pszName;
         }
