@@ -641,8 +641,14 @@ bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int
         return false;
     LineReader line(Wide(sLine));
     line.NextWord();
-    // A cut surface is one item; another count is read as one all the same.
-    ZVL_ASSERT_AS(ToInt(line.NextWord(), 0) == 1, "sFrame.GetNextWord().AsInt() == 1");
+    // A cut surface is one item. Mended fault: another count was asserted,
+    // which file data must not reach; it is refused.
+    const int iNumItems = ToInt(line.NextWord(), 0);
+    if (iNumItems != 1)
+        return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                    zvl::String("The state line of cut surface (ID %1) gives %2 items; a cut surface is one.")
+                        .arg(params.GetID())
+                        .arg(iNumItems));
     const std::vector<int> aiFields = ItemFields(line.NextToken(), 4);
     const int iScalarID = aiFields[1];
     const int iVectorID = aiFields[3];
@@ -698,7 +704,8 @@ bool KRDataKRFInterface::GetParticleTrace(int iTraceGroupID, int /*iTraceIndex*/
     const int iPositionID = aiFields[0];
     const int iTimeID = aiFields[1];
     const int iScalarID = aiFields[2];
-    ZVL_ASSERT(iPositionID >= 0);
+    // Mended fault: a negative position block id was asserted, which file
+    // data must not reach; no block has it, so it is refused as missing.
     KRFResultBlock* pPositionBlock =
         ReadFeatureResults(iPositionID, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace position block.",
                            KRError::KR_ERR_READ_FAILED, pError);

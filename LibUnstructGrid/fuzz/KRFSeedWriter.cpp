@@ -31,6 +31,8 @@
 #include "KRF/KROKRFParser.h"
 #include "KRFBlocks/KROKRFPositionResultBlock.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "KRFBlocks/KROKRFResultBlock.h"
 #include "KRFBlocks/KROKRFSetBlock.h"
 #include "KRFBlocks/KROKRFTextureBlock.h"
@@ -569,18 +571,23 @@ void WriteModelParts(KRFParser& writer)
 // The model with precomputed features over its blocks: cutting planes and
 // iso surfaces on the face set with the node values, a cut surface and a
 // particle trace.
-void WriteModelWithFeatures(KRFParser& writer)
+void WriteModelWithFeatureTexts(KRFParser& writer, std::initializer_list<const wchar_t*> texts)
 {
     WriteModel(writer);
     int iBlockID = 20;
-    for (const wchar_t* pszText :
-         {L"%CUTPLANE 1 2\n1 1 3,111,-1,113\n2 1 3,121,-1,123\n", L"%ISOSURFACE 2 1\n1 1 3,111,-1,113\n",
-          L"%CUTSURFACE 3 1\n1 1 -1,111,-1,113\n", L"%PARTICLETRACE 4 1\n1 113,111,-1,0\n"})
+    for (const wchar_t* pszText : texts)
     {
         KRFInternalStringBlock text(&writer, iBlockID++);
         text.SetString(KRString(pszText));
         static_cast<void>(text.WriteBlock());
     }
+}
+
+void WriteModelWithFeatures(KRFParser& writer)
+{
+    WriteModelWithFeatureTexts(writer, {L"%CUTPLANE 1 2\n1 1 3,111,-1,113\n2 1 3,121,-1,123\n",
+                                        L"%ISOSURFACE 2 1\n1 1 3,111,-1,113\n", L"%CUTSURFACE 3 1\n1 1 -1,111,-1,113\n",
+                                        L"%PARTICLETRACE 4 1\n1 113,111,-1,0\n"});
 }
 
 // A block of a kind without a class: its header record (own size, data size,
@@ -871,6 +878,25 @@ void WriteHostileSeeds(const std::string& text, const std::string& binary, const
         std::ofstream((file.bText ? text : binary) + "/hostile-" + file.pszName + ".krf", std::ios::binary)
             << file.bytes;
     WriteSeed(model + "/hostile-set-ids-without-element-ids.krf", true, false, WriteSetOfIDsOverElementsWithoutIDs);
+    // Feature texts whose values once reached assertions: a cut surface's
+    // count of items other than one, a trace without a position block.
+    WriteSeed(model + "/hostile-cutsurface-count.krf", true, false, [](KRFParser& writer) {
+        WriteModelWithFeatureTexts(writer, {L"%CUTSURFACE 3 1\n1 2 -1,111,-1,113\n"});
+    });
+    WriteSeed(model + "/hostile-trace-position-id.krf", true, false, [](KRFParser& writer) {
+        WriteModelWithFeatureTexts(writer, {L"%PARTICLETRACE 4 1\n1 -1,111,-1,0\n"});
+    });
+    // Part attributes whose texture name is a number.
+    WriteSeed(model + "/hostile-texture-not-text.krf", true, false, [](KRFParser& writer) {
+        WriteModel(writer);
+        KRFPropertiesBlock group(&writer, 30);
+        KRLegacyPropertyGroupAPI& attributes = *group.GetProperties();
+        attributes.SetClassType(KR_CT_PART_ATTRIBUTES);
+        for (int i = 0; i < attributes.GetNumContextItems(); ++i)
+            attributes.SetContext(i, i == 1 ? 6 : 1);
+        static_cast<void>(attributes.AddInt(KR_PS_PA_TX_TEXTURE_IMAGE_NAME, 5, false));
+        static_cast<void>(group.WriteBlock());
+    });
 }
 
 void WriteModelSeeds(const std::string& dir)

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using krftest::AllForms;
@@ -414,6 +415,27 @@ TEST(KRDataKRFInterfaceFeatures, CutSurfaceValuesCoverTheSurfaceNodes)
         {0, 5, true, 0}, {0, 6, true, 3}, {0, 7, true, 3}, {1, 5, false, 0},
         {3, 6, true, 3}, {4, 6, false, 0}, {3, 7, true, 3}, {4, 7, false, 0},
     };
+    // Pins a mended fault: a state line of another count than one reached an
+    // assertion; it is refused, at both sides of one.
+    std::unique_ptr<KRDataKRFInterface> pCounts =
+        OpenInterface(krftest::WrittenPath("features-cutsurface-count", Binary(), [](KRFParser& writer) {
+            WriteSurfaces(writer);
+            krftest::WriteText(writer, 1, L"%CUTSURFACE 4 2\n5 2 -1,21,-1,-1\n6 0 -1,21,-1,-1\n");
+        }));
+    for (const auto& count : {std::make_pair(5, 2), std::make_pair(6, 0)})
+    {
+        KRCutSurfaceParameters params;
+        params.SetID(4);
+        const zvl::ref<KRDataPartScalarResult> pFringes(new KRDataPartScalarResult);
+        KRCutSurfaceResult result;
+        result.pFringes = pFringes.p();
+        KRError error;
+        KRFLog log;
+        EXPECT_FALSE(pCounts->GetCutSurface(params, count.first, &result, nullptr, &error)) << count.second;
+        EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << count.second;
+        EXPECT_TRUE(log.Contains("The state line of cut surface (ID 4) gives " + std::to_string(count.second) +
+                                 " items; a cut surface is one."));
+    }
     for (const auto& c : cases)
     {
         const std::string context = std::to_string(c.iNumNodes) + " nodes, state " + std::to_string(c.iStateID);
@@ -453,7 +475,8 @@ TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
             krftest::WriteScalars(writer, 41, 1, {0, 0.5f, 1});
             krftest::WriteScalars(writer, 42, 1, {3, 3.4e38f, 5});
             krftest::WriteText(writer, 1,
-                               L"%PARTICLETRACE 7 4\n2 40,-1,-1,0\n3 40,41,42,0\n4 40,41,43,0\n5 41,-1,-1,0\n");
+                               L"%PARTICLETRACE 7 5\n2 40,-1,-1,0\n3 40,41,42,0\n4 40,41,43,0\n5 41,-1,-1,0\n"
+                               L"7 -1,41,-1,0\n");
         }));
     const KRParticleTraceParameters params;
     struct Case
@@ -468,6 +491,9 @@ TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
         {4, false, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace time block."},
         {5, false, KRError::KR_ERR_MISSING_DATA, "Inconsistent data."},
         {6, false, KRError::KR_ERR_NOT_SET, nullptr},
+        // Pins a mended fault: a negative position block id reached an
+        // assertion.
+        {7, false, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace position block."},
     };
     const zvl::ref<KRParticleTraceData> pTrace(new KRParticleTraceData);
     for (const Case& c : cases)
