@@ -96,6 +96,15 @@ std::vector<SetsItem> Items(const KRDataSet& set)
     return items;
 }
 
+// The request of a set against the given geometries.
+KRFEMSetSpec SetSpec(int iSetID, const KRDataFEMGeometryPtrArray& apGeometries)
+{
+    KRFEMSetSpec spec;
+    spec.SetSetID(iSetID);
+    spec.SetFEMGeometries(apGeometries);
+    return spec;
+}
+
 } // namespace
 
 TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
@@ -125,9 +134,7 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
         };
         for (const auto& c : cases)
         {
-            KRFEMSetSpec spec;
-            spec.SetSetID(c.iSetID);
-            spec.SetFEMGeometries(apBoth);
+            KRFEMSetSpec spec = SetSpec(c.iSetID, apBoth);
             zvl::ref<KRDataSet> set(new KRDataSet);
             ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << form.pszName << " " << c.iSetID;
             EXPECT_EQ(c.iSetID, set->GetID());
@@ -155,9 +162,7 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
         };
         for (const auto& f : failures)
         {
-            KRFEMSetSpec spec;
-            spec.SetSetID(f.iSetID);
-            spec.SetFEMGeometries(*f.papGeometries);
+            KRFEMSetSpec spec = SetSpec(f.iSetID, *f.papGeometries);
             zvl::ref<KRDataSet> set(new KRDataSet);
             KRError error;
             KRFLog log;
@@ -209,9 +214,7 @@ TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
                                                       });
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << c.pszName;
-        KRFEMSetSpec spec;
-        spec.SetSetID(3);
-        spec.SetFEMGeometries(apGeometries);
+        KRFEMSetSpec spec = SetSpec(3, apGeometries);
         zvl::ref<KRDataSet> set(new KRDataSet);
         ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << c.pszName;
         EXPECT_EQ((std::vector<SetsItem>{{1, 4, 0}, {1, 4, 1}}), Items(*set)) << c.pszName;
@@ -248,9 +251,7 @@ TEST(KRDataKRFInterfaceSets, IDsOverABlockWithoutIDsAreRefused)
         });
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << form.pszName;
-        KRFEMSetSpec spec;
-        spec.SetSetID(3);
-        spec.SetFEMGeometries(apGeometries);
+        KRFEMSetSpec spec = SetSpec(3, apGeometries);
         zvl::ref<KRDataSet> set(new KRDataSet);
         KRError error;
         KRFLog log;
@@ -290,9 +291,7 @@ TEST(KRDataKRFInterfaceSets, SetsOfOtherItemTypesFailAtTheirFirstEntry)
         WriteFile(path, bytes);
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << iType;
-        KRFEMSetSpec spec;
-        spec.SetSetID(3);
-        spec.SetFEMGeometries(apGeometries);
+        KRFEMSetSpec spec = SetSpec(3, apGeometries);
         zvl::ref<KRDataSet> set(new KRDataSet);
         KRError error;
         KRFLog log;
@@ -330,9 +329,7 @@ TEST(KRDataKRFInterfaceSets, AWrongItemTotalIsLoggedNotAsserted)
     const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}});
     KRDataFEMGeometryPtrArray apGeometries;
     apGeometries.Add(geometry.p());
-    KRFEMSetSpec spec;
-    spec.SetSetID(3);
-    spec.SetFEMGeometries(apGeometries);
+    KRFEMSetSpec spec = SetSpec(3, apGeometries);
     zvl::ref<KRDataSet> set(new KRDataSet);
     KRFLog log;
     ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr));
