@@ -136,3 +136,16 @@ foreach(case
     message(FATAL_ERROR "${name}.krf gave ${rc}:\n${out}\n${err}")
   endif()
 endforeach()
+
+# A file without a geometry opens with no state: krfinfo says so in one
+# warning and succeeds; the sample, which has states, gets none.
+file(WRITE ${WORK}/nodes-only.krf "*KRF-1.00\n*NODES 1\n0 0 0\n1 0 0\n")
+execute_process(COMMAND ${KRFINFO} ${WORK}/nodes-only.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: no geometry, so no state to load\n"
+   OR NOT out MATCHES "States: 0\n")
+  message(FATAL_ERROR "nodes-only.krf gave ${rc}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${KRFINFO} ${SAMPLE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "the sample gave ${rc} and warned:\n${err}")
+endif()

@@ -77,6 +77,7 @@ int Describe(const char* pszFile)
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     std::printf("File: %s\n", pszFile);
     PrintDirectory(meta);
+    WarnNoStates("krfinfo", meta);
 
     KRResultIDArray aScalars, aVectors;
     KRIntArray aiDisplacements;
@@ -112,6 +113,7 @@ int Describe(const char* pszFile)
             {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
                 WarnPartialResults("krfinfo", meta, *pModel, state.GetID());
+                WarnEmptyParts("krfinfo", meta, *pModel, state.GetID());
             }
         adBytes.push_back(dBytes);
     }

@@ -241,7 +241,10 @@ int main(int argc, char** argv)
     if (!picture.Build(request, &sWhy))
         return PictureFail(pszFile, sWhy);
     for (const KRDataFEMModel* pModel : picture.LoadedModels())
+    {
         krinfo::WarnPartialResults("krfpicture", meta, *pModel, request.iStateID);
+        krinfo::WarnEmptyParts("krfpicture", meta, *pModel, request.iStateID);
+    }
     zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
     KRPictureReport report;
     if (!picture.Draw(image.p(), &report, &sWhy))

@@ -92,6 +92,7 @@ int Describe(const char* pszFile)
             std::printf("  Case %d \"%ls\" database %d\n", info.m_iID, ~info.m_sName, info.m_iDatabaseID);
     }
     PrintDirectory(meta);
+    WarnNoStates("krfxinfo", meta);
 
     KRResultIDArray aScalars, aVectors, aTensors;
     KRIntArray aiDisplacements, aiSets;
@@ -132,6 +133,7 @@ int Describe(const char* pszFile)
             {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
                 WarnPartialResults("krfxinfo", meta, *pModel, state.GetID());
+                WarnEmptyParts("krfxinfo", meta, *pModel, state.GetID());
             }
         for (int t = 0; t < meta.GetTensors().GetSize(); ++t)
         {
