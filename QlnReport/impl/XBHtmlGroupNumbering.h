@@ -65,7 +65,7 @@ private:
     std::vector<uint32_t> m_aNameFirst; // each name's candidates: [first, first + live)
     std::vector<uint32_t> m_aNameLive;
     std::vector<uint32_t> m_aLive;       // candidate indices, grouped by name
-    std::vector<uint64_t> m_aNameIdleAt; // the change count at a name's last match-less pass, + 1
+    std::vector<uint64_t> m_aNameIdleAt; // the change count when a pass of the name last matched nothing (0: never)
     bool m_bNumberFree = true;           // whether the matches do not depend on the number
     bool m_bNumbered = false;
     bool m_bOverflow = false;
