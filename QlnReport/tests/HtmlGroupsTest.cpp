@@ -209,7 +209,7 @@ TEST(HtmlGroupsTest, NumbersAsReplacingOneTagAtATimeDoes)
         check(content, c.tags);
     }
 
-    std::mt19937 random(114);
+    std::mt19937 random(7);
     const auto piece = [&]() { return std::string(pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))]); };
     for (int round = 0; round < 1500; ++round)
     {
