@@ -4,6 +4,8 @@
 
 #include "UgSituationTestSupport.h"
 
+#include "ScalingTestSupport.h"
+
 #include "Situations/qlnUgSituationIo_p.h"
 #include "qlnUgSituationIo.h"
 
@@ -376,6 +378,42 @@ TEST(UgSituationIo, AMillionItemsComeBackFromFolderAndArchive)
         ASSERT_EQ(1u, read->elementSets().size());
         EXPECT_TRUE(read->elementSets()[0]->isEqual(*set)) << fromFolder;
     }
+}
+
+// A situation document of n keys in one set against one of 10n: reading
+// grows with the keys (a search of the keys per key read took their square:
+// 40,000 keys in 2 MB took 4.9 s). The keys come back in document order.
+TEST(UgSituationIo, ReadsADocumentInTimeLinearInItsKeys)
+{
+    const auto folderOf = [](int keys) {
+        qln::PtrRef<Situation> situation = new Situation;
+        qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
+        qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("many");
+        for (int k = 0; k < keys; ++k)
+            set->setValue("key" + std::to_string(k), qln::Variant(k));
+        collection->addPropertySet(set.p());
+        situation->setPropertyCollection(collection.p());
+        const std::string folder = FreshFolder("sit-keys-" + std::to_string(keys));
+        EXPECT_TRUE(SituationIo::writeFolder(situation.p(), folder.c_str()));
+        return folder;
+    };
+    const std::string small = folderOf(1000);
+    const std::string large = folderOf(10000);
+    const auto read = [](const std::string& folder) {
+        qln::PtrRef<Situation> situation = new Situation;
+        EXPECT_TRUE(SituationIo::readFolder(situation.p(), folder.c_str()));
+        return situation;
+    };
+    const double ratio = qlntest::growthRatio([&] { read(small); }, [&] { read(large); });
+    EXPECT_LT(ratio, qlntest::kLinearGrowthBound);
+
+    const qln::PtrRef<Situation> back = read(large);
+    ASSERT_EQ(back->propertyCollection()->count(), 1u);
+    const qln::PropertySet* set = back->propertyCollection()->propertySet(0);
+    ASSERT_EQ(set->count(), 10000u);
+    EXPECT_EQ(set->allKeys()[0], qln::Str("key0"));
+    EXPECT_EQ(set->allKeys()[9999], qln::Str("key9999"));
+    EXPECT_EQ(set->value("key1234").getInt(), 1234);
 }
 
 TEST(UgSituationIo, WithoutSetsAndSnapshotOnlyTheSituationDocumentIsWritten)
