@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -129,7 +128,9 @@ bool CZipStreamWriter::Open(const std::string& sPath)
     m_sError.clear();
     m_ullOffset = 0;
     m_uKeptBytes = 0;
-    return m_file.Open(sPath, CZipFile::modeWriteCreate);
+    if (m_file.Open(sPath, CZipFile::modeWriteCreate)) return true;
+    Fail("Cannot create the file", m_file.GetError());
+    return false;
 }
 
 bool CZipStreamWriter::MayNeedZip64(uint64_t ullSize, int iMethod)
@@ -139,20 +140,19 @@ bool CZipStreamWriter::MayNeedZip64(uint64_t ullSize, int iMethod)
     return iMethod == kDeflated && ullSize + (ullSize >> 10) + 1024 >= kZipStream32Limit;
 }
 
-void CZipStreamWriter::Fail(const std::string& sWhat, int iErrno)
+void CZipStreamWriter::Fail(const std::string& sWhat, const std::string& sReason)
 {
     if (!m_sError.empty()) return;
     m_sError = sWhat;
-    if (iErrno) m_sError += std::string(": ") + std::strerror(iErrno);
+    if (!sReason.empty()) m_sError += ": " + sReason;
 }
 
 bool CZipStreamWriter::Write(const void* pData, size_t uCount)
 {
     if (Failed()) return false;
-    errno = 0;
     if (!m_file.Write(pData, uCount))
     {
-        Fail("Write error", errno);
+        Fail("Write error", m_file.GetError());
         return false;
     }
     m_ullOffset += uCount;
@@ -272,7 +272,6 @@ bool CZipStreamWriter::PatchHeader(const Entry& entry)
     ZipStreamPut32(m_record, entry.uiCrc);
     ZipStreamPut32(m_record, entry.bLocalZip64 ? kZipStream32Limit : entry.ullCompressed);
     ZipStreamPut32(m_record, entry.bLocalZip64 ? kZipStream32Limit : entry.ullSize);
-    errno = 0;
     bool bOk = m_file.WriteAt(entry.ullHeaderOffset + 14, m_record.data(), m_record.size());
     if (bOk && entry.bLocalZip64)
     {
@@ -281,7 +280,7 @@ bool CZipStreamWriter::PatchHeader(const Entry& entry)
         ZipStreamPut64(m_record, entry.ullCompressed);
         bOk = m_file.WriteAt(entry.ullHeaderOffset + 30 + entry.sName.size() + 4, m_record.data(), m_record.size());
     }
-    if (!bOk) Fail("Write error", errno);
+    if (!bOk) Fail("Write error", m_file.GetError());
     return bOk;
 }
 
@@ -348,7 +347,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
     z_stream* pStream = t_deflater.Start(iLevel);
     if (!pStream)
     {
-        Fail("Could not start compressing", 0);
+        Fail("Could not start compressing", std::string());
         return;
     }
     z_stream& zs = *pStream;
@@ -377,7 +376,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         iResult = deflate(&zs, uDone < uCount ? Z_NO_FLUSH : Z_FINISH);
         if (iResult != Z_OK && iResult != Z_STREAM_END && iResult != Z_BUF_ERROR)
         {
-            Fail("Could not compress", 0);
+            Fail("Could not compress", std::string());
             break;
         }
         if (zs.avail_out == 0)
@@ -397,7 +396,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
     entry.ullCompressed = static_cast<uint64_t>(zs.total_out);
     if (!entry.bLocalZip64 && entry.ullCompressed >= kZipStream32Limit)
     {
-        Fail("Entry too large", 0);
+        Fail("Entry too large", std::string());
         return;
     }
     if (!bHeaderWritten)
@@ -453,8 +452,7 @@ bool CZipStreamWriter::Finish(const std::vector<uint64_t>& aLive, std::string* p
         m_file.Discard();
         return false;
     }
-    errno = 0;
     const bool bClosed = psTemporary ? m_file.CloseKeepingTemporary(psTemporary) : m_file.Close();
-    if (!bClosed) Fail("Could not close the archive file", errno);
+    if (!bClosed) Fail("Could not write the archive file", m_file.GetError());
     return bClosed;
 }

@@ -66,8 +66,10 @@ void ugModelRecomputeBoxes(KRFrameSet* frameSet)
 bool UnstructGridModelPrivate::componentReady(Error* error) const
 {
     if (UnstructGridComponent::isInitialized()) return true;
+    // Refused as every component refuses work before it is initialized: the
+    // assertion carries the message alone.
     const char* const message = "UnstructGrid component has not been properly initialized.";
-    QLNUG_CHECK_AS(false, "UnstructGridComponent::isInitialized()", message);
+    ZVL_FAIL_MSG(message);
     QLNUG_LOG_ERROR(zvl::String(message));
     Error::safeSetErrorCode(error, Error::ERR_GENERAL);
     return false;

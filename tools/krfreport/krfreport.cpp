@@ -17,6 +17,9 @@
 //
 //   krfreport [--verbose] [--templates DIR] IN.krf OUTDIR
 //
+// An installed krfreport takes the templates installed with it
+// (share/qln/krfreport of the prefix).
+//
 // It prints the table, each validation text, the files written and the
 // seconds each step took. --templates takes the templates from another
 // folder of the same shape (report.html and the package folders
@@ -97,8 +100,8 @@
 
 #include <sys/stat.h>
 
-#ifndef KRFREPORT_TEMPLATES
-#error "KRFREPORT_TEMPLATES names the folder of the report templates"
+#if !defined(KRFREPORT_TEMPLATES) || !defined(KRFREPORT_INSTALLED_TEMPLATES)
+#error "KRFREPORT_TEMPLATES names the folder of the report templates, KRFREPORT_INSTALLED_TEMPLATES their installed place"
 #endif
 
 namespace {
@@ -402,6 +405,21 @@ std::vector<std::string> ReportFiles(const std::string& sOutput)
     return files;
 }
 
+// The templates installed beside the program (the path from its folder to
+// theirs) when it runs from an installed prefix, else those of the source
+// tree it was built from.
+std::string DefaultTemplates()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+    {
+        const std::filesystem::path installed = program.parent_path() / KRFREPORT_INSTALLED_TEMPLATES;
+        if (std::filesystem::is_regular_file(installed / "report.html", error)) return installed.string();
+    }
+    return KRFREPORT_TEMPLATES;
+}
+
 int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates, bool bVerbose)
 {
     const Clock::time_point start = Clock::now();
@@ -641,7 +659,7 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     bool bVerbose = false;
-    std::string sTemplates = KRFREPORT_TEMPLATES;
+    std::string sTemplates = DefaultTemplates();
     std::vector<const char*> apszFiles;
     bool bUsage = false;
     for (int i = 1; i < argc && !bUsage; ++i)

@@ -15,11 +15,13 @@
 #include "qlnCoreComponent.h"
 
 #include "AssertTestSupport.h"
+#include "FileWriteFailureTable.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -484,8 +486,8 @@ TEST(ExportWavefrontObj, FilesThatCannotBeWrittenAnswerFalse)
     std::FILE* probe = std::fopen("/dev/full", "wb");
     if (!probe) GTEST_SKIP() << "no /dev/full here";
     std::fclose(probe);
-    // Each of the three files in turn on a full disk.
-    const char* const names[] = {"full.obj", "full.mtl", "full_Scalar1.png"};
+    // The OBJ and MTL files in turn on a full disk.
+    const char* const names[] = {"full.obj", "full.mtl"};
     for (const char* name : names)
     {
         SCOPED_TRACE(name);
@@ -493,6 +495,13 @@ TEST(ExportWavefrontObj, FilesThatCannotBeWrittenAnswerFalse)
         ASSERT_EQ(0, symlink("/dev/full", (dir + name).c_str()));
         EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
     }
+    // The texture is written by the write rule, which replaces a link
+    // instead of writing through it: its full disk is the file writer's
+    // test seam, failing the texture's first write.
+    const std::string dir = objTestDir("full-png");
+    qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, 1, ENOSPC);
+    EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
+    EXPECT_TRUE(zvl::FileWriteFaults::fired());
 }
 
 TEST(ExportWavefrontObj, ColourNamesPackTheTruncatedChannels)
