@@ -63,21 +63,25 @@ const DemoTemplate kDemoTemplates[] = {
      }},
 };
 
-// The demo's repository: the model picture (SIT1) and the range table
-// (SIT2, shown as table and chart), with the field values its tags name.
+// The demo's repository: the model picture (SIT1), the range table (SIT2,
+// shown as table and chart) and the chart picture (SIT3, whose caption the
+// office templates show under their chart), with the field values its tags
+// name.
 PtrRef<Repository> DemoRepository()
 {
     PtrRef<qln::rep::Snapshot> picture = htmltest::imageSnapshot("Model picture");
     PtrRef<qln::rep::Snapshot> table =
         htmltest::tableSnapshot("Scalar ranges", {{"State", "Min", "Max"}, {"1", "-2.5", "4"}, {"2", "-3", "7.25"}});
-    for (qln::rep::Snapshot* snapshot : {picture.p(), table.p()})
+    PtrRef<qln::rep::Snapshot> chart = htmltest::imageSnapshot("Chart picture");
+    for (qln::rep::Snapshot* snapshot : {picture.p(), table.p(), chart.p()})
     {
         snapshot->setDescription(Str("Described"));
         snapshot->setFieldValues({{Str("DATABASE_FILENAME"), Str("plate.krf")},
                                   {Str("FRAME_TIMESTEP"), Str("State 2")},
                                   {Str("FRAME_TIMESTEP_REF_VALUE"), Str("0.5")}});
     }
-    return htmltest::repository({picture, table});
+    chart->setDescription(Str("Chart caption"));
+    return htmltest::repository({picture, table, chart});
 }
 
 struct DemoReport
@@ -141,6 +145,7 @@ TEST(OfficeTemplateFolderEntriesTest, DemoTemplatesZippedWithAndWithoutFolderEnt
         ASSERT_TRUE(files.generated);
         EXPECT_TRUE(officetest::contains(files.filled, "Model picture")) << "the template's tags are filled";
         EXPECT_TRUE(officetest::contains(files.filled, "Scalar ranges"));
+        EXPECT_TRUE(officetest::contains(files.filled, "Chart caption")) << "every snapshot is used";
 
         EXPECT_EQ(files.valid, folders.valid);
         EXPECT_EQ(files.validation, folders.validation);
