@@ -175,15 +175,19 @@ TEST(UgSituationIo, ValueTextsFollowPrintfG)
     EXPECT_EQ("INVALID", SituationIoPrivate::typeAsString(static_cast<Variant::Type>(42)).toStdString());
 }
 
+// A value text that does not fit its type is the file's fault: a logged
+// error, never an assertion (a host may stop on those).
 TEST(UgSituationIo, ValuesReadFromTextByTypeName)
 {
     ugtest::ContinueAndRecord misuse;
+    const char* const vec3d = "Situation value of type VEC3D does not hold three numbers";
+    const char* const color3f = "Situation value of type COLOR3F does not hold three numbers";
     const struct
     {
         const char* type;
         const char* text;
         Variant expected;
-        const char* check;
+        const char* error;
     } cases[] = {
         {"INT", "12", Variant(12), nullptr},
         {"INT", "x", Variant(0), nullptr},
@@ -194,11 +198,12 @@ TEST(UgSituationIo, ValuesReadFromTextByTypeName)
         {"BOOL", "TRUE", Variant(false), nullptr},
         {"BOOL", "1", Variant(false), nullptr},
         {"VEC3D", "1 2 3", Variant(zvl::Vec3d(1, 2, 3)), nullptr},
-        {"VEC3D", "1 2 3 4", Variant(zvl::Vec3d(1, 2, 3)), "coordinates.size() == 3"},
-        {"VEC3D", "1 2", Variant(), "coordinates.size() == 3"},
-        {"VEC3D", "", Variant(), "coordinates.size() == 3"},
+        {"VEC3D", "1 2 3 4", Variant(zvl::Vec3d(1, 2, 3)), vec3d},
+        {"VEC3D", "1 2", Variant(), vec3d},
+        {"VEC3D", "", Variant(), vec3d},
         {"COLOR3F", "0.5 0.25 1", Variant(zvl::Color3f(0.5f, 0.25f, 1.0f)), nullptr},
-        {"COLOR3F", "0.5", Variant(), "colors.size() == 3"},
+        {"COLOR3F", "0.5", Variant(), color3f},
+        {"COLOR3F", "0.5 0.25 1 0", Variant(zvl::Color3f(0.5f, 0.25f, 1.0f)), color3f},
         {"STRING", "a b", Variant("a b"), nullptr},
         {"ARRAY", "", Variant(), nullptr},
         {"int", "12", Variant(), nullptr},
@@ -206,19 +211,14 @@ TEST(UgSituationIo, ValuesReadFromTextByTypeName)
     };
     for (const auto& c : cases)
     {
-        misuse.clear();
+        ugtest::UgLogRecorder log;
         const Variant value =
             SituationIoPrivate::createFromStringValue(c.text, SituationIoPrivate::typeFromString(c.type));
         EXPECT_EQ(c.expected, value) << c.type << " '" << c.text << "'";
-        if (c.check)
-        {
-            EXPECT_UG_CHECK(misuse, c.check, "");
-        }
-        else
-        {
-            EXPECT_EQ(0u, misuse.count()) << misuse.all();
-        }
+        EXPECT_EQ(c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{}, log.errors())
+            << c.type << " '" << c.text << "'";
     }
+    EXPECT_EQ(0u, misuse.count()) << misuse.all();
 }
 
 TEST(UgSituationIo, NumbersMeanTheSameUnderAnotherLocale)
@@ -456,6 +456,37 @@ TEST(UgSituationIo, ArchiveSetsTakeTheWholeEntryInWholeItems)
     EXPECT_EQ(0u, sets[2]->itemCount());
 }
 
+// A set's id comes from the file: a set without one (with one that is no
+// integer, or -1, the id of no set) is skipped with a message, not
+// asserted; any other integer is an id.
+TEST(UgSituationIo, ElementSetWithoutAnIdIsSkippedWithAMessage)
+{
+    ugtest::ContinueAndRecord misuse;
+    const std::string folder = FreshFolder("sit-set-ids");
+    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), folder.c_str()));
+    WriteBytes(folder + "/one.dat", SetData({1, 2, 3}));
+    WriteBytes(folder + "/ElementSets.xml",
+               "<ElementSets>"
+               "<ElementSet><Name>none</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"-2\"><Name>minus</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"x\"><Name>text</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"-1\"><Name>invalid</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"7\"><Name>seven</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "</ElementSets>");
+    ugtest::UgLogRecorder log;
+    qln::PtrRef<Situation> read = new Situation;
+    ASSERT_TRUE(SituationIo::readFolder(read.p(), folder.c_str()));
+    EXPECT_EQ(std::vector<std::string>(3, "Element set without a valid id: not read"), log.errors());
+    EXPECT_EQ(0u, misuse.count()) << misuse.all();
+    const std::vector<qln::ug::SetInfo> infos = read->elementSetInfos();
+    ASSERT_EQ(2u, infos.size());
+    ASSERT_EQ(2u, read->elementSets().size());
+    EXPECT_EQ(-2, infos[0].id());
+    EXPECT_EQ("minus", infos[0].name().toStdString());
+    EXPECT_EQ(7, infos[1].id());
+    EXPECT_EQ(std::vector<std::string>{"1/2/3"}, ItemsOf(*read->elementSets()[0]));
+}
+
 TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
 {
     const std::string root = FreshFolder("sit-fail");
@@ -470,15 +501,22 @@ TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
                   log.errors());
         EXPECT_EQ("kept", read->name().toStdString());
     }
+    // What the document gets wrong is logged before the reading fails; none
+    // of it is an assertion.
     const struct
     {
         const char* what;
         const char* document;
-        const char* check;
+        const char* error;
     } damaged[] = {
         {"not XML", "<Situation", nullptr},
         {"another root", "<Other version=\"1\"><PropertySetCollection/></Other>", nullptr},
-        {"no collection", "<Situation version=\"1\"><Name>x</Name></Situation>", "propSetCollElement"},
+        {"no collection", "<Situation version=\"1\"><Name>x</Name></Situation>",
+         "Situation document without PropertySetCollection"},
+        {"no version", "<Situation><Name>n</Name><PropertySetCollection/></Situation>",
+         "Situation document without a valid version"},
+        {"a version that is no integer", "<Situation version=\"one\"><PropertySetCollection/></Situation>",
+         "Situation document without a valid version"},
         {"empty", "", nullptr},
     };
     const std::string folder = root + "/damaged";
@@ -491,24 +529,18 @@ TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
         qln::PtrRef<Situation> read = new Situation;
         read->setName("kept");
         EXPECT_FALSE(SituationIo::readFolder(read.p(), folder.c_str())) << d.what;
-        EXPECT_EQ(std::vector<std::string>{"Failed loading situation. " + folder +
-                                           "/Situation.xml could not be openend"},
-                  log.errors())
-            << d.what;
+        std::vector<std::string> expected{"Failed loading situation. " + folder + "/Situation.xml could not be openend"};
+        if (d.error) expected.insert(expected.begin(), d.error);
+        EXPECT_EQ(expected, log.errors()) << d.what;
         EXPECT_EQ("kept", read->name().toStdString()) << d.what;
-        if (d.check)
-        {
-            EXPECT_UG_CHECK(misuse, d.check, "");
-        }
+        EXPECT_EQ(0u, misuse.count()) << d.what << ": " << misuse.all();
     }
 
-    // A version that is missing is reported but read; any other is read.
-    WriteBytes(folder + "/Situation.xml", "<Situation><Name>n</Name><PropertySetCollection/></Situation>");
-    misuse.clear();
-    qln::PtrRef<Situation> versionless = new Situation;
-    EXPECT_TRUE(SituationIo::readFolder(versionless.p(), folder.c_str()));
-    EXPECT_UG_CHECK(misuse, "version != -1", "");
-    EXPECT_EQ("n", versionless->name().toStdString());
+    // Any integer is a version, -1 among them.
+    WriteBytes(folder + "/Situation.xml", "<Situation version=\"-1\"><Name>n</Name><PropertySetCollection/></Situation>");
+    qln::PtrRef<Situation> versioned = new Situation;
+    EXPECT_TRUE(SituationIo::readFolder(versioned.p(), folder.c_str()));
+    EXPECT_EQ("n", versioned->name().toStdString());
 
     // A damaged element-set document: read without sets.
     WriteBytes(folder + "/Situation.xml", "<Situation version=\"7\"><PropertySetCollection/></Situation>");
@@ -572,10 +604,13 @@ TEST(UgSituationIo, ArchiveFailuresAreLoggedExactly)
         const char* what;
         const char* entry;
         const char* text;
+        const char* error;
     } bodies[] = {
-        {"no document", "Other.xml", "<x/>"},
-        {"not XML", "Situation.xml", "<Situation"},
-        {"no collection", "Situation.xml", "<Situation version=\"1\"/>"},
+        {"no document", "Other.xml", "<x/>", nullptr},
+        {"not XML", "Situation.xml", "<Situation", nullptr},
+        {"no collection", "Situation.xml", "<Situation version=\"1\"/>", "Situation document without PropertySetCollection"},
+        {"no version", "Situation.xml", "<Situation><PropertySetCollection/></Situation>",
+         "Situation document without a valid version"},
     };
     for (const auto& b : bodies)
     {
@@ -592,9 +627,9 @@ TEST(UgSituationIo, ArchiveFailuresAreLoggedExactly)
         qln::PtrRef<Situation> read = new Situation;
         read->setName("cleared");
         EXPECT_FALSE(SituationIo::readArchiveFile(read.p(), path.c_str())) << b.what;
-        EXPECT_EQ(std::vector<std::string>{"Failed loading situation. Situation.xml could not be openend"},
-                  log.errors())
-            << b.what;
+        std::vector<std::string> expected{"Failed loading situation. Situation.xml could not be openend"};
+        if (b.error) expected.insert(expected.begin(), b.error);
+        EXPECT_EQ(expected, log.errors()) << b.what;
         EXPECT_EQ(std::vector<std::string>{"Failed to load situation from xml Situation.xml in archive: " + path},
                   app.errors())
             << b.what;
