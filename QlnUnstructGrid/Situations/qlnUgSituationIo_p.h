@@ -14,6 +14,8 @@
 // first try the direct reading of such a text (readBodyText), leaving the
 // parser and readBody to any other document.
 
+#include "KRFx/KROKRFxImageJpeg.h"
+
 #include "qlnStr.h"
 #include "qlnVariant.h"
 #include "zvlRef.h"
@@ -73,6 +75,10 @@ constexpr const char* SIT_USER_DATA_KEY = "UserDataKey";
 
 // One item of a set's data block: geometry id, part id, element index.
 const size_t SITUATION_SET_ITEM_BYTES = 12;
+// Most pixels of a snapshot a reader takes (16 megapixels, a thumbnail's
+// cap): more than any view's picture, far less than a forged header
+// declares.
+const long long SITUATION_SNAPSHOT_MAX_PIXELS = KRFxImageJpeg::MAX_SNAPSHOT_PIXELS;
 
 class SituationIoPrivate
 {

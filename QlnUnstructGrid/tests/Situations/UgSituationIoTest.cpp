@@ -681,3 +681,90 @@ TEST(UgSituationIo, ANullSituationIsMisuse)
     EXPECT_EQ(4u, misuse.count());
     EXPECT_UG_CHECK(misuse, "situation", "");
 }
+
+// Mended fault: a snapshot's header decided how much memory it got (a
+// 971 KB "Snapshot.png" took 985 MB, a JPEG snapshot saying 8192 x 8192
+// with data for 16 x 8 took 274 MB). A snapshot of more than 16 megapixels
+// is refused from its header; the situation is read without it. Each file
+// here is small: only the cap refuses it.
+TEST(UgSituationIo, SnapshotsBeyondTheCapAreRefusedFromTheirHeader)
+{
+    const std::string folder = FreshFolder("sit-snapshot-cap");
+    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), folder.c_str()));
+    const struct
+    {
+        unsigned int width;
+        unsigned int height;
+        bool read;
+    } sizes[] = {{4096, 4096, true}, {4097, 4096, false}, {4096, 4097, false}};
+    for (const auto& size : sizes)
+    {
+        {
+            // A dark picture: a few hundred kilobytes of PNG.
+            qln::Image picture(size.width, size.height);
+            ASSERT_TRUE(qln::ImageIoPng::saveImage(picture, (folder + "/Snapshot.png").c_str()));
+        }
+        // Small, yet enough bytes to inflate to the pixels: only the cap
+        // refuses it.
+        const unsigned long long fileBytes = BytesOf(folder + "/Snapshot.png").size();
+        EXPECT_LT(fileBytes, 1ull << 20);
+        EXPECT_GE(1032 * fileBytes, 4ull * size.width * size.height) << fileBytes;
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(SituationIo::readFolder(read.p(), folder.c_str())) << size.width << "x" << size.height;
+        ASSERT_EQ(size.read, read->snapshot() != nullptr) << size.width << "x" << size.height;
+        if (size.read)
+        {
+            EXPECT_EQ(size.width, read->snapshot()->width());
+        }
+    }
+
+    // An archive's snapshot is JPEG: a header of 8192 x 8192 over the data
+    // of 16 x 8, and an entry of no JPEG that inflates to megabytes.
+    qln::PtrRef<Situation> small = new Situation;
+    small->setSnapshot(Gradient(16, 8).p());
+    const std::string written = TempPath("sit-snapshot-cap.zip");
+    std::remove(written.c_str());
+    ASSERT_TRUE(SituationIo::writeArchiveFile(small.p(), written.c_str()));
+    std::string jpeg;
+    {
+        KRFxAccess access;
+        ASSERT_TRUE(access.Open(K(written), KR_ZIP_OPEN_READ_ONLY));
+        KRFxZipRawData raw;
+        ASSERT_TRUE(access.ReadDataRaw(K("Snapshot.png"), &raw));
+        jpeg.assign(static_cast<const char*>(raw.DataPtr()), raw.NumBytes());
+    }
+    const size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(std::string::npos, sof);
+    std::string forged = jpeg;
+    forged.replace(sof + 5, 4, std::string("\x20\x00\x20\x00", 4));
+    const struct
+    {
+        const char* what;
+        std::string snapshot;
+        std::string message;
+    } entries[] = {
+        {"a header of 8192 x 8192", forged,
+         "JPEG image 'Snapshot.png' of 8192 x 8192 pixels is too large: at most 16777216 pixels, and no more bytes "
+         "than they take."},
+        {"no JPEG", "not a jpeg" + std::string(8u << 20, '\0'), "Error decoding JPEG image 'Snapshot.png'"},
+    };
+    for (const auto& e : entries)
+    {
+        const std::string path = TempPath("sit-snapshot-forged.zip");
+        std::remove(path.c_str());
+        {
+            KRFxAccess access;
+            ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
+            const std::string body = "<Situation version=\"1\"><Name>n</Name><PropertySetCollection/></Situation>";
+            ASSERT_TRUE(access.WriteDataRaw(K("Situation.xml"), body.data(), unsigned(body.size()), true));
+            ASSERT_TRUE(access.WriteDataRaw(K("Snapshot.png"), e.snapshot.data(), unsigned(e.snapshot.size()), true));
+            ASSERT_TRUE(access.Close());
+        }
+        ugtest::UgLogRecorder krfx("qln.zvl.unstruct.krfx");
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(SituationIo::readArchiveFile(read.p(), path.c_str())) << e.what;
+        EXPECT_EQ("n", read->name().toStdString()) << e.what;
+        EXPECT_EQ(nullptr, read->snapshot()) << e.what;
+        EXPECT_EQ(std::vector<std::string>{e.message}, krfx.errors()) << e.what;
+    }
+}
