@@ -23,7 +23,6 @@
 #include "impl/KROOpenXMLArchive.h"
 
 #include "impl/KROOpenXMLArchive_p.h"
-#include "impl/KROReportLog.h"
 #include "impl/KROReportText.h"
 #include "impl/XBZipMemFile.h"
 
@@ -35,8 +34,6 @@
 #include "ZipMemFile.h"
 
 #include "zvlAssert.h"
-#include "zvlCodeLocation.h"
-#include "zvlString.h"
 
 #include <climits>
 #include <cstdlib>
@@ -135,9 +132,7 @@ void ChartPoint(KRXmlElement* pCache, int iIndex, const KRString& sValue)
 // Logs that the chart part lacks the element; false.
 bool ChartPartLacks(const KRString& sChartPath, const char* pszElement)
 {
-    KRReportLog::Error(zvl::String("Chart part '%1' has no %2").arg(zvl::String(sChartPath)).arg(zvl::String(pszElement)),
-                       ZVL_CODE_LOCATION);
-    return false;
+    return oxml::Lacks(KRString(L"Chart part '") + sChartPath + L"'", pszElement);
 }
 
 // The trimmed cell when it reads as a number.
@@ -258,9 +253,7 @@ namespace {
 // Logs that the chart's workbook lacks what is named; false.
 bool ChartBookLacks(const KRString& sBook, const KRString& sWhat)
 {
-    KRReportLog::Error(zvl::String("Chart workbook '%1' has no %2").arg(zvl::String(sBook)).arg(zvl::String(sWhat)),
-                       ZVL_CODE_LOCATION);
-    return false;
+    return oxml::Lacks(KRString(L"Chart workbook '") + sBook + L"'", KRReportText::ToUtf8(sWhat).c_str());
 }
 
 // The root of a workbook part; null after logging when the part is missing
