@@ -98,15 +98,9 @@ bool SeedHostileExport(const std::string& folder, const std::string& path)
         {
             const std::string inner = folder + "/." + seed.name;
             if (!sitseeds::WriteArchive(inner, seed.entries)) return false;
+            const std::string archive = sitseeds::TakeFile(inner);
             CZipMemFile bytes;
-            if (FILE* file = std::fopen(inner.c_str(), "rb"))
-            {
-                char buffer[65536];
-                size_t n = 0;
-                while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.Write(buffer, n);
-                std::fclose(file);
-            }
-            std::remove(inner.c_str());
+            bytes.Write(archive.data(), archive.size());
             bytes.Seek(0);
             if (!out.AddNewFile(bytes, "situation_00" + std::to_string(++index), -1, 7, 65536)) return false;
         }

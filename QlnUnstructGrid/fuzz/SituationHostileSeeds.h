@@ -48,6 +48,21 @@ inline bool WriteArchive(const std::string& path, const Entries& entries)
     return access.Close() && written;
 }
 
+// The bytes of a file, which is removed.
+inline std::string TakeFile(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[65536];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, n);
+        std::fclose(file);
+    }
+    std::remove(path.c_str());
+    return bytes;
+}
+
 // A 16 x 8 JPEG whose frame header says 8192 x 8192.
 inline std::string ForgedJpeg()
 {
@@ -68,16 +83,7 @@ inline std::string WidePng(const std::string& scratch)
     const std::string path = scratch + "/.wide-snapshot.png";
     qln::Image picture(4097, 4096);
     if (!qln::ImageIoPng::saveImage(picture, path.c_str())) return std::string();
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[65536];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    std::remove(path.c_str());
-    return bytes;
+    return TakeFile(path);
 }
 
 inline std::vector<HostileSituation> HostileSituations(const std::string& scratch)

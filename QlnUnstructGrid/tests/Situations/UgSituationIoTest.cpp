@@ -429,23 +429,14 @@ TEST(UgSituationIo, FolderSetsReadOnlyPlainFilesWithinTheirLength)
 TEST(UgSituationIo, ArchiveSetsTakeTheWholeEntryInWholeItems)
 {
     const std::string path = TempPath("sit-entries.zip");
-    std::remove(path.c_str());
-    {
-        KRFxAccess access;
-        ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
-        const std::string body = "<Situation version=\"1\"><PropertySetCollection/></Situation>";
-        ASSERT_TRUE(access.WriteDataRaw(K("Situation.xml"), body.data(), unsigned(body.size()), true));
-        const std::string sets = "<ElementSets><ElementSet id=\"4\"><File itemCount=\"1\">a.dat</File></ElementSet>"
+    const std::string document = "<ElementSets><ElementSet id=\"4\"><File itemCount=\"1\">a.dat</File></ElementSet>"
                                  "<ElementSet id=\"5\"><File itemCount=\"9\">sub/b.dat</File></ElementSet>"
                                  "<ElementSet id=\"6\"><File itemCount=\"9\">none.dat</File></ElementSet>"
                                  "</ElementSets>";
-        ASSERT_TRUE(access.WriteDataRaw(K("ElementSets.xml"), sets.data(), unsigned(sets.size()), true));
-        const std::string a = SetData({3, 3, 3, 1, 1, 1, 2, 2, 2}) + "xyz";
-        ASSERT_TRUE(access.WriteDataRaw(K("a.dat"), a.data(), unsigned(a.size()), true));
-        const std::string b = SetData({0, 0, -4, 0, 0, 4});
-        ASSERT_TRUE(access.WriteDataRaw(K("sub/b.dat"), b.data(), unsigned(b.size()), true));
-        ASSERT_TRUE(access.Close());
-    }
+    ASSERT_TRUE(WriteEntries(path, {{"Situation.xml", "<Situation version=\"1\"><PropertySetCollection/></Situation>"},
+                                    {"ElementSets.xml", document},
+                                    {"a.dat", SetData({3, 3, 3, 1, 1, 1, 2, 2, 2}) + "xyz"},
+                                    {"sub/b.dat", SetData({0, 0, -4, 0, 0, 4})}}));
     qln::PtrRef<Situation> read = new Situation;
     ASSERT_TRUE(SituationIo::readArchiveFile(read.p(), path.c_str()));
     const std::vector<const DataElementSet*> sets = read->elementSets();
@@ -751,15 +742,9 @@ TEST(UgSituationIo, SnapshotsBeyondTheCapAreRefusedFromTheirHeader)
     for (const auto& e : entries)
     {
         const std::string path = TempPath("sit-snapshot-forged.zip");
-        std::remove(path.c_str());
-        {
-            KRFxAccess access;
-            ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
-            const std::string body = "<Situation version=\"1\"><Name>n</Name><PropertySetCollection/></Situation>";
-            ASSERT_TRUE(access.WriteDataRaw(K("Situation.xml"), body.data(), unsigned(body.size()), true));
-            ASSERT_TRUE(access.WriteDataRaw(K("Snapshot.png"), e.snapshot.data(), unsigned(e.snapshot.size()), true));
-            ASSERT_TRUE(access.Close());
-        }
+        ASSERT_TRUE(WriteEntries(path, {{"Situation.xml",
+                                         "<Situation version=\"1\"><Name>n</Name><PropertySetCollection/></Situation>"},
+                                        {"Snapshot.png", e.snapshot}}));
         ugtest::UgLogRecorder krfx("qln.zvl.unstruct.krfx");
         qln::PtrRef<Situation> read = new Situation;
         ASSERT_TRUE(SituationIo::readArchiveFile(read.p(), path.c_str())) << e.what;
