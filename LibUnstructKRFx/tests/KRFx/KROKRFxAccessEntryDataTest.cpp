@@ -600,6 +600,17 @@ TEST_F(KRFxEntryDataFixture, CaseSnapshotAndDescription)
     EXPECT_FALSE(m_access.GetCaseSnapshot(4, snapshot.p()));
     EXPECT_TRUE(messages.Has("The specified case does not exist (case ID 4)"));
     EXPECT_EQ(snapshot->GetImageDataPtr(), nullptr);
+
+    // A case snapshot is a thumbnail: one whose header says more than 16
+    // megapixels is refused before it is decoded.
+    const std::string wide = KRFxJpegBytes(4097, 4096);
+    ASSERT_TRUE(WriteText(m_access, "Case003\\Snap.jpg", wide, true));
+    Messages capped;
+    EXPECT_FALSE(m_access.GetCaseSnapshot(3, snapshot.p()));
+    EXPECT_TRUE(capped.Has("Error reading snapshot (case ID 3)"));
+    EXPECT_TRUE(capped.Has("JPEG image 'Case003\\Snap.jpg' of 4097 x 4096 pixels is too large: at most 16777216 "
+                           "pixels, and no more bytes than they take."));
+    EXPECT_EQ(snapshot->GetImageDataPtr(), nullptr);
 }
 
 TEST_F(KRFxEntryDataFixture, CaseItemsMissingOrBroken)
