@@ -314,10 +314,9 @@ bool KROpenXMLTables::FillSlideTable(KRXmlElement* pFrame, const qln::rep::Table
     KRXmlElement* pGrid = oxml::FirstChild(pTemplate, L"a:tblGrid");
     KRXmlElement* pProps = oxml::FirstChild(pTemplate, L"a:tblPr");
     KRXmlElement* pFirstRow = oxml::FirstChild(pTemplate, L"a:tr");
-    ZVL_ASSERT_AS(pGrid, "pOrigTableGrid");
-    ZVL_ASSERT_AS(pProps, "pOrigTblPr");
-    ZVL_ASSERT_AS(pFirstRow, "pOrigCol");
-    if (!pGrid || !pProps || !pFirstRow) return false;
+    if (!pGrid) return oxml::Lacks(KRString(L"Slide table"), "a:tblGrid");
+    if (!pProps) return oxml::Lacks(KRString(L"Slide table"), "a:tblPr");
+    if (!pFirstRow) return oxml::Lacks(KRString(L"Slide table"), "a:tr");
     const TablesElements aColumns = TablesChildren(pGrid, L"a:gridCol");
 
     KRXmlElement* pNew = pData->AddChildElement(KRString(L"a:tbl"));
@@ -337,8 +336,12 @@ void KROpenXMLTables::FillWordTable(KRXmlElement* pTable, const qln::rep::Table&
     if (!pTable || uRows == 0 || uColumns == 0) return;
     KRXmlElement* pParent = KRXmlElement::FromNode(pTable->Parent());
     KRXmlElement* pTablePr = oxml::FirstChild(pTable, L"w:tblPr");
-    ZVL_ASSERT(pTablePr);
-    if (!pTablePr || !pParent) return;
+    if (!pTablePr)
+    {
+        oxml::Lacks(KRString(L"Document table"), "w:tblPr");
+        return;
+    }
+    if (!pParent) return;
     KRXmlElement* pGrid = oxml::FirstChild(pTable, L"w:tblGrid");
     KRXmlElement* pFirstRow = oxml::FirstChild(pTable, L"w:tr");
     size_t uTemplateColumns = 0;

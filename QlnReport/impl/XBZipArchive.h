@@ -25,6 +25,7 @@
 // produce, and entries of 4 GiB or more are refused.
 
 #include "Foundation/KROString.h"
+#include "KRFx/KROZipEntries.h"
 
 #include <string>
 
@@ -105,6 +106,12 @@ public:
     // buffer of the C allocator (free it with free()), null on failure or
     // for an empty entry; *pbError is set on failure only.
     void* ReadDataRaw(const KRString& sFilename, unsigned int* pSize, bool* pbError);
+    // What the first bytes of a JPEG entry tell before it is inflated whole
+    // (KRZipEntries::CheckJpegHead with the cap of llMaxPixels), into
+    // *peHead; false after logging, as ReadDataRaw logs, when the entry is
+    // missing, its declared size unsound or the kit fails.
+    [[nodiscard]] bool CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
+                                     int* piWidth, int* piHeight);
     [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* pArray);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pArray);
     [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* pArray);

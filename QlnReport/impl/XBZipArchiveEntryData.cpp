@@ -81,6 +81,34 @@ void* XBZipArchive::ReadDataRaw(const KRString& sFilename, unsigned int* pSize, 
     }
 }
 
+bool XBZipArchive::CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
+                                 int* piWidth, int* piHeight)
+{
+    *peHead = KRZipEntries::PICTURE_NOT_JPEG;
+    const int iIndex = FindFile(sFilename);
+    if (iIndex < 0)
+    {
+        LogError(zvl::String("Unable to read raw data from '%1', file not found").arg(zvl::String(sFilename)),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (const char* pszWhy = KRZipEntries::DeclaredSizeProblem(*m_pZipArchive, iIndex))
+    {
+        LogError(zvl::String(pszWhy).arg(zvl::String(sFilename)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    try
+    {
+        *peHead = KRZipEntries::CheckJpegHead(*m_pZipArchive, iIndex, llMaxPixels, piWidth, piHeight);
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "");
+        return false;
+    }
+}
+
 template <class TArray>
 bool XBZipArchive::ReadWords(const KRString& sFilename, TArray* pArray, const char* pszNullArray, bool bLogReadError)
 {
