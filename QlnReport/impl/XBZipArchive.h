@@ -27,6 +27,7 @@
 #include "Foundation/KROString.h"
 
 #include <string>
+#include <vector>
 
 class CZipArchive;
 class KRFloatArray;
@@ -34,6 +35,7 @@ class KRIntArray;
 class KRStringArray;
 class KRUbyteArray;
 class KRXmlDocument;
+struct KRXmlPrintedChildren;
 class XBZipMemFile;
 
 namespace zvl {
@@ -120,6 +122,10 @@ public:
     // Printed in stream mode; an existing entry is replaced only with
     // bOverwrite.
     [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc, bool bOverwrite);
+    // The same with texts printed into elements of the document
+    // (KRXmlDocument::PrintCompact).
+    [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc,
+                                    const std::vector<KRXmlPrintedChildren>& aPrinted, bool bOverwrite);
 
 protected:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
