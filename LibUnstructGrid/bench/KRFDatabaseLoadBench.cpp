@@ -5,8 +5,11 @@
 // and MB/s of the whole file: Open (the parser's first pass and the step
 // table), the directory, the geometry (the first state), and all states
 // (Open, directory and every state with its scalar and displacement; the
-// states share one geometry). The floor for the binary forms is one read of
-// the file plus one copy of its bytes.
+// states share one geometry). The floor of the binary form's loads is one
+// read of the file plus one copy of its bytes into memory of the kind a
+// load fills, made and touched before the timing (BM_FileReadAndCopy; see
+// krbench::ReadAndCopyFile); a floor slower than the load it bounds fails
+// the run (QlnBenchFloors.h).
 //
 // Node compaction on many parts: the same cells split into 1,000 element
 // blocks of 10 x 10 x 10 cells over the one node block, whose geometry must
@@ -18,7 +21,9 @@
 // memory as a program's first load does), warm_s the best of the three after
 // it, cold_faults the first load's page faults. The files are written by a
 // child process, so the writer leaves no memory behind in the measuring
-// one. BM_Bzip2Sections is the floor of the compressed form: bzip2's own
+// one, under names of this process (runs side by side keep their own
+// files), and synced, so that their writing back does not run beside the
+// loads. BM_Bzip2Sections is the floor of the compressed form: bzip2's own
 // decoding (BZ2_bzBuffToBuffDecompress) of every compressed section of the
 // file into fresh buffers, cold and warm the same way.
 
@@ -43,6 +48,8 @@
 #include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
+
+#include "QlnBenchFloors.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -77,7 +84,7 @@ const std::string& ModelFile(int iForm)
         return path;
     static const char* const s_apszNames[4] = {"krf-load-bench.krf", "krf-load-bench.krfb",
                                                "krf-load-bench-compressed.krfb", "krf-load-bench-split.krfb"};
-    path = krbench::TempFile(s_apszNames[iForm]);
+    path = krbench::ProcessTempFile(s_apszNames[iForm]);
     krbench::WriteInChildProcess([&] {
         KRFParser writer{KRString(L"")};
         writer.SetOutputFile(KRString(path.c_str()));
@@ -87,6 +94,7 @@ const std::string& ModelFile(int iForm)
             writer.CloseOutputFile();
         }
     });
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -381,4 +389,6 @@ BENCHMARK(BM_AllStates)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseMan
 BENCHMARK(BM_AllStatesColdWarm)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Bzip2Sections)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FileReadAndCopy)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+QLN_BENCH_FLOOR("BM_FileReadAndCopy/1", "BM_AllStates/1");
+QLN_BENCH_FLOOR("BM_Bzip2Sections", "BM_AllStatesColdWarm/2");
+QLN_BENCH_FLOORS_MAIN();
