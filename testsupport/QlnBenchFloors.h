@@ -10,12 +10,17 @@
 //
 // naming both as the benchmark reports them without the run options
 // (/iterations:, /manual_time, /real_time, /repeats:, /threads:), and ends
-// with QLN_BENCH_FLOORS_MAIN() instead of BENCHMARK_MAIN(). After the runs
-// every pair that ran is printed to the error stream as the operation's
-// time over its floor's (seconds per iteration, the best of repetitions),
-// and a floor that took longer than its operation fails the run (exit
-// status 1): such a floor measures something other than what it states.
-// Pairs of which the filter ran only one, or which failed, are left out.
+// with QLN_BENCH_FLOORS_MAIN() instead of BENCHMARK_MAIN(). A name may end
+// in ":counter" for a counter of seconds the benchmark reports instead of
+// its time (the warm_s of a cold-and-warm benchmark). After the runs every
+// pair that ran is printed to the error stream as the operation's time
+// over its floor's (seconds per iteration, the best of repetitions), and a
+// floor that took longer than its operation fails the run (exit status 1):
+// such a floor measures something other than what it states. Longer means
+// by more than kFloorNoise: a floor that is nearly all of its operation's
+// work (a compressed load is its decoder's time) swings around it by a few
+// per cent from run to run on a shared machine. Pairs of which the filter
+// ran only one, or which failed, are left out.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +30,9 @@
 #include <vector>
 
 namespace qlnbench {
+
+// How much longer than its operation a floor may take before the run fails.
+constexpr double kFloorNoise = 1.10;
 
 struct FloorPair
 {
@@ -58,9 +66,8 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
             const std::string sName =
                 run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const double dSeconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const auto it = m_seconds.find(sName);
-            if (it == m_seconds.end() || dSeconds < it->second) m_seconds[sName] = dSeconds;
+            Keep(sName, run.real_accumulated_time / static_cast<double>(run.iterations));
+            for (const auto& counter : run.counters) Keep(sName + ":" + counter.first, counter.second.value);
         }
         m_pDisplay->ReportRuns(runs);
     }
@@ -76,7 +83,7 @@ public:
             const auto floor = m_seconds.find(pair.sFloor);
             const auto operation = m_seconds.find(pair.sOperation);
             if (floor == m_seconds.end() || operation == m_seconds.end()) continue;
-            const bool bSlower = floor->second > operation->second;
+            const bool bSlower = floor->second > operation->second * kFloorNoise;
             std::fprintf(stderr, "%s %s %.4g s = %.2f x floor %s %.4g s\n", bSlower ? "FLOOR SLOWER:" : "floor:",
                          pair.sOperation.c_str(), operation->second,
                          floor->second > 0 ? operation->second / floor->second : 0.0, pair.sFloor.c_str(),
@@ -87,6 +94,12 @@ public:
     }
 
 private:
+    void Keep(const std::string& sName, double dSeconds)
+    {
+        const auto it = m_seconds.find(sName);
+        if (it == m_seconds.end() || dSeconds < it->second) m_seconds[sName] = dSeconds;
+    }
+
     benchmark::BenchmarkReporter* m_pDisplay;
     std::map<std::string, double> m_seconds;
 };
