@@ -28,6 +28,7 @@
 #include "KRFx/KROZipEntries.h"
 
 #include <string>
+#include <vector>
 
 class CZipArchive;
 class KRFloatArray;
@@ -35,6 +36,7 @@ class KRIntArray;
 class KRStringArray;
 class KRUbyteArray;
 class KRXmlDocument;
+struct KRXmlPrintedChildren;
 class XBZipMemFile;
 
 namespace zvl {
@@ -127,6 +129,10 @@ public:
     // Printed in stream mode; an existing entry is replaced only with
     // bOverwrite.
     [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc, bool bOverwrite);
+    // The same with texts printed into elements of the document
+    // (KRXmlDocument::PrintCompact).
+    [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc,
+                                    const std::vector<KRXmlPrintedChildren>& aPrinted, bool bOverwrite);
 
 protected:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;

@@ -401,6 +401,12 @@ bool XBZipArchive::WriteFile(const KRString& sFilename, const KRString& sInputFi
 
 bool XBZipArchive::WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc, bool bOverwrite)
 {
+    return WriteXmlFile(sFilename, doc, KRXmlPrintedChildrenList(), bOverwrite);
+}
+
+bool XBZipArchive::WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc,
+                                const KRXmlPrintedChildrenList& aPrinted, bool bOverwrite)
+{
     if (!CanWrite(sFilename,
                   zvl::String("Cannot write Xml file '%1', archive is not open").arg(zvl::String(sFilename)),
                   "File read only", "Error file no name"))
@@ -411,7 +417,7 @@ bool XBZipArchive::WriteXmlFile(const KRString& sFilename, const KRXmlDocument& 
                  ZVL_CODE_LOCATION);
         return false;
     }
-    const std::string sText = doc.PrintCompact();
+    const std::string sText = doc.PrintCompact(aPrinted);
     return AddBytes(sFilename, sText.data(), sText.size(), bOverwrite, m_iCompressionLevel, m_iSmartness,
                     m_iBufferSize, "Could not write Xml file '%1' to archive");
 }
