@@ -133,24 +133,8 @@ TEST(ExportQgeo, FilesThatCannotBeMadeOrWrittenAnswerFalseWithTheReason)
                                            "': No such file or directory"},
                   capture.messages());
     }
-    qlntest::WriteFailureTableOptions options;
-    options.targetName = "frame.qgeo";
-    qlntest::RunWriteFailureTable(
-        "compact geometry export",
-        [&](const std::string& target) {
-            logtest::CaptureAllLevels capture("qln.comp.Export");
-            qlntest::WriteOutcome outcome;
-            outcome.ok = exporter.save(Str(target));
-            for (const std::string& message : capture.messages()) outcome.error += message + "\n";
-            if (outcome.ok)
-            {
-                const qgeotest::QgeoFile file = qgeotest::ParseQgeo(qgeotest::ReadBytes(target));
-                EXPECT_TRUE(file.valid) << file.error;
-                EXPECT_EQ(1u, file.records.size());
-            }
-            return outcome;
-        },
-        options);
+    qgeotest::RunQgeoWriteFailureTable("compact geometry export", "qln.comp.Export",
+                                       [&](const std::string& target) { return exporter.save(Str(target)); }, 1);
 }
 
 // A model without a data source has no part list: the precondition is

@@ -478,13 +478,6 @@ TEST(ExportWavefrontObj, NumbersKeepTheDecimalPointUnderADecimalCommaLocale)
     objCheckWithReaders(dir + "comma.obj", m.model.p(), {{3, true}});
 }
 
-std::string objJoined(const logtest::CaptureAllLevels& capture)
-{
-    std::string joined;
-    for (const std::string& message : capture.messages()) joined += message + "\n";
-    return joined;
-}
-
 // The OBJ, MTL and PNG files are one group: a failure at any step of any of
 // them (the table's writes, closes and renames, and targets that are no
 // regular file) answers false, logs the reason once and leaves all three
@@ -504,7 +497,7 @@ TEST(ExportWavefrontObj, TheFilesPassTheWriteFailureTableTogether)
             logtest::CaptureAllLevels capture("qln.comp.Export");
             qlntest::WriteOutcome outcome;
             outcome.ok = exporter.save(Str(target));
-            outcome.error = objJoined(capture);
+            outcome.error = capture.joined();
             if (outcome.ok)
             {
                 const std::string base = target.substr(0, target.size() - 4);

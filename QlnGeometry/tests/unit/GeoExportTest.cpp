@@ -198,24 +198,9 @@ TEST_F(GeoExport, TheFilePassesTheWriteFailureTable)
     }
     model->addPart(new Part(new DataIndexedTriangles(vertices, indices)));
     model->update(false);
-    qlntest::WriteFailureTableOptions options;
-    options.targetName = "model.qgeo";
-    qlntest::RunWriteFailureTable(
-        "geometry model export",
-        [&](const std::string& target) {
-            logtest::CaptureAllLevels capture("qln.comp.Geometry");
-            qlntest::WriteOutcome outcome;
-            outcome.ok = model->internal_exportGeometry(Str(target));
-            for (const std::string& message : capture.messages()) outcome.error += message + "\n";
-            if (outcome.ok)
-            {
-                const qgeotest::QgeoFile file = qgeotest::ParseQgeo(qgeotest::ReadBytes(target));
-                EXPECT_TRUE(file.valid) << file.error;
-                EXPECT_EQ(1u, file.records.size());
-            }
-            return outcome;
-        },
-        options);
+    qgeotest::RunQgeoWriteFailureTable(
+        "geometry model export", "qln.comp.Geometry",
+        [&](const std::string& target) { return model->internal_exportGeometry(Str(target)); }, 1);
 }
 
 TEST_F(GeoExport, ModelInfoLines)
