@@ -259,7 +259,10 @@ public:
     [[nodiscard]] bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
     [[nodiscard]] bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
     [[nodiscard]] bool WriteData(const KRString& sFileName, const KRUbyteArray& aubData);
-    [[nodiscard]] bool WriteDataString(const KRString& sFileName, const KRString& sText);
+    // The text as UTF-8 with a terminating zero; with bReplace an entry of
+    // the name already in the archive is replaced, else a second one is
+    // added beside it.
+    [[nodiscard]] bool WriteDataString(const KRString& sFileName, const KRString& sText, bool bReplace = false);
     [[nodiscard]] bool ReadDataString(const KRString& sFileName, KRString* psText);
     [[nodiscard]] bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
     // A picture of at most llMaxPixels pixels (the caller's cap by purpose:

@@ -656,7 +656,7 @@ KRFxAccess::DirectRead KRFxAccess::ReadDataFloatsAsDoubles(const KRString& sFile
 
 // ---- Texts -----------------------------------------------------------------
 
-bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sText)
+bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sText, bool bReplace)
 {
     int iSize = 0;
     char* pcUtf8 = KRStringToUTF8(sText, iSize);
@@ -664,14 +664,14 @@ bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sTex
     {
         delete[] pcUtf8;
         const char cZero = 0;
-        if (!WriteDataRaw(sFileName, &cZero, 1, false))
+        if (!WriteDataRaw(sFileName, &cZero, 1, bReplace))
         {
             LogError(zvl::String("Could not write empty replacement string."), ZVL_CODE_LOCATION);
             return false;
         }
         return true;
     }
-    const bool bOk = WriteDataRaw(sFileName, pcUtf8, static_cast<unsigned int>(iSize), false);
+    const bool bOk = WriteDataRaw(sFileName, pcUtf8, static_cast<unsigned int>(iSize), bReplace);
     delete[] pcUtf8;
     if (!bOk) LogError(zvl::String("Could not write string."), ZVL_CODE_LOCATION);
     return bOk;
