@@ -46,9 +46,6 @@ public:
 
     bool generate(const Str& outputPath);
     bool createReport(const std::wstring& outputPath);
-    // The report's steps from the opening of the working package on; false
-    // at the first failure.
-    [[nodiscard]] bool fillPackage(KROpenXMLPresentation& package, const XBSnapshotCollection& snapshots);
 
     // Static tags. Each takes the slide's file name, the zero-based
     // snapshot positions its tags name (ascending) and the snapshot list of
@@ -136,6 +133,9 @@ public:
     KRStringArray m_krfxFiles;
 
 private:
+    // The report's steps from the opening of the working package on; false
+    // at the first failure.
+    [[nodiscard]] bool fillPackage(KROpenXMLPresentation& package, const XBSnapshotCollection& snapshots);
     // The KRFx file of a snapshot number and side: beside the output when
     // embedding is off, else a temporary file of this report, created on
     // the first request (empty when it cannot be created).

@@ -84,11 +84,18 @@ KRString WordGenTag(const KRString& sPrefix, int iNumber, const wchar_t* pszKind
 class WordGenSnapshotFiles
 {
 public:
-    WordGenSnapshotFiles(KRStringArray& tempFiles, KRReportOutput& output) : m_tempFiles(tempFiles), m_output(output)
+    // The files go to the report's output, when there is one: a failure to
+    // write them fails the report with the reason.
+    WordGenSnapshotFiles(KRStringArray& tempFiles, KRReportOutput* pOutput) : m_tempFiles(tempFiles), m_pOutput(pOutput)
     {
     }
 
-    KRReportOutput& Output() { return m_output; }
+    // The model as the KRFx file at the path: beside the report (bBeside)
+    // or a temporary file to embed.
+    bool SaveModel(const KRFxZipMemFile& model, const KRString& sPath, bool bBeside)
+    {
+        return m_pOutput ? m_pOutput->SaveModel(model, sPath, bBeside) : model.Save(sPath);
+    }
 
     // The picture's JPEG; false (nothing logged here) when the file cannot
     // be created or written (the report then fails with the reason).
@@ -103,7 +110,9 @@ public:
         if (!NewFile(".jpg", sNew)) return false;
         // Saving needs an image: a snapshot without one has an empty one.
         const Image empty;
-        if (!m_output.SavePicture(pImage ? *pImage : empty, sNew)) return false;
+        const Image& image = pImage ? *pImage : empty;
+        if (!(m_pOutput ? m_pOutput->SavePicture(image, sNew) : Utils::saveImageAsJpeg(image, ug::Convert::toStr(sNew))))
+            return false;
         m_sJpeg = sNew;
         m_bJpegWritten = true;
         sPath = m_sJpeg;
@@ -124,7 +133,7 @@ private:
     }
 
     KRStringArray& m_tempFiles;
-    KRReportOutput& m_output;
+    KRReportOutput* m_pOutput;
     KRString m_sJpeg;
     bool m_bJpegWritten = false;
 };
@@ -209,7 +218,7 @@ bool WordGenKrfxModel(WordGenFill& fill, const Snapshot& snapshot, const KRStrin
             KRString sModelPath;
             const ug::KRFxMemoryFile* pModel = snapshot.modelKRFx();
             if (!WordGenKrfxPath(fill, sOutputPath, bEmbed, sModelPath) || !pModel ||
-                !fill.files.Output().SaveModel(*pModel->internal_krfxZipMemFile(), sModelPath, !bEmbed))
+                !fill.files.SaveModel(*pModel->internal_krfxZipMemFile(), sModelPath, !bEmbed))
             {
                 WordGenError("Error saving KRFx file.", ZVL_CODE_LOCATION);
                 return false;
@@ -460,7 +469,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
             (void)archive.SetText(sTextTag, runs);
         }
         const KRString sUrl = ug::Convert::toKRString(snapshot.cloudViewerUrl());
-        WordGenSnapshotFiles files(tempFiles, *m_pOutput);
+        WordGenSnapshotFiles files(tempFiles, m_pOutput);
         WordGenFill fill{archive, tags, sPrefix, iNumber, sUrl, files};
         bool bDone = true;
         switch (snapshot.type())

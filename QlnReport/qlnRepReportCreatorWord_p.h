@@ -47,10 +47,6 @@ public:
     // only then does it take the output's place (with the KRFx files it
     // names beside it): a report that failed leaves the output as it was.
     bool createReport(const std::wstring& outputPath) const;
-    // The report's steps from the opening of the working package on, its
-    // temporary files deleted; false when a step or a pass failed.
-    [[nodiscard]] bool fillPackage(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,
-                                   const KRString& outputPath) const;
     // Fills the field-value tags of the list (the "REF_" forms with
     // bReference).
     void replaceMacros(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,
@@ -84,6 +80,10 @@ public:
     static bool summarizeTemplate(const KRString& templatePath, KRString& summary);
 
 private:
+    // The report's steps from the opening of the working package on, its
+    // temporary files deleted; false when a step or a pass failed.
+    [[nodiscard]] bool fillPackage(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,
+                                   const KRString& outputPath) const;
     // The files of the report being made; null between reports.
     mutable KRReportOutput* m_pOutput = nullptr;
 };
