@@ -94,6 +94,15 @@ bool ReportGeneration::copyTemplate(const KRString& templatePath, KRReportOutput
     return refuseTemplateAsOutput(templatePath, output.OutputPath()) && output.CopyTemplate(templatePath);
 }
 
+bool ReportGeneration::makeOfficeReport(const KRString& templatePath, KRReportOutput& output,
+                                        KROpenXMLArchive& package, const std::function<bool()>& fill)
+{
+    const bool bMade = copyTemplate(templatePath, output) && fill();
+    // A report that failed commits nothing more to its working copy.
+    if (!bMade) package.Discard();
+    return output.Finish(bMade, package.CommitError());
+}
+
 bool ReportGeneration::openPackage(KROpenXMLArchive& package, const KRReportOutput& output,
                                    const zvl::String& cannotOpenMessage)
 {

@@ -80,19 +80,12 @@ bool ReportCreatorPowerPointPrivate::createReport(const std::wstring& outputPath
             *this, zvl::String("Could not create report file. No active snapshots in repository."), snapshots))
         return false;
     KRReportOutput output(sOutputPath);
-    bool bMade = false;
-    std::string sCommitError;
-    if (ReportGeneration::copyTemplate(m_sTemplatePath, output))
-    {
-        KROpenXMLPresentation package;
-        m_pOutput = &output;
-        bMade = fillPackage(package, snapshots);
-        m_pOutput = nullptr;
-        // A report that failed commits nothing more to its working copy.
-        if (!bMade) package.Discard();
-        sCommitError = package.CommitError();
-    }
-    return output.Finish(bMade, sCommitError);
+    KROpenXMLPresentation package;
+    m_pOutput = &output;
+    const bool bMade = ReportGeneration::makeOfficeReport(m_sTemplatePath, output, package,
+                                                          [&] { return fillPackage(package, snapshots); });
+    m_pOutput = nullptr;
+    return bMade;
 }
 
 bool ReportCreatorPowerPointPrivate::fillPackage(KROpenXMLPresentation& package, const XBSnapshotCollection& snapshots)

@@ -302,19 +302,12 @@ bool ReportCreatorWordPrivate::createReport(const std::wstring& outputPath) cons
             *this, zvl::String("Could not create report file. No active snapshots in repository."), snapshots))
         return false;
     KRReportOutput output(sOutputPath);
-    bool bMade = false;
-    std::string sCommitError;
-    if (ReportGeneration::copyTemplate(m_sTemplatePath, output))
-    {
-        KROpenXMLWordArchive archive;
-        m_pOutput = &output;
-        bMade = fillPackage(archive, snapshots, sOutputPath);
-        m_pOutput = nullptr;
-        // A report that failed commits nothing more to its working copy.
-        if (!bMade) archive.Discard();
-        sCommitError = archive.CommitError();
-    }
-    return output.Finish(bMade, sCommitError);
+    KROpenXMLWordArchive archive;
+    m_pOutput = &output;
+    const bool bMade = ReportGeneration::makeOfficeReport(m_sTemplatePath, output, archive,
+                                                          [&] { return fillPackage(archive, snapshots, sOutputPath); });
+    m_pOutput = nullptr;
+    return bMade;
 }
 
 bool ReportCreatorWordPrivate::fillPackage(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,

@@ -23,6 +23,7 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROString.h"
 
+#include <functional>
 #include <vector>
 
 class KROpenXMLArchive;
@@ -84,6 +85,12 @@ public:
     // Step 3 of the office creators: the template copied to the report's
     // working package, never over the template itself.
     [[nodiscard]] static bool copyTemplate(const KRString& templatePath, KRReportOutput& output);
+    // An office report from step 3 on: the template copied to the working
+    // package, the filling (which opens the package and closes it when it
+    // succeeds), the package dropped when it failed, and the report put in
+    // place or dropped (KRReportOutput::Finish).
+    [[nodiscard]] static bool makeOfficeReport(const KRString& templatePath, KRReportOutput& output,
+                                               KROpenXMLArchive& package, const std::function<bool()>& fill);
     // Step 4 of the office creators: opens the working package for update,
     // or logs the message and answers false. A failed commit of the package
     // is kept for the report's one line (KRReportOutput::Finish).

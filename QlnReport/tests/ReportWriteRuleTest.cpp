@@ -98,66 +98,57 @@ TEST(ReportWriteRule, HtmlReportsAndTheirPicturesPassTheFailureTable)
         options);
 }
 
-TEST(ReportWriteRule, PresentationReportsPassTheFailureTable)
+// Both office reports, with the models embedded or beside the report
+// (where they go with it); the temporary folder is empty after every case.
+TEST(ReportWriteRule, OfficeReportsPassTheFailureTable)
 {
     htmltest::initializeComponent();
-    const std::string dir = htmltest::freshDir("rule-ppt");
-    const std::string templateFile =
+    const std::string dir = htmltest::freshDir("rule-office");
+    const std::string pptTemplate =
         ppttest::writeTemplate(dir + "/t.pptx", {Slide{{Kind::Title, "SIT1_TITLE"}, {Kind::Picture, "SIT1_PICTURE"},
                                                        {Kind::Picture, "SIT2_PICTURE"}, {Kind::Control, "SIT3_KRFX"}}});
-    PtrRef<Repository> repository = RuleRepository();
-    for (const bool bEmbed : {true, false})
-    {
-        ppttest::TemporaryFolder temporary(bEmbed ? "rule-ppt-embedded" : "rule-ppt-beside");
-        qlntest::WriteFailureTableOptions options;
-        options.targetName = "report.pptx";
-        // Without embedding the model lies beside the report, and goes with
-        // it.
-        if (!bEmbed) options.earlierNeighbours = {"report_SIT3-1.krfx"};
-        qlntest::RunWriteFailureTable(
-            bEmbed ? "presentation report, embedded" : "presentation report, models beside",
-            [&](const std::string& target) {
-                const qlntest::WriteOutcome outcome = RuleReport(target, [&](const std::string& output) {
-                    qln::rep::ReportCreatorPowerPoint creator(repository.p(), Str(templateFile));
-                    creator.setEmbedKRFx(bEmbed);
-                    return creator.generate(Str(output));
-                });
-                EXPECT_EQ(temporary.files(), std::vector<std::string>{}) << "temporary files left";
-                if (outcome.ok) officetest::checkPackage(KRString(target.c_str()));
-                return outcome;
-            },
-            options);
-    }
-}
-
-TEST(ReportWriteRule, WordReportsPassTheFailureTable)
-{
-    htmltest::initializeComponent();
-    const std::string dir = htmltest::freshDir("rule-word");
-    const std::string templateFile = dir + "/t.docx";
-    wordtest::writeTemplate(templateFile, wordtest::textSdt("SIT1_TITLE") + wordtest::pictureSdt("SIT1_PICTURE") +
+    const std::string wordTemplate = dir + "/t.docx";
+    wordtest::writeTemplate(wordTemplate, wordtest::textSdt("SIT1_TITLE") + wordtest::pictureSdt("SIT1_PICTURE") +
                                               wordtest::pictureSdt("SIT2_PICTURE") + wordtest::control("SIT3_KRFX"));
-    PtrRef<Repository> repository = htmltest::repository(
-        {htmltest::imageSnapshot("first", 64, 48), htmltest::imageSnapshot("second", 48, 64),
-         wordtest::modelSnapshot("model", 32, 24)});
-    for (const bool bEmbed : {true, false})
+    PtrRef<Repository> repository = RuleRepository();
+    const struct
     {
-        qlntest::WriteFailureTableOptions options;
-        options.targetName = "report.docx";
-        if (!bEmbed) options.earlierNeighbours = {"report_SIT3-1.krfx"};
-        qlntest::RunWriteFailureTable(
-            bEmbed ? "word-processor report, embedded" : "word-processor report, models beside",
-            [&](const std::string& target) {
-                const qlntest::WriteOutcome outcome = RuleReport(target, [&](const std::string& output) {
-                    qln::rep::ReportCreatorWord creator(repository.p(), Str(templateFile));
-                    creator.setEmbedKRFx(bEmbed);
-                    return creator.generate(Str(output));
-                });
-                EXPECT_EQ(wordtest::reportTempFiles(), std::vector<std::string>{}) << "temporary files left";
-                if (outcome.ok) officetest::checkPackage(KRString(target.c_str()));
-                return outcome;
-            },
-            options);
+        const char* name;
+        const char* target;
+        std::function<bool(const std::string&, bool)> generate;
+    } kinds[] = {
+        {"presentation report", "report.pptx",
+         [&](const std::string& output, bool bEmbed) {
+             qln::rep::ReportCreatorPowerPoint creator(repository.p(), Str(pptTemplate));
+             creator.setEmbedKRFx(bEmbed);
+             return creator.generate(Str(output));
+         }},
+        {"word-processor report", "report.docx",
+         [&](const std::string& output, bool bEmbed) {
+             qln::rep::ReportCreatorWord creator(repository.p(), Str(wordTemplate));
+             creator.setEmbedKRFx(bEmbed);
+             return creator.generate(Str(output));
+         }},
+    };
+    for (const auto& kind : kinds)
+    {
+        for (const bool bEmbed : {true, false})
+        {
+            ppttest::TemporaryFolder temporary(std::string("rule-office-") + (bEmbed ? "embedded" : "beside"));
+            qlntest::WriteFailureTableOptions options;
+            options.targetName = kind.target;
+            if (!bEmbed) options.earlierNeighbours = {"report_SIT3-1.krfx"};
+            qlntest::RunWriteFailureTable(
+                std::string(kind.name) + (bEmbed ? ", embedded" : ", models beside"),
+                [&](const std::string& target) {
+                    const qlntest::WriteOutcome outcome = RuleReport(
+                        target, [&](const std::string& output) { return kind.generate(output, bEmbed); });
+                    EXPECT_EQ(temporary.files(), std::vector<std::string>{}) << "temporary files left";
+                    if (outcome.ok) officetest::checkPackage(KRString(target.c_str()));
+                    return outcome;
+                },
+                options);
+        }
     }
 }
 
