@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +98,29 @@ TEST(ReportWriteRule, HtmlReportsAndTheirPicturesPassTheFailureTable)
             return outcome;
         },
         options);
+}
+
+// Mended: a picture that could not be written left a page naming it; now
+// the page and its pictures fail together, and the line names the picture
+// and why.
+TEST(ReportWriteRule, AnHtmlPictureThatCannotBeWrittenFailsTheReport)
+{
+    htmltest::initializeComponent();
+    const std::string dir = htmltest::freshDir("rule-html-picture");
+    const std::string templateFile = dir + "/template.html";
+    htmltest::writeFile(templateFile, "<tvxrepsit name=\"SIT1_PICTURE\"><img src=\"a.jpg\" width=\"8\" height=\"8\"/></tvxrepsit>"
+                                      "<tvxrepsit name=\"SIT2_PICTURE\"><img src=\"b.jpg\" width=\"8\" height=\"8\"/></tvxrepsit>");
+    const std::string folder = qlntest::wft::freshFolder("ReportWriteRule", "html picture");
+    htmltest::writeFile(folder + "/report.html", "an earlier page");
+    ASSERT_EQ(0, ::mkdir((folder + "/report_SIT2-1.jpg").c_str(), 0777));
+    const auto before = qlntest::wft::snapshot(folder);
+    PtrRef<Repository> repository = RuleRepository();
+    qln::rep::ReportCreatorHtml creator(repository.p(), Str(templateFile));
+    reptest::ReportLog log;
+    EXPECT_FALSE(creator.generate(Str(folder + "/report.html")));
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Could not create report file (" + folder + "/report.html). '" +
+                                                       folder + "/report_SIT2-1.jpg' is not a regular file"});
+    EXPECT_EQ(qlntest::wft::snapshot(folder), before);
 }
 
 // Both office reports, with the models embedded or beside the report
