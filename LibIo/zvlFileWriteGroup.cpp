@@ -244,7 +244,34 @@ void FileWriteGroup::placeLast(const FileWriter* member)
     if (found != m_members.end()) std::rotate(found, found + 1, m_members.end());
 }
 
-bool FileWriteGroup::makeFolders(const std::string& folder)
+bool FileWriteGroup::addWrittenFile(const std::string& temporaryPath, const std::string& targetPath)
+{
+    const std::string sRefusal = failed() ? std::string() : FileWriter::refusal(targetPath);
+    if (failed() || !sRefusal.empty())
+    {
+        static_cast<void>(::unlink(temporaryPath.c_str()));
+        if (!sRefusal.empty()) fail(targetPath, sRefusal);
+        return false;
+    }
+    Member member;
+    member.target = targetPath;
+    member.temporary = temporaryPath;
+    m_members.push_back(std::move(member));
+    return true;
+}
+
+bool FileWriteGroup::addClosedFile(FileWriter& writer)
+{
+    std::string temporary;
+    if (!writer.commitKeepingTemporary(&temporary))
+    {
+        fail(writer.targetPath(), writer.errorText());
+        return false;
+    }
+    return addWrittenFile(temporary, writer.targetPath());
+}
+
+bool FileWriteGroup::makeFolders(const std::string& folder, unsigned int mode)
 {
     if (failed()) return false;
     const std::string target = fileGroupWithoutTrailingSlash(folder);
@@ -252,7 +279,7 @@ bool FileWriteGroup::makeFolders(const std::string& folder)
     for (size_t uEnd = target.find('/', 1);; uEnd = target.find('/', uEnd + 1))
     {
         const std::string prefix = uEnd == std::string::npos ? target : target.substr(0, uEnd);
-        if (::mkdir(prefix.c_str(), 0777) == 0)
+        if (::mkdir(prefix.c_str(), static_cast<mode_t>(mode)) == 0)
         {
             m_madeFolders.push_back(prefix);
         }
@@ -348,6 +375,7 @@ bool FileWriteGroup::commit()
             }
             continue;
         }
+        if (!member.writer) continue;
         if (!member.writer->commitKeepingTemporary(&member.temporary))
         {
             fail(member.target, member.writer->errorText());

@@ -2,9 +2,9 @@
 // or KRFx snapshot (the bytes of its in-memory archive), named by the
 // snapshot, followed by the index "Project.xml" (stream-printed XML).
 //
-// Saving writes the archive beside the target under a name of its own and
-// renames it over the target at the end: a failed save leaves the file that
-// was there.
+// Saving writes the archive beside the target and renames it over the
+// target at the end, by the write rule of the zip kit: a failed save leaves
+// the file that was there, and says why.
 // Entry names are unique in a saved file (repeated snapshot names and the
 // index's name get the unique-name rule's suffixes), so every snapshot
 // finds its own entry again. Pictures and KRFx archives are compressed
@@ -45,9 +45,6 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -118,40 +115,31 @@ int RepTableRowIndex(const char* pszName, int iLimit)
 
 bool RepositoryPrivate::saveRepository(const Str& path)
 {
-    // The archive is written beside the target under a name of this save's
-    // own and renamed over the target once it is complete.
-    static std::atomic<unsigned int> s_uSaveCounter(0);
-    const std::string target = path.toStdString();
-    const size_t uSlash = target.rfind('/');
-    const std::string temporary = (uSlash == std::string::npos ? std::string() : target.substr(0, uSlash + 1)) + "." +
-                                  (uSlash == std::string::npos ? target : target.substr(uSlash + 1)) + "." +
-                                  std::to_string(getpid()) + "." + std::to_string(s_uSaveCounter.fetch_add(1)) +
-                                  ".saving";
-    bool bWritten = false;
+    // The zip kit writes a new archive beside its path and renames it over
+    // the path when it closes (the write rule): a save that fails is
+    // dropped, and the path keeps what it held. The kit's failures are
+    // logged by the archive wrapper with the system's reason.
+    XBZipArchive archive;
+    const zvl::String notWritten = zvl::String("Could not write the repository file '%1'").arg(RepZvl(path));
+    if (!archive.Open(ug::Convert::toKRString(path), XB_ZIP_CREATE))
     {
-        XBZipArchive archive;
-        if (target.empty() || target.back() == '/' ||
-            !archive.Open(ug::Convert::toKRString(Str(temporary)), XB_ZIP_CREATE))
-        {
-            KRReportLog::Error(zvl::String("Could not write the repository file '%1'").arg(RepZvl(path)),
-                               ZVL_CODE_LOCATION);
-            std::remove(temporary.c_str());
-            return false;
-        }
-        KRXmlDocument doc(true);
-        KRXmlElement* root = doc.CreateRootElement(RepKR(XB_REPOSITORY_ROOT), -1, RepKR(REPOSITORY_NAMESPACE));
-        root->AddAttributeInt(RepKR(XB_VERSIONNUMBER_STR), 2);
-        bWritten = addSituationsToArchive(archive, root);
-        archive.SetArchiveParameters(-1, 7, 65536, 65536);
-        bWritten = bWritten && archive.WriteXmlFile(RepKR(REPOSITORY_INDEX), doc, false);
-        // The kit writes the archive when it closes.
-        bWritten = archive.Close() && bWritten;
+        KRReportLog::Error(notWritten, ZVL_CODE_LOCATION);
+        return false;
     }
-    if (bWritten && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    if (bWritten)
-        KRReportLog::Error(zvl::String("Could not write the repository file '%1'").arg(RepZvl(path)),
-                           ZVL_CODE_LOCATION);
-    std::remove(temporary.c_str());
+    KRXmlDocument doc(true);
+    KRXmlElement* root = doc.CreateRootElement(RepKR(XB_REPOSITORY_ROOT), -1, RepKR(REPOSITORY_NAMESPACE));
+    root->AddAttributeInt(RepKR(XB_VERSIONNUMBER_STR), 2);
+    bool bWritten = addSituationsToArchive(archive, root);
+    archive.SetArchiveParameters(-1, 7, 65536, 65536);
+    bWritten = bWritten && archive.WriteXmlFile(RepKR(REPOSITORY_INDEX), doc, false);
+    if (!bWritten)
+    {
+        archive.Discard();
+        return false;
+    }
+    // The kit writes the archive when it closes.
+    if (archive.Close()) return true;
+    KRReportLog::Error(notWritten, ZVL_CODE_LOCATION);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -73,6 +74,38 @@ WriteOutcome writeFolderGroup(const std::string& target)
     return outcome;
 }
 
+// A package edited in place after it was made, as the office reports edit
+// theirs: kept beside the target, rewritten there by the rule (as the zip
+// kit commits an update), then placed by the group after a file that goes
+// beside it, which was closed as soon as it was written.
+WriteOutcome writeEditedGroup(const std::string& target)
+{
+    WriteOutcome outcome;
+    FileWriteGroup group;
+    FileWriter first;
+    std::string temporary;
+    if (!first.open(target) || !first.write("first form", 10) || !first.commitKeepingTemporary(&temporary))
+    {
+        outcome.error = first.errorText();
+        return outcome;
+    }
+    std::string reason;
+    if (!FileWriter::writeWhole(temporary, groupBytes(1100, 'e').data(), 1100, &reason))
+    {
+        static_cast<void>(std::remove(temporary.c_str()));
+        outcome.error = reason;
+        return outcome;
+    }
+    FileWriter beside;
+    if (beside.open(target + ".krfx")) static_cast<void>(beside.write(groupBytes(700, 'm').data(), 700));
+    bool ok = group.addClosedFile(beside);
+    EXPECT_FALSE(beside.isOpen()) << "a member handed over closed";
+    ok = group.addWrittenFile(temporary, target) && ok;
+    outcome.ok = ok && group.commit();
+    outcome.error = group.errorText();
+    return outcome;
+}
+
 } // namespace
 
 TEST(FileWriteGroup, FileGroupsPassTheFailureTable)
@@ -90,6 +123,47 @@ TEST(FileWriteGroup, FolderGroupsPassTheFailureTable)
     options.targetName = "bundle";
     options.folderTarget = true;
     qlntest::RunWriteFailureTable("folder group", writeFolderGroup, options);
+}
+
+TEST(FileWriteGroup, FilesWrittenByOtherMeansPassTheFailureTable)
+{
+    qlntest::WriteFailureTableOptions options;
+    options.earlierNeighbours = {"out.bin.krfx"};
+    qlntest::RunWriteFailureTable("edited group", writeEditedGroup, options);
+}
+
+// The group owns a file written by other means once it is given: a refused
+// target, or a group that failed before, removes it.
+TEST(FileWriteGroup, AFileWrittenByOtherMeansGoesWhenItCannotBePlaced)
+{
+    const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "written");
+    ASSERT_EQ(0, ::mkfifo((folder + "/fifo").c_str(), 0666));
+    const std::map<std::string, std::string> before = qlntest::wft::snapshot(folder);
+    const auto written = [&]() {
+        const std::string temporary = FileWriter::besideName(folder + "/out", "tmp");
+        qlntest::wft::writeAll(temporary, "written");
+        return temporary;
+    };
+    {
+        FileWriteGroup group;
+        EXPECT_FALSE(group.addWrittenFile(written(), folder + "/fifo"));
+        EXPECT_EQ("'" + folder + "/fifo' is not a regular file", group.errorText());
+        EXPECT_FALSE(group.commit());
+    }
+    EXPECT_EQ(before, qlntest::wft::snapshot(folder));
+    {
+        FileWriteGroup group;
+        group.fail(folder + "/x", "it went wrong");
+        EXPECT_FALSE(group.addWrittenFile(written(), folder + "/out"));
+        EXPECT_EQ("it went wrong", group.errorText());
+    }
+    EXPECT_EQ(before, qlntest::wft::snapshot(folder));
+    {
+        FileWriteGroup group;
+        ASSERT_TRUE(group.addWrittenFile(written(), folder + "/out"));
+        group.discard();
+    }
+    EXPECT_EQ(before, qlntest::wft::snapshot(folder));
 }
 
 TEST(FileWriteGroup, TheMainFileTakesItsPlaceLast)

@@ -4,6 +4,7 @@
 
 #include "zvlAssert.h"
 #include "zvlFile.h"
+#include "zvlFileWriter.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlParser.h"
@@ -141,11 +142,11 @@ bool KRXmlDocument::LoadFile(const KRString& sPath)
 
 bool KRXmlDocument::SaveFile(const KRString& sPath) const
 {
-    FILE* pFile = zvl::File::fopen(zvl::String(sPath), zvl::String("w"));
-    if (!pFile) return false;
-    const bool bPrinted = TiXmlDocument::SaveFile(pFile);
-    const bool bWriteError = std::ferror(pFile) != 0;
-    return std::fclose(pFile) == 0 && bPrinted && !bWriteError;
+    // By the write rule: beside the file, renamed over it when complete.
+    zvl::FileWriter writer;
+    if (!writer.open(KRReportText::ToUtf8(sPath))) return false;
+    const bool bPrinted = TiXmlDocument::SaveFile(writer.stream());
+    return bPrinted && std::ferror(writer.stream()) == 0 && writer.commit();
 }
 
 namespace {

@@ -55,7 +55,7 @@ public:
 
     // Clears the document and reads the file (line ends made "\n").
     bool LoadFile(const KRString& sPath);
-    // Indented printing.
+    // Indented printing, written by the write rule (zvlFileWriter.h).
     bool SaveFile(const KRString& sPath) const;
 
     // Parses the bytes (up to the first zero byte among them) and appends

@@ -67,6 +67,14 @@ public:
     // Writes the changes; false when writing fails (the archive is closed
     // either way). A closed archive gives true.
     virtual bool Close();
+    // Closes without writing: the path keeps what it held before the
+    // archive opened (or since its last close).
+    void Discard();
+    // From now on a failed commit of Close is kept, not logged.
+    void KeepCommitErrors() { m_bKeepCommitErrors = true; }
+    // The kit's text of the first commit that failed while they are kept;
+    // empty when none did.
+    const std::string& CommitError() const { return m_sCommitError; }
     // Opens again what was opened last: read-only when it was, else for
     // update (a created archive too).
     [[nodiscard]] bool ReOpenFile();
@@ -164,4 +172,6 @@ private:
     int m_iSmartness = 7;
     int m_iBufferSize = 65536;
     int m_iBufferSize2 = 65536;
+    bool m_bKeepCommitErrors = false;
+    std::string m_sCommitError;
 };

@@ -611,14 +611,15 @@ TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
         EXPECT_TRUE(read->elementSets().empty());
     }
 
-    // Writing where a file stands in the way of the folder.
+    // Writing where a file stands in the way of the folder: nothing can be
+    // written, and one line says why.
     WriteBytes(root + "/blocker", "x");
     qln::PtrRef<Situation> situation = RichSituation();
     {
         ugtest::UgLogRecorder log;
         EXPECT_FALSE(SituationIo::writeFolder(situation.p(), (root + "/blocker/sub").c_str()));
-        EXPECT_EQ((std::vector<std::string>{"Could not write element sets file: " + root + "/blocker/sub/ElementSets.xml",
-                                            "Could not write situation file: " + root + "/blocker/sub/Situation.xml"}),
+        EXPECT_EQ((std::vector<std::string>{"Could not write situation file: " + root + "/blocker/sub/Situation.xml: '" +
+                                            root + "/blocker' is not a folder"}),
                   log.errors());
     }
     // A data file that cannot be created: the others are still written.
