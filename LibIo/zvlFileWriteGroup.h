@@ -43,10 +43,40 @@ public:
     // replaces the target folder as a whole; empty (the group failed) when
     // the target is neither missing, a folder nor a link, or the folder
     // cannot be made. A trailing '/' of the target is dropped.
-    std::string addFolder(const std::string& targetFolder);
-    // Makes a folder the members' targets need, with its missing parents;
-    // the ones made are removed again when the group fails.
-    [[nodiscard]] bool makeFolders(const std::string& folder);
+    //
+    // With keepOtherEntries, what the target folder holds and the new one
+    // does not (a page of the host's beside an exported database) is kept:
+    // on commit, before the new folder takes the target's place, such
+    // entries are carried into it, regular files by a second hard link (a
+    // copy where the file system has none), folders made again and filled
+    // the same way, symbolic links made again; entries of other kinds
+    // (fifos, sockets, devices) are not carried. An entry of the new folder
+    // wins over one of the same name. A target that is a link is replaced
+    // as it is, without carrying what the folder it names holds.
+    std::string addFolder(const std::string& targetFolder, bool keepOtherEntries = false);
+    // A member file that was written and closed beside its target by other
+    // means: a file that a library edits in place after it was made (an
+    // office package the zip kit rewrites at each commit), kept first with
+    // FileWriter::commitKeepingTemporary. The group takes it over: it takes
+    // its place with the others, or is removed when the group fails (also
+    // when the group has failed already). False (the group failed) when the
+    // target is refused.
+    [[nodiscard]] bool addWrittenFile(const std::string& temporaryPath, const std::string& targetPath);
+    // A member file written through a writer the caller opened on its
+    // target (FileWriter::open) and filled: closed now and kept beside the
+    // target until the group puts it in place, so that a group of many
+    // members (a report's pictures) holds no file open. False (the group
+    // failed, the file dropped) when the writer failed, also to open, or
+    // its close does.
+    [[nodiscard]] bool addClosedFile(FileWriter& writer);
+    // Makes a folder the members' targets need, with its missing parents
+    // (of the mode given, less the process's umask); the ones made are
+    // removed again when the group fails.
+    [[nodiscard]] bool makeFolders(const std::string& folder, unsigned int mode = 0777);
+    // Moves a member file added earlier to the end of the order of placing:
+    // a main file that is written while its parts are found (an OBJ file
+    // and the textures its groups name) still takes its place after them.
+    void placeLast(const FileWriter* member);
     // Records a failure of the caller's own (a member folder's file that
     // could not be written, say): the group is discarded and commit refuses.
     void fail(const std::string& sTarget, const std::string& sReason);
@@ -66,6 +96,9 @@ private:
     struct Member
     {
         bool bFolder = false;
+        // A member folder that takes on the other entries of its target.
+        bool bKeepOthers = false;
+        // None for a folder and for a file written by other means.
         std::unique_ptr<FileWriter> writer;
         std::string target;
         // The closed temporary file, or the temporary folder.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 // The document model of the zipped result format: a counted document made
 // only by create(), whose elements (zvlXmlElement.h) it owns. Loading and
 // parsing adopt the parsed tree into the document's own element objects;
@@ -62,8 +64,14 @@ public:
     virtual XmlElement* getRootElement(const String& name) = 0;
     virtual const XmlElement* getRootElement(const String& name) const = 0;
     virtual bool loadFile(const String& fileName) = 0;
+    // Written by the write rule (zvlFileWriter.h): beside the file, renamed
+    // over it when complete; false when anything failed (the file as it
+    // was).
     virtual bool saveFile(const String& fileName) = 0;
     virtual bool saveCompactFile(const String& fileName) = 0;
+    // saveFile's bytes into an open stream (a file writer's, for a file
+    // that is a member of a group); false when the stream reports an error.
+    virtual bool saveToStream(FILE* stream) = 0;
     virtual bool setFromRawData(const Array<unsigned char>& data) = 0;
     virtual void getAsRawData(Array<unsigned char>& data) const = 0;
     // Which limit above made the last loadFile or setFromRawData refuse its

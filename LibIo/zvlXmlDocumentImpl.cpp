@@ -8,12 +8,12 @@
 
 #include "zvlArray.h"
 #include "zvlFile.h"
+#include "zvlFileWriter.h"
 #include "zvlXmlElementImpl.h"
 #include "zvlXmlParser.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace zvl {
@@ -131,19 +131,23 @@ bool XmlDocumentImpl::loadFile(const String& fileName)
 
 bool XmlDocumentImpl::saveFile(const String& fileName)
 {
-    FILE* file = File::fopen(fileName, String("w"));
-    if (!file) return false;
-    SaveFile(file);
-    const bool writeError = std::ferror(file) != 0;
-    return std::fclose(file) == 0 && !writeError;
+    FileWriter writer;
+    return writer.open(xmlDocUtf8(fileName)) && saveToStream(writer.stream()) && writer.commit();
+}
+
+bool XmlDocumentImpl::saveToStream(FILE* stream)
+{
+    if (!stream) return false;
+    SaveFile(stream);
+    return std::ferror(stream) == 0;
 }
 
 bool XmlDocumentImpl::saveCompactFile(const String& fileName)
 {
-    std::ofstream out(xmlDocUtf8(fileName), std::ios::binary);
-    if (!out) return false;
-    out << static_cast<const TiXmlNode&>(*this);
-    return true;
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    Accept(&printer);
+    return FileWriter::writeWhole(xmlDocUtf8(fileName), printer.CStr(), printer.Size());
 }
 
 bool XmlDocumentImpl::setFromRawData(const Array<unsigned char>& data)

@@ -32,6 +32,7 @@ public:
     bool loadFile(const String& fileName) override;
     bool saveFile(const String& fileName) override;
     bool saveCompactFile(const String& fileName) override;
+    bool saveToStream(FILE* stream) override;
     bool setFromRawData(const Array<unsigned char>& data) override;
     void getAsRawData(Array<unsigned char>& data) const override;
     const char* exceededLimit() const override;

@@ -9,10 +9,11 @@
 // situation reader and writer; messages go to "qln.comp.app".
 //
 // Writing a folder never truncates the situation file that is there: the
-// new files are written into a fresh folder inside it and moved over the
-// old ones only after the write succeeded ("Situation.xml" last), so a
-// failed save leaves the previous copy readable. Export and import work in
-// a folder of their own, made afresh in the temporary folder for each call.
+// situation writer writes its files beside the old ones and puts them in
+// place only when all were written ("Situation.xml" last), so a failed save
+// leaves the previous copy readable. Export and import work in a folder of
+// their own, made afresh in the temporary folder for each call; an export
+// archive is whole at its path or not there.
 
 #include "qlnUgSituation.h"
 
@@ -70,7 +71,9 @@ public:
     void removeRecovery();
 
     // Each situation as an archive entry "situation_001", "situation_002",
-    // ... in list order; a situation that cannot be written is left out.
+    // ... in list order; a null entry is left out. A write that fails drops
+    // the archive (the path keeps what it held) with a warning that says
+    // why.
     void exportSituations(std::vector<const qln::ug::Situation*> situations, const qln::Str& archivePath);
     // The situations of the archive's entries, in entry order; an entry that
     // is no situation archive is skipped. Nothing is listed.

@@ -8,7 +8,7 @@
 
 #include "impl/KROOpenXMLArchive.h"
 #include "impl/KROReportLog.h"
-#include "impl/qlnRepUtils.h"
+#include "impl/KROReportOutput.h"
 
 #include "qlnUgConvert_p.h"
 
@@ -70,35 +70,44 @@ void ReportGeneration::collectSnapshots(const Repository* repository, XBSnapshot
     for (size_t i = 0; i < repository->snapshotCount(); ++i) snapshots.push_back(repository->snapshot(i));
 }
 
-bool ReportGeneration::prepare(const ReportCreatorPrivateBase& creator, const KRString& outputPath,
-                               const zvl::String& noSnapshotsMessage, XBSnapshotCollection& snapshots)
+bool ReportGeneration::prepareSnapshots(const ReportCreatorPrivateBase& creator,
+                                        const zvl::String& noSnapshotsMessage, XBSnapshotCollection& snapshots)
 {
     if (!componentReady()) return false;
     collectSnapshots(creator.m_repository.p(), snapshots);
-    if (snapshots.empty())
-    {
-        KRReportLog::Error(noSnapshotsMessage, ZVL_CODE_LOCATION);
-        return false;
-    }
-    return copyTemplate(creator.m_sTemplatePath, outputPath);
+    if (!snapshots.empty()) return true;
+    KRReportLog::Error(noSnapshotsMessage, ZVL_CODE_LOCATION);
+    return false;
 }
 
-bool ReportGeneration::copyTemplate(const KRString& templatePath, const KRString& outputPath)
+bool ReportGeneration::refuseTemplateAsOutput(const KRString& templatePath, const KRString& outputPath)
 {
-    if (sameFile(templatePath, outputPath))
-    {
-        KRReportLog::Error(zvl::String("Could not create report file (%1). It is the template file")
-                               .arg(zvl::String(outputPath)),
-                           ZVL_CODE_LOCATION);
-        return false;
-    }
-    return Utils::copyTemplateToOutputFile(templatePath, outputPath);
+    if (!sameFile(templatePath, outputPath)) return true;
+    KRReportLog::Error(
+        zvl::String("Could not create report file (%1). It is the template file").arg(zvl::String(outputPath)),
+        ZVL_CODE_LOCATION);
+    return false;
 }
 
-bool ReportGeneration::openPackage(KROpenXMLArchive& package, const KRString& outputPath,
+bool ReportGeneration::copyTemplate(const KRString& templatePath, KRReportOutput& output)
+{
+    return refuseTemplateAsOutput(templatePath, output.OutputPath()) && output.CopyTemplate(templatePath);
+}
+
+bool ReportGeneration::makeOfficeReport(const KRString& templatePath, KRReportOutput& output,
+                                        KROpenXMLArchive& package, const std::function<bool()>& fill)
+{
+    const bool bMade = copyTemplate(templatePath, output) && fill();
+    // A report that failed commits nothing more to its working copy.
+    if (!bMade) package.Discard();
+    return output.Finish(bMade, package.CommitError());
+}
+
+bool ReportGeneration::openPackage(KROpenXMLArchive& package, const KRReportOutput& output,
                                    const zvl::String& cannotOpenMessage)
 {
-    if (package.Open(outputPath, XB_ZIP_OPEN)) return true;
+    package.KeepCommitErrors();
+    if (package.Open(output.PackagePath(), XB_ZIP_OPEN)) return true;
     KRReportLog::Error(cannotOpenMessage, ZVL_CODE_LOCATION);
     return false;
 }

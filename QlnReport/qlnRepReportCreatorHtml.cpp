@@ -1,10 +1,16 @@
 // The HTML report creator: the public forwarding and the generation. A
-// generation copies the template to the output path before reading it, then
-// fills a document made for the output path from the template's text and
-// saves it over the copy; a failure after the copy leaves the copy there.
+// generation reads the template, fills a document made for the output path
+// from the template's text and saves it there with its pictures: the page
+// and its pictures take their places together, or a failure leaves the
+// output and the pictures beside it as they were (XBHtmlDocument.h). A write
+// that fails is said once, with the system's reason, in the generation's
+// last line (KROReportOutput.h).
 
 #include "qlnRepReportCreatorHtml.h"
 #include "qlnRepReportCreatorHtml_p.h"
+
+#include "impl/KROReportOutput.h"
+#include "impl/qlnRepUtils.h"
 
 #include "qlnUgConvert_p.h"
 
@@ -31,15 +37,24 @@ bool ReportCreatorHtmlPrivate::createReport(const std::wstring& outputPath)
     const zvl::String noSnapshots =
         zvl::String("Could not create report file (%1). No active snapshots in repository").arg(zvl::String(m_sOutputPath));
     XBSnapshotCollection snapshots;
-    if (!ReportGeneration::prepare(*this, m_sOutputPath, noSnapshots, snapshots)) return false;
+    if (!ReportGeneration::prepareSnapshots(*this, noSnapshots, snapshots) ||
+        !ReportGeneration::refuseTemplateAsOutput(m_sTemplatePath, m_sOutputPath))
+        return false;
     XBSnapshotCollection refSnapshots;
     ReportGeneration::collectSnapshots(m_referenceRepository.p(), refSnapshots);
 
     XBHtmlDocument report(ug::Convert::toStr(m_sOutputPath));
     XBHtmlDocument templateDocument(ug::Convert::toStr(m_sTemplatePath));
-    if (!templateDocument.open()) return false;
+    if (!templateDocument.open())
+    {
+        Utils::logMissingSource(ug::Convert::toStr(m_sTemplatePath));
+        return false;
+    }
     report.setDocumentContentOf(templateDocument);
-    return report.updateDocumentContent(snapshots, refSnapshots, m_aGenericIndices, m_bUse3dPlugin);
+    if (report.updateDocumentContent(snapshots, refSnapshots, m_aGenericIndices, m_bUse3dPlugin)) return true;
+    if (!report.writeError().empty())
+        KRReportOutput::LogWriteFailure(m_sOutputPath, report.writeErrorTarget(), report.writeError());
+    return false;
 }
 
 ReportCreatorHtml::ReportCreatorHtml(Repository* repository, const Str& templatePath)

@@ -1,21 +1,24 @@
 // The presentation report creator: the public forwarding and the report
 // flow. After the steps every creator shares (component, snapshots, the
-// template copied to the output path and opened for update) the flow fills
-// the static slides, unrolls the generic ones, drops the parts no slide
-// uses, closes the package, embeds the KRFx files its 3D viewer controls
-// name and deletes the report's temporary files.
+// template copied to the report's working package beside the output and
+// opened for update) the flow fills the static slides, unrolls the generic
+// ones, drops the parts no slide uses, closes the package, embeds the KRFx
+// files its 3D viewer controls name and deletes the report's temporary
+// files. Only a report made without a failure takes the output's place,
+// with the KRFx files it names beside it (KROReportOutput.h); any other
+// leaves the output as it was.
 //
 // Temporary files are deleted on every way out, also after a failure: they
 // are created under fresh names for each report, so a file left behind
 // would stay in the temporary folder for good. The package is closed before
-// they go (its editor is destroyed first), since a failed report's copy is
-// still committed as far as it got.
+// they go (its editor is destroyed first).
 
 #include "qlnRepReportCreatorPowerPoint.h"
 #include "qlnRepReportCreatorPowerPoint_p.h"
 
 #include "impl/KROOpenXMLPptArchive.h"
 #include "impl/KROReportLog.h"
+#include "impl/KROReportOutput.h"
 #include "impl/qlnRepUtils.h"
 
 #include "qlnUgConvert_p.h"
@@ -73,19 +76,41 @@ bool ReportCreatorPowerPointPrivate::createReport(const std::wstring& outputPath
 
     const KRString sOutputPath = ug::Convert::toKRString(outputPath);
     XBSnapshotCollection snapshots;
-    if (!ReportGeneration::prepare(*this, sOutputPath,
-                                   zvl::String("Could not create report file. No active snapshots in repository."),
-                                   snapshots))
+    if (!ReportGeneration::prepareSnapshots(
+            *this, zvl::String("Could not create report file. No active snapshots in repository."), snapshots))
         return false;
+    KRReportOutput output(sOutputPath);
     KROpenXMLPresentation package;
+    m_pOutput = &output;
+    const bool bMade = ReportGeneration::makeOfficeReport(m_sTemplatePath, output, package,
+                                                          [&] { return fillPackage(package, snapshots); });
+    m_pOutput = nullptr;
+    return bMade;
+}
+
+bool ReportCreatorPowerPointPrivate::fillPackage(KROpenXMLPresentation& package, const XBSnapshotCollection& snapshots)
+{
     const zvl::String cannotOpen("Could not open output file.\n"
                                  "It might be open in PowerPoint, have an invalid name/path or be read only.");
-    if (!ReportGeneration::openPackage(package, sOutputPath, cannotOpen)) return false;
+    if (!ReportGeneration::openPackage(package, *m_pOutput, cannotOpen)) return false;
     package.ConvertFromOldPlugin();
     XBSnapshotCollection refSnapshots;
     ReportGeneration::collectSnapshots(m_referenceRepository.p(), refSnapshots);
 
-    if (!package.CreateSlideContentList()) return false;
+    KRString sUnreadable;
+    if (!package.CreateSlideContentList(&sUnreadable))
+    {
+        // A template whose presentation part cannot be read would give a
+        // package no reader opens.
+        if (!sUnreadable.IsEmpty())
+        {
+            sUnreadable.Replace(L'\\', L'/');
+            KRReportLog::Error(zvl::String("Could not create report file. Not able to read %1 of the template.")
+                                   .arg(zvl::String(sUnreadable)),
+                               ZVL_CODE_LOCATION);
+        }
+        return false;
+    }
     if (package.GetSlideContentArray()->HasMixedKRFxTags().GetNumItems() > 0)
     {
         KRReportLog::Error(zvl::String("One or more slides contains both static and generic KRFx snapshots."),
@@ -138,7 +163,8 @@ bool ReportCreatorPowerPointPrivate::createReport(const std::wstring& outputPath
 
     if (!addGenericSlides(package, snapshots, refSnapshots)) return false;
     (void)package.RemoveUnusedFiles();
-    // Everything is written now: a close that fails leaves no report.
+    // Everything is written now: a close that fails leaves no report (and
+    // neither does a failed commit of the embedding, kept in the package).
     if (!package.Close()) return false;
     if (m_bEmbedKRFx && package.ReOpenFile())
     {

@@ -22,6 +22,7 @@
 #include "impl/KROFormattedText.h"
 #include "impl/KROOpenXMLPptArchive.h"
 #include "impl/KROReportLog.h"
+#include "impl/KROReportOutput.h"
 #include "impl/KROReportTempFiles.h"
 #include "impl/qlnRepUtils.h"
 
@@ -32,7 +33,6 @@
 #include "Foundation/KROFile.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
-#include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
@@ -252,8 +252,11 @@ bool ReportCreatorPowerPointPrivate::setStaticMacro(KROpenXMLPresentation& prese
         {
             const KRString sTag = sPrefix + asKeys.Get(k);
             if (fieldTags.Find(sTag) < 0) continue;
-            const bool ok = presentation.SetText(sTag, asValues.Get(k), KRString(), slide);
-            ZVL_ASSERT(ok);
+            // A field shape the template gives no text body is passed over,
+            // with a message (template content, never an assertion).
+            if (!presentation.SetText(sTag, asValues.Get(k), KRString(), slide))
+                KRReportLog::Error(zvl::String("Error setting field value '%1'.").arg(zvl::String(sTag)),
+                                   ZVL_CODE_LOCATION);
         }
     }
     return true;
@@ -324,7 +327,11 @@ bool ReportCreatorPowerPointPrivate::createTemporaryImageFile(KRString& path, co
         PptStaticError("Error creating temporary file.");
         return false;
     }
-    if (!Utils::saveImageAsJpeg(*image, Str(sFile)))
+    // A picture that could not be written fails the report, with why
+    // (outside a report the picture's own message says why).
+    const bool bSaved = m_pOutput ? m_pOutput->SavePicture(*image, ug::Convert::toKRString(Str(sFile)))
+                                  : Utils::saveImageAsJpeg(*image, Str(sFile));
+    if (!bSaved)
     {
         Utils::remove(Str(sFile));
         PptStaticError("Error creating temporary file.");
@@ -348,8 +355,9 @@ KRString ReportCreatorPowerPointPrivate::krfxFilePath(const KROpenXMLPresentatio
 {
     if (!m_bEmbedKRFx)
     {
-        // Beside the output: its folder, its name without extension.
-        const KRString sOutput = presentation.GetFilename();
+        // Beside the output: its folder, its name without extension (the
+        // package being edited is a working copy of another name).
+        const KRString sOutput = m_pOutput ? m_pOutput->OutputPath() : presentation.GetFilename();
         const int iSlash = sOutput.Find(L'/', -1, false);
         const int iBackslash = sOutput.Find(L'\\', -1, false);
         const int iFolderEnd = iSlash > iBackslash ? iSlash : iBackslash;
@@ -387,8 +395,10 @@ void ReportCreatorPowerPointPrivate::addKrfxFile(const KRString& path)
 bool ReportCreatorPowerPointPrivate::saveModel(const Snapshot& snapshot, const KRString& path)
 {
     const ug::KRFxMemoryFile* pModel = snapshot.modelKRFx();
-    return pModel && !path.IsEmpty() && pModel->internal_krfxZipMemFile() &&
-           pModel->internal_krfxZipMemFile()->Save(path);
+    if (!pModel || path.IsEmpty() || !pModel->internal_krfxZipMemFile()) return false;
+    // Outside a report the file is written where it is named.
+    if (!m_pOutput) return pModel->internal_krfxZipMemFile()->Save(path);
+    return m_pOutput->SaveModel(*pModel->internal_krfxZipMemFile(), path, !m_bEmbedKRFx);
 }
 
 } // namespace rep

@@ -29,6 +29,7 @@
 #include <vector>
 
 class KROpenXMLPresentation;
+class KRReportOutput;
 class KRSlideContent;
 class KRXmlDocument;
 
@@ -132,12 +133,18 @@ public:
     KRStringArray m_krfxFiles;
 
 private:
+    // The report's steps from the opening of the working package on; false
+    // at the first failure.
+    [[nodiscard]] bool fillPackage(KROpenXMLPresentation& package, const XBSnapshotCollection& snapshots);
     // The KRFx file of a snapshot number and side: beside the output when
     // embedding is off, else a temporary file of this report, created on
     // the first request (empty when it cannot be created).
     KRString krfxFilePath(const KROpenXMLPresentation& presentation, int number, bool reference);
-    // The snapshot's KRFx model written to the path; false without a model.
-    static bool saveModel(const Snapshot& snapshot, const KRString& path);
+    // The snapshot's KRFx model written to the path: a temporary file to
+    // embed, or a file beside the output that takes its place with the
+    // report. False without a model, or when it cannot be written (the
+    // report then fails with the reason).
+    bool saveModel(const Snapshot& snapshot, const KRString& path);
     // Whether the path is among m_krfxFiles (looked up in a set of them).
     bool krfxFileWritten(const KRString& path) const;
     void addKrfxFile(const KRString& path);
@@ -148,6 +155,8 @@ private:
     // ("Quillon_Report_Tmp_REF_3_1").
     std::map<std::wstring, KRString> m_krfxTempFiles;
     std::unordered_set<std::wstring> m_krfxFileSet;
+    // The files of the report being made; null between reports.
+    KRReportOutput* m_pOutput = nullptr;
 };
 
 } // namespace rep

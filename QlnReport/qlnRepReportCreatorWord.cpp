@@ -1,5 +1,5 @@
 // The word-processor report creator: the public forwarding and the
-// generation. A generation copies the template to the output path, opens
+// generation. A generation copies the template beside the output, opens
 // the copy as a word-processor package, unrolls the generic groups once per
 // generic snapshot (pictures, tables, 3D models and charts each for the
 // snapshots of their kind, every other group for all generic snapshots),
@@ -11,7 +11,10 @@
 // A pass stops at the first snapshot it cannot fill (its error logged), so
 // later snapshots of that list stay unfilled; the package is still closed,
 // embedded and cleaned up, and the generation then answers false: a report
-// with unfilled tags is no report the host should take for written.
+// with unfilled tags is no report the host should take for written, and it
+// does not take the output's place. The template is copied to a working
+// package beside the output, which only a report made without a failure
+// puts there, with the KRFx files it names beside it (KROReportOutput.h).
 //
 // A package whose main document does not read as a document is refused as
 // a package that does not open: filling it would fill nothing and answer
@@ -32,6 +35,7 @@
 #include "impl/KROFormattedText.h"
 #include "impl/KROOpenXMLWordArchive.h"
 #include "impl/KROReportLog.h"
+#include "impl/KROReportOutput.h"
 #include "impl/KROReportTempFiles.h"
 #include "impl/qlnRepUtils.h"
 
@@ -80,10 +84,21 @@ KRString WordGenTag(const KRString& sPrefix, int iNumber, const wchar_t* pszKind
 class WordGenSnapshotFiles
 {
 public:
-    explicit WordGenSnapshotFiles(KRStringArray& tempFiles) : m_tempFiles(tempFiles) {}
+    // The files go to the report's output, when there is one: a failure to
+    // write them fails the report with the reason.
+    WordGenSnapshotFiles(KRStringArray& tempFiles, KRReportOutput* pOutput) : m_tempFiles(tempFiles), m_pOutput(pOutput)
+    {
+    }
+
+    // The model as the KRFx file at the path: beside the report (bBeside)
+    // or a temporary file to embed.
+    bool SaveModel(const KRFxZipMemFile& model, const KRString& sPath, bool bBeside)
+    {
+        return m_pOutput ? m_pOutput->SaveModel(model, sPath, bBeside) : model.Save(sPath);
+    }
 
     // The picture's JPEG; false (nothing logged here) when the file cannot
-    // be created or written.
+    // be created or written (the report then fails with the reason).
     bool Jpeg(const Image* pImage, KRString& sPath)
     {
         if (m_bJpegWritten)
@@ -95,7 +110,9 @@ public:
         if (!NewFile(".jpg", sNew)) return false;
         // Saving needs an image: a snapshot without one has an empty one.
         const Image empty;
-        if (!Utils::saveImageAsJpeg(pImage ? *pImage : empty, ug::Convert::toStr(sNew))) return false;
+        const Image& image = pImage ? *pImage : empty;
+        if (!(m_pOutput ? m_pOutput->SavePicture(image, sNew) : Utils::saveImageAsJpeg(image, ug::Convert::toStr(sNew))))
+            return false;
         m_sJpeg = sNew;
         m_bJpegWritten = true;
         sPath = m_sJpeg;
@@ -116,6 +133,7 @@ private:
     }
 
     KRStringArray& m_tempFiles;
+    KRReportOutput* m_pOutput;
     KRString m_sJpeg;
     bool m_bJpegWritten = false;
 };
@@ -200,7 +218,7 @@ bool WordGenKrfxModel(WordGenFill& fill, const Snapshot& snapshot, const KRStrin
             KRString sModelPath;
             const ug::KRFxMemoryFile* pModel = snapshot.modelKRFx();
             if (!WordGenKrfxPath(fill, sOutputPath, bEmbed, sModelPath) || !pModel ||
-                !pModel->internal_krfxZipMemFile()->Save(sModelPath))
+                !fill.files.SaveModel(*pModel->internal_krfxZipMemFile(), sModelPath, !bEmbed))
             {
                 WordGenError("Error saving KRFx file.", ZVL_CODE_LOCATION);
                 return false;
@@ -280,14 +298,24 @@ bool ReportCreatorWordPrivate::createReport(const std::wstring& outputPath) cons
 {
     const KRString sOutputPath = ug::Convert::toKRString(outputPath);
     XBSnapshotCollection snapshots;
-    if (!ReportGeneration::prepare(*this, sOutputPath,
-                                   zvl::String("Could not create report file. No active snapshots in repository."),
-                                   snapshots))
+    if (!ReportGeneration::prepareSnapshots(
+            *this, zvl::String("Could not create report file. No active snapshots in repository."), snapshots))
         return false;
+    KRReportOutput output(sOutputPath);
     KROpenXMLWordArchive archive;
+    m_pOutput = &output;
+    const bool bMade = ReportGeneration::makeOfficeReport(m_sTemplatePath, output, archive,
+                                                          [&] { return fillPackage(archive, snapshots, sOutputPath); });
+    m_pOutput = nullptr;
+    return bMade;
+}
+
+bool ReportCreatorWordPrivate::fillPackage(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,
+                                           const KRString& sOutputPath) const
+{
     const zvl::String cannotOpen("Could not open output file. It might be open in Word, have an invalid name/path or be "
                                  "read only.");
-    if (!ReportGeneration::openPackage(archive, sOutputPath, cannotOpen)) return false;
+    if (!ReportGeneration::openPackage(archive, *m_pOutput, cannotOpen)) return false;
     // A package without a readable main document is no document to fill:
     // every tag would be missing and the copy taken for a report.
     if (!hasDocument(archive))
@@ -355,8 +383,9 @@ bool ReportCreatorWordPrivate::createReport(const std::wstring& outputPath) cons
     for (int i = 0; i < asTempFiles.GetNumItems(); ++i)
         if (!asTempFiles.Get(i).IsBlank()) Utils::remove(ug::Convert::toStr(asTempFiles.Get(i)));
     (void)archive.DeleteObsoleteFiles();
-    archive.Close();
-    return bFilled;
+    // A commit that failed on the way is kept in the package: the report
+    // then fails with it (KRReportOutput::Finish).
+    return archive.Close() && bFilled;
 }
 
 void ReportCreatorWordPrivate::replaceMacros(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,
@@ -433,7 +462,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
             (void)archive.SetText(sTextTag, runs);
         }
         const KRString sUrl = ug::Convert::toKRString(snapshot.cloudViewerUrl());
-        WordGenSnapshotFiles files(tempFiles);
+        WordGenSnapshotFiles files(tempFiles, m_pOutput);
         WordGenFill fill{archive, tags, sPrefix, iNumber, sUrl, files};
         bool bDone = true;
         switch (snapshot.type())

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 class KROpenXMLWordArchive;
+class KRReportOutput;
 class KRWordDocumentContent;
 class KRWordDocumentTag;
 class KRWordDocumentTagArray;
@@ -43,8 +44,8 @@ public:
 
     bool generate(const Str& outputPath) const;
     // True when the report was written and every snapshot tag was filled;
-    // a pass that stopped at a failure still leaves a closed, cleaned-up
-    // report behind.
+    // only then does it take the output's place (with the KRFx files it
+    // names beside it): a report that failed leaves the output as it was.
     bool createReport(const std::wstring& outputPath) const;
     // Fills the field-value tags of the list (the "REF_" forms with
     // bReference).
@@ -77,6 +78,14 @@ public:
                        KRString& unknownFields, KRString& warnings) const;
     static bool summarize(const Str& templatePath, Str* summary);
     static bool summarizeTemplate(const KRString& templatePath, KRString& summary);
+
+private:
+    // The report's steps from the opening of the working package on, its
+    // temporary files deleted; false when a step or a pass failed.
+    [[nodiscard]] bool fillPackage(KROpenXMLWordArchive& archive, const XBSnapshotCollection& snapshots,
+                                   const KRString& outputPath) const;
+    // The files of the report being made; null between reports.
+    mutable KRReportOutput* m_pOutput = nullptr;
 };
 
 } // namespace rep

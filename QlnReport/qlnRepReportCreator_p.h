@@ -3,8 +3,9 @@
 // What the three report creators share: their settings (the repositories,
 // the template path, the generic snapshot indices, the 3D plug-in flag) and
 // the first steps of every generation: the component check, the snapshots
-// of a repository, the copy of the template to the output path and, for
-// the office packages, opening that copy for update.
+// of a repository and, for the office packages, the copy of the template to
+// the report's working package (KROReportOutput.h) and its opening for
+// update.
 //
 // The template is the user's only copy of it: an output path that names the
 // template file (also by another spelling, through a link or as a hard
@@ -22,9 +23,11 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROString.h"
 
+#include <functional>
 #include <vector>
 
 class KROpenXMLArchive;
+class KRReportOutput;
 
 namespace zvl {
 class String;
@@ -73,16 +76,25 @@ public:
     [[nodiscard]] static bool componentReady();
     // The snapshots of the repository in its order; none for null.
     static void collectSnapshots(const Repository* repository, XBSnapshotCollection& snapshots);
-    // Steps 1 to 3: the component check, the repository's snapshots (when
-    // there are none, the given message is logged) and the template copied
-    // to the output path.
-    [[nodiscard]] static bool prepare(const ReportCreatorPrivateBase& creator, const KRString& outputPath,
-                                      const zvl::String& noSnapshotsMessage, XBSnapshotCollection& snapshots);
-    // Step 3 alone: refuses an output that is the template file, then copies.
-    [[nodiscard]] static bool copyTemplate(const KRString& templatePath, const KRString& outputPath);
-    // Step 4 of the office creators: opens the copy for update, or logs the
-    // message and answers false.
-    [[nodiscard]] static bool openPackage(KROpenXMLArchive& package, const KRString& outputPath,
+    // Steps 1 and 2: the component check and the repository's snapshots
+    // (when there are none, the given message is logged).
+    [[nodiscard]] static bool prepareSnapshots(const ReportCreatorPrivateBase& creator,
+                                               const zvl::String& noSnapshotsMessage, XBSnapshotCollection& snapshots);
+    // Refuses an output that is the template file.
+    [[nodiscard]] static bool refuseTemplateAsOutput(const KRString& templatePath, const KRString& outputPath);
+    // Step 3 of the office creators: the template copied to the report's
+    // working package, never over the template itself.
+    [[nodiscard]] static bool copyTemplate(const KRString& templatePath, KRReportOutput& output);
+    // An office report from step 3 on: the template copied to the working
+    // package, the filling (which opens the package and closes it when it
+    // succeeds), the package dropped when it failed, and the report put in
+    // place or dropped (KRReportOutput::Finish).
+    [[nodiscard]] static bool makeOfficeReport(const KRString& templatePath, KRReportOutput& output,
+                                               KROpenXMLArchive& package, const std::function<bool()>& fill);
+    // Step 4 of the office creators: opens the working package for update,
+    // or logs the message and answers false. A failed commit of the package
+    // is kept for the report's one line (KRReportOutput::Finish).
+    [[nodiscard]] static bool openPackage(KROpenXMLArchive& package, const KRReportOutput& output,
                                           const zvl::String& cannotOpenMessage);
     // Both paths name one existing file.
     static bool sameFile(const KRString& first, const KRString& second);

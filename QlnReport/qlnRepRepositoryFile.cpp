@@ -2,9 +2,9 @@
 // or KRFx snapshot (the bytes of its in-memory archive), named by the
 // snapshot, followed by the index "Project.xml" (stream-printed XML).
 //
-// Saving writes the archive beside the target under a name of its own and
-// renames it over the target at the end: a failed save leaves the file that
-// was there.
+// Saving writes the archive beside the target and renames it over the
+// target at the end, by the write rule of the zip kit: a failed save leaves
+// the file that was there, and says why.
 // Entry names are unique in a saved file (repeated snapshot names and the
 // index's name get the unique-name rule's suffixes), so every snapshot
 // finds its own entry again. Pictures and KRFx archives are compressed
@@ -12,9 +12,10 @@
 //
 // Loading reads an untrusted file: the index is parsed by the bounded
 // parser, every entry is extracted within its checked declared size, an
-// entry serves one snapshot only, a JPEG may not declare more pixels than
-// its bytes can encode, and a table is only as large as the rows and cells
-// the index holds for it. Nothing replaces the snapshots before the index
+// entry serves one snapshot only, a picture entry is told from its first
+// bytes (a JPEG within MAX_PICTURE_PIXELS) before it is inflated whole, a
+// JPEG may not declare more pixels than its bytes can encode, and a table
+// is only as large as the rows and cells the index holds for it. Nothing replaces the snapshots before the index
 // has passed its checks.
 #include "qlnRepRepository_p.h"
 
@@ -44,9 +45,6 @@
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -117,40 +115,31 @@ int RepTableRowIndex(const char* pszName, int iLimit)
 
 bool RepositoryPrivate::saveRepository(const Str& path)
 {
-    // The archive is written beside the target under a name of this save's
-    // own and renamed over the target once it is complete.
-    static std::atomic<unsigned int> s_uSaveCounter(0);
-    const std::string target = path.toStdString();
-    const size_t uSlash = target.rfind('/');
-    const std::string temporary = (uSlash == std::string::npos ? std::string() : target.substr(0, uSlash + 1)) + "." +
-                                  (uSlash == std::string::npos ? target : target.substr(uSlash + 1)) + "." +
-                                  std::to_string(getpid()) + "." + std::to_string(s_uSaveCounter.fetch_add(1)) +
-                                  ".saving";
-    bool bWritten = false;
+    // The zip kit writes a new archive beside its path and renames it over
+    // the path when it closes (the write rule): a save that fails is
+    // dropped, and the path keeps what it held. The kit's failures are
+    // logged by the archive wrapper with the system's reason.
+    XBZipArchive archive;
+    const zvl::String notWritten = zvl::String("Could not write the repository file '%1'").arg(RepZvl(path));
+    if (!archive.Open(ug::Convert::toKRString(path), XB_ZIP_CREATE))
     {
-        XBZipArchive archive;
-        if (target.empty() || target.back() == '/' ||
-            !archive.Open(ug::Convert::toKRString(Str(temporary)), XB_ZIP_CREATE))
-        {
-            KRReportLog::Error(zvl::String("Could not write the repository file '%1'").arg(RepZvl(path)),
-                               ZVL_CODE_LOCATION);
-            std::remove(temporary.c_str());
-            return false;
-        }
-        KRXmlDocument doc(true);
-        KRXmlElement* root = doc.CreateRootElement(RepKR(XB_REPOSITORY_ROOT), -1, RepKR(REPOSITORY_NAMESPACE));
-        root->AddAttributeInt(RepKR(XB_VERSIONNUMBER_STR), 2);
-        bWritten = addSituationsToArchive(archive, root);
-        archive.SetArchiveParameters(-1, 7, 65536, 65536);
-        bWritten = bWritten && archive.WriteXmlFile(RepKR(REPOSITORY_INDEX), doc, false);
-        // The kit writes the archive when it closes.
-        bWritten = archive.Close() && bWritten;
+        KRReportLog::Error(notWritten, ZVL_CODE_LOCATION);
+        return false;
     }
-    if (bWritten && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    if (bWritten)
-        KRReportLog::Error(zvl::String("Could not write the repository file '%1'").arg(RepZvl(path)),
-                           ZVL_CODE_LOCATION);
-    std::remove(temporary.c_str());
+    KRXmlDocument doc(true);
+    KRXmlElement* root = doc.CreateRootElement(RepKR(XB_REPOSITORY_ROOT), -1, RepKR(REPOSITORY_NAMESPACE));
+    root->AddAttributeInt(RepKR(XB_VERSIONNUMBER_STR), 2);
+    bool bWritten = addSituationsToArchive(archive, root);
+    archive.SetArchiveParameters(-1, 7, 65536, 65536);
+    bWritten = bWritten && archive.WriteXmlFile(RepKR(REPOSITORY_INDEX), doc, false);
+    if (!bWritten)
+    {
+        archive.Discard();
+        return false;
+    }
+    // The kit writes the archive when it closes.
+    if (archive.Close()) return true;
+    KRReportLog::Error(notWritten, ZVL_CODE_LOCATION);
     return false;
 }
 
@@ -361,6 +350,14 @@ struct RepFreeBuffer
     void operator()(void* p) const { std::free(p); }
 };
 
+// The picture's pixels sized for the decoded JPEG.
+unsigned char* RepPictureRoom(void* pContext, int iWidth, int iHeight)
+{
+    Image* pImage = static_cast<Image*>(pContext);
+    pImage->allocate(static_cast<unsigned int>(iWidth), static_cast<unsigned int>(iHeight));
+    return pImage->rawPointer();
+}
+
 } // namespace
 
 void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
@@ -369,6 +366,25 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     const KRString sName = element->GetAttributeString(RepKR(XB_NAME), KRString(L""));
     situation->setName(ug::Convert::toStr(sName));
     if (RepClaimEntry(archive, sName, usedEntries, "Image data not found in file") < 0) return;
+    // The entry's first bytes first: no JPEG, or a picture beyond the cap,
+    // is refused before the entry is inflated whole.
+    KRZipEntries::PictureHead eHead = KRZipEntries::PICTURE_NOT_JPEG;
+    int iWidth = 0;
+    int iHeight = 0;
+    if (!archive.CheckJpegHead(sName, MAX_PICTURE_PIXELS, &eHead, &iWidth, &iHeight)) return;
+    if (eHead == KRZipEntries::PICTURE_TOO_LARGE)
+    {
+        KRReportLog::Error(zvl::String("Image of %1 x %2 pixels is too large for a report picture.")
+                               .arg(iWidth)
+                               .arg(iHeight),
+                           ZVL_CODE_LOCATION);
+        return;
+    }
+    if (eHead != KRZipEntries::PICTURE_SOUND)
+    {
+        KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
+        return;
+    }
     unsigned int uiSize = 0;
     bool bError = false;
     std::unique_ptr<unsigned char, RepFreeBuffer> bytes(
@@ -381,15 +397,16 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     }
     zvl::Array<unsigned char> view;
     view.setSharedPtr(bytes.get(), uiSize);
-    KRRGBImage rgb;
-    if (!KRFxImageJpeg::loadImageFromMemory(&rgb, view, static_cast<long long>(uiSize) * MAX_JPEG_PIXELS_PER_BYTE) ||
-        rgb.GetNumImageBytes() <= 0)
+    // Decoded straight into the snapshot's RGBA pixels.
+    PtrRef<Image> image(new Image());
+    const long long llCap = static_cast<long long>(uiSize) * MAX_JPEG_PIXELS_PER_BYTE;
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, RepPictureRoom, image.p(),
+                                           llCap < MAX_PICTURE_PIXELS ? llCap : MAX_PICTURE_PIXELS) ||
+        image->isEmpty())
     {
         KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
         return;
     }
-    PtrRef<Image> image(new Image());
-    ug::Convert::toImage(rgb, image.p());
     situation->setImage(image.p());
 }
 

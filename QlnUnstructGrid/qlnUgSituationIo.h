@@ -25,13 +25,18 @@ public:
 
     // True when the situation document was read.
     [[nodiscard]] static bool readFolder(Situation* situation, const qln::Str& folder);
-    // True when the situation document was saved. Stamps the situation's
-    // date with the time of writing.
+    // True when the situation's files took their places in the folder (made
+    // with its missing parents), the situation document last; on false the
+    // folder holds what it held and the reason is logged. A file whose own
+    // place is taken by something that is no file (a folder, a device) is
+    // logged and left out, as the element-set files always were. Stamps the
+    // situation's date with the time of writing.
     [[nodiscard]] static bool writeFolder(const Situation* situation, const qln::Str& folder);
     // True when the archive opened and its situation document was read.
     [[nodiscard]] static bool readArchiveFile(Situation* situation, const qln::Str& fileName);
     // True when the archive was created, its situation document written and
-    // the archive closed. Stamps the date as writeFolder does.
+    // the archive closed; on false the path holds what it held. Stamps the
+    // date as writeFolder does.
     [[nodiscard]] static bool writeArchiveFile(const Situation* situation, const qln::Str& fileName);
 
 private:

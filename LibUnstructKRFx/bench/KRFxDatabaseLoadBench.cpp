@@ -28,7 +28,8 @@
 // it pays the first-touch page faults a program's first load pays: a case
 // run after another reuses the array blocks that one released), warm_s the
 // best of the other three. The archives are written by a child process, so
-// the writer leaves no memory behind in the measuring one, and synced, so
+// the writer leaves no memory behind in the measuring one, under names of
+// this process (runs side by side keep their own files), and synced, so
 // that their writing back does not run beside the loads.
 
 #include "BenchFiles.h"
@@ -125,7 +126,7 @@ const std::string& KRFxLoadArchive(int iForm)
     if (!path.empty()) return path;
     static const char* const s_apszNames[3] = {"krfx-load-bench-stored.krfx", "krfx-load-bench-deflated.krfx",
                                                "krfx-load-bench-split.krfx"};
-    path = krbench::TempFile(s_apszNames[iForm]);
+    path = krbench::ProcessTempFile(s_apszNames[iForm]);
     krbench::WriteInChildProcess([&] {
         krbench::WriteKRFxHexArchive(path, iForm == 1, [&](KRFxDatabase& db) {
             krbench::WriteKRFxHexModel(db, kKRFxLoadCells, iForm == 2 ? 0 : kKRFxLoadStates);
@@ -147,7 +148,7 @@ const std::string& KRFLoadFile()
 {
     static std::string s_path;
     if (!s_path.empty()) return s_path;
-    s_path = krbench::TempFile("krfx-load-bench-native.krfb");
+    s_path = krbench::ProcessTempFile("krfx-load-bench-native.krfb");
     krbench::WriteInChildProcess([&] {
         KRFParser writer{KRString(L"")};
         writer.SetOutputFile(KRString(s_path.c_str()));

@@ -1,14 +1,10 @@
 // Situations: the list, the recovery copy, the rename in place, and the
 // archives of many situations.
 //
-// Folder writes go through a scratch folder made inside the target folder:
-// the situation writer fills it, and only when it reports success are its
-// files renamed into the target, "Situation.xml" last. A rename replaces a
-// file at once, so the folder holds the old situation or the new one at
-// every moment, never a truncated file; after a failed write nothing in the
-// target has changed. Files the new situation does not write (an older
-// snapshot or element-set file) stay, as when the old "Situation.xml" alone
-// is deleted before writing.
+// Folder writes are the situation writer's (qln::ug::SituationIo): a folder
+// holds the old situation or the new one, whole, at every moment, and after
+// a failed write nothing in it has changed. Files the new situation does
+// not write (an older snapshot or element-set file, a user's notes) stay.
 //
 // Export and import need files, since the grid API reads and writes
 // situation archives by path: each call makes its own folder in the
@@ -17,7 +13,10 @@
 // numbered names, each file is deleted when its entry is done, and the
 // folder goes at the end of the call. Entries of an imported archive come
 // from outside: they are extracted only under the numbered names, never
-// under their stored paths.
+// under their stored paths. An export archive is complete or absent: the
+// zip kit writes it beside its path and renames it over the path when it
+// closes, and an export that meets a failed write (of the archive or of a
+// situation's file) drops it, with a warning that says why.
 
 #include "qlnAppSituations.h"
 
@@ -113,49 +112,6 @@ public:
 private:
     qln::Str m_path;
 };
-
-// Moves every file of the scratch folder into the folder, the body file
-// last; false when one cannot be moved.
-bool sitMoveInto(const qln::Str& scratch, const qln::Str& folder)
-{
-    std::vector<zvl::String> files;
-    if (!zvl::FileSystem::getDirectoryContents(sitZvl(scratch), &files, nullptr)) return false;
-    const zvl::String body(MAIN_FILENAME);
-    bool hasBody = false;
-    for (const zvl::String& file : files)
-    {
-        if (file == body)
-        {
-            hasBody = true;
-            continue;
-        }
-        const qln::Str name = qln::Convert::toStr(file);
-        if (std::rename(sitJoin(scratch, name).c_str(), sitJoin(folder, name).c_str()) != 0) return false;
-    }
-    return hasBody && std::rename(sitJoin(scratch, MAIN_FILENAME).c_str(), sitJoin(folder, MAIN_FILENAME).c_str()) == 0;
-}
-
-// Writes the situation into the folder (made when missing) without
-// truncating the situation there; true when the new one took its place.
-bool sitWriteFolderReplacing(const qln::ug::Situation* situation, const qln::Str& folder)
-{
-    const zvl::String zvlFolder = sitZvl(folder);
-    bool made = false;
-    if (!zvl::FileSystem::directoryExists(zvlFolder))
-    {
-        if (!zvl::FileSystem::createDirectoryTree(zvlFolder)) return false;
-        made = true;
-    }
-    bool replaced = false;
-    {
-        SitScratchFolder scratch(folder, ".situation-");
-        replaced = scratch.made() && qln::ug::SituationIo::writeFolder(situation, scratch.path()) &&
-                   sitMoveInto(scratch.path(), folder);
-    }
-    // A folder made here for nothing goes again.
-    if (!replaced && made) static_cast<void>(zvl::FileSystem::deleteDirectory(zvlFolder));
-    return replaced;
-}
 
 qln::Str sitTempFolder()
 {
@@ -349,7 +305,7 @@ bool SituationsPrivate::renameSituation(size_t index, const qln::Str& folder, co
     renamed->setDescription(description);
     renamed->setSourceModelFile(entry->sourceModelFile());
     renamed->setAllUserData(entry->allUserData());
-    if (sitWriteFolderReplacing(renamed.p(), folder)) return true;
+    if (qln::ug::SituationIo::writeFolder(renamed.p(), folder)) return true;
     QLNAPP_SIT_WARNING(zvl::String("Could not update situation name to folder: %1").arg(sitZvl(folder)));
     return false;
 }
@@ -382,7 +338,7 @@ void SituationsPrivate::saveRecovery()
         QLNAPP_SIT_WARNING(zvl::String("Recovery folder not set."));
         return;
     }
-    if (!sitWriteFolderReplacing(m_recoverySituation.p(), m_recoveryFolder))
+    if (!qln::ug::SituationIo::writeFolder(m_recoverySituation.p(), m_recoveryFolder))
         QLNAPP_SIT_WARNING(zvl::String("Could not save recovery situation to folder: %1").arg(sitZvl(m_recoveryFolder)));
 }
 
@@ -410,43 +366,58 @@ void SituationsPrivate::exportSituations(const std::vector<const qln::ug::Situat
     if (temp.isEmpty()) return;
     SitScratchFolder work(temp, "qln_situations_");
     if (!work.made()) return;
+    const zvl::String notWritten = zvl::String("Could not write situations archive file: %1").arg(sitZvl(archivePath));
     CZipArchive archive;
     try
     {
         if (!archive.Open(archivePath.toStdString(), CZipArchive::zipCreate)) return;
     }
-    catch (const CZipException&)
+    catch (const CZipException& e)
     {
+        QLNAPP_SIT_WARNING(notWritten + zvl::String(": ") + zvl::String::fromUtf8(e.GetErrorDescription().c_str()));
         return;
     }
     for (size_t i = 0; i < situations.size(); ++i)
     {
         const qln::Str file = sitJoin(work.path(), sitNumbered("temp_situation_", i + 1, ""));
-        // A situation that was not written leaves no entry: what may stand
-        // at the path then (an archive begun and left empty) is no situation.
-        bool added = false;
-        if (qln::ug::SituationIo::writeArchiveFile(situations[i], file))
+        bool added = qln::ug::SituationIo::writeArchiveFile(situations[i], file);
+        // A null entry is no situation: the writer refuses it (its check
+        // says so) and its number is left out. Any other failure is a
+        // failed write, which the situation writer has logged: the archive
+        // is dropped.
+        if (!added && !situations[i])
         {
-            try
-            {
-                added = archive.AddNewFile(file.toStdString(), sitNumbered("situation_", i + 1, "").toStdString(), -1,
-                                           SITUATIONS_ZIP_SMARTNESS, SITUATIONS_ZIP_BUFFER);
-            }
-            catch (const CZipException&)
-            {
-                added = false;
-            }
+            QLNAPP_SIT_WARNING(zvl::String("Could not add situation file to archive"));
+            continue;
         }
-        if (!added) QLNAPP_SIT_WARNING(zvl::String("Could not add situation file to archive"));
+        try
+        {
+            added = added && archive.AddNewFile(file.toStdString(), sitNumbered("situation_", i + 1, "").toStdString(),
+                                                -1, SITUATIONS_ZIP_SMARTNESS, SITUATIONS_ZIP_BUFFER);
+        }
+        catch (const CZipException& e)
+        {
+            static_cast<void>(zvl::FileSystem::deleteFile(sitZvl(file)));
+            archive.Close(true);
+            QLNAPP_SIT_WARNING(notWritten + zvl::String(": ") + zvl::String::fromUtf8(e.GetErrorDescription().c_str()));
+            return;
+        }
         static_cast<void>(zvl::FileSystem::deleteFile(sitZvl(file)));
+        if (!added)
+        {
+            archive.Close(true);
+            QLNAPP_SIT_WARNING(notWritten);
+            return;
+        }
     }
     try
     {
         archive.Close();
     }
-    catch (const CZipException&)
+    catch (const CZipException& e)
     {
         // The kit has closed the archive and removed what it was writing.
+        QLNAPP_SIT_WARNING(notWritten + zvl::String(": ") + zvl::String::fromUtf8(e.GetErrorDescription().c_str()));
     }
 }
 

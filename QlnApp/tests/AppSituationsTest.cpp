@@ -28,6 +28,7 @@
 #include "qlnVariant.h"
 #include "qlnVisView.h"
 
+#include "FileWriteFailureTable.h"
 #include "QlnTestSupport.h"
 
 #include "zvlLogger.h"
@@ -679,7 +680,9 @@ TEST_F(AppSituations, ExportLeavesOutASituationThatCannotBeWritten)
     EXPECT_TRUE(leftovers().empty());
 }
 
-TEST_F(AppSituations, ExportThatCannotStartWritesNothingAndLogsNothing)
+// Without a temporary folder nothing is written and nothing is said; an
+// archive that cannot be created is a failed write, which says why.
+TEST_F(AppSituations, ExportThatCannotStartWritesNothing)
 {
     const qln::PtrRef<Situation> one = taggedSituation("one");
     struct Case
@@ -687,11 +690,14 @@ TEST_F(AppSituations, ExportThatCannotStartWritesNothingAndLogsNothing)
         const char* name;
         std::string temp;
         std::string archive;
+        std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"no temporary folder", "", path("a.zip")},
-        {"a temporary folder that does not exist", path("missing"), path("b.zip")},
-        {"an archive that cannot be created", m_folder + "/tmp", path("missing/c.zip")},
+        {"no temporary folder", "", path("a.zip"), {}},
+        {"a temporary folder that does not exist", path("missing"), path("b.zip"), {}},
+        {"an archive that cannot be created", m_folder + "/tmp", path("missing/c.zip"),
+         {"Could not write situations archive file: " + path("missing/c.zip") +
+          ": Cannot create the file: No such file or directory"}},
     };
     for (const Case& c : cases)
     {
@@ -699,10 +705,44 @@ TEST_F(AppSituations, ExportThatCannotStartWritesNothingAndLogsNothing)
         TemporaryFolder temp(c.temp);
         ugtest::UgLogRecorder log(apptest::APP_LOGGER, zvl::Logger::LL_DEBUG);
         Situations::instance()->exportSituations({one.p()}, c.archive.c_str());
-        EXPECT_TRUE(log.lines().empty());
+        std::vector<std::string> warnings;
+        for (const auto& line : log.lines()) warnings.push_back(line.message);
+        EXPECT_EQ(warnings, c.warnings);
         EXPECT_FALSE(std::filesystem::exists(c.archive));
     }
     EXPECT_TRUE(leftovers().empty());
+}
+
+// An export archive is whole at its path or the path keeps what it held,
+// whichever write fails, a situation's own archive in the temporary folder
+// included; the failure is said once, with the system's reason, and
+// nothing is left in the temporary folder.
+TEST_F(AppSituations, ExportsPassTheFailureTable)
+{
+    const qln::PtrRef<Situation> one = taggedSituation("one");
+    const qln::PtrRef<Situation> two = taggedSituation("two");
+    qlntest::WriteFailureTableOptions options;
+    options.targetName = "situations.zip";
+    qlntest::RunWriteFailureTable(
+        "situations export",
+        [&](const std::string& target) {
+            ugtest::UgLogRecorder app(apptest::APP_LOGGER, zvl::Logger::LL_DEBUG);
+            ugtest::UgLogRecorder grid;
+            ugtest::UgLogRecorder krfx("qln.zvl.unstruct.krfx");
+            Situations::instance()->exportSituations({one.p(), two.p()}, target.c_str());
+            qlntest::WriteOutcome outcome;
+            outcome.ok = app.lines().empty();
+            for (const auto& line : app.lines()) outcome.error += line.message + "\n";
+            for (const ugtest::UgLogRecorder* log : {&grid, &krfx})
+                for (const std::string& message : log->errors()) outcome.error += message + "\n";
+            EXPECT_TRUE(leftovers().empty());
+            if (outcome.ok)
+            {
+                EXPECT_EQ(entryNames(target), (std::vector<std::string>{"situation_001", "situation_002"}));
+            }
+            return outcome;
+        },
+        options);
 }
 
 // An import gives back what an export took: names, descriptions, user data

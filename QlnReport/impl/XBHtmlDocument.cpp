@@ -17,6 +17,7 @@
 #include "Foundation/KROFile.h"
 
 #include "zvlCodeLocation.h"
+#include "zvlFileWriteGroup.h"
 #include "zvlString.h"
 
 #include <cfloat>
@@ -77,13 +78,26 @@ bool XBHtmlDocument::open()
     return true;
 }
 
+XBHtmlDocument::~XBHtmlDocument() = default;
+
+zvl::FileWriteGroup& XBHtmlDocument::files()
+{
+    if (!m_pFiles) m_pFiles.reset(new zvl::FileWriteGroup);
+    return *m_pFiles;
+}
+
 bool XBHtmlDocument::save()
 {
-    FILE* pFile = std::fopen(m_path.toStdString().c_str(), "wb");
-    if (!pFile) return false;
-    const bool bWritten = m_sText.empty() || std::fwrite(m_sText.data(), 1, m_sText.size(), pFile) == m_sText.size();
-    const bool bClosed = std::fclose(pFile) == 0;
-    return bWritten && bClosed;
+    zvl::FileWriteGroup& group = files();
+    zvl::FileWriter page;
+    if (page.open(m_path.toStdString()) && !m_sText.empty()) static_cast<void>(page.write(m_sText.data(), m_sText.size()));
+    const bool bSaved = group.addClosedFile(page) && group.commit();
+    m_sWriteError = bSaved ? std::string() : group.errorText();
+    m_sWriteErrorTarget = bSaved ? std::string() : group.errorTarget();
+    // Pictures that did not take their places are written again.
+    if (!bSaved) m_writtenPictures.clear();
+    m_pFiles.reset();
+    return bSaved;
 }
 
 KRString XBHtmlDocument::getDocumentContent() const

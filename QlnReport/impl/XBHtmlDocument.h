@@ -25,6 +25,13 @@
 // Templates are outside input: every number read from them is held against
 // the int range before it is used (no number when it does not fit), and a
 // picture without height or width keeps the element's size.
+//
+// A report and its pictures are complete or absent: the pictures the
+// filling writes and the page that save writes are members of one file
+// group (zvlFileWriteGroup.h), each written whole and closed beside its
+// place, and they take their places together when the page is saved, the
+// page last. A save that fails leaves the page and the pictures beside it
+// as they were and keeps the reason (writeError) for the caller's message.
 
 #include "Foundation/KROString.h"
 #include "Foundation/KROStringArray.h"
@@ -33,11 +40,16 @@
 
 #include "zvlCollection.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
 class KRIntArray;
+
+namespace zvl {
+class FileWriteGroup;
+} // namespace zvl
 
 namespace qln {
 class Image;
@@ -78,13 +90,22 @@ class XBHtmlDocument
 {
 public:
     explicit XBHtmlDocument(const qln::Str& path);
+    // Pictures written and not saved with the page are dropped.
+    ~XBHtmlDocument();
+    XBHtmlDocument(const XBHtmlDocument&) = delete;
+    XBHtmlDocument& operator=(const XBHtmlDocument&) = delete;
 
     // Reads the file's bytes (UTF-8) into the text; false, with nothing
     // logged and the text kept, when the file cannot be opened.
     [[nodiscard]] bool open();
-    // Writes the text as UTF-8 over the file; false when it cannot be
-    // written.
+    // Writes the text as UTF-8 as the file, with the pictures written since
+    // the last save beside it; false, with nothing logged, when they cannot
+    // be written (the reason and the file it concerns kept below).
     [[nodiscard]] bool save();
+    // Why the last save failed, and which file; empty after a save that
+    // succeeded.
+    const std::string& writeError() const { return m_sWriteError; }
+    const std::string& writeErrorTarget() const { return m_sWriteErrorTarget; }
 
     KRString getDocumentContent() const;
     void setDocumentContent(const KRString& sText);
@@ -190,9 +211,18 @@ private:
     bool fillElementCopy(KRString& sElement, XBHtmlTagType iKind, int i, bool bReference,
                          const qln::rep::Snapshot& snapshot, bool bUse3dPlugin);
 
+    // The pictures' and the page's group, made by the first picture.
+    zvl::FileWriteGroup& files();
+    // The picture as a JPEG member of the group; false when it cannot be
+    // encoded (logged) or written (the group failed).
+    bool writePicture(const qln::Image& image, const std::string& path);
+
     bool m_bGroupsUnrolled = false;
     // The pictures written for this document (UTF-8 paths): each once.
     std::set<std::string> m_writtenPictures;
+    std::unique_ptr<zvl::FileWriteGroup> m_pFiles;
+    std::string m_sWriteError;
+    std::string m_sWriteErrorTarget;
     qln::Str m_path;
     KRString m_sBaseName;
     std::string m_sText;

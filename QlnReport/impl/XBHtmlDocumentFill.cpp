@@ -7,6 +7,7 @@
 // scanned again. Pictures are written as JPEG files beside the report, once
 // per document however many elements show them; their names come from the
 // report's own name and the snapshot number, never from template text.
+// They take their places with the page, when it is saved (XBHtmlDocument.h).
 //
 // A page may hold ten thousand elements, so the walk makes no string per
 // element: elements, names and contents are read in place in the UTF-8
@@ -30,8 +31,10 @@
 
 #include "Foundation/KROIntArray.h"
 
+#include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
+#include "zvlFileWriteGroup.h"
 #include "zvlString.h"
 
 #include <algorithm>
@@ -334,13 +337,26 @@ bool XBHtmlDocument::setImage(KRString& sElement, int iIndex, const qln::Image* 
                              ZVL_CODE_LOCATION);
     const std::string sPathBytes = utf8Of(sPath);
     if (m_writtenPictures.count(sPathBytes) > 0) return true;
-    if (!qln::rep::Utils::saveImageAsJpeg(*pImage, qln::ug::Convert::toStr(sPath)))
+    // Once a picture could not be written the report fails as a whole
+    // (said once, by its save): the rest is not written in vain.
+    if (m_pFiles && m_pFiles->failed()) return false;
+    if (!writePicture(*pImage, sPathBytes))
     {
-        KRReportLog::Warning(zvl::String("Error saving image for HTML report"), ZVL_CODE_LOCATION);
+        if (!m_pFiles || !m_pFiles->failed())
+            KRReportLog::Warning(zvl::String("Error saving image for HTML report"), ZVL_CODE_LOCATION);
         return false;
     }
     m_writtenPictures.insert(sPathBytes);
     return true;
+}
+
+bool XBHtmlDocument::writePicture(const qln::Image& image, const std::string& path)
+{
+    zvl::Array<unsigned char> jpeg;
+    if (!qln::rep::Utils::encodeJpeg(image, &jpeg)) return false;
+    zvl::FileWriter writer;
+    if (writer.open(path)) static_cast<void>(writer.write(jpeg.ptr(), jpeg.size()));
+    return files().addClosedFile(writer);
 }
 
 XBHtmlTagType XBHtmlDocument::setKRFx(KRString& sElement, int iIndex, const qln::rep::Snapshot* pSnapshot,

@@ -138,9 +138,20 @@ bool XBZipArchive::Close()
     catch (const CZipException& e)
     {
         // The kit writes everything now: a failed write fails the close.
-        CloseAfterKitError(e.GetErrorDescription(), "");
+        if (!m_bKeepCommitErrors)
+        {
+            CloseAfterKitError(e.GetErrorDescription(), "");
+            return false;
+        }
+        m_pZipArchive->Close(true, false);
+        if (m_sCommitError.empty()) m_sCommitError = e.GetErrorDescription();
         return false;
     }
+}
+
+void XBZipArchive::Discard()
+{
+    if (!IsClosed()) m_pZipArchive->Close(true, false);
 }
 
 bool XBZipArchive::ReOpenFile()

@@ -21,12 +21,11 @@
 #include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROKRFxInfoCase.h"
 
-#include "ZipFile.h"
-
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlFileSystem.h"
+#include "zvlFileWriter.h"
 #include "zvlString.h"
 
 #include <climits>
@@ -54,18 +53,32 @@ int UtilsScanIndex(const KRString& tag, int iStart)
 
 bool Utils::copy(const Str& source, const Str& destination)
 {
-    CZipFile in;
-    if (!in.Open(source.toStdString(), CZipFile::modeRead))
+    // The source is looked at first: a missing template is named as such
+    // whatever the destination.
+    if (!exists(source))
     {
-        KRReportLog::Error(zvl::String("Copy failed. Source file %1 did not exist").arg(UtilsZvl(source)),
-                           ZVL_CODE_LOCATION);
+        logMissingSource(source);
         return false;
     }
-    CZipFile out;
-    if (!out.Open(destination.toStdString(), CZipFile::modeWriteCreate))
+    zvl::FileWriter out;
+    if (out.open(destination.toStdString()))
     {
-        KRReportLog::Error(zvl::String("Copy failed. Could not create destination file %1").arg(UtilsZvl(destination)),
-                           ZVL_CODE_LOCATION);
+        if (!copyInto(source, out)) return false;
+        if (out.commit()) return true;
+    }
+    KRReportLog::Error(zvl::String("Copy failed. Could not create destination file %1: %2")
+                           .arg(UtilsZvl(destination))
+                           .arg(zvl::String::fromUtf8(out.errorText().c_str())),
+                       ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool Utils::copyInto(const Str& source, zvl::FileWriter& writer)
+{
+    FILE* pIn = std::fopen(source.toStdString().c_str(), "rb");
+    if (!pIn)
+    {
+        logMissingSource(source);
         return false;
     }
     // Large enough for a template in a few reads, small enough that
@@ -74,24 +87,25 @@ bool Utils::copy(const Str& source, const Str& destination)
     bool bWritten = true;
     for (;;)
     {
-        const size_t uRead = in.Read(buffer.data(), buffer.size());
-        if (uRead > 0) bWritten = bWritten && out.Write(buffer.data(), uRead);
-        if (uRead < buffer.size()) break;
+        const size_t uRead = std::fread(buffer.data(), 1, buffer.size(), pIn);
+        if (uRead > 0) bWritten = writer.write(buffer.data(), uRead);
+        if (!bWritten || uRead < buffer.size()) break;
     }
-    if (in.HasError() || !bWritten)
+    const bool bReadError = std::ferror(pIn) != 0;
+    std::fclose(pIn);
+    if (bReadError && bWritten)
     {
-        out.Discard();
-        KRReportLog::Error(zvl::String("Copy failed. Could not create destination file %1").arg(UtilsZvl(destination)),
+        KRReportLog::Error(zvl::String("Copy failed. Source file %1 could not be read").arg(UtilsZvl(source)),
                            ZVL_CODE_LOCATION);
         return false;
     }
-    if (!out.Close())
-    {
-        KRReportLog::Error(zvl::String("Copy failed. Could not create destination file %1").arg(UtilsZvl(destination)),
-                           ZVL_CODE_LOCATION);
-        return false;
-    }
-    return true;
+    return bWritten;
+}
+
+void Utils::logMissingSource(const Str& source)
+{
+    KRReportLog::Error(zvl::String("Copy failed. Source file %1 did not exist").arg(UtilsZvl(source)),
+                       ZVL_CODE_LOCATION);
 }
 
 bool Utils::copyTemplateToOutputFile(const KRString& templatePath, const KRString& outputPath)
@@ -264,7 +278,7 @@ Image* Utils::snapshotFromMemoryFile(const qln::ug::KRFxMemoryFile* file)
     return pImage;
 }
 
-bool Utils::saveImageAsJpeg(const Image& image, const Str& path)
+bool Utils::encodeJpeg(const Image& image, zvl::Array<unsigned char>* jpeg)
 {
     if (image.isEmpty())
     {
@@ -273,32 +287,37 @@ bool Utils::saveImageAsJpeg(const Image& image, const Str& path)
     }
     // Encoded from the image's own rows; one too large for the engine's
     // image goes the engine's way, which refuses it.
-    zvl::Array<unsigned char> jpeg;
     const bool bFits = 3ull * image.width() * image.height() <= static_cast<unsigned long long>(INT_MAX);
     KRRGBImage rgb;
     if (!bFits) ug::Convert::toKRRGBImage(image, &rgb);
     const bool bEncoded = bFits ? KRFxImageJpeg::saveRgbaToMemory(image.rawPointer(), static_cast<int>(image.width()),
-                                                                  static_cast<int>(image.height()), &jpeg)
-                                : KRFxImageJpeg::saveImageToMemory(&rgb, &jpeg);
+                                                                  static_cast<int>(image.height()), jpeg)
+                                : KRFxImageJpeg::saveImageToMemory(&rgb, jpeg);
     if (!bEncoded)
     {
         KRReportLog::Error(zvl::String("Error encoding JPEG image"), ZVL_CODE_LOCATION);
         return false;
     }
-    CZipFile file;
-    if (!file.Open(path.toStdString(), CZipFile::modeWriteCreate))
-    {
-        KRReportLog::Error(zvl::String("Error opening file (%1)").arg(UtilsZvl(path)), ZVL_CODE_LOCATION);
-        return false;
-    }
-    if (!file.Write(jpeg.ptr(), jpeg.size()) || !file.Close())
-    {
-        file.Discard();
-        KRReportLog::Error(zvl::String("Error writing bytes to image file (%1)").arg(UtilsZvl(path)),
-                           ZVL_CODE_LOCATION);
-        return false;
-    }
     return true;
+}
+
+bool Utils::saveImageAsJpeg(const Image& image, const Str& path, std::string* psWriteError)
+{
+    zvl::Array<unsigned char> jpeg;
+    if (!encodeJpeg(image, &jpeg)) return false;
+    zvl::FileWriter file;
+    const bool bOpened = file.open(path.toStdString());
+    if (bOpened && file.write(jpeg.ptr(), jpeg.size()) && file.commit()) return true;
+    file.discard();
+    if (psWriteError)
+    {
+        *psWriteError = file.errorText();
+        return false;
+    }
+    const char* pszMessage = bOpened ? "Error writing bytes to image file (%1): %2" : "Error opening file (%1): %2";
+    KRReportLog::Error(zvl::String(pszMessage).arg(UtilsZvl(path)).arg(zvl::String::fromUtf8(file.errorText().c_str())),
+                       ZVL_CODE_LOCATION);
+    return false;
 }
 
 } // namespace rep

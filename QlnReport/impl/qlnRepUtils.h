@@ -8,8 +8,9 @@
 // in-memory KRFx file and the writing of an image as a JPEG file.
 //
 // Run-time failures are logged at error level on "qln.comp.Report" and
-// answered with false; files are written beside their target and renamed
-// over it, so a failed write leaves what was there.
+// answered with false, a failed write with the system's reason; files are
+// written beside their target and renamed over it (zvlFileWriter.h), so a
+// failed write leaves what was there.
 
 #include "impl/KROFormattedText.h"
 
@@ -21,8 +22,15 @@
 #include "zvlCollection.h"
 
 #include <map>
+#include <string>
 
 class KRIntArray;
+
+namespace zvl {
+class FileWriter;
+template <class T>
+class Array;
+} // namespace zvl
 
 namespace qln {
 class Image;
@@ -39,6 +47,14 @@ class Utils
 {
 public:
     [[nodiscard]] static bool copy(const Str& source, const Str& destination);
+    // The source file's bytes through the writer, which the caller then
+    // commits: false after the copy's message when the source cannot be
+    // opened or read, or, with nothing logged, when the writer failed (its
+    // reason is the writer's).
+    [[nodiscard]] static bool copyInto(const Str& source, zvl::FileWriter& writer);
+    // The copy's message for a source that is not there: "Copy failed.
+    // Source file %1 did not exist" (also a template a report cannot read).
+    static void logMissingSource(const Str& source);
     [[nodiscard]] static bool copyTemplateToOutputFile(const KRString& templatePath, const KRString& outputPath);
     // The file can be opened for reading.
     static bool exists(const Str& path);
@@ -79,7 +95,13 @@ public:
     // The snapshot picture of the file's first case, new (the caller takes
     // it into a PtrRef); null when there is none or it cannot be read.
     static Image* snapshotFromMemoryFile(const qln::ug::KRFxMemoryFile* file);
-    [[nodiscard]] static bool saveImageAsJpeg(const Image& image, const Str& path);
+    // The picture as JPEG bytes; false after "Image object empty. No JPEG
+    // image created." or "Error encoding JPEG image".
+    [[nodiscard]] static bool encodeJpeg(const Image& image, zvl::Array<unsigned char>* jpeg);
+    // The picture as a JPEG file. A file that cannot be written is logged
+    // with the reason, or, with psWriteError, not logged: the reason goes
+    // there, for a caller that reports it in a line of its own.
+    [[nodiscard]] static bool saveImageAsJpeg(const Image& image, const Str& path, std::string* psWriteError = nullptr);
 };
 
 } // namespace rep

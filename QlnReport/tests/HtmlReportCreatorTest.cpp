@@ -334,7 +334,11 @@ TEST(HtmlReportCreatorTest, ReportsMalformedTemplates)
         ReportCreatorHtml creator(repository.p(), Str(templateFile));
         reptest::ReportLog log;
         EXPECT_EQ(creator.generate(Str(dir + "/out.html")), c.generated) << c.file;
-        EXPECT_EQ(htmltest::readFile(dir + "/out.html"), Filled(htmltest::readFile(templateFile), c.filled)) << c.file;
+        // A report that fails leaves no page behind.
+        if (c.generated)
+            EXPECT_EQ(htmltest::readFile(dir + "/out.html"), Filled(htmltest::readFile(templateFile), c.filled)) << c.file;
+        else
+            EXPECT_FALSE(htmltest::fileExists(dir + "/out.html")) << c.file;
         if (*c.logLine) EXPECT_EQ(log.messages(), std::vector<std::string>{c.logLine}) << c.file;
         else EXPECT_TRUE(log.empty()) << c.file;
 

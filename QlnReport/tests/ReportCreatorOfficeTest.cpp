@@ -1,9 +1,12 @@
 // The presentation and word-processor creators' shared generation steps:
-// the repository's snapshots, the template copied to the output path (never
-// over the template itself) and the copy opened as a package for update.
+// the repository's snapshots, the template copied to a working package
+// beside the output (never over the template itself) and the copy opened as
+// a package for update.
 
 #include "HtmlReportTestSupport.h"
 #include "OfficeTestSupport.h"
+
+#include "FileWriteFailureTable.h"
 
 #include "qlnRepReportCreatorPowerPoint.h"
 #include "qlnRepReportCreatorWord.h"
@@ -118,11 +121,14 @@ TEST(ReportCreatorOfficeTest, RefusesWhatCannotBeAReport)
         EXPECT_TRUE(sameLog.has("Could not create report file (" + dir + "/./t" + kind.extension + "). It is the template file"));
         EXPECT_EQ(htmltest::readFile(templateFile), "not a package");
 
-        // The copy is made, then cannot be opened: it stays.
+        // The copy is made, then cannot be opened: it goes, and an earlier
+        // report at the output stays as it was.
+        htmltest::writeFile(output, "an earlier report");
         reptest::ReportLog openLog;
         EXPECT_FALSE(kind.generate(repository.p(), templateFile, output)) << kind.fixture;
         EXPECT_TRUE(openLog.has(kind.cannotOpen)) << kind.fixture;
-        EXPECT_EQ(htmltest::readFile(output), "not a package");
+        EXPECT_EQ(htmltest::readFile(output), "an earlier report");
+        EXPECT_EQ(qlntest::wft::leftovers(dir), std::vector<std::string>{}) << kind.fixture;
     }
 }
 

@@ -186,7 +186,8 @@ TEST(ReportUtilsTest, CopiesFiles)
     EXPECT_FALSE(Utils::copy(Str(reptest::path("missing")), Str(target)));
     EXPECT_TRUE(log.has("Copy failed. Source file " + reptest::path("missing") + " did not exist"));
     EXPECT_FALSE(Utils::copy(Str(source), Str(reptest::path("no/dir/x"))));
-    EXPECT_TRUE(log.has("Copy failed. Could not create destination file " + reptest::path("no/dir/x")));
+    EXPECT_TRUE(log.has("Copy failed. Could not create destination file " + reptest::path("no/dir/x") +
+                        ": No such file or directory"));
     Utils::remove(Str(target));
     EXPECT_FALSE(Utils::exists(Str(target)));
     EXPECT_EQ(Utils::tempPath().toStdString(), qlntest::tempDir());
@@ -201,7 +202,7 @@ TEST(ReportUtilsTest, SavesImagesAsJpegFiles)
     EXPECT_TRUE(log.has("Image object empty. No JPEG image created."));
     qln::Image image(16, 8);
     EXPECT_FALSE(Utils::saveImageAsJpeg(image, Str(reptest::path("no/dir/e.jpg"))));
-    EXPECT_TRUE(log.has("Error opening file (" + reptest::path("no/dir/e.jpg") + ")"));
+    EXPECT_TRUE(log.has("Error opening file (" + reptest::path("no/dir/e.jpg") + "): No such file or directory"));
     ASSERT_TRUE(Utils::saveImageAsJpeg(image, Str(reptest::path("e.jpg"))));
     const std::string bytes = UtilsTestFile(reptest::path("e.jpg"));
     ASSERT_GT(bytes.size(), 2u);

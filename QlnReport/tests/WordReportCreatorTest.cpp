@@ -13,6 +13,8 @@
 
 #include "ZipMemFile.h"
 
+#include "FileWriteFailureTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -300,9 +302,10 @@ TEST(WordReportCreatorTest, ReferenceTagsFromTheReferenceRepository)
     }
 }
 
-// A snapshot that cannot be filled ends its pass: the later snapshots of
-// that list stay unfilled, the other pass still runs, the report is closed
-// and cleaned up, and generate answers false.
+// A snapshot that cannot be filled ends its pass, the report is closed and
+// cleaned up, and generate answers false: the report does not take the
+// output's place (an earlier one stays as it was) and nothing of it is left
+// beside it.
 TEST(WordReportCreatorTest, FailedPassIsReportedAfterTheCleanUp)
 {
     const std::string body = textSdt("SIT1_TITLE") + pictureSdt("SIT1_PICTURE") + tableSdt("SIT2_TABLE") +
@@ -316,34 +319,28 @@ TEST(WordReportCreatorTest, FailedPassIsReportedAfterTheCleanUp)
         const char* what;
         std::vector<PtrRef<Snapshot>> snapshots;
         std::vector<std::string> log;
-        const char* tags;
     } cases[] = {
         {"a table snapshot without a table",
          {htmltest::imageSnapshot("first"), tableless, htmltest::imageSnapshot("third")},
-         {"Error adding table to archive."},
-         "SIT1_TITLE: first\nSIT1_PICTURE: \nSIT2_TABLE: [Head 1|Head 2] [a|b]\nSIT2_CHART: \n"
-         "SIT3_TITLE: placeholder\nREF_SIT1_TITLE: reference\n"},
+         {"Error adding table to archive."}},
         {"an image snapshot without an image",
          {pictureless, htmltest::imageSnapshot("second"), htmltest::imageSnapshot("third")},
-         {"Image object empty. No JPEG image created.", "Error creating temporary file."},
-         "SIT1_TITLE: no picture\nSIT1_PICTURE: \nSIT2_TABLE: [Head 1|Head 2] [a|b]\nSIT2_CHART: \n"
-         "SIT3_TITLE: placeholder\nREF_SIT1_TITLE: reference\n"},
+         {"Image object empty. No JPEG image created.", "Error creating temporary file."}},
     };
     PtrRef<Repository> reference = htmltest::repository({htmltest::imageSnapshot("reference")});
     for (const auto& c : cases)
     {
         const WordReport report = WordPrepare("word-failed", body);
+        htmltest::writeFile(report.output, "an earlier report");
+        const auto before = qlntest::wft::snapshot(report.dir);
         PtrRef<Repository> repository = htmltest::repository(c.snapshots);
         ReportCreatorWord creator(repository.p(), Str(report.templateFile));
         creator.setReferenceRepository(reference.p());
         reptest::ReportLog log;
         EXPECT_FALSE(creator.generate(Str(report.output))) << c.what;
         EXPECT_EQ(log.messages(), c.log) << c.what;
-        EXPECT_EQ(wordtest::docxTags(report.output), c.tags) << c.what;
-        // The chart of the failed snapshot was not filled from a table.
-        EXPECT_TRUE(contains(wordtest::entry(report.output, "word/charts/chart1.xml"), "<a:t>Old</a:t>")) << c.what;
+        EXPECT_EQ(qlntest::wft::snapshot(report.dir), before) << c.what;
         EXPECT_EQ(wordtest::reportTempFiles(), std::vector<std::string>()) << c.what;
-        officetest::checkPackage(KRString(report.output.c_str()));
     }
 }
 

@@ -1,12 +1,29 @@
 // Situations in folders and in zip archives. The steps and their order are
 // the same for both places; which step decides success is fixed: the
-// situation document. A folder names its data files by the element-set
+// situation document.
+//
+// Both places are complete or absent. An archive is the zip kit's, written
+// beside its path and renamed over it when closed (the write rule), and one
+// whose situation document could not be written is dropped. A folder's
+// files are the members of one file group (zvlFileWriteGroup.h), each
+// written whole beside its place and closed, which take their places
+// together, the situation document last; files of an earlier situation that
+// the new one does not write stay, as the folder's other files do. A file
+// whose own target is refused (a folder or a device where it goes) fails
+// alone, as the folder's data files and element-set document always did:
+// it is logged and left out. Any other failure (a full disk, a folder that
+// cannot be made or written in, a failed rename) is the folder's: nothing of
+// the new situation takes its place, and one line says why. A folder names its data files by the element-set
 // document's "File" texts, which come from the file: only a plain file name
 // inside the folder is opened (no separator, not "." or ".."), and a data
 // file is read by its length, at most the document's item count, so no
 // count in a file sizes an allocation. An archive is a plain container
 // here (no main document, password or digest); an archive without its
-// situation document is a failed write, since no reader opens it.
+// situation document is a failed write, since no reader opens it. A
+// snapshot is a picture of a view: one whose header declares more than
+// SITUATION_SNAPSHOT_MAX_PIXELS is refused before it is decoded (and, in
+// an archive, before its entry is inflated), so a small file cannot make
+// the reader allocate gigabytes.
 //
 // The situation document is written as text straight from the situation
 // (the bytes its tree would save) and read by the direct reading of that
@@ -32,17 +49,16 @@
 #include "qlnImageIoPng.h"
 
 #include "zvlFile.h"
+#include "zvlFileWriteGroup.h"
+#include "zvlFileWriter.h"
 #include "zvlFileSystem.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlTextWriter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <vector>
 
 namespace qln {
@@ -65,19 +81,6 @@ zvl::String sitIoMessage(const char* format, const qln::Str& argument)
 qln::Str sitIoJoin(const qln::Str& folder, const char* name)
 {
     return folder + "/" + name;
-}
-
-// Makes the folder with its missing parents (mode 0775). Each retry is on a
-// strictly shorter path, so the creation ends.
-void sitIoMakeFolder(const std::string& path)
-{
-    if (path.empty() || ::mkdir(path.c_str(), 0775) == 0 || errno == EEXIST) return;
-    if (errno != ENOENT) return;
-    const size_t slash = path.rfind('/');
-    // No parent part to create: stop instead of retrying the same path.
-    if (slash == std::string::npos || slash == 0) return;
-    sitIoMakeFolder(path.substr(0, slash));
-    if (::mkdir(path.c_str(), 0775) != 0 && errno != EEXIST) return;
 }
 
 // A "File" text names a data file of the folder only as a plain name.
@@ -118,16 +121,6 @@ void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int ite
     if (room) setItems.filled(std::fread(room, SITUATION_SET_ITEM_BYTES, items, in.file));
 }
 
-// The text written as saveFile writes a document: the file opened by the
-// same name, false when it cannot be opened, written or closed.
-bool sitIoSaveText(const qln::Str& path, const std::string& text)
-{
-    FILE* file = zvl::File::fopen(sitIoZvl(path), zvl::String("w"));
-    if (!file) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
-}
-
 // The bytes of a document file of at most the size a document may have,
 // opened as loadFile opens it; false for any other.
 bool sitIoLoadText(const qln::Str& path, std::string* text)
@@ -147,30 +140,92 @@ bool sitIoLoadText(const qln::Str& path, std::string* text)
     return ok;
 }
 
-void sitIoWriteFolderSets(const Situation* situation, const qln::Str& folder)
+// A file of the folder written whole through the writer and handed to the
+// group, closed. False when the group failed (this file or an earlier one).
+template <class TWrite>
+bool sitIoAddFolderFile(zvl::FileWriteGroup& group, const qln::Str& path, TWrite write)
+{
+    zvl::FileWriter writer;
+    if (writer.open(path.toStdString())) static_cast<void>(write(writer));
+    return group.addClosedFile(writer);
+}
+
+// A refused target (a folder, a device, a fifo where the file goes) is the
+// file's own failure, which the folder's other files survive; every other
+// failure is the folder's (see SituationIoPrivate::writeFolder).
+bool sitIoRefused(const qln::Str& path)
+{
+    return !zvl::FileWriter::refusal(path.toStdString()).empty();
+}
+
+void sitIoWriteFolderSnapshot(const qln::Image& snapshot, const qln::Str& path, zvl::FileWriteGroup& group)
+{
+    if (sitIoRefused(path)) return;
+    zvl::FileWriter writer;
+    // A picture that cannot be encoded (an empty one) is left out.
+    if (writer.open(path.toStdString()) && !qln::ImageIoPng::saveImageTo(snapshot, &writer) && !writer.failed())
+    {
+        writer.discard();
+        return;
+    }
+    static_cast<void>(group.addClosedFile(writer));
+}
+
+void sitIoWriteFolderSets(const Situation* situation, const qln::Str& folder, zvl::FileWriteGroup& group)
 {
     const size_t count = SituationIoPrivate::checkedElementSetCount(situation);
     zvl::ref<zvl::XmlDocument> document = SituationIoPrivate::createElementSetsDocument(situation);
     const qln::Str documentPath = sitIoJoin(folder, SETS_FILE);
-    if (!document->saveFile(sitIoZvl(documentPath)))
+    if (sitIoRefused(documentPath))
     {
         QLNUG_LOG_ERROR(sitIoMessage("Could not write element sets file: %1", documentPath));
         return;
     }
+    if (!sitIoAddFolderFile(group, documentPath,
+                            [&document](zvl::FileWriter& writer) { return document->saveToStream(writer.stream()); }))
+        return;
     const std::vector<const DataElementSet*> sets = situation->elementSets();
     const std::vector<SetInfo> infos = situation->elementSetInfos();
     for (size_t i = 0; i < count; ++i)
     {
         const qln::Str path = folder + "/" + SituationIoPrivate::dataBlockName(infos[i].id());
-        SitIoFile out(path, "wb");
-        if (!out.file)
+        if (sitIoRefused(path))
         {
             QLNUG_LOG_ERROR(sitIoMessage("Could not create element file: %1", path));
             continue;
         }
         const std::vector<int32_t> data = SituationIoPrivate::createElementSetData(sets[i]);
-        if (!data.empty()) std::fwrite(data.data(), sizeof(int32_t), data.size(), out.file);
+        if (!sitIoAddFolderFile(group, path, [&data](zvl::FileWriter& writer) {
+                return data.empty() || writer.write(data.data(), data.size() * sizeof(int32_t));
+            }))
+            return;
     }
+}
+
+// The one line of a folder that could not be written, by the file the
+// failure concerns, with the system's reason.
+void sitIoLogFolderFailure(const qln::Str& folder, const zvl::FileWriteGroup& group)
+{
+    const std::string& target = group.errorTarget();
+    const std::string sets = sitIoJoin(folder, SETS_FILE).toStdString();
+    const std::string dataStart = sitIoJoin(folder, SETS_BASE).toStdString();
+    const char* format = "Could not write situation file: %1: %2";
+    qln::Str file = sitIoJoin(folder, MAIN_FILENAME);
+    if (target == sets)
+    {
+        format = "Could not write element sets file: %1: %2";
+        file = qln::Str(target);
+    }
+    else if (target.compare(0, dataStart.size(), dataStart) == 0)
+    {
+        format = "Could not create element file: %1: %2";
+        file = qln::Str(target);
+    }
+    else if (target == sitIoJoin(folder, IMAGE_FILE).toStdString())
+    {
+        file = qln::Str(target);
+    }
+    QLNUG_LOG_ERROR(zvl::String(format).arg(sitIoZvl(file)).arg(zvl::String::fromUtf8(group.errorText().c_str())));
 }
 
 void sitIoReadFolderSets(Situation* situation, const qln::Str& folder)
@@ -285,21 +340,27 @@ bool SituationIo::writeArchiveFile(const Situation* situation, const qln::Str& f
 bool SituationIoPrivate::writeFolder(const Situation* situation, const qln::Str& folder)
 {
     if (!QLNUG_CHECK(situation, nullptr)) return false;
-    // An unusable folder shows when the situation document cannot be saved.
-    sitIoMakeFolder(folder.toStdString());
+    // Every file of the folder is a member of one group, the situation
+    // document last: the folder holds the new situation whole or the one
+    // it held. Folders made for it go again when it fails.
+    zvl::FileWriteGroup group;
+    static_cast<void>(group.makeFolders(folder.toStdString(), 0775));
     if (const qln::Image* snapshot = situation->snapshot())
-        static_cast<void>(qln::ImageIoPng::saveImage(*snapshot, sitIoJoin(folder, IMAGE_FILE)));
-    if (!situation->elementSets().empty()) sitIoWriteFolderSets(situation, folder);
+        if (!group.failed()) sitIoWriteFolderSnapshot(*snapshot, sitIoJoin(folder, IMAGE_FILE), group);
+    if (!situation->elementSets().empty() && !group.failed()) sitIoWriteFolderSets(situation, folder, group);
 
     // Writing always stamps the situation, also one handed over as const.
     stampDate(const_cast<Situation*>(situation));
-    const qln::Str path = sitIoJoin(folder, MAIN_FILENAME);
-    if (!sitIoSaveText(path, writeSituationBodyText(situation, zvl::XmlTextWriter::FILE_LAYOUT)))
+    if (!group.failed())
     {
-        QLNUG_LOG_ERROR(sitIoMessage("Could not write situation file: %1", path));
-        return false;
+        const std::string text = writeSituationBodyText(situation, zvl::XmlTextWriter::FILE_LAYOUT);
+        static_cast<void>(sitIoAddFolderFile(group, sitIoJoin(folder, MAIN_FILENAME), [&text](zvl::FileWriter& writer) {
+            return text.empty() || writer.write(text.data(), text.size());
+        }));
     }
-    return true;
+    if (group.commit()) return true;
+    sitIoLogFolderFailure(folder, group);
+    return false;
 }
 
 bool SituationIoPrivate::readFolder(Situation* situation, const qln::Str& folder)
@@ -326,7 +387,8 @@ bool SituationIoPrivate::readFolder(Situation* situation, const qln::Str& folder
             return false;
         }
     }
-    qln::PtrRef<qln::Image> snapshot = qln::ImageIoPng::loadImage(sitIoJoin(folder, IMAGE_FILE));
+    qln::PtrRef<qln::Image> snapshot =
+        qln::ImageIoPng::loadImage(sitIoJoin(folder, IMAGE_FILE), SITUATION_SNAPSHOT_MAX_PIXELS);
     if (snapshot.notNull()) situation->setSnapshot(snapshot.p());
     sitIoReadFolderSets(situation, folder);
     return true;
@@ -343,8 +405,13 @@ bool SituationIoPrivate::writeArchiveFile(const Situation* situation, const qln:
     }
     stampDate(const_cast<Situation*>(situation));
     const std::string body = writeSituationBodyText(situation, zvl::XmlTextWriter::RAW_DATA_LAYOUT);
-    const bool bodyWritten =
-        access.WriteXmlText(Convert::toKRString(qln::Str(MAIN_FILENAME)), body.data(), body.size(), true);
+    // No archive without its situation document: it is dropped, and the
+    // path keeps what it held.
+    if (!access.WriteXmlText(Convert::toKRString(qln::Str(MAIN_FILENAME)), body.data(), body.size(), true))
+    {
+        access.Discard();
+        return false;
+    }
 
     const qln::Image* snapshot = situation->snapshot();
     if (snapshot && snapshot->width() > 0 && snapshot->height() > 0)
@@ -354,8 +421,7 @@ bool SituationIoPrivate::writeArchiveFile(const Situation* situation, const qln:
         static_cast<void>(access.WriteImage(Convert::toKRString(qln::Str(IMAGE_FILE)), image));
     }
     if (!situation->elementSets().empty()) sitIoWriteArchiveSets(situation, &access);
-    const bool closed = access.Close();
-    return closed && bodyWritten;
+    return access.Close();
 }
 
 bool SituationIoPrivate::readArchiveFile(Situation* situation, const qln::Str& fileName)
@@ -389,7 +455,8 @@ bool SituationIoPrivate::readArchiveFile(Situation* situation, const qln::Str& f
     }
     // The picture is decoded straight into the snapshot's RGBA pixels.
     qln::PtrRef<qln::Image> snapshot = new qln::Image;
-    if (access.ReadImageRgba(Convert::toKRString(qln::Str(IMAGE_FILE)), sitIoSnapshotRoom, snapshot.p()))
+    if (access.ReadImageRgba(Convert::toKRString(qln::Str(IMAGE_FILE)), sitIoSnapshotRoom, snapshot.p(),
+                             SITUATION_SNAPSHOT_MAX_PIXELS))
     {
         snapshot->incrementVersion();
         situation->setSnapshot(snapshot.p());
