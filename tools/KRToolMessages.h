@@ -100,11 +100,11 @@ inline int UsageError(const Tool& tool, const std::string& sWhy = std::string())
 
 // ---- Lines ----------------------------------------------------------------
 
-// Text as one line of at most uMax bytes: line ends become "; ", other
-// control characters a blank, and what is longer is cut with "...". File
-// content reaches messages ("Xml file 'X' refused"), and a hostile file
-// must neither spread a failure over many lines nor send escape sequences
-// to a terminal.
+// Text as one line of at most uMax bytes: line ends become "; " (a blank
+// after a full stop or a colon), other control characters a blank, and
+// what is longer is cut with "...". File content reaches messages ("Xml
+// file 'X' refused"), and a hostile file must neither spread a failure
+// over many lines nor send escape sequences to a terminal.
 inline std::string OneLine(const std::string& sText, size_t uMax = 400)
 {
     std::string sLine;
@@ -113,8 +113,9 @@ inline std::string OneLine(const std::string& sText, size_t uMax = 400)
         const unsigned char c = static_cast<unsigned char>(sText[i]);
         if (c == '\n' || c == '\r')
         {
+            // A line that ends a sentence needs no more than a blank.
             if (!sLine.empty() && i + 1 < sText.size() && sText[i + 1] != '\n' && sText[i + 1] != '\r')
-                sLine += "; ";
+                sLine += std::strchr(".:;,", sLine.back()) ? " " : "; ";
         }
         else
         {
