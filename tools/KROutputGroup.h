@@ -58,6 +58,18 @@ public:
     // Where it is once committed.
     std::string Target(const std::string& sName) const { return m_sOutDir + "/" + sName; }
 
+    // A writer's message with the scratch folder's files named as they
+    // would have been called in the output folder.
+    std::string AsTargets(std::string sText) const
+    {
+        const std::string sFrom = m_sScratch + "/";
+        const std::string sTo = m_sOutDir + "/";
+        for (size_t uAt = m_sScratch.empty() ? std::string::npos : sText.find(sFrom); uAt != std::string::npos;
+             uAt = sText.find(sFrom, uAt + sTo.size()))
+            sText.replace(uAt, sFrom.size(), sTo);
+        return sText;
+    }
+
     // The names of the files written so far, sorted.
     std::vector<std::string> Written() const
     {

@@ -59,7 +59,7 @@ namespace krtool {
 struct Tool
 {
     const char* pszName;
-    // What the tool does, in a sentence or two.
+    // What the tool does, in a sentence or two that begin with its name.
     const char* pszAbout;
     // "usage: NAME ..." and its further lines.
     const char* pszUsage;
@@ -81,7 +81,7 @@ inline int AnswerHelpOrVersion(const Tool& tool, int argc, char** argv)
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
         {
-            std::printf("%s: %s\n\n%s\n\n%s", tool.pszName, tool.pszAbout, tool.pszUsage, tool.pszOptions);
+            std::printf("%s\n\n%s\n\n%s", tool.pszAbout, tool.pszUsage, tool.pszOptions);
             return 0;
         }
     }

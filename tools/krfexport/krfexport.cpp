@@ -54,19 +54,20 @@ const char* const s_pszTool = "krfexport";
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "writes a KRF result file through every writer of the export library into OUTDIR: the whole file as a\n"
-    "KRFx archive, and its first state, shown with the first scalar as fringes, as a display-model KRFx case,\n"
-    "a Wavefront OBJ file with its MTL file and legend PNG, and a compact geometry file; then it describes\n"
-    "both archives as the grid API reads them and prints each output's time, size and rate.",
+    "krfexport writes a KRF result file through every writer of the export library into OUTDIR: the\n"
+    "whole file as a KRFx archive, and its first state, shown with the first scalar as fringes, as a\n"
+    "display-model KRFx case, a Wavefront OBJ file with its MTL file and legend PNG, and a compact\n"
+    "geometry file. It describes both archives as the grid API reads them and prints each output's\n"
+    "time, size and rate.",
     "usage: krfexport [--verbose] IN.krf OUTDIR",
     "options:\n"
     "  --verbose   show the engine's log lines as well\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist. The outputs are written together or not at all: a run that fails leaves OUTDIR as it\n"
-    "was. Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails, 2 for a\n"
-    "usage error.\n"};
+    "OUTDIR must exist. The outputs are written together or not at all: a run that fails leaves\n"
+    "OUTDIR as it was. Exit code 0 when done (warnings on stderr), 1 with one line saying why when\n"
+    "anything fails, 2 for a usage error.\n"};
 
 int ExportFail(const std::string& sSubject, const std::string& sText)
 {
@@ -202,7 +203,7 @@ int Export(const char* pszIn, const std::string& outDir)
         if (Timed(sLabel, asNames, &timed, [&] { return fWrite(outputs.Scratch(asNames.front())); }))
             return true;
         static_cast<void>(ExportFail(outputs.Target(asNames.front()), std::string("cannot write ") + pszWhat + ": " +
-                                                                          WriterReason()));
+                                                                          outputs.AsTargets(WriterReason())));
         return false;
     };
 
@@ -239,7 +240,7 @@ int Export(const char* pszIn, const std::string& outDir)
     // does not read fails the run.
     for (const std::string& sName : {sDatabaseName, sCaseName})
         if (!DescribeArchive(outputs.Scratch(sName), outputs.Target(sName), &sWhy))
-            return ExportFail(outputs.Target(sName), "cannot open the written archive: " + sWhy);
+            return ExportFail(outputs.Target(sName), "cannot open the written archive: " + outputs.AsTargets(sWhy));
 
     // The main files last: the texture and material before the OBJ file
     // that names them.

@@ -65,9 +65,9 @@ const char* const s_pszTool = "krfinfo";
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "describes a KRF result file. It loads the file through the database as an application does and prints its "
-    "model,\nparts, states, sets and every result with its range per state, then the time and rate of each load "
-    "phase;\nwith --write-binary it writes the binary twin of a KRF file instead.",
+    "krfinfo describes a KRF result file: it loads the file through the database as an application does\n"
+    "and prints its model, parts, states, sets and every result with its range per state, then the time\n"
+    "and rate of each load phase. With --write-binary it writes the binary twin of a KRF file instead.",
     "usage: krfinfo [--verbose] FILE\n       krfinfo [--verbose] --write-binary IN OUT",
     "options:\n"
     "  --write-binary IN OUT  write the KRF file IN again as the binary KRF file OUT\n"
@@ -75,8 +75,8 @@ const krtool::Tool s_tool = {
     "  -h, --help             show this help and exit\n"
     "  --version              show the kit's version and exit\n"
     "\n"
-    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails, 2 for a usage "
-    "error.\n"};
+    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails,\n"
+    "2 for a usage error.\n"};
 
 // A text file cut short loads without a word from the reader.
 void WarnCutText(const char* pszFile)

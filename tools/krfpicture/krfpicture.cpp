@@ -56,9 +56,9 @@ const char* const s_pszTool = "krfpicture";
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "draws one state of a KRF file or a KRFx archive into a picture without a window: a scalar result as\n"
-    "fringes with its colour legend, the model deformed by its first displacement, and cutting planes and\n"
-    "isosurfaces in the fringe colours when asked for.",
+    "krfpicture draws one state of a KRF file or a KRFx archive into a PNG or JPEG picture, without a\n"
+    "window: a scalar result as fringes with its colour legend on the model deformed by its first\n"
+    "displacement, and cutting planes and isosurfaces in the fringe colours when asked for.",
     "usage: krfpicture FILE --state ID --scalar ID [--case N] [--size WxH]\n"
     "                  [--scale F | --undeformed] [--cut PX,PY,PZ,NX,NY,NZ]...\n"
     "                  [--iso ID:VALUE]... [--verbose] OUT.png",
@@ -71,13 +71,14 @@ const krtool::Tool s_tool = {
     "  --undeformed                draw the model without its displacement\n"
     "  --cut PX,PY,PZ,NX,NY,NZ     a cutting plane through the point with the normal (repeatable)\n"
     "  --iso ID:VALUE              an isosurface of scalar ID at the value (repeatable)\n"
-    "  --verbose                   show the engine's log lines and where the model and legend landed\n"
+    "  --verbose                   show the engine's log lines, where the model and legend landed and\n"
+    "                              what each step took\n"
     "  -h, --help                  show this help and exit\n"
     "  --version                   show the kit's version and exit\n"
     "  OUT.png                     the picture: PNG, or JPEG when it ends in .jpg or .jpeg\n"
     "\n"
-    "Exit code 0 when the picture is written (warnings on stderr), 1 with one line saying why when anything\n"
-    "fails, 2 for a usage error.\n"};
+    "Exit code 0 when the picture is written (warnings on stderr), 1 with one line saying why when\n"
+    "anything fails, 2 for a usage error.\n"};
 
 int PictureUsage(const std::string& sWhy = std::string())
 {

@@ -120,9 +120,9 @@ const unsigned int s_uChartHeight = 400;
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "makes an HTML, a presentation and a word-processor report of a KRF result file in OUTDIR: a table of\n"
-    "each scalar's range per state, shown as table and chart, and a picture of the last state with the first\n"
-    "scalar as fringes, filled into the kit's report templates (or those of --templates).",
+    "krfreport makes an HTML, a presentation and a word-processor report of a KRF result file in\n"
+    "OUTDIR: a table of each scalar's range per state, shown as table and chart, and a picture of the\n"
+    "last state with the first scalar as fringes, filled into the kit's report templates.",
     "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR",
     "options:\n"
     "  --templates DIR  take the templates from DIR (report.html, presentation/, document/)\n"
@@ -130,8 +130,9 @@ const krtool::Tool s_tool = {
     "  -h, --help       show this help and exit\n"
     "  --version        show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist; the reports and their pictures are written together or not at all. Exit code 0 when\n"
-    "done (warnings on stderr), 1 with one line saying why when anything fails, 2 for a usage error.\n"};
+    "OUTDIR must exist; the reports and their pictures are written together or not at all.\n"
+    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails,\n"
+    "2 for a usage error.\n"};
 
 int ReportFail(const std::string& sWhat)
 {
@@ -589,7 +590,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
         krtool::Log().Mark();
         if (!kind.generate(repository.p(), sTemplateFile, outputs.Scratch(kind.sOutput)))
         {
-            const std::string sReason = krtool::Log().FirstError();
+            const std::string sReason = outputs.AsTargets(krtool::Log().FirstError());
             return ReportFail(outputs.Target(kind.sOutput) + ": cannot make the " + kind.pszLabel + " report" +
                               (sReason.empty() ? std::string() : ": " + sReason));
         }

@@ -62,10 +62,10 @@ const char* const s_pszTool = "krfxinfo";
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "describes a case of a KRFx archive. It loads the case through the database as an application does and\n"
-    "prints the archive's cases, the case's model, parts, states, sets and every result (the derived ones\n"
-    "too) with its range per state, then the time and rate of each load phase; with --write-sample it\n"
-    "writes a small sample archive instead.",
+    "krfxinfo describes a case of a KRFx archive: it loads the case through the database as an\n"
+    "application does and prints the archive's cases, the case's model, parts, states, sets and every\n"
+    "result (the derived ones too) with its range per state, then the time and rate of each load phase.\n"
+    "With --write-sample it writes a small sample archive instead.",
     "usage: krfxinfo [--verbose] FILE[|CASE]\n       krfxinfo [--verbose] --write-sample OUT [stored]",
     "options:\n"
     "  FILE|CASE                 the case of that id (the first case without it)\n"
@@ -74,8 +74,8 @@ const krtool::Tool s_tool = {
     "  -h, --help                show this help and exit\n"
     "  --version                 show the kit's version and exit\n"
     "\n"
-    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails, 2 for a usage "
-    "error.\n"};
+    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails,\n"
+    "2 for a usage error.\n"};
 
 int KRFxInfoFail(const std::string& sFile, const std::string& sWhat, const KRError& error)
 {
