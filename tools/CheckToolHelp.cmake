@@ -2,12 +2,8 @@
 # options on stdout and exit code 0 (krfpicture also where the flag stands
 # among other arguments), --version with the kit's version, and a usage
 # error with its usage on stderr and exit code 2.
-set(tools krfinfo krfxinfo krfpicture krfexport krfreport)
-set(program_krfinfo ${KRFINFO})
-set(program_krfxinfo ${KRFXINFO})
-set(program_krfpicture ${KRFPICTURE})
-set(program_krfexport ${KRFEXPORT})
-set(program_krfreport ${KRFREPORT})
+include(${CMAKE_CURRENT_LIST_DIR}/CheckToolOutput.cmake)
+tool_programs()
 
 # Mended: every tool printed a bare usage line and exited 2, krfpicture
 # said "--help needs a value".

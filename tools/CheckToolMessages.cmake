@@ -7,12 +7,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out ${WORK}/folder ${WORK}/tmp)
 set(ENV{TMPDIR} ${WORK}/tmp)
-set(tools krfinfo krfxinfo krfpicture krfexport krfreport)
-set(program_krfinfo ${KRFINFO})
-set(program_krfxinfo ${KRFXINFO})
-set(program_krfpicture ${KRFPICTURE})
-set(program_krfexport ${KRFEXPORT})
-set(program_krfreport ${KRFREPORT})
+include(${CMAKE_CURRENT_LIST_DIR}/CheckToolOutput.cmake)
+tool_programs()
 
 # ---- Bad inputs ----------------------------------------------------------
 # An element that names node 9 of a node block of 8, in a file with a

@@ -23,6 +23,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{TMPDIR} ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/CheckToolOutput.cmake)
+tool_programs()
 
 # Every entry of a folder, hidden ones too, with the digest of each file
 # (the kind of anything else).
@@ -66,10 +68,9 @@ else()
     string(REPLACE "|" ";" arguments "${run}")
     list(POP_FRONT arguments tool)
     list(POP_BACK arguments node)
-    string(TOUPPER ${tool} program)
     execute_process(COMMAND mknod ${dev}/${node} c 1 7)
     folder_entries(${dev} before)
-    execute_process(COMMAND ${${program}} ${arguments} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    execute_process(COMMAND ${program_${tool}} ${arguments} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
     string(REPLACE "." "\\." quoted "${dev}/${node}")
     expect_one_line("${tool} ${arguments}" "${rc}" "${err}"
                     "^${tool}: ${quoted}: cannot be written: '${quoted}' is not a regular file\n$")

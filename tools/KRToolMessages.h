@@ -63,7 +63,8 @@ struct Tool
     const char* pszAbout;
     // "usage: NAME ..." and its further lines.
     const char* pszUsage;
-    // One line per option, and what the exit codes mean.
+    // One line per option, then what else a user should know; the exit
+    // codes, the same in every tool, follow.
     const char* pszOptions;
 };
 
@@ -81,7 +82,9 @@ inline int AnswerHelpOrVersion(const Tool& tool, int argc, char** argv)
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
         {
-            std::printf("%s\n\n%s\n\n%s", tool.pszAbout, tool.pszUsage, tool.pszOptions);
+            std::printf("%s\n\n%s\n\n%s\nExit code 0 when done (warnings on stderr), 1 with one line saying why "
+                        "when anything\nfails, 2 for a usage error.\n",
+                        tool.pszAbout, tool.pszUsage, tool.pszOptions);
             return 0;
         }
     }

@@ -66,8 +66,7 @@ const krtool::Tool s_tool = {
     "  --version   show the kit's version and exit\n"
     "\n"
     "OUTDIR must exist. The outputs are written together or not at all: a run that fails leaves\n"
-    "OUTDIR as it was. Exit code 0 when done (warnings on stderr), 1 with one line saying why when\n"
-    "anything fails, 2 for a usage error.\n"};
+    "OUTDIR as it was.\n"};
 
 int ExportFail(const std::string& sSubject, const std::string& sText)
 {

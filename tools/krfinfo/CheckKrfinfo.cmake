@@ -8,6 +8,7 @@
 # a state without a reference value. (The failures every tool shares are
 # in tools/CheckToolMessages.cmake.)
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 function(run_krfinfo out_var)
   execute_process(COMMAND ${KRFINFO} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -17,7 +18,6 @@ function(run_krfinfo out_var)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 set(main_lines
     "Model 0 "
@@ -116,32 +116,39 @@ string(SUBSTRING "${block}" 0 ${results_from} model)
 math(EXPR results_length "${directory_from} - ${results_from}")
 string(SUBSTRING "${block}" ${results_from} ${results_length} results)
 string(SUBSTRING "${block}" ${directory_from} -1 directory)
-function(first_lines text count out_var)
-  string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
-  list(SUBLIST lines 0 ${count} kept)
-  string(JOIN "" joined ${kept})
-  set(${out_var} "${joined}" PARENT_SCOPE)
-endfunction()
 string(FIND "${results}" "*RESULTS 13\n" scalar_from)
 string(FIND "${results}" "*RESULTS 23\n" last_from)
-string(SUBSTRING "${results}" 0 ${last_from} before_last)
 string(SUBSTRING "${results}" ${last_from} -1 last)
-first_lines("${last}" 604 last_cut)
-file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+write_block_cut_displacement("${block}" ${WORK}/cut-displacement.krf)
 string(SUBSTRING "${results}" 0 ${scalar_from} before_scalar)
 math(EXPR scalar_length "${last_from} - ${scalar_from}")
 string(SUBSTRING "${results}" ${scalar_from} ${scalar_length} scalar)
 first_lines("${scalar}" 504 scalar_cut)
 file(WRITE ${WORK}/cut-scalar.krf "${model}${directory}\n${before_scalar}${scalar_cut}\n${last}")
+
+# A text file cut off inside a block loads what is left without a word
+# from the reader, the blocks after the cut lost: krfinfo warns and
+# succeeds. Cut in a data line of the second state's stress values, and
+# in the keyword line of the stress's directory block.
+string(FIND "${block}" "*RESULTS 12\n" values_at)
+math(EXPR cut_at "${values_at} + 200")
+string(SUBSTRING "${block}" 0 ${cut_at} cut_in_values)
+string(FIND "${block}" "*TOVREXSCALAR 5\n" keyword_at)
+math(EXPR keyword_cut "${keyword_at} + 9")
+string(SUBSTRING "${block}" 0 ${keyword_cut} cut_in_keyword)
+file(WRITE ${WORK}/cut-in-values.krf "${cut_in_values}")
+file(WRITE ${WORK}/cut-in-keyword.krf "${cut_in_keyword}")
+set(cut_text "(its last line has no line end): it seems cut short, and whatever followed is missing")
 foreach(case
-        "cut-displacement|displacement 7 \"Displacement\" covers 600 of 1155 nodes"
-        "cut-scalar|scalar 5 \"Stress\" covers 500 of 1155 nodes")
+        "cut-displacement|state 3: displacement 7 \"Displacement\" covers 600 of 1155 nodes of part 1 \"Part 1\""
+        "cut-scalar|state 3: scalar 5 \"Stress\" covers 500 of 1155 nodes of part 1 \"Part 1\""
+        "cut-in-values|${WORK}/cut-in-values.krf: the file ends inside block \"*RESULTS 12\" ${cut_text}"
+        "cut-in-keyword|${WORK}/cut-in-keyword.krf: the file ends inside block \"*TOVREXSC\" ${cut_text}")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
-  list(GET parts 1 what)
+  list(GET parts 1 warning)
   execute_process(COMMAND ${KRFINFO} ${WORK}/${name}.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: state 3: ${what} of part 1 \"Part 1\"\n"
-     OR NOT out MATCHES "State 3 ")
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: ${warning}\n" OR NOT out MATCHES "State 3 ")
     message(FATAL_ERROR "${name}.krf gave ${rc}:\n${out}\n${err}")
   endif()
 endforeach()
@@ -166,28 +173,6 @@ file(WRITE ${WORK}/no-reference.krf "${no_reference}")
 run_krfinfo(text ${WORK}/no-reference.krf)
 expect_lines("${text}" "  State 1 \"Initial\" reference 0.25\n  State 2 \"Loaded\" reference undefined\n")
 
-# A text file cut off inside a block loads what is left without a word
-# from the reader, the blocks after the cut lost: krfinfo warns and
-# succeeds. Cut in a data line of the second state's stress values, and
-# in the keyword line of the stress's directory block.
-string(FIND "${block}" "*RESULTS 12\n" values_at)
-math(EXPR cut_at "${values_at} + 200")
-string(SUBSTRING "${block}" 0 ${cut_at} cut_in_values)
-string(FIND "${block}" "*TOVREXSCALAR 5\n" keyword_at)
-math(EXPR keyword_cut "${keyword_at} + 9")
-string(SUBSTRING "${block}" 0 ${keyword_cut} cut_in_keyword)
-file(WRITE ${WORK}/cut-in-values.krf "${cut_in_values}")
-file(WRITE ${WORK}/cut-in-keyword.krf "${cut_in_keyword}")
-foreach(case "cut-in-values|\\*RESULTS 12" "cut-in-keyword|\\*TOVREXSC")
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 name)
-  list(GET parts 1 block_name)
-  execute_process(COMMAND ${KRFINFO} ${WORK}/${name}.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err MATCHES "^krfinfo: warning: [^\n]*/${name}\\.krf: the file ends inside block \"${block_name}\" \\(its last line has no line end\\): it seems cut short, and whatever followed is missing\n$"
-     OR NOT out MATCHES "State 3 \"Step 3\"\n")
-    message(FATAL_ERROR "${name}.krf gave ${rc}:\n${out}\n${err}")
-  endif()
-endforeach()
 # The same file whole but for its last line end, with lines ended by CR LF:
 # whole, so no warning.
 string(REPLACE "\n" "\r\n" crlf "${cut_in_values}")

@@ -6,6 +6,7 @@
 # isosurface that draw nothing, and a table of failures and usage errors
 # with their exit codes and their lines.
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 set(n "(-?[0-9]+)")
 # The fringes' bands: the legend's default number of interpolation levels.
 set(bands 24)
@@ -72,18 +73,7 @@ draw_and_check(archive-case ${WORK}/sample.krfx --case 1 --state 2 --scalar 1 --
 # displacement block cut after 600 vectors. The picture is written; the
 # warning says how much of the part the result covers.
 file(READ ${SAMPLE} block)
-string(FIND "${block}" "*RESULTS 11\n" results_from)
-string(FIND "${block}" "*TOVREXSCALAR 5\n" directory_from)
-string(FIND "${block}" "*RESULTS 23\n" last_from)
-string(SUBSTRING "${block}" 0 ${results_from} model)
-math(EXPR before_length "${last_from} - ${results_from}")
-string(SUBSTRING "${block}" ${results_from} ${before_length} before_last)
-string(SUBSTRING "${block}" ${directory_from} -1 directory)
-string(SUBSTRING "${block}" ${last_from} -1 last)
-string(REGEX MATCHALL "[^\n]*\n" last_lines "${last}")
-list(SUBLIST last_lines 0 604 kept)
-string(JOIN "" last_cut ${kept})
-file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+write_block_cut_displacement("${block}" ${WORK}/cut-displacement.krf)
 execute_process(COMMAND ${KRFPICTURE} ${WORK}/cut-displacement.krf --state 3 --scalar 5 --size 320x240
                         ${WORK}/cut-displacement.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -76,9 +76,7 @@ const krtool::Tool s_tool = {
     "  -h, --help                  show this help and exit\n"
     "  --version                   show the kit's version and exit\n"
     "  OUT.png                     the picture: PNG, or JPEG when it ends in .jpg or .jpeg\n"
-    "\n"
-    "Exit code 0 when the picture is written (warnings on stderr), 1 with one line saying why when\n"
-    "anything fails, 2 for a usage error.\n"};
+};
 
 int PictureUsage(const std::string& sWhy = std::string())
 {

@@ -148,19 +148,8 @@ expect_lines("${failure_out}" "\nValidation of the presentation template:\n  Not
 # are made; the warning says how much of the part the result covers
 # (mended: krfreport said nothing, where krfinfo and krfpicture warn).
 file(READ ${BLOCK} block)
-string(FIND "${block}" "*RESULTS 11\n" results_from)
-string(FIND "${block}" "*TOVREXSCALAR 5\n" directory_from)
-string(FIND "${block}" "*RESULTS 23\n" last_from)
-string(SUBSTRING "${block}" 0 ${results_from} model)
-math(EXPR before_length "${last_from} - ${results_from}")
-string(SUBSTRING "${block}" ${results_from} ${before_length} before_last)
-string(SUBSTRING "${block}" ${directory_from} -1 directory)
-string(SUBSTRING "${block}" ${last_from} -1 last)
-string(REGEX MATCHALL "[^\n]*\n" last_lines "${last}")
-list(SUBLIST last_lines 0 604 kept)
-string(JOIN "" last_cut ${kept})
 file(MAKE_DIRECTORY ${WORK}/cut)
-file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+write_block_cut_displacement("${block}" ${WORK}/cut-displacement.krf)
 execute_process(COMMAND ${KRFREPORT} ${WORK}/cut-displacement.krf ${WORK}/cut RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut/cut-displacement-report.docx OR NOT err STREQUAL

@@ -130,9 +130,7 @@ const krtool::Tool s_tool = {
     "  -h, --help       show this help and exit\n"
     "  --version        show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist; the reports and their pictures are written together or not at all.\n"
-    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails,\n"
-    "2 for a usage error.\n"};
+    "OUTDIR must exist; the reports and their pictures are written together or not at all.\n"};
 
 int ReportFail(const std::string& sWhat)
 {

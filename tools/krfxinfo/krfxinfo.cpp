@@ -73,9 +73,7 @@ const krtool::Tool s_tool = {
     "  --verbose                 show the engine's log lines as well\n"
     "  -h, --help                show this help and exit\n"
     "  --version                 show the kit's version and exit\n"
-    "\n"
-    "Exit code 0 when done (warnings on stderr), 1 with one line saying why when anything fails,\n"
-    "2 for a usage error.\n"};
+};
 
 int KRFxInfoFail(const std::string& sFile, const std::string& sWhat, const KRError& error)
 {
