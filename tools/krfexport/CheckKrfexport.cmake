@@ -2,8 +2,9 @@
 # prints and that every output file is there; then its failures: an output
 # folder that does not exist, a file whose first state cannot be shown
 # (which leaves the outputs of an earlier run as they were, and nothing of
-# its own), usage errors, each with its exit code and its one line. (The
-# failures every tool shares are in tools/CheckToolMessages.cmake.)
+# its own), usage errors, each with its exit code and its one line; last,
+# the warning of a text file cut short. (The failures every tool shares are
+# in tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -88,3 +89,18 @@ set(usage "usage: krfexport \\[--verbose\\] IN.krf OUTDIR")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" ${SAMPLE})
 expect_failure(2 "${usage}" --quiet ${SAMPLE} ${WORK})
+
+# A text file cut off inside a block (here in the values of the last
+# state's displacement, so that no scalar is left to show) is exported as
+# far as it goes, with the warning that it seems cut short.
+string(FIND "${sample}" "*RESULTS 33\n" last_at)
+math(EXPR cut_at "${last_at} + 60")
+string(SUBSTRING "${sample}" 0 ${cut_at} cut)
+file(MAKE_DIRECTORY ${WORK}/cut)
+file(WRITE ${WORK}/cut/plate.krf "${cut}")
+execute_process(COMMAND ${KRFEXPORT} ${WORK}/cut/plate.krf ${WORK}/cut RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut/plate.krfx OR NOT out MATCHES "Shown: state 1, fringes none\n" OR NOT err STREQUAL
+   "krfexport: warning: ${WORK}/cut/plate.krf: the file ends inside block \"*RESULTS 33\" (its last line has no line end): it seems cut short, and whatever followed is missing\n")
+  message(FATAL_ERROR "A file cut short gave ${rc}:\n${out}\n${err}")
+endif()
