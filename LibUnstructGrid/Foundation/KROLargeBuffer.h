@@ -8,9 +8,11 @@
 // Why one helper: a loaded model holds hundreds of megabytes of nodes,
 // connectivity and results that are written once, and how that memory is
 // obtained decides what its page faults cost. On Linux, blocks of several
-// megabytes are mapped directly, aligned to 2 MB and advised for transparent
-// huge pages (one fault per 2 MB; kArrayBlocksUseHugePages says why), and
-// released ones are kept for the next allocations (KRORetainedArrayBlocks.h).
+// megabytes are mapped directly, of small pages that their fillers make
+// ready a piece ahead of the writes (KRWriteAhead), so each page is zeroed
+// in the cache just before it is filled (kArrayBlocksUseHugePages says why
+// not huge pages), and released ones are kept for the next allocations
+// (KRORetainedArrayBlocks.h).
 // Smaller blocks, other systems and builds under a sanitizer (whose checks of
 // the heap must see every block) always use operator new[].
 
