@@ -21,6 +21,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__linux__)
@@ -82,6 +83,9 @@ struct KRMappedArrayBlocks
 {
     std::mutex mutex;
     std::unordered_map<uintptr_t, size_t> lengths;
+    // The blocks in use that were kept ones: their pages were written
+    // before, so they are resident and need no preparing.
+    std::unordered_set<uintptr_t> resident;
     KRRetainedArrayBlocks retained{RetainedArrayBlocksCap()};
 };
 
@@ -118,7 +122,10 @@ void* MapArrayBlock(size_t uiBytes) noexcept
         {
             std::lock_guard<std::mutex> lock(blocks.mutex);
             if (blocks.retained.Take(uiLength, &kept, &aToUnmap))
+            {
                 blocks.lengths[kept.uiStart] = kept.uiLength;
+                blocks.resident.insert(kept.uiStart);
+            }
         }
         UnmapArrayRanges(aToUnmap);
         if (kept.uiLength > 0)
@@ -168,6 +175,7 @@ size_t TakeMappedLength(const void* pBlock) noexcept
         return 0;
     const size_t uiLength = it->second;
     blocks.lengths.erase(it);
+    blocks.resident.erase(uiStart);
     return uiLength;
 }
 
@@ -286,6 +294,21 @@ void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
     const size_t uiNext = std::min(m_uiBytes, static_cast<size_t>(uiAligned - uiBegin));
     KRPrepareForWriting(m_pubBegin + m_uiPrepared, uiNext - m_uiPrepared);
     m_uiPrepared = uiNext;
+}
+
+bool KRIsResidentArrayBlock(const void* pBlock) noexcept
+{
+#if defined(KR_ARRAY_BLOCKS_MAPPED)
+    const uintptr_t uiStart = reinterpret_cast<uintptr_t>(pBlock);
+    if (!pBlock || (uiStart & (kArrayBlockHugePage - 1)) != 0)
+        return false;
+    KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    return blocks.resident.count(uiStart) != 0;
+#else
+    (void)pBlock;
+    return false;
+#endif
 }
 
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept

@@ -38,15 +38,23 @@ void KRReleaseArrayBlock(void* pBlock) noexcept;
 // happens and the pages fault in as they are written.
 void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 
+// Whether a block of KRAllocateArrayBlock is a released one taken again:
+// its pages were written before, so they are resident (a second load of a
+// model fills such blocks).
+[[nodiscard]] bool KRIsResidentArrayBlock(const void* pBlock) noexcept;
+
 // Prepares a range for writing a piece ahead of writes that go through it
 // in order, whatever sizes they come in: Reach(uiEnd) before writing the
 // bytes below offset uiEnd. The pieces end on page boundaries, so every page
-// holding a byte of the range is prepared, once.
+// holding a byte of the range is prepared, once. A range from the start of
+// a resident block is prepared not at all: asking for pages that are there
+// walks their tables for nothing.
 class KRWriteAhead
 {
 public:
     KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
-        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes)
+        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes),
+          m_uiPrepared(uiBytes > 0 && KRIsResidentArrayBlock(pBegin) ? uiBytes : 0)
     {
     }
     void Reach(size_t uiEnd) noexcept
@@ -60,7 +68,7 @@ private:
 
     unsigned char* m_pubBegin;
     size_t m_uiBytes;
-    size_t m_uiPrepared = 0;
+    size_t m_uiPrepared;
 };
 
 // Whether a block came from a huge-page mapping (a test of where memory of

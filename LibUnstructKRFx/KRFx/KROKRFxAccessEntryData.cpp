@@ -184,6 +184,11 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
         if (nDeclared == 0) return true;
         unsigned char* pubPlace = nullptr;
         if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, &pubPlace)) return false;
+        // A deflated entry is inflated into its place in one call, which
+        // leaves no piece to prepare before it is written: fresh pages are
+        // made ready all at once, in one call instead of a fault per page.
+        if (pubPlace && header.m_iMethod == CZipFileHeader::methodDeflate && !KRIsResidentArrayBlock(pubPlace))
+            KRPrepareForWriting(pubPlace, nDeclared);
         // The kit hands at most the declared bytes, all of them on success.
         if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget,
                                           pubPlace))
