@@ -296,7 +296,11 @@ void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
     m_uiPrepared = uiNext;
 }
 
-bool KRIsResidentArrayBlock(const void* pBlock) noexcept
+namespace {
+
+// Whether the pointer starts a mapped block in use; with bResident, one
+// taken again from the kept ones.
+bool IsListedArrayBlock(const void* pBlock, bool bResident) noexcept
 {
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
     const uintptr_t uiStart = reinterpret_cast<uintptr_t>(pBlock);
@@ -304,24 +308,22 @@ bool KRIsResidentArrayBlock(const void* pBlock) noexcept
         return false;
     KRMappedArrayBlocks& blocks = MappedArrayBlocks();
     std::lock_guard<std::mutex> lock(blocks.mutex);
-    return blocks.resident.count(uiStart) != 0;
+    return bResident ? blocks.resident.count(uiStart) != 0 : blocks.lengths.count(uiStart) != 0;
 #else
     (void)pBlock;
+    (void)bResident;
     return false;
 #endif
 }
 
+} // namespace
+
+bool KRIsResidentArrayBlock(const void* pBlock) noexcept
+{
+    return IsListedArrayBlock(pBlock, true);
+}
+
 bool KRIsMappedArrayBlock(const void* pBlock) noexcept
 {
-#if defined(KR_ARRAY_BLOCKS_MAPPED)
-    const uintptr_t uiStart = reinterpret_cast<uintptr_t>(pBlock);
-    if (!pBlock || (uiStart & (kArrayBlockHugePage - 1)) != 0)
-        return false;
-    KRMappedArrayBlocks& blocks = MappedArrayBlocks();
-    std::lock_guard<std::mutex> lock(blocks.mutex);
-    return blocks.lengths.count(uiStart) != 0;
-#else
-    (void)pBlock;
-    return false;
-#endif
+    return IsListedArrayBlock(pBlock, false);
 }

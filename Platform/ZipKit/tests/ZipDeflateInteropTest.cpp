@@ -12,6 +12,7 @@
 #include "ZipException.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
+#include "ZipTestBytes.h"
 
 #include "QlnTestSupport.h"
 
@@ -27,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -38,14 +38,6 @@ struct ZipInteropEntry
     const char* pszName;
     std::string bytes;
 };
-
-std::string ZipInteropRandom(size_t uCount, unsigned uSeed)
-{
-    std::mt19937 random(uSeed);
-    std::string bytes(uCount, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
 
 // Node positions of a grid as floats: what the kit's archives hold most.
 std::string ZipInteropGridFloats(int iSide)
@@ -66,7 +58,7 @@ std::vector<ZipInteropEntry> ZipInteropEntries()
         {"empty", std::string()},
         {"one", "x"},
         {"text.txt", text},
-        {"random.bin", ZipInteropRandom(2u << 20, 7)},
+        {"random.bin", ZipStreamRandomBytes(2u << 20, 7)},
         {"grid.dat", ZipInteropGridFloats(72)},
     };
 }
