@@ -76,6 +76,7 @@ CZipArchive::CZipArchive() {}
 CZipArchive::~CZipArchive()
 {
     Close(true);
+    libdeflate_free_decompressor(m_pDecompressor);
 }
 
 bool CZipArchive::IsAes256Supported()
@@ -1023,30 +1024,6 @@ std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, CZipKitPieces&
     return iExtra > 0 ? "Entry data longer than its declared size." : "";
 }
 
-namespace {
-
-// The decompressor of a thread, made once: it keeps nothing of an entry
-// between calls.
-class ZipKitDecompressor
-{
-public:
-    ZipKitDecompressor() = default;
-    ZipKitDecompressor(const ZipKitDecompressor&) = delete;
-    ZipKitDecompressor& operator=(const ZipKitDecompressor&) = delete;
-    ~ZipKitDecompressor() { libdeflate_free_decompressor(m_pDecompressor); }
-    // Null when it cannot be had.
-    libdeflate_decompressor* Get()
-    {
-        if (!m_pDecompressor) m_pDecompressor = libdeflate_alloc_decompressor();
-        return m_pDecompressor;
-    }
-
-private:
-    libdeflate_decompressor* m_pDecompressor = nullptr;
-};
-
-} // namespace
-
 std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
                                      uint64_t ullCompressed, uint64_t ullHeld)
 {
@@ -1065,8 +1042,10 @@ std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pi
 std::string CZipArchive::InflateWhole(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
                                       size_t uCompressed)
 {
-    static thread_local ZipKitDecompressor t_decompressor;
-    libdeflate_decompressor* pDecompressor = t_decompressor.Get();
+    // Made once per archive object; it keeps nothing of an entry between
+    // calls.
+    if (!m_pDecompressor) m_pDecompressor = libdeflate_alloc_decompressor();
+    libdeflate_decompressor* pDecompressor = m_pDecompressor;
     unsigned char* pubInput = pDecompressor ? m_whole.Room(uCompressed) : nullptr;
     if (!pubInput) return InflateStreaming(source, pieces, uBufSize, uCompressed);
     size_t uRead = 0;

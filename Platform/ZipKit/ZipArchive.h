@@ -41,6 +41,7 @@ class CZipKitPieces;
 class CZipKitRawSource;
 class CZipMemFile;
 class CZipStreamWriter;
+struct libdeflate_decompressor;
 struct zip;
 struct zip_file;
 struct zip_source;
@@ -252,8 +253,12 @@ private:
     std::vector<unsigned char> m_piece;
     std::vector<unsigned char> m_input;
     // The whole compressed data of an entry inflated in one call, grown to
-    // the largest such entry of this opening and released when it closes.
+    // the largest such entry of this opening and released when it closes,
+    // and the inflater of such entries (an object's own, not a thread's: a
+    // thread-local object of a shared library is dynamic TLS, which the
+    // leak checker's scan of threads mistakes in processes of many threads).
     CZipBuffer m_whole;
+    libdeflate_decompressor* m_pDecompressor = nullptr;
 
     // Live entries: libzip indices (the stream writer's for a new archive
     // file) in archive order, and the reverse map.
