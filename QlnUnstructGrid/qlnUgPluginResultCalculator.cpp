@@ -10,6 +10,10 @@
 // The output arrays are allocated once per part at their final size, so
 // nothing is allocated per value.
 //
+// A plug-in call that throws is stopped by the instance, which refuses
+// every later call; the calculator logs the exception's text and answers
+// false, so no part result is computed from a plug-in left half-way.
+//
 // Values are matched by index only: value v of the output comes from value v
 // of every input's part result of the same part, and keeps their mapping.
 // The output array is filled with the undefined value once per part and not
@@ -285,6 +289,8 @@ void PluginResultCalculator::getCalculatorParams(KRResultCalculatorParams* param
     ZVL_ASSERT_RETURN(params, );
     kvcal::CalculatorParams pluginParams;
     m_calculator->getCalculatorParams(&pluginParams);
+    if (pluginThrew())
+        return;
     std::vector<std::pair<KVCString, double>> pairs;
     pluginParams.allKeyValuePairs(&pairs);
     for (const auto& pair : pairs) params->setValue(zvl::String::fromUtf8(pair.first.utf8()), pair.second);
@@ -298,7 +304,18 @@ bool PluginResultCalculator::setCalculatorParams(const KRResultCalculatorParams&
     kvcal::CalculatorParams pluginParams;
     for (const auto& pair : pairs)
         pluginParams.setValue(KVCString::fromUtf8(pair.first.toUtf8().ptr()), pair.second);
-    return m_calculator->setCalculatorParams(pluginParams);
+    const bool accepted = m_calculator->setCalculatorParams(pluginParams);
+    return !pluginThrew() && accepted;
+}
+
+bool PluginResultCalculator::pluginThrew() const
+{
+    if (!m_calculator->failed())
+        return false;
+    if (!m_throwLogged && m_logger->isErrorEnabled())
+        m_logger->error(zvl::String::fromUtf8(m_calculator->failure().c_str()), ZVL_CODE_LOCATION);
+    m_throwLogged = true;
+    return true;
 }
 
 bool PluginResultCalculator::calculateResultForModel(const KRResultID& resultId, bool nodeAveraged,
@@ -401,6 +418,11 @@ bool PluginResultCalculator::computeScalarResult(const KRDataFEMModel& model, KR
             CalculatePluginValue(*m_calculator, pack, static_cast<size_t>(v), inputValues.data(), inputValueCount, &output, 1);
             out[v] = output;
         }
+        if (pluginThrew())
+        {
+            delete values;
+            return false;
+        }
         zvl::ref<KRDataPartScalarResult> partResult(new KRDataPartScalarResult);
         partResult->SetResultMapping(m_resultMapping);
         partResult->SetResults(values);
@@ -439,6 +461,11 @@ bool PluginResultCalculator::computeVectorResult(const KRDataFEMModel& model, KR
             out[v].x = output[0];
             out[v].y = output[1];
             out[v].z = output[2];
+        }
+        if (pluginThrew())
+        {
+            delete vectors;
+            return false;
         }
         zvl::ref<KRDataPartVectorResult> partResult(new KRDataPartVectorResult);
         partResult->SetResultMapping(m_resultMapping);

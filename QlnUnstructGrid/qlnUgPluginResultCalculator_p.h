@@ -49,6 +49,9 @@ private:
     // precondition fails.
     bool computeScalarResult(const KRDataFEMModel& model, KRDataScalarResult* result) const;
     bool computeVectorResult(const KRDataFEMModel& model, KRDataVectorResult* result) const;
+    // Whether the plug-in threw in a call (the instance then refuses every
+    // call); the text is logged when it is first seen.
+    bool pluginThrew() const;
 
     kvcal::CalculatorInstance* m_calculator;
     kvcal::CalculatorMetaData m_calcMetaData;
@@ -56,6 +59,7 @@ private:
     KRFEMResultMappingType m_resultMapping;
     std::vector<InputResultSpec> m_inputResultSpecArr;
     zvl::ref<zvl::Logger> m_logger;
+    mutable bool m_throwLogged = false;
 };
 
 class PluginResultCalculatorFactory : public KRResultCalculatorFactory

@@ -12,7 +12,9 @@
 # each other by bare name, hence the flat folder; a public header that
 # reaches a header by a folder path ("DataModel/KRODataFEMPart.h"), an engine
 # KRO header or a private _p header stops the configure, since a host could
-# not compile it.
+# not compile it. A forward declaration brings no header along: a class of
+# the kit that an installed signature only names must have its header among
+# a library's public ones, which the build checks (QlnPublicTypes.cmake).
 #
 # Installed libraries find each other through RUNPATH $ORIGIN; the private
 # dependencies (libzip, zlib, libdeflate, libjpeg, TinyXML, OpenGL, FreeType,
@@ -21,6 +23,7 @@
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+include(${CMAKE_CURRENT_LIST_DIR}/QlnPublicTypes.cmake)
 
 set(QLN_INSTALL_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/qln)
 set(QLN_INSTALL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QlnKit)
@@ -54,6 +57,17 @@ function(qln_install_library target)
   list(FILTER headers EXCLUDE REGEX "_p\\.h$")
   set_property(GLOBAL APPEND PROPERTY QLN_INSTALLED_LIBRARIES ${target})
   set_property(GLOBAL APPEND PROPERTY QLN_PUBLIC_HEADER_SEEDS ${headers})
+endfunction()
+
+# qln_install_tool(<target>) installs one of the kit's programs into bin/,
+# finding the installed libraries through RUNPATH $ORIGIN/../lib (the path
+# from bin/ to lib/ of the prefix), so that it runs from any prefix without
+# a library path. The install test runs each of them from the prefix.
+function(qln_install_tool target)
+  file(RELATIVE_PATH libdir /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${libdir}")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY QLN_INSTALLED_TOOLS ${target})
 endfunction()
 
 # The source folders a target's users include from: its build-tree include
@@ -122,7 +136,10 @@ endfunction()
 # Every installed header compiles alone with the installed headers as its
 # only include folder: a build-tree copy of exactly the installed set, one
 # generated source per header, built with everything else in every build
-# (so both compilers and -Werror see the public headers).
+# (so both compilers and -Werror see the public headers). One more source
+# includes them all and asks for the size of every class of the kit that
+# they forward-declare (QlnPublicTypes.cmake): a public signature naming a
+# class that no installed header defines fails the build.
 function(_qln_public_headers_alone headers)
   set(staged ${CMAKE_BINARY_DIR}/QlnPublicHeaders/include/qln)
   set(copies)
@@ -138,7 +155,9 @@ function(_qln_public_headers_alone headers)
     file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${name}\"\n")
     list(APPEND checks ${check})
   endforeach()
-  add_library(QlnPublicHeadersAlone OBJECT ${checks} ${copies})
+  set(complete ${CMAKE_BINARY_DIR}/QlnPublicHeaders/QlnPublicTypesComplete.cpp)
+  qln_public_types_check_source(${complete} ${headers})
+  add_library(QlnPublicHeadersAlone OBJECT ${checks} ${complete} ${copies})
   set_target_properties(QlnPublicHeadersAlone PROPERTIES UNITY_BUILD OFF)
   target_include_directories(QlnPublicHeadersAlone PRIVATE ${staged})
 endfunction()
@@ -200,13 +219,20 @@ function(_qln_install_package)
           DESTINATION ${QLN_INSTALL_PACKAGE_DIR})
 
   if(QLN_BUILD_TESTS)
-    _qln_add_install_test("${installed}")
+    get_property(tools GLOBAL PROPERTY QLN_INSTALLED_TOOLS)
+    _qln_add_install_test("${installed}" "${tools}")
+    # The header scan behind the complete-types check, on header sets of its
+    # own.
+    add_test(NAME public-types-scan
+             COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/public-types-scan
+                     -DCXX=${CMAKE_CXX_COMPILER} -P ${PROJECT_SOURCE_DIR}/cmake/tests/PublicTypesScanTest.cmake)
   endif()
 endfunction()
 
 # install-host-example: cmake/QlnInstallHostExample.cmake installs this build
-# into a prefix in the build tree and builds the host examples against it.
-function(_qln_add_install_test installed)
+# into a prefix in the build tree, builds the example plug-in and the host
+# examples against it and runs the installed tools.
+function(_qln_add_install_test installed tools)
   find_program(QLN_READELF readelf)
   find_package(PkgConfig QUIET)
   if(NOT QLN_READELF OR NOT PKG_CONFIG_EXECUTABLE)
@@ -214,6 +240,7 @@ function(_qln_add_install_test installed)
     return()
   endif()
   list(JOIN installed "," libraries)
+  list(JOIN tools "," tool_list)
   list(JOIN QLN_SANITIZE_FLAGS " " sanitize)
   add_test(NAME install-host-example
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
@@ -221,9 +248,10 @@ function(_qln_add_install_test installed)
                    -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCXX=${CMAKE_CXX_COMPILER} "-DSANITIZE_FLAGS=${sanitize}"
                    -DREADELF=${QLN_READELF} -DPKG_CONFIG=${PKG_CONFIG_EXECUTABLE} -DLIBRARIES=${libraries}
                    -DVERSION=${PROJECT_VERSION} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
-                   -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
+                   -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR} -DBINDIR=${CMAKE_INSTALL_BINDIR}
+                   -DDATADIR=${CMAKE_INSTALL_DATADIR} -DTOOLS=${tool_list}
                    -P ${PROJECT_SOURCE_DIR}/cmake/QlnInstallHostExample.cmake)
-  set_tests_properties(install-host-example PROPERTIES TIMEOUT 300)
+  set_tests_properties(install-host-example PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qln_install_package)

@@ -1,20 +1,30 @@
 # The install-host-example test (cmake -P): installs the build into a fresh
-# prefix and uses it as a host would. It checks the installed libraries'
-# dynamic sections (RUNPATH $ORIGIN and nothing pointing into the build or
-# source tree, sonames, no kit library needed that is not installed, the
-# geometry component free of the simulation engine) and compiles the
-# installed headers against the prefix alone. Then it configures, builds and
-# runs examples/host through find_package(QlnKit), the package requests of
-# cmake/QlnKitRequests.cmake checked in the same configure, the host
-# printing the states of testdata/plate.krf; and it builds and runs
-# examples/host-pkgconfig through pkg-config alone. The hosts get the kit's
-# compiler and, for a sanitized build, its sanitizer flags: a host without
-# them cannot load sanitized libraries. Installing copies; nothing of the
-# kit is rebuilt.
+# prefix and uses it as a host would. It checks the installed libraries' and
+# tools' dynamic sections (RUNPATH $ORIGIN for the libraries, $ORIGIN/../lib
+# for the tools in bin/, nothing pointing into the build or source tree,
+# sonames, no kit library needed that is not installed, the geometry
+# component free of the simulation engine) and compiles the installed
+# headers against the prefix alone, asking for the size of every class of
+# the kit that they forward-declare (cmake/QlnPublicTypes.cmake), so a
+# public signature naming a class that no installed header defines fails
+# here. It builds the example result-calculator plug-in against the
+# installed plug-in header alone. Then it configures, builds and runs
+# examples/host through find_package(QlnKit), the package requests of
+# cmake/QlnKitRequests.cmake checked in the same configure: the host uses
+# every public class of the component APIs (each one named in its sources,
+# checked against the classes the installed headers define) and loads the
+# plug-in; it builds and runs the same host again with the pkg-config lines
+# of README.md's section "Use the kit from your project", read from the file
+# itself, so the two cannot drift; it builds examples/host-pkgconfig
+# through qlnmesh.pc alone; and it runs every installed tool from the
+# prefix's bin/. The hosts get the kit's compiler and, for a sanitized
+# build, its sanitizer flags: a host without them cannot load sanitized
+# libraries. Installing copies; nothing of the kit is rebuilt.
 #
 # Arguments (-D): BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM,
 # CXX, SANITIZE_FLAGS (space separated, empty when unsanitized), READELF,
-# PKG_CONFIG, LIBRARIES (comma separated), VERSION, LIBDIR, INCLUDEDIR.
+# PKG_CONFIG, LIBRARIES and TOOLS (comma separated), VERSION, LIBDIR,
+# INCLUDEDIR, BINDIR, DATADIR.
 cmake_minimum_required(VERSION 3.25)
 
 # Runs a command; a failure stops the test with the command's output.
@@ -33,27 +43,15 @@ function(qln_host_expect_output what actual expected)
   endif()
 endfunction()
 
-set(prefix ${WORK_DIR}/prefix)
-set(libdir ${prefix}/${LIBDIR})
-string(REPLACE "," ";" libraries "${LIBRARIES}")
-string(REGEX MATCH "^[0-9]+" major "${VERSION}")
-separate_arguments(sanitize UNIX_COMMAND "${SANITIZE_FLAGS}")
-
-file(REMOVE_RECURSE ${WORK_DIR})
-qln_host_run("cmake --install" ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-
-# The installed libraries stand on their own.
-foreach(library IN LISTS libraries)
-  set(path ${libdir}/lib${library}.so.${major})
-  if(NOT EXISTS ${path})
-    message(FATAL_ERROR "lib${library}.so.${major} is not installed in ${libdir}")
-  endif()
+# An installed binary finds the kit's libraries through its RUNPATH alone
+# (no RPATH), names no path of the build or source tree and needs no kit
+# library that is not installed.
+function(qln_host_check_dynamic path runpath)
   qln_host_run("readelf -d ${path}" dynamic ${READELF} -d ${path})
-  if(NOT dynamic MATCHES "Library runpath: \\[\\$ORIGIN\\]" OR dynamic MATCHES "\\(RPATH\\)")
-    message(FATAL_ERROR "${path} must find the kit's libraries through RUNPATH $ORIGIN alone:\n${dynamic}")
-  endif()
-  if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${major}\\]")
-    message(FATAL_ERROR "${path} lacks the soname lib${library}.so.${major}:\n${dynamic}")
+  string(REPLACE "$" "\\$" runpath_pattern "${runpath}")
+  string(REPLACE "." "\\." runpath_pattern "${runpath_pattern}")
+  if(NOT dynamic MATCHES "Library runpath: \\[${runpath_pattern}\\]" OR dynamic MATCHES "\\(RPATH\\)")
+    message(FATAL_ERROR "${path} must find the kit's libraries through RUNPATH ${runpath} alone:\n${dynamic}")
   endif()
   foreach(tree IN ITEMS ${BUILD_DIR} ${SOURCE_DIR})
     string(FIND "${dynamic}" "${tree}" at)
@@ -68,14 +66,56 @@ foreach(library IN LISTS libraries)
       message(FATAL_ERROR "${path} needs a kit library that is not installed: ${entry}")
     endif()
   endforeach()
+  set(dynamic "${dynamic}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+set(libdir ${prefix}/${LIBDIR})
+set(bindir ${prefix}/${BINDIR})
+string(REPLACE "," ";" libraries "${LIBRARIES}")
+string(REPLACE "," ";" tools "${TOOLS}")
+string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+separate_arguments(sanitize UNIX_COMMAND "${SANITIZE_FLAGS}")
+include(${SOURCE_DIR}/cmake/QlnPublicTypes.cmake)
+# What runs from the prefix finds the kit there or not at all.
+unset(ENV{LD_LIBRARY_PATH})
+
+file(REMOVE_RECURSE ${WORK_DIR})
+qln_host_run("cmake --install" ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# The installed libraries stand on their own.
+foreach(library IN LISTS libraries)
+  set(path ${libdir}/lib${library}.so.${major})
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "lib${library}.so.${major} is not installed in ${libdir}")
+  endif()
+  qln_host_check_dynamic(${path} "$ORIGIN")
+  if(NOT dynamic MATCHES "Library soname: \\[lib${library}\\.so\\.${major}\\]")
+    message(FATAL_ERROR "${path} lacks the soname lib${library}.so.${major}:\n${dynamic}")
+  endif()
   if(library STREQUAL "qlnshapes" AND dynamic MATCHES "libqlnmesh")
     message(FATAL_ERROR "${path} needs the simulation engine library:\n${dynamic}")
   endif()
 endforeach()
 
+# The tools, in bin/, find the libraries from there.
+file(RELATIVE_PATH bin_to_lib ${bindir} ${libdir})
+foreach(tool IN ITEMS krfinfo krfxinfo krfpicture krfexport krfreport)
+  if(NOT tool IN_LIST tools)
+    message(FATAL_ERROR "the tool ${tool} is not installed (installed: ${tools})")
+  endif()
+endforeach()
+foreach(tool IN LISTS tools)
+  if(NOT EXISTS ${bindir}/${tool})
+    message(FATAL_ERROR "${tool} is not installed in ${bindir}")
+  endif()
+  qln_host_check_dynamic(${bindir}/${tool} "$ORIGIN/${bin_to_lib}")
+endforeach()
+
 # The installed headers: public ones and what they include, no engine or
 # private header, and all of them compile against the prefix alone (each one
-# alone is checked in the build, against a copy of this same set).
+# alone is checked in the build, against a copy of this same set), every
+# class of the kit they forward-declare defined by one of them.
 set(headerdir ${prefix}/${INCLUDEDIR}/qln)
 file(GLOB headers ${headerdir}/*.h)
 if(NOT headers)
@@ -86,7 +126,8 @@ if(internal)
   message(FATAL_ERROR "internal headers are installed: ${internal}")
 endif()
 # Every public API header at the top of a library folder of the source tree
-# is installed, whether or not another header or the hosts include it.
+# is installed, whether or not another header or the hosts include it; so
+# is the plug-in interface.
 set(api_globs)
 foreach(api IN ITEMS Ug Plt Geo Exp Rep App)
   list(APPEND api_globs ${SOURCE_DIR}/*/qln${api}*.h)
@@ -96,18 +137,93 @@ list(FILTER api_headers EXCLUDE REGEX "_p\\.h$")
 if(NOT api_headers)
   message(FATAL_ERROR "no public API header found in ${SOURCE_DIR}")
 endif()
-foreach(header IN LISTS api_headers)
+foreach(header IN LISTS api_headers ITEMS KVCResultCalculatorPlugin.h)
   get_filename_component(name ${header} NAME)
   if(NOT EXISTS ${headerdir}/${name})
     message(FATAL_ERROR "the public header ${name} is not installed in ${headerdir}")
   endif()
 endforeach()
-list(TRANSFORM headers PREPEND "#include \"")
-list(TRANSFORM headers APPEND "\"")
-list(JOIN headers "\n" includes)
-file(WRITE ${WORK_DIR}/all-headers.cpp "${includes}\n")
-qln_host_run("compiling every installed header against ${headerdir}" ignored
+qln_public_types_check_source(${WORK_DIR}/all-headers.cpp ${headers})
+qln_host_run("compiling every installed header against ${headerdir}, every class it names complete" ignored
              ${CXX} -std=c++17 -fsyntax-only -I${headerdir} ${WORK_DIR}/all-headers.cpp)
+
+# The example plug-in, from the installed plug-in interface alone.
+set(plugin ${WORK_DIR}/plugin/libexampleplugin)
+file(MAKE_DIRECTORY ${WORK_DIR}/plugin)
+qln_host_run("building examples/plugin" ignored
+             ${CXX} -std=c++17 ${sanitize} -shared -fPIC -fvisibility=hidden -I${headerdir}
+             ${SOURCE_DIR}/examples/plugin/ExamplePlugin.cpp -o ${plugin}.so)
+
+# The report templates krfreport installs, the two packages zipped (without
+# folder entries), for the host's reports.
+set(templates ${WORK_DIR}/templates)
+set(shared_templates ${prefix}/${DATADIR}/qln/krfreport)
+file(MAKE_DIRECTORY ${templates})
+file(COPY ${shared_templates}/report.html DESTINATION ${templates})
+foreach(package IN ITEMS presentation:report.pptx document:report.docx)
+  string(REPLACE ":" ";" package "${package}")
+  list(GET package 0 folder)
+  list(GET package 1 zipped)
+  file(GLOB_RECURSE members RELATIVE ${shared_templates}/${folder} ${shared_templates}/${folder}/*)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${templates}/${zipped} --format=zip -- ${members}
+                  WORKING_DIRECTORY ${shared_templates}/${folder} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zipping the installed ${folder} template failed (${rc})")
+  endif()
+endforeach()
+
+# Every public class of the component APIs is used by the host example.
+qln_public_api_classes(api_classes ${headers})
+file(GLOB host_sources ${SOURCE_DIR}/examples/host/*.cpp ${SOURCE_DIR}/examples/host/*.h)
+set(host_text "")
+foreach(source IN LISTS host_sources)
+  file(READ ${source} text)
+  string(APPEND host_text "${text}")
+endforeach()
+set(unused)
+foreach(class IN LISTS api_classes)
+  string(REGEX REPLACE "^.*::" "" name "${class}")
+  if(NOT host_text MATCHES "[^A-Za-z0-9_]${name}[^A-Za-z0-9_]")
+    list(APPEND unused ${class})
+  endif()
+endforeach()
+if(unused)
+  message(FATAL_ERROR "examples/host uses no ${unused}")
+endif()
+
+# Runs a build of examples/host in a work folder of its own and checks what
+# it printed. The kit's own progress lines of a KRFx export (a line per
+# state, part and result) are left out of the comparison.
+function(qln_host_run_example what folder program)
+  set(work ${WORK_DIR}/${folder})
+  qln_host_run("running ${what}" printed ${program} ${SOURCE_DIR}/testdata/plate.krf ${plugin} ${work} ${templates})
+  string(REGEX REPLACE "(^|\n)(Exporting state|\t)[^\n]*" "" printed "${printed}")
+  qln_host_expect_output("${what}" "${printed}" "qlnmesh ${VERSION}
+qlnchart ${VERSION}
+qlnshapes ${VERSION}
+qlnwriter ${VERSION}
+qlndocs ${VERSION}
+qlnworkspace ${VERSION}
+3 states
+state 1 \"Initial\" at 0.25
+state 2 \"Loaded\" at 0.5
+state 3 \"Final\" at 0.75
+plug-in results \"SCALED\" and \"TRIPLED\" of \"Scaled Pressure\"
+memory source: 2 states, 2 scalar results, custom \"Twice\"
+reader source: 2 states, state 2 loaded
+model: 3 frames, pressure from 1000 to 3000.62
+features: cut of 2 triangles, isosurface of 2, isovolume of 20, 4 particle traces
+cubes: picked element 0, path of 100 points, sweep of 4 frames
+properties: 18 sets from a model and a view
+situation \"Plate, state 1\": 18 property sets stored and restored
+plot \"Pressure over time\": 1 curve, y axis up to 7000
+geometry: 7 parts, 6 drawn, picked part 1
+export: KRFx file, 2 display cases, OBJ, compact geometry and web model written
+reports: HTML, presentation and word-processor reports of 4 snapshots
+application layer: 1 model, 2 parts, 3 states, 5 results, 1 situation
+every check passed
+")
+endfunction()
 
 # The CMake package and the host example.
 qln_host_run("configuring examples/host" configured
@@ -124,15 +240,51 @@ foreach(line IN ITEMS "QlnKit ${VERSION} found in ${libdir}/cmake/QlnKit"
   endif()
 endforeach()
 qln_host_run("building examples/host" ignored ${CMAKE_COMMAND} --build ${WORK_DIR}/host)
-qln_host_run("running examples/host" printed ${WORK_DIR}/host/qlnhost ${SOURCE_DIR}/testdata/plate.krf)
-qln_host_expect_output("examples/host" "${printed}" "qlnmesh ${VERSION}
-qlnchart ${VERSION}
-qlnshapes ${VERSION}
-3 states
-state 1 \"Initial\" at 0.25
-state 2 \"Loaded\" at 0.5
-state 3 \"Final\" at 0.75
-")
+qln_host_run_example("examples/host" host-work ${WORK_DIR}/host/qlnhost)
+
+# README's pkg-config recipe, as README.md spells it: the indented lines of
+# its section "Use the kit from your project" that set PKG_CONFIG_PATH or
+# call the compiler with pkg-config, run by the shell in a copy of the host
+# example, with the prefix in place of README's /opt/qln (and, for a
+# sanitized build, the sanitizer flags after the compiler's name). The
+# program it builds must start without a library path.
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "## Use the kit from your project" section_start)
+if(section_start EQUAL -1)
+  message(FATAL_ERROR "README.md has no section \"Use the kit from your project\"")
+endif()
+string(SUBSTRING "${readme}" ${section_start} -1 section)
+string(FIND "${section}" "\n## " section_end)
+string(SUBSTRING "${section}" 0 ${section_end} section)
+string(REGEX MATCHALL "\n    [^\n]*" indented "${section}")
+set(recipe)
+set(recipe_program)
+foreach(line IN LISTS indented)
+  string(REGEX REPLACE "^\n    " "" line "${line}")
+  if(line MATCHES "^export PKG_CONFIG_PATH=")
+    list(APPEND recipe "${line}")
+  elseif(line MATCHES "^c\\+\\+ .*\\$\\(pkg-config --cflags --libs [^)]*\\)")
+    if(NOT line MATCHES " -o ([^ ]+)")
+      message(FATAL_ERROR "README's compiler line names no program (-o): ${line}")
+    endif()
+    set(recipe_program ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "^c\\+\\+ " "${CXX} ${SANITIZE_FLAGS} " line "${line}")
+    list(APPEND recipe "${line}")
+  endif()
+endforeach()
+list(LENGTH recipe recipe_lines)
+if(NOT recipe_lines EQUAL 2 OR NOT recipe_program)
+  message(FATAL_ERROR "README's pkg-config recipe is not one PKG_CONFIG_PATH line and one compiler line: ${recipe}")
+endif()
+list(JOIN recipe "\n" script)
+string(REPLACE "/opt/qln" "${prefix}" script "${script}")
+set(readme_host ${WORK_DIR}/readme-host)
+file(GLOB host_files ${SOURCE_DIR}/examples/host/*.cpp ${SOURCE_DIR}/examples/host/*.h)
+file(COPY ${host_files} DESTINATION ${readme_host})
+qln_host_run("building examples/host with README's pkg-config lines:\n${script}\n" ignored
+             sh -e -c "${script}" WORKING_DIRECTORY ${readme_host})
+unset(ENV{PKG_CONFIG_PATH})
+qln_host_run_example("examples/host built with README's lines" readme-host-work ${readme_host}/${recipe_program})
 
 # pkg-config: each file names the libraries its library links (overview of
 # the deliverables), and a one-file host builds from qlnmesh.pc alone.
@@ -179,3 +331,42 @@ qln_host_run("building examples/host-pkgconfig" ignored
              -Wl,-rpath,${libdir} -o ${WORK_DIR}/qlnhost-pkgconfig)
 qln_host_run("running examples/host-pkgconfig" printed ${WORK_DIR}/qlnhost-pkgconfig)
 qln_host_expect_output("examples/host-pkgconfig" "${printed}" "qlnmesh ${VERSION}: 3 nodes\n")
+
+# The tools, run from the prefix's bin/ (krfreport with the templates
+# installed beside it), each saying what it did. Every installed tool runs.
+set(tool_work ${WORK_DIR}/tools)
+file(MAKE_DIRECTORY ${tool_work}/export ${tool_work}/report ${tool_work}/tmp)
+set(ENV{TMPDIR} ${tool_work}/tmp)
+set(sample ${SOURCE_DIR}/testdata/plate.krf)
+# tool | arguments, separated by blanks | a line it prints
+set(tool_runs
+  "krfinfo|${sample}|Scalar 5 \"Pressure\""
+  "krfxinfo|--write-sample ${tool_work}/sample.krfx|Wrote ${tool_work}/sample.krfx"
+  "krfxinfo|${tool_work}/sample.krfx|Cases: 1"
+  "krfpicture|${sample} --state 1 --scalar 5 --size 64x64 ${tool_work}/plate.png|Wrote ${tool_work}/plate.png"
+  "krfexport|${sample} ${tool_work}/export|${tool_work}/export/plate.krfx"
+  "krfreport|${sample} ${tool_work}/report|${tool_work}/report/plate-report.html")
+set(tools_run)
+foreach(entry IN LISTS tool_runs)
+  if(NOT entry MATCHES "^([^|]+)\\|([^|]*)\\|(.*)$")
+    message(FATAL_ERROR "malformed tool run: ${entry}")
+  endif()
+  set(tool ${CMAKE_MATCH_1})
+  set(expected "${CMAKE_MATCH_3}")
+  separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_2}")
+  qln_host_run("${bindir}/${tool} ${arguments}" printed ${bindir}/${tool} ${arguments})
+  string(FIND "${printed}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${bindir}/${tool} printed no '${expected}':\n${printed}")
+  endif()
+  list(APPEND tools_run ${tool})
+endforeach()
+foreach(tool IN LISTS tools)
+  if(NOT tool IN_LIST tools_run)
+    message(FATAL_ERROR "the installed tool ${tool} is not run here")
+  endif()
+endforeach()
+file(GLOB leftovers ${tool_work}/tmp/*)
+if(leftovers)
+  message(FATAL_ERROR "the tools left temporary files behind: ${leftovers}")
+endif()

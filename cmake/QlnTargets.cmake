@@ -77,15 +77,19 @@ function(qln_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qln_add_tool(<name> SOURCES <src>... LIBS <lib>... [TESTED]) builds one of
-# the kit's programs. A build makes it by default where something runs it:
-# with QLN_BUILD_TOOLS (on but in the fuzz build), or, for a TESTED program,
-# whenever the tests are built. Otherwise it builds only when named
-# (cmake --build --preset clang --target <name>).
+# qln_add_tool(<name> SOURCES <src>... LIBS <lib>... [TESTED] [INSTALL])
+# builds one of the kit's programs. A build makes it by default where
+# something runs it: with QLN_BUILD_TOOLS (on but in the fuzz build), or, for
+# a TESTED program, whenever the tests are built. Otherwise it builds only
+# when named (cmake --build --preset clang --target <name>). An INSTALL
+# program that the build makes is installed into bin/ (qln_install_tool).
 function(qln_add_tool name)
-  cmake_parse_arguments(T "TESTED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "TESTED;INSTALL" "" "SOURCES;LIBS" ${ARGN})
   if(QLN_BUILD_TOOLS OR (T_TESTED AND QLN_BUILD_TESTS))
     add_executable(${name} ${T_SOURCES})
+    if(T_INSTALL)
+      qln_install_tool(${name})
+    endif()
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
   endif()
@@ -93,7 +97,7 @@ function(qln_add_tool name)
 endfunction()
 
 # qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...]
-#                [DEFAULT_ASSERT_RUN])
+#                [ENVIRONMENT <var>=<value>...])
 # builds a libFuzzer harness (clang preset only) and registers a run of
 # QLN_FUZZ_SECONDS over its seed corpus in <source dir>/corpus/<name> and the
 # corpora of the other harnesses named (a harness that starts from their
@@ -102,15 +106,16 @@ endfunction()
 # limit or memory beyond the limit fails the test. The harnesses run side by
 # side under CTest, so the test command takes about that time once.
 #
-# DEFAULT_ASSERT_RUN adds <name>-asserts: one pass over the same corpora with
-# the process's default assertion action (a report and abort) instead of the
-# harness's own "continue", so an assertion that file data can reach fails
-# the test even where the code after it stays safe.
+# Every harness also gets <name>-asserts: one pass over the same corpora,
+# mutating nothing, with the default assertion action of a host (a report
+# and abort) instead of the harness's own, so an assertion that file data
+# can reach fails the test even where the code after it stays safe.
+# ENVIRONMENT is set for both runs (sanitizer options, say).
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(F "DEFAULT_ASSERT_RUN" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -118,25 +123,25 @@ function(qln_add_fuzzer name)
   # the build tree, so a test run leaves the checked-in seeds as they are.
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
   file(MAKE_DIRECTORY ${found})
-  set(corpus_arg ${found})
+  set(corpora)
   foreach(corpus_name IN ITEMS ${name} ${F_CORPUS})
     set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${corpus_name})
     if(EXISTS ${corpus})
-      list(APPEND corpus_arg ${corpus})
+      list(APPEND corpora ${corpus})
     endif()
   endforeach()
   add_test(NAME ${name}
            COMMAND $<TARGET_FILE:${name}> -max_total_time=${QLN_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=2048
-                   -max_len=65536 ${corpus_arg})
+                   -max_len=65536 ${found} ${corpora})
   # Room for loading the corpus and a last slow input past the fuzzing time,
   # with every harness running at once on two cores.
   math(EXPR limit "${QLN_FUZZ_SECONDS} + 300")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
-  if(F_DEFAULT_ASSERT_RUN)
-    # -runs=0 replays the corpora once and mutates nothing.
-    list(REMOVE_AT corpus_arg 0)
-    add_test(NAME ${name}-asserts
-             COMMAND $<TARGET_FILE:${name}> -runs=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 ${corpus_arg})
-    set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
+  # -runs=0 replays the corpora once and mutates nothing.
+  add_test(NAME ${name}-asserts
+           COMMAND $<TARGET_FILE:${name}> -runs=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 ${corpora})
+  set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
+  if(F_ENVIRONMENT)
+    set_property(TEST ${name} ${name}-asserts APPEND PROPERTY ENVIRONMENT ${F_ENVIRONMENT})
   endif()
 endfunction()

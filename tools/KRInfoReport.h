@@ -9,7 +9,9 @@
 // functions and source lines, only on request), and a warning for every
 // loaded result that covers fewer of a part's items than the part has; the
 // readers load such results as they are, so the user must hear of them;
-// and whether an output file can be written before the work begins.
+// and whether an output file can be written before the work begins. Loads
+// that succeed with less than the file seems to hold (no state at all, a
+// part left empty) are warned of too.
 
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -197,6 +199,41 @@ inline int WarnPartialResults(const char* pszTool, const KRDatabaseMetaData& met
         }
     }
     return iWarnings;
+}
+
+// One warning for every part of a loaded state's model that was read from a
+// block and holds nothing: no elements and no faces. A reader leaves out
+// element groups of a type it does not know, and a part of such groups only
+// loads empty: "state 1: part 1 "Solid" holds no elements". The placeholder
+// of a part that the state lacks (read from no block) is no such part. The
+// number of warnings.
+inline int WarnEmptyParts(const char* pszTool, const KRDatabaseMetaData& meta, const KRDataFEMModel& model,
+                          int iStateID)
+{
+    const KRDataFEMGeometry* pGeometry = model.GetGeometry();
+    int iWarnings = 0;
+    for (int p = 0; pGeometry && p < pGeometry->GetNumParts(); ++p)
+    {
+        const KRDataFEMPart* pPart = pGeometry->GetPart(p);
+        if (!pPart || pPart->GetNumElements() > 0 || pPart->GetIFS() ||
+            (pPart->GetInterfaceInfo().iElementBlockID < 0 && pPart->GetInterfaceInfo().iIFSBlockID < 0))
+            continue;
+        const KRString sPartName = PartName(meta, pGeometry->GetID(), pPart->GetID());
+        Warn(pszTool, "state " + std::to_string(iStateID) + ": part " + std::to_string(pPart->GetID()) +
+                          (sPartName.IsEmpty() ? std::string() : " " + Quoted(sPartName)) + " holds no elements");
+        ++iWarnings;
+    }
+    return iWarnings;
+}
+
+// A warning when the directory lists no state, which a file without a
+// geometry opens with: nothing of it can be loaded. Whether it warned.
+inline bool WarnNoStates(const char* pszTool, const KRDatabaseMetaData& meta)
+{
+    if (meta.GetStates().GetSize() > 0)
+        return false;
+    Warn(pszTool, meta.GetGeometries().GetSize() == 0 ? "no geometry, so no state to load" : "no state to load");
+    return true;
 }
 
 inline double SecondsSince(Clock::time_point start)

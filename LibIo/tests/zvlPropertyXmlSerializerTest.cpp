@@ -6,6 +6,7 @@
 #include "zvlXmlElement.h"
 
 #include "QlnTestSupport.h"
+#include "ScalingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,29 @@ TEST(PropertyXmlSerializerTest, NumbersIgnoreDecimalCommaLocale)
     ASSERT_EQ(back->count(), 1u);
     EXPECT_EQ(back->propertySet(0)->value(String("d")), Variant(2.5));
     EXPECT_EQ(back->propertySet(0)->value(String("v")), Variant(zvl::Vec3d(0.5, 1.25, -3.5)));
+}
+
+// A case's property set of n keys against one of 10n: the time grows with
+// the keys (a search of the keys per key read took their square: 100,000
+// keys took 42 s). The keys come back in file order.
+TEST(PropertyXmlSerializerTest, ReadsASetInTimeLinearInItsKeys)
+{
+    const auto collectionText = [](int keys) {
+        std::string text = "<PropertySetCollection><PropertySet classType=\"c\">";
+        for (int k = 0; k < keys; ++k)
+            text += "<Int key=\"key" + std::to_string(k) + "\">" + std::to_string(k) + "</Int>";
+        return text + "</PropertySet></PropertySetCollection>";
+    };
+    const std::string small = collectionText(1000);
+    const std::string large = collectionText(10000);
+    const double ratio = qlntest::growthRatio([&] { PropFromText(small); }, [&] { PropFromText(large); });
+    EXPECT_LT(ratio, qlntest::kLinearGrowthBound);
+
+    zvl::ref<PropertySetCollection> back = PropFromText(large);
+    ASSERT_EQ(back->count(), 1u);
+    const PropertySet* set = back->propertySet(0);
+    ASSERT_EQ(set->count(), 10000u);
+    EXPECT_EQ(set->allKeys()[0], String("key0"));
+    EXPECT_EQ(set->allKeys()[9999], String("key9999"));
+    EXPECT_EQ(set->value(String("key1234")).getInt(), 1234);
 }

@@ -9,7 +9,13 @@
 // find their cut edges in a per-type table of corner-side masks; every other
 // element (mixed blocks, polyhedra, undefined corners, data the scan cannot
 // vouch for) takes the general path through EvaluateElement, which gives the
-// same edges. Elements go through a buffer in ranges of c + 1
+// same edges. Before the scan reads an element, the block's corner windows
+// (DataModel/KROElementCornerRuns.h, built once per connectivity) let it
+// pass over whole chunks of sixteen elements whose corners' sides, read
+// sixteen at a time, hold no crossing: a plane or iso value crosses a small
+// share of the chunks, so most of the connectivity is never read. The sides
+// are the call's own, so nothing about positions or values is kept between
+// calls. Elements go through a buffer in ranges of c + 1
 // (c = min(n, 1000)); each range's polygons are merged into the output
 // through buckets keyed by the cut edges' nodes, so a vertex is compared
 // only with the few earlier vertices of the same edge ends. The polygon
@@ -27,6 +33,7 @@
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataVectorResult.h"
+#include "DataModel/KROElementCornerRuns.h"
 #include "Foundation/KROElementEdgeHardTab.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "Foundation/KROGeometryMath.h"
@@ -765,6 +772,7 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
     {
         for (int i = iFirstElIdx; i <= iLastElIdx; ++i)
             processElement(i);
+        intersector.CountVisitedElements(iLastElIdx - iFirstElIdx + 1);
         return true;
     }
 
@@ -796,6 +804,44 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
         cutElement(i, singleType, s, piConn + s, p, iMinOfType, k, static_cast<int>(uMask), aubEdges);
     };
 
+    // Chunks of elements whose corners' sides hold no crossing are passed
+    // over whole (see DataModel/KROElementCornerRuns.h); the scan runs over
+    // the others. Passing over a chunk answers as the scan would: every
+    // element in it is uncut or has an undefined corner, and the chunks the
+    // runs cannot vouch for are scanned.
+    const KRElementCornerRuns* pRuns = elements.GetCornerRuns();
+    if (pRuns && !pRuns->Matches(iNumElements, iNumConn, p))
+        pRuns = nullptr;
+    int iOpenChunk = -1;
+    long long llNumVisited = 0;
+    auto next = [&](int i) {
+        if (!pRuns)
+            return nextCandidate(i, iLastElIdx, scan);
+        while (i <= iLastElIdx)
+        {
+            const int c = i >> KRElementCornerRuns::kChunkShift;
+            const int iChunkLast = std::min(iLastElIdx, ((c + 1) << KRElementCornerRuns::kChunkShift) - 1);
+            if (c != iOpenChunk)
+            {
+                const bool bMayCross =
+                    bPerNode ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
+                             : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
+                if (!bMayCross)
+                {
+                    i = iChunkLast + 1;
+                    continue;
+                }
+                iOpenChunk = c;
+                llNumVisited += iChunkLast - i + 1;
+            }
+            const int j = nextCandidate(i, iChunkLast, scan);
+            if (j <= iChunkLast)
+                return j;
+            i = iChunkLast + 1;
+        }
+        return i;
+    };
+
     // The scan gathers a batch of candidates and asks for their corners'
     // positions and values ahead; by the time the batch is cut they are in
     // the cache instead of each cut edge waiting for memory. Candidates are
@@ -807,7 +853,7 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
         int iNumBatch = 0;
         for (; iNumBatch < kBatch; ++i)
         {
-            i = nextCandidate(i, iLastElIdx, scan);
+            i = next(i);
             if (i > iLastElIdx)
                 break;
             aiBatch[iNumBatch++] = i;
@@ -818,6 +864,7 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
         for (int b = 0; b < iNumBatch; ++b)
             processCandidate(aiBatch[b]);
     }
+    intersector.CountVisitedElements(pRuns ? llNumVisited : static_cast<long long>(iLastElIdx - iFirstElIdx + 1));
     return true;
 }
 

@@ -18,8 +18,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -175,6 +180,7 @@ void KRSurfaceIntersector::ClassifyNodes() const
 {
     const int n = GetNumClassifiedItems();
     m_sideMapping = GetClassifiedMapping();
+    m_llNumVisitedElements = 0;
     DropSides();
     if (n <= 0)
         return;
@@ -361,7 +367,24 @@ void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
     // make the compiler reload them for every item.
     const double* pIso = m_pafIsoScalars->GetDataPtr();
     const double fIso = m_fIsoValue;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Two values at a time: the same comparisons, lane by lane; the two
+    // sides come from a table by the lanes' defined and above bits.
+    static const unsigned char kPairs[16][2] = {
+        {2, 2}, {0, 2}, {2, 0}, {0, 0}, {2, 2}, {1, 2}, {2, 0}, {1, 0},
+        {2, 2}, {0, 2}, {2, 1}, {0, 1}, {2, 2}, {1, 2}, {2, 1}, {1, 1}};
+    const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+    const __m128d iso = _mm_set1_pd(fIso);
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128d v = _mm_loadu_pd(pIso + i);
+        const int iDefined = _mm_movemask_pd(_mm_cmplt_pd(v, limit));
+        const int iAbove = _mm_movemask_pd(_mm_cmpgt_pd(v, iso));
+        std::memcpy(pSides + i, kPairs[iDefined | (iAbove << 2)], 2);
+    }
+#endif
+    for (; i < n; ++i)
     {
         const double s = pIso[i];
         pSides[i] = KRIsUndefined(s) ? kUndefined : (s > fIso ? kAbove : kBelow);
@@ -512,7 +535,33 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const KRVector normal = m_normal;
     const double fConstant = m_fPlaneConstant;
     const double fTolerance = m_fTolerance;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__) && !defined(__FMA__)
+    // Two nodes at a time, each lane in the order of the dot product
+    // ((x nx + y ny) + z nz) - c: the same roundings as one by one. (Where
+    // the compiler may fuse multiplies and adds, the plain loop alone
+    // classifies, so that the rule stays the one ClassifyItem applies.)
+    const __m128d nx = _mm_set1_pd(normal.x);
+    const __m128d ny = _mm_set1_pd(normal.y);
+    const __m128d nz = _mm_set1_pd(normal.z);
+    const __m128d constant = _mm_set1_pd(fConstant);
+    const __m128d tolerance = _mm_set1_pd(fTolerance);
+    for (; i + 2 <= n; i += 2)
+    {
+        const double* p = &pNodes[i].x;
+        const __m128d a = _mm_loadu_pd(p);     // x0 y0
+        const __m128d b = _mm_loadu_pd(p + 2); // z0 x1
+        const __m128d c = _mm_loadu_pd(p + 4); // y1 z1
+        const __m128d x = _mm_shuffle_pd(a, b, 2);
+        const __m128d y = _mm_shuffle_pd(a, c, 1);
+        const __m128d z = _mm_shuffle_pd(b, c, 2);
+        const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, nx), _mm_mul_pd(y, ny)), _mm_mul_pd(z, nz));
+        const int iAbove = _mm_movemask_pd(_mm_cmpgt_pd(_mm_sub_pd(dot, constant), tolerance));
+        pSides[i] = static_cast<unsigned char>(iAbove & 1);
+        pSides[i + 1] = static_cast<unsigned char>(iAbove >> 1);
+    }
+#endif
+    for (; i < n; ++i)
         pSides[i] = pNodes[i] * normal - fConstant > fTolerance ? kAbove : kBelow;
 }
 

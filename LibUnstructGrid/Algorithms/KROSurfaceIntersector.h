@@ -128,6 +128,13 @@ public:
         return !(uOr & 2u) && uOr != uAnd;
     }
 
+    // How many elements the whole-part computations since ClassifyNodes
+    // looked at one by one: all but those of the chunks of elements they
+    // passed over because the sides showed no crossing there (a figure for
+    // the benchmarks).
+    long long GetNumVisitedElements() const { return m_llNumVisitedElements; }
+    void CountVisitedElements(long long llNumElements) const { m_llNumVisitedElements += llNumElements; }
+
     // Asks the memory system for what IntersectEdge reads at these nodes
     // (positions and the values kept per node), so that a caller that knows
     // its next elements overlaps their fetches. A hint only: nothing is read,
@@ -216,6 +223,7 @@ private:
     mutable size_t m_uiSideCapacity = 0;
     mutable size_t m_uiNumSides;
     mutable KRFEMResultMappingType m_sideMapping;
+    mutable long long m_llNumVisitedElements = 0;
 };
 
 class KRIsoSurfaceIntersector : public KRSurfaceIntersector

@@ -13,6 +13,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
+#include "DataModel/KROElementCornerRuns.h"
 #include "DataModel/KROElementExpansionManager.h"
 
 #include "zvlAssert.h"
@@ -55,9 +56,10 @@ void SyncCount(std::vector<int>& values, int iNumItems, int iFill)
 // ---------------------------------------------------------------------------
 // Construction and sizing
 
-KRDataFEMElements::KRDataFEMElements() = default;
+KRDataFEMElements::KRDataFEMElements() : m_pCornerRuns(new KRElementCornerRunsSlot) {}
 
 KRDataFEMElements::KRDataFEMElements(bool bElementTypes, bool bIDs, bool bGlobalIndices, int iNumUserProperties)
+    : m_pCornerRuns(new KRElementCornerRunsSlot)
 {
     if (bElementTypes)
     {
@@ -814,6 +816,7 @@ void KRDataFEMElements::SetElementTypes(KRFEMElementType* pElementTypes)
     // The caller sized it to the allocated element count.
     m_iNumElementTypes = pElementTypes ? GetNumAllocatedElements() : 0;
     m_iElementTypesCapacity = m_iNumElementTypes;
+    DropCornerRuns();
     IncreaseVersion();
 }
 
@@ -829,6 +832,7 @@ void KRDataFEMElements::SetElementType(int iIndex, KRFEMElementType type)
 void KRDataFEMElements::SetSingleElementType(KRFEMElementType type)
 {
     m_singleElementType = type;
+    DropCornerRuns();
     IncreaseVersion();
 }
 

@@ -25,7 +25,9 @@
 // Two lookups that callers repeat per item are cached, built on first use
 // and dropped by every change that could make them wrong: element ids to the
 // first element holding them (Find, FindIndices), and node indices to the
-// elements listing them (GetElementsFromNode, GetElementsFromEdge).
+// elements listing them (GetElementsFromNode, GetElementsFromEdge). A third,
+// the corner runs of a block of one type (GetCornerRuns), lets a whole-part
+// cut pass over chunks of elements; it is dropped with the node lookup.
 //
 // The source is split by concern: KRODataFEMElements.cpp (storage, records,
 // types, ids, user properties, polyhedra), KRODataFEMElementsTopology.cpp
@@ -41,8 +43,11 @@
 #include "Foundation/KROIntMultiMap.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
+class KRElementCornerRuns;
+struct KRElementCornerRunsSlot;
 class KRElementExpansionManager;
 class KRHash;
 class KRIFS;
@@ -338,6 +343,15 @@ public:
     // check each start against the connectivity themselves.
     const int* GetElementStartsPtr() const { return m_aiStartNodes.GetDataPtr(); }
 
+    // Where the corners of a block of one element type (no type per
+    // element, not polyhedra) lie in the node numbering, chunk by chunk
+    // (DataModel/KROElementCornerRuns.h): built on first use, under a lock,
+    // since parts sharing a block may be cut side by side, and dropped by
+    // every change of the connectivity or the starts, as the node-to-element
+    // lookup is. Null for other blocks, and for runs that no longer match
+    // the block's counts or corner count.
+    const KRElementCornerRuns* GetCornerRuns() const;
+
     // The type, connectivity start and node list of element iIndex, and its
     // primary (corner) node count, without reports, for the loops that visit
     // every element of a block; false when the index is out of range, the
@@ -450,7 +464,9 @@ private:
     {
         if (m_nodeToElements.IsBuilt())
             m_nodeToElements.Clear();
+        DropCornerRuns();
     }
+    void DropCornerRuns();
     const KRIntMultiMap& IDMap() const;
     const KRIntMultiMap& NodeAdjacency() const;
     // Room for iNumElements in every per-element array, reserved with
@@ -542,6 +558,9 @@ private:
     // Caches of const lookups (the block is used by one thread at a time).
     mutable KRIntMultiMap m_idToIndex;
     mutable KRIntMultiMap m_nodeToElements;
+    // The corner runs and the lock of their build; the slot lives as long
+    // as the block.
+    std::unique_ptr<KRElementCornerRunsSlot> m_pCornerRuns;
 };
 
 // The bucket loop over a chained hash of faces: hands the first surface of

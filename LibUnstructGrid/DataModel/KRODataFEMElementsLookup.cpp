@@ -11,6 +11,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 
+#include "DataModel/KROElementCornerRuns.h"
 #include "Foundation/KROString.h"
 #include "Foundation/KROUtils.h"
 
@@ -39,6 +40,40 @@ const KRIntMultiMap& KRDataFEMElements::NodeAdjacency() const
         m_nodeToElements.Build(m_aiElementNodes.GetDataPtr(), GetNumElementNodes(), m_aiStartNodes.GetDataPtr(),
                                GetNumElements());
     return m_nodeToElements;
+}
+
+const KRElementCornerRuns* KRDataFEMElements::GetCornerRuns() const
+{
+    const KRFEMElementType type = m_singleElementType;
+    if (m_pElementTypes || !KRFEMIsValidElementType(type) || type == KRFEM_POLYHEDRONS || GetNumElements() == 0)
+        return nullptr;
+    const int iNumCorners = KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPrimaryNodes;
+    KRElementCornerRunsSlot& slot = *m_pCornerRuns;
+    const KRElementCornerRuns* pRuns = slot.pReady.load(std::memory_order_acquire);
+    if (!pRuns)
+    {
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        pRuns = slot.pReady.load(std::memory_order_relaxed);
+        if (!pRuns)
+        {
+            slot.pRuns.reset(new KRElementCornerRuns(m_aiStartNodes.GetDataPtr(), GetNumElements(),
+                                                     m_aiElementNodes.GetDataPtr(), GetNumElementNodes(),
+                                                     iNumCorners));
+            pRuns = slot.pRuns.get();
+            slot.pReady.store(pRuns, std::memory_order_release);
+        }
+    }
+    return pRuns->Matches(GetNumElements(), GetNumElementNodes(), iNumCorners) ? pRuns : nullptr;
+}
+
+void KRDataFEMElements::DropCornerRuns()
+{
+    // Changes of the block are not made while it is read, so no lock.
+    if (m_pCornerRuns && m_pCornerRuns->pReady.load(std::memory_order_relaxed))
+    {
+        m_pCornerRuns->pReady.store(nullptr, std::memory_order_relaxed);
+        m_pCornerRuns->pRuns.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------

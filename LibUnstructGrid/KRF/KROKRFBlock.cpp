@@ -436,8 +436,16 @@ bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHold
     // bytes).
     if (iDataSize < 0)
         return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
-    *pbHolds = iNumBytes <= iDataSize;
-    if (!parser.IsCompressedFile() || iDataSize == 0 || iNumBytes <= 0)
+    // The stored size alone proves nothing: a 3 KB file that states a 2 GB
+    // section and as many steps as fit into it made 20 million placeholder
+    // steps before the section was found missing. The bytes the file holds
+    // behind the header bound a section, so a count they hold costs no more
+    // than the file's size. Only a compressed section can hold more than it
+    // stores (its size word aside); it is unpacked to tell.
+    const bool bCompressed = parser.IsCompressedFile();
+    const long long iStored = bCompressed ? iDataSize - 4LL : iDataSize;
+    *pbHolds = iNumBytes <= 0 || (iNumBytes <= iStored && iNumBytes <= parser.GetRemainingInputSize());
+    if (*pbHolds || !bCompressed || iDataSize == 0)
         return true;
     long long iSectionPos = 0;
     if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))

@@ -101,11 +101,13 @@ protected:
     // would come out empty; then the header ("Error writing the header").
     [[nodiscard]] bool StartWriteBlock();
     // Whether a data section of the stored size holds iNumBytes bytes for
-    // reading (*pbHolds): the stored size decides in a plain file; in a
-    // compressed file the section is unpacked as far as that, no further,
-    // and the file put back at the section's start. For first passes that
-    // check a count from the file before sizing anything by it. False when
-    // the stored size is negative or the section cannot be loaded.
+    // reading (*pbHolds): in a plain file the stored size and the bytes the
+    // file holds after the current position decide; in a compressed file a
+    // section whose stored bytes fall short is unpacked as far as that, no
+    // further, and the file put back at the section's start. For first
+    // passes that check a count from the file before sizing anything by it.
+    // False when the stored size is negative or the section cannot be
+    // loaded.
     [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot. The payload size goes to

@@ -144,18 +144,14 @@ int KRFGetBinaryIDFromElementType(KRFEMElementType elementType)
     return s_aBinaryIDOfElementType[elementType];
 }
 
-namespace {
-
-bool IsCrossSectionNumber(int iValue)
+bool KRFIsCrossSectionBinaryID(int iBinaryID)
 {
-    return (iValue >= KR_CROSSECTION_IORH && iValue <= KR_CROSSECTION_CONE) || iValue == KR_CROSSECTION_NONE;
+    return (iBinaryID >= KR_CROSSECTION_IORH && iBinaryID <= KR_CROSSECTION_CONE) || iBinaryID == KR_CROSSECTION_NONE;
 }
-
-} // namespace
 
 KRCrossectionType KRFGetCrossSectionTypeFromBinaryID(int iBinaryID)
 {
-    if (IsCrossSectionNumber(iBinaryID))
+    if (KRFIsCrossSectionBinaryID(iBinaryID))
         return static_cast<KRCrossectionType>(iBinaryID);
     ZVL_FAIL_MSG("Unhandled cross section binary id");
     return KR_CROSSECTION_NONE;
@@ -163,7 +159,7 @@ KRCrossectionType KRFGetCrossSectionTypeFromBinaryID(int iBinaryID)
 
 int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType)
 {
-    if (IsCrossSectionNumber(crossSectionType))
+    if (KRFIsCrossSectionBinaryID(crossSectionType))
         return crossSectionType;
     ZVL_FAIL_MSG("Unhandled cross section type");
     return KR_CROSSECTION_NONE;

@@ -113,7 +113,9 @@ int KRFGetBinaryIDFromElementType(KRFEMElementType elementType);
 
 // Beam cross-section types keep their numbers in binary files: 0 to 8 and
 // -999 (none). Any other value is a failed assertion ("Unhandled cross section
-// binary id", "Unhandled cross section type") and gives none.
+// binary id", "Unhandled cross section type") and gives none; readers, which
+// meet ids from files, ask KRFIsCrossSectionBinaryID first.
+[[nodiscard]] bool KRFIsCrossSectionBinaryID(int iBinaryID);
 KRCrossectionType KRFGetCrossSectionTypeFromBinaryID(int iBinaryID);
 int KRFGetBinaryIDFromCrossSectionType(KRCrossectionType crossSectionType);
 

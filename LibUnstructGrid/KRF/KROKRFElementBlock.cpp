@@ -364,6 +364,17 @@ int KRFElementBlock::GetElementIndex(int iID) const
     return iIndex <= INT_MAX ? static_cast<int>(iIndex) : -1;
 }
 
+bool KRFElementBlock::AllElementsHaveIDs() const
+{
+    for (int g = 0; g < m_apElementGroups.GetSize(); ++g)
+    {
+        const KRFElementBlockGroup& group = *m_apElementGroups[g];
+        if (group.aiElementIDs.GetNumItems() != group.iNumElements)
+            return false;
+    }
+    return true;
+}
+
 void KRFElementBlock::GetCombinedElementIDArray(KRIntArray* paiIDs) const
 {
     ZVL_ASSERT_RETURN(paiIDs, );

@@ -128,8 +128,12 @@ public:
     int GetElementID(int iIndex) const;
     // The first element (by block-wide index) with the id; -1 when none.
     int GetElementIndex(int iID) const;
-    // The ids of all elements in block order.
+    // The ids of all elements in block order; for blocks whose elements all
+    // carry ids (AllElementsHaveIDs), the others are misuse.
     void GetCombinedElementIDArray(KRIntArray* paiIDs) const;
+    // Whether every group holds one id per element; a block without
+    // elements does.
+    [[nodiscard]] bool AllElementsHaveIDs() const;
 
     // Appends iNumElements elements of one type (their node references one
     // element after the other, their ids or null) to the last group when it

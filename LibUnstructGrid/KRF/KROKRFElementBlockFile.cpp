@@ -316,30 +316,17 @@ bool KRFElementBlock::ParseBinary()
 
 // Mended fault: the header's group count created that many groups
 // unchecked. Every group takes at least its type and count words (its
-// group header record with group headers) in the data section. A compressed
-// section may unpack to more than it stores, so when the stored bytes are
-// too few it is unpacked as far as the groups need.
+// group header record with group headers) in the data section.
 bool KRFElementBlock::CheckBinaryGroupCount(long long iNumGroups, int iDataSize)
 {
     if (iNumGroups < 0)
         return Error(KRString(L"Illegal number of element groups found."), ZVL_CODE_LOCATION);
-    KRFParser& parser = *m_pParser;
-    const long long iMinBytes = iNumGroups * (m_bGroupHeaders ? 20 : 8);
-    // The section must also lie in the file before its count is trusted.
-    if (iMinBytes <= iDataSize && iMinBytes <= parser.GetRemainingInputSize())
-        return true;
-    long long iPos = 0;
-    if (parser.IsCompressedFile() && parser.GetCurrentFilePos(&iPos))
-    {
-        const bool bHolds =
-            parser.StartReadDataBlock(iDataSize) && parser.InDataBlock() && parser.InputHolds(iMinBytes);
-        parser.FinishReadDataBlock();
-        if (parser.GotoFilePos(iPos) != 0)
-            return false;
-        if (bHolds)
-            return true;
-    }
-    return Error(KRString(L"Block data too short for its element groups"), ZVL_CODE_LOCATION);
+    bool bHolds = false;
+    if (!DataSectionHolds(iDataSize, iNumGroups * (m_bGroupHeaders ? 20 : 8), &bHolds))
+        return false;
+    if (!bHolds)
+        return Error(KRString(L"Block data too short for its element groups"), ZVL_CODE_LOCATION);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

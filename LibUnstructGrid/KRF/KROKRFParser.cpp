@@ -33,6 +33,7 @@
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlFile.h"
+#include "zvlFileWriter.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
 #include "zvlString.h"
@@ -156,6 +157,8 @@ zvl::String ParserToZvl(const KRString& s)
 KRFParser::KRFParser(KRString sInputFile)
     : m_pInFile(nullptr),
       m_pOutFile(nullptr),
+      m_pOutWriter(new zvl::FileWriter),
+      m_bOutputFailureLogged(false),
       m_bBinary(false),
       m_bSwapBytes(false),
       m_iReadCount(0),
@@ -207,7 +210,7 @@ void KRFParser::Reset()
     m_pBlockDB->Reset();
     CloseFile(m_pInFile);
     DropReadBuffer(0);
-    CloseFile(m_pOutFile);
+    DropOutputFile();
     m_sInputFile = L"";
     m_bFileParsed = false;
     m_bPendingLine = false;

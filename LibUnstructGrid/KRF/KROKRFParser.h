@@ -18,6 +18,7 @@
 #include "zvlTriState.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class KRFBlock;
@@ -28,6 +29,7 @@ class KRVector;
 
 namespace zvl {
 class CodeLocation;
+class FileWriter;
 class Logger;
 class String;
 } // namespace zvl
@@ -186,13 +188,25 @@ public:
     // anything is allocated for them.
     [[nodiscard]] bool InputHolds(long long iNumBytes);
 
-    // Writing.
+    // Writing. A new file is written beside its name and takes its place
+    // at CloseOutputFile, only when every byte was written, flushed and
+    // closed (zvlFileWriter.h); a name that stands for a device, a fifo, a
+    // socket or a folder is refused at CreateOutputFile. Blocks appended to
+    // a file that fail (or are never closed) are cut off again. The first
+    // write that fails logs its reason; later ones fail silently. An output
+    // file that is not closed by CloseOutputFile (Reset, the destructor, a
+    // new CreateOutputFile) is dropped: the name keeps what it named.
     void SetOutputFile(KRString sOutputFile);
     [[nodiscard]] bool CreateOutputFile(bool bBinary, bool bCompressed);
     [[nodiscard]] virtual bool WriteFileHeader();
     [[nodiscard]] bool WriteFileInfo();
     [[nodiscard]] bool AppendFile(KRString sFileName);
+    // False when no output file is open, or when writing it failed.
     [[nodiscard]] bool CloseOutputFile();
+    // Why writing the output file failed, in the system's words ("No space
+    // left on device", "'/x/full' is not a regular file"); empty when
+    // nothing failed.
+    KRString GetOutputError() const;
     [[nodiscard]] bool Write(int iValue);
     [[nodiscard]] bool Write(float fValue);
     [[nodiscard]] bool Write(double dValue);
@@ -258,13 +272,20 @@ private:
     // holds, up to iNumItems; logs pszError when fewer.
     int ItemsInSection(long long iItemBytes, int iNumItems, const char* pszError);
     void CloseFile(FILE*& pFile);
+    // Drops the output file without putting it in place.
+    void DropOutputFile();
+    // A failed write: its message with the reason the first time, false.
+    bool OutputFailed(const char* pszMessage, const zvl::CodeLocation& location);
 
 protected:
     // The header checks of derived parsers (the Brisk variant) work on these.
     KRString m_sInputFile;
     KRString m_sOutputFile;
     FILE* m_pInFile;
+    // The output file's stream, of m_pOutWriter.
     FILE* m_pOutFile;
+    std::unique_ptr<zvl::FileWriter> m_pOutWriter;
+    bool m_bOutputFailureLogged;
     bool m_bBinary;
     bool m_bSwapBytes;
     int m_iReadCount;

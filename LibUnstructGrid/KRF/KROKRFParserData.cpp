@@ -28,6 +28,7 @@
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlFile.h"
+#include "zvlFileWriter.h"
 #include "zvlLogger.h"
 #include "zvlString.h"
 
@@ -913,14 +914,18 @@ bool KRFParser::CreateOutputFile(bool bBinary, bool bCompressed)
     m_bBinary = bBinary;
     m_bCompressed = bCompressed;
     const char* pszMode = bBinary ? "wb" : "w";
-    CloseFile(m_pOutFile);
-    m_pOutFile = zvl::File::fopen(ToZvl(m_sOutputFile), zvl::String(pszMode));
-    if (!m_pOutFile)
+    DropOutputFile();
+    if (!m_pOutWriter->open(KRZvlConvertApi::toUtf8StdString(m_sOutputFile)))
     {
-        LogError(zvl::String("Error creating KRF file: '%1' (mode: '%2')").arg(ToZvl(m_sOutputFile)).arg(zvl::String(pszMode)),
+        LogError(zvl::String("Error creating KRF file: '%1' (mode: '%2'): %3")
+                     .arg(ToZvl(m_sOutputFile))
+                     .arg(zvl::String(pszMode))
+                     .arg(zvl::String::fromUtf8(m_pOutWriter->errorText().c_str())),
                  ZVL_CODE_LOCATION);
+        m_bOutputFailureLogged = true;
         return false;
     }
+    m_pOutFile = m_pOutWriter->stream();
     if (!WriteFileHeader())
     {
         LogError(zvl::String("Error writing header"), ZVL_CODE_LOCATION);
@@ -980,13 +985,17 @@ bool KRFParser::AppendFile(KRString sFileName)
                  ZVL_CODE_LOCATION);
         return false;
     }
-    CloseFile(m_pOutFile);
-    m_pOutFile = zvl::File::fopen(ToZvl(sFileName), zvl::String(m_bBinary ? "ab" : "a+t"));
-    if (!m_pOutFile)
+    DropOutputFile();
+    if (!m_pOutWriter->openAppend(KRZvlConvertApi::toUtf8StdString(sFileName)))
     {
-        LogError(zvl::String("Error opening file '%1' for append").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        LogError(zvl::String("Error opening file '%1' for append: %2")
+                     .arg(ToZvl(sFileName))
+                     .arg(zvl::String::fromUtf8(m_pOutWriter->errorText().c_str())),
+                 ZVL_CODE_LOCATION);
+        m_bOutputFailureLogged = true;
         return false;
     }
+    m_pOutFile = m_pOutWriter->stream();
     return true;
 }
 
@@ -994,8 +1003,40 @@ bool KRFParser::CloseOutputFile()
 {
     if (!m_pOutFile)
         return false;
-    CloseFile(m_pOutFile);
-    return true;
+    m_pOutFile = nullptr;
+    if (m_pOutWriter->commit())
+        return true;
+    if (!m_bOutputFailureLogged)
+        LogError(zvl::String("Error writing KRF file '%1': %2")
+                     .arg(zvl::String::fromUtf8(m_pOutWriter->targetPath().c_str()))
+                     .arg(zvl::String::fromUtf8(m_pOutWriter->errorText().c_str())),
+                 ZVL_CODE_LOCATION);
+    m_bOutputFailureLogged = true;
+    return false;
+}
+
+KRString KRFParser::GetOutputError() const
+{
+    return KRZvlConvertApi::toKRString(zvl::String::fromUtf8(m_pOutWriter->errorText().c_str()));
+}
+
+void KRFParser::DropOutputFile()
+{
+    m_pOutWriter->discard();
+    m_pOutFile = nullptr;
+    m_bOutputFailureLogged = false;
+}
+
+bool KRFParser::OutputFailed(const char* pszMessage, const zvl::CodeLocation& location)
+{
+    if (m_bOutputFailureLogged)
+        return false;
+    m_bOutputFailureLogged = true;
+    zvl::String sMessage(pszMessage);
+    if (m_pOutWriter->failed())
+        sMessage += zvl::String(": ") + zvl::String::fromUtf8(m_pOutWriter->errorText().c_str());
+    LogError(sMessage, location);
+    return false;
 }
 
 bool KRFParser::WriteRaw(const void* pData, int iNumBytes, const char* pszError)
@@ -1015,10 +1056,7 @@ bool KRFParser::WriteRaw(const void* pData, int iNumBytes, const char* pszError)
     ZVL_ASSERT_RETURN(m_pOutFile, false);
     if (iNumBytes > 0 &&
         std::fwrite(pData, 1, static_cast<size_t>(iNumBytes), m_pOutFile) != static_cast<size_t>(iNumBytes))
-    {
-        LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
-        return false;
-    }
+        return OutputFailed(pszError, ZVL_CODE_LOCATION);
     return true;
 }
 
@@ -1069,10 +1107,7 @@ bool KRFParser::Write(const KRString& sText)
         return true;
     const std::string sNarrow = KRFToNarrowText(sText);
     if (std::fwrite(sNarrow.data(), 1, sNarrow.size(), m_pOutFile) != sNarrow.size())
-    {
-        LogError(zvl::String("Error writing string to KRF file"), ZVL_CODE_LOCATION);
-        return false;
-    }
+        return OutputFailed("Error writing string to KRF file", ZVL_CODE_LOCATION);
     return true;
 }
 
@@ -1083,16 +1118,10 @@ bool KRFParser::WriteLine(const KRString& sLine)
     {
         const std::string sNarrow = KRFToNarrowText(sLine);
         if (std::fwrite(sNarrow.data(), 1, sNarrow.size(), m_pOutFile) != sNarrow.size())
-        {
-            LogError(zvl::String("Error writing line to KRF file"), ZVL_CODE_LOCATION);
-            return false;
-        }
+            return OutputFailed("Error writing line to KRF file", ZVL_CODE_LOCATION);
     }
     if (std::fputc('\n', m_pOutFile) == EOF)
-    {
-        LogError(zvl::String("Error writing new-line to KRF file"), ZVL_CODE_LOCATION);
-        return false;
-    }
+        return OutputFailed("Error writing new-line to KRF file", ZVL_CODE_LOCATION);
     return true;
 }
 

@@ -244,9 +244,13 @@ bool KRFCrossections::ParseASCII()
                 sName.Trim(true);
                 sName.ToUpper();
                 const SectionKind* pKind = KindOfName(sName);
-                ZVL_ASSERT_MSG(pKind, "Unhandled cross section");
+                // Mended fault: a name the table does not know reached an
+                // assertion (fatal for a host that stops on them) and was read
+                // as no section.
+                if (!pKind)
+                    return Error(KRString(L"Unhandled cross section"), ZVL_CODE_LOCATION);
                 m_aCrossections.emplace_back();
-                m_aCrossections.back().m_eSectionType = pKind ? pKind->eType : NO_SECTION;
+                m_aCrossections.back().m_eSectionType = pKind->eType;
                 m_iNumSections = static_cast<int>(m_aCrossections.size());
             }
             else if (sWord == L"%ECCENTRICITIES" || sWord == L"%CENTER_YZ" || sWord == L"%OFFSETS_YZ")
@@ -318,16 +322,20 @@ bool KRFCrossections::ReadASCII()
             for (float& fValue : afValues)
                 fValue = 0.0f;
             const int iNumWords = KRFScanWordFloats(sLine, afValues, 9);
+            // Mended fault: the word counts were asserted, which file data
+            // must not reach; a line of another count is refused.
+            if (bEccentricities && iNumWords != 3 && iNumWords != 6 && iNumWords != 9)
+                return Error(KRString(L"Eccentricities need 3, 6 or 9 values."), ZVL_CODE_LOCATION);
+            if (!bEccentricities && iNumWords != 2)
+                return Error(KRString::MakeFormWide(L"%ls needs 2 values.", ~sWord), ZVL_CODE_LOCATION);
             if (bEccentricities)
             {
-                ZVL_ASSERT(iNumWords == 3 || iNumWords == 6 || iNumWords == 9);
                 section.m_vEccentricity1.Set(afValues[0], afValues[1], afValues[2]);
                 section.m_vEccentricity2.Set(afValues[3], afValues[4], afValues[5]);
                 section.m_vEccentricity3.Set(afValues[6], afValues[7], afValues[8]);
             }
             else
             {
-                ZVL_ASSERT(iNumWords == 2);
                 section.m_fOffsetY = afValues[0];
                 section.m_fOffsetZ = afValues[1];
             }
@@ -354,8 +362,15 @@ bool KRFCrossections::ReadBinarySection(KRFCrossectionData& section)
         return false;
     if (sub.iHeaderSize < 12 || sub.iHeaderSize > KRF_MAX_HEADER_SIZE)
         return Error(KRString(L"Illegal header size found."), ZVL_CODE_LOCATION);
-    ZVL_ASSERT(sub.iNumEccentricities >= 0 && sub.iNumEccentricities <= 3);
-    ZVL_ASSERT(sub.iWithYZOffsets <= 0 || sub.iWithYZOffsets == 1);
+    // Mended fault: the eccentricity count, the offsets flag and the type id
+    // were asserted (the id through its conversion), which file data must
+    // not reach; values outside their tables are refused.
+    if (sub.iNumEccentricities < 0 || sub.iNumEccentricities > 3)
+        return Error(KRString(L"Illegal number of eccentricities found."), ZVL_CODE_LOCATION);
+    if (sub.iWithYZOffsets > 1)
+        return Error(KRString(L"Illegal offsets flag found."), ZVL_CODE_LOCATION);
+    if (!KRFIsCrossSectionBinaryID(sub.iCrossectionID))
+        return Error(KRString(L"Unhandled cross section binary id"), ZVL_CODE_LOCATION);
     section.m_eSectionType = KRFGetCrossSectionTypeFromBinaryID(sub.iCrossectionID);
     const long long iNumBytes = 4LL * sub.iNumParameters + (sub.iNumEccentricities > 0 ? 36 : 0) +
                                 (sub.iWithYZOffsets > 0 ? 8 : 0);

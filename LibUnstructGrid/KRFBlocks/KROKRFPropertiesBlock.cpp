@@ -197,6 +197,11 @@ bool KRFPropertiesBlock::ParseBlock()
     KRFPropertiesHeader header;
     if (!ReadRecord(&header))
         return false;
+    // Mended fault: a number that is no class type reached the class
+    // table's assertion (fatal for a host that stops on assertions) and
+    // was then read as a user class.
+    if (!KRLegacyPropertyGroupAPI::IsClassType(header.iClassType))
+        return Error(KRString(L"Illegal class type specified"), ZVL_CODE_LOCATION);
     m_pProperties->SetClassType(header.iClassType);
     m_iClassType = header.iClassType;
     m_iNumContextItems = KRLegacyPropertyGroupAPI::GetNumContextItems(header.iClassType);

@@ -20,6 +20,7 @@
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIFS.h"
+#include "Foundation/KRONodes.h"
 #include "Algorithms/KROIFSConverter.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "KRF/KROKRFIndexedFaceSetBlock.h"
@@ -399,6 +400,16 @@ KRRealArray* PickValues(const KRFloatArray& afValues, const zvl::Array<unsigned 
     return pafPicked;
 }
 
+// A block's values into a feature's scalar result; a block of none gives
+// none (the float copy takes a count above 0 only).
+void CopyFeatureValues(const KRFloatArray* pafValues, KRDataPartScalarResult* pScalars)
+{
+    if (pafValues && pafValues->GetNumItems() > 0)
+        pScalars->CopyResults(*pafValues);
+    else
+        pScalars->SetResults(nullptr);
+}
+
 } // namespace
 
 KRFResultBlock* KRDataKRFInterface::ReadFeatureResults(int iBlockID, KRError::ErrorCode missingCode,
@@ -494,7 +505,7 @@ bool KRDataKRFInterface::ReadFeatureItem(const std::vector<int>& aiFields, bool 
             else if (mapping == KRFEM_RESMAPPING_ELEMENT && !auiSources.empty())
                 pScalars->SetResults(PickValues(*pafValues, auiSources));
             else
-                pScalars->CopyResults(*pafValues);
+                CopyFeatureValues(pafValues, pScalars);
         }
         pScalars->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     }
@@ -630,11 +641,20 @@ bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int
         return false;
     LineReader line(Wide(sLine));
     line.NextWord();
-    // A cut surface is one item; another count is read as one all the same.
-    ZVL_ASSERT_AS(ToInt(line.NextWord(), 0) == 1, "sFrame.GetNextWord().AsInt() == 1");
+    // A cut surface is one item. Mended fault: another count was asserted,
+    // which file data must not reach; it is refused.
+    const int iNumItems = ToInt(line.NextWord(), 0);
+    if (iNumItems != 1)
+        return Fail(pError, KRError::KR_ERR_READ_FAILED,
+                    zvl::String("The state line of cut surface (ID %1) gives %2 items; a cut surface is one.")
+                        .arg(params.GetID())
+                        .arg(iNumItems));
     const std::vector<int> aiFields = ItemFields(line.NextToken(), 4);
     const int iScalarID = aiFields[1];
     const int iVectorID = aiFields[3];
+    // The values are drawn on the caller's surface, one per node.
+    const int iNumNodes = pResult->pNodes ? pResult->pNodes->GetNumNodes() : 0;
+    const zvl::String sMisfit = zvl::String("Stored values do not fit the cut surface (ID %1).").arg(params.GetID());
     if (pResult->pFringes && iScalarID >= 0)
     {
         KRFResultBlock* pBlock = ReadFeatureResults(iScalarID, KRError::KR_ERR_MISSING_DATA,
@@ -642,11 +662,14 @@ bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int
                                                     KRError::KR_ERR_READ_FAILED, pError);
         if (!pBlock)
             return false;
+        // Mended fault: values fewer than the surface's nodes were taken (the
+        // drawables read one per node), and a block of no values reached the
+        // copy's assertion.
+        const KRFloatArray* pafValues = pBlock->Get1DValues();
+        if (pafValues && pafValues->GetNumItems() < iNumNodes)
+            return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit);
         pResult->pFringes->SetResultMapping(KRFEM_RESMAPPING_NODES);
-        if (const KRFloatArray* pafValues = pBlock->Get1DValues())
-            pResult->pFringes->CopyResults(*pafValues);
-        else
-            pResult->pFringes->SetResults(nullptr);
+        CopyFeatureValues(pafValues, pResult->pFringes);
         pResult->pFringes->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     }
     if (pResult->pVectors && iVectorID >= 0)
@@ -658,6 +681,8 @@ bool KRDataKRFInterface::GetCutSurface(const KRCutSurfaceParameters& params, int
             return false;
         if (const KRVectorArray* paValues = pBlock->Get3DValues())
         {
+            if (paValues->GetNumItems() < iNumNodes)
+                return Fail(pError, KRError::KR_ERR_READ_FAILED, sMisfit);
             pResult->pVectors->CopyVectors(*paValues);
             pResult->pVectors->ConvertUndefinedFloatToUndefinedRealIfNeeded();
         }
@@ -679,7 +704,8 @@ bool KRDataKRFInterface::GetParticleTrace(int iTraceGroupID, int /*iTraceIndex*/
     const int iPositionID = aiFields[0];
     const int iTimeID = aiFields[1];
     const int iScalarID = aiFields[2];
-    ZVL_ASSERT(iPositionID >= 0);
+    // Mended fault: a negative position block id was asserted, which file
+    // data must not reach; no block has it, so it is refused as missing.
     KRFResultBlock* pPositionBlock =
         ReadFeatureResults(iPositionID, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace position block.",
                            KRError::KR_ERR_READ_FAILED, pError);

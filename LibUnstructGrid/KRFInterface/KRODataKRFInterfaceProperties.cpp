@@ -144,9 +144,17 @@ bool KRDataKRFInterface::GetLegacyProperties(KRLegacyPropertyGroupAPI* pViewCase
             if (pGroup->GetNumContextItems() > 2)
                 pGroup->SetContext(2, 0);
             KRPropertyValue* pTextureProp = KRLegacyTakePartTexture(pGroup);
+            // Mended fault: a texture name of another type than text reached
+            // an assertion, which file data must not reach.
+            if (pTextureProp && pTextureProp->GetPropertyType() != KR_PT_STRING)
+            {
+                LogError(zvl::String("Texture name of the part attributes (block ID %1) is no text")
+                             .arg(pPropBlock->GetID()),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
             if (pTextureProp)
             {
-                ZVL_ASSERT(pTextureProp->GetPropertyType() == KR_PT_STRING);
                 const KRString sName = pTextureProp->GetAsString();
                 const zvl::String sKey = KRZvlConvertApi::toString(sName);
                 if (!sName.IsBlank() && textures.find(sKey) == textures.end())

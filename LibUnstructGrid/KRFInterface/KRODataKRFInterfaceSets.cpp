@@ -147,6 +147,14 @@ bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRPro
             auto itIndex = idIndexes.find(iElementBlockID);
             if (itIndex == idIndexes.end())
             {
+                // Mended fault: a set of ids over a block whose elements
+                // carry none reached the id count assertion of the block.
+                if (!pElements->AllElementsHaveIDs())
+                    return fail(KRError::KR_ERR_MISSING_DATA,
+                                zvl::String("The set \"%1\" gives element IDs, but elements of the element block %2 "
+                                            "have none.")
+                                    .arg(KRZvlConvertApi::toString(pSetBlock->GetName()))
+                                    .arg(iElementBlockID));
                 KRIntArray aiElementIDs;
                 pElements->GetCombinedElementIDArray(&aiElementIDs);
                 itIndex = idIndexes.emplace(iElementBlockID, KRElementIDIndex(aiElementIDs)).first;

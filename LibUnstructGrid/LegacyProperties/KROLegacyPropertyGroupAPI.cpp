@@ -72,15 +72,24 @@ KRLegacyPropertyGroupAPI::~KRLegacyPropertyGroupAPI()
 // ---------------------------------------------------------------------------
 // Identity and class
 
+bool KRLegacyPropertyGroupAPI::IsClassType(int iClassType)
+{
+    if (iClassType >= KR_CT_USER_CLASS_BASE)
+        return true;
+    const bool bInTable = iClassType >= kFirstClassType && iClassType < kFirstClassType + kNumClassTypes;
+    return bInTable && kaiContextLengths[iClassType - kFirstClassType] >= 0;
+}
+
 int KRLegacyPropertyGroupAPI::GetNumContextItems(int iClassType)
 {
     if (iClassType >= KR_CT_USER_CLASS_BASE)
         return -1;
-    const bool bInTable = iClassType >= kFirstClassType && iClassType < kFirstClassType + kNumClassTypes;
-    const int iLength = bInTable ? kaiContextLengths[iClassType - kFirstClassType] : -1;
-    if (iLength < 0)
+    if (!IsClassType(iClassType))
+    {
         ZVL_FAIL_MSG("Unhandled class type");
-    return iLength;
+        return -1;
+    }
+    return kaiContextLengths[iClassType - kFirstClassType];
 }
 
 void KRLegacyPropertyGroupAPI::SetClassType(int iClassType)

@@ -61,6 +61,9 @@ public:
     // Context length of a class type: -1 for user classes (500 and up) and,
     // with a report, for numbers that are no class type.
     static int GetNumContextItems(int iClassType);
+    // Whether the number is a class type: one of the table or a user class.
+    // For readers, which meet numbers from files.
+    [[nodiscard]] static bool IsClassType(int iClassType);
     void SetID(int iID);
     int GetID() const { return m_iID; }
     [[nodiscard]] bool FindID(int iID) const { return m_iID == iID; }

@@ -8,15 +8,29 @@
 // node scalars mapped onto the cut.
 // BM_CutAxis: the plane z = 0.5025, between node layers of both grids.
 // BM_IsoSurface: s = 0.3, the iso field mapped onto itself.
-// Items are input cells, so items_per_second is the input cell rate.
+// BM_CornerRunsBuild: the one-time build of the runs that let the cuts pass
+// over chunks of elements, paid by a block's first cut.
+// Items are input cells, so items_per_second is the input cell rate. The
+// counter "visited" is the share of the input cells the scan looked at one
+// by one (the others lie in chunks it passed over whole), taken from one
+// computation outside the timing.
+//
+// The peer is cut_iso_peer.py beside this file: VTK's
+// vtk3DLinearGridPlaneCutter and vtkContour3DLinearGrid on the same grid,
+// field, planes and value, with points merged and without. For a figure,
+// run both in the same minutes, each on its own core, the kit on one thread:
+//   taskset -c 2 IntersectionBench --benchmark_filter='tet:0'
+//   taskset -c 3 /usr/bin/python3 LibUnstructGrid/bench/cut_iso_peer.py 100   (and 200)
 
 #include "BenchHexGrid.h"
 #include "BenchSphereField.h"
 #include "DataModel/KROCutPlaneParameters.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KROElementCornerRuns.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
+#include "Algorithms/KROSurfaceIntersector.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 
@@ -84,7 +98,34 @@ Scene& GetScene(int n, int kind)
     pScene->pPart->SetElements(pBlock);
     pScene->pPart->SetNodes(pNodes);
     pBlock->release();
+    // The block's corner runs are built by its first cut and kept; the
+    // timed cuts are the ones after it (BM_CornerRunsBuild times the build).
+    static_cast<void>(pScene->pPart->GetElements()->GetCornerRuns());
     return *pScene;
+}
+
+// The one-time build of the corner runs that a block keeps for its cuts.
+void BM_CornerRunsBuild(benchmark::State& state)
+{
+    Scene& scene = GetScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const KRDataFEMElements& block = *scene.pPart->GetElements();
+    const int p = KRFEM_ELEMENT_DESCRIPTIONS[block.GetSingleElementType()].ubNumPrimaryNodes;
+    for (auto _ : state)
+    {
+        KRElementCornerRuns runs(block.GetElementStartsPtr(), block.GetNumElements(),
+                                 block.GetElementNodes().GetDataPtr(), block.GetNumElementNodes(), p);
+        benchmark::DoNotOptimize(runs.GetNumChunks());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.GetNumElements()));
+}
+
+// The share of the part's elements that the computation through the
+// intersector looked at one by one.
+double VisitedShare(const KRDataFEMPart& part, const KRSurfaceIntersector& intersector)
+{
+    KRFeatureExtractionResult result;
+    static_cast<void>(part.ComputeIntersectionSurface(&result, &intersector, nullptr, 0, 0));
+    return static_cast<double>(intersector.GetNumVisitedElements()) / part.GetNumElements();
 }
 
 void RunCut(benchmark::State& state, const KRVector& pos, const KRVector& normal)
@@ -105,6 +146,12 @@ void RunCut(benchmark::State& state, const KRVector& pos, const KRVector& normal
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(part.GetNumElements()));
     state.counters["triangles"] = static_cast<double>(uiNumTriangles);
+    // As ComputeCutPlane builds its intersector.
+    KRPlaneIntersector intersector(params, &scene.field, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
+                                   nullptr, KRFEM_RESMAPPING_NODES, part.GetNodes()->GetNodeArray(),
+                                   part.GetNodes()->GetBoundingBox());
+    intersector.SetTolerance(1e-7);
+    state.counters["visited"] = VisitedShare(part, intersector);
 }
 
 void BM_CutOblique(benchmark::State& state)
@@ -137,6 +184,12 @@ void BM_IsoSurface(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(part.GetNumElements()));
     state.counters["triangles"] = static_cast<double>(uiNumTriangles);
+    // As ComputeIsoSurface builds its intersector.
+    KRIsoSurfaceIntersector intersector(params, &scene.field, &scene.field, KRFEM_RESMAPPING_NODES,
+                                        KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_UNKNOWN, nullptr,
+                                        KRFEM_RESMAPPING_NODES, part.GetNodes()->GetNodeArray(),
+                                        part.GetNodes()->GetBoundingBox());
+    state.counters["visited"] = VisitedShare(part, intersector);
 }
 
 void Grids(benchmark::internal::Benchmark* pBench)
@@ -150,3 +203,4 @@ void Grids(benchmark::internal::Benchmark* pBench)
 BENCHMARK(BM_CutOblique)->Apply(Grids);
 BENCHMARK(BM_CutAxis)->Apply(Grids);
 BENCHMARK(BM_IsoSurface)->Apply(Grids);
+BENCHMARK(BM_CornerRunsBuild)->Apply(Grids);

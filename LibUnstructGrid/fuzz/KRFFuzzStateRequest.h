@@ -140,7 +140,8 @@ inline void QueryItems(KRDataInterface& interface, int iModelID, KRDataFEMGeomet
     const int iNumParts = pGeometry ? pGeometry->GetNumParts() : 0;
     for (int iPart : {0, iNumParts - 1})
     {
-        const KRDataFEMPart* pPart = pGeometry && iPart >= 0 ? pGeometry->GetPart(iPart) : nullptr;
+        // A geometry without parts has no part 0 to ask for.
+        const KRDataFEMPart* pPart = pGeometry && iPart >= 0 && iPart < iNumParts ? pGeometry->GetPart(iPart) : nullptr;
         const int iPartID = pPart ? pPart->GetID() : 1;
         const int iLast =
             pPart ? (eMapping == KRFEM_RESMAPPING_NODES ? pPart->GetNumNodes() : pPart->GetNumElements()) - 1 : 7;

@@ -128,7 +128,8 @@ void Exercise(KRFBlock* pBlock, KRFParser& parser, KRFParser* pWriter)
         for (int iIndex : {-1, 0, iNumElements / 2, iNumElements - 1, iNumElements})
             pElements->GetElementIndex(pElements->GetElementID(iIndex));
         KRIntArray aiIDs;
-        pElements->GetCombinedElementIDArray(&aiIDs);
+        if (pElements->AllElementsHaveIDs())
+            pElements->GetCombinedElementIDArray(&aiIDs);
         for (int g = -1; g <= pElements->GetNumElementGroups() && g < 4; ++g)
             pElements->GetNumElements(g);
     }

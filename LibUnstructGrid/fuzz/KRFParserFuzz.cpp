@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -320,7 +321,10 @@ std::string MemoryFilePath(const uint8_t* pData, size_t uiSize)
 
 bool Setup()
 {
-    zvl::Assert::setFailedAssertAction(zvl::Assert::THROW);
+    // The -asserts run (KRF_FUZZ_DEFAULT_ASSERT) keeps the process's default
+    // action, a report and abort, as every harness's does.
+    if (!std::getenv("KRF_FUZZ_DEFAULT_ASSERT"))
+        zvl::Assert::setFailedAssertAction(zvl::Assert::THROW);
     zvl::LogManager::instance()->rootLogger()->setLevel(0);
     zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))->setLevel(0);
     zvl::LogManager::instance()->logger(zvl::String("qln.zvl"))->setLevel(0);

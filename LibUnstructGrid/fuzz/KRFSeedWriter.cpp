@@ -11,7 +11,10 @@
 // visibility and transformation steps, transformation and position
 // results), ASCII and binary, plain and Brisk, compressed or not, in this
 // machine's byte order and, by swapping every word, in the other. One model
-// carries a compressed-section bomb in its node block.
+// carries a compressed-section bomb in its node block. The hostile files of
+// the tests (KRFHostileFiles.h) and a set of element ids over elements
+// without ids join as hostile-<name>.krf: each once took gigabytes or
+// reached an assertion.
 
 #include "Foundation/KROIntArray.h"
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
@@ -28,6 +31,8 @@
 #include "KRF/KROKRFParser.h"
 #include "KRFBlocks/KROKRFPositionResultBlock.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
+#include "LegacyProperties/KROLegacyAPIPropClassType.h"
+#include "LegacyProperties/KROLegacyAPIPropID.h"
 #include "KRFBlocks/KROKRFResultBlock.h"
 #include "KRFBlocks/KROKRFSetBlock.h"
 #include "KRFBlocks/KROKRFTextureBlock.h"
@@ -41,6 +46,8 @@
 #include "Foundation/KROMatrix4.h"
 #include "KRF/KROKRFTovrexGeometryBlock.h"
 #include "Foundation/KROVectorArray.h"
+
+#include "KRFHostileFiles.h"
 
 #include <bzlib.h>
 
@@ -66,7 +73,7 @@ void WriteNodes(KRFParser& writer, int iBlockID, int iNumNodes, bool bWithIDs)
         aiIDs.AddGrow(100 - 3 * i);
     }
     block.SetNodes(aNodes, bWithIDs ? &aiIDs : nullptr);
-    block.WriteBlock();
+    static_cast<void>(block.WriteBlock());
 }
 
 // A face set over the nodes of node block #1: iNumPolygons polygons of one to
@@ -83,9 +90,9 @@ void WriteFaceSet(KRFParser& writer, int iBlockID, int iNumPolygons, bool bWithI
     {
         const int iBase = bNodeIDs ? 94 : 0;
         const int aiRefs[4] = {iBase + i % 3, iBase + (i + 1) % 3, iBase + 2, iBase + i % 2};
-        block.AddPolygon(aiRefs, 1 + i % 4, bWithIDs ? 500 + i : -1);
+        static_cast<void>(block.AddPolygon(aiRefs, 1 + i % 4, bWithIDs ? 500 + i : -1));
     }
-    block.WriteBlock();
+    static_cast<void>(block.WriteBlock());
 }
 
 // An element block over the nodes of node block #1: hexahedra, beams with a
@@ -103,10 +110,10 @@ void WriteElements(KRFParser& writer, int iBlockID, bool bWithIDs, bool bNodeIDs
     for (int k = 0; k < 16; ++k)
         aiRefs[k] = iBase + k % 3;
     const int aiIDs[] = {7, 8, 9};
-    block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 2, bWithIDs ? aiIDs : nullptr, -1, -1);
-    block.AddElements(KRFEM_BEAMS, aiRefs, 3, bWithIDs ? aiIDs : nullptr, 4, 5);
-    block.AddElements(KRFEM_TRIANGLES, aiRefs + 1, 1, bWithIDs ? aiIDs + 2 : nullptr, -1, -1);
-    block.WriteBlock();
+    static_cast<void>(block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 2, bWithIDs ? aiIDs : nullptr, -1, -1));
+    static_cast<void>(block.AddElements(KRFEM_BEAMS, aiRefs, 3, bWithIDs ? aiIDs : nullptr, 4, 5));
+    static_cast<void>(block.AddElements(KRFEM_TRIANGLES, aiRefs + 1, 1, bWithIDs ? aiIDs + 2 : nullptr, -1, -1));
+    static_cast<void>(block.WriteBlock());
 }
 
 // The geometry block #1: two steps over the face sets 3 and 4 and an element
@@ -127,9 +134,9 @@ void WriteGeometry(KRFParser& writer)
         if (iStep == 5)
             pStep->aiFaceSetIDs.AddGrow(4);
         pStep->aiElementBlockIDs.AddGrow(6);
-        block.AddStep(pStep);
+        static_cast<void>(block.AddStep(pStep));
     }
-    block.WriteBlock();
+    static_cast<void>(block.WriteBlock());
 }
 
 // A texture and a property group (binary files only).
@@ -142,7 +149,7 @@ void WriteTextureAndProperties(KRFParser& writer)
     for (int i = 0; i < 36; ++i)
         pubPixels[i] = static_cast<unsigned char>(i * 7);
     texture.SetTextureData(pubPixels);
-    texture.WriteBlock();
+    static_cast<void>(texture.WriteBlock());
 
     KRFPropertiesBlock group(&writer, 9);
     KRLegacyPropertyGroupAPI& values = *group.GetProperties();
@@ -153,7 +160,7 @@ void WriteTextureAndProperties(KRFParser& writer)
     values.AddFloat(12004, 0.5f, false);
     values.AddString(12005, KRString(L"label"), false);
     values.AddVector(12006, KRVector(1, 2, 3), false);
-    group.WriteBlock();
+    static_cast<void>(group.WriteBlock());
 }
 
 // The presentation blocks that write themselves: a set, element properties,
@@ -165,8 +172,8 @@ void WritePresentationBlocks(KRFParser& writer, int iNumItems)
     set.SetName(KRString(L"welds"));
     set.SetSetID(4);
     for (int i = 0; i < iNumItems; ++i)
-        set.AddItem(i * 2, 6 + i % 2);
-    set.WriteBlock();
+        static_cast<void>(set.AddItem(i * 2, 6 + i % 2));
+    static_cast<void>(set.WriteBlock());
 
     KRFElementPropertiesBlock properties(&writer, 3);
     KRIntArray aiIDs;
@@ -174,7 +181,7 @@ void WritePresentationBlocks(KRFParser& writer, int iNumItems)
         aiIDs.AddGrow(100 + i % 5);
     properties.SetPropertyIDs(&aiIDs);
     properties.SetElementBlockID(6);
-    properties.WriteBlock();
+    static_cast<void>(properties.WriteBlock());
 
     KRFCrossections sections(&writer, 4);
     sections.SetNumSections(3);
@@ -188,28 +195,28 @@ void WritePresentationBlocks(KRFParser& writer, int iNumItems)
     }
     sections.SetEccentricities(KRVector(0, 0, 1), KRVector(0, 1, 0), KRVector(0, 0, 0), 1);
     sections.SetYZOffsets(0.25f, -0.5f, 2);
-    sections.WriteBlock();
+    static_cast<void>(sections.WriteBlock());
 
     KRFDirections directions(&writer, 5);
     directions.SetNumDirections(iNumItems);
     for (int i = 0; i < iNumItems; ++i)
         directions.SetDirection(KRVector(1.0, 0.5 * i, 0.0), i);
-    directions.WriteBlock();
+    static_cast<void>(directions.WriteBlock());
 
     KRF2DPlotDataBlock table(&writer, 6);
     table.SetName(KRString(L"curves"));
     table.SetNumVariables(3);
-    table.SetVariableName(0, KRString(L"time"));
-    table.SetVariableName(1, KRString(L"x"));
-    table.SetVariableName(2, KRString(L"y"));
-    table.SetVariableType(0, 1);
+    static_cast<void>(table.SetVariableName(0, KRString(L"time")));
+    static_cast<void>(table.SetVariableName(1, KRString(L"x")));
+    static_cast<void>(table.SetVariableName(2, KRString(L"y")));
+    static_cast<void>(table.SetVariableType(0, 1));
     for (int r = 0; r < iNumItems; ++r)
     {
         table.AddRow();
         for (int v = 0; v < 3; ++v)
-            table.SetVariableValue(v, 0.5f * r - v);
+            static_cast<void>(table.SetVariableValue(v, 0.5f * r - v));
     }
-    table.WriteBlock();
+    static_cast<void>(table.WriteBlock());
 
     KRF2DPlotSeriesBlock series(&writer, 7);
     series.SetName(KRString(L"plot"));
@@ -217,7 +224,7 @@ void WritePresentationBlocks(KRFParser& writer, int iNumItems)
     series.SetSeriesName(0, KRString(L"left"));
     for (int i = 0; i < iNumItems; ++i)
         series.AddSeriesValue(i % 2, 0.25f * i, 1.0f - i);
-    series.WriteBlock();
+    static_cast<void>(series.WriteBlock());
 
     if (!writer.IsAsciiFile())
         WriteTextureAndProperties(writer);
@@ -226,25 +233,25 @@ void WritePresentationBlocks(KRFParser& writer, int iNumItems)
 // A binary viewpoint block of two steps (the block does not write itself).
 void WriteViewpoints(KRFParser& writer)
 {
-    writer.Write(1014);
-    writer.Write(3);
+    static_cast<void>(writer.Write(1014));
+    static_cast<void>(writer.Write(3));
     writer.StartWriteDataBlock(2 * 124);
     for (int iStep = 1; iStep <= 2; ++iStep)
     {
-        writer.Write(iStep);
-        writer.WriteC80(KRString(L"view"));
-        writer.Write(0.5f * iStep);
+        static_cast<void>(writer.Write(iStep));
+        static_cast<void>(writer.WriteC80(KRString(L"view")));
+        static_cast<void>(writer.Write(0.5f * iStep));
         for (int k = 0; k < 3; ++k)
-            writer.Write(KRVector(iStep, k, 1.0));
+            static_cast<void>(writer.Write(KRVector(iStep, k, 1.0)));
     }
     int iDataSize = 0;
-    writer.FinishWriteDataBlock(&iDataSize);
-    writer.Write(92);
-    writer.Write(iDataSize);
-    writer.WriteC80(KRString(L"cams"));
-    writer.Write(2);
-    writer.WriteDataBlock();
-    writer.WriteEOB();
+    static_cast<void>(writer.FinishWriteDataBlock(&iDataSize));
+    static_cast<void>(writer.Write(92));
+    static_cast<void>(writer.Write(iDataSize));
+    static_cast<void>(writer.WriteC80(KRString(L"cams")));
+    static_cast<void>(writer.Write(2));
+    static_cast<void>(writer.WriteDataBlock());
+    static_cast<void>(writer.WriteEOB());
 }
 
 // Results over the nodes of node block #1: two states of a scalar with ids
@@ -275,25 +282,25 @@ void WriteResults(KRFParser& writer, int iNumValues)
         vectors.Allocate(iNumValues, false, false);
         for (int i = 0; i < iNumValues; ++i)
         {
-            values.AddResult(0.25f * static_cast<float>(i * iState), 1000 - i);
-            vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1);
+            static_cast<void>(values.AddResult(0.25f * static_cast<float>(i * iState), 1000 - i));
+            static_cast<void>(vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1));
         }
-        values.WriteBlock();
-        vectors.WriteBlock();
-        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&scalar),
-                                           static_cast<KRFResultStepBlock*>(&displacement)})
+        static_cast<void>(values.WriteBlock());
+        static_cast<void>(vectors.WriteBlock());
+        for (KRFResultStepBlock* pBlock :
+             {static_cast<KRFResultStepBlock*>(&scalar), static_cast<KRFResultStepBlock*>(&displacement)})
         {
             KRFResultStepInfo* pStep = new KRFResultStepInfo;
             pStep->iStepNumber = 2 * iState - 1;
             pStep->iStateID = 10 + iState;
             pStep->fTime = 0.5f * iState;
             pStep->aiResultBlockIDs.AddGrow((pBlock == &scalar ? 10 : 20) + iState);
-            pBlock->AddStep(pStep);
+            static_cast<void>(pBlock->AddStep(pStep));
         }
     }
-    states.WriteBlock();
-    scalar.WriteBlock();
-    displacement.WriteBlock();
+    static_cast<void>(states.WriteBlock());
+    static_cast<void>(scalar.WriteBlock());
+    static_cast<void>(displacement.WriteBlock());
 
     KRFTransformationResultBlock transformation(&writer, 5);
     KRMatrix4 matrix(0.0);
@@ -301,7 +308,7 @@ void WriteResults(KRFParser& writer, int iNumValues)
     matrix[3][0] = 2.5;
     transformation.SetMatrix(matrix);
     transformation.SetElementBlockID(6);
-    transformation.WriteBlock();
+    static_cast<void>(transformation.WriteBlock());
 
     KRFPositionResultBlock positions(&writer, 7);
     positions.SetDimension(3);
@@ -314,21 +321,21 @@ void WriteResults(KRFParser& writer, int iNumValues)
         positions.Set3DResult(i, KRVector(1, 0, i), 30 + i);
         positions.SetVectorType(i, i == 1 ? KR_VECTORTYPE_SYMMETRIC_ARROW : KR_VECTORTYPE_ARROW);
     }
-    positions.WriteBlock();
+    static_cast<void>(positions.WriteBlock());
 
     KRFTovrexPositionResultBlock positionSteps(&writer, 3);
     positionSteps.SetName(KRString(L"probes"));
     KRFResultStepInfo* pStep = new KRFResultStepInfo;
     pStep->iStepNumber = 1;
     pStep->aiResultBlockIDs.AddGrow(7);
-    positionSteps.AddStep(pStep);
-    positionSteps.WriteBlock();
+    static_cast<void>(positionSteps.AddStep(pStep));
+    static_cast<void>(positionSteps.WriteBlock());
 }
 
 void WriteLines(KRFParser& writer, std::initializer_list<const wchar_t*> lines)
 {
     for (const wchar_t* pszLine : lines)
-        writer.WriteLine(KRString(pszLine));
+        static_cast<void>(writer.WriteLine(KRString(pszLine)));
 }
 
 // One consistent model for the interface harness: eight nodes with ids, a
@@ -374,15 +381,16 @@ std::string ZeroStream(unsigned long long uiNumZeros)
 void WriteBombNodes(KRFParser& writer)
 {
     const std::string stream = ZeroStream(1350000000ULL);
-    writer.Write(1001);
-    writer.Write(1);
-    writer.Write(16);
-    writer.Write(static_cast<int>(stream.size()) + 4);
-    writer.Write(1);
-    writer.Write(8);
-    writer.Write(INT_MAX);
-    writer.Write(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<int>(stream.size()));
-    writer.WriteEOB();
+    static_cast<void>(writer.Write(1001));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.Write(16));
+    static_cast<void>(writer.Write(static_cast<int>(stream.size()) + 4));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.Write(8));
+    static_cast<void>(writer.Write(INT_MAX));
+    static_cast<void>(
+        writer.Write(reinterpret_cast<const unsigned char*>(stream.data()), static_cast<int>(stream.size())));
+    static_cast<void>(writer.WriteEOB());
 }
 
 void WriteModelNodes(KRFParser& writer)
@@ -396,7 +404,7 @@ void WriteModelNodes(KRFParser& writer)
         aiNodeIDs.AddGrow(101 + i);
     }
     nodes.SetNodes(aNodes, &aiNodeIDs);
-    nodes.WriteBlock();
+    static_cast<void>(nodes.WriteBlock());
 }
 
 void WriteModelParts(KRFParser& writer);
@@ -417,7 +425,6 @@ void WriteModelWithBombNodes(KRFParser& writer)
 // geometry, states and results over the nodes of node block #1.
 void WriteModelParts(KRFParser& writer)
 {
-
     KRFIndexedFaceSetBlock skin(&writer, 3);
     skin.SetNodeBlockID(1);
     skin.SetName(KRString(L"skin"));
@@ -425,9 +432,9 @@ void WriteModelParts(KRFParser& writer)
     skin.Allocate(2, 8, true);
     const int aiBottom[4] = {0, 1, 3, 2};
     const int aiTop[4] = {4, 5, 7, 6};
-    skin.AddPolygon(aiBottom, 4, 31);
-    skin.AddPolygon(aiTop, 4, 32);
-    skin.WriteBlock();
+    static_cast<void>(skin.AddPolygon(aiBottom, 4, 31));
+    static_cast<void>(skin.AddPolygon(aiTop, 4, 32));
+    static_cast<void>(skin.WriteBlock());
 
     KRFElementBlock solid(&writer, 6);
     solid.SetNodeBlockID(1);
@@ -437,10 +444,10 @@ void WriteModelParts(KRFParser& writer)
     const int aiQuad[4] = {0, 1, 5, 4};
     const int aiBeam[2] = {2, 6};
     const int aiIDs[3] = {7, 8, 9};
-    solid.AddElements(KRFEM_HEXAHEDRONS, aiHex, 1, aiIDs, -1, -1);
-    solid.AddElements(KRFEM_QUADS, aiQuad, 1, aiIDs + 1, -1, -1);
-    solid.AddElements(KRFEM_BEAMS, aiBeam, 1, aiIDs + 2, -1, -1);
-    solid.WriteBlock();
+    static_cast<void>(solid.AddElements(KRFEM_HEXAHEDRONS, aiHex, 1, aiIDs, -1, -1));
+    static_cast<void>(solid.AddElements(KRFEM_QUADS, aiQuad, 1, aiIDs + 1, -1, -1));
+    static_cast<void>(solid.AddElements(KRFEM_BEAMS, aiBeam, 1, aiIDs + 2, -1, -1));
+    static_cast<void>(solid.WriteBlock());
 
     KRFTovrexGeometryBlock geometry(&writer, 1);
     geometry.SetName(KRString(L"model"));
@@ -453,7 +460,7 @@ void WriteModelParts(KRFParser& writer)
         pStep->iGeometryID = 1;
         pStep->aiFaceSetIDs.AddGrow(3);
         pStep->aiElementBlockIDs.AddGrow(6);
-        geometry.AddStep(pStep);
+        static_cast<void>(geometry.AddStep(pStep));
         KRFTovrexStateInfo* pInfo = new KRFTovrexStateInfo;
         pInfo->m_iStateID = iState;
         pInfo->m_iStepNumber = iState;
@@ -461,8 +468,8 @@ void WriteModelParts(KRFParser& writer)
         pInfo->m_fRefValue = 0.5f * iState;
         states.AddStateInfo(pInfo);
     }
-    geometry.WriteBlock();
-    states.WriteBlock();
+    static_cast<void>(geometry.WriteBlock());
+    static_cast<void>(states.WriteBlock());
 
     // Result blocks 100 + 10 * state + kind; step blocks by kind.
     KRFTovrexScalarBlock nodeScalar(&writer, 1);
@@ -492,14 +499,14 @@ void WriteModelParts(KRFParser& writer)
         moved.SetMapToBlockID(1);
         for (int i = 0; i < 8; ++i)
         {
-            onNodes.AddResult(0.25f * static_cast<float>(i * iState), -1);
-            vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1);
-            moved.AddResult(KRVector(0.01 * i * iState, 0, 0), -1);
+            static_cast<void>(onNodes.AddResult(0.25f * static_cast<float>(i * iState), -1));
+            static_cast<void>(vectors.AddResult(KRVector(0.5 * i, -1.0 * iState, 1e-3 * i), -1));
+            static_cast<void>(moved.AddResult(KRVector(0.01 * i * iState, 0, 0), -1));
         }
         for (int i = 0; i < 3; ++i)
-            onElements.AddResult(10.0f * i + iState, 7 + i);
+            static_cast<void>(onElements.AddResult(10.0f * i + iState, 7 + i));
         for (KRFResultBlock* pBlock : {&onNodes, &onElements, &vectors, &moved})
-            pBlock->WriteBlock();
+            static_cast<void>(pBlock->WriteBlock());
 
         KRFPositionResultBlock inside(&writer, iBase + 5);
         inside.SetDimension(1);
@@ -511,7 +518,7 @@ void WriteModelParts(KRFParser& writer)
             inside.SetPosition(i, KRVector(0.5, 0.5, 0.25 * (i + 1)));
             inside.Set1DResult(i, 1.5f * (i + iState), 7 + i);
         }
-        inside.WriteBlock();
+        static_cast<void>(inside.WriteBlock());
 
         KRFTransformationResultBlock matrix(&writer, iBase + 6);
         KRMatrix4 transform(0.0);
@@ -519,39 +526,38 @@ void WriteModelParts(KRFParser& writer)
         transform[3][0] = 0.5 * iState;
         matrix.SetMatrix(transform);
         matrix.SetElementBlockID(6);
-        matrix.WriteBlock();
+        static_cast<void>(matrix.WriteBlock());
 
         int iKind = 1;
-        for (KRFResultStepBlock* pBlock : {static_cast<KRFResultStepBlock*>(&nodeScalar),
-                                           static_cast<KRFResultStepBlock*>(&elementScalar),
-                                           static_cast<KRFResultStepBlock*>(&vector),
-                                           static_cast<KRFResultStepBlock*>(&displacement),
-                                           static_cast<KRFResultStepBlock*>(&moves)})
+        for (KRFResultStepBlock* pBlock :
+             {static_cast<KRFResultStepBlock*>(&nodeScalar), static_cast<KRFResultStepBlock*>(&elementScalar),
+              static_cast<KRFResultStepBlock*>(&vector), static_cast<KRFResultStepBlock*>(&displacement),
+              static_cast<KRFResultStepBlock*>(&moves)})
         {
             KRFResultStepInfo* pStep = new KRFResultStepInfo;
             pStep->iStepNumber = iState;
             pStep->iStateID = iState;
             pStep->fTime = 0.5f * iState;
             pStep->aiResultBlockIDs.AddGrow(iBase + (pBlock == &moves ? 6 : iKind++));
-            pBlock->AddStep(pStep);
+            static_cast<void>(pBlock->AddStep(pStep));
         }
         KRFResultStepInfo* pStep = new KRFResultStepInfo;
         pStep->iStepNumber = iState;
         pStep->iStateID = iState;
         pStep->aiResultBlockIDs.AddGrow(iBase + 5);
-        points.AddStep(pStep);
+        static_cast<void>(points.AddStep(pStep));
     }
-    for (KRFBlock* pBlock : {static_cast<KRFBlock*>(&nodeScalar), static_cast<KRFBlock*>(&elementScalar),
-                             static_cast<KRFBlock*>(&vector), static_cast<KRFBlock*>(&displacement),
-                             static_cast<KRFBlock*>(&points), static_cast<KRFBlock*>(&moves)})
-        pBlock->WriteBlock();
+    for (KRFBlock* pBlock :
+         {static_cast<KRFBlock*>(&nodeScalar), static_cast<KRFBlock*>(&elementScalar), static_cast<KRFBlock*>(&vector),
+          static_cast<KRFBlock*>(&displacement), static_cast<KRFBlock*>(&points), static_cast<KRFBlock*>(&moves)})
+        static_cast<void>(pBlock->WriteBlock());
 
     KRFSetBlock set(&writer, 12);
     set.SetName(KRString(L"welds"));
     set.SetSetID(5);
-    set.AddItem(0, 6);
-    set.AddItem(2, 6);
-    set.WriteBlock();
+    static_cast<void>(set.AddItem(0, 6));
+    static_cast<void>(set.AddItem(2, 6));
+    static_cast<void>(set.WriteBlock());
 
     if (writer.IsAsciiFile())
     {
@@ -565,36 +571,41 @@ void WriteModelParts(KRFParser& writer)
 // The model with precomputed features over its blocks: cutting planes and
 // iso surfaces on the face set with the node values, a cut surface and a
 // particle trace.
-void WriteModelWithFeatures(KRFParser& writer)
+void WriteModelWithFeatureTexts(KRFParser& writer, std::initializer_list<const wchar_t*> texts)
 {
     WriteModel(writer);
     int iBlockID = 20;
-    for (const wchar_t* pszText :
-         {L"%CUTPLANE 1 2\n1 1 3,111,-1,113\n2 1 3,121,-1,123\n", L"%ISOSURFACE 2 1\n1 1 3,111,-1,113\n",
-          L"%CUTSURFACE 3 1\n1 1 -1,111,-1,113\n", L"%PARTICLETRACE 4 1\n1 113,111,-1,0\n"})
+    for (const wchar_t* pszText : texts)
     {
         KRFInternalStringBlock text(&writer, iBlockID++);
         text.SetString(KRString(pszText));
-        text.WriteBlock();
+        static_cast<void>(text.WriteBlock());
     }
+}
+
+void WriteModelWithFeatures(KRFParser& writer)
+{
+    WriteModelWithFeatureTexts(writer, {L"%CUTPLANE 1 2\n1 1 3,111,-1,113\n2 1 3,121,-1,123\n",
+                                        L"%ISOSURFACE 2 1\n1 1 3,111,-1,113\n", L"%CUTSURFACE 3 1\n1 1 -1,111,-1,113\n",
+                                        L"%PARTICLETRACE 4 1\n1 113,111,-1,0\n"});
 }
 
 // A block of a kind without a class: its header record (own size, data size,
 // one more field), a data section of the given words and the end marker.
 void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iNumWords)
 {
-    writer.Write(iTypeID);
-    writer.Write(iBlockID);
+    static_cast<void>(writer.Write(iTypeID));
+    static_cast<void>(writer.Write(iBlockID));
     writer.StartWriteDataBlock(4 * iNumWords);
     for (int i = 0; i < iNumWords; ++i)
-        writer.Write(i * 3 - 1);
+        static_cast<void>(writer.Write(i * 3 - 1));
     int iDataSize = 0;
-    writer.FinishWriteDataBlock(&iDataSize);
-    writer.Write(12);
-    writer.Write(iDataSize);
-    writer.Write(iNumWords);
-    writer.WriteDataBlock();
-    writer.WriteEOB();
+    static_cast<void>(writer.FinishWriteDataBlock(&iDataSize));
+    static_cast<void>(writer.Write(12));
+    static_cast<void>(writer.Write(iDataSize));
+    static_cast<void>(writer.Write(iNumWords));
+    static_cast<void>(writer.WriteDataBlock());
+    static_cast<void>(writer.WriteEOB());
 }
 
 // Binary visibility and older transformations blocks (neither writes
@@ -602,43 +613,43 @@ void WriteOpaqueBinaryBlock(KRFParser& writer, int iTypeID, int iBlockID, int iN
 // step count, then per step its number, name, time and lists.
 void WriteBinaryStepLists(KRFParser& writer)
 {
-    writer.Write(1012);
-    writer.Write(8);
-    writer.Write(96);
-    writer.Write(2 * 92 + 3 * 4);
-    writer.WriteC80(KRString(L"shown"));
-    writer.Write(1);
-    writer.Write(2);
+    static_cast<void>(writer.Write(1012));
+    static_cast<void>(writer.Write(8));
+    static_cast<void>(writer.Write(96));
+    static_cast<void>(writer.Write(2 * 92 + 3 * 4));
+    static_cast<void>(writer.WriteC80(KRString(L"shown")));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.Write(2));
     for (int iStep = 1; iStep <= 2; ++iStep)
     {
-        writer.Write(iStep);
-        writer.WriteC80(KRString(L"step"));
-        writer.Write(0.5f * iStep);
-        writer.Write(iStep == 1 ? 2 : 1);
+        static_cast<void>(writer.Write(iStep));
+        static_cast<void>(writer.WriteC80(KRString(L"step")));
+        static_cast<void>(writer.Write(0.5f * iStep));
+        static_cast<void>(writer.Write(iStep == 1 ? 2 : 1));
         for (int iID = 0; iID < (iStep == 1 ? 2 : 1); ++iID)
-            writer.Write(7 + iID + iStep);
+            static_cast<void>(writer.Write(7 + iID + iStep));
     }
-    writer.WriteEOB();
+    static_cast<void>(writer.WriteEOB());
 
-    writer.Write(1013);
-    writer.Write(9);
-    writer.Write(96);
-    writer.Write(96 + 2 * 52);
-    writer.WriteC80(KRString(L"moves"));
-    writer.Write(1);
-    writer.Write(1);
-    writer.Write(1);
-    writer.WriteC80(KRString(L"step"));
-    writer.Write(0.5f);
-    writer.Write(1);
-    writer.Write(1);
+    static_cast<void>(writer.Write(1013));
+    static_cast<void>(writer.Write(9));
+    static_cast<void>(writer.Write(96));
+    static_cast<void>(writer.Write(96 + 2 * 52));
+    static_cast<void>(writer.WriteC80(KRString(L"moves")));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.WriteC80(KRString(L"step")));
+    static_cast<void>(writer.Write(0.5f));
+    static_cast<void>(writer.Write(1));
+    static_cast<void>(writer.Write(1));
     for (int iBlockID : {6, 3})
     {
-        writer.Write(iBlockID);
+        static_cast<void>(writer.Write(iBlockID));
         for (int k = 0; k < 12; ++k)
-            writer.Write(k % 4 == 0 ? 1.0f : 0.25f * k);
+            static_cast<void>(writer.Write(k % 4 == 0 ? 1.0f : 0.25f * k));
     }
-    writer.WriteEOB();
+    static_cast<void>(writer.WriteEOB());
 }
 
 // Writes Brisk files: the Brisk file header, blocks closed by the Brisk
@@ -650,7 +661,7 @@ public:
     bool WriteFileHeader() override
     {
         for (int iWord : {231272, -160871, -251271, -7897451, 8871211, 0})
-            Write(iWord);
+            static_cast<void>(Write(iWord));
         return IsCompressedFile() ? Write(2) && WriteFileInfo() : Write(1);
     }
 };
@@ -661,14 +672,16 @@ template <class... Records>
 void WriteBriskBlock(KRFParser& writer, int iTypeID, int iBlockID, std::initializer_list<int> headerWords,
                      const Records&... records)
 {
-    writer.Write(iTypeID);
-    writer.Write(iBlockID);
-    writer.Write(8 + 4 * static_cast<int>(headerWords.size()));
-    writer.Write(static_cast<int>((0 + ... + sizeof(Records))));
+    static_cast<void>(writer.Write(iTypeID));
+    static_cast<void>(writer.Write(iBlockID));
+    static_cast<void>(writer.Write(8 + 4 * static_cast<int>(headerWords.size())));
+    static_cast<void>(writer.Write(static_cast<int>((0 + ... + sizeof(Records)))));
     for (int iWord : headerWords)
-        writer.Write(iWord);
-    (writer.Write(reinterpret_cast<const unsigned char*>(&records), static_cast<int>(sizeof(Records))), ...);
-    writer.WriteEOB();
+        static_cast<void>(writer.Write(iWord));
+    (static_cast<void>(
+         writer.Write(reinterpret_cast<const unsigned char*>(&records), static_cast<int>(sizeof(Records)))),
+     ...);
+    static_cast<void>(writer.WriteEOB());
 }
 
 // Settings with every record kind, items of every kind, two parts and the
@@ -678,7 +691,7 @@ void WriteBriskBlocks(KRFParser& writer)
     WriteNodes(writer, 1, 3, false);
     KRFInternalStringBlock box(&writer, 20004);
     box.SetString(KRString(L"boundingbox;0;0;0;2;5;3"));
-    box.WriteBlock();
+    static_cast<void>(box.WriteBlock());
     KRFTovrexSettings tovrex;
     tovrex.iBackgroundType = 3;
     tovrex.iFramesPerSecond = 25;
@@ -735,7 +748,7 @@ void WriteSeed(const std::string& path, bool bBinary, bool bCompressed, Write fW
         return;
     }
     fWrite(writer);
-    writer.CloseOutputFile();
+    static_cast<void>(writer.CloseOutputFile());
 }
 
 void WriteASCIISeeds(const std::string& dir)
@@ -747,9 +760,9 @@ void WriteASCIISeeds(const std::string& dir)
                             L"a mesh for the fuzzer", L"%END", L"*SETTINGS 9", L"anything"});
         WriteResults(writer, 5);
         // Kinds that are read but not written.
-        WriteLines(writer, {L"*TOVREXVISIBILITY 3", L"%DEFAULTINVISIBLE", L"%STEP 1", L"11, 12", L"%STEP 3", L"21-22",
-                            L"*TRANSFORMATIONS 4", L"%WITH_ID", L"%STEP 1", L"6", L"1 0 0", L"0 1 0", L"0 0 1",
-                            L"0.5 0 0"});
+        WriteLines(writer,
+                   {L"*TOVREXVISIBILITY 3", L"%DEFAULTINVISIBLE", L"%STEP 1", L"11, 12", L"%STEP 3", L"21-22",
+                    L"*TRANSFORMATIONS 4", L"%WITH_ID", L"%STEP 1", L"6", L"1 0 0", L"0 1 0", L"0 0 1", L"0.5 0 0"});
     });
     WriteSeed(dir + "/ascii-geometry.krf", false, false, [](KRFParser& writer) {
         WriteNodes(writer, 1, 3, true);
@@ -758,15 +771,18 @@ void WriteASCIISeeds(const std::string& dir)
         WriteElements(writer, 6, true, true);
         WriteElements(writer, 7, false, false);
         WriteGeometry(writer);
-        WriteLines(writer, {L"*COLORS 2", L"%WITH_ID", L"1 255 128 0", L"2 0 0 255", L"*COLORS 3",
-                            L"%FLOAT_COLORS", L"0.5 1 0"});
+        WriteLines(writer, {L"*COLORS 2", L"%WITH_ID", L"1 255 128 0", L"2 0 0 255", L"*COLORS 3", L"%FLOAT_COLORS",
+                            L"0.5 1 0"});
     });
     WriteSeed(dir + "/ascii-presentation.krf", false, false, [](KRFParser& writer) {
         WritePresentationBlocks(writer, 6);
-        WriteLines(writer, {L"*VIEWPOINTS 3", L"%STEP 1", L"%STEPNAME \"front\"", L"%STEPTIME 0.5", L"1 2 3",
-                            L"0 0 0", L"0 0 1", L"%STEP 2", L"4 5 6", L"0 0 0", L"0 1 0", L"*TOVREXCOMMANDS 4",
-                            L"%NAME \"cmds\"", L"%STARTUP", L"zoom 2", L"%STEP 2", L"rotate 90", L"*USER 5",
-                            L"%ANY", L"data"});
+        WriteLines(writer, {L"*VIEWPOINTS 3",  L"%STEP 1",   L"%STEPNAME \"front\"",
+                            L"%STEPTIME 0.5",  L"1 2 3",     L"0 0 0",
+                            L"0 0 1",          L"%STEP 2",   L"4 5 6",
+                            L"0 0 0",          L"0 1 0",     L"*TOVREXCOMMANDS 4",
+                            L"%NAME \"cmds\"", L"%STARTUP",  L"zoom 2",
+                            L"%STEP 2",        L"rotate 90", L"*USER 5",
+                            L"%ANY",           L"data"});
     });
     WriteSeed(dir + "/ascii-model.krf", false, false, WriteModel);
     WriteSeed(dir + "/ascii-options-between.krf", false, false, [](KRFParser& writer) {
@@ -818,17 +834,69 @@ void WriteBinarySeeds(const std::string& dir)
         block.SetNodeBlockID(1);
         for (int i = 0; i < 300; ++i)
         {
-            const int aiRefs[8] = {i % 400, (i + 1) % 400, (i + 2) % 400, (i + 3) % 400,
+            const int aiRefs[8] = {i % 400,       (i + 1) % 400, (i + 2) % 400, (i + 3) % 400,
                                    (i + 4) % 400, (i + 5) % 400, (i + 6) % 400, (i + 7) % 400};
-            block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 1, &i, -1, -1);
+            static_cast<void>(block.AddElements(KRFEM_HEXAHEDRONS, aiRefs, 1, &i, -1, -1));
         }
-        block.WriteBlock();
+        static_cast<void>(block.WriteBlock());
         WriteResults(writer, 400);
     });
     // Brisk files; texts make the swapped copy differ in them only.
     WriteSeed<BriskSeedWriter>(dir + "/brisk.krf", true, false, WriteBriskBlocks);
     WriteSwapped(dir + "/brisk.krf", dir + "/brisk-other-order.krf");
     WriteSeed<BriskSeedWriter>(dir + "/brisk-compressed.krf", true, true, WriteBriskBlocks);
+}
+
+// The model's nodes, its element block without element ids in the
+// geometry, and a set that gives element ids: the set loader once reached
+// the block's id count assertion.
+void WriteSetOfIDsOverElementsWithoutIDs(KRFParser& writer)
+{
+    WriteModelNodes(writer);
+    KRFElementBlock solid(&writer, 6);
+    solid.SetNodeBlockID(1);
+    const int aiHex[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    static_cast<void>(solid.AddElements(KRFEM_HEXAHEDRONS, aiHex, 1, nullptr, -1, -1));
+    static_cast<void>(solid.WriteBlock());
+    KRFTovrexGeometryBlock geometry(&writer, 1);
+    KRFTovrexGeometryStep* pStep = new KRFTovrexGeometryStep;
+    pStep->iStepNumber = 1;
+    pStep->aiElementBlockIDs.AddGrow(6);
+    static_cast<void>(geometry.AddStep(pStep));
+    static_cast<void>(geometry.WriteBlock());
+    KRFSetBlock set(&writer, 12);
+    set.SetName(KRString(L"ids"));
+    set.SetSetID(5);
+    set.SetItemsSpecifiedAsIDs(true);
+    static_cast<void>(set.AddItem(7, 6));
+    static_cast<void>(set.WriteBlock());
+}
+
+void WriteHostileSeeds(const std::string& text, const std::string& binary, const std::string& model)
+{
+    for (const krfhostile::HostileFile& file : krfhostile::HostileFiles())
+        std::ofstream((file.bText ? text : binary) + "/hostile-" + file.pszName + ".krf", std::ios::binary)
+            << file.bytes;
+    WriteSeed(model + "/hostile-set-ids-without-element-ids.krf", true, false, WriteSetOfIDsOverElementsWithoutIDs);
+    // Feature texts whose values once reached assertions: a cut surface's
+    // count of items other than one, a trace without a position block.
+    WriteSeed(model + "/hostile-cutsurface-count.krf", true, false, [](KRFParser& writer) {
+        WriteModelWithFeatureTexts(writer, {L"%CUTSURFACE 3 1\n1 2 -1,111,-1,113\n"});
+    });
+    WriteSeed(model + "/hostile-trace-position-id.krf", true, false, [](KRFParser& writer) {
+        WriteModelWithFeatureTexts(writer, {L"%PARTICLETRACE 4 1\n1 -1,111,-1,0\n"});
+    });
+    // Part attributes whose texture name is a number.
+    WriteSeed(model + "/hostile-texture-not-text.krf", true, false, [](KRFParser& writer) {
+        WriteModel(writer);
+        KRFPropertiesBlock group(&writer, 30);
+        KRLegacyPropertyGroupAPI& attributes = *group.GetProperties();
+        attributes.SetClassType(KR_CT_PART_ATTRIBUTES);
+        for (int i = 0; i < attributes.GetNumContextItems(); ++i)
+            attributes.SetContext(i, i == 1 ? 6 : 1);
+        static_cast<void>(attributes.AddInt(KR_PS_PA_TX_TEXTURE_IMAGE_NAME, 5, false));
+        static_cast<void>(group.WriteBlock());
+    });
 }
 
 void WriteModelSeeds(const std::string& dir)
@@ -858,5 +926,6 @@ int main(int argc, char** argv)
     const std::string model = std::string(argv[1]) + "/KRFInterfaceFuzz";
     mkdir(model.c_str(), 0755);
     WriteModelSeeds(model);
+    WriteHostileSeeds(text, binary, model);
     return 0;
 }

@@ -61,6 +61,7 @@ void KRFxAccess::LogError(const zvl::String& sMessage, const zvl::CodeLocation& 
 
 void KRFxAccess::CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose)
 {
+    m_sLastKitError = sKitText;
     if (bClose)
     {
         m_pZipArchive->Close(true);

@@ -94,8 +94,13 @@ public:
     [[nodiscard]] bool ReOpenFile();
     [[nodiscard]] bool Close();
     // Closes without writing anything this open changed: a created archive
-    // stays the empty archive its creation wrote, an opened one as it was.
+    // never reaches its file (what the name stood for stays as it was), an
+    // opened one stays as it was.
     void Discard();
+    // The zip kit's words for its last failure in this object ("Write
+    // error: No space left on device", "Cannot create the file: '/x/full'
+    // is not a regular file"), as logged; empty when it has not failed.
+    const std::string& GetLastKitError() const { return m_sLastKitError; }
     [[nodiscard]] bool IsClosed() const;
     KRString GetFilename() const;
     void SetForceCheckForExistingFileAndDelete();
@@ -358,6 +363,7 @@ private:
     int m_iBufferSize2 = 65536;
     bool m_bCreateSignatureOnClose = false;
     zvl::ref<zvl::Logger> m_logger;
+    std::string m_sLastKitError;
     // The main document as read in this open, and its database (0) and case
     // (1) entries; an index flag tells whether the document has the index.
     zvl::ref<zvl::XmlDocument> m_mainDoc;

@@ -21,6 +21,7 @@
 #include "DataModel/KROImage.h"
 #include "zvlAssert.h"
 #include "zvlFile.h"
+#include "zvlFileWriter.h"
 #include "zvlString.h"
 
 #include <csetjmp>
@@ -473,12 +474,15 @@ bool KRFxImageJpeg::loadImage(KRRGBImage* pImage, const zvl::String& sFileName)
     return bOk;
 }
 
-bool KRFxImageJpeg::saveImage(const KRRGBImage* pImage, const zvl::String& sFileName)
+bool KRFxImageJpeg::saveImage(const KRRGBImage* pImage, const zvl::String& sFileName, std::string* psError)
 {
-    FILE* pFile = zvl::File::fopen(sFileName, zvl::String("wb"));
-    if (!pFile) return false;
-    const bool bOk = FreeImageSave(&sg_krfxJpegFileIO, pImage, pFile);
-    return fclose(pFile) == 0 && bOk;
+    zvl::FileWriter writer;
+    const bool bSaved = writer.open(std::string(sFileName.toUtf8().ptr())) &&
+                        FreeImageSave(&sg_krfxJpegFileIO, pImage, writer.stream());
+    if (bSaved && writer.commit()) return true;
+    writer.discard();
+    if (psError) *psError = writer.failed() ? writer.errorText() : std::string("The picture cannot be encoded");
+    return false;
 }
 
 bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data)

@@ -12,6 +12,7 @@
 // decide how much memory a file gets.
 
 #include "zvlArray.h"
+#include <string>
 
 class KRRGBImage;
 
@@ -27,7 +28,10 @@ public:
     static const long long MAX_PIXELS = 8192LL * 8192LL;
 
     [[nodiscard]] static bool loadImage(KRRGBImage* pImage, const zvl::String& sFileName);
-    [[nodiscard]] static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName);
+    // Written beside the file and renamed over it when complete (the kit's
+    // write rule); false with the reason in *psError when given.
+    [[nodiscard]] static bool saveImage(const KRRGBImage* pImage, const zvl::String& sFileName,
+                                        std::string* psError = nullptr);
     [[nodiscard]] static bool loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data);
     // The same, refusing before anything is allocated an image of more
     // than llMaxPixels pixels (at most MAX_PIXELS).

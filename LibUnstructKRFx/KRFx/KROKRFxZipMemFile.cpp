@@ -56,12 +56,10 @@ bool KRFxZipMemFile::GetData(KRUbyteArray* paubData) const
     return true;
 }
 
-bool KRFxZipMemFile::Save(const KRString& sFileName) const
+bool KRFxZipMemFile::Save(const KRString& sFileName, std::string* psError) const
 {
-    CZipFile file;
-    if (!file.Open(KRZvlConvertApi::toUtf8StdString(sFileName), CZipFile::modeWriteCreate)) return false;
-    const bool bWritten = file.Write(m_pMemFile->GetData(), m_pMemFile->GetLength());
-    return file.Close() && bWritten;
+    return CZipFile::WriteWhole(KRZvlConvertApi::toUtf8StdString(sFileName), m_pMemFile->GetData(),
+                                m_pMemFile->GetLength(), psError);
 }
 
 bool KRFxZipMemFile::Load(const KRString& sFileName)

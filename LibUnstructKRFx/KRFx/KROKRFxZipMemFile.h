@@ -6,6 +6,8 @@
 
 #include "Foundation/KROBaseAPI.h"
 
+#include <string>
+
 class CZipMemFile;
 class KRString;
 class KRUbyteArray;
@@ -24,7 +26,9 @@ public:
     // never grown; it must outlive its use.
     void SetData(unsigned char* pubBuffer, int iSize);
     [[nodiscard]] bool GetData(KRUbyteArray* paubData) const;
-    [[nodiscard]] bool Save(const KRString& sFileName) const;
+    // Written beside the file and renamed over it when complete (the kit's
+    // write rule); false with the reason in *psError when given.
+    [[nodiscard]] bool Save(const KRString& sFileName, std::string* psError = nullptr) const;
     [[nodiscard]] bool Load(const KRString& sFileName);
 
     // The kit's memory file; archives opened on this object write into it.

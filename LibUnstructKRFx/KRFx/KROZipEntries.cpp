@@ -57,7 +57,7 @@ KRString KRZipEntries::FolderOfStoredName(const std::string& sName)
 }
 
 void KRZipEntries::ListFiles(const CZipArchive& archive, const KRString& sFolder, bool bRecursive,
-                             KRStringArray* pasNames)
+                             KRStringArray* pasNames, bool bFilesOnly)
 {
     const int iFolderLength = sFolder.Length();
     const int iFolderDepth = sFolder.FindAll(L'\\');
@@ -65,7 +65,7 @@ void KRZipEntries::ListFiles(const CZipArchive& archive, const KRString& sFolder
     for (int i = 0; i < iCount; ++i)
     {
         CZipFileHeader header;
-        if (!archive.GetFileInfo(header, i)) continue;
+        if (!archive.GetFileInfo(header, i) || (bFilesOnly && header.IsDirectory())) continue;
         bool bTake = iFolderLength == 0 && bRecursive;
         if (!bTake)
         {

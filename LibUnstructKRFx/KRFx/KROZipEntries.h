@@ -41,8 +41,10 @@ public:
     // bRecursive also those of every folder below it; an empty folder is the
     // top level. The folder test compares the first characters of an
     // entry's folder path, so a folder a\b also takes the entries of a\bc.
+    // With bFilesOnly the folder entries (a name ending in "/", as zip -r
+    // stores every folder) are left out: they name no file to read.
     static void ListFiles(const CZipArchive& archive, const KRString& sFolder, bool bRecursive,
-                          KRStringArray* pasNames);
+                          KRStringArray* pasNames, bool bFilesOnly = false);
     // Appends the folder paths one level below the folder (every level with
     // bRecursive) that hold entries, then sorts the whole array and drops
     // repeats.

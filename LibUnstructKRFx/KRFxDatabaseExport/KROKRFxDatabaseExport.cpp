@@ -9,11 +9,11 @@
 // built once per export, so a long state list costs no quadratic walks.
 //
 // Every failure after the archive is created abandons it: nothing more is
-// written, the archive is dropped without committing its pending entries
-// (libzip writes them only when it closes) and the file made for it is
-// removed, so a failed export leaves no half-written KRFx file behind. The
-// case, the table of contents and the close are checked like every other
-// write: a full disk fails the close, and the export with it.
+// written and the archive, written beside its path, is dropped before it
+// takes the path's place, so a failed export leaves no KRFx file behind and
+// an earlier file of that name as it was. The case, the table of contents
+// and the close are checked like every other write: a full disk fails the
+// close, and the export with it.
 
 #include "KRFxDatabaseExport/KROKRFxDatabaseExport.h"
 
@@ -173,7 +173,7 @@ bool KRFxDatabaseExport::Export(const KRIntArray& aiStateIDs, const KRStateSpec&
     m_heldBlocks.clear();
     delete m_krfxDatabase;
     m_krfxDatabase = nullptr;
-    if (!bWritten) Abandon(access.get(), sFileName);
+    if (!bWritten) Abandon(access.get());
     return bWritten;
 }
 
@@ -411,13 +411,11 @@ bool KRFxDatabaseExport::WriteCaseAndClose(KRFxAccess* pAccess, KRFxDatabase* pD
     return true;
 }
 
-void KRFxDatabaseExport::Abandon(KRFxAccess* pAccess, const KRString& sFileName)
+void KRFxDatabaseExport::Abandon(KRFxAccess* pAccess)
 {
-    if (!pAccess) return;
-    pAccess->Discard();
-    // The archive was created new by this export: what stands at the path
-    // now is its empty start (or nothing, after a failed commit).
-    (void)std::remove(KRZvlConvertApi::toUtf8StdString(sFileName).c_str());
+    // The archive is written beside its path and reaches it only when it
+    // closes: dropped here, it leaves the path as it was.
+    if (pAccess) pAccess->Discard();
 }
 
 // ---- Archive, main document and database folder -----------------------------
@@ -434,7 +432,7 @@ KRFxAccess* KRFxDatabaseExport::CreateAccess(const KRString& sFileName)
     if (m_settings.m_bUsePassword && !access->SetPassword(m_settings.m_sPassword))
     {
         LogError(zvl::String("Could not set ZIP archive password"), ZVL_CODE_LOCATION);
-        Abandon(access.get(), sFileName);
+        Abandon(access.get());
         return nullptr;
     }
     access->SetArchiveParameters(m_settings.m_iCompressionLevel, 7, 65536, 65536);

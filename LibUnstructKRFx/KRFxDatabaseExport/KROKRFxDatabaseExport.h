@@ -187,9 +187,8 @@ private:
     [[nodiscard]] bool ExportPart(Run& run, const KRDataState& state, const KRDataFEMModel& model, KRDataFEMPart* pPart,
                     int iPartIndex, int iNumParts, int iGeometryIndex);
     [[nodiscard]] bool WriteSurfaceBlocks(const KRDataFEMPart& part);
-    // Drops the archive without committing it and removes the file that
-    // was created for it.
-    void Abandon(KRFxAccess* pAccess, const KRString& sFileName);
+    // Drops the archive without committing it: its path stays as it was.
+    void Abandon(KRFxAccess* pAccess);
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;
     // The per-kind writers' loop over the listed results (see the source).
     template <class TList, class GetPart, class HasValues, class Mapping, class Write>

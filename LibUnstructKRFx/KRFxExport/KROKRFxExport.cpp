@@ -137,6 +137,17 @@ bool KRFxExport::Close()
     return bClosed;
 }
 
+void KRFxExport::Discard()
+{
+    if (m_pAccess)
+    {
+        m_pAccess->Discard();
+        delete m_pAccess;
+        m_pAccess = nullptr;
+    }
+    DropDatabase();
+}
+
 bool KRFxExport::ConfigureArchive(const char* pszPasswordMessage)
 {
     m_pAccess->SetCreateSignatureOnClose(m_settings.m_bCreateSignature);
@@ -410,6 +421,16 @@ int KRFxExport::AddCase(KRFrameSet* pFrameSet, const zvl::PropertySetCollection*
 {
     ZVL_ASSERT_RETURN(pFrameSet, -1);
     if (!m_pAccess) return -1;
+    // A case is written from the frames the model shows: a frame set whose
+    // frames were dropped (its rendering set up anew) gives a case that
+    // reads back as a damaged file, so it is refused before anything is
+    // written. (One without a database is refused for that, below.)
+    if (pFrameSet->GetDatabase() && pFrameSet->GetNumFrames() <= 0)
+    {
+        LogError(zvl::String("The model shows no frame: update its visualization before exporting it"),
+                 ZVL_CODE_LOCATION);
+        return -1;
+    }
     const int iCaseID = m_pAccess->GetNextFolderIdx(KRString(), KRString(L"Case"));
     int iDatabaseID = -1;
     if (!m_bForceIdenticalDatabase)

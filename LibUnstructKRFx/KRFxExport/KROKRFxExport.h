@@ -119,6 +119,10 @@ public:
     // layer's answer (false when the final commit or the digest failed: a
     // full disk loses the archive), true when nothing was open.
     bool Close();
+    // Closes without committing anything and drops the database: a created
+    // archive never reaches its file (whatever the name stood for stays),
+    // an opened one stays as it was.
+    void Discard();
     bool IsIdenticalDatabaseForced() const { return m_bForceIdenticalDatabase; }
     KRFxExportSettings* GetExportSettings() { return &m_settings; }
     const KRFxExportSettings* GetExportSettings() const { return &m_settings; }

@@ -12,6 +12,7 @@
 // in this frame.
 
 #include "Chunks/zvlwpxChunkGridWalk.h"
+#include "Chunks/zvlwpxChunkNodeCounts.h"
 #include "Chunks/zvlwpxChunkVertexNumbering.h"
 #include "Chunks/zvlwpxPartChunker.h"
 
@@ -153,12 +154,9 @@ void CutplaneChunker::processBatch(uint16_t chunkIndex, const KRFeatureExtractio
     ChunkVertexNumbering& numbering = *m_numbering;
     numbering.startBatch(numSrcVertices);
     std::vector<uint32_t> corners;
-    uint8_t firstCount = m_surfaceNodeCountArr[primitiveIndices[0]];
-    bool mixed = firstCount == 255;
     for (size_t n = 0; n < numPrimitivesInBatch; ++n)
     {
         const size_t s = primitiveIndices[n];
-        mixed = mixed || m_surfaceNodeCountArr[s] != firstCount;
         const uint32_t* nodes = m_surfaceNodeArr.data() + m_surfaceStartArr[s];
         for (size_t k = 0; k < m_surfaceNodeCountArr[s]; ++k)
         {
@@ -181,18 +179,7 @@ void CutplaneChunker::processBatch(uint16_t chunkIndex, const KRFeatureExtractio
     const FragmentRecord* positionRecord =
             repo->getOrCreateVec3Arr(positions.p(), PktPackingType::FLOAT_AS_USHORT, zvl::String());
     chunk.vertexArrFragmentIdx = positionRecord ? positionRecord->fragmentIndex() : -1;
-    if (mixed)
-    {
-        chunk.fixedNodesPerPrimitive = -1;
-        zvl::ref<zvl::Array<uint8_t>> counts = new zvl::Array<uint8_t>(numPrimitivesInBatch);
-        for (size_t n = 0; n < numPrimitivesInBatch; ++n) (*counts)[n] = m_surfaceNodeCountArr[primitiveIndices[n]];
-        const FragmentRecord* record = repo->getOrCreateUByteArr(counts.p(), zvl::String("nodePerPrimArr"));
-        chunk.nodesPerPrimitiveArrFragmentIdx = record ? record->fragmentIndex() : -1;
-    }
-    else
-    {
-        chunk.fixedNodesPerPrimitive = firstCount;
-    }
+    setChunkNodeCounts(&chunk, repo, m_surfaceNodeCountArr.data(), primitiveIndices, numPrimitivesInBatch);
     zvl::ref<zvl::Array<zvl::Vec2f>> coordinates =
             getFringesTextureCoordinates(result, numbering, primitiveIndices, numPrimitivesInBatch);
     if (coordinates.notNull())

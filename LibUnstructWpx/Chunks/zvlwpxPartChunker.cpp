@@ -15,6 +15,7 @@
 // is then byte for byte that of its first frame), copy positions, normals
 // and coordinates of just those vertices, and register the arrays.
 
+#include "Chunks/zvlwpxChunkNodeCounts.h"
 #include "Chunks/zvlwpxChunkVertexNumbering.h"
 
 #include "DataModel/KRODataFEMElements.h"
@@ -374,8 +375,6 @@ void PartChunker::processBatch(PktFrame* frame, FragmentRepo* repo, const size_t
     size_t numIndices = 0;
     for (size_t p : batch) numIndices += data->primitiveNodeCountArr[p];
     corners.reserve(numIndices);
-    uint8_t firstNodeCount = data->primitiveNodeCountArr[batch.front()];
-    bool mixed = false;
     // A batch's primitives lie in short runs (a cell's rows), each run
     // elsewhere in the lists, which the hardware does not read ahead: the
     // offset of a primitive far ahead is fetched, the corners of a nearer
@@ -402,7 +401,6 @@ void PartChunker::processBatch(PktFrame* frame, FragmentRepo* repo, const size_t
         const size_t p = batch[b];
         const size_t offset = data->primitiveConnectsOffsetArr[p];
         const uint8_t nodeCount = data->primitiveNodeCountArr[p];
-        mixed = mixed || nodeCount != firstNodeCount;
         for (size_t k = 0; k < nodeCount; ++k)
         {
             const uint32_t v = data->connectsArr[offset + k];
@@ -453,17 +451,10 @@ void PartChunker::processBatch(PktFrame* frame, FragmentRepo* repo, const size_t
     }
     setChunkBoundingBox(&chunk, *vertices, boxTransformation());
 
-    chunk.fixedNodesPerPrimitive = mixed ? -1 : firstNodeCount;
     const FragmentRecord* vertexRecord =
             repo->getOrCreateVec3Arr(vertices.p(), PktPackingType::FLOAT_AS_USHORT, zvl::String());
     chunk.vertexArrFragmentIdx = vertexRecord ? vertexRecord->fragmentIndex() : -1;
-    if (mixed)
-    {
-        zvl::ref<zvl::Array<uint8_t>> counts = new zvl::Array<uint8_t>(batch.size());
-        for (size_t n = 0; n < batch.size(); ++n) (*counts)[n] = data->primitiveNodeCountArr[batch[n]];
-        const FragmentRecord* record = repo->getOrCreateUByteArr(counts.p(), zvl::String("nodePerPrimArr"));
-        chunk.nodesPerPrimitiveArrFragmentIdx = record ? record->fragmentIndex() : -1;
-    }
+    setChunkNodeCounts(&chunk, repo, data->primitiveNodeCountArr.data(), batch.data(), batch.size());
     if (normals.notNull() && smooth)
     {
         const FragmentRecord* record =

@@ -8,6 +8,7 @@
 // render part. Re-indexed chunks keep only the vertices their indices use,
 // numbered in ascending source order as the surface batches are.
 
+#include "Chunks/zvlwpxChunkNodeCounts.h"
 #include "Chunks/zvlwpxChunkVertexNumbering.h"
 
 #include "DataModel/KROElementExpansionManager.h"
@@ -351,14 +352,7 @@ bool PartChunker::createSingleChunk(PktFrame* frame, FragmentRepo* repo, PartChu
     chunk.vertexArrFragmentIdx = recordIndex(repo->getOrCreateVec3Arr(
             triangleVertices, PktPackingType::FLOAT_AS_USHORT, zvl::String("Part %1, nodes").arg(partIndex)));
     const std::vector<uint8_t>& counts = partChunkData->primitiveNodeCountArr;
-    const bool mixed = std::any_of(counts.begin(), counts.end(), [&](uint8_t c) { return c != counts.front(); });
-    chunk.fixedNodesPerPrimitive = mixed ? -1 : counts.front();
-    if (mixed)
-    {
-        zvl::ref<zvl::Array<uint8_t>> perPrimitive = new zvl::Array<uint8_t>(counts.data(), counts.size());
-        chunk.nodesPerPrimitiveArrFragmentIdx =
-                recordIndex(repo->getOrCreateUByteArr(perPrimitive.p(), zvl::String("nodePerPrimArr")));
-    }
+    setChunkNodeCounts(&chunk, repo, counts.data(), nullptr, counts.size());
     chunk.name = zvl::String("Frame: %1, Part %2").arg(frame->frameIndex).arg(partIndex);
     chunk.transformationFragmentIdx = m_transformationFragmentIdx;
     frame->chunkArr.push_back(chunk);

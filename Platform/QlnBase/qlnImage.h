@@ -1,7 +1,8 @@
 #pragma once
 
 // Public image: width x height pixels of four bytes, red, green, blue, alpha,
-// row by row. The version grows with every change made through the image's
+// row by row from the bottom row of the picture up (as the engine's images
+// and OpenGL keep them). The version grows with every change made through the image's
 // own setters, so a holder can tell whether a copy it made is stale.
 
 #include "qlnRefCountedObject.h"

@@ -1,9 +1,12 @@
 #include "qlnImageIoPng.h"
 
+#include "zvlFileWriter.h"
+
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace qln {
@@ -40,11 +43,32 @@ long long pngIoFileLength(FILE* file)
     return length;
 }
 
+// libpng's error callback: the message kept (for the writer's reason),
+// then back to the setjmp of the call; its warning callback drops them.
+void pngIoError(png_structp png, png_const_charp message)
+{
+    if (std::string* kept = static_cast<std::string*>(png_get_error_ptr(png)))
+        if (kept->empty()) *kept = message ? message : "";
+    png_longjmp(png, 1);
+}
+
+void pngIoWarning(png_structp, png_const_charp) {}
+
+// The encoder's bytes go to the file writer; a refused write stops the
+// encoding (its reason is the writer's).
+void pngIoWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    zvl::FileWriter* writer = static_cast<zvl::FileWriter*>(png_get_io_ptr(png));
+    if (!writer->write(data, length)) png_error(png, "Write Error");
+}
+
+void pngIoFlush(png_structp) {}
+
 // The rows decoded into the image; false (nothing allocated beyond what the
 // file can hold) when the header or the data are refused.
 bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngIoError, pngIoWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Declared before setjmp so that a longjmp leaves nothing to destroy but
     // what the catch block frees.
@@ -81,7 +105,8 @@ bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
     }
     image->allocate(width, height);
     rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * y;
+    // The file's top row is the picture's last row: row 0 is the bottom.
+    for (png_uint_32 y = 0; y < height; ++y) (*rows)[y] = image->rawPointer() + 4ull * width * (height - 1 - y);
     png_read_image(png, rows->data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -90,38 +115,20 @@ bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
     return true;
 }
 
-} // namespace
-
-PtrRef<Image> ImageIoPng::loadImage(const Str& fileName)
+// The rows encoded through libpng into the writer; false when libpng
+// stopped (its message in *pngError). Only plain values live across
+// libpng's longjmp here.
+bool pngIoEncode(zvl::FileWriter* writer, std::string* pngError, const uint8_t* rgba, unsigned int width,
+                 unsigned int height, bool bottomUp)
 {
-    PngIoFile file(std::fopen(fileName.c_str(), "rb"));
-    if (!file.file) return PtrRef<Image>();
-    const long long length = pngIoFileLength(file.file);
-    if (length <= 0) return PtrRef<Image>();
-    PtrRef<Image> image = new Image;
-    if (!pngIoDecode(file.file, static_cast<unsigned long long>(length), image.p())) return PtrRef<Image>();
-    return image;
-}
-
-bool ImageIoPng::saveImage(const Image& image, const Str& fileName)
-{
-    return !image.isEmpty() && saveRgba(fileName, image.rawPointer(), image.width(), image.height(), false);
-}
-
-bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
-                          bool bottomUp)
-{
-    if (!rgba || width == 0 || height == 0) return false;
-    PngIoFile file(std::fopen(fileName.c_str(), "wb"));
-    if (!file.file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, pngError, pngIoError, pngIoWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png)))
     {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.file);
+    png_set_write_fn(png, writer, pngIoWrite, pngIoFlush);
     const size_t byteCount = 4ull * width * height;
     // An opaque picture (the usual one) is stored without its alpha bytes.
     bool opaque = true;
@@ -139,7 +146,70 @@ bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return file.close();
+    return true;
+}
+
+// Why a picture was not written: the file's reason first (libpng only says
+// that a write failed), else libpng's own.
+Str pngIoReason(const zvl::FileWriter* writer, const std::string& pngError)
+{
+    if (writer && writer->failed()) return Str(writer->errorText().c_str());
+    if (!writer) return Str("No file to write to");
+    return Str(pngError.empty() ? "The picture cannot be encoded" : pngError.c_str());
+}
+
+} // namespace
+
+PtrRef<Image> ImageIoPng::loadImage(const Str& fileName)
+{
+    PngIoFile file(std::fopen(fileName.c_str(), "rb"));
+    if (!file.file) return PtrRef<Image>();
+    const long long length = pngIoFileLength(file.file);
+    if (length <= 0) return PtrRef<Image>();
+    PtrRef<Image> image = new Image;
+    if (!pngIoDecode(file.file, static_cast<unsigned long long>(length), image.p())) return PtrRef<Image>();
+    return image;
+}
+
+bool ImageIoPng::saveImage(const Image& image, const Str& fileName, Str* errorText)
+{
+    if (image.isEmpty())
+    {
+        if (errorText) *errorText = Str("The picture is empty");
+        return false;
+    }
+    return saveRgba(fileName, image.rawPointer(), image.width(), image.height(), true, errorText);
+}
+
+bool ImageIoPng::saveImageTo(const Image& image, zvl::FileWriter* writer, Str* errorText)
+{
+    if (image.isEmpty())
+    {
+        if (errorText) *errorText = Str("The picture is empty");
+        return false;
+    }
+    std::string pngError;
+    if (writer && pngIoEncode(writer, &pngError, image.rawPointer(), image.width(), image.height(), true)) return true;
+    if (errorText) *errorText = pngIoReason(writer, pngError);
+    return false;
+}
+
+bool ImageIoPng::saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
+                          bool bottomUp, Str* errorText)
+{
+    if (!rgba || width == 0 || height == 0)
+    {
+        if (errorText) *errorText = Str("The picture is empty");
+        return false;
+    }
+    zvl::FileWriter writer;
+    std::string pngError;
+    if (writer.open(fileName.toStdString()) && pngIoEncode(&writer, &pngError, rgba, width, height, bottomUp) &&
+        writer.commit())
+        return true;
+    writer.discard();
+    if (errorText) *errorText = pngIoReason(&writer, pngError);
+    return false;
 }
 
 } // namespace qln

@@ -7,6 +7,8 @@
 // one colour and still pack well. Reading is defensive, since a PNG file can
 // come from anywhere: the pixel buffer is sized only after the header's
 // dimensions were held against what the file's bytes can inflate to.
+// libpng's errors and warnings come to the codec, never to standard error:
+// a failure is the codec's result (and its reason), a warning is dropped.
 
 #include "qlnImage.h"
 #include "qlnPtrRef.h"
@@ -14,22 +16,40 @@
 
 #include <cstdint>
 
+namespace zvl {
+class FileWriter;
+}
+
 namespace qln {
 
 class ImageIoPng
 {
 public:
+    // The kit's pictures keep their bottom row first (row 0 is the bottom,
+    // as in the engine's images, its JPEG coding and OpenGL read-back), and
+    // PNG stores the top row first: loadImage and saveImage turn the rows
+    // over, so a picture shows upright in any viewer and reads back as it
+    // was written.
+    //
     // The picture of a PNG file as RGBA (grey, palette and 16-bit files are
     // widened or narrowed to 8-bit RGBA); null when the file cannot be
     // opened or decoded.
     static PtrRef<Image> loadImage(const Str& fileName);
-    // Writes the image; an opaque image is stored as RGB. False for an empty
-    // image or when the file cannot be written.
-    [[nodiscard]] static bool saveImage(const Image& image, const Str& fileName);
+    // Writes the image, row 0 as the file's bottom row; an opaque image is
+    // stored as RGB. False for an empty image or when the file cannot be
+    // written, with the reason in *errorText when given ("No space left on
+    // device", "'/x/full' is not a regular file"). The picture is written
+    // beside the file and takes its place only when complete
+    // (zvlFileWriter.h); nothing is printed.
+    [[nodiscard]] static bool saveImage(const Image& image, const Str& fileName, Str* errorText = nullptr);
+    // The image encoded into a file writer that is open (a member of a
+    // zvl::FileWriteGroup, say), rows as saveImage turns them; the caller
+    // commits it. False with the reason as above.
+    [[nodiscard]] static bool saveImageTo(const Image& image, zvl::FileWriter* writer, Str* errorText = nullptr);
     // The same for width * height RGBA pixels, with rows from the top or,
     // with bottomUp, from the bottom (as OpenGL reads them back).
     [[nodiscard]] static bool saveRgba(const Str& fileName, const uint8_t* rgba, unsigned int width, unsigned int height,
-                         bool bottomUp);
+                                       bool bottomUp, Str* errorText = nullptr);
 };
 
 } // namespace qln

@@ -6,13 +6,6 @@ namespace qln {
 
 PropertySet::PropertySet(const Str& classType) : m_classType(classType) {}
 
-size_t PropertySet::indexOfKey(const Str& key) const
-{
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        if (m_keys[i] == key) return i;
-    return m_keys.size();
-}
-
 bool PropertySet::hasKey(const Str& key) const { return indexOfKey(key) < m_keys.size(); }
 
 Variant PropertySet::value(const Str& key) const
@@ -37,6 +30,7 @@ void PropertySet::setValue(const Str& key, Variant value)
     }
     m_keys.push_back(key);
     m_values.push_back(std::move(value));
+    m_keyIndex.added(m_keys);
 }
 
 void PropertySet::reserve(size_t keyCount)

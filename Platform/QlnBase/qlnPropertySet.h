@@ -2,12 +2,12 @@
 
 // A public property set: a class type and keyed values, in the order the
 // keys were first set; setting a key again replaces its value in place. A
-// set holds at most a few dozen keys, so a key is found by a scan in key
-// order, which allocates nothing.
+// key is found in constant time however many a file gives (zvlKeyIndex.h).
 
 #include "qlnRefCountedObject.h"
 #include "qlnStr.h"
 #include "qlnVariant.h"
+#include "zvlKeyIndex.h"
 
 #include <cstddef>
 #include <vector>
@@ -38,11 +38,17 @@ public:
     void reserve(size_t keyCount);
 
 private:
-    size_t indexOfKey(const Str& key) const;
+    struct KeyHash
+    {
+        size_t operator()(const Str& key) const { return zvl::hashUnits(key.c_str(), key.size()); }
+    };
+
+    size_t indexOfKey(const Str& key) const { return m_keyIndex.find(m_keys, key); }
 
     Str m_classType;
     std::vector<Str> m_keys;
     std::vector<Variant> m_values;
+    zvl::KeyIndex<Str, KeyHash> m_keyIndex;
 };
 
 } // namespace qln

@@ -4,16 +4,6 @@ namespace zvl {
 
 PropertySet::PropertySet(const String& classType) : m_classType(classType) {}
 
-size_t PropertySet::indexOfKey(const String& key) const
-{
-    // Sets hold tens of keys; a walk beats a map at that size.
-    for (size_t i = 0; i < m_keys.size(); ++i)
-    {
-        if (m_keys[i] == key) return i;
-    }
-    return m_keys.size();
-}
-
 void PropertySet::setValue(const String& key, const Variant& value)
 {
     const size_t index = indexOfKey(key);
@@ -24,6 +14,7 @@ void PropertySet::setValue(const String& key, const Variant& value)
     }
     m_keys.push_back(key);
     m_values.push_back(value);
+    m_keyIndex.added(m_keys);
 }
 
 Variant PropertySet::value(const String& key) const

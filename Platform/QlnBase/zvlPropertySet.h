@@ -3,8 +3,10 @@
 // A keyed set of typed values with a class type text: the unit in which
 // view properties are stored and applied. Keys keep the order in which they
 // were first set; setting a key again replaces its value in place. Sets are
-// counted and shared by their collection (zvlPropertySetCollection.h).
+// counted and shared by their collection (zvlPropertySetCollection.h). A key
+// is found in constant time however many a file gives (zvlKeyIndex.h).
 
+#include "zvlKeyIndex.h"
 #include "zvlObject.h"
 #include "zvlString.h"
 #include "zvlVariant.h"
@@ -31,11 +33,17 @@ public:
     bool hasKey(const String& key) const;
 
 private:
-    size_t indexOfKey(const String& key) const;
+    struct KeyHash
+    {
+        size_t operator()(const String& key) const { return hashUnits(key.c_str(), key.size()); }
+    };
+
+    size_t indexOfKey(const String& key) const { return m_keyIndex.find(m_keys, key); }
 
     String m_classType;
     std::vector<String> m_keys;
     std::vector<Variant> m_values;
+    KeyIndex<String, KeyHash> m_keyIndex;
 };
 
 } // namespace zvl

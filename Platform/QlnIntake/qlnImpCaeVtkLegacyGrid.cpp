@@ -160,9 +160,15 @@ private:
         if (word == "CELL_TYPES") return cellTypes();
         if (word == "POINT_DATA" || word == "CELL_DATA")
         {
-            size_t count = 0;
-            if (!m_tokens.readUnsigned(&count)) return fail("bad count after " + word);
+            // The count is checked against the grid read so far: before the
+            // grid there is nothing to check it against, and an empty count
+            // would pass and give arrays of no values.
             m_perCell = word == "CELL_DATA";
+            if (m_perCell ? !m_hasCells : !m_hasPoints)
+                return fail(word + (m_perCell ? " before CELLS" : " before POINTS"));
+            size_t count = 0;
+            if (!m_tokens.readUnsigned(&count))
+                return fail("bad count after " + word);
             if (count != (m_perCell ? m_cellCount : m_grid->pointCount()))
                 return fail(word + " count differs from the grid's");
             m_inData = true;

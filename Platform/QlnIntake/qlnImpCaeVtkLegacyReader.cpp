@@ -19,6 +19,7 @@
 
 #include "qlnPtrRef.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace qln {
@@ -44,17 +45,52 @@ size_t VtkLegacyReader::geometryCount()
 
 void VtkLegacyReader::collectResultKeys()
 {
-    m_scalarKeys.clear();
-    m_vectorKeys.clear();
-    const auto add = [this](const VtkLegacyArray& array) {
-        std::vector<VtkResultKey>& keys = array.components == 3 ? m_vectorKeys : m_scalarKeys;
-        for (const VtkResultKey& key : keys)
-            if (key.name == array.name && key.perCell == array.perCell) return;
-        keys.push_back({array.name, array.perCell, array.components});
+    // Each array's key and place, met in file order; sorted by key without
+    // changing that order, they list every key's places by file.
+    struct Met
+    {
+        size_t key;
+        VtkArrayPlace place;
     };
-    for (const VtkLegacyGrid& grid : grids)
-        for (const VtkLegacyArray& array : grid.arrays) add(array);
-    for (const VtkLegacyArray& array : sharedArrays) add(array);
+    std::vector<Met> met[2];
+    m_scalarKeys = VtkResultKeys();
+    m_vectorKeys = VtkResultKeys();
+    for (size_t file = 0; file <= grids.size(); ++file)
+    {
+        const std::vector<VtkLegacyArray>& arrays = fileArrays(file);
+        for (size_t a = 0; a < arrays.size(); ++a)
+        {
+            const VtkLegacyArray& array = arrays[a];
+            const bool vector = array.components == 3;
+            VtkResultKeys& kind = vector ? m_vectorKeys : m_scalarKeys;
+            const VtkResultKey key{array.name, array.perCell, array.components};
+            const size_t k = kind.index.find(kind.keys, key);
+            if (k == kind.keys.size())
+            {
+                kind.keys.push_back(key);
+                kind.index.added(kind.keys);
+            }
+            met[vector].push_back({k, {file, a}});
+        }
+    }
+    for (const bool vector : {false, true})
+    {
+        VtkResultKeys& kind = vector ? m_vectorKeys : m_scalarKeys;
+        std::vector<Met>& list = met[vector];
+        std::stable_sort(list.begin(), list.end(), [](const Met& a, const Met& b) { return a.key < b.key; });
+        kind.placeStart.assign(kind.keys.size() + 1, 0);
+        kind.places.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            // A file that holds a key twice gives its first array.
+            if (i > 0 && list[i - 1].key == list[i].key && list[i - 1].place.file == list[i].place.file)
+                continue;
+            kind.places.push_back(list[i].place);
+            ++kind.placeStart[list[i].key + 1];
+        }
+        for (size_t k = 0; k < kind.keys.size(); ++k)
+            kind.placeStart[k + 1] += kind.placeStart[k];
+    }
 }
 
 bool VtkLegacyReader::initializeDirectory(qln::ug::DataSourceDirectory* directory, qln::ug::Error*)
@@ -68,12 +104,12 @@ bool VtkLegacyReader::initializeDirectory(qln::ug::DataSourceDirectory* director
         directory->setStateInfo(StateInfo(id, qln::Str(stateNames[s]), StateInfo::NO_REFERENCE, DBL_MAX));
     }
     collectResultKeys();
-    for (size_t i = 0; i < m_scalarKeys.size(); ++i)
-        directory->setScalarResultInfo(ResultInfo(SCALAR, static_cast<int>(i + 1), qln::Str(m_scalarKeys[i].name),
-                                                  m_scalarKeys[i].perCell ? PER_ELEMENT : PER_NODE));
-    for (size_t i = 0; i < m_vectorKeys.size(); ++i)
-        directory->setVectorResultInfo(ResultInfo(VECTOR, static_cast<int>(i + 1), qln::Str(m_vectorKeys[i].name),
-                                                  m_vectorKeys[i].perCell ? PER_ELEMENT : PER_NODE));
+    for (size_t i = 0; i < m_scalarKeys.keys.size(); ++i)
+        directory->setScalarResultInfo(ResultInfo(SCALAR, static_cast<int>(i + 1), qln::Str(m_scalarKeys.keys[i].name),
+                                                  m_scalarKeys.keys[i].perCell ? PER_ELEMENT : PER_NODE));
+    for (size_t i = 0; i < m_vectorKeys.keys.size(); ++i)
+        directory->setVectorResultInfo(ResultInfo(VECTOR, static_cast<int>(i + 1), qln::Str(m_vectorKeys.keys[i].name),
+                                                  m_vectorKeys.keys[i].perCell ? PER_ELEMENT : PER_NODE));
     return true;
 }
 
@@ -117,17 +153,24 @@ bool VtkLegacyReader::readGeometry(int stateId, size_t, qln::ug::DataGeometry* g
 
 const VtkLegacyArray* VtkLegacyReader::findArray(int stateId, size_t components, int resultId, size_t* itemCount) const
 {
-    const std::vector<VtkResultKey>& keys = components == 3 ? m_vectorKeys : m_scalarKeys;
+    const VtkResultKeys& kind = components == 3 ? m_vectorKeys : m_scalarKeys;
     if (stateId < 1 || static_cast<size_t>(stateId) > grids.size() || resultId < 1 ||
-        static_cast<size_t>(resultId) > keys.size())
+        static_cast<size_t>(resultId) > kind.keys.size())
         return nullptr;
-    const VtkResultKey& key = keys[static_cast<size_t>(resultId - 1)];
-    const VtkLegacyGrid& grid = grids[static_cast<size_t>(stateId - 1)];
-    *itemCount = key.perCell ? grid.cellCount() : grid.pointCount();
-    for (const std::vector<VtkLegacyArray>* arrays : {&grid.arrays, &sharedArrays})
-        for (const VtkLegacyArray& array : *arrays)
-            if (array.components == components && array.perCell == key.perCell && array.name == key.name)
-                return &array;
+    const size_t k = static_cast<size_t>(resultId - 1);
+    const size_t file = static_cast<size_t>(stateId - 1);
+    *itemCount = kind.keys[k].perCell ? grids[file].cellCount() : grids[file].pointCount();
+    if (kind.keys[k].components != components)
+        return nullptr;
+    // The state's own file first, then the secondary files.
+    const VtkArrayPlace* first = kind.places.data() + kind.placeStart[k];
+    const VtkArrayPlace* last = kind.places.data() + kind.placeStart[k + 1];
+    const VtkArrayPlace* own =
+        std::lower_bound(first, last, file, [](const VtkArrayPlace& p, size_t f) { return p.file < f; });
+    if (own != last && own->file == file)
+        return &grids[file].arrays[own->array];
+    if (first != last && (last - 1)->file == grids.size())
+        return &sharedArrays[(last - 1)->array];
     return nullptr;
 }
 

@@ -149,10 +149,17 @@ std::string HeadlessOpenGLContext::rendererName() const
 }
 
 bool HeadlessOpenGLContext::writePng(const std::string& filePath, const std::vector<unsigned char>& rgbaBottomUp,
-                                     unsigned int width, unsigned int height)
+                                     unsigned int width, unsigned int height, std::string* errorText)
 {
-    if (rgbaBottomUp.size() != static_cast<size_t>(width) * height * 4) return false;
-    return qln::ImageIoPng::saveRgba(qln::Str(filePath), rgbaBottomUp.data(), width, height, true);
+    if (rgbaBottomUp.size() != static_cast<size_t>(width) * height * 4)
+    {
+        if (errorText) *errorText = "the pixels do not fill the picture";
+        return false;
+    }
+    qln::Str reason;
+    if (qln::ImageIoPng::saveRgba(qln::Str(filePath), rgbaBottomUp.data(), width, height, true, &reason)) return true;
+    if (errorText) *errorText = reason.toStdString();
+    return false;
 }
 
 } // namespace zvl

@@ -39,8 +39,10 @@ public:
     void clear(float r, float g, float b, float a);
     // RGBA, bottom row first.
     std::vector<unsigned char> readPixels() const;
+    // The pixels as a PNG file (qlnImageIoPng.h); false with the reason in
+    // *errorText when given.
     static bool writePng(const std::string& filePath, const std::vector<unsigned char>& rgbaBottomUp, unsigned int width,
-                         unsigned int height);
+                         unsigned int height, std::string* errorText = nullptr);
     // The renderer's name (GL_RENDERER).
     std::string rendererName() const;
 

@@ -8,6 +8,8 @@
 #include "zvlShaderProgram.h"
 #include "zvlUniformFloat.h"
 
+#include <cmath>
+
 namespace zvl {
 
 namespace {
@@ -63,6 +65,15 @@ void TextDrawer::buildGlyphQuads(std::vector<float>* vertices)
         else if (m_verticalAlignment == 1) boxY = -h / 2.0f;
         boxX += static_cast<float>(m_relativeOffset.x()) * w;
         boxY += static_cast<float>(m_relativeOffset.y()) * h;
+        // Glyphs are drawn texel for pixel, which holds only with the box on
+        // whole pixels: off the grid (a text of odd height centred on a
+        // pixel edge, as a label at an axis end) a glyph edge meets pixel
+        // centres, the nearest texel there is the empty atlas row beside the
+        // glyph, and a glyph one pixel high, the minus, is not drawn at all.
+        boxX = std::floor(boxX + 0.5f);
+        boxY = std::floor(boxY + 0.5f);
+        const Vec3f anchor(std::floor(entry.position.x() + 0.5f), std::floor(entry.position.y() + 0.5f),
+                           entry.position.z());
         const bool rotated = m_orientation == 1;
         float penX = boxX;
         const float baseline = boxY + static_cast<float>(m_font->descent());
@@ -79,12 +90,12 @@ void TextDrawer::buildGlyphQuads(std::vector<float>* vertices)
                 const float s1 = static_cast<float>(g.atlasX + g.width) / atlasSize;
                 const float t0 = static_cast<float>(g.atlasY) / atlasSize;            // top row
                 const float t1 = static_cast<float>(g.atlasY + g.height) / atlasSize; // bottom row
-                textDrawerAddCorner(vertices, entry.position, rotated, x0, y0, s0, t1);
-                textDrawerAddCorner(vertices, entry.position, rotated, x1, y0, s1, t1);
-                textDrawerAddCorner(vertices, entry.position, rotated, x1, y1, s1, t0);
-                textDrawerAddCorner(vertices, entry.position, rotated, x0, y0, s0, t1);
-                textDrawerAddCorner(vertices, entry.position, rotated, x1, y1, s1, t0);
-                textDrawerAddCorner(vertices, entry.position, rotated, x0, y1, s0, t0);
+                textDrawerAddCorner(vertices, anchor, rotated, x0, y0, s0, t1);
+                textDrawerAddCorner(vertices, anchor, rotated, x1, y0, s1, t1);
+                textDrawerAddCorner(vertices, anchor, rotated, x1, y1, s1, t0);
+                textDrawerAddCorner(vertices, anchor, rotated, x0, y0, s0, t1);
+                textDrawerAddCorner(vertices, anchor, rotated, x1, y1, s1, t0);
+                textDrawerAddCorner(vertices, anchor, rotated, x0, y1, s0, t0);
             }
             penX += static_cast<float>(g.advance);
         }

@@ -4,6 +4,7 @@
 #include "ZipCrc32.h"
 #include "ZipException.h"
 #include "ZipFile.h"
+#include "ZipFileSource.h"
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 #include "ZipStreamWriter.h"
@@ -179,31 +180,28 @@ bool CZipArchive::Open(const std::string& sPath, int iMode)
     if (IsOpen() || iMode < zipOpen || iMode > zipCreate) return false;
     if (iMode == zipCreate)
     {
-        // libzip makes no file before it commits entries: put an empty
-        // archive in the path's place now (written beside it and renamed
-        // over it, so whatever the path named is never written through).
-        const std::string sEmpty = EmptyArchiveBytes();
-        errno = 0;
-        if (!CZipFile::WriteWhole(sPath, sEmpty.data(), sEmpty.size()))
-            throw CZipException(std::string("Cannot create the file: ") +
-                                (errno ? std::strerror(errno) : "write failed"));
-        // The entries go to a new file beside it as they come.
+        // The entries go to a new file beside the path as they come; the
+        // path keeps what it named until Close puts the complete archive
+        // there (an empty one for an archive without entries), and a path
+        // that names no regular file is refused here, before anything is
+        // written.
         std::unique_ptr<CZipStreamWriter> pStream(new CZipStreamWriter);
-        errno = 0;
-        if (!pStream->Open(sPath))
-            throw CZipException(std::string("Cannot create the file: ") +
-                                (errno ? std::strerror(errno) : "open failed"));
+        if (!pStream->Open(sPath)) throw CZipException(pStream->GetError());
         m_pStream = std::move(pStream);
         m_sPath = sPath;
         m_bReadOnly = false;
-        m_uArchiveSize = sEmpty.size();
+        m_uArchiveSize = EmptyArchiveBytes().size();
         m_aLive.clear();
         m_aPosition.clear();
         return true;
     }
+    // An archive to update is written again at Close: a path that names no
+    // regular file is refused before anything is read.
+    const std::string sRefusal = iMode == zipOpen ? CZipFile::Refusal(sPath) : std::string();
+    if (!sRefusal.empty()) throw CZipException(sRefusal);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source* pSource = zip_source_file_create(sPath.c_str(), 0, -1, &error);
+    zip_source* pSource = ZipFileSourceCreate(sPath, &error);
     if (!pSource)
     {
         const std::string sText = zip_error_strerror(&error);
@@ -290,10 +288,10 @@ void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
     // A new archive file handed to libzip: its file goes over the path.
     if (!bEmpty && !m_sHandedOver.empty())
     {
-        if (std::rename(m_sHandedOver.c_str(), m_sPath.c_str()) != 0)
-            sError = std::string("Renaming temporary file failed: ") + std::strerror(errno);
-        else
-            m_sHandedOver.clear();
+        std::string sReason;
+        if (!CZipFile::Replace(m_sHandedOver, m_sPath, &sReason))
+            sError = "Renaming temporary file failed: " + sReason;
+        m_sHandedOver.clear();
     }
     if (bEmpty)
     {
@@ -305,9 +303,11 @@ void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
             m_pMemFile->Seek(0);
             m_pMemFile->Write(sEmpty.data(), sEmpty.size());
         }
-        else if (!CZipFile::WriteWhole(m_sPath, sEmpty.data(), sEmpty.size()))
+        else
         {
-            sError = "Cannot write the file.";
+            std::string sReason;
+            if (!CZipFile::WriteWhole(m_sPath, sEmpty.data(), sEmpty.size(), &sReason))
+                sError = "Cannot write the file: " + sReason;
         }
     }
     else if (m_pMemFile)
@@ -350,11 +350,23 @@ void CZipArchive::Close(bool bAfterException, bool bUpdateTimeStamp)
 
 void CZipArchive::CloseStream(bool bAfterException, bool bUpdateTimeStamp)
 {
-    // Without live entries the path keeps the empty archive its creation
-    // wrote, and the file being written is dropped with the writer.
-    if (bAfterException || m_aLive.empty())
+    // After an exception the path keeps what it named; the file being
+    // written is dropped with the writer.
+    if (bAfterException)
     {
         Reset();
+        return;
+    }
+    // Without live entries the path gets an empty archive (the file
+    // written may hold removed entries' bytes, and nothing else is worth
+    // keeping).
+    if (m_aLive.empty())
+    {
+        const std::string sEmpty = EmptyArchiveBytes();
+        std::string sReason;
+        const bool bWritten = CZipFile::WriteWhole(m_sPath, sEmpty.data(), sEmpty.size(), &sReason);
+        Reset();
+        if (!bWritten) throw CZipException("Cannot write the file: " + sReason);
         return;
     }
     time_t newest = 0;
@@ -376,29 +388,28 @@ void CZipArchive::CloseStream(bool bAfterException, bool bUpdateTimeStamp)
 void CZipArchive::LeaveStream()
 {
     std::unique_ptr<CZipStreamWriter> pStream = std::move(m_pStream);
-    if (m_aLive.empty())
     {
-        // Nothing worth keeping: libzip starts on the empty archive at the
-        // path, as for an archive created in memory.
-        pStream->Discard();
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source* pSource = zip_source_file_create(m_sPath.c_str(), 0, -1, &error);
-        const std::string sText = pSource ? "" : zip_error_strerror(&error);
-        zip_error_fini(&error);
-        if (!pSource)
-        {
-            Reset();
-            throw CZipException(sText);
-        }
-        OpenSource(pSource, zipCreate);
-    }
-    else
-    {
+        // Nothing worth keeping without live entries: libzip starts on an
+        // empty archive, beside the path as every new archive file is.
         std::string sTemporary;
-        if (!pStream->Finish(m_aLive, &sTemporary))
+        bool bHanded = false;
+        std::string sText;
+        if (m_aLive.empty())
         {
-            const std::string sText = pStream->GetError();
+            pStream->Discard();
+            const std::string sEmpty = EmptyArchiveBytes();
+            CZipFile file;
+            bHanded = file.Open(m_sPath, CZipFile::modeWriteCreate) && file.Write(sEmpty.data(), sEmpty.size()) &&
+                      file.CloseKeepingTemporary(&sTemporary);
+            if (!bHanded) sText = "Cannot create the file: " + file.GetError();
+        }
+        else
+        {
+            bHanded = pStream->Finish(m_aLive, &sTemporary);
+            if (!bHanded) sText = pStream->GetError();
+        }
+        if (!bHanded)
+        {
             Reset();
             throw CZipException(sText);
         }
@@ -406,8 +417,8 @@ void CZipArchive::LeaveStream()
         m_sHandedOver = sTemporary;
         zip_error_t error;
         zip_error_init(&error);
-        zip_source* pSource = zip_source_file_create(sTemporary.c_str(), 0, -1, &error);
-        const std::string sText = pSource ? "" : zip_error_strerror(&error);
+        zip_source* pSource = ZipFileSourceCreate(sTemporary, &error);
+        sText = pSource ? "" : zip_error_strerror(&error);
         zip_error_fini(&error);
         if (!pSource)
         {

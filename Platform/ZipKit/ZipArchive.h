@@ -4,11 +4,16 @@
 // new archive files.
 //
 // A new archive file (Create on a path) is written as its entries come, by
-// CZipStreamWriter: nothing is held until the close, which only adds the
-// central directory and renames the file over the path. Entries written so
-// are read back from the file. Writing an encrypted entry or renaming one
-// hands the archive written so far to libzip (as a temporary file beside the
-// path), which goes on as for an opened archive.
+// CZipStreamWriter, into a new file beside the path: nothing is held until
+// the close, which only adds the central directory and renames the file
+// over the path. Until then the path names what it named before, and a
+// failed or abandoned archive leaves it so. Entries written so are read
+// back from the file. Writing an encrypted entry or renaming one hands the
+// archive written so far to libzip (as a temporary file beside the path),
+// which goes on as for an opened archive. Every file the kit writes, libzip's
+// commits included (ZipFileSource.h), goes through the one write rule of
+// CZipFile: a path that names no regular file is refused before anything is
+// written, a link there is replaced, and a failure gives the system's words.
 //
 // libzip writes nothing before zip_close, cannot read an entry added in the
 // same session and keeps the indices of deleted entries until then, so for
@@ -76,8 +81,10 @@ public:
     CZipArchive(const CZipArchive&) = delete;
     CZipArchive& operator=(const CZipArchive&) = delete;
 
-    // The path in UTF-8. Create makes (or truncates) the file at once, as an
-    // empty archive. Throws CZipException; false for an unknown mode.
+    // The path in UTF-8. Create writes nothing at the path before Close,
+    // which puts the archive there (an empty one without entries); a path
+    // that names a device, a fifo, a socket or a folder throws at once.
+    // Throws CZipException; false for an unknown mode.
     bool Open(const std::string& sPath, int iMode);
     // The archive lies in the memory file, which must outlive the archive
     // and is not touched until Close writes the result into it. With

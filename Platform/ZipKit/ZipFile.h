@@ -1,23 +1,31 @@
 #pragma once
 
-// A disk file of the kit, for saving and loading archive images and for the
-// empty archive a new archive starts as.
+// A disk file of the kit, for saving and loading archive images and for
+// the archive files the kit writes.
 //
-// Writing never opens an existing file at the path: the bytes go to a new
-// temporary file in the same folder, which Close renames over the path. The
-// path then names a complete file or the file it named before, never a
-// truncated one, and a symbolic link at the path is replaced as a whole
-// while the file it pointed to stays as it was. Where nothing stands at the
-// path, a file may instead be made there at once (modeWriteNew): created
-// exclusively (a link is not followed either), written in place and
-// removed again when its writing fails; that saves the temporary file and
-// the rename, a second entry in the folder, which a writer of many small
-// files in a folder of its own pays for each.
+// Writing goes through the core library's file writer (zvlFileWriter.h),
+// the one write rule of the whole process: the bytes go to a new temporary
+// file in the same folder, which Close renames over the path. The path
+// then names a complete file or the file it named before, never a
+// truncated one; a symbolic link at the path is replaced as a whole while
+// the file it pointed to stays as it was; and a path that names a device,
+// a fifo, a socket or a folder is refused before anything is written.
+// Where nothing stands at the path, a file may instead be made there at
+// once (modeWriteNew): created exclusively (a link is not followed either),
+// written in place and removed again when its writing fails; that saves
+// the temporary file and the rename, a second entry in the folder, which a
+// writer of many small files in a folder of its own pays for each. A
+// failure keeps the system's words for it (GetError).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+namespace zvl {
+class FileWriter;
+}
 
 class CZipFile
 {
@@ -32,16 +40,16 @@ public:
         modeWriteNew = 3
     };
 
-    CZipFile() = default;
+    CZipFile();
     // Closes (a file being written is renamed over its path unless a write
     // failed).
-    ~CZipFile() { Close(); }
+    ~CZipFile();
     CZipFile(const CZipFile&) = delete;
     CZipFile& operator=(const CZipFile&) = delete;
 
     // The path in UTF-8; false when the file (for writing: the temporary
     // file in the path's folder, or for a new file the path itself) does
-    // not open.
+    // not open, or the path is refused for writing.
     bool Open(const std::string& sPath, int iMode);
     // Bytes read; fewer at the end or on a read error (see HasError).
     size_t Read(void* pData, size_t uCount);
@@ -51,6 +59,10 @@ public:
     // the position of Write where it was.
     bool WriteAt(uint64_t ullOffset, const void* pData, size_t uCount);
     long long ReadAt(uint64_t ullOffset, void* pData, size_t uCount);
+    // A file being written: moves the position of Write (fseek's offset and
+    // origin) and tells it (-1 on failure).
+    bool SeekWrite(long long llOffset, int iWhence);
+    long long TellWrite();
     // Length of the file, or -1.
     long long GetLength();
     bool HasError() const;
@@ -64,16 +76,26 @@ public:
     // removed) when a write, the flush or the close failed.
     bool CloseKeepingTemporary(std::string* psTemporary);
 
-    // Writes the bytes as the whole file at the path, as above.
-    static bool WriteWhole(const std::string& sPath, const void* pData, size_t uCount);
+    // Why writing the file failed, in the system's words (or the refusal
+    // of its path); empty when nothing failed.
+    const std::string& GetError() const;
+    // The system's error code of that failure (0 for a refused path).
+    int GetErrorCode() const;
+
+    // Writes the bytes as the whole file at the path, as above; the reason
+    // of a failure in *psError.
+    static bool WriteWhole(const std::string& sPath, const void* pData, size_t uCount, std::string* psError = nullptr);
+    // The rename that ends the rule, for a file kept by
+    // CloseKeepingTemporary: over the path, which is checked again. False
+    // (the temporary file removed) with the reason.
+    static bool Replace(const std::string& sTemporary, const std::string& sPath, std::string* psError);
+    // Why the path may not be written ("'PATH' is not a regular file"), or
+    // empty when it may.
+    static std::string Refusal(const std::string& sPath);
 
 private:
+    // Reading.
     FILE* m_pFile = nullptr;
-    // For writing: the path to rename to and the temporary file (for a new
-    // file made in place: no path to rename to, the temporary file is the
-    // path itself).
-    std::string m_sTarget;
-    std::string m_sTemporary;
-    bool m_bInPlace = false;
-    bool m_bWriteFailed = false;
+    // Writing; kept after the close, for the reason of a failure.
+    std::unique_ptr<zvl::FileWriter> m_pWriter;
 };

@@ -5,7 +5,6 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -111,7 +110,9 @@ bool CZipStreamWriter::Open(const std::string& sPath)
     m_sError.clear();
     m_ullOffset = 0;
     m_uKeptBytes = 0;
-    return m_file.Open(sPath, CZipFile::modeWriteCreate);
+    if (m_file.Open(sPath, CZipFile::modeWriteCreate)) return true;
+    Fail("Cannot create the file", m_file.GetError());
+    return false;
 }
 
 bool CZipStreamWriter::MayNeedZip64(uint64_t ullSize, int iMethod)
@@ -123,20 +124,19 @@ bool CZipStreamWriter::MayNeedZip64(uint64_t ullSize, int iMethod)
     return iMethod == kDeflated && ullSize + (ullSize >> 10) + 1024 >= kZipStream32Limit;
 }
 
-void CZipStreamWriter::Fail(const std::string& sWhat, int iErrno)
+void CZipStreamWriter::Fail(const std::string& sWhat, const std::string& sReason)
 {
     if (!m_sError.empty()) return;
     m_sError = sWhat;
-    if (iErrno) m_sError += std::string(": ") + std::strerror(iErrno);
+    if (!sReason.empty()) m_sError += ": " + sReason;
 }
 
 bool CZipStreamWriter::Write(const void* pData, size_t uCount)
 {
     if (Failed()) return false;
-    errno = 0;
     if (!m_file.Write(pData, uCount))
     {
-        Fail("Write error", errno);
+        Fail("Write error", m_file.GetError());
         return false;
     }
     m_ullOffset += uCount;
@@ -256,7 +256,6 @@ bool CZipStreamWriter::PatchHeader(const Entry& entry)
     ZipStreamPut32(m_record, entry.uiCrc);
     ZipStreamPut32(m_record, entry.bLocalZip64 ? kZipStream32Limit : entry.ullCompressed);
     ZipStreamPut32(m_record, entry.bLocalZip64 ? kZipStream32Limit : entry.ullSize);
-    errno = 0;
     bool bOk = m_file.WriteAt(entry.ullHeaderOffset + 14, m_record.data(), m_record.size());
     if (bOk && entry.bLocalZip64)
     {
@@ -265,7 +264,7 @@ bool CZipStreamWriter::PatchHeader(const Entry& entry)
         ZipStreamPut64(m_record, entry.ullCompressed);
         bOk = m_file.WriteAt(entry.ullHeaderOffset + 30 + entry.sName.size() + 4, m_record.data(), m_record.size());
     }
-    if (!bOk) Fail("Write error", errno);
+    if (!bOk) Fail("Write error", m_file.GetError());
     return bOk;
 }
 
@@ -337,7 +336,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         pCompressor ? m_output.Room(libdeflate_deflate_compress_bound(pCompressor, uCount)) : nullptr;
     if (!pubOutput)
     {
-        Fail("Could not start compressing", 0);
+        Fail("Could not start compressing", std::string());
         return;
     }
     entry.uiCrc = ZipCrc32(0, pData, uCount);
@@ -345,7 +344,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
     // The bound is the compressor's own: no output that fits it fails.
     if (uCompressed == 0)
     {
-        Fail("Could not compress", 0);
+        Fail("Could not compress", std::string());
         return;
     }
     entry.ullCompressed = uCompressed;
@@ -404,8 +403,7 @@ bool CZipStreamWriter::Finish(const std::vector<uint64_t>& aLive, std::string* p
         m_file.Discard();
         return false;
     }
-    errno = 0;
     const bool bClosed = psTemporary ? m_file.CloseKeepingTemporary(psTemporary) : m_file.Close();
-    if (!bClosed) Fail("Could not close the archive file", errno);
+    if (!bClosed) Fail("Could not write the archive file", m_file.GetError());
     return bClosed;
 }

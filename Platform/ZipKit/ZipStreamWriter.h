@@ -72,7 +72,8 @@ public:
     CZipStreamWriter(const CZipStreamWriter&) = delete;
     CZipStreamWriter& operator=(const CZipStreamWriter&) = delete;
 
-    // The temporary file beside the path; false when it cannot be made.
+    // The temporary file beside the path; false (the reason in GetError)
+    // when the path is refused or the file cannot be made.
     bool Open(const std::string& sPath);
     // An entry of the bytes, stored or deflated at the level (1 to 9);
     // its index, or -1 for a name a live entry bears or one too long. A
@@ -113,7 +114,8 @@ private:
     bool PatchHeader(const Entry& entry);
     void WriteStored(Entry& entry, const unsigned char* pData, size_t uCount);
     void WriteDeflated(Entry& entry, const unsigned char* pData, size_t uCount, int iLevel);
-    void Fail(const std::string& sWhat, int iErrno);
+    // The first failure, with the file's reason when it has one.
+    void Fail(const std::string& sWhat, const std::string& sReason);
 
     CZipFile m_file;
     uint64_t m_ullOffset = 0;

@@ -104,7 +104,7 @@ bool ModelsPrivate::loadFromFile(qln::ug::UnstructGridModel* model, const std::v
     if (states.empty())
     {
         model->setDataSource(nullptr);
-        QLNAPP_LOG_ERROR("Cannot not load model. There are no states in the file.");
+        QLNAPP_LOG_ERROR("Cannot load model. There are no states in the file.");
         return false;
     }
     model->modelSpec().setStateId(states[0].id());

@@ -146,7 +146,7 @@ TEST_F(AppModels, AFileWithoutStatesOpensNoModelAndStaysCached)
         ugtest::UgLogRecorder app("qln.comp.app", zvl::Logger::LL_ERROR);
         ugtest::UgLogRecorder krf("qln.comp.UnstructGrid.krf", zvl::Logger::LL_ERROR);
         EXPECT_EQ(nullptr, Models::instance()->open(qln::Str(path), nullptr)) << attempt;
-        EXPECT_EQ(std::vector<std::string>{"Cannot not load model. There are no states in the file."}, app.errors())
+        EXPECT_EQ(std::vector<std::string>{"Cannot load model. There are no states in the file."}, app.errors())
             << attempt;
         EXPECT_TRUE(krf.errors().empty()) << attempt << ": the second open takes the cached source";
         EXPECT_EQ(0u, Models::instance()->count());

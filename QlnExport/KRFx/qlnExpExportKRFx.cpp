@@ -6,6 +6,12 @@
 // close (libzip writes the archive when it closes) that fails makes the save
 // false. Misuse that the assertion handler lets through (no memory file, a
 // logo without collections) also answers false instead of reading null.
+//
+// A save that fails drops its archive uncommitted, so the file keeps what
+// it held (nothing, for a new one): a later close or the destructor would
+// otherwise commit the half-written case. A shared database's archive is
+// kept open once it holds a complete case, so the cases saved before stay
+// (the failed one is not listed in it).
 
 #include "KRFx/qlnExpExportKRFx_p.h"
 
@@ -72,7 +78,7 @@ bool ExportKRFxPrivate::save(const Str& fileName, bool append)
     const KRString krFileName = ug::Convert::toKRString(fileName);
     if (model.isNull()) return false;
     const bool opened = append ? krfxExport->Open(krFileName) : krfxExport->Create(krFileName);
-    if (!opened) return false;
+    if (!opened) return abandon();
 
     zvl::ref<zvl::PropertySetCollection> caseProperties;
     if (properties.notNull()) caseProperties = PropertyConvert::toZvlPropertySetCollection(*properties);
@@ -82,7 +88,7 @@ bool ExportKRFxPrivate::save(const Str& fileName, bool append)
         snapshotImage = new KRRGBImage;
         ug::Convert::toKRRGBImage(*snapshot, snapshotImage.p());
     }
-    if (!addCustomLogoProperties(caseProperties.p())) return false;
+    if (!addCustomLogoProperties(caseProperties.p())) return abandon();
     return writeCase(caseProperties.p(), snapshotImage.p());
 }
 
@@ -94,7 +100,7 @@ bool ExportKRFxPrivate::save(ug::KRFxMemoryFile* memoryFile, bool append)
     ZVL_ASSERT_AS(zipMemFile, "pkrMemFile");
     if (!zipMemFile || model.isNull()) return false;
     const bool opened = append ? krfxExport->Open(zipMemFile) : krfxExport->Create(zipMemFile);
-    if (!opened) return false;
+    if (!opened) return abandon();
 
     zvl::ref<zvl::PropertySetCollection> caseProperties;
     if (properties.notNull()) caseProperties = PropertyConvert::toZvlPropertySetCollection(*properties);
@@ -138,12 +144,18 @@ bool ExportKRFxPrivate::addCustomLogoProperties(zvl::PropertySetCollection* case
 bool ExportKRFxPrivate::writeCase(const zvl::PropertySetCollection* caseProperties, const KRRGBImage* snapshotImage)
 {
     KRFrameSet* frameSet = model->internal_krFrameSet();
-    if (!frameSet) return false;
+    if (!frameSet) return abandon();
     if (krfxExport->AddCase(frameSet, caseProperties, imageResources.p(), snapshotImage, plotData, nullptr) < 0)
-        return false;
-    if (!writeUserTextFiles()) return false;
+        return abandon();
+    if (!writeUserTextFiles()) return abandon();
     if (!krfxExport->IsIdenticalDatabaseForced()) return krfxExport->Close();
     return true;
+}
+
+bool ExportKRFxPrivate::abandon()
+{
+    if (!krfxExport->IsIdenticalDatabaseForced() || krfxExport->GetCaseCount() == 0) krfxExport->Discard();
+    return false;
 }
 
 bool ExportKRFxPrivate::writeUserTextFiles()
@@ -282,6 +294,11 @@ void ExportKRFx::setCustomLogo(Image* image, OverlayPosition position)
 
 bool ExportKRFx::addUserTextFile(const Str& fileName, const Str& text)
 {
+    // The archive has no entry for a blank name: kept, it would fail every
+    // later save of this exporter, so it is refused here, where it is given.
+    const KRString krFileName = ug::Convert::toKRString(fileName);
+    ZVL_ASSERT_MSG(!krFileName.IsBlank(), "fileName cannot be blank");
+    if (krFileName.IsBlank()) return false;
     m_pimpl->userTextFiles[fileName] = text;
     return true;
 }

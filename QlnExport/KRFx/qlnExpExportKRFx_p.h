@@ -53,6 +53,8 @@ private:
     // The common steps after the archive is open: the case and the user
     // text files, then the close unless the database is forced identical.
     bool writeCase(const zvl::PropertySetCollection* caseProperties, const KRRGBImage* snapshotImage);
+    // A failed save: its archive dropped uncommitted (see the source); false.
+    bool abandon();
     bool addCustomLogoProperties(zvl::PropertySetCollection* caseProperties);
     bool writeUserTextFiles();
 };

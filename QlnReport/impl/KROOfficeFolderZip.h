@@ -4,7 +4,10 @@
 // and the test packages are kept: each file becomes an entry, and a folder
 // whose name ends in .xlsx becomes an entry holding a zipped workbook of its
 // own. Shared by the tests, the benchmarks, the fuzz seed writer and the
-// report demo, which keeps its templates as text.
+// report demo, which keeps its templates as text. With folder entries every
+// other folder also gets an empty entry of its name and a trailing "/"
+// ahead of what it holds, as zip -r writes a user's template; the tests
+// hold the packages read either way.
 
 #include "impl/XBZipArchive.h"
 #include "impl/XBZipMemFile.h"
@@ -31,7 +34,7 @@ inline bool addBytes(XBZipArchive& archive, const std::string& name, const std::
     return archive.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false);
 }
 
-inline bool addFolder(XBZipArchive& archive, const std::filesystem::path& folder)
+inline bool addFolder(XBZipArchive& archive, const std::filesystem::path& folder, bool folderEntries = false)
 {
     namespace fs = std::filesystem;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
@@ -43,13 +46,18 @@ inline bool addFolder(XBZipArchive& archive, const std::filesystem::path& folder
             XBZipMemFile mem;
             {
                 XBZipArchive book;
-                if (!book.Open(&mem, XB_ZIP_CREATE) || !addFolder(book, it->path()) || !book.Close()) return false;
+                if (!book.Open(&mem, XB_ZIP_CREATE) || !addFolder(book, it->path(), folderEntries) || !book.Close())
+                    return false;
             }
             KRUbyteArray bytes;
             if (!mem.GetData(&bytes)) return false;
             const std::string content(reinterpret_cast<const char*>(bytes.GetDataPtr()),
                                       static_cast<size_t>(bytes.GetNumItems()));
             if (!addBytes(archive, name, content)) return false;
+        }
+        else if (it->is_directory())
+        {
+            if (folderEntries && !addBytes(archive, name + "/", std::string())) return false;
         }
         else if (it->is_regular_file() && !addBytes(archive, name, readFileBytes(it->path())))
         {
@@ -60,11 +68,12 @@ inline bool addFolder(XBZipArchive& archive, const std::filesystem::path& folder
 }
 
 // The folder zipped to the path (replaced).
-inline bool zipFolder(const std::filesystem::path& folder, const std::string& out)
+inline bool zipFolder(const std::filesystem::path& folder, const std::string& out, bool folderEntries = false)
 {
     std::filesystem::remove(out);
     XBZipArchive archive;
-    return archive.Open(KRString(out.c_str()), XB_ZIP_CREATE) && addFolder(archive, folder) && archive.Close();
+    return archive.Open(KRString(out.c_str()), XB_ZIP_CREATE) && addFolder(archive, folder, folderEntries) &&
+           archive.Close();
 }
 
 } // namespace officezip

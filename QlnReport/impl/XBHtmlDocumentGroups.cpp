@@ -4,19 +4,14 @@
 // becomes SIT3_TITLE for the third snapshot). The new text is built once, by
 // appending the text between groups and the copies, so a thousand copies
 // cost one pass over the output instead of a splice of the whole text per
-// group. The copies themselves are not scanned again.
-//
-// A copy is the group's content with each tag name replaced, in tag order,
-// by its numbered form. When no tag name holds a digit, no replacement can
-// match across a number put in before (a match holds no digit), so the
-// copies differ only in the numbers, each put where "SIT" was numbered: the
-// replacements run once, with a mark in place of the number, and each copy
-// is that text with the mark spelled as its number. Names with digits take
-// the replacements copy by copy.
+// group. The copies themselves are not scanned again, and a group's
+// numbering (XBHtmlGroupNumbering.h) is worked out once, not by a pass over
+// the content per tag.
 
 #include "impl/XBHtmlDocument.h"
 
 #include "impl/KROReportLog.h"
+#include "impl/XBHtmlGroupNumbering.h"
 #include "impl/XBHtmlText.h"
 
 #include "qlnRepSnapshot.h"
@@ -27,6 +22,7 @@
 #include "zvlString.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,60 +46,6 @@ bool XBGroupAdmits(const XBGroupKinds& kinds, int iType, int iUse3dPlugin)
     return kinds.bTable && iType == qln::rep::Snapshot::TABLE;
 }
 
-// Stands for the number in a copy made once (U+E000, a private-use
-// character, in UTF-8); no template holds it (checked before it is used).
-constexpr std::string_view XB_GROUP_MARK("\xEE\x80\x80");
-
-// Every place of the pattern in the text replaced, left to right, without
-// overlaps, as the engine string replaces.
-void XBGroupReplace(std::string& sText, std::string_view find, std::string_view replacement, std::string& sScratch)
-{
-    if (find.empty()) return;
-    size_t u = sText.find(find.data(), 0, find.size());
-    if (u == std::string::npos) return;
-    sScratch.clear();
-    size_t uFrom = 0;
-    for (; u != std::string::npos; u = sText.find(find.data(), uFrom, find.size()))
-    {
-        sScratch.append(sText, uFrom, u - uFrom);
-        sScratch.append(replacement);
-        uFrom = u + find.size();
-    }
-    sScratch.append(sText, uFrom, std::string::npos);
-    sText.swap(sScratch);
-}
-
-// The content with each tag name, in tag order, replaced by its numbered
-// form (every "SIT" in the name followed by the number).
-void XBGroupNumbered(std::string_view content, const std::vector<std::string_view>& tags, std::string_view number,
-                     std::string& sCopy)
-{
-    const std::string sNumbered = std::string("SIT").append(number);
-    std::string sScratch;
-    std::string sNumberedTag;
-    sCopy.assign(content);
-    for (std::string_view tag : tags)
-    {
-        sNumberedTag.assign(tag);
-        XBGroupReplace(sNumberedTag, "SIT", sNumbered, sScratch);
-        XBGroupReplace(sCopy, tag, sNumberedTag, sScratch);
-    }
-}
-
-// Whether the copies can be made from one marked copy: no tag name holds a
-// digit, and neither the content nor a name holds the mark.
-bool XBGroupMarkable(std::string_view content, const std::vector<std::string_view>& tags)
-{
-    if (content.find(XB_GROUP_MARK) != std::string_view::npos) return false;
-    for (std::string_view tag : tags)
-    {
-        if (tag.find(XB_GROUP_MARK) != std::string_view::npos) return false;
-        for (const char c : tag)
-            if (c >= '0' && c <= '9') return false;
-    }
-    return true;
-}
-
 // The decimal digits of a positive number, as KRString::Make spells it.
 std::string_view XBGroupDigits(int iNumber, char (&szBuffer)[16])
 {
@@ -113,34 +55,6 @@ std::string_view XBGroupDigits(int iNumber, char (&szBuffer)[16])
         *(pEnd - ++iDigits) = static_cast<char>('0' + u % 10);
     return std::string_view(pEnd - iDigits, static_cast<size_t>(iDigits));
 }
-
-// A copy made once with marks for its numbers: the text and where the
-// marks lie.
-struct XBGroupMarked
-{
-    std::string sText;
-    std::vector<size_t> aMarks;
-
-    void Find()
-    {
-        aMarks.clear();
-        for (size_t u = sText.find(XB_GROUP_MARK); u != std::string::npos; u = sText.find(XB_GROUP_MARK, u + 1))
-            aMarks.push_back(u);
-    }
-
-    // The copy with every mark spelled as the number.
-    void AppendNumbered(std::string_view number, std::string& sOut) const
-    {
-        size_t uFrom = 0;
-        for (size_t uMark : aMarks)
-        {
-            sOut.append(sText, uFrom, uMark - uFrom);
-            sOut.append(number);
-            uFrom = uMark + XB_GROUP_MARK.size();
-        }
-        sOut.append(sText, uFrom, std::string::npos);
-    }
-};
 
 } // namespace
 
@@ -253,9 +167,7 @@ bool XBHtmlDocument::unrollGroupContent(std::string_view content, const XBSnapsh
 
     const size_t uStartOfAll = sResult.size();
     bool bChecked = false;
-    bool bMarked = false;
-    XBGroupMarked marked;
-    std::string sCopy;
+    std::optional<XBHtmlGroupNumbering> numbering;
     for (int k = 0; k < genericIndices.GetNumItems(); ++k)
     {
         const int idx = genericIndices.Get(k);
@@ -271,12 +183,7 @@ bool XBHtmlDocument::unrollGroupContent(std::string_view content, const XBSnapsh
                 sResult.resize(uStartOfAll);
                 return false;
             }
-            bMarked = XBGroupMarkable(content, tags);
-            if (bMarked)
-            {
-                XBGroupNumbered(content, tags, XB_GROUP_MARK, marked.sText);
-                marked.Find();
-            }
+            numbering.emplace(content, tags);
             bChecked = true;
         }
         // Copies differ only in their numbers: the first one's length
@@ -285,14 +192,14 @@ bool XBHtmlDocument::unrollGroupContent(std::string_view content, const XBSnapsh
         const size_t uStart = sResult.size();
         char szDigits[16];
         const std::string_view number = XBGroupDigits(idx + 1, szDigits);
-        if (bMarked)
+        if (!numbering->AppendCopy(number, sResult))
         {
-            marked.AppendNumbered(number, sResult);
-        }
-        else
-        {
-            XBGroupNumbered(content, tags, number, sCopy);
-            sResult.append(sCopy);
+            KRReportLog::Error(zvl::String("Generic group refused: numbering its tags would make a copy more than %1 "
+                                           "times as large as the group")
+                                   .arg(static_cast<unsigned long long>(XBHtmlGroupNumbering::kMaxGrowthFactor)),
+                               ZVL_CODE_LOCATION);
+            sResult.resize(uStartOfAll);
+            return false;
         }
         const size_t uNeeded =
             uStart + (sResult.size() - uStart + 16) * static_cast<size_t>(genericIndices.GetNumItems() - k);

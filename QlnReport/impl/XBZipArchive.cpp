@@ -225,7 +225,9 @@ bool XBZipArchive::FindFiles(const KRString& sFolder, bool bRecursive, KRStringA
         LogError(zvl::String("Array with filenames is NULL"), ZVL_CODE_LOCATION);
         return false;
     }
-    KRZipEntries::ListFiles(*m_pZipArchive, sFolder, bRecursive, pNames);
+    // Templates zipped by users hold folder entries: a package lists its
+    // files only, or its readers would take a folder for a part.
+    KRZipEntries::ListFiles(*m_pZipArchive, sFolder, bRecursive, pNames, true);
     return true;
 }
 

@@ -79,8 +79,9 @@ public:
 
     // Index of the entry, -1 when there is none.
     int FindFile(const KRString& sFilename);
-    // Append stored names (with "/"), respectively folder paths (sorted,
-    // without repeats); see KRZipEntries for the folder rules.
+    // Append stored names (with "/") of the files, folder entries left
+    // out, respectively folder paths (sorted, without repeats); see
+    // KRZipEntries for the folder rules.
     [[nodiscard]] bool FindFiles(const KRString& sFolder, bool bRecursive, KRStringArray* pNames);
     [[nodiscard]] bool FindSubFolders(const KRString& sFolder, bool bRecursive, KRStringArray* pFolders);
     [[nodiscard]] bool GetInternalFilePath(int iIndex, KRString& sFolderPath);

@@ -7,7 +7,13 @@
 
 #include "Foundation/KROIntArray.h"
 
+#include "ScalingTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
 
 using htmltest::kr;
 using htmltest::utf8;
@@ -118,6 +124,184 @@ TEST(HtmlGroupsTest, KeepsTagIndexes)
     EXPECT_EQ(utf8(tags.GetTagText(1)), "SIT_TITLE");
     EXPECT_EQ(utf8(tags.GetTagText(2)), "");
     EXPECT_EQ(utf8(tags.GetTagText(-1)), "");
+}
+
+// Every place of a text replaced, left to right without overlaps.
+std::string ReplacedEverywhere(const std::string& text, const std::string& find, const std::string& with)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(find); at != std::string::npos; at = text.find(find, from))
+    {
+        out.append(text, from, at - from).append(with);
+        from = at + find.size();
+    }
+    return out.append(text, from, std::string::npos);
+}
+
+// A group's copy as the plain rule makes it: each tag name in tag order
+// replaced by its numbered form wherever it occurs.
+std::string NumberedOneTagAtATime(const std::string& content, const std::vector<std::string>& tags, int number)
+{
+    std::string copy = content;
+    for (const std::string& tag : tags)
+        copy = ReplacedEverywhere(copy, tag, ReplacedEverywhere(tag, "SIT", "SIT" + std::to_string(number)));
+    return copy;
+}
+
+XBSnapshotCollection ImageSnapshots(int count)
+{
+    XBSnapshotCollection snapshots;
+    for (int i = 0; i < count; ++i)
+        snapshots.push_back(htmltest::imageSnapshot("s" + std::to_string(i)).p());
+    return snapshots;
+}
+
+// Random groups whose names and text mix "SIT", its letters, digits and
+// names that begin with digits, "T" or "IT": names that match each other,
+// their own numbered forms and the digits of the numbers; each copy must be
+// what replacing one tag at a time gives.
+TEST(HtmlGroupsTest, NumbersAsReplacingOneTagAtATimeDoes)
+{
+    const char* const pieces[] = {"SIT", "SIT", "SIT", "S", "I", "T", "IT", "1", "1", "2", "12", "_", "A"};
+    const int numbers[] = {1, 11, 12, 3, 21, 2};
+    const XBSnapshotCollection snapshots = ImageSnapshots(40);
+    KRIntArray indices;
+    for (int n : numbers)
+        indices.AddGrow(n - 1);
+    const auto check = [&](const std::string& content, const std::vector<std::string>& tags) {
+        std::string expected;
+        for (int n : numbers)
+            expected += NumberedOneTagAtATime(content, tags, n);
+        XBHtmlDocument document(qln::Str("x.html"));
+        KRString group = kr(content);
+        EXPECT_TRUE(document.unrollGenericTagsInGroup(group, snapshots, indices, 1)) << content;
+        EXPECT_EQ(utf8(group), expected) << content;
+        return utf8(group) == expected;
+    };
+    // The ways a name can match: its digits against numbers put before
+    // (SIT1_TITLE after SIT_TITLE), beginning among an anchor's digits
+    // (1SIT), at its "T" or "IT" followed by the digits (T1_SIT, IT12_SIT)
+    // or at a "T" or "IT" without digits (T_SIT), ending among digits
+    // (SIT1), overlapping itself (SITSIT) and repeated.
+    const struct
+    {
+        std::string text;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {"xSIT_TITLE", {"SIT_TITLE", "SIT1_TITLE", "SIT11_TITLE"}},
+        {"xSIT1SITy SIT21SIT", {"1SIT", "1SIT"}},
+        {"xSITSITy", {"SIT", "1SIT", "21SIT"}},
+        {"xSITSITy", {"1SIT", "SIT", "1SIT"}},
+        {"SIT1_SIT SIT21_SIT", {"T1_SIT", "T21_SIT", "SIT_"}},
+        {"SIT12_SIT", {"IT12_SIT", "IT1_SIT"}},
+        {"SIT_SIT SI T_SIT", {"T_SIT", "IT_SIT"}},
+        {"SIT_SIT", {"SIT_", "T_SIT"}},
+        {"SIT_SIT", {"SIT_", "IT_SIT"}},
+        {"SIT12 SIT1 SIT", {"SIT1", "SIT1", "SIT1", "SIT11"}},
+        {"SIT1SIT1SIT1 SIT11SIT11", {"1SIT1"}},
+        {"SITSITSIT SITSIT", {"SITSIT", "SITSIT", "SIT"}},
+        {"SIT_S SIT_SIT", {"SIT_S", "SI", "T_S"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string content = c.text;
+        for (const std::string& tag : c.tags)
+            content += GroupTag(tag);
+        check(content, c.tags);
+    }
+
+    std::mt19937 random(7);
+    const auto piece = [&]() { return std::string(pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))]); };
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::vector<std::string> pool(1 + random() % 4);
+        for (std::string& name : pool)
+            for (unsigned k = 0, n = 1 + random() % 4; k < n; ++k)
+                name += piece();
+        std::string content;
+        std::vector<std::string> tags;
+        for (unsigned item = 0, n = 1 + random() % 8; item < n; ++item)
+        {
+            if (random() % 2 == 0)
+            {
+                tags.push_back(pool[random() % pool.size()]);
+                content += GroupTag(tags.back());
+            }
+            else
+            {
+                for (unsigned k = 0, m = 1 + random() % 5; k < m; ++k)
+                    content += piece();
+            }
+        }
+        if (!check(content, tags))
+            break;
+    }
+}
+
+// A template of n tags in one group against one of 10n: the time grows
+// with the tags (replacing one tag at a time took the tags times the
+// content). Half the tags repeat one name, half have names of their own.
+TEST(HtmlGroupsTest, UnrollsAGroupInTimeLinearInItsTags)
+{
+    const auto page = [](int tags) {
+        std::string content;
+        for (int t = 0; t < tags; ++t)
+            content += GroupTag(t % 2 == 0 ? std::string("SIT_TITLE")
+                                           : "SIT_$FIELD_" + std::string(1, char('a' + t % 26)) + std::to_string(t));
+        return "<p>" + GroupOf(content) + "</p>";
+    };
+    const std::string small = page(1000);
+    const std::string large = page(10000);
+    const XBSnapshotCollection snapshots = ImageSnapshots(3);
+    const KRIntArray indices = Indices({0, 2});
+    const auto unroll = [&](const std::string& text) {
+        XBHtmlDocument document(qln::Str("x.html"));
+        document.setDocumentContent(kr(text));
+        EXPECT_TRUE(document.unrollGroups(snapshots, indices, 1));
+    };
+    const double ratio = qlntest::growthRatio([&] { unroll(small); }, [&] { unroll(large); });
+    EXPECT_LT(ratio, qlntest::kLinearGrowthBound);
+
+    XBHtmlDocument document(qln::Str("x.html"));
+    document.setDocumentContent(kr(page(4)));
+    ASSERT_TRUE(document.unrollGroups(snapshots, indices, 1));
+    EXPECT_EQ(utf8(document.getDocumentContent()), "<p>" + GroupTag("SIT1_TITLE") + GroupTag("SIT1_$FIELD_b1") +
+                                                       GroupTag("SIT1_TITLE") + GroupTag("SIT1_$FIELD_d3") +
+                                                       GroupTag("SIT3_TITLE") + GroupTag("SIT3_$FIELD_b1") +
+                                                       GroupTag("SIT3_TITLE") + GroupTag("SIT3_$FIELD_d3") + "</p>");
+}
+
+// Tags named "SIT" number every "SIT" of the group once per tag: k tags put
+// k * k numbers into a copy of k tags. Up to four times the group's size
+// (and a kibibyte) they are written; beyond, the group is refused before
+// the numbers are made.
+TEST(HtmlGroupsTest, RefusesAGroupWhoseNumbersWouldOutgrowIt)
+{
+    const auto group = [](int tags) {
+        std::string content;
+        for (int t = 0; t < tags; ++t)
+            content += GroupTag("SIT");
+        return content;
+    };
+    const XBSnapshotCollection snapshots = ImageSnapshots(1);
+    // A tag is 34 bytes: 140 tags put 19,600 numbers in 4,760 bytes (room
+    // for 20,064); 150 tags 22,500 in 5,100 (room for 21,424).
+    ASSERT_EQ(GroupTag("SIT").size(), 34u);
+    {
+        KRString content = kr(group(140));
+        XBHtmlDocument document(qln::Str("x.html"));
+        ASSERT_TRUE(document.unrollGenericTagsInGroup(content, snapshots, Indices({0}), 1));
+        EXPECT_EQ(utf8(content), NumberedOneTagAtATime(group(140), std::vector<std::string>(140, "SIT"), 1));
+    }
+    reptest::ReportLog log;
+    XBHtmlDocument document(qln::Str("x.html"));
+    document.setDocumentContent(kr("a" + GroupOf(group(150)) + "b"));
+    EXPECT_FALSE(document.unrollGroups(snapshots, Indices({0}), 1));
+    EXPECT_TRUE(log.has("Generic group refused: numbering its tags would make a copy more than 4 times as large as the "
+                        "group"));
+    EXPECT_TRUE(log.has("Error unrolling generic tags"));
+    EXPECT_EQ(utf8(document.getDocumentContent()), "a" + GroupOf(group(150)) + "b");
 }
 
 } // namespace

@@ -250,8 +250,11 @@ TEST_F(OfficeKrfx, ReferenceIdsFillTheFirstGap)
         const char* ids;
         const char* expected;
     };
+    // The last cases list their ids out of order: the gap is that of the
+    // sorted numbers, not of the list order.
     const Case cases[] = {{"krfx1 krfx2 krfx4", "krfx3"}, {"krfx2", "krfx1"}, {"krfx1 krfx2", "krfx3"},
-                          {"krfx2147483647", "krfx1"},    {"krfx1 krfx1", "krfx2"}};
+                          {"krfx2147483647", "krfx1"},    {"krfx1 krfx1", "krfx2"}, {"krfx4 krfx1 krfx2", "krfx3"},
+                          {"krfx3 krfx1", "krfx2"},       {"krfx2 krfx3 krfx1", "krfx4"}};
     for (const Case& c : cases)
     {
         std::string xml = "<krfxReferencedFiles>";

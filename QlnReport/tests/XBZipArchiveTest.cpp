@@ -158,6 +158,45 @@ TEST(XBZipArchiveTest, ListsFilesAndFolders)
     EXPECT_TRUE(sFolder == KRString(L"a\\b"));
 }
 
+// Folder entries, as zip -r stores every folder ahead of its files, were
+// once listed as files: a package reader then took ppt/slides/ for a slide.
+TEST(XBZipArchiveTest, ListsTheFilesOfAnArchiveWithFolderEntries)
+{
+    XBZipMemFile mem;
+    {
+        XBZipArchive archive;
+        ASSERT_TRUE(archive.Open(&mem, XB_ZIP_CREATE));
+        for (const char* pszName : {"ppt/", "ppt/presentation.xml", "ppt/slides/", "ppt/slides/slide1.xml",
+                                    "ppt/slides/_rels/", "ppt/slides/_rels/slide1.xml.rels", "ppt/media/", "a/", "a/b/"})
+            ASSERT_TRUE(ZipTestAdd(archive, pszName, ""));
+        ASSERT_TRUE(archive.Close());
+    }
+    XBZipArchive archive;
+    ASSERT_TRUE(archive.Open(&mem, XB_ZIP_OPEN_READ_ONLY));
+    const struct
+    {
+        const wchar_t* pszFolder;
+        bool bRecursive;
+        std::vector<std::string> names;
+    } aFiles[] = {{L"ppt\\slides", false, {"ppt/slides/slide1.xml"}},
+                  {L"ppt\\slides\\_rels", false, {"ppt/slides/_rels/slide1.xml.rels"}},
+                  {L"ppt\\slides", true, {"ppt/slides/slide1.xml", "ppt/slides/_rels/slide1.xml.rels"}},
+                  {L"ppt\\media", true, {}},
+                  {L"a", true, {}},
+                  {L"", true, {"ppt/presentation.xml", "ppt/slides/slide1.xml", "ppt/slides/_rels/slide1.xml.rels"}}};
+    for (const auto& c : aFiles)
+    {
+        KRStringArray asNames;
+        ASSERT_TRUE(archive.FindFiles(KRString(c.pszFolder), c.bRecursive, &asNames));
+        EXPECT_EQ(ZipTestList(asNames), c.names) << ZipTestText(KRString(c.pszFolder)) << " " << c.bRecursive;
+    }
+    // The folders themselves are still there.
+    KRStringArray asBelowA;
+    ASSERT_TRUE(archive.FindSubFolders(KRString(L"a"), false, &asBelowA));
+    EXPECT_EQ(ZipTestList(asBelowA), std::vector<std::string>{"a\\b"});
+    EXPECT_GE(archive.FindFile(KRString(L"ppt/slides/")), 0);
+}
+
 TEST(XBZipArchiveTest, WholeEntriesDeleteAndRename)
 {
     reptest::ReportLog log;

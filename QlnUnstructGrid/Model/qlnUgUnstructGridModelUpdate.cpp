@@ -1,7 +1,8 @@
 // The update road. A full update checks the spec against the
-// directory, passes it to the frame generator, loads host-reader data,
-// computes custom results and runs the display pipeline's three steps in
-// the progress windows 0-50, 51-60 and 61-100; then it shows the frame it
+// directory, passes it to the frame generator, loads host-reader data (a
+// reload first has the reader source read its file again), computes
+// custom results and runs the display pipeline's three steps in the
+// progress windows 0-50, 51-60 and 61-100; then it shows the frame it
 // showed before (when it still exists), refreshes the source's public
 // objects and lets the source drop the states that no frame holds. The
 // partial updates map each action onto one engine quick-update task over
@@ -65,8 +66,10 @@ void ugModelRecomputeBoxes(KRFrameSet* frameSet)
 bool UnstructGridModelPrivate::componentReady(Error* error) const
 {
     if (UnstructGridComponent::isInitialized()) return true;
+    // Refused as every component refuses work before it is initialized: the
+    // assertion carries the message alone.
     const char* const message = "UnstructGrid component has not been properly initialized.";
-    QLNUG_CHECK_AS(false, "UnstructGridComponent::isInitialized()", message);
+    ZVL_FAIL_MSG(message);
     QLNUG_LOG_ERROR(zvl::String(message));
     Error::safeSetErrorCode(error, Error::ERR_GENERAL);
     return false;
@@ -89,6 +92,16 @@ bool UnstructGridModelPrivate::updateVisualization(UnstructGridModel::UpdateActi
         return ok;
     }
 
+    DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.p());
+    // A reload reads a host reader's data again, as the populate step reads
+    // a file's states again: the reader source drops every loaded state and
+    // re-reads the directory before anything is checked against it, so the
+    // reader load below asks the reader for every state anew.
+    if (reader && action == UnstructGridModel::FULL_UPDATE_RELOAD && !reader->reload(true, error))
+    {
+        QLNUG_LOG_ERROR(zvl::String("Error reading data from DataReader."));
+        return false;
+    }
     if (!verifyModelSpecItemsInDataSourceDirectory())
     {
         QLNUG_LOG_ERROR(zvl::String(
@@ -103,7 +116,7 @@ bool UnstructGridModelPrivate::updateVisualization(UnstructGridModel::UpdateActi
     updateCutIsoParticleResultSectionIDs();
     updateNodeAveragingSettings();
 
-    if (DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.p()))
+    if (reader)
     {
         if (!loadDataFromReader(reader, progress, error))
         {

@@ -10,7 +10,7 @@
 #include "qlnUgDataPart.h"
 #include "qlnUgDataPart_p.h"
 
-#include <thread>
+#include <algorithm>
 #include <vector>
 
 using qln::PtrRef;
@@ -27,16 +27,17 @@ TEST(UgDataGeometry, IdsComeFromOneCounterFrom800000)
     EXPECT_EQ(a->id() + 1, b->id());
     EXPECT_EQ(a->id(), a->m_pimpl->krGeometry()->GetID());
 
-    // Geometries made on several threads still get distinct ids.
-    std::vector<int> ids(400);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&ids, t] {
-            for (int i = 0; i < 100; ++i) ids[static_cast<size_t>(t * 100 + i)] = PtrRef<DataGeometry>(new DataGeometry)->id();
-        });
-    for (std::thread& t : threads) t.join();
+    // Geometries made on several threads at the same time still get
+    // distinct ids: the threads start together, so they contend on an idle
+    // machine as much as on a busy one.
+    const size_t threadCount = 8, perThread = 2000;
+    std::vector<int> ids(threadCount * perThread);
+    ugtest::ugRunTogether(threadCount, [&](size_t t) {
+        for (size_t i = 0; i < perThread; ++i) ids[t * perThread + i] = PtrRef<DataGeometry>(new DataGeometry)->id();
+    });
     std::sort(ids.begin(), ids.end());
     EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+    EXPECT_EQ(ids.front() + int(ids.size()) - 1, ids.back()) << "one counter, no id skipped";
 }
 
 TEST(UgDataGeometry, PartsGoIntoBothListsAtTheSamePositions)

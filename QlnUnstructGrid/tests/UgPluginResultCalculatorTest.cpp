@@ -287,6 +287,74 @@ TEST_F(UgPluginCalculatorTest, RefusesToComputeWithoutItsInputsInTheModel)
     EXPECT_EQ(fresh->resultMapping(), KRFEM_RESMAPPING_UNKNOWN);
 }
 
+// A plug-in that throws: the calculator answers false and logs the text of
+// the exception once; a computation that threw adds no result, and the
+// plug-in is not called again.
+TEST_F(UgPluginCalculatorTest, APluginThatThrowsIsRefusedWithItsMessage)
+{
+    ugtest::ensurePluginLoaded("kvctest_throwcalls", "throw.calc");
+    const auto logged = [](const logtest::CaptureLogger& capture) {
+        std::vector<std::string> lines;
+        for (const zvl::LogEvent& e : capture.events())
+            lines.push_back(e.message().toStdString());
+        return lines;
+    };
+
+    zvl::ref<PluginResultCalculator> refused = Calculator("throw.calc");
+    KRString message;
+    EXPECT_FALSE(refused->initializeCalculator(meta, KRString("throw"), KRString(""), &message));
+    EXPECT_EQ(std::string(message.ShortChar()),
+              "Calculator 'throw.calc' threw an exception in initialize: initialize broke");
+
+    // Input 0 of the host's list is A.
+    zvl::ref<PluginResultCalculator> calc = Initialized("throw.calc", "");
+    krtest::GeometryRef geometry = krtest::MakeGeometry(1, {nullptr, nullptr});
+    krtest::ModelRef model = krtest::MakeModel(1, geometry.p());
+    model->AddScalar(
+        krtest::MakeScalarResult(KRResultID(ID_A, -1), Slots<double>{PartValues<double>{NODES, {1, 2}},
+                                                                     PartValues<double>{NODES, {3, 500, 4}}})
+            .p());
+    logtest::CaptureLogger capture("qln.comp.ImportCae");
+    EXPECT_FALSE(calc->calculateResultForModel(KRResultID(ID_OUT, -1), false, model.p()));
+    EXPECT_EQ(model->GetScalarByID(KRResultID(ID_OUT, -1)), nullptr);
+    EXPECT_EQ(logged(capture),
+              (std::vector<std::string>{"Calculator 'throw.calc' threw an exception in calculateValue: "
+                                        "calculateValue broke at 500.000000"}));
+
+    KRResultCalculatorParams params;
+    EXPECT_FALSE(calc->setCalculatorParams(params));
+    calc->getCalculatorParams(&params);
+    EXPECT_EQ(params.keyCount(), 0u);
+    EXPECT_FALSE(calc->calculateResultForModel(KRResultID(ID_OUT, -1), false, model.p()));
+    EXPECT_EQ(logged(capture).size(), 1u);
+
+    // A throw while the parameters pass is refused the same way.
+    const struct
+    {
+        const char* key;
+        bool setAccepted;
+        const char* logLine;
+    } cases[] = {
+        {"throw", false,
+         "Calculator 'throw.calc' threw an exception in setCalculatorParams: setCalculatorParams broke"},
+        {"throwOnGet", true,
+         "Calculator 'throw.calc' threw an exception in getCalculatorParams: getCalculatorParams broke"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        zvl::ref<PluginResultCalculator> other = Initialized("throw.calc", "");
+        logtest::CaptureLogger paramCapture("qln.comp.ImportCae");
+        KRResultCalculatorParams in;
+        in.setValue(zvl::String(c.key), 1.0);
+        EXPECT_EQ(other->setCalculatorParams(in), c.setAccepted);
+        KRResultCalculatorParams out;
+        other->getCalculatorParams(&out);
+        EXPECT_EQ(out.keyCount(), 0u);
+        EXPECT_EQ(logged(paramCapture), std::vector<std::string>{c.logLine});
+    }
+}
+
 TEST(UgPluginLoggerAdapter, ForwardsTheFourLevelsAndDropsOthers)
 {
     logtest::CaptureAllLevels capture("qln.comp.ImportCae");

@@ -39,8 +39,10 @@ using namespace qln::ug;
 // (i / 4, (i % 4) / 2, i % 2) plus the part index on z.
 //
 // Results (values depend on the state id s, part index p, item index i):
-//   scalar 1 "Temperature" per node: 100 s + 10 p + i
-//   scalar 5 "Pressure" per element: s + p
+//   scalar 1 "Temperature" per node: 100 s + 10 p + i + scalarShift
+//   scalar 5 "Pressure" per element: s + p + scalarShift
+// (scalarShift, 0 unless a test changes it, stands for the file's data
+// changing between reads.)
 //   vector 2 "Velocity" per node: (s, i, 0)
 //   displacement 1 "Displacement": node position + (s, 2 s, 0)
 //   symmetric tensor 1 "Stress" per element: (s, 2 s, 3 s, 0, 0, 0)
@@ -106,9 +108,9 @@ public:
             qln::PtrRef<DataPartScalar> part = new DataPartScalar;
             std::vector<double> values;
             if (resultId == 1)
-                for (size_t i = 0; i < nodeCount(); ++i) values.push_back(100.0 * stateId + 10.0 * p + i);
+                for (size_t i = 0; i < nodeCount(); ++i) values.push_back(100.0 * stateId + 10.0 * p + i + scalarShift);
             else
-                values.assign(hexasPerPart, static_cast<double>(stateId) + p);
+                values.assign(hexasPerPart, static_cast<double>(stateId) + p + scalarShift);
             part->setValues(values);
             result->addPart(part.p());
         }
@@ -180,6 +182,7 @@ public:
     size_t partCount = 2;
     size_t hexasPerPart = 2;
     bool withResults = true;
+    double scalarShift = 0.0;
     qln::Str temperatureName = "Temperature";
     std::vector<int> stateIds = {1, 2, 3};
     std::map<std::string, int> calls;

@@ -13,10 +13,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ugtest {
+
+// Runs body(t) for t = 0 .. threadCount - 1, each on a thread of its own.
+// The threads wait at one gate until every one of them is running, so their
+// calls overlap whether the machine starts them at once or one by one:
+// without the gate an idle machine finishes each thread before the next
+// starts, and a race under test shows only when the machine is busy.
+inline void ugRunTogether(size_t threadCount, const std::function<void(size_t)>& body)
+{
+    std::atomic<size_t> started(0);
+    std::atomic<bool> open(false);
+    std::vector<std::thread> threads;
+    threads.reserve(threadCount);
+    for (size_t t = 0; t < threadCount; ++t)
+        threads.emplace_back([&, t] {
+            ++started;
+            while (!open.load()) std::this_thread::yield();
+            body(t);
+        });
+    while (started.load() < threadCount) std::this_thread::yield();
+    open = true;
+    for (std::thread& thread : threads) thread.join();
+}
 
 class UgAssertRecordingDestination : public zvl::LogDestination
 {

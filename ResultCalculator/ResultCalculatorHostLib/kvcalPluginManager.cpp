@@ -8,10 +8,16 @@
 // Calculators that a plug-in registered while its entry function ran are
 // dropped again when that function reports failure: their library is closed
 // right after, and nothing may call into it then.
+//
+// The entry point, the shutdown functions and the create functions are
+// plug-in code: an exception out of one is caught here and logged with its
+// text, and the plug-in, or the calculator, is refused as if it had
+// reported failure (kvcalPluginException.h).
 
 #include "kvcalCalculatorInstance.h"
 #include "kvcalDynamicLibrary.h"
 #include "kvcalLogger.h"
+#include "kvcalPluginException.h"
 #include "kvcalStringUtils.h"
 
 #include <cassert>
@@ -110,7 +116,16 @@ bool PluginManager::initializePlugin(KVC_InitializePluginFunc pluginInitFunc, Dy
     const size_t calculatorCountBefore = m_calculatorArr.size();
 
     m_pluginBeingInitialized = &entry;
-    const KVC_PluginShutdownFunc shutdownFunc = pluginInitFunc(&m_frameworkServices);
+    KVC_PluginShutdownFunc shutdownFunc = nullptr;
+    try
+    {
+        shutdownFunc = pluginInitFunc(&m_frameworkServices);
+    }
+    catch (...)
+    {
+        log(Logger::LEVEL_ERROR, "The plugin's entry point threw an exception: " + currentExceptionText());
+        shutdownFunc = nullptr;
+    }
     m_pluginBeingInitialized = nullptr;
 
     if (!shutdownFunc)
@@ -151,7 +166,17 @@ CalculatorInstance* PluginManager::createCalculatorInstance(size_t index) const
     assert((calcEntry.createCalculatorFunc));
     if (!calcEntry.createCalculatorFunc) return nullptr;
 
-    KVCResultCalculator* calculator = calcEntry.createCalculatorFunc();
+    KVCResultCalculator* calculator = nullptr;
+    try
+    {
+        calculator = calcEntry.createCalculatorFunc();
+    }
+    catch (...)
+    {
+        log(Logger::LEVEL_ERROR, "The create function of calculator '" + calcEntry.calculatorIdString +
+                                     "' threw an exception: " + currentExceptionText());
+        return nullptr;
+    }
     if (!calculator) return nullptr;
 
     assert((calcEntry.destroyCalculatorFunc));
@@ -166,7 +191,17 @@ void PluginManager::shutdown()
     m_calculatorIndexById.clear();
     for (PluginEntry& entry : m_pluginArr)
     {
-        if (entry.shutdownFunc) entry.shutdownFunc();
+        try
+        {
+            if (entry.shutdownFunc)
+                entry.shutdownFunc();
+        }
+        catch (...)
+        {
+            // The library is closed all the same, and the others shut down.
+            log(Logger::LEVEL_ERROR, "The shutdown function of plugin '" + entry.pluginFileName +
+                                         "' threw an exception: " + currentExceptionText());
+        }
         delete entry.library;
         entry.library = nullptr;
     }

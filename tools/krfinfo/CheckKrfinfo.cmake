@@ -76,7 +76,7 @@ expect_failure(1 "${p}no-geometry.krf: cannot load state 1: No geometry found or
 # reader's check names itself in the log (below, with --verbose).
 expect_failure(1 "${p}model-section-bomb.krf: cannot load state 1: read failed" ${BOMB})
 # A binary twin into a folder that does not exist: nothing is written.
-expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written" --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf)
+expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: No such file or directory" --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf)
 set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" --verbose)
@@ -136,3 +136,16 @@ foreach(case
     message(FATAL_ERROR "${name}.krf gave ${rc}:\n${out}\n${err}")
   endif()
 endforeach()
+
+# A file without a geometry opens with no state: krfinfo says so in one
+# warning and succeeds; the sample, which has states, gets none.
+file(WRITE ${WORK}/nodes-only.krf "*KRF-1.00\n*NODES 1\n0 0 0\n1 0 0\n")
+execute_process(COMMAND ${KRFINFO} ${WORK}/nodes-only.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: no geometry, so no state to load\n"
+   OR NOT out MATCHES "States: 0\n")
+  message(FATAL_ERROR "nodes-only.krf gave ${rc}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${KRFINFO} ${SAMPLE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "the sample gave ${rc} and warned:\n${err}")
+endif()

@@ -77,6 +77,7 @@ int Describe(const char* pszFile)
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     std::printf("File: %s\n", pszFile);
     PrintDirectory(meta);
+    WarnNoStates("krfinfo", meta);
 
     KRResultIDArray aScalars, aVectors;
     KRIntArray aiDisplacements;
@@ -112,6 +113,7 @@ int Describe(const char* pszFile)
             {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
                 WarnPartialResults("krfinfo", meta, *pModel, state.GetID());
+                WarnEmptyParts("krfinfo", meta, *pModel, state.GetID());
             }
         adBytes.push_back(dBytes);
     }
@@ -147,28 +149,27 @@ int WriteBinary(const char* pszIn, const char* pszOut)
             return 1;
         }
     }
+    // The twin takes the name's place only once it is complete: a failure
+    // leaves whatever the name stood for as it was.
+    const auto fail = [&](const std::string& sWhat) {
+        const KRString sWhy = parser.GetOutputError();
+        std::fprintf(stderr, "krfinfo: %s: %s%s%ls\n", pszOut, sWhat.c_str(), sWhy.IsEmpty() ? "" : ": ", ~sWhy);
+        return 1;
+    };
     parser.SetOutputFile(KRString(pszOut));
     if (!parser.CreateOutputFile(true, false))
-    {
-        std::fprintf(stderr, "krfinfo: %s: cannot be written\n", pszOut);
-        return 1;
-    }
+        return fail("cannot be written");
     for (int i = 0; i < iNumBlocks; ++i)
     {
         if (!parser.GetBlock(i)->WriteBlock())
         {
-            std::fprintf(stderr, "krfinfo: %s: block %d cannot be written\n", pszOut, i + 1);
-            // The write already failed and is reported; closing only
-            // releases the file.
+            // Closing drops the file written so far.
             static_cast<void>(parser.CloseOutputFile());
-            return 1;
+            return fail("block " + std::to_string(i + 1) + " cannot be written");
         }
     }
     if (!parser.CloseOutputFile())
-    {
-        std::fprintf(stderr, "krfinfo: %s: cannot be written\n", pszOut);
-        return 1;
-    }
+        return fail("cannot be written");
     std::printf("Wrote %s (%d blocks)\n", pszOut, iNumBlocks);
     return 0;
 }

@@ -241,7 +241,10 @@ int main(int argc, char** argv)
     if (!picture.Build(request, &sWhy))
         return PictureFail(pszFile, sWhy);
     for (const KRDataFEMModel* pModel : picture.LoadedModels())
+    {
         krinfo::WarnPartialResults("krfpicture", meta, *pModel, request.iStateID);
+        krinfo::WarnEmptyParts("krfpicture", meta, *pModel, request.iStateID);
+    }
     zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
     KRPictureReport report;
     if (!picture.Draw(image.p(), &report, &sWhy))
@@ -251,8 +254,9 @@ int main(int argc, char** argv)
 
     const auto writeStart = std::chrono::steady_clock::now();
     const std::vector<unsigned char> pixels(image->ptr(), image->ptr() + image->byteCount());
-    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, request.uWidth, request.uHeight))
-        return PictureFail(pszOut, "cannot be written");
+    std::string sWriteError;
+    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, request.uWidth, request.uHeight, &sWriteError))
+        return PictureFail(pszOut, "cannot be written: " + sWriteError);
     const double dWriteSeconds = krinfo::SecondsSince(writeStart);
 
     // Where things landed, for whoever checks the picture: the model's part

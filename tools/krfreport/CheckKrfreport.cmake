@@ -1,8 +1,9 @@
-# Runs krfreport on the text sample and checks the main lines of what it
-# prints (the range table, the three validation texts, the files written,
-# the seconds of each step), the filled texts, table cells and chart values
-# inside the three reports, and the two packages with the independent
-# package checker; then its failures, each with its exit code and its one
+# Runs krfreport on the block sample, as the demonstration does, and checks
+# the main lines of what it prints (the range table, the three validation
+# texts, clean since the kit's templates use every snapshot, the files
+# written, the seconds of each step), the filled texts, table cells, chart
+# values and the chart's caption inside the three reports, and the two
+# packages with the independent package checker; then its failures, each with its exit code and its one
 # line: a missing input, a folder as input, a file that is not a native
 # file, an output folder that does not exist, a templates folder without
 # templates, a template naming a snapshot the repository lacks (its
@@ -20,17 +21,16 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
-set(o "${WORK}/out/plate-report")
+set(o "${WORK}/out/block-report")
 set(bytes "\\([0-9]+ bytes\\)\n")
 set(seconds " +[0-9]+\\.[0-9]+ s\n")
-set(unused "  VALIDATION OF REPOSITORY\n  -+\n  Unused snapshots\n  -+\n  Snapshot 3 not used\\.\n")
 expect_lines("${out}"
-    "^File: [^\n]*/plate\\.krf, 3 states, 1 scalar results\n"
-    "\nShown: state 3 \"Final\", fringes scalar 5 \"Pressure\"\n"
-    "\nTable \"Scalar ranges per state\":\n  State \\| Pressure min \\| Pressure max\n  1 \\| 1000 \\| 1000\\.62\n  2 \\| 2000 \\| 2000\\.62\n  3 \\| 3000 \\| 3000\\.62\n"
+    "^File: [^\n]*/block\\.krf, 3 states, 1 scalar results\n"
+    "\nShown: state 3 \"Step 3\", fringes scalar 5 \"Stress\"\n"
+    "\nTable \"Scalar ranges per state\":\n  State \\| Stress min \\| Stress max\n  1 \\| -100 \\| 125\n  2 \\| -200 \\| 250\n  3 \\| -300 \\| 375\n"
     "\nValidation of the HTML template:\n  VALIDATION OF REPOSITORY\n  -+\n  No warnings or errors found\nValidation"
-    "\nValidation of the presentation template:\n${unused}Validation"
-    "\nValidation of the word-processor template:\n  Unused snapshots\n  -+\n  Snapshot 3 not used\\.\nFiles"
+    "\nValidation of the presentation template:\n  VALIDATION OF REPOSITORY\n  -+\nValidation"
+    "\nValidation of the word-processor template:\n  No warnings or errors found\nFiles"
     "\nFiles written:\n  ${o}\\.html ${bytes}  ${o}_SIT1-1\\.jpg ${bytes}  ${o}_SIT3-1\\.jpg ${bytes}  ${o}\\.pptx ${bytes}  ${o}\\.docx ${bytes}Seconds:\n"
     "\n  open${seconds}"
     "\n  ranges of 1 scalars in 3 states${seconds}"
@@ -43,22 +43,23 @@ expect_lines("${out}"
     "\n  total${seconds}$")
 
 # What the reports hold: the picture's title, description and field
-# values, the table's title and cells, the chart's series.
-set(title "Pressure on plate\\.krf, state 3 (\"|&quot.)Final(\"|&quot.)")
-set(description "8 nodes and 3 elements \\(parts: 2\\), deformed by Displacement; fringes of Pressure from 3000 to 3000\\.62\\.")
+# values, the table's title and cells, the chart's series and caption.
+set(title "Stress on block\\.krf, state 3 (\"|&quot.)Step 3(\"|&quot.)")
+set(description "1155 nodes and 800 elements \\(parts: 1\\), deformed by Displacement; fringes of Stress from -300 to 375\\.")
 set(ranges "The smallest and largest value of each scalar result in each of the 3 states\\.")
+set(caption "The same ranges over the state numbers: a curve for each minimum and maximum\\.")
 file(READ ${o}.html html)
 expect_lines("${html}"
     "<h1><tvxrepsit name=\"SIT1_TITLE\">${title}</tvxrepsit></h1>"
     "<tvxrepsit name=\"SIT1_TEXT\">${description}</tvxrepsit>"
-    "File: <tvxrepsit name=\"SIT1_\\$DATABASE_FILENAME\">[^<]*plate\\.krf</tvxrepsit>"
-    "<tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP\">Final</tvxrepsit>, reference value <tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP_REF_VALUE\">0\\.75</tvxrepsit>"
-    "<img src=\"plate-report_SIT1-1\\.jpg\" width=\"640\" height=\"480\""
+    "File: <tvxrepsit name=\"SIT1_\\$DATABASE_FILENAME\">[^<]*block\\.krf</tvxrepsit>"
+    "<tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP\">Step 3</tvxrepsit>, reference value <tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP_REF_VALUE\">3</tvxrepsit>"
+    "<img src=\"block-report_SIT1-1\\.jpg\" width=\"640\" height=\"480\""
     "<tvxrepsit name=\"SIT2_TEXT\">${ranges}</tvxrepsit>"
-    "<th>State</th><th>Pressure min</th><th>Pressure max</th>"
-    "<td>1</td><td>1000</td><td>1000\\.62</td>"
-    "<td>3</td><td>3000</td><td>3000\\.62</td>"
-    "<img src=\"plate-report_SIT3-1\\.jpg\" width=\"640\" height=\"400\"")
+    "<th>State</th><th>Stress min</th><th>Stress max</th>"
+    "<td>1</td><td>-100</td><td>125</td>"
+    "<td>3</td><td>-300</td><td>375</td>"
+    "<img src=\"block-report_SIT3-1\\.jpg\" width=\"640\" height=\"400\"[^\n]*\n<p class=\"caption\"><tvxrepsit name=\"SIT3_TEXT\">${caption}</tvxrepsit>")
 
 function(read_part package part out_var)
   set(dir ${WORK}/unpacked/${package})
@@ -69,22 +70,23 @@ function(read_part package part out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-set(cells "State</a:t>.*Pressure min</a:t>.*Pressure max</a:t>.*>1</a:t>.*>1000</a:t>.*>1000\\.62</a:t>.*>3</a:t>.*>3000</a:t>.*>3000\\.62</a:t>")
-set(series "<c:v>Pressure min</c:v>.*<c:v>1000</c:v><.*<c:v>3000</c:v><.*<c:v>Pressure max</c:v>.*<c:v>1000\\.62</c:v>.*<c:v>3000\\.62</c:v>")
-read_part(plate-report.pptx ppt/slides/slide1.xml slide)
-expect_lines("${slide}" "<a:t>${title}</a:t>" "<a:t>${description}</a:t>" "<a:t>[^<]*plate\\.krf</a:t>" "<a:t>Final</a:t>"
-             "<a:t>0\\.75</a:t>" "r:embed=\"rId[^\"]+\"")
-read_part(plate-report.pptx ppt/slides/slide2.xml slide)
-expect_lines("${slide}" "<a:t>Scalar ranges per state</a:t>" "<a:t>${ranges}</a:t>" "${cells}")
-read_part(plate-report.pptx ppt/charts/chart1.xml chart)
+set(cells "State</a:t>.*Stress min</a:t>.*Stress max</a:t>.*>1</a:t>.*>-100</a:t>.*>125</a:t>.*>3</a:t>.*>-300</a:t>.*>375</a:t>")
+set(series "<c:v>Stress min</c:v>.*<c:v>-100</c:v><.*<c:v>-300</c:v><.*<c:v>Stress max</c:v>.*<c:v>125</c:v>.*<c:v>375</c:v>")
+read_part(block-report.pptx ppt/slides/slide1.xml slide)
+expect_lines("${slide}" "<a:t>${title}</a:t>" "<a:t>${description}</a:t>" "<a:t>[^<]*block\\.krf</a:t>" "<a:t>Step 3</a:t>"
+             "<a:t>3</a:t>" "r:embed=\"rId[^\"]+\"")
+read_part(block-report.pptx ppt/slides/slide2.xml slide)
+expect_lines("${slide}" "<a:t>Scalar ranges per state</a:t>" "<a:t>${ranges}</a:t>" "${cells}" "<a:t>${caption}</a:t>")
+read_part(block-report.pptx ppt/charts/chart1.xml chart)
 expect_lines("${chart}" "<a:t>Scalar ranges per state</a:t>" "${series}")
-read_part(plate-report.docx word/document.xml document)
+read_part(block-report.docx word/document.xml document)
 string(REPLACE "</w:t>" "</a:t>" document_cells "${document}")
-expect_lines("${document}" ">${title}</w:t>" ">${description}</w:t>" ">[^<]*plate\\.krf</w:t>" ">0\\.75</w:t>" "${ranges}</w:t>")
+expect_lines("${document}" ">${title}</w:t>" ">${description}</w:t>" ">[^<]*block\\.krf</w:t>" ">Step 3</w:t>" ">3</w:t>"
+             "${ranges}</w:t>" "<c:chart .*${caption}</w:t>")
 expect_lines("${document_cells}" "${cells}")
-read_part(plate-report.docx word/charts/chart1.xml chart)
+read_part(block-report.docx word/charts/chart1.xml chart)
 expect_lines("${chart}" "<a:t>Scalar ranges per state</a:t>" "${series}")
-foreach(picture IN ITEMS plate-report.pptx/ppt/media plate-report.docx/word/media)
+foreach(picture IN ITEMS block-report.pptx/ppt/media block-report.docx/word/media)
   file(GLOB jpegs ${WORK}/unpacked/${picture}/*.jpeg)
   list(LENGTH jpegs count)
   if(NOT count EQUAL 1)
@@ -115,7 +117,7 @@ expect_failure(1 "${p}/no-such\\.krf: cannot open: file not found" ${WORK}/no-su
 expect_failure(1 "${p}: cannot open: is a directory" ${WORK}/out ${WORK}/out)
 expect_failure(1 "${p}/not-krf\\.krf: cannot open: not a KRF file" ${WORK}/not-krf.krf ${WORK}/out)
 # The output is checked first: nothing is loaded.
-expect_failure(1 "${p}/no-such-folder/plate-report\\.html: cannot be written: no folder [^\n]*/no-such-folder"
+expect_failure(1 "${p}/no-such-folder/block-report\\.html: cannot be written: no folder [^\n]*/no-such-folder"
                ${SAMPLE} ${WORK}/no-such-folder)
 if(failure_out)
   message(FATAL_ERROR "krfreport loaded the file before it found the output folder missing:\n${failure_out}")
@@ -136,7 +138,7 @@ expect_failure(1 "${p}/past-repository/report\\.html: the HTML template does not
                --templates ${WORK}/past-repository ${SAMPLE} ${WORK}/out)
 expect_lines("${failure_out}" "\nValidation of the HTML template:\n  VALIDATION OF REPOSITORY\n  -+\n  Unmatched tags:\n  -+\n  SIT5_TITLE: Snapshot 5 does not exist\n")
 broken_templates(unreadable-slide presentation/ppt/slides/slide2.xml "<p:sld " "<p:sld <")
-expect_failure(1 "${p}/out/plate-report\\.pptx: cannot make the presentation report: TinyXML error code [0-9]+ for file [^\n]*slide2\\.xml[^\n]*"
+expect_failure(1 "${p}/out/block-report\\.pptx: cannot make the presentation report: TinyXML error code [0-9]+ for file [^\n]*slide2\\.xml[^\n]*"
                --templates ${WORK}/unreadable-slide ${SAMPLE} ${WORK}/out)
 
 set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] IN\\.krf OUTDIR")

@@ -6,14 +6,19 @@
 // by the first displacement result, and is drawn offscreen as krfpicture
 // draws a frame (tools/KRFramePicture.h). The table is also drawn as a chart
 // picture by the 2D plot renderer, for the HTML report, which has no charts
-// of its own. The picture, the table and the chart picture, each with the
-// field values of the model, make the repository; the HTML, presentation and
-// word-processor templates kept as text in the templates folder beside this
-// source (the two packages zipped into a temporary folder first, as the
-// report tests zip theirs) are validated against it and filled into
+// of its own; its state axis ticks on whole numbers (KRStateAxis.h). The
+// picture, the table and the chart picture (with the caption that every
+// report shows under its chart), each with the field values of the model,
+// make the repository; the HTML, presentation and word-processor templates
+// kept as text in the templates folder beside this source (the two packages
+// zipped into a temporary folder first, as the report tests zip theirs),
+// each using every snapshot, are validated against it and filled into
 // OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx.
 //
 //   krfreport [--verbose] [--templates DIR] IN.krf OUTDIR
+//
+// An installed krfreport takes the templates installed with it
+// (share/qln/krfreport of the prefix).
 //
 // It prints the table, each validation text, the files written and the
 // seconds each step took. --templates takes the templates from another
@@ -27,6 +32,7 @@
 
 #include "../KRFramePicture.h"
 #include "../KRInfoReport.h"
+#include "KRStateAxis.h"
 
 #include "impl/KROOfficeFolderZip.h"
 
@@ -94,8 +100,8 @@
 
 #include <sys/stat.h>
 
-#ifndef KRFREPORT_TEMPLATES
-#error "KRFREPORT_TEMPLATES names the folder of the report templates"
+#if !defined(KRFREPORT_TEMPLATES) || !defined(KRFREPORT_INSTALLED_TEMPLATES)
+#error "KRFREPORT_TEMPLATES names the folder of the report templates, KRFREPORT_INSTALLED_TEMPLATES their installed place"
 #endif
 
 namespace {
@@ -289,6 +295,14 @@ bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, zv
     std::vector<double> adX;
     for (size_t r = 1; r < table.rowCount(); ++r)
         adX.push_back(std::atof(table.value(r, 0).toStdString().c_str()));
+    // The first column holds state numbers: ticks on whole numbers only.
+    if (!adX.empty())
+    {
+        const auto extent = std::minmax_element(adX.begin(), adX.end());
+        plot->xAxis().setAutoScaleMin(false);
+        plot->xAxis().setAutoScaleMax(false);
+        plot->xAxis().setRange(KRStateAxisRange(*extent.first, *extent.second));
+    }
     for (size_t c = 1; c < table.columnCount(); ++c)
     {
         std::vector<double> adY;
@@ -389,6 +403,21 @@ std::vector<std::string> ReportFiles(const std::string& sOutput)
     std::sort(pictures.begin(), pictures.end());
     files.insert(files.end(), pictures.begin(), pictures.end());
     return files;
+}
+
+// The templates installed beside the program (the path from its folder to
+// theirs) when it runs from an installed prefix, else those of the source
+// tree it was built from.
+std::string DefaultTemplates()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+    {
+        const std::filesystem::path installed = program.parent_path() / KRFREPORT_INSTALLED_TEMPLATES;
+        if (std::filesystem::is_regular_file(installed / "report.html", error)) return installed.string();
+    }
+    return KRFREPORT_TEMPLATES;
 }
 
 int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates, bool bVerbose)
@@ -550,6 +579,9 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
             "; fringes of $(SCALAR_RESULT_NAME) from $(SCALAR_RESULT_MIN) to $(SCALAR_RESULT_MAX).";
     const std::string sTableText =
             "The smallest and largest value of each scalar result in each of the $(DATABASE_NUM_STATES) states.";
+    // The chart's caption, under the chart picture in HTML and under the
+    // office reports' own chart of the table.
+    const std::string sChartText = "The same ranges over the state numbers: a curve for each minimum and maximum.";
     const auto add = [&](qln::rep::Snapshot::SnapshotType type, const char* pszName, const std::string& sTitle,
                          const std::string& sText) {
         qln::PtrRef<qln::rep::Snapshot> snapshot = new qln::rep::Snapshot(type);
@@ -562,7 +594,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     };
     add(qln::rep::Snapshot::IMAGE, "model", sPictureTitle, sPictureText)->setImage(picture.p());
     add(qln::rep::Snapshot::TABLE, "ranges", sTableTitle, sTableText)->setTable(table.p());
-    add(qln::rep::Snapshot::IMAGE, "chart", sTableTitle, std::string())->setImage(chart.p());
+    add(qln::rep::Snapshot::IMAGE, "chart", sTableTitle, sChartText)->setImage(chart.p());
 
     std::printf("File: %s, %zu states, %zu scalar results\n", pszIn, states.size(), scalars.size());
     std::printf("Shown: state %d \"%s\", fringes scalar %d \"%s\"\n", shown.id(), shown.name().toStdString().c_str(),
@@ -627,7 +659,7 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     bool bVerbose = false;
-    std::string sTemplates = KRFREPORT_TEMPLATES;
+    std::string sTemplates = DefaultTemplates();
     std::vector<const char*> apszFiles;
     bool bUsage = false;
     for (int i = 1; i < argc && !bUsage; ++i)

@@ -69,6 +69,25 @@ expect_lines("${text}" "Scalar 3 \"Strain\"\n" "Scalar 1 \"Temperature\"\n" "Vec
              "    scalar +3 \"Strain\": min 4.875 max 35.5\n" "    scalar +1 \"Temperature\": no values\n"
              "    vector +4 \"Velocity\": min [0-9.]+ max [0-9.]+\n")
 
+# Loads that succeed with less than the archive seems to hold are warned of
+# in one line each: a part whose only element group has a type the reader
+# does not know loads empty, and a database without a geometry opens with
+# no state. The sample, which has neither, gets no warning.
+foreach(case "hostile-element-type-blob|krfxinfo: warning: state 1: part 1 \"Solid\" holds no elements\n"
+             "stored|krfxinfo: warning: no geometry, so no state to load\n")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 warning)
+  execute_process(COMMAND ${KRFXINFO} ${SEEDS}/${name}.krfx RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "${warning}")
+    message(FATAL_ERROR "${name}.krfx gave ${rc}:\n${out}\n${err}\nexpected the one warning ${warning}")
+  endif()
+endforeach()
+execute_process(COMMAND ${KRFXINFO} ${WORK}/sample-stored.krfx RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "the sample gave ${rc} and warned:\n${err}")
+endif()
+
 # Failures: the exit code and one line on stderr saying why, in words; the
 # engine's log lines only with --verbose.
 function(expect_failure rc line)
@@ -82,7 +101,8 @@ file(WRITE ${WORK}/not-krfx.krfx "this is not an archive\n")
 set(p "krfxinfo: [^\n]*")
 expect_failure(1 "${p}not-krfx.krfx: cannot open: not a KRFx file" ${WORK}/not-krfx.krfx)
 expect_failure(1 "${p}sample-stored.krfx\\|9: cannot open: data missing" "${WORK}/sample-stored.krfx|9")
-expect_failure(1 "${p}/no-such-folder/sample.krfx: cannot be written" --write-sample ${WORK}/no-such-folder/sample.krfx)
+expect_failure(1 "${p}/no-such-folder/sample.krfx: cannot be written: Cannot create the file: No such file or directory"
+               --write-sample ${WORK}/no-such-folder/sample.krfx)
 set(usage "usage: krfxinfo \\[--verbose\\] FILE\\[\\|CASE\\]\n       krfxinfo \\[--verbose\\] --write-sample OUT \\[stored\\]")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" --write-sample ${WORK}/x.krfx zipped)

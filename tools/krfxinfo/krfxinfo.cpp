@@ -92,6 +92,7 @@ int Describe(const char* pszFile)
             std::printf("  Case %d \"%ls\" database %d\n", info.m_iID, ~info.m_sName, info.m_iDatabaseID);
     }
     PrintDirectory(meta);
+    WarnNoStates("krfxinfo", meta);
 
     KRResultIDArray aScalars, aVectors, aTensors;
     KRIntArray aiDisplacements, aiSets;
@@ -132,6 +133,7 @@ int Describe(const char* pszFile)
             {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
                 WarnPartialResults("krfxinfo", meta, *pModel, state.GetID());
+                WarnEmptyParts("krfxinfo", meta, *pModel, state.GetID());
             }
         for (int t = 0; t < meta.GetTensors().GetSize(); ++t)
         {
@@ -334,10 +336,16 @@ int WriteSample(const char* pszOut, bool bStored)
         pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
         bOk = access.AddCase(doc.p(), false);
     }
-    bOk = access.Close() && bOk;
+    // The archive takes the name's place only when it closes complete; one
+    // that failed on the way is dropped, and the name keeps what it named.
+    if (bOk)
+        bOk = access.Close();
+    else
+        access.Discard();
     if (!bOk)
     {
-        std::fprintf(stderr, "krfxinfo: %s: cannot be written\n", pszOut);
+        const std::string& sWhy = access.GetLastKitError();
+        std::fprintf(stderr, "krfxinfo: %s: cannot be written%s%s\n", pszOut, sWhy.empty() ? "" : ": ", sWhy.c_str());
         return 1;
     }
     std::printf("Wrote %s (%s)\n", pszOut, bStored ? "stored" : "deflated");

@@ -682,6 +682,32 @@ TEST(KRFElementBlock, LooksUpElementsByIDAsTheScanDoes)
     EXPECT_EQ(0, block.GetElementIndex(2000));
 }
 
+// The combined id array serves blocks whose elements all carry ids: the
+// query tells them apart, at both ends (no element, every element) and for
+// a group without ids among groups with them.
+TEST(KRFElementBlock, TellsWhetherAllElementsHaveIDs)
+{
+    KRFParser parser{KRString(L"")};
+    const int aiPoints[] = {0, 1};
+    const int aiIDs[] = {7, 8};
+    KRFElementBlock empty(&parser, 1);
+    EXPECT_TRUE(empty.AllElementsHaveIDs()) << "no elements";
+    KRFElementBlock all(&parser, 2);
+    ASSERT_TRUE(all.AddElements(KRFEM_POINTS, aiPoints, 2, aiIDs, -1, -1));
+    ASSERT_TRUE(all.AddElements(KRFEM_POINTS, aiPoints, 1, aiIDs, 3, -1));
+    EXPECT_TRUE(all.AllElementsHaveIDs());
+    KRFElementBlock mixed(&parser, 3);
+    ASSERT_TRUE(mixed.AddElements(KRFEM_POINTS, aiPoints, 2, aiIDs, -1, -1));
+    ASSERT_TRUE(mixed.AddElements(KRFEM_POINTS, aiPoints, 1, nullptr, 3, -1));
+    EXPECT_FALSE(mixed.AllElementsHaveIDs());
+
+    auto pParser = NewParser("elements-without-ids.krf", ASCIIElements("%POINTS\n1\n2\n"));
+    KRFElementBlock* pBlock = Parsed(*pParser);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    EXPECT_EQ(2, pBlock->GetNumElements());
+    EXPECT_FALSE(pBlock->AllElementsHaveIDs());
+}
+
 TEST(KRFElementBlock, ReadLookupsFollowFreeAndRead)
 {
     auto pParser = NewParser("elements-lookup.krf", ASCIIElements("%WITH_ID\n%POINTS\n30 1\n20 2\n%BEAMS\n10 1 2\n"
@@ -691,6 +717,7 @@ TEST(KRFElementBlock, ReadLookupsFollowFreeAndRead)
     EXPECT_EQ(1, pBlock->GetElementIndex(20));
     EXPECT_EQ(2, pBlock->GetElementIndex(10));
     KRIntArray aiIDs;
+    EXPECT_TRUE(pBlock->AllElementsHaveIDs());
     pBlock->GetCombinedElementIDArray(&aiIDs);
     EXPECT_EQ((std::vector<int>{30, 20, 10, 20}), Values(aiIDs));
     pBlock->FreeBlock();

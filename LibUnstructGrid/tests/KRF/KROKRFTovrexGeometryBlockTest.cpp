@@ -453,6 +453,36 @@ TEST(KRFTovrexGeometryBlock, FirstPassRefusesStepCountsBeyondTheSection)
             static_cast<KRFTovrexGeometryBlock*>(pParser->GetBlock(KRF_TOVREXGEOMETRY, 1));
         EXPECT_TRUE(!pBlock || pBlock->GetNumSteps() == 0) << bCompressedFile;
     }
+    // Pins a mended fault: the count was held against the stored data size
+    // only, so a file of a few hundred bytes that states a large section and
+    // as many steps as fit into it made that many placeholder steps (from a
+    // section of 2 GB, 19 million, gigabytes) before the missing section was
+    // found. The count is refused before anything is sized by it; the heap
+    // bound of the whole open is held by the allocation tests.
+    struct Forged
+    {
+        bool bCompressedFile;
+        const char* pszMessage;
+    };
+    for (const Forged& f : {Forged{false, "Block data too short for its item count"},
+                            Forged{true, "Error reading data section of a block into memory"}})
+    {
+        const int iForgedSize = 64 << 20;
+        auto pParser = NewParser("geometry-forged-size",
+                                 BinaryGeometryFile(100, iForgedSize / 112, one, f.bCompressedFile, &iForgedSize));
+        KRFLog log;
+        EXPECT_FALSE(pParser->ParseFile(nullptr)) << f.bCompressedFile;
+        EXPECT_TRUE(log.Contains(f.pszMessage)) << f.bCompressedFile;
+        KRFTovrexGeometryBlock* pBlock =
+            static_cast<KRFTovrexGeometryBlock*>(pParser->GetBlock(KRF_TOVREXGEOMETRY, 1));
+        EXPECT_TRUE(!pBlock || pBlock->GetNumSteps() == 0) << f.bCompressedFile;
+    }
+    // The other end: a stored size that the file holds exactly, one step.
+    const int iExact = 112;
+    auto pExact = NewParser("geometry-exact-size", BinaryGeometryFile(100, 1, one, false, &iExact));
+    KRFTovrexGeometryBlock* pExactBlock = ParsedGeometry(*pExact);
+    ASSERT_TRUE(pExactBlock && pExactBlock->ReadBlock()) << "a section the file holds exactly";
+    EXPECT_EQ(1, pExactBlock->GetNumSteps());
     auto pFits = NewParser("geometry-step-count-fits", BinaryGeometryFile(100, 1, one, true));
     KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pFits);
     ASSERT_TRUE(pBlock && pBlock->ReadBlock()) << "one step in a compressed file";

@@ -5,10 +5,9 @@
 
 #include "../KRF/KRFBlockTestSupport.h"
 
-#include "zvlAssert.h"
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,13 +32,26 @@ std::vector<float> Values(const KRFloatArray& afValues)
     return std::vector<float>(afValues.GetDataPtr(), afValues.GetDataPtr() + afValues.GetNumItems());
 }
 
-// Assertions continue while it lives, as in a host that does not stop on
-// them (the test main throws).
-struct ContinueOnAssert
+// Parses a file whose cross-section block #2 parses and reads it: without a
+// message the read succeeds, with one it fails and logs the message with the
+// block's keyword. The block, of the parser left in *ppParser.
+KRFCrossections* ExpectCrossSectionsRead(const std::string& name, const std::string& file, const char* pszMessage,
+                                         std::unique_ptr<KRFParser>* ppParser)
 {
-    ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::CONTINUE); }
-    ~ContinueOnAssert() { zvl::Assert::setFailedAssertAction(zvl::Assert::THROW); }
-};
+    *ppParser = NewParser(name, file);
+    EXPECT_TRUE((*ppParser)->ParseFile(nullptr)) << name;
+    KRFCrossections* pBlock = BlockOf<KRFCrossections>(**ppParser, KRF_CROSSECTIONS, 2);
+    EXPECT_TRUE(pBlock) << name;
+    if (!pBlock)
+        return nullptr;
+    KRFLog log;
+    EXPECT_EQ(pszMessage == nullptr, pBlock->ReadBlock()) << name;
+    if (pszMessage)
+    {
+        EXPECT_TRUE(log.Contains(std::string(pszMessage) + "\nBlock Type: *CROSSECTIONS. ID: 2")) << name;
+    }
+    return pBlock;
+}
 
 } // namespace
 
@@ -67,13 +79,6 @@ TEST(KRFCrossections, ReadsASCIISections)
         // Read, free and read again: the same parameters, not doubled.
         pBlock->FreeBlock();
     }
-
-    ContinueOnAssert continueOnAssert;
-    auto pUnknown = NewParser("crossections-unknown", "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE TEE\n1 2\n");
-    ASSERT_TRUE(pUnknown->ParseFile(nullptr));
-    KRFCrossections* pTee = BlockOf<KRFCrossections>(*pUnknown, KRF_CROSSECTIONS, 2);
-    ASSERT_TRUE(pTee);
-    EXPECT_EQ(KR_CROSSECTION_NONE, pTee->GetSectionType(0));
 }
 
 TEST(KRFCrossections, RefusesBadASCIISections)
@@ -93,6 +98,9 @@ TEST(KRFCrossections, RefusesBadASCIISections)
         // block's keyword line as its data, and that block was lost.
         {"eccentricities-at-end", "%TYPE PIPE\n1 2\n%ECCENTRICITIES\n", true, "No data line after %ECCENTRICITIES"},
         {"center-at-end", "%TYPE PIPE\n1 2\n%CENTER_YZ\n", true, "No data line after %CENTER_YZ"},
+        // Pins a mended fault: a type name the table does not know reached an
+        // assertion and was read as no section.
+        {"unknown-type", "%TYPE TEE\n1 2\n", true, "Unhandled cross section"},
     };
     for (const Case& c : aCases)
     {
@@ -109,6 +117,35 @@ TEST(KRFCrossections, RefusesBadASCIISections)
     KRFCrossections* pBlock = BlockOf<KRFCrossections>(*pFast, KRF_CROSSECTIONS, 2);
     ASSERT_TRUE(pBlock && pBlock->ReadBlock());
     EXPECT_EQ(6, pBlock->GetParameters(0).GetNumItems());
+}
+
+// Pins a mended fault: the word counts of the eccentricity and offset lines
+// were asserted, which file data reached; a line of another count fails the
+// read, at both ends of what is taken.
+TEST(KRFCrossections, RefusesDataLinesOfOtherWordCounts)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::string lines;
+        const char* pszMessage;
+    };
+    const Case aCases[] = {
+        {"eccentricities-3", "%ECCENTRICITIES\n0 0 1\n", nullptr},
+        {"eccentricities-9", "%ECCENTRICITIES\n0 0 1 0 1 0 1 0 0\n", nullptr},
+        {"eccentricities-2", "%ECCENTRICITIES\n0 1\n", "Eccentricities need 3, 6 or 9 values."},
+        {"eccentricities-4", "%ECCENTRICITIES\n0 0 1 0\n", "Eccentricities need 3, 6 or 9 values."},
+        {"eccentricities-10", "%ECCENTRICITIES\n0 0 1 0 1 0 1 0 0 1\n", "Eccentricities need 3, 6 or 9 values."},
+        {"center-2", "%CENTER_YZ\n0.5 1\n", nullptr},
+        {"center-1", "%CENTER_YZ\n0.5\n", "%CENTER_YZ needs 2 values."},
+        {"offsets-3", "%OFFSETS_YZ\n0.5 1 2\n", "%OFFSETS_YZ needs 2 values."},
+    };
+    for (const Case& c : aCases)
+    {
+        std::unique_ptr<KRFParser> pParser;
+        ExpectCrossSectionsRead(std::string("crossections-words-") + c.pszName,
+                                "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE PIPE\n1 2\n" + c.lines, c.pszMessage, &pParser);
+    }
 }
 
 TEST(KRFCrossections, WritesAndReadsEveryForm)
@@ -178,7 +215,7 @@ TEST(KRFCrossections, ReadsBinarySubRecordsByTheirOwnSize)
     // Sections of own size 12 (no eccentricities, no offsets), 24 (one word
     // more, skipped) and 16 (the eccentricity count only).
     const std::string section = Bytes().Ints({12, 1, 2}).Raw(FloatWords({3.0f, 4.0f})).str() +
-                                Bytes().Ints({24, 9, 1, 0, 1, 77}).Float(5.0f).Raw(FloatWords({0.25f, 0.75f})).str() +
+                                Bytes().Ints({24, -999, 1, 0, 1, 77}).Float(5.0f).Raw(FloatWords({0.25f, 0.75f})).str() +
                                 Bytes().Ints({16, 6, 0, 1}).Raw(FloatWords({1, 2, 3, 4, 5, 6, 7, 8, 9})).str();
     const std::string file = Bytes().Header(1).Ints({1028, 2, 12, static_cast<int>(section.size()), 3}).str() +
                              section + Bytes().Int(-999).str();
@@ -186,12 +223,8 @@ TEST(KRFCrossections, ReadsBinarySubRecordsByTheirOwnSize)
     ASSERT_TRUE(pParser->ParseFile(nullptr));
     KRFCrossections* pBlock = BlockOf<KRFCrossections>(*pParser, KRF_CROSSECTIONS, 2);
     ASSERT_TRUE(pBlock);
-    {
-        ContinueOnAssert continueOnAssert;
-        ASSERT_TRUE(pBlock->ReadBlock());
-    }
+    ASSERT_TRUE(pBlock->ReadBlock());
     EXPECT_EQ((std::vector<float>{3, 4}), Values(pBlock->GetParameters(0)));
-    // A binary type id of 9 reads as none.
     EXPECT_EQ(KR_CROSSECTION_NONE, pBlock->GetSectionType(1));
     EXPECT_EQ((std::vector<float>{5}), Values(pBlock->GetParameters(1)));
     EXPECT_EQ(0.25f, pBlock->GetOffsetY(1));
@@ -206,6 +239,55 @@ TEST(KRFCrossections, ReadsBinarySubRecordsByTheirOwnSize)
     ASSERT_TRUE(pShortBlock);
     EXPECT_FALSE(pShortBlock->ReadBlock());
     EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+}
+
+// Pins a mended fault: the type id, the eccentricity count and the offsets
+// flag of a sub-record were asserted (the id through its conversion), which
+// file data reached; a value outside its table fails the read, and the ends
+// of each table read.
+TEST(KRFCrossections, RefusesSubRecordValuesOutsideTheirTables)
+{
+    struct Case
+    {
+        const char* pszName;
+        int iTypeID;
+        int iNumEccentricities;
+        int iWithOffsets;
+        const char* pszMessage;
+    };
+    const Case aCases[] = {
+        {"type-0", 0, 0, 0, nullptr},
+        {"type-8", 8, 0, 0, nullptr},
+        {"type-none", -999, 0, 0, nullptr},
+        {"type-9", 9, 0, 0, "Unhandled cross section binary id"},
+        {"type-minus-1", -1, 0, 0, "Unhandled cross section binary id"},
+        {"eccentricities-3", 1, 3, 0, nullptr},
+        {"eccentricities-4", 1, 4, 0, "Illegal number of eccentricities found."},
+        {"eccentricities-negative", 1, -1, 0, "Illegal number of eccentricities found."},
+        {"offsets-1", 1, 0, 1, nullptr},
+        {"offsets-negative", 1, 0, -1, nullptr},
+        {"offsets-2", 1, 0, 2, "Illegal offsets flag found."},
+    };
+    for (const Case& c : aCases)
+    {
+        Bytes record;
+        record.Ints({20, c.iTypeID, 1, c.iNumEccentricities, c.iWithOffsets}).Float(2.0f);
+        if (c.iNumEccentricities > 0)
+            record.Raw(FloatWords({0, 0, 1, 0, 1, 0, 1, 0, 0}));
+        if (c.iWithOffsets > 0)
+            record.Raw(FloatWords({0.5f, 0.25f}));
+        const std::string section = record.str();
+        std::unique_ptr<KRFParser> pParser;
+        const KRFCrossections* pBlock = ExpectCrossSectionsRead(
+            std::string("crossections-sub-") + c.pszName,
+            Bytes().Header(1).Ints({1028, 2, 12, static_cast<int>(section.size()), 1}).str() + section +
+                Bytes().Int(-999).str(),
+            c.pszMessage, &pParser);
+        if (pBlock && !c.pszMessage)
+        {
+            EXPECT_EQ(KRCrossectionType(c.iTypeID), pBlock->GetSectionType(0)) << c.pszName;
+        }
+    }
 }
 
 TEST(KRFDirections, ReadsAndWritesEveryForm)

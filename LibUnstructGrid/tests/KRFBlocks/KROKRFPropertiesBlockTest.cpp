@@ -46,11 +46,16 @@ void FillGroup(KRLegacyPropertyGroupAPI& group)
     group.AddPartItem(12013, KRPartItem(3, 4, 5, 6, 7, 8), false);
 }
 
-// A binary properties block of class 115 over the given value records.
-std::string PropertiesFile(int iNumValues, const std::string& records, int iContextSize = 12, int iNumContexts = 1)
+// A binary properties block of class 115 (or another) over the given value
+// records.
+std::string PropertiesFile(int iNumValues, const std::string& records, int iContextSize = 12, int iNumContexts = 1,
+                           int iClassType = 115)
 {
     const std::string section = Bytes().Ints({iNumContexts, 4, 5}).str() + records;
-    return Bytes().Header(1).Ints({1030, 3, 20, static_cast<int>(section.size()), 115, iNumValues, iContextSize}).str() +
+    return Bytes()
+               .Header(1)
+               .Ints({1030, 3, 20, static_cast<int>(section.size()), iClassType, iNumValues, iContextSize})
+               .str() +
            section + Bytes().Int(-999).str();
 }
 
@@ -231,6 +236,15 @@ TEST(KRFPropertiesBlock, ReadsMalformedRecordsSafely)
          "Illegal property id found."},
         {"context-size", PropertiesFile(1, intRecord, 16), false, false, 0, "Illegal context size specified"},
         {"negative-count", PropertiesFile(-1, intRecord), false, false, 0, "Illegal number of properties found."},
+        // Pins a mended fault: a number that is no class type reached the
+        // class table's assertion. Both ends of the gaps in the table are
+        // refused; a user class (from 500) parses.
+        {"class-106", PropertiesFile(1, intRecord, 12, 1, 106), false, false, 0, "Illegal class type specified"},
+        {"class-99", PropertiesFile(1, intRecord, 12, 1, 99), false, false, 0, "Illegal class type specified"},
+        {"class-130", PropertiesFile(1, intRecord, 12, 1, 130), false, false, 0, "Illegal class type specified"},
+        {"class-499", PropertiesFile(1, intRecord, 12, 1, 499), false, false, 0, "Illegal class type specified"},
+        {"class-negative", PropertiesFile(1, intRecord, 12, 1, -7), false, false, 0, "Illegal class type specified"},
+        {"class-500", PropertiesFile(1, intRecord, 12, 1, 500), true, true, 0, nullptr},
     };
     for (const Case& c : aCases)
     {

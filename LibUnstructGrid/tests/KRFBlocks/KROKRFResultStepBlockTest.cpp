@@ -428,6 +428,11 @@ TEST(KRFResultStepBlock, RefusesForgedBinaryCounts)
         // count check, and the placeholders were made before it was refused.
         {"negative-data-size", BinaryScalar(1010, 104, 1, steps, true, 100000000).replace(12, 4, Bytes().Int(-16).str()),
          false, "Illegal data size found."},
+        // Pins a mended fault: the count was held against the stored data
+        // size only, which a short file states as it likes.
+        {"data-size-beyond-file",
+         BinaryScalar(1010, 104, 1, steps, true, 600000).replace(12, 4, Bytes().Int(64 << 20).str()), false,
+         "Block data too short for its item count"},
     };
     for (const Case& c : aCases)
     {

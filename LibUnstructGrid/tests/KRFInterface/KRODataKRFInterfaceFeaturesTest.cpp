@@ -11,6 +11,7 @@
 #include "Foundation/KROIFS.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "KRFBlocks/KROKRFPropertiesBlock.h"
+#include "KRFBlocks/KROKRFResultBlock.h"
 #include "LegacyProperties/KROLegacyAPIPropClassType.h"
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 #include "Foundation/KRONodes.h"
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using krftest::AllForms;
@@ -385,6 +387,85 @@ TEST(KRDataKRFInterfaceFeatures, CutSurfaceFillsTheCallersResults)
     EXPECT_EQ(3, pFringes->GetNumResults());
 }
 
+// Mended: values fewer than the caller's surface has nodes were taken (the
+// drawables read one per node), and a results block of no values reached
+// the copy's assertion (fatal for a host that stops on assertions). Both are
+// refused; a surface without nodes takes what there is, none from an empty
+// block.
+TEST(KRDataKRFInterfaceFeatures, CutSurfaceValuesCoverTheSurfaceNodes)
+{
+    std::unique_ptr<KRDataKRFInterface> pInterface =
+        OpenInterface(krftest::WrittenPath("features-cutsurface-fit", Binary(), [](KRFParser& writer) {
+            WriteSurfaces(writer);
+            KRFResultBlock empty(&writer, 26);
+            empty.SetDimension(1);
+            empty.SetMappingType(KRF_RESULT_PER_NODE);
+            empty.SetMapToBlockID(10);
+            EXPECT_TRUE(empty.WriteBlock());
+            krftest::WriteText(writer, 1,
+                               L"%CUTSURFACE 4 3\n5 1 -1,26,-1,-1\n6 1 -1,21,-1,-1\n7 1 -1,-1,-1,22\n");
+        }));
+    const struct
+    {
+        int iNumNodes;
+        int iStateID;
+        bool bFilled;
+        int iNumValues;
+    } cases[] = {
+        {0, 5, true, 0}, {0, 6, true, 3}, {0, 7, true, 3}, {1, 5, false, 0},
+        {3, 6, true, 3}, {4, 6, false, 0}, {3, 7, true, 3}, {4, 7, false, 0},
+    };
+    // Pins a mended fault: a state line of another count than one reached an
+    // assertion; it is refused, at both sides of one.
+    std::unique_ptr<KRDataKRFInterface> pCounts =
+        OpenInterface(krftest::WrittenPath("features-cutsurface-count", Binary(), [](KRFParser& writer) {
+            WriteSurfaces(writer);
+            krftest::WriteText(writer, 1, L"%CUTSURFACE 4 2\n5 2 -1,21,-1,-1\n6 0 -1,21,-1,-1\n");
+        }));
+    for (const auto& count : {std::make_pair(5, 2), std::make_pair(6, 0)})
+    {
+        KRCutSurfaceParameters params;
+        params.SetID(4);
+        const zvl::ref<KRDataPartScalarResult> pFringes(new KRDataPartScalarResult);
+        KRCutSurfaceResult result;
+        result.pFringes = pFringes.p();
+        KRError error;
+        KRFLog log;
+        EXPECT_FALSE(pCounts->GetCutSurface(params, count.first, &result, nullptr, &error)) << count.second;
+        EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << count.second;
+        EXPECT_TRUE(log.Contains("The state line of cut surface (ID 4) gives " + std::to_string(count.second) +
+                                 " items; a cut surface is one."));
+    }
+    for (const auto& c : cases)
+    {
+        const std::string context = std::to_string(c.iNumNodes) + " nodes, state " + std::to_string(c.iStateID);
+        const zvl::ref<KRNodes> pNodes(new KRNodes(false, false));
+        ASSERT_TRUE(pNodes->SetNumNodes(c.iNumNodes));
+        KRCutSurfaceParameters params;
+        params.SetID(4);
+        params.SetNodes(c.iNumNodes > 0 ? pNodes.p() : nullptr);
+        const zvl::ref<KRDataPartScalarResult> pFringes(new KRDataPartScalarResult);
+        const zvl::ref<KRDataPartVectorResult> pVectors(new KRDataPartVectorResult);
+        KRCutSurfaceResult result;
+        result.pNodes = params.GetNodes();
+        result.pFringes = pFringes.p();
+        result.pVectors = pVectors.p();
+        KRError error;
+        KRFLog log;
+        EXPECT_EQ(c.bFilled, pInterface->GetCutSurface(params, c.iStateID, &result, nullptr, &error)) << context;
+        if (c.bFilled)
+        {
+            EXPECT_EQ(c.iNumValues, c.iStateID == 7 ? pVectors->GetNumVectors() : pFringes->GetNumResults())
+                << context;
+        }
+        else
+        {
+            EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError()) << context;
+            EXPECT_TRUE(log.Contains("Stored values do not fit the cut surface (ID 4).")) << context;
+        }
+    }
+}
+
 TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
 {
     std::unique_ptr<KRDataKRFInterface> pInterface =
@@ -394,7 +475,8 @@ TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
             krftest::WriteScalars(writer, 41, 1, {0, 0.5f, 1});
             krftest::WriteScalars(writer, 42, 1, {3, 3.4e38f, 5});
             krftest::WriteText(writer, 1,
-                               L"%PARTICLETRACE 7 4\n2 40,-1,-1,0\n3 40,41,42,0\n4 40,41,43,0\n5 41,-1,-1,0\n");
+                               L"%PARTICLETRACE 7 5\n2 40,-1,-1,0\n3 40,41,42,0\n4 40,41,43,0\n5 41,-1,-1,0\n"
+                               L"7 -1,41,-1,0\n");
         }));
     const KRParticleTraceParameters params;
     struct Case
@@ -409,6 +491,9 @@ TEST(KRDataKRFInterfaceFeatures, ParticleTraceTakesItsBlocks)
         {4, false, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace time block."},
         {5, false, KRError::KR_ERR_MISSING_DATA, "Inconsistent data."},
         {6, false, KRError::KR_ERR_NOT_SET, nullptr},
+        // Pins a mended fault: a negative position block id reached an
+        // assertion.
+        {7, false, KRError::KR_ERR_MISSING_DATA, "Could not find particle trace position block."},
     };
     const zvl::ref<KRParticleTraceData> pTrace(new KRParticleTraceData);
     for (const Case& c : cases)

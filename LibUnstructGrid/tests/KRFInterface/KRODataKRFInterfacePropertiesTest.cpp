@@ -216,6 +216,16 @@ TEST(KRDataKRFInterfaceProperties, FailsOnTexturesAndCutSurfacesThatCannotBeLoad
              });
          },
          "Error reading texture 'wood'", 1},
+        // Pins a mended fault: a texture name of another type than text
+        // reached an assertion.
+        {"texture-not-text",
+         [](KRFParser& writer) {
+             WriteGroup(writer, 1, 102, {1});
+             WriteGroup(writer, 2, KR_CT_PART_ATTRIBUTES, {1, 2, 0, 1}, [](KRLegacyPropertyGroupAPI& group) {
+                 EXPECT_TRUE(group.AddInt(KR_PS_PA_TX_TEXTURE_IMAGE_NAME, 5, false));
+             });
+         },
+         "Texture name of the part attributes (block ID 2) is no text", 1},
         {"snapshot-only",
          [](KRFParser& writer) {
              WriteTexture(writer, 1, L"wood", 1, 1, 1);

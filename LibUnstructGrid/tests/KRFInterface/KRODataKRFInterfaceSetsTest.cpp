@@ -96,6 +96,15 @@ std::vector<SetsItem> Items(const KRDataSet& set)
     return items;
 }
 
+// The request of a set against the given geometries.
+KRFEMSetSpec SetSpec(int iSetID, const KRDataFEMGeometryPtrArray& apGeometries)
+{
+    KRFEMSetSpec spec;
+    spec.SetSetID(iSetID);
+    spec.SetFEMGeometries(apGeometries);
+    return spec;
+}
+
 } // namespace
 
 TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
@@ -125,9 +134,7 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
         };
         for (const auto& c : cases)
         {
-            KRFEMSetSpec spec;
-            spec.SetSetID(c.iSetID);
-            spec.SetFEMGeometries(apBoth);
+            KRFEMSetSpec spec = SetSpec(c.iSetID, apBoth);
             zvl::ref<KRDataSet> set(new KRDataSet);
             ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << form.pszName << " " << c.iSetID;
             EXPECT_EQ(c.iSetID, set->GetID());
@@ -155,9 +162,7 @@ TEST(KRDataKRFInterfaceSets, EntriesBecomeItemsOfTheirGeometryAndPart)
         };
         for (const auto& f : failures)
         {
-            KRFEMSetSpec spec;
-            spec.SetSetID(f.iSetID);
-            spec.SetFEMGeometries(*f.papGeometries);
+            KRFEMSetSpec spec = SetSpec(f.iSetID, *f.papGeometries);
             zvl::ref<KRDataSet> set(new KRDataSet);
             KRError error;
             KRFLog log;
@@ -209,9 +214,7 @@ TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
                                                       });
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << c.pszName;
-        KRFEMSetSpec spec;
-        spec.SetSetID(3);
-        spec.SetFEMGeometries(apGeometries);
+        KRFEMSetSpec spec = SetSpec(3, apGeometries);
         zvl::ref<KRDataSet> set(new KRDataSet);
         ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr)) << c.pszName;
         EXPECT_EQ((std::vector<SetsItem>{{1, 4, 0}, {1, 4, 1}}), Items(*set)) << c.pszName;
@@ -220,6 +223,47 @@ TEST(KRDataKRFInterfaceSets, ARepeatedElementIDFindsItsFirstElement)
         KRFLog log;
         EXPECT_FALSE(interface.GetSet(spec, missing.p(), nullptr, nullptr)) << c.pszName;
         EXPECT_TRUE(log.Contains("refers an Element with ID=" + std::to_string(c.iMissing))) << c.pszName;
+    }
+}
+
+// Mended: a set of element ids over an element block whose elements carry
+// no ids reached the block's id count assertion (fatal for a host that
+// stops on assertions); it is refused by name. Ids over a block with ids
+// still load.
+TEST(KRDataKRFInterfaceSets, IDsOverABlockWithoutIDsAreRefused)
+{
+    const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}, {5, 11, -1}});
+    KRDataFEMGeometryPtrArray apGeometries;
+    apGeometries.Add(geometry.p());
+    for (const FileForm& form : AllForms())
+    {
+        const std::string path = krftest::WrittenPath("sets-ids-without-ids", form, [](KRFParser& writer) {
+            krftest::WriteNodeBlock(writer, 8, false);
+            KRFElementBlock block(&writer, 10);
+            block.SetNodeBlockID(1);
+            const std::vector<int> aiConnects = {1, 2, 3, 4, 5, 6, 7, 8};
+            EXPECT_TRUE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), 1, nullptr, -1, -1));
+            EXPECT_TRUE(block.WriteBlock());
+            WriteElements(writer, 11, 2, 40);
+            WriteGeometry(writer, 1, {{1, -1, {}, {10, 11}}});
+            WriteSet(writer, 1, 3, L"no ids", true, {{11, {41}}, {10, {1}}});
+            WriteSet(writer, 2, 4, L"with ids", true, {{11, {41, 40}}});
+        });
+        KRDataKRFInterface interface;
+        ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << form.pszName;
+        KRFEMSetSpec spec = SetSpec(3, apGeometries);
+        zvl::ref<KRDataSet> set(new KRDataSet);
+        KRError error;
+        KRFLog log;
+        EXPECT_FALSE(interface.GetSet(spec, set.p(), nullptr, &error)) << form.pszName;
+        EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError()) << form.pszName;
+        EXPECT_TRUE(log.Contains("The set \"no ids\" gives element IDs, but elements of the element block 10 have none."))
+            << form.pszName;
+        EXPECT_EQ((std::vector<SetsItem>{{1, 5, 1}}), Items(*set)) << form.pszName;
+        spec.SetSetID(4);
+        zvl::ref<KRDataSet> withIDs(new KRDataSet);
+        ASSERT_TRUE(interface.GetSet(spec, withIDs.p(), nullptr, nullptr)) << form.pszName;
+        EXPECT_EQ((std::vector<SetsItem>{{1, 5, 0}, {1, 5, 1}}), Items(*withIDs)) << form.pszName;
     }
 }
 
@@ -247,9 +291,7 @@ TEST(KRDataKRFInterfaceSets, SetsOfOtherItemTypesFailAtTheirFirstEntry)
         WriteFile(path, bytes);
         KRDataKRFInterface interface;
         ASSERT_TRUE(interface.Open(FileList(path), nullptr, nullptr)) << iType;
-        KRFEMSetSpec spec;
-        spec.SetSetID(3);
-        spec.SetFEMGeometries(apGeometries);
+        KRFEMSetSpec spec = SetSpec(3, apGeometries);
         zvl::ref<KRDataSet> set(new KRDataSet);
         KRError error;
         KRFLog log;
@@ -287,9 +329,7 @@ TEST(KRDataKRFInterfaceSets, AWrongItemTotalIsLoggedNotAsserted)
     const zvl::ref<KRDataFEMGeometry> geometry = MakeGeometry(1, {{4, 10, -1}});
     KRDataFEMGeometryPtrArray apGeometries;
     apGeometries.Add(geometry.p());
-    KRFEMSetSpec spec;
-    spec.SetSetID(3);
-    spec.SetFEMGeometries(apGeometries);
+    KRFEMSetSpec spec = SetSpec(3, apGeometries);
     zvl::ref<KRDataSet> set(new KRDataSet);
     KRFLog log;
     ASSERT_TRUE(interface.GetSet(spec, set.p(), nullptr, nullptr));

@@ -93,7 +93,17 @@ TEST(KRLegacyPropertyGroupAPI, ContextLengthOfEveryClassType)
                              "Unhandled class type");
         krtest::ContinueOnAssert cont;
         EXPECT_EQ(KRLegacyPropertyGroupAPI::GetNumContextItems(iClassType), -1);
+        EXPECT_FALSE(KRLegacyPropertyGroupAPI::IsClassType(iClassType));
     }
+}
+
+// Readers ask whether a number from a file is a class type without a report.
+TEST(KRLegacyPropertyGroupAPI, TellsClassTypesWithoutAReport)
+{
+    for (int iClassType : {100, 105, 107, 129, KR_CT_USER_CLASS_BASE, INT_MAX})
+        EXPECT_TRUE(KRLegacyPropertyGroupAPI::IsClassType(iClassType)) << iClassType;
+    for (int iClassType : {99, 106, 130, KR_CT_USER_CLASS_BASE - 1, 0, INT_MIN})
+        EXPECT_FALSE(KRLegacyPropertyGroupAPI::IsClassType(iClassType)) << iClassType;
 }
 
 TEST(KRLegacyPropertyGroupAPI, ClassTypeSizesAnUnsetContext)

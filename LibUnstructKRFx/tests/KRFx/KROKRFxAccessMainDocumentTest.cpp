@@ -69,13 +69,21 @@ TEST_F(KRFxMainDocumentFixture, CreatedMainDocumentHasFileInfoAndEmptyIndex)
                                  "\t<Cases />\n"
                                  "\t<Databases />\n"
                                  "</KRF>\n");
-    KRSystemTime now;
-    KRGetSystemTime(&now, true);
+    // Without a time the document takes the clock's date: that of a reading
+    // just before or just after, also when midnight falls between them.
+    const auto dateText = [](const KRSystemTime& t) {
+        char szDate[64];
+        std::snprintf(szDate, sizeof(szDate), "<ExportDate>%.4d-%.2d-%.2d</ExportDate>", t.iYear, t.iMonth, t.iDay);
+        return std::string(szDate);
+    };
+    KRSystemTime before;
+    KRGetSystemTime(&before, true);
     zvl::ref<zvl::XmlDocument> stamped = KRFxAccess::CreateMainDocument(K("Writer"), nullptr);
+    KRSystemTime after;
+    KRGetSystemTime(&after, true);
     const std::string text = KRFxDocText(*stamped);
-    char szYear[8];
-    std::snprintf(szYear, sizeof(szYear), "%.4d-", now.iYear);
-    EXPECT_NE(text.find(std::string("<ExportDate>") + szYear), std::string::npos);
+    EXPECT_TRUE(text.find(dateText(before)) != std::string::npos || text.find(dateText(after)) != std::string::npos)
+        << text;
 }
 
 TEST_F(KRFxMainDocumentFixture, RegistersDatabasesAndCasesAndFindsThem)

@@ -2,6 +2,7 @@
 
 #include "DataModel/KROImage.h"
 
+#include "FileWriteFailureTable.h"
 #include "QlnTestSupport.h"
 
 #include "zvlString.h"
@@ -156,6 +157,25 @@ TEST(KRFxImageJpegTest, FilesRoundTripAndUnopenablePathsLeaveImageAlone)
     EXPECT_EQ(untouched->GetImageDataPtr()[0], 255);
     EXPECT_EQ(untouched->GetImageDataPtr()[1], 0);
     EXPECT_FALSE(KRFxImageJpeg::saveImage(source.p(), zvl::String(qlntest::tempDir() + "/missing/x.jpg")));
+}
+
+TEST(KRFxImageJpegTest, SavingPassesTheWriteFailureTable)
+{
+    // A picture of some kilobytes, so the seam's small writes make several.
+    zvl::ref<KRRGBImage> source = new KRRGBImage();
+    std::vector<unsigned char> rgb(64 * 48 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * 37) ^ (i >> 5));
+    ASSERT_TRUE(source->SetRGBData(rgb.data(), 64, 48));
+    qlntest::WriteFailureTableOptions options;
+    options.targetName = "picture.jpg";
+    qlntest::RunWriteFailureTable(
+        "JPEG",
+        [&](const std::string& target) {
+            qlntest::WriteOutcome outcome;
+            outcome.ok = KRFxImageJpeg::saveImage(source.p(), zvl::String(target), &outcome.error);
+            return outcome;
+        },
+        options);
 }
 
 TEST(KRFxImageJpegTest, RefusesWhatIsNotAThreeComponentJpeg)

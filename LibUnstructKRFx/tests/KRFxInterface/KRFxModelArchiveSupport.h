@@ -371,6 +371,27 @@ inline bool WriteKRFxModel(KRFxDatabase& db, const KRFxModelSpec& model)
     return bOk;
 }
 
+// The case on database 1: registered in the main document and written as
+// its case document (with its legacy property entry when it has one).
+inline bool AddKRFxCase(KRFxAccess& access, const KRFxCaseSpec& c)
+{
+    char szFolder[32];
+    std::snprintf(szFolder, sizeof(szFolder), "Case%.3d", c.iID);
+    zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
+    zvl::XmlElement* pRoot =
+        doc->createRootElement(zvl::String("Case"), c.iID, zvl::String(zvl::XmlDocument::formatNamespaceUri()));
+    pRoot->setAttributeString(zvl::String("Name"), zvl::String(c.pszName));
+    pRoot->setAttributeString(zvl::String("Folder"), zvl::String(szFolder));
+    pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
+    pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String(c.bFullDatabase ? "True" : "False"));
+    if (!c.legacyProperties.empty())
+    {
+        pRoot->setAttributeString(zvl::String("Properties"), zvl::String("Properties.xml"));
+        if (!WriteText(access, std::string(szFolder) + "\\Properties.xml", c.legacyProperties, true)) return false;
+    }
+    return access.AddCase(doc.p(), false);
+}
+
 // Writes an archive holding the model in database 1 and the cases (all on
 // database 1), stored or deflated.
 inline void WriteKRFxModelArchive(const std::string& path, const KRFxArchiveForm& form, const KRFxModelSpec& model,
@@ -393,22 +414,7 @@ inline void WriteKRFxModelArchive(const std::string& path, const KRFxArchiveForm
     }
     for (const KRFxCaseSpec& c : cases)
     {
-        char szFolder[32];
-        std::snprintf(szFolder, sizeof(szFolder), "Case%.3d", c.iID);
-        zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-        zvl::XmlElement* pRoot = doc->createRootElement(zvl::String("Case"), c.iID,
-                                                        zvl::String(zvl::XmlDocument::formatNamespaceUri()));
-        pRoot->setAttributeString(zvl::String("Name"), zvl::String(c.pszName));
-        pRoot->setAttributeString(zvl::String("Folder"), zvl::String(szFolder));
-        pRoot->setAttributeInt(zvl::String("DatabaseID"), 1);
-        pRoot->setAttributeString(zvl::String("FullDatabase"), zvl::String(c.bFullDatabase ? "True" : "False"));
-        if (!c.legacyProperties.empty())
-        {
-            pRoot->setAttributeString(zvl::String("Properties"), zvl::String("Properties.xml"));
-            ASSERT_TRUE(WriteText(access, std::string(szFolder) + "\\Properties.xml", c.legacyProperties, true));
-        }
-        // Registered in the main document and written as the case document.
-        ASSERT_TRUE(access.AddCase(doc.p(), false));
+        ASSERT_TRUE(AddKRFxCase(access, c));
     }
     for (const auto& entry : model.replacedEntries)
     {

@@ -56,6 +56,32 @@ struct DecodedChunk
     std::vector<zvl::Vec2f> texCoords;
 };
 
+// The node count of every primitive as the chunk record gives it: one count
+// for all when fixedNodesPerPrimitive is 1, 2 or 3, else (-1) the node count
+// fragment's bytes. A count the record does not have, or -1 without a
+// fragment, is a failure: a viewer could not draw the chunk.
+inline std::vector<uint32_t> RecordNodeCounts(const zvlwpx::PktChunk& record, size_t connectCount,
+                                              const zvlwpx::FragmentRepo& repo)
+{
+    const int32_t fixed = record.fixedNodesPerPrimitive;
+    if (fixed >= 1 && fixed <= 3)
+    {
+        EXPECT_EQ(0u, connectCount % static_cast<size_t>(fixed)) << "connectivity of whole primitives";
+        return std::vector<uint32_t>(connectCount / static_cast<size_t>(fixed), static_cast<uint32_t>(fixed));
+    }
+    EXPECT_EQ(-1, fixed) << "fixedNodesPerPrimitive is 1, 2, 3 or -1";
+    if (fixed != -1 || connectCount == 0) return {};
+    EXPECT_GE(record.nodesPerPrimitiveArrFragmentIdx, 0) << "-1 names its node count fragment";
+    if (record.nodesPerPrimitiveArrFragmentIdx < 0) return {};
+    const zvlwpx::PktFragment fragment = DecodedFragment(repo, record.nodesPerPrimitiveArrFragmentIdx);
+    EXPECT_EQ(zvlwpx::PktArrayElementType::UINT8, fragment.arrayElementType);
+    std::vector<uint32_t> counts = DecodedIndices(fragment);
+    size_t total = 0;
+    for (uint32_t c : counts) total += c;
+    EXPECT_EQ(connectCount, total) << "the counts cover the connectivity";
+    return counts;
+}
+
 inline zvlwpx::PktFrame RoundTrip(const zvlwpx::PktFrame& frame)
 {
     zvlwpx::ByteArrayOutputStream out;
@@ -81,11 +107,7 @@ inline std::vector<DecodedChunk> DecodeChunks(const zvlwpx::PktFrame& frame, con
             chunk.connectsType = connects.arrayElementType;
             chunk.connects = DecodedIndices(connects);
         }
-        if (record.fixedNodesPerPrimitive > 0)
-            chunk.nodeCounts.assign(chunk.connects.size() / static_cast<size_t>(record.fixedNodesPerPrimitive),
-                                    static_cast<uint32_t>(record.fixedNodesPerPrimitive));
-        else if (record.nodesPerPrimitiveArrFragmentIdx >= 0)
-            chunk.nodeCounts = DecodedIndices(DecodedFragment(repo, record.nodesPerPrimitiveArrFragmentIdx));
+        chunk.nodeCounts = RecordNodeCounts(record, chunk.connects.size(), repo);
         if (record.texCoordArrFragmentIdx >= 0)
         {
             const zvlwpx::PktFragment coordinates = DecodedFragment(repo, record.texCoordArrFragmentIdx);

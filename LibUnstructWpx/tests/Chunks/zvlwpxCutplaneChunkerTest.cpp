@@ -161,6 +161,46 @@ TEST(CutplaneChunker, ConsecutiveTrianglesOfAnElementAreOneSurface)
     }
 }
 
+// Only triangles have a fixed node count in the record; surfaces that all
+// have another count read their counts from the fragment.
+TEST(CutplaneChunker, OnlyTriangleSurfacesHaveAFixedNodeCount)
+{
+    struct Case
+    {
+        const char* name;
+        size_t triangles;
+        int fixedNodes;
+        uint32_t nodeCount;
+    };
+    const Case cases[] = {{"triangles", 1, 3, 3}, {"quadrilaterals", 2, -1, 4}, {"pentagons", 3, -1, 5},
+                          {"longest fans", 253, -1, 255}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CutModel cut;
+        KRDisplayCutPlane plane;
+        FanSpec spec;
+        spec.triangles.assign(4, c.triangles);
+        spec.elements = {0, 1, 0, 1};
+        plane.AddFeatureExtractionResults(MakeFans(spec, cut.HexIndex()));
+        zvlwpx::FragmentRepo repo;
+        const CutRun run = ChunkPlane(plane, cut.model.frameSet->GetFrame(0), &repo);
+        ASSERT_EQ(1u, run.chunks.size());
+        const DecodedChunk& chunk = run.chunks[0];
+        EXPECT_EQ(c.fixedNodes, chunk.record.fixedNodesPerPrimitive);
+        if (c.fixedNodes < 0)
+        {
+            ASSERT_GE(chunk.record.nodesPerPrimitiveArrFragmentIdx, 0);
+            EXPECT_EQ(zvl::String("nodePerPrimArr"), repo.fragment(chunk.record.nodesPerPrimitiveArrFragmentIdx)->name());
+        }
+        else
+        {
+            EXPECT_EQ(-1, chunk.record.nodesPerPrimitiveArrFragmentIdx);
+        }
+        EXPECT_EQ(std::vector<uint32_t>(4, c.nodeCount), chunk.nodeCounts);
+    }
+}
+
 TEST(CutplaneChunker, FansOfMoreThan253TrianglesContinueAsNewSurfaces)
 {
     CutModel cut;

@@ -229,7 +229,7 @@ TEST(PartChunkerSingleChunk, OneChunkOverAllSurfacePrimitives)
     // Flat shading splits the shell's vertices at its fold.
     const Case cases[] = {{"mixed-smooth", 1, true, false, -1},
                           {"mixed-flat", 1, false, true, -1},
-                          {"hexes-smooth", 2, true, false, 4}};
+                          {"hexes-smooth", 2, true, false, -1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -267,6 +267,7 @@ TEST(PartChunkerSingleChunk, OneChunkOverAllSurfacePrimitives)
         EXPECT_EQ(c.fixedNodes, chunk.record.fixedNodesPerPrimitive);
         if (c.fixedNodes < 0)
         {
+            ASSERT_GE(chunk.record.nodesPerPrimitiveArrFragmentIdx, 0);
             EXPECT_EQ(zvl::String("nodePerPrimArr"),
                       repo.fragment(chunk.record.nodesPerPrimitiveArrFragmentIdx)->name());
         }

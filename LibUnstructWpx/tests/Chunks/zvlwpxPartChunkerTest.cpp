@@ -307,11 +307,20 @@ TEST(PartChunker, TrianglesAndQuadsInOneBatchCarryTheirNodeCounts)
     EXPECT_EQ(static_cast<size_t>(layout.quads + layout.shellTriangles), mixed.nodeCounts.size());
     EXPECT_EQ(static_cast<size_t>(layout.shellTriangles), std::count(mixed.nodeCounts.begin(), mixed.nodeCounts.end(), 3u));
 
-    // Hexahedra give quadrilaterals only.
+    // Hexahedra give quadrilaterals only: a common count the record has no
+    // fixed form for, so every chunk reads its counts from the fragment.
     const ExportedPart hexes = Export(model.Part(0, 2), cache.p(), &repo);
     ASSERT_FALSE(hexes.chunks.empty());
-    EXPECT_EQ(4, hexes.chunks.front().record.fixedNodesPerPrimitive);
-    EXPECT_EQ(-1, hexes.chunks.front().record.nodesPerPrimitiveArrFragmentIdx);
+    for (const DecodedChunk& quads : hexes.chunks)
+    {
+        EXPECT_EQ(-1, quads.record.fixedNodesPerPrimitive);
+        ASSERT_GE(quads.record.nodesPerPrimitiveArrFragmentIdx, 0);
+        EXPECT_EQ(zvl::String("nodePerPrimArr"), repo.fragment(quads.record.nodesPerPrimitiveArrFragmentIdx)->name());
+        ASSERT_FALSE(quads.nodeCounts.empty());
+        EXPECT_EQ(quads.nodeCounts.size(), static_cast<size_t>(std::count(quads.nodeCounts.begin(),
+                                                                          quads.nodeCounts.end(), 4u)));
+        EXPECT_EQ(4 * quads.nodeCounts.size(), quads.connects.size());
+    }
 }
 
 TEST(PartChunker, BatchesOf15000PolygonsAndTheRemainderLast)

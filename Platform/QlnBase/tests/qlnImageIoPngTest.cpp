@@ -1,14 +1,23 @@
 #include "qlnImageIoPng.h"
 
+#include "FileWriteFailureTable.h"
 #include "QlnTestSupport.h"
+#include "zvlFileWriteFaults.h"
+#include "zvlFileWriteGroup.h"
+#include "zvlFileWriter.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,20 +77,57 @@ TEST(QlnImageIoPng, OpaqueAndTransparentPicturesComeBackExactly)
     }
 }
 
-TEST(QlnImageIoPng, BottomUpRowsAreStoredTopDown)
+// A picture's row 0 is its bottom row; PNG stores the top row first, so any
+// viewer shows the file upright only when row 0 is the file's last row.
+// Each writer's rows as libpng reads the file (top row first), and the
+// kit's reader puts the file's bottom row at row 0 again.
+TEST(QlnImageIoPng, RowZeroIsTheFilesBottomRow)
 {
     qln::PtrRef<qln::Image> image = PngTestImage(255);
-    const std::string path = PngTestPath("png-bottomup.png");
-    ASSERT_TRUE(qln::ImageIoPng::saveRgba(path.c_str(), image->rawPointer(), 5, 3, true));
-    qln::PtrRef<qln::Image> read = qln::ImageIoPng::loadImage(path.c_str());
-    ASSERT_TRUE(read.notNull());
-    EXPECT_EQ(0, std::memcmp(image->rawPointer(), read->rawPointer() + 2 * 5 * 4, 5 * 4)) << "first row last";
+    const size_t rowBytes = 5 * 4;
+    const struct
+    {
+        const char* what;
+        int writer; // 0 saveImage, 1 saveRgba bottom-up, 2 saveRgba top-down
+        bool lastRowOnTop;
+    } cases[] = {{"saveImage", 0, true}, {"saveRgba bottom-up", 1, true}, {"saveRgba top-down", 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = PngTestPath("png-rows.png");
+        const bool saved = c.writer == 0 ? qln::ImageIoPng::saveImage(*image, path.c_str())
+                                         : qln::ImageIoPng::saveRgba(path.c_str(), image->rawPointer(), 5, 3,
+                                                                     c.writer == 1);
+        ASSERT_TRUE(saved);
+        png_image file{};
+        file.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str()));
+        file.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(file));
+        ASSERT_TRUE(png_image_finish_read(&file, nullptr, topDown.data(), 0, nullptr));
+        ASSERT_EQ(3 * rowBytes, topDown.size());
+        for (size_t row = 0; row < 3; ++row)
+        {
+            const size_t source = c.lastRowOnTop ? 2 - row : row;
+            EXPECT_EQ(0, std::memcmp(image->rawPointer() + source * rowBytes, topDown.data() + row * rowBytes,
+                                     rowBytes))
+                    << "file row " << row;
+        }
+        qln::PtrRef<qln::Image> read = qln::ImageIoPng::loadImage(path.c_str());
+        ASSERT_TRUE(read.notNull());
+        EXPECT_EQ(0, std::memcmp(topDown.data() + 2 * rowBytes, read->rawPointer(), rowBytes))
+                << "the file's bottom row is row 0";
+        EXPECT_EQ(0, std::memcmp(topDown.data(), read->rawPointer() + 2 * rowBytes, rowBytes))
+                << "the file's top row is the last";
+    }
 }
 
 TEST(QlnImageIoPng, RefusesWhatIsNoPictureAndForgedSizes)
 {
     EXPECT_FALSE(qln::ImageIoPng::saveImage(qln::Image(), PngTestPath("png-empty.png").c_str()));
-    EXPECT_FALSE(qln::ImageIoPng::saveImage(*PngTestImage(255), PngTestPath("no-folder/x.png").c_str()));
+    qln::Str reason;
+    EXPECT_FALSE(qln::ImageIoPng::saveImage(*PngTestImage(255), PngTestPath("no-folder/x.png").c_str(), &reason));
+    EXPECT_EQ("No such file or directory", reason.toStdString());
     EXPECT_TRUE(qln::ImageIoPng::loadImage(PngTestPath("png-missing.png").c_str()).isNull());
 
     const std::string path = PngTestPath("png-forged.png");
@@ -105,4 +151,126 @@ TEST(QlnImageIoPng, RefusesWhatIsNoPictureAndForgedSizes)
     // The same header rewrite with the true size still reads.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << PngTestResized(bytes, 5, 3);
     EXPECT_TRUE(qln::ImageIoPng::loadImage(path.c_str()).notNull());
+}
+
+namespace {
+
+// Standard error of the process, kept in a file while the object lives.
+class PngTestStderr
+{
+public:
+    PngTestStderr() : m_path(PngTestPath("png-stderr.txt"))
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        FILE* file = std::fopen(m_path.c_str(), "wb");
+        ::dup2(::fileno(file), 2);
+        std::fclose(file);
+    }
+    ~PngTestStderr() { restore(); }
+    std::string text()
+    {
+        restore();
+        return PngTestBytes(m_path);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::string m_path;
+    int m_saved = -1;
+};
+
+// A picture large enough for many writes of the seam's small unit.
+qln::PtrRef<qln::Image> PngTestNoise()
+{
+    qln::PtrRef<qln::Image> image = new qln::Image(64, 48);
+    unsigned int seed = 7;
+    for (unsigned int y = 0; y < 48; ++y)
+        for (unsigned int x = 0; x < 64; ++x)
+        {
+            seed = seed * 1103515245u + 12345u;
+            image->setPixel(x, y, uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255);
+        }
+    return image;
+}
+
+} // namespace
+
+TEST(QlnImageIoPng, SavingPassesTheWriteFailureTable)
+{
+    const qln::PtrRef<qln::Image> image = PngTestNoise();
+    qlntest::WriteFailureTableOptions options;
+    options.targetName = "picture.png";
+    qlntest::RunWriteFailureTable(
+        "PNG",
+        [&](const std::string& target) {
+            qlntest::WriteOutcome outcome;
+            qln::Str reason;
+            outcome.ok = qln::ImageIoPng::saveImage(*image, target.c_str(), &reason);
+            outcome.error = reason.toStdString();
+            return outcome;
+        },
+        options);
+}
+
+// Mended: libpng printed "libpng error: Write Error" on standard error
+// beside the caller's own line, and its warnings and read errors too.
+TEST(QlnImageIoPng, LibpngPrintsNothing)
+{
+    const qln::PtrRef<qln::Image> image = PngTestNoise();
+    const std::string path = PngTestPath("png-quiet.png");
+    ASSERT_TRUE(qln::ImageIoPng::saveImage(*image, path.c_str()));
+    const std::string bytes = PngTestBytes(path);
+    PngTestStderr capture;
+    qln::Str reason;
+    {
+        qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, 3, ENOSPC);
+        EXPECT_FALSE(qln::ImageIoPng::saveImage(*image, PngTestPath("png-full.png").c_str(), &reason));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_TRUE(qln::ImageIoPng::loadImage(path.c_str()).isNull());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n garbage";
+    EXPECT_TRUE(qln::ImageIoPng::loadImage(path.c_str()).isNull());
+    EXPECT_EQ("", capture.text());
+    EXPECT_EQ("No space left on device", reason.toStdString());
+}
+
+// A picture that belongs to other files is encoded into a member of their
+// group: all of them are written, or none.
+TEST(QlnImageIoPng, APictureJoinsAGroupOfFiles)
+{
+    const qln::PtrRef<qln::Image> image = PngTestNoise();
+    const std::string folder = qlntest::wft::freshFolder("QlnImageIoPng", "group");
+    for (const bool fail : {true, false})
+    {
+        // Armed first: the writers then write in the seam's small pieces,
+        // and the picture's third piece fails while it is encoded.
+        qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, fail ? 3 : 1000000, ENOSPC);
+        zvl::FileWriteGroup group;
+        qln::Str reason;
+        zvl::FileWriter* picture = group.addFile(folder + "/legend.png");
+        ASSERT_TRUE(picture);
+        bool ok = qln::ImageIoPng::saveImageTo(*image, picture, &reason);
+        // A group whose member failed takes no more members.
+        zvl::FileWriter* text = group.addFile(folder + "/model.mtl");
+        EXPECT_EQ(fail, text == nullptr);
+        ok = ok && text && text->write("map_Kd legend.png\n", 18) && group.commit();
+        EXPECT_EQ(!fail, ok);
+        if (fail)
+        {
+            group.discard();
+            EXPECT_EQ("No space left on device", reason.toStdString());
+            EXPECT_EQ("No space left on device", group.errorText());
+            EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
+        }
+    }
+    EXPECT_TRUE(qln::ImageIoPng::loadImage((folder + "/legend.png").c_str()).notNull());
+    EXPECT_EQ("map_Kd legend.png\n", PngTestBytes(folder + "/model.mtl"));
 }

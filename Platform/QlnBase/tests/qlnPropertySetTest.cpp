@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(QlnPropertySet, KeysKeepTheirFirstPlaceAndTakeTheLastValue)
 {
     qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("camera");
@@ -58,6 +61,56 @@ TEST(QlnPropertySet, RoomForTheKeysKeepsTheValuesInPlace)
     EXPECT_EQ(4, set->value("a").getInt());
     set->reserve(1);
     EXPECT_EQ(3u, set->count());
+}
+
+namespace {
+
+std::string PropKey(size_t i)
+{
+    return "key" + std::to_string(i);
+}
+
+} // namespace
+
+// Both kinds of set, filled with n keys and some set again: sizes on both
+// sides of where a set starts to index its keys, and of where the index
+// grows, keep the order of first setting, give each key its last value and
+// know no other key.
+TEST(QlnPropertySet, ManyKeysKeepTheirOrderAndAreFoundEach)
+{
+    for (size_t n : {1u, 31u, 32u, 33u, 63u, 64u, 65u, 129u, 1000u})
+    {
+        SCOPED_TRACE(n);
+        qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("many");
+        for (size_t i = 0; i < n; ++i)
+            set->setValue(PropKey(i), qln::Variant(static_cast<int>(i)));
+        for (size_t i = 0; i < n; i += 3)
+            set->setValue(PropKey(i), qln::Variant(-static_cast<int>(i)));
+        ASSERT_EQ(n, set->count());
+        for (size_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(PropKey(i), set->allKeys()[i].toStdString());
+            ASSERT_EQ(i % 3 == 0 ? -static_cast<int>(i) : static_cast<int>(i), set->value(PropKey(i)).getInt());
+            ASSERT_EQ(set->findValue(PropKey(i)), &set->allValues()[i]);
+        }
+        for (const std::string& other : {PropKey(n), std::string("Key0"), std::string("key0 "), std::string()})
+            EXPECT_FALSE(set->hasKey(other)) << other;
+
+        zvl::ref<zvl::PropertySet> framework = new zvl::PropertySet(zvl::String("many"));
+        for (size_t i = 0; i < n; ++i)
+            framework->setValue(zvl::String(PropKey(i)), zvl::Variant(static_cast<int>(i)));
+        for (size_t i = 0; i < n; i += 3)
+            framework->setValue(zvl::String(PropKey(i)), zvl::Variant(-static_cast<int>(i)));
+        ASSERT_EQ(n, framework->count());
+        for (size_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(PropKey(i), framework->allKeys()[i].toStdString());
+            ASSERT_EQ(i % 3 == 0 ? -static_cast<int>(i) : static_cast<int>(i),
+                      framework->value(zvl::String(PropKey(i))).getInt());
+        }
+        for (const std::string& other : {PropKey(n), std::string("Key0"), std::string("key0 "), std::string()})
+            EXPECT_FALSE(framework->hasKey(zvl::String(other))) << other;
+    }
 }
 
 TEST(QlnPropertySet, ConvertedFromTheFrameworksSetInOrder)

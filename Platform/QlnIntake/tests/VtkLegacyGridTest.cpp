@@ -4,6 +4,7 @@
 
 #include "qlnImpCaeDataSourceCae.h"
 #include "qlnImpCaeVtkLegacyGrid_p.h"
+#include "qlnImpCaeVtkLegacyReader_p.h"
 
 #include "qlnUgDataElements.h"
 #include "qlnUgDataGeometry.h"
@@ -14,18 +15,23 @@
 #include "qlnUgDataResultScalar.h"
 #include "qlnUgDataResultVector.h"
 #include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceReader.h"
 #include "qlnUgDataState.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgError.h"
 
 #include "QlnTestSupport.h"
+#include "ScalingTestSupport.h"
 
 #include "qlnPtrRef.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using qln::imp::cae::VtkLegacyGrid;
 
@@ -67,6 +73,23 @@ std::string vtkWrite(const std::string& name, const std::string& text)
     const std::string path = qlntest::tempDir() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
+}
+
+// The values of a scalar result of the state, read through the source.
+std::vector<double> vtkScalarValues(qln::imp::cae::DataSourceCae* source, int stateId, const qln::ug::ResultInfo& info)
+{
+    qln::ug::DataStateSpec spec;
+    spec.setResultIds({info});
+    EXPECT_TRUE(source->loadState(stateId, spec, nullptr));
+    qln::ug::DataState* state = source->state(source->stateIndex(stateId));
+    if (!state)
+        return {};
+    const qln::ug::DataResultGroup* group = state->results(state->geometry(0));
+    const qln::ug::DataResultScalar* result = group ? group->scalar(group->scalarIndex(info.id())) : nullptr;
+    std::vector<double> values;
+    for (size_t i = 0; result && i < result->part(0)->count(); ++i)
+        values.push_back(result->part(0)->value(i));
+    return values;
 }
 
 } // namespace
@@ -116,6 +139,18 @@ TEST(VtkLegacyGrid, RefusesWhatItDoesNotReadWithTheReason)
         {"field data", vtkReplaced("CELL_DATA 2", "FIELD FieldData 1"), "unsupported section FIELD"},
         {"no cells", "# vtk DataFile Version 2.0\nt\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 1 float\n0 0 0\n",
          "POINTS, CELLS or CELL_TYPES missing"},
+        // Data before the grid has no count to be held to: it was read as
+        // arrays of no values, which a state then read past their end.
+        {"cell data before the cells",
+         "# vtk DataFile Version 2.0\nt\nASCII\nDATASET UNSTRUCTURED_GRID\nCELL_DATA 0\nSCALARS Zone int 1\n"
+         "LOOKUP_TABLE default\nPOINTS 1 float\n0 0 0\nCELLS 1 2\n1 0\nCELL_TYPES 1\n1\n",
+         "line 5: CELL_DATA before CELLS"},
+        {"cell data between points and cells", vtkReplaced("CELLS 2 8", "CELL_DATA 0\nCELLS 2 8"),
+         "line 7: CELL_DATA before CELLS"},
+        {"point data before the points",
+         "# vtk DataFile Version 2.0\nt\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINT_DATA 0\nVECTORS Flow float\n"
+         "POINTS 1 float\n0 0 0\nCELLS 1 2\n1 0\nCELL_TYPES 1\n1\n",
+         "line 5: POINT_DATA before POINTS"},
     };
     for (const Case& c : cases)
     {
@@ -182,4 +217,106 @@ TEST(VtkLegacyGrid, ListsItsFormatAndATestHookAddsOne)
     EXPECT_EQ(2u, qln::imp::cae::DataSourceCae::supportedFormats().size());
     qln::imp::cae::DataSourceCae::internal_resetSupportedFormats();
     EXPECT_EQ(1u, qln::imp::cae::DataSourceCae::supportedFormats().size());
+}
+
+// Point and cell data right after the part of the grid that sizes them
+// are read (the other refusals are in the table above).
+TEST(VtkLegacyGrid, ReadsDataRightAfterThePartOfTheGridThatSizesIt)
+{
+    VtkLegacyGrid grid;
+    std::string message;
+    const std::string text =
+        vtkReplaced("CELLS 2 8", "POINT_DATA 4\nSCALARS Early double\nLOOKUP_TABLE default\n9 8 7 6\nCELLS 2 8");
+    ASSERT_TRUE(qln::imp::cae::parseVtkLegacyGrid(text, &grid, &message)) << message;
+    ASSERT_EQ(4u, grid.arrays.size());
+    EXPECT_EQ("Early", grid.arrays[0].name);
+    EXPECT_EQ((std::vector<double>{9, 8, 7, 6}), grid.arrays[0].values);
+}
+
+// A state's result is its own file's first array of that name and
+// mapping; a state whose file has none takes the first of the secondary
+// files; with neither it is undefined.
+TEST(VtkLegacyGrid, AResultComesFromTheStatesFileThenTheSecondaryFiles)
+{
+    const std::string twice =
+        vtkReplaced("1.5 2.5 3.5 4.5\n", "1.5 2.5 3.5 4.5\nSCALARS Heat double\nLOOKUP_TABLE default\n9 9 9 9\n");
+    const std::string first = vtkWrite("vtk-own-1.vtk", twice);
+    const std::string second = vtkWrite("vtk-own-2.vtk", vtkReplaced("SCALARS Heat", "SCALARS Other"));
+    qln::PtrRef<qln::imp::cae::DataSourceCae> source = new qln::imp::cae::DataSourceCae(1);
+    ASSERT_TRUE(source->openFiles({qln::Str(first), qln::Str(second)}, nullptr));
+    std::string shared = vtkReplaced("1.5 2.5 3.5 4.5", "100 200 300 400");
+    shared.replace(shared.find("SCALARS Zone"), 12, "SCALARS Extra");
+    ASSERT_TRUE(source->addSecondaryFile(qln::Str(vtkWrite("vtk-own-shared.vtk", shared)), nullptr));
+
+    const std::vector<qln::ug::ResultInfo> infos = source->directory()->scalarResultInfos();
+    std::vector<std::string> names;
+    for (const qln::ug::ResultInfo& info : infos)
+        names.push_back(info.name().toStdString());
+    names.resize(std::min<size_t>(names.size(), 4));
+    ASSERT_EQ((std::vector<std::string>{"Heat", "Zone", "Other", "Extra"}), names);
+    const std::vector<double> undefined(4, DBL_MAX);
+    const struct
+    {
+        int state;
+        size_t result;
+        std::vector<double> values;
+    } cases[] = {
+        {1, 0, {1.5, 2.5, 3.5, 4.5}},
+        {2, 0, {100, 200, 300, 400}},
+        {1, 1, {7, 8}},
+        {2, 1, {7, 8}},
+        {1, 2, undefined},
+        {2, 2, {1.5, 2.5, 3.5, 4.5}},
+        {1, 3, {7, 8}},
+        {2, 3, {7, 8}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.values, vtkScalarValues(source.p(), c.state, infos[c.result])) << c.state << " " << names[c.result];
+}
+
+// A file of n arrays against one of 10n: listing its results and reading
+// each grow with the arrays (a search of the results per array, and of
+// the arrays per result read, took their square: a file of 40,000 arrays
+// took 6.5 s to open).
+TEST(VtkLegacyGrid, ReadsTheResultsOfAFileInTimeLinearInItsArrays)
+{
+    // The reader under a source of its own, which lists its results.
+    struct Opened
+    {
+        qln::imp::cae::VtkLegacyReader* reader = new qln::imp::cae::VtkLegacyReader;
+        qln::PtrRef<qln::ug::DataSourceReader> source = new qln::ug::DataSourceReader(1, reader);
+        int results = 0;
+    };
+    const auto openedOf = [](int arrays, Opened* opened) {
+        std::string text = "# vtk DataFile Version 2.0\nMany\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 1 float\n0 0 0\n"
+                           "CELLS 1 2\n1 0\nCELL_TYPES 1\n1\nPOINT_DATA 1\n";
+        for (int a = 0; a < arrays; ++a)
+            text += "SCALARS a" + std::to_string(a) + " double\nLOOKUP_TABLE default\n" + std::to_string(a) + "\n";
+        opened->reader->grids.resize(1);
+        opened->reader->stateNames = {"one"};
+        std::string message;
+        ASSERT_TRUE(qln::imp::cae::parseVtkLegacyGrid(text, &opened->reader->grids[0], &message)) << message;
+        ASSERT_TRUE(opened->source->open(qln::Str("many.vtk"), nullptr));
+        opened->results = arrays;
+    };
+    const auto readAll = [](Opened& opened) {
+        double sum = 0;
+        for (int id = 1; id <= opened.results; ++id)
+        {
+            qln::PtrRef<qln::ug::DataResultScalar> result = new qln::ug::DataResultScalar(id, qln::ug::PER_NODE);
+            EXPECT_TRUE(opened.reader->readScalarResult(1, 0, id, result.p(), nullptr));
+            sum += result->part(0)->value(0);
+        }
+        return sum;
+    };
+    Opened small, large;
+    openedOf(500, &small);
+    openedOf(5000, &large);
+    const double ratio = qlntest::growthRatio([&] { readAll(small); }, [&] { readAll(large); });
+    EXPECT_LT(ratio, qlntest::kLinearGrowthBound);
+
+    EXPECT_EQ(5000.0 * 4999.0 / 2.0, readAll(large));
+    const std::vector<qln::ug::ResultInfo> infos = large.source->directory()->scalarResultInfos();
+    ASSERT_EQ(5000u, infos.size());
+    EXPECT_EQ(qln::Str("a4999"), infos[4999].name());
 }

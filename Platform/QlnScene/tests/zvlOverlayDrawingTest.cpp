@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -148,23 +149,33 @@ TEST(ShaderProgram, UntrackedUniformIsLoadedAtEveryApply)
     EXPECT_EQ(std::count(gl.calls().begin(), gl.calls().end(), "uniform u_color=(1,0,0.5,1)"), 3);
 }
 
+// Glyphs are drawn texel for pixel, so every box lands on whole pixels: a
+// fractional anchor or a box offset of half a pixel is rounded (halves up),
+// and no glyph edge meets a pixel centre, where the nearest texel would be
+// the empty atlas row beside the glyph.
 TEST(TextDrawer, PlacesTextBoxesByAlignmentOffsetAndOrientation)
 {
     struct Case
     {
         const char* name;
+        zvl::Vec2f anchor;
         int vertical;
         int horizontal;
         zvl::Vec2d offset;
         int orientation;
-        float minX, minY, maxX, maxY; // the box of "ab" (20 x 10) anchored at (100, 50)
+        float minX, minY, maxX, maxY; // the box of "ab" (20 x 10)
     };
+    const zvl::Vec2f at(100.0f, 50.0f);
     const Case cases[] = {
-        {"default: lower-left at the anchor", 2, 0, zvl::Vec2d(0, 0), 0, 100, 50, 120, 60},
-        {"x label: centred, hanging below", 0, 1, zvl::Vec2d(-0.5, 0), 0, 90, 40, 110, 50},
-        {"y label: ending at the anchor, centred", 0, 2, zvl::Vec2d(-1, 0.5), 0, 80, 45, 100, 55},
-        {"legend: centred vertically", 1, 0, zvl::Vec2d(0, 0), 0, 100, 45, 120, 55},
-        {"turned a quarter counter-clockwise", 2, 0, zvl::Vec2d(0, 0), 1, 90, 50, 100, 70},
+        {"default: lower-left at the anchor", at, 2, 0, zvl::Vec2d(0, 0), 0, 100, 50, 120, 60},
+        {"x label: centred, hanging below", at, 0, 1, zvl::Vec2d(-0.5, 0), 0, 90, 40, 110, 50},
+        {"y label: ending at the anchor, centred", at, 0, 2, zvl::Vec2d(-1, 0.5), 0, 80, 45, 100, 55},
+        {"legend: centred vertically", at, 1, 0, zvl::Vec2d(0, 0), 0, 100, 45, 120, 55},
+        {"turned a quarter counter-clockwise", at, 2, 0, zvl::Vec2d(0, 0), 1, 90, 50, 100, 70},
+        {"fractional anchor", zvl::Vec2f(100.3f, 50.6f), 2, 0, zvl::Vec2d(0, 0), 0, 100, 51, 120, 61},
+        {"half-pixel anchor rounds up", zvl::Vec2f(100.5f, 50.5f), 2, 0, zvl::Vec2d(0, 0), 0, 101, 51, 121, 61},
+        {"half-pixel box offset", at, 0, 0, zvl::Vec2d(0, 0.25), 0, 100, 43, 120, 53},
+        {"turned, fractional anchor", zvl::Vec2f(100.4f, 49.7f), 2, 0, zvl::Vec2d(0, 0), 1, 90, 50, 100, 70},
     };
     zvl::ref<TenPixelFont> font = new TenPixelFont;
     EXPECT_EQ(font->textExtent("ab"), zvl::Vector2<unsigned int>(20, 10));
@@ -181,7 +192,7 @@ TEST(TextDrawer, PlacesTextBoxesByAlignmentOffsetAndOrientation)
         drawer->setHorizontalAlignment(c.horizontal);
         drawer->setRelativeOffset(c.offset);
         drawer->setTextOrientation(c.orientation);
-        drawer->addText("ab", zvl::Vec2f(100.0f, 50.0f));
+        drawer->addText("ab", c.anchor);
         gl.clearCalls();
         drawer->render(context.p(), zvl::MatrixState(*camera), true);
         float minX, minY, maxX, maxY;
@@ -190,6 +201,14 @@ TEST(TextDrawer, PlacesTextBoxesByAlignmentOffsetAndOrientation)
         EXPECT_FLOAT_EQ(minY, c.minY);
         EXPECT_FLOAT_EQ(maxX, c.maxX);
         EXPECT_FLOAT_EQ(maxY, c.maxY);
+        for (const std::string& call : gl.calls())
+        {
+            if (call.rfind("glVertex3fv(", 0) != 0) continue;
+            const float x = std::stof(call.substr(12));
+            const float y = std::stof(call.substr(call.find(',') + 1));
+            EXPECT_EQ(x, std::floor(x)) << call;
+            EXPECT_EQ(y, std::floor(y)) << call;
+        }
         EXPECT_FALSE(gl.isEnabled(GL_BLEND));
         EXPECT_FALSE(gl.isEnabled(GL_TEXTURE_2D));
     }

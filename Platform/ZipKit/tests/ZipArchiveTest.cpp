@@ -152,7 +152,8 @@ TEST(ZipArchiveTest, EmptyArchivesAreWrittenAsEndRecordOnly)
     const std::string path = ZipTestPath("empty.zip");
     CZipArchive archive;
     ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
-    EXPECT_EQ(std::filesystem::file_size(path), 22u);
+    // Nothing at the path until the archive is complete.
+    EXPECT_FALSE(std::filesystem::exists(path));
     archive.Close();
     EXPECT_EQ(std::filesystem::file_size(path), 22u);
 

@@ -355,8 +355,8 @@ private:
 // A write that fails is told by the close, as libzip's commit tells it: the
 // entries are taken, a small one (kept in memory) still reads back, a large
 // one fails with the write's error, and the close throws it and leaves the
-// path as its creation wrote it (the empty archive) with no temporary file
-// beside it.
+// path as it was (mended: it held an empty archive, made at the creation)
+// with no temporary file beside it.
 TEST(ZipStreamWriterTest, FailedWriteShowsInCloseAndLeavesNoFile)
 {
     const std::string folder = ZipStreamFolder("full");
@@ -388,8 +388,7 @@ TEST(ZipStreamWriterTest, FailedWriteShowsInCloseAndLeavesNoFile)
         EXPECT_EQ(e.GetErrorDescription(), "Write error: File too large");
     }
     EXPECT_TRUE(archive.IsClosed());
-    EXPECT_EQ(ZipStreamFolderNames(folder), std::vector<std::string>{"a.zip"});
-    EXPECT_EQ(ZipStreamFileBytes(path), CZipArchive::EmptyArchiveBytes());
+    EXPECT_EQ(ZipStreamFolderNames(folder), std::vector<std::string>());
 }
 
 // The deflate state outlives its entries: one stopped by a failed write,
@@ -457,9 +456,11 @@ TEST(ZipStreamWriterTest, RenameAndEncryptionHandTheFileToLibzip)
     const std::string folder = ZipStreamFolder("handover");
     const std::string path = folder + "/a.zip";
     const std::string big = ZipStreamTextBytes(300000);
+    std::string written;
     for (const bool bDrop : {false, true})
     {
         SCOPED_TRACE(bDrop);
+        if (bDrop) written = ZipStreamFileBytes(path);
         CZipArchive archive;
         ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
         ASSERT_TRUE(ZipStreamAdd(archive, "a", big, 6));
@@ -474,8 +475,9 @@ TEST(ZipStreamWriterTest, RenameAndEncryptionHandTheFileToLibzip)
         EXPECT_EQ(ZipStreamRead(archive, "secret"), "hidden text");
         if (bDrop)
         {
+            // The path keeps the archive the first round wrote.
             archive.Close(true);
-            EXPECT_EQ(ZipStreamFileBytes(path), CZipArchive::EmptyArchiveBytes());
+            EXPECT_EQ(ZipStreamFileBytes(path), written);
             EXPECT_EQ(ZipStreamFolderNames(folder), std::vector<std::string>{"a.zip"});
             continue;
         }

@@ -315,3 +315,39 @@ TEST(ExportKRFx, MisuseIsReportedAndRefused)
     EXPECT_EQ(1u, asserts.countOf("properties && imageResources"));
     EXPECT_EQ(1u, asserts.countOf("krfxMemoryFile cannot be NULL"));
 }
+
+// A blank text file name was once kept and then failed every later save of
+// the exporter: it is refused where it is given, and the saves go on.
+TEST(ExportKRFx, ABlankUserTextFileNameIsRefusedAndLaterSavesSucceed)
+{
+    exptest::ShellModel m({{3, 1, 1, 0}});
+    ASSERT_TRUE(m.update(false));
+    exp::ExportKRFx exporter(exp::ExportKRFx::DISPLAY_MODEL_ONLY, m.model.p());
+    const char* const blanks[] = {"", " ", "\t", "\r\n", " \t\r\n "};
+    for (const char* blank : blanks)
+    {
+        SCOPED_TRACE(std::string("name '") + blank + "'");
+        asserttest::expectAssertRefused([&] { (void)exporter.addUserTextFile(Str(blank), "lost"); },
+                                        "!krFileName.IsBlank()", "fileName cannot be blank",
+                                        asserttest::MessagePlace::Anywhere);
+    }
+    {
+        asserttest::ContinueOnAssert asserts;
+        for (const char* blank : blanks) EXPECT_FALSE(exporter.addUserTextFile(Str(blank), "lost")) << blank;
+        EXPECT_EQ(sizeof(blanks) / sizeof(blanks[0]), asserts.countOf("fileName cannot be blank"));
+    }
+    // One character besides the blanks makes a name (its entry is written,
+    // or the save below would fail).
+    EXPECT_TRUE(exporter.addUserTextFile("alpha", "a"));
+    EXPECT_TRUE(exporter.addUserTextFile(" x", "x"));
+
+    const std::string path = krfxTestPath("ExportKRFxBlankText.krfx");
+    ASSERT_TRUE(exporter.saveCase(Str(path)));
+    const KRFxWritten written = krfxReadFile(path);
+    ASSERT_TRUE(written.opened);
+    EXPECT_EQ((std::vector<std::string>{"a", "-"}), written.entries) << "only the named texts";
+    ASSERT_TRUE(exporter.saveCase(Str(path))) << "a second save as well";
+    PtrRef<ug::KRFxMemoryFile> memory = new ug::KRFxMemoryFile;
+    ASSERT_TRUE(exporter.saveCase(memory.p()));
+    EXPECT_EQ((std::vector<std::string>{"a", "-"}), krfxReadMemory(memory.p()).entries);
+}

@@ -6,17 +6,24 @@
 #include "Obj/qlnExpExportWavefrontObj_p.h"
 #include "qlnExpExportWavefrontObj.h"
 
+#include "qlnUgColorMapper.h"
 #include "qlnUgCuttingPlane.h"
 #include "qlnUgPartSettings.h"
+#include "qlnUgScalarSettings.h"
 #include "qlnUgVisualizationPartQuery.h"
 
 #include "qlnCoreComponent.h"
 
 #include "AssertTestSupport.h"
+#include "FileWriteFailureTable.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <array>
+#include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -176,7 +183,96 @@ void objCheckWithReaders(const std::string& objPath, ug::UnstructGridModel* mode
     EXPECT_EQ(0u, text.rfind("ok ", 0)) << text;
 }
 
+// A fringed shell of nodes with the values 0 to 6 (x + y) over four filled
+// contour levels whose bounds lie between the values, each level in a colour
+// of its own, none grey: a vertex shows the colour of the level its value
+// lies in, or it shows the wrong part of the legend picture.
+const double g_fringeBounds[] = {-0.5, 1.5, 3.5, 5.5, 7.5};
+const std::array<uint8_t, 3> g_fringeColours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+
+std::array<uint8_t, 3> objFringeColourOf(double value)
+{
+    size_t level = 0;
+    while (level + 1 < 4 && value >= g_fringeBounds[level + 1]) ++level;
+    return g_fringeColours[level];
+}
+
+// Writes the fringed shell as dir/fringes.obj and beside it fringes.expected:
+// per vertex "x y z r g b", the fringe colour of the vertex's value.
+void objWriteFringedShell(const std::string& dir)
+{
+    exptest::ShellModel m({{3, 4, 2, 0}});
+    ug::ColorMapper* mapper = m.model->scalarSettings(1)->colorMapper();
+    mapper->setTypeFilledContours(std::vector<double>(std::begin(g_fringeBounds), std::end(g_fringeBounds)));
+    mapper->setCustomFilledContoursColors({Color3f(1, 0, 0), Color3f(0, 1, 0), Color3f(0, 0, 1), Color3f(1, 1, 0)});
+    ASSERT_TRUE(m.update(true));
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    ASSERT_TRUE(exporter.save(Str(dir + "fringes.obj")));
+    ug::VisualizationPartQuery query(m.model.p(), 0, 0, 3);
+    std::vector<unsigned int> indices;
+    std::vector<Vec3d> vertices;
+    query.visibleIndexedTriangles(&indices, &vertices);
+    ASSERT_FALSE(vertices.empty());
+    std::ofstream expected(dir + "fringes.expected");
+    for (const Vec3d& v : vertices)
+    {
+        const std::array<uint8_t, 3> c = objFringeColourOf(v.x() + v.y());
+        expected << v.x() << ' ' << v.y() << ' ' << v.z() << ' ' << int(c[0]) << ' ' << int(c[1]) << ' ' << int(c[2])
+                 << '\n';
+    }
+}
+
 } // namespace
+
+// What any OBJ viewer does with a texture coordinate (u, v): it samples the
+// texel in column floor(u W) and row floor(v H) counted from the picture's
+// bottom, which a PNG file stores last. Read here from the files themselves:
+// the vt lines, and the PNG through libpng, rows as stored.
+TEST(ExportWavefrontObj, EveryVertexSamplesTheFringeColourOfItsValue)
+{
+    const std::string dir = objTestDir("fringe-colours");
+    objWriteFringedShell(dir);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, (dir + "fringes_Scalar1.png").c_str()));
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, topDown.data(), 0, nullptr));
+    const unsigned int width = png.width;
+    const unsigned int height = png.height;
+
+    const std::vector<ObjGroup> groups = objGroups(objLines(objReadText(dir + "fringes.obj")));
+    ASSERT_EQ(1u, groups.size());
+    const ObjGroup& g = groups[0];
+    ASSERT_EQ(g.vertices.size(), g.textures.size());
+    ASSERT_FALSE(g.vertices.empty());
+    for (size_t i = 0; i < g.vertices.size(); ++i)
+    {
+        double x, y, z, u, v;
+        ASSERT_EQ(3, std::sscanf(g.vertices[i].c_str(), "v %lf %lf %lf", &x, &y, &z)) << g.vertices[i];
+        ASSERT_EQ(2, std::sscanf(g.textures[i].c_str(), "vt %lf %lf", &u, &v)) << g.textures[i];
+        const unsigned int column = std::min(width - 1, static_cast<unsigned int>(std::floor(u * width)));
+        const unsigned int fromBottom = std::min(height - 1, static_cast<unsigned int>(std::floor(v * height)));
+        const uint8_t* texel = topDown.data() + (size_t(height - 1 - fromBottom) * width + column) * 3;
+        const std::array<uint8_t, 3> got{texel[0], texel[1], texel[2]};
+        EXPECT_EQ(objFringeColourOf(x + y), got) << g.vertices[i] << " at " << g.textures[i];
+    }
+}
+
+// The same through VTK's OBJ importer, which reads the OBJ, the MTL and the
+// PNG as a VTK-based viewer does.
+TEST(ExportWavefrontObj, VtkImporterShowsEveryVertexInTheFringeColourOfItsValue)
+{
+#ifndef QLN_EXPORT_TEST_HAS_VTK
+    GTEST_SKIP() << "python3-vtk9 was not found when the build was configured";
+#else
+    const std::string dir = objTestDir("fringe-colours-vtk");
+    objWriteFringedShell(dir);
+    const std::string vtk = objRunScript("obj_vtk_fringes_check.py", "'" + dir + "fringes.obj' '" + dir +
+                                                                        "fringes.mtl' '" + dir + "fringes.expected'");
+    EXPECT_EQ(0u, vtk.rfind("ok 1 textured actors", 0)) << vtk;
+#endif
+}
 
 TEST(ExportWavefrontObj, PartsBecomeGroupsNumberedAcrossTheFileWithSharedMaterials)
 {
@@ -390,8 +486,8 @@ TEST(ExportWavefrontObj, FilesThatCannotBeWrittenAnswerFalse)
     std::FILE* probe = std::fopen("/dev/full", "wb");
     if (!probe) GTEST_SKIP() << "no /dev/full here";
     std::fclose(probe);
-    // Each of the three files in turn on a full disk.
-    const char* const names[] = {"full.obj", "full.mtl", "full_Scalar1.png"};
+    // The OBJ and MTL files in turn on a full disk.
+    const char* const names[] = {"full.obj", "full.mtl"};
     for (const char* name : names)
     {
         SCOPED_TRACE(name);
@@ -399,6 +495,13 @@ TEST(ExportWavefrontObj, FilesThatCannotBeWrittenAnswerFalse)
         ASSERT_EQ(0, symlink("/dev/full", (dir + name).c_str()));
         EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
     }
+    // The texture is written by the write rule, which replaces a link
+    // instead of writing through it: its full disk is the file writer's
+    // test seam, failing the texture's first write.
+    const std::string dir = objTestDir("full-png");
+    qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, 1, ENOSPC);
+    EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
+    EXPECT_TRUE(zvl::FileWriteFaults::fired());
 }
 
 TEST(ExportWavefrontObj, ColourNamesPackTheTruncatedChannels)

@@ -457,3 +457,70 @@ TEST_F(GeoZvlPart, AppendingASourcePartWidensIndicesPast65534Vertices)
     EXPECT_EQ(65539u, set->index(5));
     EXPECT_EQ((SourceMap{{0, 0}, {1, 3}}), part->nq2zvlMapper);
 }
+
+namespace {
+
+// What a triangle part's look shows, for comparing two looks: the program
+// slot, the colour uniforms, the render states and the placement.
+std::string geoLookSummary(const LookModel& look)
+{
+    const ZvlPart* part = look.part();
+    if (!part || !part->effect()) return "no part";
+    const zvl::Effect* effect = part->effect();
+    std::string summary = "program ";
+    for (int slot = 0; slot < Private::PROGRAM_COUNT; ++slot)
+        if (effect->shaderProgram() && effect->shaderProgram() == look.program(Private::ProgramSlot(slot)))
+            summary += std::to_string(slot);
+    for (const char* name : {"u_color", "u_backColor", "u_alpha"})
+    {
+        summary += std::string(" ") + name;
+        for (float value : geoUniform(effect, name)) summary += " " + std::to_string(value);
+    }
+    summary += effect->renderState(zvl::RenderState::TEXTURE_BINDINGS) ? " texture" : "";
+    summary += effect->renderState(zvl::RenderState::BLENDING) ? " blending" : "";
+    summary += effect->renderState(zvl::RenderState::POLYGON_OFFSET) ? " offset" : "";
+    summary += part->transform() ? " lift " + std::to_string(part->transform()->eyeLiftFactor()) : "";
+    summary += " hints " + std::to_string(part->visualHintFlags()) + " priority " + std::to_string(part->priority());
+    return summary;
+}
+
+} // namespace
+
+// Of two effects that compete for a slot, the one added later decides the
+// look in either order: the pair's look equals that of its later effect
+// alone.
+TEST_F(GeoZvlPart, OfTwoCompetingEffectsTheLaterOneWinsInEitherOrder)
+{
+    const zvl::OpenGLCapabilities shader = geoZvlCapabilities(true, false);
+    PtrRef<Image> image = new Image(2, 2);
+    struct Case
+    {
+        const char* what;
+        PtrRef<Effect> (*first)(Image*);
+        PtrRef<Effect> (*second)(Image*);
+    };
+    const Case cases[] = {
+        {"colour and texture", [](Image*) { return PtrRef<Effect>(new EffectColor(Color3f(1, 0, 0))); },
+         [](Image* i) { return PtrRef<Effect>(new EffectTexture(i)); }},
+        {"colour and front and back colour", [](Image*) { return PtrRef<Effect>(new EffectColor(Color3f(1, 0, 0))); },
+         [](Image*) { return PtrRef<Effect>(new EffectFrontAndBackColor(Color3f(0, 1, 0), Color3f(0, 0, 1))); }},
+        {"front and back colour and texture",
+         [](Image*) { return PtrRef<Effect>(new EffectFrontAndBackColor(Color3f(0, 1, 0), Color3f(0, 0, 1))); },
+         [](Image* i) { return PtrRef<Effect>(new EffectTexture(i)); }},
+        {"opacity and front and back opacity", [](Image*) { return PtrRef<Effect>(new EffectOpacity(0.5f)); },
+         [](Image*) { return PtrRef<Effect>(new EffectFrontAndBackOpacity(0.25f, 0.75f)); }},
+        {"eye lift and polygon offset", [](Image*) { return PtrRef<Effect>(new EffectEyeLift); },
+         [](Image*) { return PtrRef<Effect>(new EffectPolygonOffset); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string firstAlone = geoLookSummary(LookModel(shader, geoZvlTriangles(), {c.first(image.p())}));
+        const std::string secondAlone = geoLookSummary(LookModel(shader, geoZvlTriangles(), {c.second(image.p())}));
+        ASSERT_NE(firstAlone, secondAlone) << "the two effects must look different";
+        EXPECT_EQ(secondAlone,
+                  geoLookSummary(LookModel(shader, geoZvlTriangles(), {c.first(image.p()), c.second(image.p())})));
+        EXPECT_EQ(firstAlone,
+                  geoLookSummary(LookModel(shader, geoZvlTriangles(), {c.second(image.p()), c.first(image.p())})));
+    }
+}

@@ -230,6 +230,71 @@ TEST_F(PlotPixelTest, MarkerLineIsOnePixelInItsColourOrTwoInTheAxisColour)
     }
 }
 
+// Every negative y label shows its minus, the one at the axis end too: that
+// label is centred on a whole pixel row, where a text of odd height (the
+// fonts of 12 and 13 pixels) had its glyph edges on pixel centres and its
+// one-pixel-high minus sampled only the empty atlas rows beside it. Looked
+// for in the columns of each label's first glyph, left of its digits.
+TEST_F(PlotPixelTest, NegativeAxisLabelsKeepTheirMinusAtTheAxisEnd)
+{
+    struct Case
+    {
+        unsigned int pixelSize;
+        double min, max;
+    };
+    for (const Case& c : {Case{11, -300, 400}, Case{12, -300, 400}, Case{13, -300, 400}, Case{12, -400, 600}})
+    {
+        zvl::ref<zvl::FontFreeType> font =
+                zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), c.pixelSize);
+        ASSERT_TRUE(font.notNull());
+        const float minusWidth = static_cast<float>(font->textExtent("-").x());
+        const float height = static_cast<float>(font->textExtent("-").y());
+        for (bool software : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.pixelSize) + " pixels, from " + std::to_string(c.min) +
+                         (software ? ", fixed function" : ", shader"));
+            zvl::ref<Plot> plot = new Plot(font.p());
+            plot->setDrawGridLines(false);
+            plot->addCurve("c", {0, 8}, {c.min, c.max});
+            for (qln::plt::PlotAxis* axis : {&plot->xAxis(), &plot->yAxis()})
+            {
+                axis->setAutoScaleMin(false);
+                axis->setAutoScaleMax(false);
+            }
+            plot->xAxis().setRange(qln::plt::DoubleMinMax(0, 8));
+            plot->yAxis().setRange(qln::plt::DoubleMinMax(c.min, c.max));
+            plot->updateAxis(false);
+            plottest::TextRecorder recorder;
+            draw(plot.p(), software);
+            // The y labels: the drawer that ends its texts at the anchor.
+            const plottest::DrawnTexts* yLabels = nullptr;
+            for (const plottest::DrawnTexts& drawer : recorder.drawers())
+                if (drawer.horizontalAlignment == 2 && drawer.orientation == 0) yLabels = &drawer;
+            ASSERT_NE(nullptr, yLabels);
+            const float axisEnd =
+                    static_cast<float>(plot->layoutInfo().m_plotAreaViewPort.m_position.y() - g_overlayPosition.y());
+            size_t negative = 0;
+            bool atAxisEnd = false;
+            for (const zvl::TextDrawer::Entry& label : yLabels->texts)
+            {
+                const std::string text = label.text.toStdString();
+                if (text.empty() || text[0] != '-') continue;
+                ++negative;
+                atAxisEnd = atAxisEnd || label.position.y() == axisEnd;
+                const float left = label.position.x() - static_cast<float>(font->textExtent(label.text).x());
+                size_t lit = 0;
+                for (int y = static_cast<int>(label.position.y() - height / 2) - 1;
+                     y <= static_cast<int>(label.position.y() + height / 2) + 1; ++y)
+                    for (int x = static_cast<int>(left) - 1; x < static_cast<int>(left + minusWidth); ++x)
+                        lit += at(x, y).r > 128 && at(x, y).g > 128 ? 1 : 0;
+                EXPECT_GT(lit, 0u) << "no minus drawn in " << text << " at y " << label.position.y();
+            }
+            EXPECT_GE(negative, 2u);
+            EXPECT_TRUE(atAxisEnd) << "a negative label lies at the axis end";
+        }
+    }
+}
+
 TEST_F(PlotPixelTest, WritesBothPathsPicturesAsPng)
 {
     zvl::ref<zvl::FontFreeType> font = zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), 11);

@@ -4,6 +4,8 @@
 
 #include "UgSituationTestSupport.h"
 
+#include "ScalingTestSupport.h"
+
 #include "Situations/qlnUgSituationIo_p.h"
 #include "qlnUgSituationIo.h"
 
@@ -11,6 +13,7 @@
 
 #include "qlnImageIoPng.h"
 
+#include <png.h>
 #include <sys/stat.h>
 
 #include <clocale>
@@ -98,6 +101,20 @@ void ExpectRichSituation(const Situation& written, const Situation& read, const 
         EXPECT_EQ(ItemsOf(*original[i]), ItemsOf(*sets[i])) << i;
     }
     EXPECT_EQ(-5, infos[1].id());
+}
+
+// A PNG file's pixels as libpng gives them: RGBA, the top row first.
+std::vector<uint8_t> PngTopDown(const std::string& path, unsigned int* width, unsigned int* height)
+{
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&file, path.c_str())) return {};
+    file.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(file));
+    if (!png_image_finish_read(&file, nullptr, pixels.data(), 0, nullptr)) return {};
+    *width = file.width;
+    *height = file.height;
+    return pixels;
 }
 
 int MaxChannelDifference(const qln::Image& a, const qln::Image& b)
@@ -272,6 +289,18 @@ TEST(UgSituationIo, FolderRoundTripKeepsEverythingAndTheSnapshotExactly)
     ExpectRichSituation(*situation, *read, "folder");
     ASSERT_NE(nullptr, read->snapshot());
     EXPECT_EQ(0, MaxChannelDifference(*situation->snapshot(), *read->snapshot()));
+    // Upright in any viewer, as the archive's JPEG: the snapshot's row 0 is
+    // the picture's bottom row, the file's last.
+    unsigned int width = 0;
+    unsigned int height = 0;
+    const std::vector<uint8_t> topDown = PngTopDown(folder + "/Snapshot.png", &width, &height);
+    ASSERT_EQ(64u, width);
+    ASSERT_EQ(48u, height);
+    const qln::Image& snapshot = *situation->snapshot();
+    for (unsigned int row = 0; row < height; ++row)
+        EXPECT_EQ(0, std::memcmp(snapshot.rawPointer() + size_t(height - 1 - row) * width * 4,
+                                 topDown.data() + size_t(row) * width * 4, size_t(width) * 4))
+                << "file row " << row;
 
     // The documents as written.
     const std::string document = BytesOf(folder + "/Situation.xml");
@@ -349,6 +378,42 @@ TEST(UgSituationIo, AMillionItemsComeBackFromFolderAndArchive)
         ASSERT_EQ(1u, read->elementSets().size());
         EXPECT_TRUE(read->elementSets()[0]->isEqual(*set)) << fromFolder;
     }
+}
+
+// A situation document of n keys in one set against one of 10n: reading
+// grows with the keys (a search of the keys per key read took their square:
+// 40,000 keys in 2 MB took 4.9 s). The keys come back in document order.
+TEST(UgSituationIo, ReadsADocumentInTimeLinearInItsKeys)
+{
+    const auto folderOf = [](int keys) {
+        qln::PtrRef<Situation> situation = new Situation;
+        qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
+        qln::PtrRef<qln::PropertySet> set = new qln::PropertySet("many");
+        for (int k = 0; k < keys; ++k)
+            set->setValue("key" + std::to_string(k), qln::Variant(k));
+        collection->addPropertySet(set.p());
+        situation->setPropertyCollection(collection.p());
+        const std::string folder = FreshFolder("sit-keys-" + std::to_string(keys));
+        EXPECT_TRUE(SituationIo::writeFolder(situation.p(), folder.c_str()));
+        return folder;
+    };
+    const std::string small = folderOf(1000);
+    const std::string large = folderOf(10000);
+    const auto read = [](const std::string& folder) {
+        qln::PtrRef<Situation> situation = new Situation;
+        EXPECT_TRUE(SituationIo::readFolder(situation.p(), folder.c_str()));
+        return situation;
+    };
+    const double ratio = qlntest::growthRatio([&] { read(small); }, [&] { read(large); });
+    EXPECT_LT(ratio, qlntest::kLinearGrowthBound);
+
+    const qln::PtrRef<Situation> back = read(large);
+    ASSERT_EQ(back->propertyCollection()->count(), 1u);
+    const qln::PropertySet* set = back->propertyCollection()->propertySet(0);
+    ASSERT_EQ(set->count(), 10000u);
+    EXPECT_EQ(set->allKeys()[0], qln::Str("key0"));
+    EXPECT_EQ(set->allKeys()[9999], qln::Str("key9999"));
+    EXPECT_EQ(set->value("key1234").getInt(), 1234);
 }
 
 TEST(UgSituationIo, WithoutSetsAndSnapshotOnlyTheSituationDocumentIsWritten)

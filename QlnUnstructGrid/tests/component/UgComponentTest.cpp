@@ -22,8 +22,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using qln::ug::UnstructGridComponent;
 
@@ -128,16 +130,32 @@ INSTANTIATE_TEST_SUITE_P(Options, UgComponentAssertOption,
                              return "HostOption" + std::to_string(info.param.hostOption);
                          });
 
+// The first call can race only once per process, so each trial runs in a
+// child process of its own, forked before any call: eight threads started
+// together make the first calls of that child. Many trials make a lost
+// race show whatever the machine's load.
 TEST(UgResultCalculatorRegistry, ConcurrentFirstCallsGetOneRegistry)
 {
-    std::vector<KRResultCalculatorRegistry*> seen(8, nullptr);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back(
-            [&seen, i] { seen[i] = qln::ug::DataSourceInterface::internal_resultCalculatorRegistryInstance(); });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(std::set<KRResultCalculatorRegistry*>(seen.begin(), seen.end()).size(), 1u);
-    EXPECT_NE(seen[0], nullptr);
+    const int trials = 20;
+    int oneRegistry = 0;
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0) << "fork";
+        if (child == 0)
+        {
+            std::vector<KRResultCalculatorRegistry*> seen(8, nullptr);
+            ugtest::ugRunTogether(seen.size(), [&seen](size_t t) {
+                seen[t] = qln::ug::DataSourceInterface::internal_resultCalculatorRegistryInstance();
+            });
+            const bool one = seen[0] && std::set<KRResultCalculatorRegistry*>(seen.begin(), seen.end()).size() == 1u;
+            _exit(one ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++oneRegistry;
+    }
+    EXPECT_EQ(trials, oneRegistry) << "trials in which all first calls got one registry";
 }
 
 } // namespace

@@ -35,7 +35,8 @@ TEST(UgModelUninitialized, UpdatesAreRefusedWithCodeTwo)
         EXPECT_FALSE(model->updateVisualization(UnstructGridModel::UpdateAction(action), nullptr, &error));
         EXPECT_EQ(Error::ERR_GENERAL, error.errorCode());
         EXPECT_EQ(std::vector<std::string>{message}, log.errors());
-        EXPECT_UG_CHECK(record, "UnstructGridComponent::isInitialized()", message);
+        // The assertion carries the message alone, no condition text.
+        EXPECT_EQ(std::vector<std::string>{std::string("ASSERT:  '") + message + "'"}, record.messages());
     }
     model->modelSpec().setStateIds({1});
     ugtest::ContinueAndRecord record;

@@ -43,26 +43,32 @@ namespace {
 
 const KRResultID kUgSynthetic(999999999, -1);
 
-// Part 10 of hexahedra, part 20 of quadrilaterals.
+// One part per entry of `types` (ids 10, 20, ...), each of two elements of
+// that type; unless told otherwise part 10 of hexahedra, part 20 of
+// quadrilaterals.
 class UgMixedReader : public ugtest::UgCountingReader
 {
 public:
+    std::vector<Element::Type> types = {Element::HEXAHEDRONS, Element::QUADS};
+
     bool readGeometry(int, size_t, DataGeometry* geometry, Error*) override
     {
-        for (int p = 0; p < 2; ++p)
+        for (size_t p = 0; p < types.size(); ++p)
         {
-            qln::PtrRef<DataPart> part = new DataPart(partId(static_cast<size_t>(p)));
+            qln::PtrRef<DataPart> part = new DataPart(partId(p));
             qln::PtrRef<DataNodes> nodes = new DataNodes(false);
             std::vector<qln::Vec3d> positions;
-            for (size_t i = 0; i < nodeCount(); ++i) positions.push_back(position(static_cast<size_t>(p), i));
+            for (size_t i = 0; i < nodeCount(); ++i) positions.push_back(position(p, i));
             nodes->setNodes(positions);
             qln::PtrRef<DataElements> elements = new DataElements(false, 0);
             for (unsigned int b : {0u, 4u})
             {
-                if (p == 0)
+                if (types[p] == Element::HEXAHEDRONS)
                     elements->addElement(Element::HEXAHEDRONS, {b, b + 4, b + 6, b + 2, b + 1, b + 5, b + 7, b + 3});
-                else
+                else if (types[p] == Element::QUADS)
                     elements->addElement(Element::QUADS, {b, b + 4, b + 6, b + 2});
+                else
+                    elements->addElement(Element::TRIANGLES, {b, b + 4, b + 6});
             }
             part->setNodes(nodes.p());
             part->setElements(elements.p());
@@ -110,19 +116,31 @@ void ugAddSet(UnstructGridModel* model, int id, const char* name, KRItemType typ
 
 qln::Color3f ugQuantised(const KRByteColor& c) { return Convert::toColor3f(c); }
 
-} // namespace
-
-TEST(UgColorSource, ElementTypesGiveOneLevelPerTypeAndCategoriesHighestFirst)
+// A model of state 1 over a mixed reader of parts of these types, coloured
+// by element types and updated; null when opening or the update fails.
+qln::PtrRef<UnstructGridModel> ugElementTypesModel(const std::vector<Element::Type>& types)
 {
     qln::PtrRef<UgMixedReader> reader = new UgMixedReader;
     reader->stateIds = {1};
+    reader->types = types;
+    reader->partCount = types.size();
     qln::PtrRef<DataSourceReader> source = new DataSourceReader(7, reader.p());
-    ASSERT_TRUE(source->open("mixed.dat", nullptr));
+    if (!source->open("mixed.dat", nullptr)) return qln::PtrRef<UnstructGridModel>();
     qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.p());
     model->modelSpec().setStateId(1);
     model->modelSpec().setModelColorSource(ModelSpec::ELEMENT_TYPES);
-    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
+    if (!model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr))
+        return qln::PtrRef<UnstructGridModel>();
+    return model;
+}
+
+} // namespace
+
+TEST(UgColorSource, ElementTypesGiveOneLevelPerTypeAndCategoriesHighestFirst)
+{
+    const qln::PtrRef<UnstructGridModel> model = ugElementTypesModel({Element::HEXAHEDRONS, Element::QUADS});
+    ASSERT_TRUE(model.notNull());
     UnstructGridModelPrivate& p = *model->m_pimpl;
     const int hexa = static_cast<int>(KRFEM_HEXAHEDRONS);
     const int quad = static_cast<int>(KRFEM_QUADS);
@@ -149,6 +167,36 @@ TEST(UgColorSource, ElementTypesGiveOneLevelPerTypeAndCategoriesHighestFirst)
     std::vector<qln::vis::OverlayItem*> items = model->internal_overlayItems();
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(categories, items.back());
+}
+
+// The categories follow the type order, not the order in which the parts
+// bring their types: quadrilaterals, hexahedra, triangles list as
+// hexahedra, quadrilaterals, triangles, the levels ascending.
+TEST(UgColorSource, ElementTypeCategoriesAreHighestFirstWhateverThePartOrder)
+{
+    const qln::PtrRef<UnstructGridModel> model =
+            ugElementTypesModel({Element::QUADS, Element::HEXAHEDRONS, Element::TRIANGLES});
+    ASSERT_TRUE(model.notNull());
+    UnstructGridModelPrivate& p = *model->m_pimpl;
+    const KRFEMElementType descending[] = {KRFEM_HEXAHEDRONS, KRFEM_QUADS, KRFEM_TRIANGLES};
+
+    const KRColorLegend* legend = p.krFrameSet()->GetLegendHandler()->Find(KRLegendType(0), kUgSynthetic);
+    ASSERT_NE(nullptr, legend);
+    ASSERT_EQ(3, legend->GetNumLevels());
+    for (int level = 0; level < 3; ++level)
+        EXPECT_EQ(double(descending[2 - level]) - 0.5, legend->GetLevel(level).GetRange().min) << level;
+
+    qln::vis::OverlayCategoryLegend* categories = p.categoryLegend();
+    ASSERT_NE(nullptr, categories);
+    ASSERT_EQ(3u, categories->categoryCount());
+    for (size_t c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(Convert::toStr(KRFEMGetElementName(descending[c])).toStdString(),
+                  categories->categoryTitle(c).toStdString())
+                << c;
+        EXPECT_EQ(ugQuantised(legend->GetLevel(int(2 - c)).GetColor()), categories->categoryColor(c))
+                << c << ": the colour of the type's level";
+    }
 }
 
 TEST(UgColorSource, ElementSetsColorByTheLastSetAndListNoSetFirst)

@@ -29,6 +29,7 @@
 #include "qlnConstants.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,13 @@ TEST(UgModelUpdate, RefusalsLogWhatFailedAndSetTheirCode)
          {"Data Source Directory has no ResultInfo for the fringes result with id 77", kUgSpecFailed}, Error::ERR_GENERAL},
         {"unknown vector", [](UgReaderModel& m) { m.model->modelSpec().setVectorResultIds({-1, 2, 8}); },
          {"Data Source Directory has no VectorInfo for vector result with id 8", kUgSpecFailed}, Error::ERR_GENERAL},
+        // Id 0 is the first id that is checked: the boundary of every list.
+        {"unknown state 0", [](UgReaderModel& m) { m.model->modelSpec().setStateIds({1, 0}); },
+         {"Data Source Directory has no StateInfo for state with id 0", kUgSpecFailed}, Error::ERR_GENERAL},
+        {"unknown fringes 0", [](UgReaderModel& m) { m.model->modelSpec().setFringesResultId(0); },
+         {"Data Source Directory has no ResultInfo for the fringes result with id 0", kUgSpecFailed}, Error::ERR_GENERAL},
+        {"unknown vector 0", [](UgReaderModel& m) { m.model->modelSpec().setVectorResultIds({-1, 2, 0}); },
+         {"Data Source Directory has no VectorInfo for vector result with id 0", kUgSpecFailed}, Error::ERR_GENERAL},
         {"no transformation",
          [](UgReaderModel& m) {
              m.source->directory()->setTransformationResult(false);
@@ -410,6 +418,66 @@ TEST(UgModelUpdate, ASecondUpdateLoadsNothingAndReloadLoadsEveryState)
     const int reloaded = source->counting->reads;
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
     EXPECT_EQ(reloaded, source->counting->reads);
+}
+
+// A reload once left a host reader's loaded data alone: a host whose file
+// changed got the old values back. It goes through the reader again.
+TEST(UgModelUpdate, AReloadReadsAHostReadersDataAgain)
+{
+    UgReaderModel m({1, 2});
+    m.model->modelSpec().setStateIds({1, 2});
+    m.model->modelSpec().setFringesResultId(1);
+    std::map<std::string, int>& calls = m.reader->calls;
+    // Temperature of states 1 and 2: 100 s + 10 p + i over two parts of 12
+    // nodes, plus the reader's shift.
+    const auto range = [&] {
+        double min = 0, max = 0;
+        EXPECT_TRUE(m.model->scalarRange(1, &min, &max));
+        return std::vector<double>{min, max};
+    };
+    const auto reads = [&] { return std::vector<int>{calls["readGeometry"], calls["readScalarResult"]}; };
+    ASSERT_TRUE(m.update());
+    EXPECT_EQ((std::vector<int>{1, 2}), reads()) << "one shared geometry, the scalar of each state";
+    EXPECT_EQ((std::vector<double>{100, 221}), range());
+
+    m.reader->scalarShift = 1000;
+    ASSERT_TRUE(m.update());
+    EXPECT_EQ((std::vector<int>{1, 2}), reads()) << "a plain update reuses what is loaded";
+    EXPECT_EQ((std::vector<double>{100, 221}), range());
+
+    const int opens = calls["open"];
+    ASSERT_TRUE(m.update(UnstructGridModel::FULL_UPDATE_RELOAD));
+    EXPECT_EQ(opens + 1, calls["open"]) << "the reader opens its file again";
+    EXPECT_EQ((std::vector<int>{2, 4}), reads()) << "every state read again";
+    EXPECT_EQ((std::vector<double>{1100, 1221}), range()) << "the reader's new values are shown";
+    EXPECT_EQ(2u, m.model->frameCount());
+    EXPECT_EQ(2u, m.source->stateCount());
+
+    ASSERT_TRUE(m.update());
+    EXPECT_EQ((std::vector<int>{2, 4}), reads());
+    EXPECT_EQ((std::vector<double>{1100, 1221}), range());
+}
+
+TEST(UgModelUpdate, AReloadWhoseReaderCannotOpenStopsWithItsCode)
+{
+    qln::PtrRef<ugtest::UgFailingReader> reader = new ugtest::UgFailingReader;
+    qln::PtrRef<DataSourceReader> source = new DataSourceReader(3, reader.p());
+    ASSERT_TRUE(source->open("x", nullptr));
+    qln::PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.p());
+    model->modelSpec().setStateIds({1});
+    model->modelSpec().setFringesResultId(1);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_UPDATE, nullptr, nullptr));
+    const int scalarReads = reader->calls["readScalarResult"];
+    reader->failing = {"open"};
+    ugtest::UgLogRecorder log;
+    Error error;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL_UPDATE_RELOAD, nullptr, &error));
+    EXPECT_EQ(Error::ERR_FILE_READ, error.errorCode());
+    EXPECT_EQ((std::vector<std::string>{"Error opening file", "Error reading data from DataReader."}), log.errors());
+    EXPECT_EQ(scalarReads, reader->calls["readScalarResult"]) << "nothing read after the failed open";
+    EXPECT_EQ(1u, source->stateCount()) << "the loaded state stays";
+    EXPECT_EQ(1u, model->frameCount());
 }
 
 TEST(UgModelUpdate, StatesNoFrameHoldsAreDiscardedAfterTheUpdate)

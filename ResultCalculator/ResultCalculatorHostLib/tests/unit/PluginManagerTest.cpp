@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,147 @@ TEST_F(PluginManagerTest, ANullLoggerSilencesTheHostAndTheOldLoggerIsDeleted)
     EXPECT_FALSE(manager->loadPlugin(pluginPath("kvctest_noentry")));
     EXPECT_TRUE(manager->loadPlugin(pluginPath("kvctest_badregistrations")));
     EXPECT_TRUE(lines->empty());
+}
+
+// An exception out of a plug-in's entry point is stopped at the boundary:
+// the plug-in is refused with the exception's text, and what it registered
+// goes with its library.
+TEST_F(PluginManagerTest, RefusesAPluginWhoseEntryPointThrowsWithItsMessage)
+{
+    const struct
+    {
+        const char* plugin;
+        const char* calculator;
+        const char* text;
+    } cases[] = {
+        {"kvctest_throwentry", "throwentry.calc", "entry point broke"},
+        {"kvctest_throwentry_int", "throwentry_int.calc", "an exception that is no std::exception"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.plugin);
+        lines->clear();
+        EXPECT_FALSE(manager->loadPlugin(pluginPath(c.plugin)));
+        EXPECT_EQ(errors(),
+                  (std::vector<std::string>{std::string("The plugin's entry point threw an exception: ") + c.text,
+                                            "Error initializing dynamic plugin"}));
+        EXPECT_FALSE(manager->hasCalculatorWithId(c.calculator));
+        EXPECT_EQ(manager->calculatorCount(), 0u);
+    }
+    // The entry being initialized is cleared: information a later create
+    // function sets is refused, not written into the dropped entry.
+    ASSERT_TRUE(manager->loadPlugin(pluginPath("kvctest_host")));
+    lines->clear();
+    std::unique_ptr<kvcal::CalculatorInstance> nullable(manager->createCalculatorInstance(indexOf("host.nullable")));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Cannot set plugin info outside of plugin initialization"}));
+    // A refused plug-in can be loaded again (it is not listed) and is
+    // refused again.
+    lines->clear();
+    EXPECT_FALSE(manager->loadPlugin(pluginPath("kvctest_throwentry")));
+    EXPECT_EQ(errors().size(), 2u);
+}
+
+KVC_PluginShutdownFunc ThrowingStaticEntry(const KVC_FrameworkServices* services)
+{
+    const KVC_RegisterCalculatorParams params{4, 0, &NoCalculator, &DestroyNothing};
+    services->registerCalculatorFunc("static.thrown", &params);
+    throw std::logic_error("static entry broke");
+}
+
+TEST_F(PluginManagerTest, RefusesAStaticPluginWhoseEntryFunctionThrows)
+{
+    EXPECT_FALSE(manager->initializeStaticPlugin(&ThrowingStaticEntry));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"The plugin's entry point threw an exception: static entry broke",
+                                                  "Error initializing static plugin"}));
+    EXPECT_FALSE(manager->hasCalculatorWithId("static.thrown"));
+}
+
+// Every other call into plug-in code that throws is refused with the text:
+// a create function gives no instance; an instance refuses the call that
+// threw and every later one; a destroy or shutdown function that throws
+// does not stop the host from going on.
+TEST_F(PluginManagerTest, CallsIntoAPluginThatThrowAreRefusedWithTheirMessage)
+{
+    ASSERT_TRUE(manager->loadPlugin(pluginPath("kvctest_throwcalls")));
+    ASSERT_TRUE(manager->loadPlugin(pluginPath("kvctest_host")));
+    lines->clear();
+    EXPECT_EQ(manager->createCalculatorInstance(indexOf("throw.create")), nullptr);
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "The create function of calculator 'throw.create' threw an exception: create broke"}));
+
+    kvcal::HostMetaData host;
+    host.addResultInfo(KVC_RESULT_SCALAR, KVCString::fromUtf8("A"));
+    kvcal::InitOptions options;
+    const double small[1] = {3.0};
+    const double large[1] = {300.0};
+    const struct
+    {
+        const char* what;
+        const char* failure;
+    } cases[] = {
+        {"initialize", "Calculator 'throw.calc' threw an exception in initialize: initialize broke"},
+        {"setCalculatorParams",
+         "Calculator 'throw.calc' threw an exception in setCalculatorParams: setCalculatorParams broke"},
+        {"getCalculatorParams",
+         "Calculator 'throw.calc' threw an exception in getCalculatorParams: getCalculatorParams broke"},
+        {"calculateValue",
+         "Calculator 'throw.calc' threw an exception in calculateValue: calculateValue broke at 300.000000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<kvcal::CalculatorInstance> calc(manager->createCalculatorInstance(indexOf("throw.calc")));
+        ASSERT_TRUE(calc);
+        kvcal::CalculatorMetaData meta;
+        kvcal::Error error;
+        const std::string operation = c.what;
+        options.setOptions(KVCString::fromUtf8(operation == "initialize" ? "throw" : ""), KVCString());
+        const bool initialized = calc->initialize(host, options, &meta, &error);
+        EXPECT_EQ(initialized, operation != "initialize");
+        kvcal::CalculatorParams params;
+        if (operation == "setCalculatorParams")
+            params.setValue(KVCString::fromUtf8("throw"), 1.0);
+        if (operation == "getCalculatorParams")
+            params.setValue(KVCString::fromUtf8("throwOnGet"), 1.0);
+        EXPECT_EQ(calc->setCalculatorParams(params), initialized && operation != "setCalculatorParams");
+        kvcal::CalculatorParams got;
+        calc->getCalculatorParams(&got);
+        double out = -1.0;
+        calc->calculateValue(operation == "calculateValue" ? large : small, 1, &out, 1);
+        EXPECT_TRUE(calc->failed());
+        EXPECT_EQ(calc->failure(), c.failure);
+        if (operation == "initialize")
+        {
+            EXPECT_EQ(std::string(error.errorString().utf8()), c.failure);
+        }
+        // After the throw the plug-in is not called again.
+        EXPECT_EQ(got.hasKey(KVCString::fromUtf8("throwOnGet")), operation == "calculateValue");
+        out = -1.0;
+        calc->calculateValue(small, 1, &out, 1);
+        EXPECT_EQ(out, -1.0);
+        EXPECT_FALSE(calc->initialize(host, options, &meta, &error));
+    }
+    // The calculator that never threw computes.
+    std::unique_ptr<kvcal::CalculatorInstance> calc(manager->createCalculatorInstance(indexOf("throw.calc")));
+    kvcal::CalculatorMetaData meta;
+    kvcal::Error error;
+    options.setOptions(KVCString(), KVCString());
+    ASSERT_TRUE(calc->initialize(host, options, &meta, &error));
+    double out = 0.0;
+    calc->calculateValue(small, 1, &out, 1);
+    EXPECT_EQ(out, 6.0);
+    EXPECT_FALSE(calc->failed());
+    calc.reset();
+
+    // Its shutdown function throws; the next plug-in is shut down all the
+    // same.
+    lines->clear();
+    manager->shutdown();
+    EXPECT_EQ(linesAt(*lines, Logger::LEVEL_INFO), (std::vector<std::string>{"shutdown throwing", "shutdown host"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{"The shutdown function of plugin '" + pluginPath("kvctest_throwcalls") +
+                                        ".so' threw an exception: shutdown broke"}));
+    EXPECT_EQ(manager->calculatorCount(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,317 @@
+// The write rule: beside the target, renamed over it only when complete;
+// refused targets; the seam; the new-file and append forms.
+
+#include "zvlFileWriteFaults.h"
+#include "zvlFileWriter.h"
+
+#include "FileWriteFailureTable.h"
+#include "QlnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using qlntest::FileWriteFaultScope;
+using qlntest::WriteOutcome;
+using zvl::FileWriteFaults;
+using zvl::FileWriter;
+
+namespace {
+
+std::string writerFolder(const std::string& name)
+{
+    return qlntest::wft::freshFolder("FileWriter", name);
+}
+
+// Bytes of a few kilobytes, so the seam's small writes make many of them.
+std::string writerBytes(size_t count)
+{
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>('a' + (i * 7) % 26);
+    return bytes;
+}
+
+WriteOutcome writeWholeOutcome(const std::string& target, const std::string& bytes)
+{
+    WriteOutcome outcome;
+    outcome.ok = FileWriter::writeWhole(target, bytes.data(), bytes.size(), &outcome.error);
+    return outcome;
+}
+
+} // namespace
+
+TEST(FileWriter, WholeFilesPassTheFailureTable)
+{
+    const std::string bytes = writerBytes(3000);
+    qlntest::RunWriteFailureTable("writeWhole", [&](const std::string& target) {
+        return writeWholeOutcome(target, bytes);
+    });
+}
+
+TEST(FileWriter, StreamedFilesPassTheFailureTable)
+{
+    // Many small writes through the stream, as the engine's writers make.
+    qlntest::RunWriteFailureTable("stream", [](const std::string& target) {
+        WriteOutcome outcome;
+        FileWriter writer;
+        bool ok = writer.open(target);
+        for (int i = 0; ok && i < 500; ++i) ok = std::fprintf(writer.stream(), "line %d\n", i) > 0;
+        outcome.ok = ok && writer.commit();
+        outcome.error = writer.errorText();
+        return outcome;
+    });
+}
+
+TEST(FileWriter, TheTargetKeepsItsOldBytesUntilTheCommit)
+{
+    const std::string folder = writerFolder("until-commit");
+    const std::string target = folder + "/target.txt";
+    qlntest::wft::writeAll(target, "old");
+    FileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("new bytes", 9));
+    ASSERT_GE(writer.length(), 9);
+    EXPECT_EQ("old", qlntest::wft::readAll(target));
+    const std::vector<std::string> aside = qlntest::wft::leftovers(folder);
+    ASSERT_EQ(1u, aside.size());
+    EXPECT_EQ(0u, aside[0].find(".target.txt.")) << aside[0];
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ("new bytes", qlntest::wft::readAll(target));
+    EXPECT_TRUE(qlntest::wft::leftovers(folder).empty());
+}
+
+TEST(FileWriter, ADroppedFileLeavesTheTargetAsItWas)
+{
+    const std::string folder = writerFolder("dropped");
+    const std::string target = folder + "/target.txt";
+    qlntest::wft::writeAll(target, "old");
+    {
+        FileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        ASSERT_TRUE(writer.write("never seen", 10));
+        // Neither committed nor discarded: the destructor drops it.
+    }
+    FileWriter writer;
+    ASSERT_TRUE(writer.open(folder + "/fresh.txt"));
+    writer.discard();
+    EXPECT_EQ("old", qlntest::wft::readAll(target));
+    const std::map<std::string, std::string> expected = {{"target.txt", "file old"}};
+    EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
+}
+
+TEST(FileWriter, AReplacedFilePassesItsPermissionsOn)
+{
+    const std::string folder = writerFolder("permissions");
+    const std::string target = folder + "/private.txt";
+    qlntest::wft::writeAll(target, "old");
+    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    ASSERT_TRUE(FileWriter::writeWhole(target, "new", 3));
+    struct stat status;
+    ASSERT_EQ(0, ::stat(target.c_str(), &status));
+    EXPECT_EQ(0600u, status.st_mode & 0777u);
+}
+
+TEST(FileWriter, TheFirstFailureIsTheOneReported)
+{
+    const std::string folder = writerFolder("first-failure");
+    FileWriter writer;
+    const std::string bytes = writerBytes(2000);
+    {
+        FileWriteFaultScope fault(FileWriteFaults::STEP_WRITE, 2, ENOSPC);
+        ASSERT_TRUE(writer.open(folder + "/out.bin"));
+        // The seam's small buffer sends the bytes out at once.
+        EXPECT_FALSE(writer.write(bytes.data(), bytes.size()));
+    }
+    EXPECT_TRUE(writer.failed());
+    EXPECT_EQ(ENOSPC, writer.errorCode());
+    // Later writes fail at once and keep the first reason.
+    EXPECT_FALSE(writer.write("x", 1));
+    EXPECT_FALSE(writer.writeAt(0, "x", 1));
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ("No space left on device", writer.errorText());
+    EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
+}
+
+TEST(FileWriter, RefusesWhatIsNoFileName)
+{
+    const std::string folder = writerFolder("no-name");
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "No file name given"},
+        {"folder syntax", folder + "/sub/", "'" + folder + "/sub/' is not a regular file"},
+        {"missing folder", folder + "/missing/out.bin", "No such file or directory"},
+    };
+    for (const Case& c : cases)
+    {
+        FileWriter writer;
+        EXPECT_FALSE(writer.open(c.path)) << c.what;
+        EXPECT_EQ(c.reason, writer.errorText()) << c.what;
+        EXPECT_FALSE(writer.commit()) << c.what;
+        EXPECT_EQ(c.reason, writer.errorText()) << c.what << ": the reason survives the commit";
+    }
+    EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
+}
+
+TEST(FileWriter, WritesBackAndReadsBackBytesWrittenBefore)
+{
+    const std::string folder = writerFolder("random-access");
+    FileWriter writer;
+    ASSERT_TRUE(writer.open(folder + "/out.bin"));
+    ASSERT_TRUE(writer.write("header-body", 11));
+    ASSERT_TRUE(writer.writeAt(0, "HEADER", 6));
+    char back[12] = {};
+    EXPECT_EQ(11, writer.readAt(0, back, 11));
+    EXPECT_EQ(std::string("HEADER-body"), back);
+    // The stream goes on where it was.
+    ASSERT_TRUE(writer.write("!", 1));
+    EXPECT_EQ(12, writer.length());
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ("HEADER-body!", qlntest::wft::readAll(folder + "/out.bin"));
+}
+
+TEST(FileWriter, ANewFileIsMadeAtThePathOnlyWhereNothingStands)
+{
+    const std::string folder = writerFolder("new");
+    const std::string taken = folder + "/taken";
+    qlntest::wft::writeAll(taken, "kept");
+    ASSERT_EQ(0, ::symlink("nowhere", (folder + "/dangling").c_str()));
+    for (const std::string& path : {taken, folder + "/dangling"})
+    {
+        FileWriter writer;
+        EXPECT_FALSE(writer.openNew(path)) << path;
+        EXPECT_EQ("File exists", writer.errorText()) << path;
+    }
+    const std::map<std::string, std::string> before = qlntest::wft::snapshot(folder);
+
+    FileWriter writer;
+    ASSERT_TRUE(writer.openNew(folder + "/made"));
+    ASSERT_TRUE(writer.write("in place", 8));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ("in place", qlntest::wft::readAll(folder + "/made"));
+
+    // A failed one is removed again.
+    FileWriter failing;
+    ASSERT_TRUE(failing.openNew(folder + "/failing"));
+    ASSERT_TRUE(failing.write("lost", 4));
+    {
+        FileWriteFaultScope fault(FileWriteFaults::STEP_CLOSE, 1, EIO);
+        EXPECT_FALSE(failing.commit());
+    }
+    EXPECT_EQ("Input/output error", failing.errorText());
+    std::map<std::string, std::string> after = qlntest::wft::snapshot(folder);
+    after.erase("made");
+    EXPECT_EQ(before, after);
+}
+
+TEST(FileWriter, AFailedAppendIsCutBackToTheFormerLength)
+{
+    const std::string folder = writerFolder("append");
+    const std::string path = folder + "/log.txt";
+    qlntest::wft::writeAll(path, "first\n");
+    {
+        FileWriter writer;
+        ASSERT_TRUE(writer.openAppend(path));
+        ASSERT_TRUE(writer.write("second\n", 7));
+        ASSERT_TRUE(writer.commit());
+    }
+    EXPECT_EQ("first\nsecond\n", qlntest::wft::readAll(path));
+    const std::string bytes = writerBytes(1000);
+    for (const FileWriteFaults::Step step : {FileWriteFaults::STEP_WRITE, FileWriteFaults::STEP_CLOSE})
+    {
+        FileWriter writer;
+        ASSERT_TRUE(writer.openAppend(path));
+        FileWriteFaultScope fault(step, step == FileWriteFaults::STEP_WRITE ? 3 : 1, ENOSPC);
+        const bool ok = writer.write(bytes.data(), bytes.size()) && writer.commit();
+        EXPECT_FALSE(ok);
+        writer.discard();
+        EXPECT_EQ("No space left on device", writer.errorText());
+        EXPECT_EQ("first\nsecond\n", qlntest::wft::readAll(path)) << "step " << step;
+    }
+    // Dropped appends are cut back too.
+    {
+        FileWriter writer;
+        ASSERT_TRUE(writer.openAppend(path));
+        ASSERT_TRUE(writer.write(bytes.data(), bytes.size()));
+        ASSERT_GT(writer.length(), 13);
+    }
+    EXPECT_EQ("first\nsecond\n", qlntest::wft::readAll(path));
+}
+
+TEST(FileWriter, AppendsOnlyToARegularFile)
+{
+    const std::string folder = writerFolder("append-refused");
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0666));
+    struct Case
+    {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{{fifo, "'" + fifo + "' is not a regular file"},
+                                           {folder, "'" + folder + "' is not a regular file"},
+                                           {folder + "/missing", "No such file or directory"},
+                                           {"", "No file name given"}})
+    {
+        FileWriter writer;
+        EXPECT_FALSE(writer.openAppend(c.path)) << c.path;
+        EXPECT_EQ(c.reason, writer.errorText()) << c.path;
+    }
+}
+
+TEST(FileWriteFaults, CountsAndFailsOnlyWhileArmed)
+{
+    const std::string folder = writerFolder("seam");
+    const std::string bytes = writerBytes(1000);
+    ASSERT_FALSE(FileWriteFaults::isArmed());
+    ASSERT_TRUE(FileWriter::writeWhole(folder + "/quiet", bytes.data(), bytes.size()));
+    {
+        FileWriteFaultScope counting;
+        ASSERT_TRUE(FileWriter::writeWhole(folder + "/counted", bytes.data(), bytes.size()));
+        // Pieces of at most the seam's unit: four or more for a thousand
+        // bytes.
+        EXPECT_GE(FileWriteFaults::counted(FileWriteFaults::STEP_WRITE), 4);
+        EXPECT_EQ(1, FileWriteFaults::counted(FileWriteFaults::STEP_CLOSE));
+        EXPECT_EQ(1, FileWriteFaults::counted(FileWriteFaults::STEP_RENAME));
+        EXPECT_FALSE(FileWriteFaults::fired());
+    }
+    {
+        // The armed failure happens once: the next writer writes.
+        FileWriteFaultScope fault(FileWriteFaults::STEP_RENAME, 1, EXDEV);
+        std::string error;
+        EXPECT_FALSE(FileWriter::writeWhole(folder + "/refused", "x", 1, &error));
+        EXPECT_EQ("Invalid cross-device link", error);
+        EXPECT_TRUE(FileWriteFaults::fired());
+        EXPECT_TRUE(FileWriter::writeWhole(folder + "/after", "y", 1));
+    }
+    EXPECT_FALSE(FileWriteFaults::isArmed());
+    const std::map<std::string, std::string> expected = {
+        {"after", "file y"}, {"counted", qlntest::wft::fileEntry(bytes)}, {"quiet", qlntest::wft::fileEntry(bytes)}};
+    EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
+}
+
+TEST(FileWriter, ReplaceChecksTheTargetAgain)
+{
+    // Something put at the target while the file was written is not
+    // replaced.
+    const std::string folder = writerFolder("replace");
+    const std::string target = folder + "/out.bin";
+    FileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    ASSERT_TRUE(writer.write("late", 4));
+    ASSERT_EQ(0, ::mkfifo(target.c_str(), 0666));
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ("'" + target + "' is not a regular file", writer.errorText());
+    const std::map<std::string, std::string> expected = {{"out.bin", "fifo"}};
+    EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
+}

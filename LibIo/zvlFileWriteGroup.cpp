@@ -1,0 +1,264 @@
+// A group puts its members in place one by one, and each rename over a
+// target is atomic, so the only work is being able to go back: before a
+// member takes its place, what stood there is kept aside under a name
+// beside it. A regular file is kept by a second hard link (the target
+// never disappears, even for a moment); anything else, or a file on a
+// file system without hard links, is moved aside. Going back moves the
+// kept one back over the member, and removes a member that had nothing
+// to replace. Once every member is in place the kept ones are removed.
+
+#include "zvlFileWriteGroup.h"
+
+#include <cerrno>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zvl {
+
+namespace {
+
+int fileGroupRemoveEntry(const char* pszPath, const struct stat*, int, struct FTW*)
+{
+    static_cast<void>(::remove(pszPath));
+    return 0;
+}
+
+// Removes a file, or a folder with everything in it; links are removed,
+// never followed.
+void fileGroupRemoveTree(const std::string& path)
+{
+    if (path.empty()) return;
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) return;
+    if (!S_ISDIR(status.st_mode))
+    {
+        static_cast<void>(::unlink(path.c_str()));
+        return;
+    }
+    static_cast<void>(::nftw(path.c_str(), fileGroupRemoveEntry, 16, FTW_DEPTH | FTW_PHYS));
+}
+
+std::string fileGroupWithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+} // namespace
+
+FileWriteGroup::~FileWriteGroup()
+{
+    discard();
+}
+
+void FileWriteGroup::setError(const std::string& sTarget, const std::string& sReason)
+{
+    if (!m_sError.empty()) return;
+    m_sError = sReason.empty() ? std::string("Unknown error") : sReason;
+    m_sErrorTarget = sTarget;
+}
+
+const FileWriteGroup::Member* FileWriteGroup::failedMember() const
+{
+    for (const Member& member : m_members)
+        if (member.writer && member.writer->failed()) return &member;
+    return nullptr;
+}
+
+const std::string& FileWriteGroup::errorText() const
+{
+    const Member* pFailed = m_sError.empty() ? failedMember() : nullptr;
+    return pFailed ? pFailed->writer->errorText() : m_sError;
+}
+
+const std::string& FileWriteGroup::errorTarget() const
+{
+    const Member* pFailed = m_sError.empty() ? failedMember() : nullptr;
+    return pFailed ? pFailed->target : m_sErrorTarget;
+}
+
+void FileWriteGroup::fail(const std::string& sTarget, const std::string& sReason)
+{
+    setError(sTarget, sReason);
+    discard();
+}
+
+FileWriter* FileWriteGroup::addFile(const std::string& targetPath)
+{
+    if (failed()) return nullptr;
+    Member member;
+    member.target = targetPath;
+    member.writer.reset(new FileWriter);
+    if (!member.writer->open(targetPath))
+    {
+        fail(targetPath, member.writer->errorText());
+        return nullptr;
+    }
+    m_members.push_back(std::move(member));
+    return m_members.back().writer.get();
+}
+
+std::string FileWriteGroup::addFolder(const std::string& targetFolder)
+{
+    if (failed()) return std::string();
+    const std::string target = fileGroupWithoutTrailingSlash(targetFolder);
+    struct stat status;
+    if (target.empty())
+    {
+        fail(targetFolder, "No folder name given");
+        return std::string();
+    }
+    if (::lstat(target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode))
+    {
+        fail(target, "'" + target + "' is not a folder");
+        return std::string();
+    }
+    for (int iAttempt = 0; iAttempt < 100; ++iAttempt)
+    {
+        const std::string candidate = FileWriter::besideName(target, "tmp");
+        if (::mkdir(candidate.c_str(), 0777) == 0)
+        {
+            Member member;
+            member.bFolder = true;
+            member.target = target;
+            member.temporary = candidate;
+            m_members.push_back(std::move(member));
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail(target, FileWriter::systemText(errno));
+    return std::string();
+}
+
+bool FileWriteGroup::makeFolders(const std::string& folder)
+{
+    if (failed()) return false;
+    const std::string target = fileGroupWithoutTrailingSlash(folder);
+    // Every prefix that ends before a separator, then the whole path.
+    for (size_t uEnd = target.find('/', 1);; uEnd = target.find('/', uEnd + 1))
+    {
+        const std::string prefix = uEnd == std::string::npos ? target : target.substr(0, uEnd);
+        if (::mkdir(prefix.c_str(), 0777) == 0)
+        {
+            m_madeFolders.push_back(prefix);
+        }
+        else
+        {
+            const int iErrno = errno;
+            struct stat status;
+            if (iErrno != EEXIST || ::stat(prefix.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            {
+                fail(prefix, iErrno == EEXIST ? "'" + prefix + "' is not a folder" : FileWriter::systemText(iErrno));
+                return false;
+            }
+        }
+        if (uEnd == std::string::npos) return true;
+    }
+}
+
+bool FileWriteGroup::place(Member& member)
+{
+    struct stat status;
+    if (::lstat(member.target.c_str(), &status) == 0)
+    {
+        member.backup = FileWriter::besideName(member.target, "old");
+        member.bBackupLinked =
+            !member.bFolder && S_ISREG(status.st_mode) && ::link(member.target.c_str(), member.backup.c_str()) == 0;
+        if (!member.bBackupLinked && ::rename(member.target.c_str(), member.backup.c_str()) != 0)
+        {
+            setError(member.target, FileWriter::systemText(errno));
+            member.backup.clear();
+            return false;
+        }
+    }
+    std::string sError;
+    if (FileWriter::replace(member.temporary, member.target, &sError))
+    {
+        member.temporary.clear();
+        member.bPlaced = true;
+        return true;
+    }
+    setError(member.target, sError);
+    // The target back as it was.
+    if (!member.backup.empty())
+    {
+        if (member.bBackupLinked)
+            static_cast<void>(::unlink(member.backup.c_str()));
+        else
+            static_cast<void>(::rename(member.backup.c_str(), member.target.c_str()));
+        member.backup.clear();
+    }
+    return false;
+}
+
+void FileWriteGroup::takeBack(Member& member)
+{
+    if (!member.bPlaced) return;
+    member.bPlaced = false;
+    if (member.backup.empty())
+    {
+        fileGroupRemoveTree(member.target);
+        return;
+    }
+    if (member.bFolder)
+    {
+        // A folder cannot be renamed over one that holds anything: the
+        // member goes aside first.
+        const std::string aside = FileWriter::besideName(member.target, "tmp");
+        if (::rename(member.target.c_str(), aside.c_str()) == 0) fileGroupRemoveTree(aside);
+    }
+    static_cast<void>(::rename(member.backup.c_str(), member.target.c_str()));
+    member.backup.clear();
+}
+
+bool FileWriteGroup::commit()
+{
+    if (failed())
+    {
+        discard();
+        return false;
+    }
+    for (Member& member : m_members)
+    {
+        if (member.bFolder) continue;
+        if (!member.writer->commitKeepingTemporary(&member.temporary))
+        {
+            fail(member.target, member.writer->errorText());
+            return false;
+        }
+    }
+    for (size_t i = 0; i < m_members.size(); ++i)
+    {
+        if (!place(m_members[i]))
+        {
+            for (size_t j = i; j-- > 0;) takeBack(m_members[j]);
+            discard();
+            return false;
+        }
+    }
+    for (Member& member : m_members) fileGroupRemoveTree(member.backup);
+    m_members.clear();
+    m_madeFolders.clear();
+    return true;
+}
+
+void FileWriteGroup::discard()
+{
+    // A member's failure stays the group's reason once the members go.
+    if (const Member* pFailed = m_sError.empty() ? failedMember() : nullptr)
+        setError(pFailed->target, pFailed->writer->errorText());
+    for (Member& member : m_members)
+    {
+        if (member.writer) member.writer->discard();
+        // A closed member file or a member folder not yet in place.
+        fileGroupRemoveTree(member.temporary);
+    }
+    m_members.clear();
+    for (size_t i = m_madeFolders.size(); i-- > 0;) static_cast<void>(::rmdir(m_madeFolders[i].c_str()));
+    m_madeFolders.clear();
+}
+
+} // namespace zvl

@@ -1,0 +1,168 @@
+#pragma once
+
+// KRElementCornerRuns: where the corners of a block of one element type lie
+// in the node numbering, chunk by chunk, so that a whole-part cut can pass
+// over chunks the surface cannot cross without reading their connectivity.
+//
+// A chunk is kChunkSize consecutive elements. Its corner nodes are taken in
+// groups of kGroupSize consecutive node indices (group g holds nodes 8g ..
+// 8g + 7); the distinct groups, sorted, are covered by windows of two groups
+// (sixteen nodes), overlapping where a run of consecutive groups has an odd
+// length. A cut classifies every node into a side byte per call; one
+// sixteen-byte load per window then tells which sides the window holds. A
+// chunk whose windows hold one side only (undefined sides aside) has no
+// element the surface crosses, whatever its elements are: the windows cover
+// every corner of every element in the chunk (and some nodes beside them,
+// which can only make a chunk be scanned that need not be).
+//
+// The windows depend on the connectivity only, so one build serves every
+// plane, iso value, result and displaced node set; the sides come from the
+// call, so changed values or positions are never judged by stale data. The
+// element block keeps the windows beside its other connectivity lookups and
+// drops them with them.
+//
+// A chunk is scanned element by element, as without the windows, when its
+// elements cannot be vouched for (a start outside the connectivity, fewer
+// nodes than corners, a negative node index) or when its corners scatter
+// over more than kMaxWindowsPerChunk windows (a numbering without locality,
+// where testing the windows would cost about as much as the scan).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Which sides sixteen-byte pieces of side bytes hold, gathered piece by
+// piece without a branch. Side bytes are 0, 1, 2 or the guard byte 64.
+class KRSideBytesSummary
+{
+public:
+#if defined(__SSE2__)
+    void Add16(const unsigned char* p)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        m_any = _mm_or_si128(m_any, v);
+        m_zero = _mm_or_si128(m_zero, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    }
+    [[nodiscard]] bool HoldsBothSides() const
+    {
+        const __m128i ones = _mm_set1_epi8(1);
+        const bool bAbove = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(m_any, ones), ones)) != 0;
+        return bAbove && _mm_movemask_epi8(m_zero) != 0;
+    }
+
+private:
+    __m128i m_any = _mm_setzero_si128();
+    __m128i m_zero = _mm_setzero_si128();
+#else
+    void Add16(const unsigned char* p)
+    {
+        Add8(p);
+        Add8(p + 8);
+    }
+    [[nodiscard]] bool HoldsBothSides() const { return (m_uAny & kOnes) != 0 && m_uZero != 0; }
+
+private:
+    static constexpr uint64_t kOnes = 0x0101010101010101ull;
+    void Add8(const unsigned char* p)
+    {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof(w));
+        m_uAny |= w;
+        // Exact for bytes below 0x80, which all side bytes are.
+        m_uZero |= (w - kOnes) & ~w & 0x8080808080808080ull;
+    }
+    uint64_t m_uAny = 0;
+    uint64_t m_uZero = 0;
+#endif
+};
+
+class KRElementCornerRuns
+{
+public:
+    static constexpr int kChunkShift = 4;
+    static constexpr int kChunkSize = 1 << kChunkShift;
+    static constexpr int kGroupShift = 3;
+    static constexpr int kGroupSize = 1 << kGroupShift;
+    static constexpr int kMaxWindowsPerChunk = 32;
+    static constexpr int kWindowSize = 2 * kGroupSize;
+
+    // The windows of elements of iNumCorners corners each over the block's
+    // starts and connectivity.
+    KRElementCornerRuns(const int* piStarts, int iNumElements, const int* piConn, int iNumConn, int iNumCorners);
+
+    // Whether the windows were built for a block of these counts.
+    [[nodiscard]] bool Matches(int iNumElements, int iNumConn, int iNumCorners) const
+    {
+        return iNumElements == m_iNumElements && iNumConn == m_iNumConn && iNumCorners == m_iNumCorners;
+    }
+    int GetNumChunks() const { return static_cast<int>(m_offsets.size()) - 1; }
+    // Whether chunk c must be scanned element by element.
+    [[nodiscard]] bool IsScanned(int c) const { return (m_offsets[static_cast<size_t>(c)] & kScanBit) != 0; }
+    // The windows of chunk c, ascending: the first node of each (none for
+    // a scanned chunk).
+    const uint32_t* WindowsBegin(int c) const
+    {
+        return m_windows.data() + (m_offsets[static_cast<size_t>(c)] & ~kScanBit);
+    }
+    const uint32_t* WindowsEnd(int c) const
+    {
+        return m_windows.data() + (m_offsets[static_cast<size_t>(c) + 1] & ~kScanBit);
+    }
+
+    // Whether the side bytes (0 below, 1 above, 2 undefined) of the chunk's
+    // windows hold both a side below and one above; true as well for a
+    // scanned chunk and for a window that reaches past the uiNumSides bytes
+    // (a corner may lie past them: the scan then reports that element).
+    // Inline: a cut asks it for every chunk.
+    [[nodiscard]] bool MayCrossByNodes(int c, const unsigned char* pubSides, size_t uiNumSides) const
+    {
+        if (IsScanned(c))
+            return true;
+        const uint32_t* pBegin = WindowsBegin(c);
+        const uint32_t* pEnd = WindowsEnd(c);
+        if (pBegin == pEnd)
+            return false;
+        if (static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides)
+            return true;
+        KRSideBytesSummary summary;
+        for (const uint32_t* pWindow = pBegin; pWindow != pEnd; ++pWindow)
+            summary.Add16(pubSides + *pWindow);
+        return summary.HoldsBothSides();
+    }
+    // The same over the side bytes of every connectivity position of the
+    // chunk's elements, for sides kept per element node; piStarts and
+    // iNumConn are the block's.
+    [[nodiscard]] bool MayCrossByElementNodes(int c, const int* piStarts, int iNumConn, const unsigned char* pubSides,
+                                              size_t uiNumSides) const;
+
+    // Whether bytes [uiFirst, uiEnd) of the sides hold both 0 and 1.
+    static bool BytesHoldBothSides(const unsigned char* pubSides, size_t uiFirst, size_t uiEnd);
+
+private:
+    static constexpr uint32_t kScanBit = 0x80000000u;
+
+    int m_iNumElements;
+    int m_iNumConn;
+    int m_iNumCorners;
+    // Per chunk the first of its windows (kScanBit for a scanned chunk),
+    // and one more entry past the last chunk.
+    std::vector<uint32_t> m_offsets;
+    std::vector<uint32_t> m_windows;
+};
+
+// The element block's slot for its windows: built once under the lock,
+// read without it once ready.
+struct KRElementCornerRunsSlot
+{
+    std::mutex mutex;
+    std::atomic<const KRElementCornerRuns*> pReady{nullptr};
+    std::unique_ptr<KRElementCornerRuns> pRuns;
+};

@@ -1,0 +1,381 @@
+#include "DataModel/KROElementCornerRuns.h"
+
+#include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "DataModel/KROCutPlaneParameters.h"
+#include "DataModel/KROIsoSurfaceParameters.h"
+#include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KRONodes.h"
+#include "Foundation/KRORealArray.h"
+#include "zvlRef.h"
+
+#include "PartTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace krcornerruns {
+
+using krtest::HexGrid;
+using ResultPtr = std::unique_ptr<KRFeatureExtractionResult>;
+constexpr int kChunk = KRElementCornerRuns::kChunkSize;
+
+// A deterministic sequence, the same under every standard library.
+struct Lcg
+{
+    uint32_t u;
+    uint32_t Next(uint32_t n)
+    {
+        u = u * 1664525u + 1013904223u;
+        return (u >> 8) % n;
+    }
+};
+
+struct Block
+{
+    std::vector<int> starts;
+    std::vector<int> conn;
+};
+
+Block EvenBlock(const std::vector<int>& conn, int p)
+{
+    Block block;
+    block.conn = conn;
+    for (size_t s = 0; s < conn.size(); s += static_cast<size_t>(p))
+        block.starts.push_back(static_cast<int>(s));
+    return block;
+}
+
+KRElementCornerRuns Windows(const Block& block, int p)
+{
+    return KRElementCornerRuns(block.starts.data(), static_cast<int>(block.starts.size()), block.conn.data(),
+                               static_cast<int>(block.conn.size()), p);
+}
+
+TEST(KRElementCornerRuns, WindowsCoverEveryCornerOfTheirChunk)
+{
+    // A grid's hexahedra (windows over a few layers), elements over nodes
+    // scattered within a hundred or so (the bit set), and over two clusters
+    // millions apart (the sort); scattered over millions, a chunk is scanned.
+    const HexGrid grid{23, 7, 5};
+    Lcg lcg{7};
+    std::vector<int> near;
+    std::vector<int> far;
+    for (int i = 0; i < 8 * 200; ++i)
+        near.push_back(static_cast<int>(lcg.Next(100)) + (i / 8) * 5);
+    // Two corners near the start of the numbering, two millions on: the
+    // span is too wide for the bit set.
+    for (int e = 0; e < 300; ++e)
+        for (int k = 0; k < 4; ++k)
+            far.push_back((k < 2 ? 0 : 3000000) + 2 * e + static_cast<int>(lcg.Next(3)));
+    std::vector<int> scattered;
+    for (int i = 0; i < 4 * 64; ++i)
+        scattered.push_back(static_cast<int>(lcg.Next(4000000)));
+    const KRElementCornerRuns scatteredWindows = Windows(EvenBlock(scattered, 4), 4);
+    for (int c = 0; c < scatteredWindows.GetNumChunks(); ++c)
+        EXPECT_TRUE(scatteredWindows.IsScanned(c)) << "scattered chunk " << c;
+    const std::pair<std::string, Block> blocks[] = {
+        {"grid", EvenBlock(grid.Connectivity(), 8)}, {"near", EvenBlock(near, 8)}, {"far", EvenBlock(far, 4)}};
+    for (const auto& entry : blocks)
+    {
+        const Block& block = entry.second;
+        const int p = entry.first == "far" ? 4 : 8;
+        const KRElementCornerRuns windows = Windows(block, p);
+        const int n = static_cast<int>(block.starts.size());
+        ASSERT_EQ(windows.GetNumChunks(), (n + kChunk - 1) / kChunk) << entry.first;
+        int iNumTested = 0;
+        for (int c = 0; c < windows.GetNumChunks(); ++c)
+        {
+            if (windows.IsScanned(c))
+                continue;
+            ++iNumTested;
+            const uint32_t* pBegin = windows.WindowsBegin(c);
+            const uint32_t* pEnd = windows.WindowsEnd(c);
+            for (const uint32_t* pw = pBegin; pw + 1 < pEnd; ++pw)
+                EXPECT_LT(pw[0], pw[1]) << entry.first << " chunk " << c << ": windows ascend";
+            for (int e = c * kChunk; e < std::min(n, (c + 1) * kChunk); ++e)
+                for (int k = 0; k < p; ++k)
+                {
+                    const uint32_t uNode = static_cast<uint32_t>(block.conn[static_cast<size_t>(block.starts[e] + k)]);
+                    bool bCovered = false;
+                    for (const uint32_t* pw = pBegin; pw != pEnd; ++pw)
+                        bCovered = bCovered || (uNode >= *pw && uNode < *pw + KRElementCornerRuns::kWindowSize);
+                    EXPECT_TRUE(bCovered) << entry.first << " element " << e << " corner " << k;
+                }
+        }
+        EXPECT_EQ(iNumTested, windows.GetNumChunks()) << entry.first;
+    }
+}
+
+TEST(KRElementCornerRuns, ChunksTheScanCannotVouchForAreScanned)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> starts;
+        std::vector<int> conn;
+        bool bScanned;
+    };
+    // Two tetrahedra per chunk, the second one spoilt.
+    const std::vector<int> good = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Case cases[] = {
+        {"regular", {0, 4}, good, false},
+        {"negative start", {0, -1}, good, true},
+        {"start past the connectivity", {0, 9}, good, true},
+        {"fewer nodes than corners", {0, 5}, good, true},
+        {"starts out of order", {4, 0}, good, true},
+        {"negative node", {0, 4}, {0, 1, 2, 3, 4, -5, 6, 7}, true},
+        {"last element short", {0, 4}, {0, 1, 2, 3, 4, 5, 6}, true},
+    };
+    for (const Case& c : cases)
+    {
+        const KRElementCornerRuns windows(c.starts.data(), static_cast<int>(c.starts.size()), c.conn.data(),
+                                          static_cast<int>(c.conn.size()), 4);
+        ASSERT_EQ(windows.GetNumChunks(), 1) << c.what;
+        EXPECT_EQ(windows.IsScanned(0), c.bScanned) << c.what;
+        // A scanned chunk is always asked of the scan.
+        const std::vector<unsigned char> below(64, 0);
+        EXPECT_EQ(windows.MayCrossByNodes(0, below.data(), below.size()), c.bScanned) << c.what;
+    }
+}
+
+TEST(KRElementCornerRuns, ChunksAnswerFromTheSidesOfTheirWindows)
+{
+    // One chunk of one tetrahedron over nodes 16 .. 19: its window covers
+    // nodes 16 .. 31.
+    const std::vector<int> starts = {0};
+    const std::vector<int> conn = {16, 17, 18, 19};
+    const KRElementCornerRuns windows(starts.data(), 1, conn.data(), 4, 4);
+    ASSERT_FALSE(windows.IsScanned(0));
+    ASSERT_EQ(windows.WindowsEnd(0) - windows.WindowsBegin(0), 1);
+    EXPECT_EQ(*windows.WindowsBegin(0), 16u);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, unsigned char>> sides;   // changes to all below
+        size_t uiNumSides;
+        bool bMayCross;
+    };
+    const Case cases[] = {
+        {"all below", {}, 40, false},
+        {"all above", {{-1, 1}}, 40, false},
+        {"below and undefined", {{17, 2}, {31, 2}}, 40, false},
+        {"above and undefined", {{-1, 1}, {16, 2}}, 40, false},
+        {"above at the first window byte", {{16, 1}}, 40, true},
+        {"above at the last window byte", {{31, 1}}, 40, true},
+        {"above just before the window", {{15, 1}}, 40, false},
+        {"above just after the window", {{32, 1}}, 40, false},
+        {"window ends at the last side", {{31, 1}}, 32, true},
+        {"window ends at the last side, one side", {}, 32, false},
+        {"window past the last side", {}, 31, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> sides(64, 0);
+        for (const auto& change : c.sides)
+        {
+            if (change.first < 0)
+                std::fill(sides.begin(), sides.end(), change.second);
+            else
+                sides[static_cast<size_t>(change.first)] = change.second;
+        }
+        EXPECT_EQ(windows.MayCrossByNodes(0, sides.data(), c.uiNumSides), c.bMayCross) << c.what;
+    }
+}
+
+TEST(KRElementCornerRuns, ByteRangesHoldBothSidesOnlyWithBoth)
+{
+    struct Case
+    {
+        const char* what;
+        size_t uiFirst;
+        size_t uiEnd;
+        int iAbove;   // position of a side above, -1 none
+        int iUndefined;
+        bool bBoth;
+    };
+    const Case cases[] = {
+        {"empty", 5, 5, -1, -1, false},
+        {"below only", 0, 40, -1, -1, false},
+        {"above in a full piece", 0, 40, 3, -1, true},
+        {"above in the tail", 0, 40, 39, -1, true},
+        {"above just past the end", 0, 40, 40, -1, false},
+        {"above just before the start", 3, 40, 2, -1, false},
+        {"tail only", 3, 9, 8, -1, true},
+        {"undefined beside below", 0, 20, -1, 7, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> sides(64, 0);
+        if (c.iAbove >= 0)
+            sides[static_cast<size_t>(c.iAbove)] = 1;
+        if (c.iUndefined >= 0)
+            sides[static_cast<size_t>(c.iUndefined)] = 2;
+        EXPECT_EQ(KRElementCornerRuns::BytesHoldBothSides(sides.data(), c.uiFirst, c.uiEnd), c.bBoth) << c.what;
+        // All above but one below: the same answer with the sides swapped.
+        std::vector<unsigned char> swapped(sides);
+        for (unsigned char& ub : swapped)
+            ub = ub == 2 ? 2 : static_cast<unsigned char>(1 - ub);
+        EXPECT_EQ(KRElementCornerRuns::BytesHoldBothSides(swapped.data(), c.uiFirst, c.uiEnd), c.bBoth) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The element block drops its windows with every change they depend on, and
+// a cut never keeps anything of the positions or values: a cut after a
+// change equals the cut of a part built afresh with the changed data.
+
+std::vector<unsigned int> Triangles(const ResultPtr& pResult)
+{
+    std::vector<unsigned int> out;
+    if (pResult && pResult->trianglesIndices.notNull())
+        for (size_t i = 0; i < pResult->trianglesIndices->size(); ++i)
+            out.push_back(pResult->trianglesIndices->get(i));
+    return out;
+}
+
+std::vector<float> Vertices(const ResultPtr& pResult)
+{
+    std::vector<float> out;
+    if (pResult && pResult->vertexArray.notNull())
+        for (size_t i = 0; i < pResult->vertexArray->size(); ++i)
+        {
+            const zvl::Vec3f v = pResult->vertexArray->get(i);
+            out.insert(out.end(), {v.x(), v.y(), v.z()});
+        }
+    return out;
+}
+
+void ExpectSame(const ResultPtr& pA, const ResultPtr& pB, const std::string& what)
+{
+    ASSERT_EQ(pA == nullptr, pB == nullptr) << what;
+    EXPECT_EQ(Triangles(pA), Triangles(pB)) << what;
+    EXPECT_EQ(Vertices(pA), Vertices(pB)) << what;
+}
+
+ResultPtr CutZ(const KRDataFEMPart& part, double z)
+{
+    KRCutPlaneParameters params;
+    params.SetPos(KRVector(0, 0, z));
+    params.SetNormal(KRVector(0, 0, 1));
+    return ResultPtr(part.ComputeCutPlane(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, *part.GetNodes(),
+                                          nullptr, nullptr, nullptr, KRFEM_RESMAPPING_NODES, nullptr));
+}
+
+ResultPtr Iso(const KRDataFEMPart& part, const KRRealArray& field, double fValue)
+{
+    KRIsoSurfaceParameters params;
+    params.SetIsoScalarValue(fValue);
+    params.SetIsoScalarID(KRResultID(1, 0));
+    params.SetMapScalarID(KRResultID(1, 0));
+    return ResultPtr(part.ComputeIsoSurface(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                            KRFEM_RESMAPPING_UNKNOWN, *part.GetNodes(), &field, nullptr, nullptr,
+                                            nullptr, KRFEM_RESMAPPING_NODES, nullptr));
+}
+
+// A part over the grid's nodes and a copy of the block's connectivity.
+zvl::ref<KRDataFEMPart> FreshPart(const HexGrid& grid, const KRDataFEMElements& block)
+{
+    KRDataFEMElements* pCopy = block.Clone();
+    KRNodes* pNodes = krtest::MakeGridNodes(grid);
+    pNodes->ComputeBoundingBox();
+    return zvl::ref<KRDataFEMPart>(krtest::MakePart(1, pCopy, pNodes));
+}
+
+TEST(KRElementCornerRuns, CutsAfterAChangeOfTheConnectivityEqualFreshCuts)
+{
+    // A slab of hexahedra over z = 0 .. 1 in a grid of nodes up to z = 4:
+    // a cut at z = 3.5 meets it only after elements are moved up there.
+    const HexGrid grid{40, 6, 4};
+    const HexGrid slab{40, 6, 1};
+    struct Change
+    {
+        const char* what;
+        void (*apply)(KRDataFEMElements*, const HexGrid&);
+    };
+    const Change changes[] = {
+        {"SetElementNodes",
+         [](KRDataFEMElements* pBlock, const HexGrid& g) {
+             const std::vector<int> cell = g.Cell(20, 3, 3);
+             pBlock->SetElementNodes(100, 8, cell.data());
+         }},
+        {"SetElementNode",
+         [](KRDataFEMElements* pBlock, const HexGrid& g) {
+             for (int k = 0; k < 8; ++k)
+                 pBlock->SetElementNode(37, k, g.Cell(5, 2, 3)[static_cast<size_t>(k)]);
+         }},
+        {"the writable connectivity",
+         [](KRDataFEMElements* pBlock, const HexGrid& g) {
+             KRIntArray& conn = pBlock->GetElementNodes();
+             const std::vector<int> cell = g.Cell(33, 1, 3);
+             for (int k = 0; k < 8; ++k)
+                 conn.GetDataPtr()[8 * 200 + k] = cell[static_cast<size_t>(k)];
+         }},
+        {"SetNumElements",
+         [](KRDataFEMElements* pBlock, const HexGrid&) {
+             // Growing the count leaves the new element's start to be set.
+             const int n = pBlock->GetNumElements();
+             pBlock->SetNumElements(n + 1);
+             pBlock->SetElementStart(n, 8 * n);
+         }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        KRDataFEMElements* pBlock = krtest::MakeHexBlock(slab);
+        if (std::string(change.what) == "SetNumElements")
+        {
+            // The last element lies up in the grid and is left out at first.
+            const std::vector<int> cell = grid.Cell(9, 2, 3);
+            pBlock->SetElementNodes(slab.NumElements() - 1, 8, cell.data());
+            pBlock->SetNumElements(slab.NumElements() - 1);
+        }
+        KRNodes* pNodes = krtest::MakeGridNodes(grid);
+        pNodes->ComputeBoundingBox();
+        zvl::ref<KRDataFEMPart> part(krtest::MakePart(1, pBlock, pNodes));
+        // The first cuts build the windows; the slab is cut, z = 3.5 not.
+        ASSERT_TRUE(CutZ(*part, 0.5)) << change.what;
+        ASSERT_FALSE(CutZ(*part, 3.5)) << change.what;
+        change.apply(part->GetElements(), grid);
+        const ResultPtr pAfter = CutZ(*part, 3.5);
+        EXPECT_TRUE(pAfter) << change.what;
+        ExpectSame(pAfter, CutZ(*FreshPart(grid, *part->GetElements()), 3.5), change.what);
+        ExpectSame(CutZ(*part, 0.5), CutZ(*FreshPart(grid, *part->GetElements()), 0.5), change.what + std::string(" slab"));
+    }
+}
+
+TEST(KRElementCornerRuns, CutsFollowPositionsAndValuesChangedInPlace)
+{
+    const HexGrid grid{40, 6, 4};
+    KRNodes* pNodes = krtest::MakeGridNodes(grid);
+    pNodes->ComputeBoundingBox();
+    zvl::ref<KRDataFEMPart> part(krtest::MakePart(1, krtest::MakeHexBlock(grid), pNodes));
+    KRRealArray field;
+    for (int i = 0; i < pNodes->GetNumNodes(); ++i)
+        field.AddGrow(pNodes->Get(i).z);
+    ASSERT_FALSE(Iso(*part, field, 10.0));
+    ASSERT_FALSE(CutZ(*part, 10.0));
+    // Values and positions changed where the windows already were built:
+    // one node's value rises past the iso value, one node moves up.
+    const int iNode = grid.Node(17, 3, 2);
+    field.GetDataPtr()[iNode] = 20.0;
+    part->GetNodes()->Set(iNode, KRVector(17, 3, 20));
+    part->GetNodes()->ComputeBoundingBox();
+    const ResultPtr pIso = Iso(*part, field, 10.0);
+    const ResultPtr pCut = CutZ(*part, 10.0);
+    EXPECT_TRUE(pIso);
+    EXPECT_TRUE(pCut);
+
+    KRNodes* pFreshNodes = krtest::MakeGridNodes(grid);
+    pFreshNodes->Set(iNode, KRVector(17, 3, 20));
+    pFreshNodes->ComputeBoundingBox();
+    zvl::ref<KRDataFEMPart> fresh(krtest::MakePart(1, krtest::MakeHexBlock(grid), pFreshNodes));
+    ExpectSame(pIso, Iso(*fresh, field, 10.0), "iso");
+    ExpectSame(pCut, CutZ(*fresh, 10.0), "cut");
+}
+
+} // namespace krcornerruns

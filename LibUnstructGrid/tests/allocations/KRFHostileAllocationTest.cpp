@@ -1,0 +1,112 @@
+// Mended: a binary file of 3 KB whose step block stated a section of nearly
+// 2 GB and as many steps as fit into it took 2.2-2.7 GB before the missing
+// section was found ("cannot open: read failed"): the step count was held
+// against the stored data size only. The heap is counted through operator
+// new (so this runs in an executable of its own): the most held at once
+// while a hostile file opens as the tools open it. Past a budget operator new
+// refuses, so a reader that sizes by a forged count again fails here at once
+// instead of taking the machine's memory.
+
+#include "../KRF/KRFHostileFiles.h"
+#include "../KRF/KRFTestSupport.h"
+
+#include "Database/KRODatabase.h"
+#include "Foundation/KROError.h"
+#include "Foundation/KROStringArray.h"
+#include "KRFInterface/KRODataKRFInterface.h"
+
+#include "zvlRef.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+long long g_krfLiveBytes = 0;
+long long g_krfPeakBytes = 0;
+// What operator new hands out at most while a test measures; 0: no limit.
+long long g_krfBudgetBytes = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_krfBudgetBytes > 0 && g_krfLiveBytes + static_cast<long long>(size) > g_krfBudgetBytes)
+        throw std::bad_alloc();
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    g_krfLiveBytes += static_cast<long long>(malloc_usable_size(p));
+    if (g_krfLiveBytes > g_krfPeakBytes)
+        g_krfPeakBytes = g_krfLiveBytes;
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    g_krfLiveBytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+// A budget far above what a hostile file of a few kilobytes may cost and far
+// below what the mended fault took.
+const long long kBudgetBytes = 256LL << 20;
+
+// The most heap held at once, over what was held before, while the file
+// opens as a database through the native data interface; *pbOpened tells
+// whether it opened.
+long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
+{
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(path.c_str()));
+    const long long llBefore = g_krfLiveBytes;
+    g_krfPeakBytes = llBefore;
+    g_krfBudgetBytes = llBefore + kBudgetBytes;
+    bool bOverBudget = false;
+    try
+    {
+        zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+        database->SetID(1);
+        database->SetFilenames(asFiles);
+        KRError error;
+        *pbOpened = database->Open(nullptr, &error);
+    }
+    catch (const std::bad_alloc&)
+    {
+        bOverBudget = true;
+    }
+    g_krfBudgetBytes = 0;
+    EXPECT_FALSE(bOverBudget) << "over the budget of " << kBudgetBytes << " bytes";
+    return g_krfPeakBytes - llBefore;
+}
+
+TEST(KRFHostileAllocations, ForgedSectionSizesCostNoMoreThanTheFile)
+{
+    for (const krfhostile::HostileFile& file : krfhostile::HostileFiles())
+    {
+        if (!file.bForgedSize)
+            continue;
+        const std::string name = file.pszName;
+        SCOPED_TRACE(name);
+        const std::string path = krftest::TempPath(name + ".krf");
+        krftest::WriteFile(path, file.bytes);
+        krftest::KRFLog log;
+        bool bOpened = true;
+        const long long llPeak = KRFPeakBytesOfOpening(path, &bOpened);
+        EXPECT_FALSE(bOpened);
+        EXPECT_TRUE(log.Contains(file.pszMessage)) << file.pszMessage;
+        EXPECT_LT(llPeak, 4LL << 20);
+    }
+}
+
+} // namespace
