@@ -8,15 +8,20 @@
 // machine's (little-endian) order without gaps. The geometry component and
 // the export library both write this file; the layout has this one home.
 //
-// The values are collected in a buffer and handed to the file a megabyte at
-// a time: millions of 4-byte values cost a memcpy each, not a library call.
-// Every hand-over is checked; Finish() reports whether all bytes arrived.
-// Header-only, so that both libraries build it without linking each other.
+// The file is written by the kit's write rule (zvlFileWriter.h): beside its
+// target, renamed over it only when every byte arrived, so a failed export
+// leaves the earlier file as it was. The values are collected in a buffer
+// and handed to the file a megabyte at a time: millions of 4-byte values
+// cost a memcpy each, not a library call. Header-only, so that both
+// libraries build it without linking each other (both have the file writer
+// from the core library).
+
+#include "zvlFileWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace zvl {
 
@@ -29,10 +34,28 @@ public:
     static const int32_t LINES = 2;
     static const int32_t POINTS = 1;
 
-    explicit QgeoWriter(std::FILE* file) : m_file(file), m_buffer(new unsigned char[CAPACITY]) {}
+    QgeoWriter() : m_buffer(new unsigned char[CAPACITY]) {}
+    // A file not committed is dropped: the target stays as it was.
     ~QgeoWriter() = default;
     QgeoWriter(const QgeoWriter&) = delete;
     QgeoWriter& operator=(const QgeoWriter&) = delete;
+
+    // A new file for the target; false with the reason (errorText) when the
+    // target is refused or the file cannot be made.
+    [[nodiscard]] bool open(const std::string& targetPath)
+    {
+        m_used = 0;
+        return m_file.open(targetPath);
+    }
+    // Everything buffered to the file, which then takes the target's place;
+    // false with the reason when any byte or the close failed.
+    [[nodiscard]] bool commit()
+    {
+        flush();
+        return m_file.commit();
+    }
+    // The first failure's reason ("No space left on device").
+    const std::string& errorText() const { return m_file.errorText(); }
 
     void writeHeader(int32_t recordCount)
     {
@@ -61,14 +84,6 @@ public:
     void write(int32_t value) { put(&value); }
     void write(float value) { put(&value); }
 
-    // Hands the buffered bytes to the file; false once any hand-over fell
-    // short.
-    bool flush()
-    {
-        if (m_used > 0 && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used) m_failed = true;
-        m_used = 0;
-        return !m_failed;
-    }
 
     // Red, green, blue and alpha each times 255 (single precision, truncated,
     // out-of-range values held to 0 and 255), packed from the high byte down:
@@ -92,6 +107,14 @@ private:
         return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
     }
 
+    // The file writer keeps the first failure; later hand-overs fail at
+    // once, and commit reports it.
+    void flush()
+    {
+        if (m_used > 0) static_cast<void>(m_file.write(m_buffer.get(), m_used));
+        m_used = 0;
+    }
+
     void put(const void* value)
     {
         if (m_used + 4 > CAPACITY) flush();
@@ -99,10 +122,9 @@ private:
         m_used += 4;
     }
 
-    std::FILE* m_file;
+    FileWriter m_file;
     std::unique_ptr<unsigned char[]> m_buffer;
     size_t m_used = 0;
-    bool m_failed = false;
 };
 
 } // namespace zvl

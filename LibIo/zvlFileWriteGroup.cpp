@@ -9,8 +9,12 @@
 
 #include "zvlFileWriteGroup.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +48,105 @@ std::string fileGroupWithoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+// A regular file's bytes into a new file at the path, by the write rule's
+// new-file form; empty, or why not.
+std::string fileGroupCopy(const std::string& from, const std::string& to)
+{
+    const int iFd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (iFd < 0) return FileWriter::systemText(errno);
+    FileWriter writer;
+    std::string sError;
+    if (writer.openNew(to))
+    {
+        std::vector<char> buffer(size_t(1) << 16);
+        for (;;)
+        {
+            const ssize_t iRead = ::read(iFd, buffer.data(), buffer.size());
+            if (iRead < 0 && errno == EINTR) continue;
+            if (iRead < 0)
+            {
+                sError = FileWriter::systemText(errno);
+                writer.discard();
+                break;
+            }
+            if (iRead == 0 || !writer.write(buffer.data(), static_cast<size_t>(iRead))) break;
+        }
+        if (sError.empty() && !writer.commit()) sError = writer.errorText();
+    }
+    else
+    {
+        sError = writer.errorText();
+    }
+    ::close(iFd);
+    return sError;
+}
+
+// Carries what the folder "from" holds and "into" does not into "into"
+// (see addFolder); empty, or why an entry could not be carried, with the
+// entry in *psEntry.
+std::string fileGroupCarryOver(const std::string& from, const std::string& into, std::string* psEntry)
+{
+    std::vector<std::string> names;
+    if (DIR* pDir = ::opendir(from.c_str()))
+    {
+        while (const dirent* pEntry = ::readdir(pDir))
+        {
+            const std::string name = pEntry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(pDir);
+    }
+    else
+    {
+        *psEntry = from;
+        return FileWriter::systemText(errno);
+    }
+    for (const std::string& name : names)
+    {
+        const std::string source = from + "/" + name;
+        const std::string target = into + "/" + name;
+        struct stat sourceStatus;
+        struct stat targetStatus;
+        if (::lstat(source.c_str(), &sourceStatus) != 0) continue;
+        const bool bTargetThere = ::lstat(target.c_str(), &targetStatus) == 0;
+        std::string sError;
+        if (S_ISDIR(sourceStatus.st_mode))
+        {
+            // A folder of the new one takes on what the old one held besides.
+            if (bTargetThere && !S_ISDIR(targetStatus.st_mode)) continue;
+            if (!bTargetThere && ::mkdir(target.c_str(), sourceStatus.st_mode & 07777) != 0)
+                sError = FileWriter::systemText(errno);
+            if (sError.empty())
+            {
+                sError = fileGroupCarryOver(source, target, psEntry);
+                if (!sError.empty()) return sError;
+            }
+        }
+        else if (bTargetThere)
+        {
+            continue;
+        }
+        else if (S_ISREG(sourceStatus.st_mode))
+        {
+            if (::link(source.c_str(), target.c_str()) != 0) sError = fileGroupCopy(source, target);
+        }
+        else if (S_ISLNK(sourceStatus.st_mode))
+        {
+            std::vector<char> link(static_cast<size_t>(sourceStatus.st_size > 0 ? sourceStatus.st_size : 0) + 256);
+            const ssize_t iLength = ::readlink(source.c_str(), link.data(), link.size());
+            if (iLength < 0 || ::symlink(std::string(link.data(), static_cast<size_t>(iLength)).c_str(),
+                                         target.c_str()) != 0)
+                sError = FileWriter::systemText(errno);
+        }
+        if (!sError.empty())
+        {
+            *psEntry = target;
+            return sError;
+        }
+    }
+    return std::string();
 }
 
 } // namespace
@@ -100,7 +203,7 @@ FileWriter* FileWriteGroup::addFile(const std::string& targetPath)
     return m_members.back().writer.get();
 }
 
-std::string FileWriteGroup::addFolder(const std::string& targetFolder)
+std::string FileWriteGroup::addFolder(const std::string& targetFolder, bool keepOtherEntries)
 {
     if (failed()) return std::string();
     const std::string target = fileGroupWithoutTrailingSlash(targetFolder);
@@ -122,6 +225,7 @@ std::string FileWriteGroup::addFolder(const std::string& targetFolder)
         {
             Member member;
             member.bFolder = true;
+            member.bKeepOthers = keepOtherEntries;
             member.target = target;
             member.temporary = candidate;
             m_members.push_back(std::move(member));
@@ -131,6 +235,13 @@ std::string FileWriteGroup::addFolder(const std::string& targetFolder)
     }
     fail(target, FileWriter::systemText(errno));
     return std::string();
+}
+
+void FileWriteGroup::placeLast(const FileWriter* member)
+{
+    const auto found = std::find_if(m_members.begin(), m_members.end(),
+                                    [member](const Member& m) { return m.writer.get() == member; });
+    if (found != m_members.end()) std::rotate(found, found + 1, m_members.end());
 }
 
 bool FileWriteGroup::makeFolders(const std::string& folder)
@@ -223,7 +334,20 @@ bool FileWriteGroup::commit()
     }
     for (Member& member : m_members)
     {
-        if (member.bFolder) continue;
+        if (member.bFolder)
+        {
+            struct stat status;
+            if (!member.bKeepOthers || ::lstat(member.target.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+                continue;
+            std::string entry;
+            const std::string sError = fileGroupCarryOver(member.target, member.temporary, &entry);
+            if (!sError.empty())
+            {
+                fail(entry, sError);
+                return false;
+            }
+            continue;
+        }
         if (!member.writer->commitKeepingTemporary(&member.temporary))
         {
             fail(member.target, member.writer->errorText());

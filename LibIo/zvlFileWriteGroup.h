@@ -43,10 +43,24 @@ public:
     // replaces the target folder as a whole; empty (the group failed) when
     // the target is neither missing, a folder nor a link, or the folder
     // cannot be made. A trailing '/' of the target is dropped.
-    std::string addFolder(const std::string& targetFolder);
+    //
+    // With keepOtherEntries, what the target folder holds and the new one
+    // does not (a page of the host's beside an exported database) is kept:
+    // on commit, before the new folder takes the target's place, such
+    // entries are carried into it, regular files by a second hard link (a
+    // copy where the file system has none), folders made again and filled
+    // the same way, symbolic links made again; entries of other kinds
+    // (fifos, sockets, devices) are not carried. An entry of the new folder
+    // wins over one of the same name. A target that is a link is replaced
+    // as it is, without carrying what the folder it names holds.
+    std::string addFolder(const std::string& targetFolder, bool keepOtherEntries = false);
     // Makes a folder the members' targets need, with its missing parents;
     // the ones made are removed again when the group fails.
     [[nodiscard]] bool makeFolders(const std::string& folder);
+    // Moves a member file added earlier to the end of the order of placing:
+    // a main file that is written while its parts are found (an OBJ file
+    // and the textures its groups name) still takes its place after them.
+    void placeLast(const FileWriter* member);
     // Records a failure of the caller's own (a member folder's file that
     // could not be written, say): the group is discarded and commit refuses.
     void fail(const std::string& sTarget, const std::string& sReason);
@@ -66,6 +80,8 @@ private:
     struct Member
     {
         bool bFolder = false;
+        // A member folder that takes on the other entries of its target.
+        bool bKeepOthers = false;
         std::unique_ptr<FileWriter> writer;
         std::string target;
         // The closed temporary file, or the temporary folder.

@@ -1,14 +1,15 @@
 #include "zvlwpxFileOutputStream.h"
 
-// One fwrite per value or array: the C library's buffer gathers the small
-// writes of packet headers, and an array goes out in one call whatever its
-// size. Nothing is logged here; the packet writers decide what to report.
+// One write of the file writer per value or array: its buffer gathers the
+// small writes of packet headers, and an array goes out in one call
+// whatever its size. Nothing is logged here; the packet writers decide what
+// to report.
 
-#include "zvlFile.h"
+#include <cstdio>
 
 namespace zvlwpx {
 
-FileOutputStream::FileOutputStream() : m_file(nullptr), m_numBytesWritten(0), m_hasErrors(false) {}
+FileOutputStream::FileOutputStream() : m_numBytesWritten(0), m_hasErrors(false) {}
 
 FileOutputStream::FileOutputStream(const zvl::String& filePath) : FileOutputStream()
 {
@@ -23,14 +24,14 @@ FileOutputStream::~FileOutputStream()
 bool FileOutputStream::open(const zvl::String& filePath)
 {
     (void)close();
-    m_file = zvl::File::fopen(filePath, zvl::String("wb"));
-    if (!m_file) m_hasErrors = true;
-    return m_file != nullptr;
+    if (m_file.open(std::string(filePath.toUtf8().ptr()))) return true;
+    m_hasErrors = true;
+    return false;
 }
 
 bool FileOutputStream::flush()
 {
-    if (!m_file || std::fflush(m_file) != 0)
+    if (!m_file.isOpen() || m_file.failed() || std::fflush(m_file.stream()) != 0 || m_file.failed())
     {
         m_hasErrors = true;
         return false;
@@ -40,9 +41,8 @@ bool FileOutputStream::flush()
 
 bool FileOutputStream::close()
 {
-    bool closed = true;
-    if (m_file) closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
+    // A stream that never opened keeps the reason of its failed open.
+    const bool closed = !m_file.isOpen() || m_file.commit();
     m_numBytesWritten = 0;
     m_hasErrors = false;
     return closed;
@@ -50,8 +50,8 @@ bool FileOutputStream::close()
 
 bool FileOutputStream::store(const void* elements, size_t elementSize, size_t elementCount)
 {
-    if (m_file && elementCount == 0) return true;
-    if (m_file && std::fwrite(elements, elementSize, elementCount, m_file) == elementCount)
+    if (m_file.isOpen() && elementCount == 0) return true;
+    if (m_file.isOpen() && m_file.write(elements, elementSize * elementCount))
     {
         m_numBytesWritten += elementSize * elementCount;
         return true;

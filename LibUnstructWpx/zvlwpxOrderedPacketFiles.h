@@ -11,7 +11,8 @@
 // anything was committed, the data file's length before the first packet
 // and after each one. Offsets are unsigned 32-bit: a packet that would take
 // the data file past its limit is refused (logged, not written, the call
-// fails) instead of wrapping an offset.
+// fails) instead of wrapping an offset. A file that fails logs its reason
+// once, from the call that meets the failure.
 
 #include "zvlwpxFileOutputStream.h"
 #include "zvlwpxPacketWriter.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace zvlwpx {
 
@@ -46,6 +48,18 @@ public:
 
     bool exists() const { return m_dataFile && m_indexFile; }
     bool hasErrors() const { return m_dataFile->hasErrors() || m_indexFile->hasErrors(); }
+    // Why a file could not be made: the first one's reason, or empty.
+    std::string creationError() const
+    {
+        if (!m_dataFile->isOpen()) return m_dataFile->errorText();
+        return m_indexFile->isOpen() ? std::string() : m_indexFile->errorText();
+    }
+    // Logs the first file in error with its reason; false.
+    bool logFailure() const
+    {
+        if (m_dataFile->hasErrors()) return PacketWriter::logWriteFailure(*m_dataFile, m_dataPath);
+        return PacketWriter::logWriteFailure(*m_indexFile, m_indexPath);
+    }
     void clearErrors()
     {
         m_dataFile->clearErrors();
@@ -69,7 +83,8 @@ public:
         else
             m_held[index].reset(new Packet(packet));
         refused = !drainHeld() || refused;
-        return !refused && !hasErrors();
+        if (refused) return false;
+        return !hasErrors() || logFailure();
     }
 
     // Commits every held packet in index order, with empty ranges for the

@@ -6,7 +6,8 @@
 // fragment the frame is the first to use; writeFragmentDirectory;
 // numBytesWritten (the total data size the model description reports);
 // writeModelInfo; finializeOutputs. It stops at the first call that answers
-// false. A failing writer logs its reason on "qln.zvl.wpx".
+// false. A failing writer logs its reason on "qln.zvl.wpx", once: the file
+// and why it could not be made or written, in the file writer's words.
 
 #include "zvlwpxPktFragment.h"
 #include "zvlwpxPktFragmentDirectory.h"
@@ -18,6 +19,7 @@
 #include "zvlString.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zvlwpx {
@@ -45,8 +47,16 @@ public:
 
     // Logs a failure of a writer on the web export's logger.
     static void logError(const zvl::String& message, const zvl::CodeLocation& location);
+    // The message followed by ": " and the reason, or alone without one.
+    static zvl::String withReason(const zvl::String& message, const std::string& reason);
+    // Logs "Cannot create file: PATH: REASON".
+    static void logCannotCreate(const zvl::String& path, const std::string& reason, const zvl::CodeLocation& location);
+    // Logs "Error writing file: PATH: REASON" with the stream's reason;
+    // false.
+    static bool logWriteFailure(const FileOutputStream& stream, const zvl::String& path);
     // Flushes and closes a file the writer filled; false, logged with the
-    // path, when a write, the flush or the close failed.
+    // path and the reason, when a write, the flush or the close failed (the
+    // file is then dropped and the path keeps what it held).
     static bool closeWrittenFile(FileOutputStream* stream, const zvl::String& path);
 };
 

@@ -106,10 +106,12 @@ bool PacketWriterBinBundle::finializeOutputs()
     const uint64_t totalSize =
         BundleHeader::HEADER_SIZE + modelInfoBlock.numBytesWritten() + m_blockStream.numBytesWritten();
 
+    // Written beside the path and renamed over it once complete: a failed
+    // bundle leaves whatever the path held.
     FileOutputStream file(m_filePath);
     if (!file.isOpen())
     {
-        PacketWriter::logError(zvl::String("Cannot create file: %1").arg(m_filePath), ZVL_CODE_LOCATION);
+        logCannotCreate(m_filePath, file.errorText(), ZVL_CODE_LOCATION);
         return false;
     }
     file.writeUint8Arr(BundleHeader::encodeHeader(totalSize));

@@ -12,15 +12,6 @@
 
 namespace zvlwpx {
 
-namespace {
-
-void logCannotCreate(const zvl::String& path, const zvl::CodeLocation& location)
-{
-    PacketWriter::logError(zvl::String("Cannot create file: %1").arg(path), location);
-}
-
-} // namespace
-
 void PacketWriterDatabase::FragmentTraits::checkAfterPacket(const FileOutputStream& dataFile)
 {
     ZVL_ASSERT_AS(dataFile.hasErrors() || dataFile.numBytesWritten() % 4 == 0,
@@ -53,7 +44,8 @@ bool PacketWriterDatabase::initializeOutputs()
     m_fragments.create(filePath("fragmentData.dat"), filePath("fragmentData_index.dat"));
     m_numBytesWritten += 4 + 4;
     if (!m_frames.hasErrors() && !m_fragments.hasErrors()) return true;
-    PacketWriter::logError(zvl::String("Cannot create the data files in folder: %1").arg(m_folder),
+    const std::string reason = m_frames.hasErrors() ? m_frames.creationError() : m_fragments.creationError();
+    PacketWriter::logError(withReason(zvl::String("Cannot create the data files in folder: %1").arg(m_folder), reason),
                            ZVL_CODE_LOCATION);
     return false;
 }
@@ -79,7 +71,9 @@ bool PacketWriterDatabase::finializeOutputs()
     m_fragments.clearErrors();
     const bool framesCommitted = m_frames.commitHeld();
     const bool fragmentsCommitted = m_fragments.commitHeld();
-    if (!framesCommitted || !fragmentsCommitted || m_frames.hasErrors() || m_fragments.hasErrors()) return false;
+    if (!framesCommitted || !fragmentsCommitted) return false;
+    if (m_frames.hasErrors()) return m_frames.logFailure();
+    if (m_fragments.hasErrors()) return m_fragments.logFailure();
     const bool framesClosed = m_frames.close();
     const bool fragmentsClosed = m_fragments.close();
     return framesClosed && fragmentsClosed;
@@ -91,14 +85,15 @@ bool PacketWriterDatabase::writeModelInfo(const zvl::String& modelInfo)
     TextFile file(path);
     if (!file.isOpen())
     {
-        logCannotCreate(path, ZVL_CODE_LOCATION);
+        logCannotCreate(path, file.errorText(), ZVL_CODE_LOCATION);
         return false;
     }
     const zvl::CharArray utf8 = modelInfo.toUtf8();
     m_numBytesWritten += utf8.size();
     file.writeStr(utf8);
     if (file.close()) return true;
-    PacketWriter::logError(zvl::String("Error writing file: %1").arg(path), ZVL_CODE_LOCATION);
+    PacketWriter::logError(withReason(zvl::String("Error writing file: %1").arg(path), file.errorText()),
+                           ZVL_CODE_LOCATION);
     return false;
 }
 
@@ -109,7 +104,7 @@ bool PacketWriterDatabase::writeSinglePacketFile(const char* fileName, const Pac
     FileOutputStream file(path);
     if (!file.isOpen())
     {
-        logCannotCreate(path, ZVL_CODE_LOCATION);
+        logCannotCreate(path, file.errorText(), ZVL_CODE_LOCATION);
         return false;
     }
     packet.writeToStream(&file);
@@ -130,7 +125,8 @@ bool PacketWriterDatabase::writeLowResGridFiles(const std::vector<PktLowResGrid>
     FileOutputStream indexFile(indexPath);
     if (!dataFile.isOpen() || !indexFile.isOpen())
     {
-        logCannotCreate(dataFile.isOpen() ? indexPath : dataPath, ZVL_CODE_LOCATION);
+        const FileOutputStream& failed = dataFile.isOpen() ? indexFile : dataFile;
+        logCannotCreate(dataFile.isOpen() ? indexPath : dataPath, failed.errorText(), ZVL_CODE_LOCATION);
         return false;
     }
     dataFile.writeUint32(1);

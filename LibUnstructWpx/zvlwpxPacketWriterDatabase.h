@@ -12,9 +12,13 @@
 //
 // Data and index files start with the version word 1; an index file holds
 // the offsets that bound each record in its data file. The folder must
-// exist. A file that cannot be created, a failed write or close, and a
-// data file that would pass the range of its 32-bit offsets fail the call
-// (logged on "qln.zvl.wpx"); what was written stays in the folder.
+// exist. Each file is written by the kit's write rule, beside its name and
+// renamed to it once complete; the export driver gives the writer a new
+// folder that takes the output folder's place only when the whole database
+// was written, so a failed export leaves the output folder as it was. A
+// file that cannot be created, a failed write or close, and a data file
+// that would pass the range of its 32-bit offsets fail the call (logged
+// on "qln.zvl.wpx" with the file and the reason).
 
 #include "zvlwpxOrderedPacketFiles.h"
 #include "zvlwpxPacketWriter.h"

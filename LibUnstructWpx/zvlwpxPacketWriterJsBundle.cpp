@@ -97,10 +97,12 @@ bool PacketWriterJsBundle::writeModelInfo(const zvl::String& modelInfo)
 
 bool PacketWriterJsBundle::finializeOutputs()
 {
+    // Written beside the path and renamed over it once complete: a failed
+    // bundle leaves whatever the path held.
     TextFile file(m_filePath);
     if (!file.isOpen())
     {
-        PacketWriter::logError(zvl::String("Cannot create file: %1").arg(m_filePath), ZVL_CODE_LOCATION);
+        logCannotCreate(m_filePath, file.errorText(), ZVL_CODE_LOCATION);
         return false;
     }
     const bool script = m_filePath.find(zvl::String(".json")) == zvl::String::npos;
@@ -126,7 +128,8 @@ bool PacketWriterJsBundle::finializeOutputs()
         file.writeStr("WPX_BASE64_MODEL_BUNDLE_ARR.push(WPX_BASE64_MODEL_BUNDLE_OBJ)\n");
     }
     if (file.close()) return true;
-    PacketWriter::logError(zvl::String("Error writing file: %1").arg(m_filePath), ZVL_CODE_LOCATION);
+    PacketWriter::logError(withReason(zvl::String("Error writing file: %1").arg(m_filePath), file.errorText()),
+                           ZVL_CODE_LOCATION);
     return false;
 }
 

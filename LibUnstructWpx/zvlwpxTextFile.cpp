@@ -1,23 +1,22 @@
 #include "zvlwpxTextFile.h"
 
-// One fwrite per string; the error flag gathers the failures so a writer of
+// One write per string; the error flag gathers the failures so a writer of
 // many lines checks them once, at close().
 
 #include "zvlAssert.h"
-#include "zvlFile.h"
 
 #include <cstring>
 
 namespace zvlwpx {
 
-TextFile::TextFile(const zvl::String& filePath)
-    : m_file(zvl::File::fopen(filePath, zvl::String("wb"))), m_hasErrors(m_file == nullptr)
+TextFile::TextFile(const zvl::String& filePath) : m_hasErrors(false)
 {
+    m_hasErrors = !m_file.open(std::string(filePath.toUtf8().ptr()));
 }
 
 TextFile::~TextFile()
 {
-    if (m_file) std::fclose(m_file);
+    if (m_file.isOpen()) (void)close();
 }
 
 bool TextFile::writeStr(const zvl::CharArray& str)
@@ -33,17 +32,16 @@ bool TextFile::writeStr(const char* str)
 
 bool TextFile::writeStr(const char* str, size_t length)
 {
-    if (m_file && (length == 0 || std::fwrite(str, 1, length, m_file) == length)) return true;
+    if (m_file.isOpen() && (length == 0 || m_file.write(str, length))) return true;
     m_hasErrors = true;
     return false;
 }
 
 bool TextFile::close()
 {
-    if (!m_file) return false;
-    const bool closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    if (!closed) m_hasErrors = true;
+    if (!m_file.isOpen()) return false;
+    // A file with a failed write is dropped by the commit.
+    if (!m_file.commit()) m_hasErrors = true;
     return !m_hasErrors;
 }
 

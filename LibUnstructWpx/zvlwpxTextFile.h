@@ -1,16 +1,20 @@
 #pragma once
 
-// A text file written as bytes: opened with mode "wb" at construction, so
-// line feeds and UTF-8 go to disk unchanged. A failed open or a short write
-// sets the error flag, which stays set; the bytes the C library still
-// buffers are checked by close(), which is the call that tells whether the
-// whole text reached the file. The destructor closes a file still open.
+// A text file written as bytes, so line feeds and UTF-8 go to disk
+// unchanged, by the kit's write rule (zvlFileWriter.h): opened at
+// construction as a new file beside the target, put in the target's place
+// by close() only when complete. A failed open or a short write sets the
+// error flag, which stays set; the bytes still buffered are checked by
+// close(), which is the call that tells whether the whole text reached the
+// file (a failed file is removed, the target untouched). The destructor
+// closes a file still open.
 
 #include "zvlCharArray.h"
+#include "zvlFileWriter.h"
 #include "zvlString.h"
 
 #include <cstddef>
-#include <cstdio>
+#include <string>
 
 namespace zvlwpx {
 
@@ -23,8 +27,10 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file.isOpen(); }
     bool hasErrors() const { return m_hasErrors; }
+    // Why the file could not be made or written; empty when it was not.
+    const std::string& errorText() const { return m_file.errorText(); }
 
     // Each write answers true when every byte was written; a failure also
     // sets the error flag, so a run of writes can be checked once.
@@ -33,12 +39,12 @@ public:
     bool writeStr(const char* str);
     bool writeStr(const char* str, size_t length);
 
-    // Closes the file; true when it was open, no write failed and its last
-    // bytes reached the disk.
+    // Closes the file; true when it was open, no write failed and it took
+    // its target's place with all its bytes.
     [[nodiscard]] bool close();
 
 private:
-    FILE* m_file;
+    zvl::FileWriter m_file;
     bool m_hasErrors;
 };
 

@@ -83,7 +83,9 @@ public:
     // (empty ones do).
     void setCustomLogo(Image* image, OverlayPosition position);
     // An archive entry "UserData/<name>.txt"; a second text of a name
-    // replaces the first. A blank name (empty or only blanks, tabs and line
+    // replaces the first. Every later case, saved or appended, writes the
+    // kept texts again: the archive holds one entry per name, with the
+    // latest text. A blank name (empty or only blanks, tabs and line
     // breaks) is misuse: asserted and refused with false, nothing kept.
     bool addUserTextFile(const Str& fileName, const Str& text);
     // One variable per name, with the value list of the same position; the

@@ -28,9 +28,11 @@ public:
     ~ExportQgeo();
 
     // True when the file was written completely with at least one record.
-    // False when it cannot be created or written (a full disk too), when
-    // the model has no data source, or when the frame shows nothing (the
-    // file is then left empty).
+    // False when it cannot be created or written (a full disk too; the
+    // reason is logged on "qln.comp.Export"), when the model has no data
+    // source, or when the frame shows nothing. A save that answers false
+    // leaves the file as it was (none where there was none): the new file
+    // is written beside it and takes its place only when complete.
     [[nodiscard]] bool save(const Str& fileName);
 
 private:

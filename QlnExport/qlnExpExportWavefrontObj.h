@@ -32,7 +32,10 @@ public:
     // True when the OBJ file, the MTL file and every legend PNG were written
     // completely. False without anything to export (no file is made), when
     // the model has no data source or state, and when a file cannot be made
-    // or written (a full disk too).
+    // or written (a full disk too; the reason is logged on
+    // "qln.comp.Export"). The files are written beside their targets and
+    // take their places together, the OBJ file last: a save that answers
+    // false leaves every one of them as it was.
     [[nodiscard]] bool save(const Str& fileName);
 
 private:

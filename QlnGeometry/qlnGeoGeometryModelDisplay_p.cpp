@@ -32,10 +32,12 @@
 #include "qlnGeoZvlPartTriangleFansPrivate_p.h"
 #include "qlnGeoZvlPartTriangleStripsPrivate_p.h"
 #include "zvlAssert.h"
+#include "zvlCodeLocation.h"
 #include "zvlColor4.h"
 #include "zvlQgeoWriter.h"
 #include "zvlDrawableGeo.h"
 #include "zvlEffect.h"
+#include "zvlLogger.h"
 #include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlShaderProgram.h"
 #include "zvlUniform.h"
@@ -43,9 +45,9 @@
 #include "zvlUniformSet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace qln {
 namespace geo {
@@ -438,9 +440,6 @@ Str GeometryModelPrivate::modelInfo(const Str& name) const
 
 bool GeometryModelPrivate::exportGeometry(const Str& fileName)
 {
-    FILE* file = std::fopen(fileName.toUtf8(), "wb");
-    if (!file) return false;
-
     struct Record
     {
         int number;
@@ -450,11 +449,8 @@ bool GeometryModelPrivate::exportGeometry(const Str& fileName)
     std::vector<Record> records;
     {
         std::lock_guard<std::mutex> lock(m_displayModelMutex);
-        if (m_zvlModel.isNull() || m_zvlModel->partCount() == 0)
-        {
-            std::fclose(file);
-            return false;
-        }
+        // An empty display model writes nothing: the file stays as it was.
+        if (m_zvlModel.isNull() || m_zvlModel->partCount() == 0) return false;
         for (size_t i = 0; i < m_zvlModel->partCount(); ++i)
         {
             zvl::Part* part = m_zvlModel->part(i);
@@ -466,7 +462,11 @@ bool GeometryModelPrivate::exportGeometry(const Str& fileName)
         }
     }
 
-    zvl::QgeoWriter writer(file);
+    // Written beside the target and renamed over it once complete, so a
+    // failure leaves the earlier file; the reason is logged once.
+    const std::string target = fileName.toStdString();
+    zvl::QgeoWriter writer;
+    if (!writer.open(target)) return exportGeometryFailed(target, writer.errorText());
     writer.writeHeader(static_cast<int32_t>(records.size()));
     for (const Record& record : records)
     {
@@ -513,9 +513,18 @@ bool GeometryModelPrivate::exportGeometry(const Str& fileName)
         }
     }
 
-    const bool written = writer.flush();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    if (writer.commit()) return true;
+    return exportGeometryFailed(target, writer.errorText());
+}
+
+bool GeometryModelPrivate::exportGeometryFailed(const std::string& target, const std::string& reason) const
+{
+    if (m_logger->isErrorEnabled())
+        m_logger->error(zvl::String("Cannot write the compact geometry file '%1': %2")
+                            .arg(zvl::String::fromUtf8(target.c_str()))
+                            .arg(zvl::String::fromUtf8(reason.c_str())),
+                        ZVL_CODE_LOCATION);
+    return false;
 }
 
 } // namespace geo

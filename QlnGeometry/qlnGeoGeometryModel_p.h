@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -220,8 +221,9 @@ public:
     // A short description of the model and its display model.
     Str modelInfo(const Str& name) const;
     // Writes the triangle drawables of the display model as a compact
-    // geometry file; false when it cannot be opened, the display model is
-    // empty or a write or the close fails.
+    // geometry file by the write rule; false when the display model is
+    // empty (nothing is touched) or the file cannot be written (the earlier
+    // file stays, and the reason is logged on "qln.comp.Geometry").
     bool exportGeometry(const Str& fileName);
 
     // Shader programs, view capabilities and clipping.
@@ -272,6 +274,8 @@ public:
     zvl::Logger* logger() const { return m_logger.p(); }
 
 private:
+    // Logs why the compact geometry file could not be written; false.
+    bool exportGeometryFailed(const std::string& target, const std::string& reason) const;
     void debugLog(const char* message) const;
     // The checks of updateEffect(), for every kind.
     template <typename EffectKind>

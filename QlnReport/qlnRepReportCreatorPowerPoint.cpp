@@ -85,7 +85,20 @@ bool ReportCreatorPowerPointPrivate::createReport(const std::wstring& outputPath
     XBSnapshotCollection refSnapshots;
     ReportGeneration::collectSnapshots(m_referenceRepository.p(), refSnapshots);
 
-    if (!package.CreateSlideContentList()) return false;
+    KRString sUnreadable;
+    if (!package.CreateSlideContentList(&sUnreadable))
+    {
+        // A template whose presentation part cannot be read would give a
+        // package no reader opens.
+        if (!sUnreadable.IsEmpty())
+        {
+            sUnreadable.Replace(L'\\', L'/');
+            KRReportLog::Error(zvl::String("Could not create report file. Not able to read %1 of the template.")
+                                   .arg(zvl::String(sUnreadable)),
+                               ZVL_CODE_LOCATION);
+        }
+        return false;
+    }
     if (package.GetSlideContentArray()->HasMixedKRFxTags().GetNumItems() > 0)
     {
         KRReportLog::Error(zvl::String("One or more slides contains both static and generic KRFx snapshots."),

@@ -21,7 +21,6 @@
 #include "qlnImage.h"
 #include "qlnUgConvert_p.h"
 
-#include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
@@ -368,8 +367,11 @@ bool ReportCreatorPowerPointPrivate::updateSlideFromSituation(KROpenXMLPresentat
             if (tags.Find(sTag) < 0) continue;
             KRString sNewTag = sTag;
             sNewTag.Replace(KRString(L"SIT_$"), sNumbered);
-            const bool ok = presentation.SetText(sTag, asValues.Get(k), sNewTag, slide);
-            ZVL_ASSERT(ok);
+            // A field shape the template gives no text body is passed over,
+            // with a message (template content, never an assertion).
+            if (!presentation.SetText(sTag, asValues.Get(k), sNewTag, slide))
+                KRReportLog::Error(zvl::String("Error setting field value '%1'.").arg(zvl::String(sTag)),
+                                   ZVL_CODE_LOCATION);
         }
     }
     return true;

@@ -32,7 +32,6 @@
 #include "Foundation/KROFile.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
-#include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlString.h"
 
@@ -252,8 +251,11 @@ bool ReportCreatorPowerPointPrivate::setStaticMacro(KROpenXMLPresentation& prese
         {
             const KRString sTag = sPrefix + asKeys.Get(k);
             if (fieldTags.Find(sTag) < 0) continue;
-            const bool ok = presentation.SetText(sTag, asValues.Get(k), KRString(), slide);
-            ZVL_ASSERT(ok);
+            // A field shape the template gives no text body is passed over,
+            // with a message (template content, never an assertion).
+            if (!presentation.SetText(sTag, asValues.Get(k), KRString(), slide))
+                KRReportLog::Error(zvl::String("Error setting field value '%1'.").arg(zvl::String(sTag)),
+                                   ZVL_CODE_LOCATION);
         }
     }
     return true;

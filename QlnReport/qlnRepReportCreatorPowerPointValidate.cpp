@@ -8,6 +8,11 @@
 // shapes, field findings and unused snapshots are warnings. The summary
 // ends its lines with "\r\n" and uses 33-hyphen separators.
 //
+// A template whose presentation part or one of whose slide parts cannot be
+// read replaces the report by saying so and fails, as a template that
+// cannot be opened does: generation refuses it, since no reader opens what
+// it would make.
+//
 // A tag numbered 0 (or below) names no snapshot: it is reported as one that
 // does not exist and fails the pass, as a number past the repository does.
 // Lines are built by appending, never through a fixed-size format buffer:
@@ -86,6 +91,13 @@ bool PptValFirstNumber(const KRString& sTag, int& iNumber)
     return true;
 }
 
+// A package part's path as written in zip listings, with "/".
+KRString PptValPartName(KRString sPath)
+{
+    sPath.Replace(L'\\', L'/');
+    return sPath;
+}
+
 KRString PptValSumLine(int iNumber, const wchar_t* pszWhat)
 {
     return KRString(L"Snapshot #") + KRString::Make(iNumber) + L": " + pszWhat + L"\r\n";
@@ -122,7 +134,15 @@ bool ReportCreatorPowerPointPrivate::validateTemplate(KRString& report, bool ref
         report = KRString(L"Not able to open template file");
         return false;
     }
-    (void)package.CreateSlideContentList();
+    // A template whose presentation part or a slide part cannot be read
+    // gives no report, as generation refuses it; one without tags finds
+    // nothing here.
+    KRString sUnreadable;
+    if (!package.CreateSlideContentList(&sUnreadable) && !sUnreadable.IsEmpty())
+    {
+        report = KRString(L"Not able to read ") + PptValPartName(sUnreadable) + L" of the template file";
+        return false;
+    }
     const KRSlideContentPtrArray& slides = *package.GetSlideContentArray();
 
     bool bValid = true;

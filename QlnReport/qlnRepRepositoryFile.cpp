@@ -12,9 +12,10 @@
 //
 // Loading reads an untrusted file: the index is parsed by the bounded
 // parser, every entry is extracted within its checked declared size, an
-// entry serves one snapshot only, a JPEG may not declare more pixels than
-// its bytes can encode, and a table is only as large as the rows and cells
-// the index holds for it. Nothing replaces the snapshots before the index
+// entry serves one snapshot only, a picture entry is told from its first
+// bytes (a JPEG within MAX_PICTURE_PIXELS) before it is inflated whole, a
+// JPEG may not declare more pixels than its bytes can encode, and a table
+// is only as large as the rows and cells the index holds for it. Nothing replaces the snapshots before the index
 // has passed its checks.
 #include "qlnRepRepository_p.h"
 
@@ -361,6 +362,14 @@ struct RepFreeBuffer
     void operator()(void* p) const { std::free(p); }
 };
 
+// The picture's pixels sized for the decoded JPEG.
+unsigned char* RepPictureRoom(void* pContext, int iWidth, int iHeight)
+{
+    Image* pImage = static_cast<Image*>(pContext);
+    pImage->allocate(static_cast<unsigned int>(iWidth), static_cast<unsigned int>(iHeight));
+    return pImage->rawPointer();
+}
+
 } // namespace
 
 void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
@@ -369,6 +378,25 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     const KRString sName = element->GetAttributeString(RepKR(XB_NAME), KRString(L""));
     situation->setName(ug::Convert::toStr(sName));
     if (RepClaimEntry(archive, sName, usedEntries, "Image data not found in file") < 0) return;
+    // The entry's first bytes first: no JPEG, or a picture beyond the cap,
+    // is refused before the entry is inflated whole.
+    KRZipEntries::PictureHead eHead = KRZipEntries::PICTURE_NOT_JPEG;
+    int iWidth = 0;
+    int iHeight = 0;
+    if (!archive.CheckJpegHead(sName, MAX_PICTURE_PIXELS, &eHead, &iWidth, &iHeight)) return;
+    if (eHead == KRZipEntries::PICTURE_TOO_LARGE)
+    {
+        KRReportLog::Error(zvl::String("Image of %1 x %2 pixels is too large for a report picture.")
+                               .arg(iWidth)
+                               .arg(iHeight),
+                           ZVL_CODE_LOCATION);
+        return;
+    }
+    if (eHead != KRZipEntries::PICTURE_SOUND)
+    {
+        KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
+        return;
+    }
     unsigned int uiSize = 0;
     bool bError = false;
     std::unique_ptr<unsigned char, RepFreeBuffer> bytes(
@@ -381,15 +409,16 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     }
     zvl::Array<unsigned char> view;
     view.setSharedPtr(bytes.get(), uiSize);
-    KRRGBImage rgb;
-    if (!KRFxImageJpeg::loadImageFromMemory(&rgb, view, static_cast<long long>(uiSize) * MAX_JPEG_PIXELS_PER_BYTE) ||
-        rgb.GetNumImageBytes() <= 0)
+    // Decoded straight into the snapshot's RGBA pixels.
+    PtrRef<Image> image(new Image());
+    const long long llCap = static_cast<long long>(uiSize) * MAX_JPEG_PIXELS_PER_BYTE;
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, RepPictureRoom, image.p(),
+                                           llCap < MAX_PICTURE_PIXELS ? llCap : MAX_PICTURE_PIXELS) ||
+        image->isEmpty())
     {
         KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
         return;
     }
-    PtrRef<Image> image(new Image());
-    ug::Convert::toImage(rgb, image.p());
     situation->setImage(image.p());
 }
 

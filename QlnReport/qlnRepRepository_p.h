@@ -2,6 +2,8 @@
 
 #include "qlnRepSnapshot.h"
 
+#include "KRFx/KROKRFxImageJpeg.h"
+
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
 
@@ -47,6 +49,9 @@ public:
     // baseline JPEG can encode (about 230), so a short forged entry cannot
     // declare a huge picture.
     static const long long MAX_JPEG_PIXELS_PER_BYTE = 256;
+    // Most pixels of a picture snapshot: what the report can hold, the
+    // largest picture the kit's JPEG coder takes (8192 x 8192).
+    static const long long MAX_PICTURE_PIXELS = KRFxImageJpeg::MAX_PIXELS;
 
     RepositoryPrivate();
     virtual ~RepositoryPrivate();

@@ -67,13 +67,15 @@ function(qln_add_tests name dir)
   endif()
 endfunction()
 
-# qln_add_benchmark(<name> <source> <libs>...)
+# qln_add_benchmark(<name> <source> <libs>...); a benchmark that states its
+# floors includes QlnBenchFloors.h (testsupport) and has its own main.
 function(qln_add_benchmark name)
   if(NOT QLN_BUILD_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -63,6 +63,14 @@ public:
         for (const zvl::LogEvent& e : events()) result.push_back(e.message().toStdString());
         return result;
     }
+    // Every message, one a line: the text a writer's error path gave, for
+    // the write failure table.
+    std::string joined() const
+    {
+        std::string text;
+        for (const zvl::LogEvent& e : events()) text += e.message().toStdString() + "\n";
+        return text;
+    }
 
 private:
     zvl::ref<zvl::Logger> m_logger;

@@ -8,9 +8,13 @@
 // outside the record's vertices, bytes after the last record) makes the file
 // invalid with the reason in `error`.
 
+#include "FileWriteFailureTable.h"
+#include "LogTestSupport.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -90,6 +94,32 @@ inline QgeoFile ParseQgeo(const std::vector<unsigned char>& bytes)
     if (at != bytes.size()) return file.error = "bytes left over", file;
     file.valid = true;
     return file;
+}
+
+// Either writer through the write rule's failure table: save writes the
+// file at the path and logs its failures on the named logger; a written
+// file must read back with the given number of records.
+inline void RunQgeoWriteFailureTable(const std::string& table, const char* loggerName,
+                                     const std::function<bool(const std::string&)>& save, size_t records)
+{
+    qlntest::WriteFailureTableOptions options;
+    options.targetName = "frame.qgeo";
+    qlntest::RunWriteFailureTable(
+        table,
+        [&](const std::string& target) {
+            logtest::CaptureAllLevels capture(loggerName);
+            qlntest::WriteOutcome outcome;
+            outcome.ok = save(target);
+            outcome.error = capture.joined();
+            if (outcome.ok)
+            {
+                const QgeoFile file = ParseQgeo(ReadBytes(target));
+                EXPECT_TRUE(file.valid) << file.error;
+                EXPECT_EQ(records, file.records.size());
+            }
+            return outcome;
+        },
+        options);
 }
 
 } // namespace qgeotest

@@ -4,11 +4,14 @@
 // run: the same work on n items and on 10n items, as a ratio, so that the
 // speed of the machine cancels out. A linear reader gives about 10, a
 // quadratic one about 100. Each size runs several times and the fastest run
-// counts, so that a moment of load on a shared machine does not make a
-// linear reader look quadratic.
+// counts, and the time taken is the test thread's own processor time, not
+// the wall clock: other processes of a busy machine (a parallel test run on
+// two cores) take the processor away without counting, so a linear reader
+// does not look quadratic because the machine was loaded.
+
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <limits>
 
@@ -17,16 +20,20 @@ namespace qlntest {
 // The fastest time of the large run over the fastest time of the small one.
 inline double growthRatio(const std::function<void()>& small, const std::function<void()>& large, int runs = 5)
 {
-    using Clock = std::chrono::steady_clock;
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    };
     double smallBest = std::numeric_limits<double>::max();
     double largeBest = std::numeric_limits<double>::max();
     for (int r = 0; r < runs; ++r)
     {
         for (int which = 0; which < 2; ++which)
         {
-            const Clock::time_point start = Clock::now();
+            const double start = threadSeconds();
             (which == 0 ? small : large)();
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const double seconds = threadSeconds() - start;
             double& best = which == 0 ? smallBest : largeBest;
             best = std::min(best, seconds);
         }

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using qlntest::FileWriteFaultScope;
 using qlntest::WriteOutcome;
@@ -109,6 +111,37 @@ TEST(FileWriteGroup, TheMainFileTakesItsPlaceLast)
     EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
 }
 
+// A main file begun before its parts (written while they are found) is
+// still placed after them once moved last: its own rename is the last one.
+TEST(FileWriteGroup, AMainFileBegunFirstIsPlacedLastWhenAsked)
+{
+    const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "place-last");
+    for (const int failingRename : {1, 3})
+    {
+        FileWriteGroup group;
+        FileWriter* main = group.addFile(folder + "/main");
+        ASSERT_TRUE(groupWrite(main, "main"));
+        ASSERT_TRUE(groupWrite(group.addFile(folder + "/first part"), "part 1"));
+        ASSERT_TRUE(groupWrite(group.addFile(folder + "/second part"), "part 2"));
+        group.placeLast(main);
+        {
+            FileWriteFaultScope fault(FileWriteFaults::STEP_RENAME, failingRename, EACCES);
+            EXPECT_FALSE(group.commit());
+        }
+        const std::string expectedTarget = failingRename == 1 ? "/first part" : "/main";
+        EXPECT_EQ(folder + expectedTarget, group.errorTarget()) << failingRename;
+        EXPECT_TRUE(qlntest::wft::snapshot(folder).empty()) << failingRename;
+    }
+    FileWriteGroup group;
+    FileWriter* main = group.addFile(folder + "/main");
+    ASSERT_TRUE(groupWrite(main, "main"));
+    ASSERT_TRUE(groupWrite(group.addFile(folder + "/part"), "part"));
+    group.placeLast(main);
+    ASSERT_TRUE(group.commit());
+    const std::map<std::string, std::string> after = {{"main", "file main"}, {"part", "file part"}};
+    EXPECT_EQ(after, qlntest::wft::snapshot(folder));
+}
+
 TEST(FileWriteGroup, AFolderIsReplacedAsAWholeAndMadeFoldersGoOnFailure)
 {
     const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "folders");
@@ -145,6 +178,70 @@ TEST(FileWriteGroup, AFolderIsReplacedAsAWholeAndMadeFoldersGoOnFailure)
         {"report/styles/print/a.css", "file css"},
     };
     EXPECT_EQ(after, qlntest::wft::snapshot(folder)) << "the old picture went with its folder";
+}
+
+// A folder that keeps the other entries of the one it replaces: what the
+// new folder does not hold comes along (files, folders merged, links), the
+// new folder's own entries win, and a link at the target is replaced
+// without taking on the folder it names.
+TEST(FileWriteGroup, AFolderKeepingOtherEntriesCarriesWhatItDoesNotWrite)
+{
+    const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "keep-others");
+    const std::string target = folder + "/db";
+    ASSERT_EQ(0, ::mkdir(target.c_str(), 0777));
+    ASSERT_EQ(0, ::mkdir((target + "/query").c_str(), 0777));
+    ASSERT_EQ(0, ::mkdir((target + "/host").c_str(), 0777));
+    qlntest::wft::writeAll(target + "/data.bin", "old data");
+    qlntest::wft::writeAll(target + "/index.html", "the host's page");
+    qlntest::wft::writeAll(target + "/query/old.dat", "old query");
+    qlntest::wft::writeAll(target + "/query/nodes.dat", "old nodes");
+    qlntest::wft::writeAll(target + "/host/notes.txt", "notes");
+    ASSERT_EQ(0, ::symlink("index.html", (target + "/start.html").c_str()));
+    ASSERT_EQ(0, ::mkfifo((target + "/pipe").c_str(), 0666));
+
+    const auto write = [&](const std::string& at, bool failPlacing) {
+        FileWriteGroup group;
+        const std::string made = group.addFolder(at, true);
+        EXPECT_FALSE(made.empty());
+        EXPECT_EQ(0, ::mkdir((made + "/query").c_str(), 0777));
+        for (const std::pair<const char*, const char*>& file :
+             {std::make_pair("data.bin", "new data"), std::make_pair("query/nodes.dat", "new nodes")})
+        {
+            FileWriter writer;
+            EXPECT_TRUE(writer.openNew(made + "/" + file.first) && writer.write(file.second, std::strlen(file.second)) &&
+                        writer.commit());
+        }
+        if (!failPlacing) return group.commit();
+        FileWriteFaultScope fault(FileWriteFaults::STEP_RENAME, 1, EACCES);
+        return group.commit();
+    };
+
+    const std::map<std::string, std::string> before = qlntest::wft::snapshot(folder);
+    EXPECT_FALSE(write(target, true));
+    EXPECT_EQ(before, qlntest::wft::snapshot(folder)) << "a failed group carries nothing anywhere";
+
+    ASSERT_TRUE(write(target, false));
+    const std::map<std::string, std::string> after = {
+        {"db", "folder"},
+        {"db/data.bin", "file new data"},
+        {"db/host", "folder"},
+        {"db/host/notes.txt", "file notes"},
+        {"db/index.html", "file the host's page"},
+        {"db/query", "folder"},
+        {"db/query/nodes.dat", "file new nodes"},
+        {"db/query/old.dat", "file old query"},
+        {"db/start.html", "link index.html"},
+    };
+    EXPECT_EQ(after, qlntest::wft::snapshot(folder)) << "all but the fifo carried, the new files kept";
+
+    const std::string linked = folder + "/linked";
+    ASSERT_EQ(0, ::rename(target.c_str(), linked.c_str()));
+    ASSERT_EQ(0, ::symlink("linked", target.c_str()));
+    ASSERT_TRUE(write(target, false));
+    EXPECT_EQ("file new data", qlntest::wft::fileEntry(qlntest::wft::readAll(target + "/data.bin")));
+    struct stat status;
+    EXPECT_NE(0, ::lstat((target + "/index.html").c_str(), &status)) << "nothing of the linked folder taken on";
+    EXPECT_EQ(0, ::lstat((linked + "/index.html").c_str(), &status)) << "the linked folder stays";
 }
 
 TEST(FileWriteGroup, ARefusedOrFailedMemberFailsTheWholeGroup)

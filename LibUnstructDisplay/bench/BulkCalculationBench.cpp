@@ -1,6 +1,6 @@
 // Bulk values of a 1M-element display part: the N = 100 hexahedral grid over
 // the unit cube with the sphere field s = |p - (0.5, 0.5, 0.5)| at its nodes
-// (the scene of /work/shared/peers/vtk_filters.py). BM_BulkSurface is the
+// (the scene of the shared peer vtk_filters.py). BM_BulkSurface is the
 // part's surface values (its 120,000 outer triangles grouped by element
 // surface through flat sorted keys, area, integral, nodal statistics),
 // BM_BulkVolume its volume values (1M hexahedra: volume, integral, nodal

@@ -12,7 +12,7 @@
 // that answers from memory. Compare the two in one run.
 //
 // BM_PathInterpolation: a path over the top face of the N = 100 hexahedral
-// grid (1M elements, the scene of /work/shared/peers/vtk_filters.py) from
+// grid (1M elements, the scene of the shared peer vtk_filters.py) from
 // the corner node (0, 0, 1) to the node (1, 0.5, 1), computed from its two
 // way points, plus its 2,049-sample interpolation of an element-node result
 // (each element node holding the sphere field s = |p - (0.5, 0.5, 0.5)| of

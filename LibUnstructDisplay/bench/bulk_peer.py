@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 """Peer figures for BulkCalculationBench: VTK's vtkIntegrateAttributes over the
-N = 100 hexahedral grid with the sphere field of /work/shared/peers/vtk_filters.py
+N = 100 hexahedral grid with the sphere field of the shared peer vtk_filters.py
 (1M hexahedra): over its outer surface, triangulated as the display part draws
 it (120,000 triangles, extracted outside the timing), and over the grid's
 volume. Best of 3 after a warm-up; prints size, seconds, area or volume and
 the integral of s.
 
 Usage: bulk_peer.py [N]   (needs Debian's python3-vtk9 and python3-numpy;
-run with /usr/bin/python3)
+run with /usr/bin/python3). The shared peer scripts are found as
+scripts/qln_peers.py says (QLN_PEERS_DIR, else shared/peers beside the checkout).
 """
+import os
 import sys
 import time
 
-sys.path.insert(0, "/work/shared/peers")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import qln_peers  # noqa: E402
+
+qln_peers.add_to_path()
 import vtk  # noqa: E402
 from vtk_filters import grid  # noqa: E402
 

@@ -2,21 +2,26 @@
 """Peer figures for SurfacePathBench's BM_PathInterpolation: VTK's vtkProbeFilter
 probing 2,049 evenly spaced points of the line from (0, 0, 1) to (1, 0.5, 1)
 (the samples of the bench's path over the grid's top face) on the N = 100
-hexahedral grid with the sphere field of /work/shared/peers/vtk_filters.py.
+hexahedral grid with the sphere field of the shared peer vtk_filters.py.
 A new filter per run with a vtkStaticCellLocator prototype, so the locator is
 built inside the timing. Best of 3 after a warm-up; seconds are wall time, cpu
 the process's CPU time (the machine may be shared); also the largest error of
 the probed values against s itself.
 
 Usage: probe_peer.py [N]   (needs Debian's python3-vtk9 and python3-numpy;
-run with /usr/bin/python3)
+run with /usr/bin/python3). The shared peer scripts are found as
+scripts/qln_peers.py says (QLN_PEERS_DIR, else shared/peers beside the checkout).
 """
+import os
 import sys
 import time
 
 import numpy as np
 
-sys.path.insert(0, "/work/shared/peers")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import qln_peers  # noqa: E402
+
+qln_peers.add_to_path()
 import vtk  # noqa: E402
 from vtk.util import numpy_support as ns  # noqa: E402
 from vtk_filters import grid  # noqa: E402

@@ -1,9 +1,13 @@
 #pragma once
 
 // Files of the benchmarks that read what the format's writers make: their
-// place in the temporary folder, the 32-bit words of binary files in either
+// place in the temporary folder (a process's own name for files written in
+// each run), the 32-bit words of binary files in either
 // byte order, their size, and the floor every load of a binary file is
-// measured against, one read of the file and one copy of its bytes.
+// measured against, one read of the file and one copy of its bytes into
+// memory of the kind a load fills.
+
+#include "Foundation/KROLargeBuffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -28,6 +33,30 @@ inline std::string TempFile(const std::string& name)
 {
     const char* pszDir = std::getenv("TMPDIR");
     return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
+}
+
+// A file of this process alone in the temporary folder: its name carries
+// the process id, so that runs side by side never overwrite each other's
+// files, and it is removed when the process ends normally.
+inline std::string ProcessTempFile(const std::string& name)
+{
+    struct Removal
+    {
+        std::vector<std::string> paths;
+        ~Removal()
+        {
+            for (const std::string& path : paths)
+                static_cast<void>(std::remove(path.c_str()));
+        }
+    };
+    static Removal s_removal;
+#if defined(__unix__)
+    const std::string sPath = TempFile(std::to_string(static_cast<long long>(getpid())) + "-" + name);
+#else
+    const std::string sPath = TempFile(name);
+#endif
+    s_removal.paths.push_back(sPath);
+    return sPath;
 }
 
 // Runs the writer in a child process where there is one, so that the
@@ -123,22 +152,52 @@ inline long long FileSize(const std::string& path)
     return iSize;
 }
 
-// The file read in one piece and its bytes copied once, per iteration.
-inline void ReadAndCopyFile(benchmark::State& state, const std::string& path)
+// The file read in one piece per iteration, with bCopy its bytes then
+// copied once: the floor of a load of a binary file, with the copy for a
+// reader that does not read its arrays straight from the file. The buffers
+// are the engine's array memory, as a load's destinations are (huge pages
+// where the system has them, into which the read runs several times faster
+// than into small pages), made and touched before the timing and reused: a
+// floor measures the least work, not fresh memory.
+inline void ReadFileFloor(benchmark::State& state, const std::string& path, bool bCopy)
 {
     const size_t uiSize = static_cast<size_t>(FileSize(path));
+    struct Block
+    {
+        explicit Block(size_t uiBytes) : pc(static_cast<char*>(KRAllocateArrayBlock(uiBytes)))
+        {
+            std::memset(pc, 0, uiBytes);
+        }
+        ~Block() { KRReleaseArrayBlock(pc); }
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        char* pc;
+    };
+    const Block read(uiSize + 1);
+    const Block copy(bCopy ? uiSize + 1 : 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> pRead(new char[uiSize]);
-        std::unique_ptr<char[]> pCopy(new char[uiSize]);
         FILE* pFile = std::fopen(path.c_str(), "rb");
-        const size_t uiRead = std::fread(pRead.get(), 1, uiSize, pFile);
-        std::fclose(pFile);
-        std::memcpy(pCopy.get(), pRead.get(), uiRead);
-        benchmark::DoNotOptimize(pCopy.get());
+        const size_t uiRead = pFile ? std::fread(read.pc, 1, uiSize, pFile) : 0;
+        if (pFile)
+            std::fclose(pFile);
+        if (uiRead != uiSize)
+        {
+            state.SkipWithError("the file cannot be read whole");
+            return;
+        }
+        if (bCopy)
+            std::memcpy(copy.pc, read.pc, uiRead);
+        benchmark::DoNotOptimize(bCopy ? copy.pc : read.pc);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+}
+
+// One read and one copy: the native loads' floor.
+inline void ReadAndCopyFile(benchmark::State& state, const std::string& path)
+{
+    ReadFileFloor(state, path, true);
 }
 
 } // namespace krbench

@@ -5,8 +5,12 @@
 // and MB/s of the whole file: Open (the parser's first pass and the step
 // table), the directory, the geometry (the first state), and all states
 // (Open, directory and every state with its scalar and displacement; the
-// states share one geometry). The floor for the binary forms is one read of
-// the file plus one copy of its bytes.
+// states share one geometry). The floor of the binary form's loads is one
+// read of the file plus one copy of its bytes into memory of the kind a
+// load fills, made and touched before the timing (BM_FileReadAndCopy; see
+// krbench::ReadAndCopyFile); a floor slower than the load it bounds fails
+// the run (QlnBenchFloors.h). The load reads its data sections straight
+// into their arrays, so it comes close to that floor.
 //
 // Node compaction on many parts: the same cells split into 1,000 element
 // blocks of 10 x 10 x 10 cells over the one node block, whose geometry must
@@ -18,9 +22,11 @@
 // memory as a program's first load does), warm_s the best of the three after
 // it, cold_faults the first load's page faults. The files are written by a
 // child process, so the writer leaves no memory behind in the measuring
-// one. BM_Bzip2Sections is the floor of the compressed form: bzip2's own
+// one, under names of this process (runs side by side keep their own
+// files), and synced, so that their writing back does not run beside the
+// loads. BM_Bzip2Sections is the floor of the compressed form: bzip2's own
 // decoding (BZ2_bzBuffToBuffDecompress) of every compressed section of the
-// file into fresh buffers, cold and warm the same way.
+// file into one buffer made before the timing, cold and warm the same way.
 
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
@@ -43,6 +49,8 @@
 #include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
+
+#include "QlnBenchFloors.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -77,7 +85,7 @@ const std::string& ModelFile(int iForm)
         return path;
     static const char* const s_apszNames[4] = {"krf-load-bench.krf", "krf-load-bench.krfb",
                                                "krf-load-bench-compressed.krfb", "krf-load-bench-split.krfb"};
-    path = krbench::TempFile(s_apszNames[iForm]);
+    path = krbench::ProcessTempFile(s_apszNames[iForm]);
     krbench::WriteInChildProcess([&] {
         KRFParser writer{KRString(L"")};
         writer.SetOutputFile(KRString(path.c_str()));
@@ -87,6 +95,7 @@ const std::string& ModelFile(int iForm)
             writer.CloseOutputFile();
         }
     });
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -311,20 +320,19 @@ std::vector<CompressedSection> CompressedSections(const std::string& path)
     return sections;
 }
 
-// Every section decoded into a fresh buffer; the seconds, negative when a
-// stream does not decode to its size.
-double DecodeSections(std::vector<CompressedSection>& sections)
+// Every section decoded into the output buffer, which holds the largest;
+// the seconds, negative when a stream does not decode to its size.
+double DecodeSections(std::vector<CompressedSection>& sections, char* pcOutput)
 {
     const Clock::time_point start = Clock::now();
     for (CompressedSection& section : sections)
     {
-        std::unique_ptr<char[]> pOutput(new char[section.uiOutputSize]);
         unsigned int uiOutput = section.uiOutputSize;
-        if (BZ2_bzBuffToBuffDecompress(pOutput.get(), &uiOutput, section.stream.data(),
+        if (BZ2_bzBuffToBuffDecompress(pcOutput, &uiOutput, section.stream.data(),
                                        static_cast<unsigned int>(section.stream.size()), 0, 0) != BZ_OK ||
             uiOutput != section.uiOutputSize)
             return -1.0;
-        benchmark::DoNotOptimize(pOutput.get());
+        benchmark::DoNotOptimize(pcOutput);
     }
     return Seconds(start);
 }
@@ -338,15 +346,22 @@ void BM_Bzip2Sections(benchmark::State& state)
         return;
     }
     double dOutputBytes = 0;
+    unsigned int uiLargest = 0;
     for (const CompressedSection& section : sections)
+    {
         dOutputBytes += section.uiOutputSize;
+        uiLargest = std::max(uiLargest, section.uiOutputSize);
+    }
+    // One output buffer, made ready before the timing: a floor measures the
+    // decoding, not fresh memory.
+    std::vector<char> output(static_cast<size_t>(uiLargest) + 1);
     for (auto _ : state)
     {
         double dCold = 0;
         double dWarm = 1e30;
         for (int k = 0; k < 4; ++k)
         {
-            const double dSeconds = DecodeSections(sections);
+            const double dSeconds = DecodeSections(sections, output.data());
             if (dSeconds < 0)
             {
                 state.SkipWithError("a section does not decode");
@@ -381,4 +396,8 @@ BENCHMARK(BM_AllStates)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseMan
 BENCHMARK(BM_AllStatesColdWarm)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Bzip2Sections)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_FileReadAndCopy)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+QLN_BENCH_FLOOR("BM_FileReadAndCopy/1", "BM_AllStates/1");
+// The compressed load is bzip2's decoding within a few per cent; its best
+// warm runs swing less than its first.
+QLN_BENCH_FLOOR("BM_Bzip2Sections:warm_s", "BM_AllStatesColdWarm/2:warm_s");
+QLN_BENCH_FLOORS_MAIN();

@@ -24,6 +24,8 @@
 
 #include "zvlRef.h"
 
+#include "QlnBenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -232,4 +234,6 @@ BENCHMARK(BM_BinaryFileReadAndCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetFEMElements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteElementsASCII)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteElementsBinary)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+QLN_BENCH_FLOOR("BM_BinaryFileReadAndCopy", "BM_LoadBinary");
+QLN_BENCH_FLOOR("BM_BinaryFileReadAndCopy", "BM_LoadBinarySwapped");
+QLN_BENCH_FLOORS_MAIN();

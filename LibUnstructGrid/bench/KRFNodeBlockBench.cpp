@@ -10,6 +10,8 @@
 #include "KRF/KROKRFParser.h"
 #include "Foundation/KROString.h"
 
+#include "QlnBenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -160,4 +162,6 @@ BENCHMARK(BM_NodeBlockBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeBlockBinaryAndFirstLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeBlockBinarySwapped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryFileReadAndCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+QLN_BENCH_FLOOR("BM_BinaryFileReadAndCopy", "BM_NodeBlockBinary");
+QLN_BENCH_FLOOR("BM_BinaryFileReadAndCopy", "BM_NodeBlockBinarySwapped");
+QLN_BENCH_FLOORS_MAIN();

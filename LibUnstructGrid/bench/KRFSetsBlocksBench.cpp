@@ -17,6 +17,8 @@
 #include "KRFBlocks/KROKRFTextureBlock.h"
 #include "Foundation/KROString.h"
 
+#include "QlnBenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -279,27 +281,16 @@ void BM_PropertiesRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * iNumValues);
 }
 
-// The floor of a binary read on this machine: the file read in one piece into
-// fresh memory and its bytes copied once into more fresh memory.
-void BM_ReadAndCopyFloor(benchmark::State& state)
+// The floor of a binary texture read on this machine: the file read in one
+// piece (krbench::ReadFileFloor). The block reads its pixels straight into
+// their array, so no copy belongs to its floor.
+void BM_ReadFloor(benchmark::State& state)
 {
     const int iSize = static_cast<int>(state.range(0));
-    const std::string& path = WrittenFile("texture-" + std::to_string(iSize), FORM_BINARY,
-                                          [&](KRFParser& writer) { return WriteTexture(writer, iSize); });
-    const size_t uiSize = static_cast<size_t>(FileSize(path));
-    for (auto _ : state)
-    {
-        std::unique_ptr<char[]> pRead(new char[uiSize]);
-        std::unique_ptr<char[]> pCopy(new char[uiSize]);
-        FILE* pFile = std::fopen(path.c_str(), "rb");
-        const size_t uiRead = pFile ? std::fread(pRead.get(), 1, uiSize, pFile) : 0;
-        if (pFile)
-            std::fclose(pFile);
-        std::memcpy(pCopy.get(), pRead.get(), uiRead);
-        benchmark::DoNotOptimize(pCopy.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long long>(uiSize));
+    krbench::ReadFileFloor(state,
+                           WrittenFile("texture-" + std::to_string(iSize), FORM_BINARY,
+                                       [&](KRFParser& writer) { return WriteTexture(writer, iSize); }),
+                           false);
 }
 
 void ThreeForms(benchmark::internal::Benchmark* pBenchmark, int iSmall, int iLarge)
@@ -332,6 +323,8 @@ BENCHMARK(BM_PlotDataRead)->Apply([](benchmark::internal::Benchmark* b) { ThreeF
 BENCHMARK(BM_PlotDataWrite)->Apply([](benchmark::internal::Benchmark* b) { ThreeForms(b, 250000, 1000000); });
 BENCHMARK(BM_TextureRead)->Apply([](benchmark::internal::Benchmark* b) { BinaryForms(b, 2048, 4096); });
 BENCHMARK(BM_TextureWrite)->Apply([](benchmark::internal::Benchmark* b) { BinaryForms(b, 2048, 4096); });
-BENCHMARK(BM_ReadAndCopyFloor)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertiesRead)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+QLN_BENCH_FLOOR("BM_ReadFloor/2048", "BM_TextureRead/1/2048");
+QLN_BENCH_FLOOR("BM_ReadFloor/4096", "BM_TextureRead/1/4096");
+QLN_BENCH_FLOORS_MAIN();

@@ -13,16 +13,18 @@ seconds, input Mcells/s and the output's cells and points.
 
 Usage: cut_iso_peer.py [N]   (N = 100: 1M hexahedra, 200: 8M). Needs Debian's
 python3-vtk9 and python3-numpy; run with /usr/bin/python3. The shared peer
-scripts are found in QLN_PEERS_DIR, else in shared/peers beside the checkout.
+scripts are found as scripts/qln_peers.py says (QLN_PEERS_DIR, else
+shared/peers beside the checkout).
 """
 import os
 import sys
 import time
 
 os.environ.setdefault("VTK_SMP_BACKEND_IN_USE", "Sequential")
-_here = os.path.dirname(os.path.abspath(__file__))
-_peers = os.environ.get("QLN_PEERS_DIR") or os.path.join(_here, "..", "..", "..", "shared", "peers")
-sys.path.insert(0, os.path.normpath(_peers))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import qln_peers  # noqa: E402
+
+qln_peers.add_to_path()
 import vtk  # noqa: E402
 from vtk_filters import grid  # noqa: E402
 

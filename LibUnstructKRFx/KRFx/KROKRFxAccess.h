@@ -259,14 +259,24 @@ public:
     [[nodiscard]] bool WriteDataFloat(const KRString& sFileName, const KRFloatArray& afData);
     [[nodiscard]] bool WriteDataVectorAsFloat(const KRString& sFileName, const KRVectorFloatArray& avData);
     [[nodiscard]] bool WriteData(const KRString& sFileName, const KRUbyteArray& aubData);
-    [[nodiscard]] bool WriteDataString(const KRString& sFileName, const KRString& sText);
+    // The text as UTF-8 with a terminating zero; with bReplace an entry of
+    // the name already in the archive is replaced, else a second one is
+    // added beside it.
+    [[nodiscard]] bool WriteDataString(const KRString& sFileName, const KRString& sText, bool bReplace = false);
     [[nodiscard]] bool ReadDataString(const KRString& sFileName, KRString* psText);
     [[nodiscard]] bool WriteImage(const KRString& sFileName, const KRRGBImage& image);
-    [[nodiscard]] bool ReadImage(const KRString& sFileName, KRRGBImage* pImage);
+    // A picture of at most llMaxPixels pixels (the caller's cap by purpose:
+    // KRFxImageJpeg::MAX_SNAPSHOT_PIXELS for a snapshot), told from the
+    // entry's first bytes before it is inflated whole: a JPEG entry must
+    // begin with a JPEG's frame header and declare no more bytes than such
+    // a picture can take, a raw one must declare a size within the cap.
+    [[nodiscard]] bool ReadImage(const KRString& sFileName, KRRGBImage* pImage,
+                                 long long llMaxPixels = KRFxImageJpeg::MAX_PIXELS);
     // ReadImage into four bytes a pixel (alpha 255), the rows in the same
     // order, written straight into the room fnPlace gives (see
     // KRFxImageJpeg::loadRgbaFromMemory): the same checks and messages.
-    [[nodiscard]] bool ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext);
+    [[nodiscard]] bool ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext,
+                                     long long llMaxPixels = KRFxImageJpeg::MAX_PIXELS);
     [[nodiscard]] bool GetCaseSnapshot(int iCaseID, KRRGBImage* pImage);
     [[nodiscard]] bool GetCaseDescription(int iCaseID, KRString* psDescription);
     [[nodiscard]] bool WriteProperties(const KRString& sFileName, const zvl::PropertySetCollection& properties);
@@ -283,11 +293,18 @@ private:
     // keeps its pending changes).
     void CloseAfterKitError(const std::string& sKitText, const char* pszPrefix, bool bLog, bool bClose = true);
     [[nodiscard]] bool CanWriteEntry(const KRString& sFileName, const zvl::String& sNotOpenMessage);
-    // The bytes of an image entry, refused (logged) when empty or, for a raw
+    // The bytes of an image entry, refused (logged) when empty, when its
+    // head shows no picture within the cap (CheckImageHead) or, for a raw
     // image, when its width and height do not fit its bytes; a raw image's
     // width and height, both 0 for a JPEG.
-    [[nodiscard]] bool ReadImageEntry(const KRString& sFileName, KRFxZipRawData* pData, int* piRawWidth,
-                                      int* piRawHeight);
+    [[nodiscard]] bool ReadImageEntry(const KRString& sFileName, long long llMaxPixels, KRFxZipRawData* pData,
+                                      int* piRawWidth, int* piRawHeight);
+    // The first bytes of an image entry: a raw image's declared size within
+    // the cap, a JPEG's frame header within the cap and a declared entry
+    // size such a picture can take (KRZipEntries::CheckJpegHead). False
+    // after logging why; true, with nothing logged, where the entry is
+    // missing or its declared size unsound (the whole read logs those).
+    [[nodiscard]] bool CheckImageHead(const KRString& sFileName, long long llMaxPixels);
     template <class TStep>
     [[nodiscard]] bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".

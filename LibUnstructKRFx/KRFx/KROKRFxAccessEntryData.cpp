@@ -65,6 +65,20 @@ bool KRFxIsRawImageName(const KRString& sFileName)
     return KRGetFileExtension(sFileName).CompareNoCase(KRString(L".raw")) == 0;
 }
 
+// A raw image's width and height from the first bytes of its entry of
+// ullEntryBytes bytes: both positive and the pixels within the entry,
+// counted in 64 bits, before anything is copied.
+bool KRFxRawImageFits(const unsigned char* pubHead, size_t nHeadBytes, unsigned long long ullEntryBytes,
+                      int32_t aiSize[2])
+{
+    aiSize[0] = 0;
+    aiSize[1] = 0;
+    if (nHeadBytes >= 8) memcpy(aiSize, pubHead, 8);
+    const uint64_t uiNeeded = 8 + 3 * static_cast<uint64_t>(aiSize[0] > 0 ? aiSize[0] : 0) *
+                                      static_cast<uint64_t>(aiSize[1] > 0 ? aiSize[1] : 0);
+    return nHeadBytes >= 8 && aiSize[0] > 0 && aiSize[1] > 0 && uiNeeded <= ullEntryBytes;
+}
+
 void KRFxSwapWords(unsigned char* pubBytes, size_t nWords)
 {
     for (size_t i = 0; i < nWords; ++i)
@@ -656,7 +670,7 @@ KRFxAccess::DirectRead KRFxAccess::ReadDataFloatsAsDoubles(const KRString& sFile
 
 // ---- Texts -----------------------------------------------------------------
 
-bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sText)
+bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sText, bool bReplace)
 {
     int iSize = 0;
     char* pcUtf8 = KRStringToUTF8(sText, iSize);
@@ -664,14 +678,14 @@ bool KRFxAccess::WriteDataString(const KRString& sFileName, const KRString& sTex
     {
         delete[] pcUtf8;
         const char cZero = 0;
-        if (!WriteDataRaw(sFileName, &cZero, 1, false))
+        if (!WriteDataRaw(sFileName, &cZero, 1, bReplace))
         {
             LogError(zvl::String("Could not write empty replacement string."), ZVL_CODE_LOCATION);
             return false;
         }
         return true;
     }
-    const bool bOk = WriteDataRaw(sFileName, pcUtf8, static_cast<unsigned int>(iSize), false);
+    const bool bOk = WriteDataRaw(sFileName, pcUtf8, static_cast<unsigned int>(iSize), bReplace);
     delete[] pcUtf8;
     if (!bOk) LogError(zvl::String("Could not write string."), ZVL_CODE_LOCATION);
     return bOk;
@@ -719,9 +733,67 @@ bool KRFxAccess::WriteImage(const KRString& sFileName, const KRRGBImage& image)
     return true;
 }
 
-bool KRFxAccess::ReadImageEntry(const KRString& sFileName, KRFxZipRawData* pData, int* piRawWidth, int* piRawHeight)
+bool KRFxAccess::CheckImageHead(const KRString& sFileName, long long llMaxPixels)
 {
-    if (!ReadDataRaw(sFileName, pData)) return false;
+    const int iIndex = InternalFindFile(sFileName, SILENT);
+    CZipFileHeader header;
+    // An empty entry is refused by the whole read, with its message.
+    if (iIndex < 0 || !CheckDeclaredSize(iIndex, sFileName, SILENT) || !m_pZipArchive->GetFileInfo(header, iIndex) ||
+        header.m_uUncomprSize == 0)
+        return true;
+    const zvl::String sName = KRZvlConvertApi::toString(sFileName);
+    try
+    {
+        if (KRFxIsRawImageName(sFileName))
+        {
+            std::vector<unsigned char> head;
+            if (!KRZipEntries::ExtractHead(*m_pZipArchive, iIndex, 8, &head)) return true;
+            int32_t aiSize[2];
+            if (!KRFxRawImageFits(head.data(), head.size(), header.m_uUncomprSize, aiSize))
+            {
+                LogError(zvl::String("Invalid raw image '%1': its size does not match its bytes.").arg(sName),
+                         ZVL_CODE_LOCATION);
+                return false;
+            }
+            if (static_cast<long long>(aiSize[0]) * aiSize[1] <= llMaxPixels) return true;
+            LogError(zvl::String("Invalid raw image '%1': its %2 x %3 pixels exceed %4.")
+                         .arg(sName)
+                         .arg(aiSize[0])
+                         .arg(aiSize[1])
+                         .arg(llMaxPixels),
+                     ZVL_CODE_LOCATION);
+            return false;
+        }
+        int iWidth = 0;
+        int iHeight = 0;
+        switch (KRZipEntries::CheckJpegHead(*m_pZipArchive, iIndex, llMaxPixels, &iWidth, &iHeight))
+        {
+        case KRZipEntries::PICTURE_SOUND: return true;
+        case KRZipEntries::PICTURE_NOT_JPEG:
+            LogError(zvl::String("Error decoding JPEG image '%1'").arg(sName), ZVL_CODE_LOCATION);
+            return false;
+        case KRZipEntries::PICTURE_TOO_LARGE: break;
+        }
+        LogError(zvl::String("JPEG image '%1' of %2 x %3 pixels is too large: at most %4 pixels, and no more "
+                             "bytes than they take.")
+                     .arg(sName)
+                     .arg(iWidth)
+                     .arg(iHeight)
+                     .arg(llMaxPixels),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "", true);
+        return false;
+    }
+}
+
+bool KRFxAccess::ReadImageEntry(const KRString& sFileName, long long llMaxPixels, KRFxZipRawData* pData,
+                                int* piRawWidth, int* piRawHeight)
+{
+    if (!CheckImageHead(sFileName, llMaxPixels) || !ReadDataRaw(sFileName, pData)) return false;
     if (pData->NumBytes() == 0)
     {
         LogError(zvl::String("Error reading JPEG image from archive"), ZVL_CODE_LOCATION);
@@ -730,13 +802,10 @@ bool KRFxAccess::ReadImageEntry(const KRString& sFileName, KRFxZipRawData* pData
     *piRawWidth = 0;
     *piRawHeight = 0;
     if (!KRFxIsRawImageName(sFileName)) return true;
-    // Width and height come from the entry: both positive and the pixels
-    // within it, counted in 64 bits, before anything is copied.
-    int32_t aiSize[2] = {0, 0};
-    if (pData->NumBytes() >= 8) memcpy(aiSize, pData->DataPtr(), 8);
-    const uint64_t uiNeeded = 8 + 3 * static_cast<uint64_t>(aiSize[0] > 0 ? aiSize[0] : 0) *
-                                      static_cast<uint64_t>(aiSize[1] > 0 ? aiSize[1] : 0);
-    if (pData->NumBytes() < 8 || aiSize[0] <= 0 || aiSize[1] <= 0 || uiNeeded > pData->NumBytes())
+    // The head was checked; the entry read is checked as it came out.
+    int32_t aiSize[2];
+    if (!KRFxRawImageFits(static_cast<const unsigned char*>(pData->DataPtr()), pData->NumBytes(), pData->NumBytes(),
+                          aiSize))
     {
         LogError(zvl::String("Invalid raw image '%1': its size does not match its bytes.")
                      .arg(KRZvlConvertApi::toString(sFileName)),
@@ -748,19 +817,19 @@ bool KRFxAccess::ReadImageEntry(const KRString& sFileName, KRFxZipRawData* pData
     return true;
 }
 
-bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage)
+bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage, long long llMaxPixels)
 {
     ZVL_ASSERT_RETURN(pImage, false);
     KRFxZipRawData data;
     int iRawWidth = 0;
     int iRawHeight = 0;
-    if (!ReadImageEntry(sFileName, &data, &iRawWidth, &iRawHeight)) return false;
+    if (!ReadImageEntry(sFileName, llMaxPixels, &data, &iRawWidth, &iRawHeight)) return false;
     const unsigned char* pubBytes = static_cast<const unsigned char*>(data.DataPtr());
     if (iRawWidth > 0) return pImage->SetRGBData(pubBytes + 8, iRawWidth, iRawHeight);
     // The decoder reads the entry's bytes in place through a borrowed view.
     zvl::Array<unsigned char> view;
     view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
-    if (!KRFxImageJpeg::loadImageFromMemory(pImage, view))
+    if (!KRFxImageJpeg::loadImageFromMemory(pImage, view, llMaxPixels))
     {
         LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
                  ZVL_CODE_LOCATION);
@@ -769,13 +838,14 @@ bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage)
     return true;
 }
 
-bool KRFxAccess::ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext)
+bool KRFxAccess::ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext,
+                               long long llMaxPixels)
 {
     ZVL_ASSERT_RETURN(fnPlace, false);
     KRFxZipRawData data;
     int iRawWidth = 0;
     int iRawHeight = 0;
-    if (!ReadImageEntry(sFileName, &data, &iRawWidth, &iRawHeight)) return false;
+    if (!ReadImageEntry(sFileName, llMaxPixels, &data, &iRawWidth, &iRawHeight)) return false;
     const unsigned char* pubBytes = static_cast<const unsigned char*>(data.DataPtr());
     if (iRawWidth > 0)
     {
@@ -794,7 +864,7 @@ bool KRFxAccess::ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPla
     }
     zvl::Array<unsigned char> view;
     view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
-    if (!KRFxImageJpeg::loadRgbaFromMemory(view, fnPlace, pContext))
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, fnPlace, pContext, llMaxPixels))
     {
         LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
                  ZVL_CODE_LOCATION);
@@ -846,7 +916,7 @@ bool KRFxAccess::GetCaseSnapshot(int iCaseID, KRRGBImage* pImage)
     KRString sEntry;
     if (!GetCaseItemEntry(iCaseID, "Snapshot", "Cannot find snapshot (case ID %1)", &sEntry)) return false;
     if (sEntry.IsEmpty()) return true;
-    if (!ReadImage(sEntry, pImage))
+    if (!ReadImage(sEntry, pImage, KRFxImageJpeg::MAX_SNAPSHOT_PIXELS))
     {
         pImage->Delete();
         LogError(zvl::String("Error reading snapshot (case ID %1)").arg(iCaseID), ZVL_CODE_LOCATION);

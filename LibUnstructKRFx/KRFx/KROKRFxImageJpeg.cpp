@@ -327,6 +327,12 @@ bool KRFxJpegReadRows(KRFxJpegDecodeJob* pJob, unsigned char* pubPixels)
     return true;
 }
 
+// A caller's cap, never above the decoder's own.
+long long KRFxJpegCap(long long llMaxPixels)
+{
+    return llMaxPixels < KRFxImageJpeg::MAX_PIXELS ? llMaxPixels : KRFxImageJpeg::MAX_PIXELS;
+}
+
 bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
                    long long llMaxPixels = KRFxImageJpeg::MAX_PIXELS)
 {
@@ -335,9 +341,7 @@ bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
     // jump in it leaves nothing to destroy.
     KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
     if (!pJob) return false;
-    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle,
-                                  llMaxPixels < KRFxImageJpeg::MAX_PIXELS ? llMaxPixels : KRFxImageJpeg::MAX_PIXELS,
-                                  false);
+    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle, KRFxJpegCap(llMaxPixels), false);
     if (bOk)
     {
         // Not cleared: libjpeg writes every row of a decode that succeeds
@@ -356,12 +360,13 @@ bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
 
 // The decoding of FreeImageLoad into the RGBA room the caller's place
 // gives once the header is read.
-bool KRFxJpegLoadRgba(const KRFxJpegIO* pIO, void* pHandle, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext)
+bool KRFxJpegLoadRgba(const KRFxJpegIO* pIO, void* pHandle, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext,
+                      long long llMaxPixels)
 {
     if (!pHandle || !fnPlace) return false;
     KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
     if (!pJob) return false;
-    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle, KRFxImageJpeg::MAX_PIXELS, true);
+    bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle, KRFxJpegCap(llMaxPixels), true);
     if (bOk)
     {
         unsigned char* pubRoom = fnPlace(pContext, static_cast<int>(pJob->info.output_width),
@@ -498,10 +503,57 @@ bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<uns
     return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage, llMaxPixels);
 }
 
-bool KRFxImageJpeg::loadRgbaFromMemory(const zvl::Array<unsigned char>& data, RgbaPlace fnPlace, void* pContext)
+bool KRFxImageJpeg::loadRgbaFromMemory(const zvl::Array<unsigned char>& data, RgbaPlace fnPlace, void* pContext,
+                                       long long llMaxPixels)
 {
     KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
-    return KRFxJpegLoadRgba(&sg_krfxJpegMemIO, &mem, fnPlace, pContext);
+    return KRFxJpegLoadRgba(&sg_krfxJpegMemIO, &mem, fnPlace, pContext, llMaxPixels);
+}
+
+unsigned long long KRFxImageJpeg::MaxEncodedBytes(long long llPixels)
+{
+    return HEAD_BYTES + 64ull * static_cast<unsigned long long>(llPixels > 0 ? llPixels : 0);
+}
+
+KRFxImageJpeg::HeadFinding KRFxImageJpeg::ReadFrameSize(const unsigned char* pubBytes, size_t nBytes, int* piWidth,
+                                                         int* piHeight)
+{
+    *piWidth = 0;
+    *piHeight = 0;
+    if (nBytes < 2) return nBytes == 1 && pubBytes[0] != 0xFF ? HEAD_NOT_JPEG : HEAD_INCOMPLETE;
+    if (pubBytes[0] != 0xFF || pubBytes[1] != 0xD8) return HEAD_NOT_JPEG;
+    size_t p = 2;
+    for (;;)
+    {
+        // The next marker: other bytes skipped, then 0xFF and its fill.
+        while (p < nBytes && pubBytes[p] != 0xFF) ++p;
+        while (p < nBytes && pubBytes[p] == 0xFF) ++p;
+        if (p >= nBytes) return HEAD_INCOMPLETE;
+        const unsigned char ubMarker = pubBytes[p++];
+        // A stuffed zero or a marker without a segment.
+        if (ubMarker == 0x00 || ubMarker == 0x01 || (ubMarker >= 0xD0 && ubMarker <= 0xD7)) continue;
+        // Another image start, the end or the scan before any frame.
+        if (ubMarker == 0xD8 || ubMarker == 0xD9 || ubMarker == 0xDA) return HEAD_NOT_JPEG;
+        if (nBytes - p < 2) return HEAD_INCOMPLETE;
+        const size_t nLength = (static_cast<size_t>(pubBytes[p]) << 8) | pubBytes[p + 1];
+        if (nLength < 2) return HEAD_NOT_JPEG;
+        const bool bFrame = ubMarker >= 0xC0 && ubMarker <= 0xCF && ubMarker != 0xC4 && ubMarker != 0xC8 &&
+                            ubMarker != 0xCC;
+        if (bFrame)
+        {
+            // Length, precision, height, width.
+            if (nLength < 8) return HEAD_NOT_JPEG;
+            if (nBytes - p < 7) return HEAD_INCOMPLETE;
+            const int iHeight = (pubBytes[p + 3] << 8) | pubBytes[p + 4];
+            const int iWidth = (pubBytes[p + 5] << 8) | pubBytes[p + 6];
+            if (iWidth == 0 || iHeight == 0) return HEAD_NOT_JPEG;
+            *piWidth = iWidth;
+            *piHeight = iHeight;
+            return HEAD_SIZE;
+        }
+        if (nBytes - p < nLength) return HEAD_INCOMPLETE;
+        p += nLength;
+    }
 }
 
 bool KRFxImageJpeg::saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData)

@@ -4,6 +4,8 @@
 // archives.
 #include "KRFx/KROZipEntries.h"
 
+#include "KRFx/KROKRFxImageJpeg.h"
+
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 
@@ -163,4 +165,51 @@ bool KRZipEntries::Extract(CZipArchive& archive, int iIndex, unsigned char** ppB
     *ppBytes = pBuffer;
     *puiNumBytes = uiNumBytes;
     return true;
+}
+
+namespace {
+
+struct KRZipHead
+{
+    std::vector<unsigned char>* pHead;
+    size_t nMaxBytes;
+};
+
+bool KRZipTakeHead(void* pContext, const unsigned char* pubPiece, size_t nBytes, size_t)
+{
+    KRZipHead* pHead = static_cast<KRZipHead*>(pContext);
+    const size_t nRoom = pHead->nMaxBytes - pHead->pHead->size();
+    pHead->pHead->insert(pHead->pHead->end(), pubPiece, pubPiece + (nBytes < nRoom ? nBytes : nRoom));
+    return pHead->pHead->size() < pHead->nMaxBytes;
+}
+
+} // namespace
+
+bool KRZipEntries::ExtractHead(CZipArchive& archive, int iIndex, size_t nMaxBytes, std::vector<unsigned char>* pHead)
+{
+    pHead->clear();
+    CZipFileHeader header;
+    if (!archive.GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    if (nMaxBytes == 0 || header.m_uUncomprSize == 0) return true;
+    KRZipHead head = {pHead, nMaxBytes};
+    // A sink that stopped makes the kit answer false: the head is there.
+    static_cast<void>(archive.ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), KRZipTakeHead, &head));
+    return true;
+}
+
+KRZipEntries::PictureHead KRZipEntries::CheckJpegHead(CZipArchive& archive, int iIndex, long long llMaxPixels,
+                                                      int* piWidth, int* piHeight)
+{
+    *piWidth = 0;
+    *piHeight = 0;
+    std::vector<unsigned char> head;
+    if (!ExtractHead(archive, iIndex, KRFxImageJpeg::HEAD_BYTES, &head)) return PICTURE_NOT_JPEG;
+    if (KRFxImageJpeg::ReadFrameSize(head.data(), head.size(), piWidth, piHeight) != KRFxImageJpeg::HEAD_SIZE)
+        return PICTURE_NOT_JPEG;
+    const long long llPixels = static_cast<long long>(*piWidth) * *piHeight;
+    CZipFileHeader header;
+    if (!archive.GetFileInfo(header, iIndex)) return PICTURE_NOT_JPEG;
+    if (llPixels > llMaxPixels || header.m_uUncomprSize > KRFxImageJpeg::MaxEncodedBytes(llPixels))
+        return PICTURE_TOO_LARGE;
+    return PICTURE_SOUND;
 }

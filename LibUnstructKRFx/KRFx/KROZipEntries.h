@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CZipArchive;
 class KRStringArray;
@@ -69,4 +70,29 @@ public:
     // index that names none; kit failures throw CZipException.
     [[nodiscard]] static bool Extract(CZipArchive& archive, int iIndex, unsigned char** ppBytes,
                                       unsigned int* puiNumBytes);
+    // The first bytes of the entry at iIndex, at most nMaxBytes (fewer for
+    // a shorter entry), into *pHead: the extraction stops once they are
+    // there, so nothing past them is inflated. False for a folder entry or
+    // an index that names none; kit failures throw CZipException (the CRC
+    // is taken only when a whole entry came out).
+    [[nodiscard]] static bool ExtractHead(CZipArchive& archive, int iIndex, size_t nMaxBytes,
+                                          std::vector<unsigned char>* pHead);
+
+    // What the first bytes of a picture entry tell before it is inflated
+    // whole.
+    enum PictureHead
+    {
+        PICTURE_SOUND = 0,
+        // No JPEG, or one whose frame header is not among its first
+        // KRFxImageJpeg::HEAD_BYTES bytes.
+        PICTURE_NOT_JPEG,
+        // More than the caller's pixels, or a declared size beyond what a
+        // JPEG of its pixels can take (KRFxImageJpeg::MaxEncodedBytes).
+        PICTURE_TOO_LARGE
+    };
+    // The JPEG entry at iIndex checked from its head (ExtractHead) against
+    // a cap of llMaxPixels; the frame header's size goes to *piWidth and
+    // *piHeight when it was read. Throws as ExtractHead.
+    static PictureHead CheckJpegHead(CZipArchive& archive, int iIndex, long long llMaxPixels, int* piWidth,
+                                     int* piHeight);
 };

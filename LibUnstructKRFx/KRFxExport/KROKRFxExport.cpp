@@ -242,7 +242,10 @@ bool KRFxExport::WriteTextFile(const KRString& sName, const KRString& sText)
 {
     if (!m_pAccess || sName.IsBlank()) return false;
     const KRString sEntry = KRString(L"UserData") + KRFxAccess::GetPathSeparator() + sName + KRString(L".txt");
-    return m_pAccess->WriteDataString(sEntry, sText);
+    // The archive has one user text entry per name, whatever its number of
+    // cases: a case appended to it writes the text again over the entry
+    // (its latest text), where adding a second entry would be refused.
+    return m_pAccess->WriteDataString(sEntry, sText, true);
 }
 
 int KRFxExport::GetCaseCount()

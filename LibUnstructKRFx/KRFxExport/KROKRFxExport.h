@@ -144,8 +144,8 @@ public:
     int AddCase(KRFrameSet* pFrameSet, const zvl::PropertySetCollection* pProperties,
                 const KRImageCollection* pImages, const KRRGBImage* pSnapshot, const std::vector<KRPlotData>& plotData,
                 KRProgress* pProgress);
-    // A user text entry "UserData\<name>.txt"; false without an archive or
-    // for a blank name.
+    // A user text entry "UserData\<name>.txt", replacing one of the name
+    // the archive holds; false without an archive or for a blank name.
     [[nodiscard]] bool WriteTextFile(const KRString& sName, const KRString& sText);
     int GetCaseCount();
     bool IsPasswordValid();

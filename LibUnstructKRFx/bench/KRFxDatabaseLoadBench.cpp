@@ -28,7 +28,8 @@
 // it pays the first-touch page faults a program's first load pays: a case
 // run after another reuses the array blocks that one released), warm_s the
 // best of the other three. The archives are written by a child process, so
-// the writer leaves no memory behind in the measuring one, and synced, so
+// the writer leaves no memory behind in the measuring one, under names of
+// this process (runs side by side keep their own files), and synced, so
 // that their writing back does not run beside the loads. BM_AllStatesColdWarm
 // also loads 8M hexahedra, and with its third argument 1 drops the synced
 // file from the page cache (posix_fadvise DONTNEED) before the first load,
@@ -132,8 +133,9 @@ const std::string& KRFxLoadArchive(int iForm, int iCells = kKRFxLoadCells)
     if (!path.empty()) return path;
     static const char* const s_apszNames[3] = {"krfx-load-bench-stored", "krfx-load-bench-deflated",
                                                "krfx-load-bench-split"};
-    path = krbench::TempFile(std::string(s_apszNames[iForm]) +
-                             (iCells == kKRFxLoadCells ? std::string() : "-" + std::to_string(iCells)) + ".krfx");
+    path = krbench::ProcessTempFile(std::string(s_apszNames[iForm]) +
+                                    (iCells == kKRFxLoadCells ? std::string() : "-" + std::to_string(iCells)) +
+                                    ".krfx");
     krbench::WriteInChildProcess([&] {
         krbench::WriteKRFxHexArchive(path, iForm == 1, [&](KRFxDatabase& db) {
             krbench::WriteKRFxHexModel(db, iCells, iForm == 2 ? 0 : kKRFxLoadStates);
@@ -155,7 +157,7 @@ const std::string& KRFLoadFile()
 {
     static std::string s_path;
     if (!s_path.empty()) return s_path;
-    s_path = krbench::TempFile("krfx-load-bench-native.krfb");
+    s_path = krbench::ProcessTempFile("krfx-load-bench-native.krfb");
     krbench::WriteInChildProcess([&] {
         KRFParser writer{KRString(L"")};
         writer.SetOutputFile(KRString(s_path.c_str()));

@@ -13,8 +13,8 @@ process's first touch of its memory only. Run with /usr/bin/python3
 (Debian's python3-vtk9) in the same minutes as the benchmark, VTK on the
 core next to the kit's: taskset -c N /usr/bin/python3 vtu_load_peer.py 200.
 
-The shared peer scripts are found in $QLN_PEERS_DIR, else in shared/peers
-beside the checkout.
+The shared peer scripts are found as scripts/qln_peers.py says
+(QLN_PEERS_DIR, else shared/peers beside the checkout).
 
 Usage: vtu_load_peer.py [N] [--uncached] [--formats vtu-raw,vtu-zlib]
        (N defaults to 100)"""
@@ -24,9 +24,10 @@ import subprocess
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-PEERS = os.environ.get("QLN_PEERS_DIR") or os.path.join(HERE, "..", "..", "..", "shared", "peers")
-sys.path.insert(0, os.path.abspath(PEERS))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import qln_peers  # noqa: E402
+
+qln_peers.add_to_path()
 import vtk_load  # noqa: E402  (sets the single-thread VTK backend)
 
 

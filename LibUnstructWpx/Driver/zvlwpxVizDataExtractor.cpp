@@ -27,11 +27,15 @@
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
 #include "zvlFileSystem.h"
+#include "zvlFileWriteGroup.h"
+#include "zvlFileWriter.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
 #include "zvlTimer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 
 // The message is built only when the level is on.
 #define ZVLWPX_EXTRACTOR_ERROR(message) \
@@ -71,33 +75,63 @@ bool VizDataExtractor::modeShapesExportable() const
     return false;
 }
 
-bool VizDataExtractor::prepareFolder(const zvl::String& path, bool query) const
+std::string VizDataExtractor::prepareFolder(const zvl::String& path, const zvl::String& shownPath, bool query,
+                                            zvl::FileWriteGroup* group) const
 {
-    if (zvl::FileSystem::directoryExists(path))
+    const bool existed = zvl::FileSystem::directoryExists(shownPath);
+    std::string made;
+    std::string reason;
+    if (group)
     {
-        ZVLWPX_EXTRACTOR_INFO(zvl::String(query ? "Using existing query folder: %1" : "Using existing folder: %1").arg(path));
-        return true;
+        made = group->addFolder(std::string(path.toUtf8().ptr()), true);
+        if (made.empty()) reason = group->errorText();
     }
-    if (!zvl::FileSystem::createDirectory(path))
+    else if (zvl::FileSystem::createDirectory(path))
     {
-        ZVLWPX_EXTRACTOR_ERROR(
-                zvl::String(query ? "Cannot create query output folder: %1" : "Cannot create output folder: %1").arg(path));
-        return false;
+        made = path.toUtf8().ptr();
     }
-    ZVLWPX_EXTRACTOR_INFO(
-            zvl::String(query ? "Created the query output folder: %1" : "Created the output folder: %1").arg(path));
-    return true;
+    else
+    {
+        reason = zvl::FileWriter::systemText(errno);
+    }
+    if (made.empty())
+    {
+        // The reason first, then which folder the export could not have.
+        ZVLWPX_EXTRACTOR_ERROR(zvl::String("Cannot make the folder for %1: %2")
+                                       .arg(shownPath)
+                                       .arg(zvl::String::fromUtf8(reason.c_str())));
+        ZVLWPX_EXTRACTOR_ERROR(zvl::String(query ? "Cannot create query output folder: %1"
+                                                 : "Cannot create output folder: %1")
+                                       .arg(shownPath));
+        return made;
+    }
+    if (existed)
+        ZVLWPX_EXTRACTOR_INFO(
+                zvl::String(query ? "Using existing query folder: %1" : "Using existing folder: %1").arg(shownPath));
+    else
+        ZVLWPX_EXTRACTOR_INFO(zvl::String(query ? "Created the query output folder: %1"
+                                                : "Created the output folder: %1")
+                                      .arg(shownPath));
+    return made;
 }
 
 bool VizDataExtractor::exportWpxDatabase(const zvl::String& folderPath)
 {
     const zvl::Timer timer;
     if (!modeShapesExportable()) return false;
-    if (!prepareFolder(folderPath, false)) return false;
-    const zvl::String queryFolder = folderPath + zvl::String("/query");
-    if (!prepareFolder(queryFolder, true)) return false;
+    // The database and its query files are written into a new folder beside
+    // the output folder, which takes the output folder's place as a whole
+    // only when everything was written (keeping the files of the host's
+    // that the export does not write); a failure leaves the output folder
+    // as it was.
+    zvl::FileWriteGroup group;
+    const std::string made = prepareFolder(folderPath, folderPath, false, &group);
+    if (made.empty()) return false;
+    const zvl::String folder = zvl::String::fromUtf8(made.c_str());
+    const zvl::String queryFolder = folder + zvl::String("/query");
+    if (prepareFolder(queryFolder, folderPath + zvl::String("/query"), true, nullptr).empty()) return false;
 
-    PacketWriterDatabase writer(folderPath);
+    PacketWriterDatabase writer(folder);
     if (!generateAndWriteModelData(true, true, &writer))
     {
         ZVLWPX_EXTRACTOR_ERROR(zvl::String("Error exporting model data"));
@@ -115,6 +149,13 @@ bool VizDataExtractor::exportWpxDatabase(const zvl::String& folderPath)
     if (!cutplaneExporter.exportCuttingPlaneQueryData(queryFolder))
     {
         ZVLWPX_EXTRACTOR_ERROR(zvl::String("Error exporting cutting plane query data"));
+        return false;
+    }
+    if (!group.commit())
+    {
+        ZVLWPX_EXTRACTOR_ERROR(zvl::String("Cannot put the export in its folder %1: %2")
+                                       .arg(folderPath)
+                                       .arg(zvl::String::fromUtf8(group.errorText().c_str())));
         return false;
     }
     ZVLWPX_EXTRACTOR_INFO(zvl::String("Model query data exported"));

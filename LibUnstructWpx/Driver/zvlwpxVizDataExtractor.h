@@ -12,7 +12,10 @@
 // One extractor serves one export: its fragment repository and part chunk
 // cache only grow, so geometry made for the first frame serves all later
 // frames and mirror copies. Failures are logged on "qln.zvl.wpx" and answer
-// false; nothing already written is removed.
+// false. Every output is written by the kit's write rule: a bundle beside
+// its path and renamed over it once complete, a folder database into a new
+// folder that replaces the output folder as a whole once complete, so a
+// failed export leaves what the path held.
 
 #include "Chunks/zvlwpxCuttingPlaneChunkQueryData.h"
 #include "Chunks/zvlwpxPartChunkData.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class KRFrame;
@@ -35,8 +39,9 @@ class KRFrameSet;
 class KRZvlPartSourceInfo;
 
 namespace zvl {
+class FileWriteGroup;
 class Logger;
-}
+} // namespace zvl
 
 namespace zvlwpx {
 
@@ -77,8 +82,12 @@ private:
     // Shared opening of the three exports: false, logged, when the frame set
     // animates mode shapes in its shaders.
     bool modeShapesExportable() const;
-    // Uses the folder or creates it; false, logged, when neither works.
-    bool prepareFolder(const zvl::String& path, bool query) const;
+    // The folder to write in: with a group, a new one that takes the
+    // place of the folder at the path; without, the folder made at the
+    // path. Empty, logged with the reason and as the folder shown, when it
+    // cannot be made.
+    std::string prepareFolder(const zvl::String& path, const zvl::String& shownPath, bool query,
+                              zvl::FileWriteGroup* group) const;
     bool exportBundle(PacketWriter* writer, bool writeLowResGrids, const char* failure, const char* success);
     void addPartChunks(KRFrame* krFrame, PktFrame* frame, std::map<int, int>* partIndexMap);
     void addFeatureChunks(KRFrame* krFrame, int stepIndex, bool captureExportableQueryData, PktFrame* frame,

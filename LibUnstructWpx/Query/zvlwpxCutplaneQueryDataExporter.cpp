@@ -63,9 +63,13 @@ bool CutplaneQueryDataExporter::closePlaneFiles(FileOutputStream* dataFile, File
 {
     if (!dataFile->isOpen()) return true;
     indexFile->writeUint32(static_cast<uint32_t>(dataFile->numBytesWritten()));
-    const bool dataClosed = PacketWriter::closeWrittenFile(dataFile, m_dataPath);
-    const bool indexClosed = PacketWriter::closeWrittenFile(indexFile, m_indexPath);
-    return dataClosed && indexClosed;
+    // Both are closed; the first that fails is reported, once.
+    if (!PacketWriter::closeWrittenFile(dataFile, m_dataPath))
+    {
+        (void)indexFile->close();
+        return false;
+    }
+    return PacketWriter::closeWrittenFile(indexFile, m_indexPath);
 }
 
 bool CutplaneQueryDataExporter::exportCuttingPlaneQueryData(const zvl::String& folder)
@@ -94,13 +98,13 @@ bool CutplaneQueryDataExporter::exportCuttingPlaneQueryData(const zvl::String& f
             m_indexPath = zvl::String("%1/objElementData_type%2_index%3_index.dat").arg(folder).arg(1).arg(current);
             if (!dataFile.open(m_dataPath))
             {
-                PacketWriter::logError(zvl::String("Cannot create file: %1").arg(m_dataPath), ZVL_CODE_LOCATION);
+                PacketWriter::logCannotCreate(m_dataPath, dataFile.errorText(), ZVL_CODE_LOCATION);
                 return false;
             }
             dataFile.writeUint32(1);
             if (!indexFile.open(m_indexPath))
             {
-                PacketWriter::logError(zvl::String("Cannot create file: %1").arg(m_indexPath), ZVL_CODE_LOCATION);
+                PacketWriter::logCannotCreate(m_indexPath, indexFile.errorText(), ZVL_CODE_LOCATION);
                 (void)dataFile.close();
                 return false;
             }

@@ -534,7 +534,7 @@ bool QueryDataExporter::prepareFiles(const zvl::String& folder)
         m_streams[s].reset(new FileOutputStream);
         if (!m_streams[s]->open(m_paths[s]))
         {
-            PacketWriter::logError(zvl::String("Cannot create file: %1").arg(m_paths[s]), ZVL_CODE_LOCATION);
+            PacketWriter::logCannotCreate(m_paths[s], m_streams[s]->errorText(), ZVL_CODE_LOCATION);
             return false;
         }
         m_streams[s]->writeUint32(1);
@@ -549,7 +549,7 @@ bool QueryDataExporter::exportGeoPartChunkIndex(const zvl::String& folder, const
     FileOutputStream stream;
     if (!stream.open(path))
     {
-        PacketWriter::logError(zvl::String("Cannot create file: %1").arg(path), ZVL_CODE_LOCATION);
+        PacketWriter::logCannotCreate(path, stream.errorText(), ZVL_CODE_LOCATION);
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -651,7 +651,9 @@ bool QueryDataExporter::writeRecord(int dataStream, const std::vector<uint8_t>& 
     }
     index->writeUint32(static_cast<uint32_t>(data->numBytesWritten()));
     data->writeUint8Arr(record);
-    return !data->hasErrors() && !index->hasErrors();
+    if (data->hasErrors()) return PacketWriter::logWriteFailure(*data, m_paths[dataStream]);
+    if (index->hasErrors()) return PacketWriter::logWriteFailure(*index, m_paths[dataStream + 1]);
+    return true;
 }
 
 bool QueryDataExporter::exportNodeData(const PartChunk& chunk, const KRPart* part)
@@ -780,7 +782,14 @@ bool QueryDataExporter::finishAndCloseFiles()
         ZVL_ASSERT_RETURN(data && index, false);
         index->writeUint32(static_cast<uint32_t>(data->numBytesWritten()));
     }
-    for (int s = 0; s < STREAM_COUNT; ++s) ok = PacketWriter::closeWrittenFile(m_streams[s].get(), m_paths[s]) && ok;
+    // Every file is closed; the first that fails is reported, once.
+    for (int s = 0; s < STREAM_COUNT; ++s)
+    {
+        if (ok)
+            ok = PacketWriter::closeWrittenFile(m_streams[s].get(), m_paths[s]);
+        else
+            (void)m_streams[s]->close();
+    }
     return ok;
 }
 

@@ -7,9 +7,13 @@
 
 #include "zvlBase64.h"
 
+#include "FileWriteFailureTable.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -228,14 +232,17 @@ TEST(PacketWriterBinBundle, RefusesABlockBeyondItsSizeFieldAndAFileItCannotWrite
 
     zvlwpx::PacketWriterBinBundle nowhere{zvl::String(folder + "/no/such/b.wpxbin")};
     EXPECT_FALSE(nowhere.finializeOutputs());
-    EXPECT_EQ("Cannot create file: " + folder + "/no/such/b.wpxbin", errors.last());
+    EXPECT_EQ("Cannot create file: " + folder + "/no/such/b.wpxbin: No such file or directory", errors.last());
 
-    if (!wpxtest::fileExists("/dev/full")) return;
-    std::filesystem::create_symlink("/dev/full", folder + "/full.wpxbin");
+    // A full disk at the close: the reason, and no bundle.
     zvlwpx::PacketWriterBinBundle full{zvl::String(folder + "/full.wpxbin")};
     ASSERT_TRUE(full.writeFrame(small));
-    EXPECT_FALSE(full.finializeOutputs());
-    EXPECT_EQ("Error writing file: " + folder + "/full.wpxbin", errors.last());
+    {
+        qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_CLOSE, 1, ENOSPC);
+        EXPECT_FALSE(full.finializeOutputs());
+    }
+    EXPECT_EQ("Error writing file: " + folder + "/full.wpxbin: No space left on device", errors.last());
+    EXPECT_FALSE(wpxtest::fileExists(folder + "/full.wpxbin"));
 }
 
 std::string bundleObjectText(const std::string& text, bool script)
@@ -249,6 +256,44 @@ std::string bundleObjectText(const std::string& text, bool script)
 // The same packets come back from a ".json" and a ".js" bundle; only the
 // script one is wrapped in the assignment and the push onto the page's
 // shared array.
+// Both bundles are single files of the write rule: every failing step of
+// the table answers false with the reason logged once and the earlier file
+// kept, targets that are no regular file are refused, a link is replaced.
+TEST(PacketWriterBundles, PassTheWriteFailureTable)
+{
+    const SampleExport sample;
+    for (const bool binary : {true, false})
+    {
+        qlntest::WriteFailureTableOptions options;
+        options.targetName = binary ? "model.wpx" : "model.js";
+        qlntest::RunWriteFailureTable(
+            binary ? "binary bundle" : "script bundle",
+            [&](const std::string& target) {
+                wpxtest::WpxErrors errors;
+                std::unique_ptr<zvlwpx::PacketWriter> writer;
+                if (binary)
+                    writer.reset(new zvlwpx::PacketWriterBinBundle(zvl::String(target)));
+                else
+                    writer.reset(new zvlwpx::PacketWriterJsBundle(zvl::String(target)));
+                sample.writeTo(writer.get());
+                qlntest::WriteOutcome outcome;
+                outcome.ok = writer->finializeOutputs();
+                for (const std::string& message : errors.messages()) outcome.error += message + "\n";
+                if (outcome.ok && binary)
+                {
+                    EXPECT_EQ(0, readText(target).compare(0, 16, "wpxbundle_ver001"));
+                }
+                if (outcome.ok && !binary)
+                {
+                    EXPECT_EQ("WPX_BASE64_MODEL_BUNDLE_ARR.push(WPX_BASE64_MODEL_BUNDLE_OBJ)",
+                              linesOf(readText(target)).back());
+                }
+                return outcome;
+            },
+            options);
+    }
+}
+
 TEST(PacketWriterJsBundle, CarriesTheModelAndEveryPacketAsBase64)
 {
     const SampleExport sample;
@@ -345,6 +390,7 @@ TEST(PacketWriterJsBundle, StandsNullForIndicesNeverReceived)
     zvlwpx::PacketWriterJsBundle nowhere{zvl::String(wpxtest::freshFolder("js-gaps") + "/no/x.js")};
     EXPECT_FALSE(nowhere.finializeOutputs());
     EXPECT_NE(std::string::npos, errors.last().find("Cannot create file: "));
+    EXPECT_NE(std::string::npos, errors.last().find(": No such file or directory")) << errors.last();
 }
 
 } // namespace

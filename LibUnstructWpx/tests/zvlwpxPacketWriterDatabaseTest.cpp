@@ -3,10 +3,13 @@
 #include "zvlwpxPacketWriterDatabase.h"
 
 #include "AssertTestSupport.h"
+#include "FileWriteFailureTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -165,36 +168,41 @@ TEST(PacketWriterDatabase, FailsAndSaysWhichFileCannotBeCreated)
     const std::string folder = wpxtest::freshFolder("db-missing") + "/not/there";
     zvlwpx::PacketWriterDatabase writer{zvl::String(folder)};
     wpxtest::WpxErrors errors;
+    const std::string why = ": No such file or directory";
     EXPECT_FALSE(writer.initializeOutputs());
-    EXPECT_EQ("Cannot create the data files in folder: " + folder, errors.last());
+    EXPECT_EQ("Cannot create the data files in folder: " + folder + why, errors.last());
     EXPECT_FALSE(writer.writeModelInfo(zvl::String("{}")));
-    EXPECT_EQ("Cannot create file: " + folder + "/modelInfo.json", errors.last());
+    EXPECT_EQ("Cannot create file: " + folder + "/modelInfo.json" + why, errors.last());
     EXPECT_FALSE(writer.writeFragmentDirectory(zvlwpx::PktFragmentDirectory()));
-    EXPECT_EQ("Cannot create file: " + folder + "/fragmentSizeArr.dat", errors.last());
+    EXPECT_EQ("Cannot create file: " + folder + "/fragmentSizeArr.dat" + why, errors.last());
     zvlwpx::PktLowResGridDirectory directory;
     std::vector<zvlwpx::PktLowResGrid> grids;
     EXPECT_FALSE(writer.writeLowResGridsAndDirectory(directory, grids));
-    EXPECT_EQ("Cannot create file: " + folder + "/lowResGrid.dat", errors.last());
+    EXPECT_EQ("Cannot create file: " + folder + "/lowResGrid.dat" + why, errors.last());
+    EXPECT_EQ(4u, errors.messages().size()) << "one line per failed call";
     EXPECT_FALSE(wpxtest::fileExists(folder + "/lowResGridDirectory.dat"));
 }
 
-// Bytes that a full disk takes into the C library's buffer fail only on
-// their way out; the writer flushes and closes before it reports success.
+// Bytes that the file writer's buffer took fail only on their way out (a
+// full disk that shows at a close, from the file writer's seam): the
+// writer flushes and closes before it reports success, names the file and
+// the reason once, and the failed file keeps what its path held.
 TEST(PacketWriterDatabase, ReportsBytesThatFailOnTheirWayToTheDisk)
 {
-    if (!wpxtest::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
     struct Case
     {
         const char* fileName;
+        // The close that fails, counted from the last call on.
+        int close;
         std::function<bool(zvlwpx::PacketWriterDatabase&)> lastCall;
     };
     const Case cases[] = {
-        {"fragmentData.dat", [](zvlwpx::PacketWriterDatabase& w) { return w.finializeOutputs(); }},
-        {"frameData_index.dat", [](zvlwpx::PacketWriterDatabase& w) { return w.finializeOutputs(); }},
-        {"modelInfo.json", [](zvlwpx::PacketWriterDatabase& w) { return w.writeModelInfo(zvl::String("{}")); }},
-        {"fragmentSizeArr.dat",
+        {"frameData_index.dat", 2, [](zvlwpx::PacketWriterDatabase& w) { return w.finializeOutputs(); }},
+        {"fragmentData.dat", 3, [](zvlwpx::PacketWriterDatabase& w) { return w.finializeOutputs(); }},
+        {"modelInfo.json", 1, [](zvlwpx::PacketWriterDatabase& w) { return w.writeModelInfo(zvl::String("{}")); }},
+        {"fragmentSizeArr.dat", 1,
          [](zvlwpx::PacketWriterDatabase& w) { return w.writeFragmentDirectory(zvlwpx::PktFragmentDirectory()); }},
-        {"lowResGrid.dat",
+        {"lowResGrid.dat", 1,
          [](zvlwpx::PacketWriterDatabase& w) {
              zvlwpx::PktLowResGridDirectory directory;
              std::vector<zvlwpx::PktLowResGrid> grids;
@@ -205,14 +213,22 @@ TEST(PacketWriterDatabase, ReportsBytesThatFailOnTheirWayToTheDisk)
     for (const Case& c : cases)
     {
         const std::string folder = wpxtest::freshFolder("db-full");
-        std::filesystem::create_symlink("/dev/full", folder + "/" + c.fileName);
+        std::ofstream(folder + "/" + c.fileName) << "earlier";
         zvlwpx::PacketWriterDatabase writer{zvl::String(folder)};
         ASSERT_TRUE(writer.initializeOutputs()) << c.fileName;
         ASSERT_TRUE(writer.writeFrame(sampleFrame(0, 1))) << c.fileName;
         ASSERT_TRUE(writer.writeFragment(sampleFragment(0, 5))) << c.fileName;
         wpxtest::WpxErrors errors;
-        EXPECT_FALSE(c.lastCall(writer)) << c.fileName;
-        EXPECT_EQ("Error writing file: " + folder + "/" + c.fileName, errors.last()) << c.fileName;
+        {
+            qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_CLOSE, c.close, EIO);
+            EXPECT_FALSE(c.lastCall(writer)) << c.fileName;
+        }
+        EXPECT_EQ(std::vector<std::string>{"Error writing file: " + folder + "/" + c.fileName +
+                                           ": Input/output error"},
+                  errors.messages())
+            << c.fileName;
+        const Bytes kept = wpxtest::readFileBytes(folder + "/" + c.fileName);
+        EXPECT_EQ("earlier", std::string(kept.begin(), kept.end())) << c.fileName;
     }
 }
 

@@ -3,12 +3,16 @@
 #include "zvlwpxByteArrayInputStream.h"
 #include "zvlwpxByteArrayOutputStream.h"
 #include "zvlwpxFileOutputStream.h"
+#include "zvlwpxTextFile.h"
 
 #include "AssertTestSupport.h"
+#include "FileWriteFailureTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,21 +120,74 @@ TEST(FileOutputStream, FailsEveryWriteWhenNoFileIsOpen)
 }
 
 // A full disk takes buffered bytes without complaint; they fail only on
-// their way out, so flush and close must say so.
+// their way out, so flush and close must say so (the file writer's seam
+// fails the first write of the file), and a file that failed is dropped.
 TEST(FileOutputStream, ReportsBytesThatFailAfterTheWriteOnFlushAndClose)
 {
-    if (!wpxtest::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-    zvlwpx::FileOutputStream flushed(zvl::String("/dev/full"));
-    ASSERT_TRUE(flushed.isOpen());
-    EXPECT_TRUE(flushed.writeUint32(1));
-    EXPECT_FALSE(flushed.hasErrors());
-    EXPECT_FALSE(flushed.flush());
-    EXPECT_TRUE(flushed.hasErrors());
+    const std::string folder = wpxtest::freshFolder("streams-full");
+    {
+        qlntest::FileWriteFaultScope full(zvl::FileWriteFaults::STEP_WRITE, 1, ENOSPC);
+        zvlwpx::FileOutputStream flushed(zvl::String(folder + "/flushed.dat"));
+        ASSERT_TRUE(flushed.isOpen());
+        EXPECT_TRUE(flushed.writeUint32(1));
+        EXPECT_FALSE(flushed.hasErrors());
+        EXPECT_FALSE(flushed.flush());
+        EXPECT_TRUE(flushed.hasErrors());
+        EXPECT_EQ("No space left on device", flushed.errorText());
+        EXPECT_FALSE(flushed.close());
+    }
+    {
+        qlntest::FileWriteFaultScope full(zvl::FileWriteFaults::STEP_WRITE, 1, ENOSPC);
+        zvlwpx::FileOutputStream closed(zvl::String(folder + "/closed.dat"));
+        EXPECT_TRUE(closed.writeUint8Arr(Bytes(100, 7)));
+        EXPECT_FALSE(closed.close());
+        EXPECT_FALSE(closed.isOpen());
+        EXPECT_EQ("No space left on device", closed.errorText()) << "kept past the close";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no file, no temporary file";
+}
 
-    zvlwpx::FileOutputStream closed(zvl::String("/dev/full"));
-    EXPECT_TRUE(closed.writeUint8Arr(Bytes(100, 7)));
-    EXPECT_FALSE(closed.close());
-    EXPECT_FALSE(closed.isOpen());
+// The file stream writes by the kit's write rule: the table's failures at
+// each write, close and rename, and targets that are no regular file, give
+// close() false with the reason and leave the earlier file; a link is
+// replaced. Enough bytes for several writes of the seam.
+TEST(FileOutputStream, PassesTheWriteFailureTable)
+{
+    qlntest::RunWriteFailureTable("file output stream", [](const std::string& target) {
+        zvlwpx::FileOutputStream stream;
+        qlntest::WriteOutcome outcome;
+        if (stream.open(zvl::String(target)))
+        {
+            for (uint32_t i = 0; i < 300; ++i) stream.writeUint32(i);
+            outcome.ok = stream.close();
+        }
+        outcome.error = stream.errorText();
+        if (outcome.ok)
+        {
+            EXPECT_EQ(1200u, wpxtest::readFileBytes(target).size());
+        }
+        return outcome;
+    });
+}
+
+// A text file of the web export likewise.
+TEST(TextFile, PassesTheWriteFailureTable)
+{
+    qlntest::RunWriteFailureTable("web export text file", [](const std::string& target) {
+        zvlwpx::TextFile file{zvl::String(target)};
+        qlntest::WriteOutcome outcome;
+        if (file.isOpen())
+        {
+            for (int i = 0; i < 100; ++i) file.writeStr("a line of the model description\n");
+            outcome.ok = file.close();
+        }
+        outcome.error = file.errorText();
+        if (outcome.ok)
+        {
+            EXPECT_EQ(3200u, wpxtest::readFileBytes(target).size());
+        }
+        return outcome;
+    });
 }
 
 TEST(ByteArrayInputStream, ReadsBackWhatTheOutputStreamWrote)

@@ -64,9 +64,9 @@ void pngIoWrite(png_structp png, png_bytep data, png_size_t length)
 
 void pngIoFlush(png_structp) {}
 
-// The rows decoded into the image; false (nothing allocated beyond what the
-// file can hold) when the header or the data are refused.
-bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
+// The rows decoded into the image; false (nothing allocated beyond the cap
+// and what the file can hold) when the header or the data are refused.
+bool pngIoDecode(FILE* file, unsigned long long fileLength, unsigned long long maxPixels, Image* image)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngIoError, pngIoWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -83,8 +83,10 @@ bool pngIoDecode(FILE* file, unsigned long long fileLength, Image* image)
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    const unsigned long long pixelBytes = 4ull * width * height;
-    if (width == 0 || height == 0 || pixelBytes > PNG_IO_MAX_INFLATE_RATIO * fileLength + PNG_IO_INFLATE_MARGIN)
+    const unsigned long long pixels = 1ull * width * height;
+    const unsigned long long pixelBytes = 4ull * pixels;
+    if (width == 0 || height == 0 || pixels > maxPixels || pixels > ImageIoPng::MAX_PIXELS ||
+        pixelBytes > PNG_IO_MAX_INFLATE_RATIO * fileLength + PNG_IO_INFLATE_MARGIN)
     {
         png_destroy_read_struct(&png, &info, nullptr);
         delete rows;
@@ -160,14 +162,15 @@ Str pngIoReason(const zvl::FileWriter* writer, const std::string& pngError)
 
 } // namespace
 
-PtrRef<Image> ImageIoPng::loadImage(const Str& fileName)
+PtrRef<Image> ImageIoPng::loadImage(const Str& fileName, unsigned long long maxPixels)
 {
     PngIoFile file(std::fopen(fileName.c_str(), "rb"));
     if (!file.file) return PtrRef<Image>();
     const long long length = pngIoFileLength(file.file);
     if (length <= 0) return PtrRef<Image>();
     PtrRef<Image> image = new Image;
-    if (!pngIoDecode(file.file, static_cast<unsigned long long>(length), image.p())) return PtrRef<Image>();
+    if (!pngIoDecode(file.file, static_cast<unsigned long long>(length), maxPixels, image.p()))
+        return PtrRef<Image>();
     return image;
 }
 

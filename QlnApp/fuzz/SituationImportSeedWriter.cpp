@@ -1,10 +1,14 @@
 // Writes the seeds of SituationImportFuzz: small archives as the situations
 // export writes them (one situation; two, one with element sets and a
-// snapshot; none), and one whose middle entry is no situation archive,
-// each under the harness's 64 KiB input limit. Run by hand:
+// snapshot; none), one whose middle entry is no situation archive, and one
+// of the hostile situation archives of the situation harness
+// (SituationHostileSeeds.h), each under the harness's 64 KiB input limit.
+// Run by hand:
 //   SituationImportSeedWriter <corpus folder>
 
 #include "qlnAppSituations.h"
+
+#include "SituationHostileSeeds.h"
 
 #include "qlnUgDataElementSet.h"
 #include "qlnUgSetInfo.h"
@@ -82,6 +86,33 @@ bool SeedWithForeignEntry(const std::string& exported, const std::string& path)
     }
 }
 
+// An export of the hostile situation archives, in one entry each.
+bool SeedHostileExport(const std::string& folder, const std::string& path)
+{
+    try
+    {
+        CZipArchive out;
+        if (!out.Open(path, CZipArchive::zipCreate)) return false;
+        int index = 0;
+        for (const sitseeds::HostileSituation& seed : sitseeds::HostileSituations(folder))
+        {
+            const std::string inner = folder + "/." + seed.name;
+            if (!sitseeds::WriteArchive(inner, seed.entries)) return false;
+            const std::string archive = sitseeds::TakeFile(inner);
+            CZipMemFile bytes;
+            bytes.Write(archive.data(), archive.size());
+            bytes.Seek(0);
+            if (!out.AddNewFile(bytes, "situation_00" + std::to_string(++index), -1, 7, 65536)) return false;
+        }
+        out.Close();
+        return true;
+    }
+    catch (const CZipException&)
+    {
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,12 +134,13 @@ int main(int argc, char** argv)
     situations->exportSituations({plain.p(), full.p(), last.p()}, three.c_str());
     const bool foreign = SeedWithForeignEntry(three, folder + "/export-foreign-entry.zip");
     std::remove(three.c_str());
+    const bool hostile = SeedHostileExport(folder, folder + "/export-hostile.zip");
     // Each seed imports again, the foreign entry left out.
     const size_t counts[] = {situations->importSituations((folder + "/export-one.zip").c_str()).size(),
                              situations->importSituations((folder + "/export-two.zip").c_str()).size(),
                              situations->importSituations((folder + "/export-none.zip").c_str()).size(),
                              situations->importSituations((folder + "/export-foreign-entry.zip").c_str()).size()};
-    const bool ok = foreign && counts[0] == 1 && counts[1] == 2 && counts[2] == 0 && counts[3] == 2;
+    const bool ok = foreign && hostile && counts[0] == 1 && counts[1] == 2 && counts[2] == 0 && counts[3] == 2;
     if (!ok) std::fprintf(stderr, "a seed did not import as written\n");
     return ok ? 0 : 1;
 }

@@ -5,8 +5,13 @@
 // buffer goes to the file a few kilobytes at a time. Materials are collected
 // while the groups are written (a colour by its packed name, a texture by
 // its result, its legend PNG written when first met) and listed in the MTL
-// file at the end. Every write, PNG and close is checked: a failure anywhere
-// answers false.
+// file at the end.
+//
+// The OBJ file, its MTL file and its PNGs are one group of the kit's write
+// rule: each is written beside its target, and they take their places only
+// when all were written, the OBJ file last. A failure anywhere (a write, a
+// texture that cannot be encoded, a close, a rename) leaves every target as
+// it was, answers false and logs the reason once.
 
 #include "Obj/qlnExpExportWavefrontObj_p.h"
 
@@ -29,6 +34,8 @@
 #include "Foundation/KROIdentifiers.h"
 #include "DataModel/KROImage.h"
 #include "KROColorLegend.h"
+
+#include "Support/qlnExpWriteFailure_p.h"
 
 #include "zvlAssert.h"
 
@@ -181,52 +188,70 @@ bool ExportWavefrontObjPrivate::save(const Str& fileName)
     m_baseName = objName.substr(0, objName.find('.'));
     const std::string mtlName = m_baseName + ".mtl";
 
-    std::FILE* objFile = std::fopen((m_directory + objName).c_str(), "wb");
-    if (!objFile) return false;
-    std::FILE* mtlFile = std::fopen((m_directory + mtlName).c_str(), "wb");
-    if (!mtlFile)
+    const std::string objPath = m_directory + objName;
+    if (mtlName == objName)
     {
-        std::fclose(objFile);
+        logWriteFailure("the Wavefront OBJ file", objPath, "Its material library would take the same name",
+                        ZVL_CODE_LOCATION);
         return false;
     }
 
     m_colorMaterials.clear();
     m_textureMaterials.clear();
     m_vertexOffset = m_normalOffset = m_textureOffset = 0;
-    m_pngFailed = false;
 
-    bool written = true;
-    {
-        ObjFileSink objSink{objFile};
-        ObjFileSink mtlSink{mtlFile};
-        Lines obj(objSink);
-        Lines mtl(mtlSink);
-        const char* version = CoreComponent::versionString();
-        objEndLine(obj.Append("# Wavefront OBJ exported by Quillon Studio Modules ").Append(version));
-        objEndLine(obj);
-        objEndLine(obj.Append("mtllib ").Append(mtlName));
-        objEndLine(mtl.Append("# Wavefront MTL exported by Quillon Studio Modules ").Append(version));
-
-        const bool cut = hasVisibleCuttingPlanes();
-        for (size_t g = 0; g < directory->geometryCountPerState(); ++g)
-        {
-            for (const ug::PartInfo& info : directory->partInfos(g))
-            {
-                const ug::PartSettings* settings = model->partSettings(g, info.id());
-                if (!settings) continue;
-                const std::string name = objGroupName(info.name());
-                if (settings->visible()) writePartSurface(obj, g, info.id(), name, *settings);
-                if (cut) writeCutSurfaces(obj, g, info.id(), name, *settings, stateId);
-            }
-        }
-        writeMaterials(mtl);
-        written = obj.Flush();
-        written = mtl.Flush() && written;
-    }
-    const bool objClosed = std::fclose(objFile) == 0;
-    const bool mtlClosed = std::fclose(mtlFile) == 0;
+    zvl::FileWriteGroup group;
+    m_group = &group;
+    const bool written = writeFiles(*directory, stateId, objPath, mtlName);
+    m_group = nullptr;
     m_textureMaterials.clear();
-    return written && objClosed && mtlClosed && !m_pngFailed;
+    if (written && group.commit()) return true;
+    logWriteFailure("the Wavefront OBJ export file", group.errorTarget(), group.errorText(), ZVL_CODE_LOCATION);
+    return false;
+}
+
+bool ExportWavefrontObjPrivate::writeFiles(const ug::DataSourceDirectory& directory, int stateId,
+                                           const std::string& objPath, const std::string& mtlName)
+{
+    // The OBJ file is written first, while the textures its groups name are
+    // found, and takes its place after them.
+    zvl::FileWriter* objFile = m_group->addFile(objPath);
+    if (!objFile) return false;
+    ObjFileSink objSink{m_group, objFile};
+    Lines obj(objSink);
+    const char* version = CoreComponent::versionString();
+    objEndLine(obj.Append("# Wavefront OBJ exported by Quillon Studio Modules ").Append(version));
+    objEndLine(obj);
+    objEndLine(obj.Append("mtllib ").Append(mtlName));
+
+    const bool cut = hasVisibleCuttingPlanes();
+    for (size_t g = 0; g < directory.geometryCountPerState() && !m_group->failed(); ++g)
+    {
+        for (const ug::PartInfo& info : directory.partInfos(g))
+        {
+            const ug::PartSettings* settings = m_model->partSettings(g, info.id());
+            if (!settings) continue;
+            const std::string name = objGroupName(info.name());
+            if (settings->visible()) writePartSurface(obj, g, info.id(), name, *settings);
+            if (cut) writeCutSurfaces(obj, g, info.id(), name, *settings, stateId);
+            if (m_group->failed()) break;
+        }
+    }
+    // The writer keeps the first failure, which the group reports.
+    static_cast<void>(obj.Flush());
+    if (m_group->failed()) return false;
+    // Past this point no member is dropped before the commit.
+
+    zvl::FileWriter* mtlFile = m_group->addFile(m_directory + mtlName);
+    if (!mtlFile) return false;
+    ObjFileSink mtlSink{m_group, mtlFile};
+    Lines mtl(mtlSink);
+    objEndLine(mtl.Append("# Wavefront MTL exported by Quillon Studio Modules ").Append(version));
+    writeMaterials(mtl);
+    static_cast<void>(mtl.Flush());
+    if (m_group->failed()) return false;
+    m_group->placeLast(objFile);
+    return true;
 }
 
 void ExportWavefrontObjPrivate::writeGroupLine(Lines& obj, size_t geometryIndex, int partId,
@@ -257,10 +282,20 @@ void ExportWavefrontObjPrivate::addTextureMaterial(int resultId, Image* legendIm
     TextureMaterial material;
     material.pngName = textureMaterialName(resultId) + ".png";
     material.image = legendImage;
-    if (!createSquareTexture(legendImage) ||
-        !ImageIoPng::saveImage(*legendImage, Str(m_directory + material.pngName)))
-        m_pngFailed = true;
     m_textureMaterials[resultId] = material;
+
+    const std::string target = m_directory + material.pngName;
+    if (!createSquareTexture(legendImage))
+    {
+        m_group->fail(target, "The legend picture is empty");
+        return;
+    }
+    zvl::FileWriter* png = m_group->addFile(target);
+    Str reason;
+    // A failed write of the file is the group's own; an encoding failure
+    // is recorded with the codec's reason.
+    if (png && !ImageIoPng::saveImageTo(*legendImage, png, &reason) && !m_group->failed())
+        m_group->fail(target, reason.toStdString());
 }
 
 void ExportWavefrontObjPrivate::writePartSurface(Lines& obj, size_t geometryIndex, int partId,

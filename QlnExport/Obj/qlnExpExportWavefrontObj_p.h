@@ -14,8 +14,10 @@
 
 #include "Foundation/KRONumberLines.h"
 
+#include "zvlFileWriteGroup.h"
+#include "zvlFileWriter.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,14 +32,17 @@ class VisualizationPartQuery;
 
 namespace exp {
 
-// Hands the formatted lines to a C file; remembers nothing, the lines
-// writer keeps the first failure.
+// Hands the formatted lines to a file of the export's group; the file
+// writer keeps the first failure, and the group reports it. A group that
+// failed (a texture refused, say) has dropped its files: nothing is handed
+// on then.
 struct ObjFileSink
 {
-    std::FILE* file;
+    zvl::FileWriteGroup* group;
+    zvl::FileWriter* file;
     bool Write(const unsigned char* data, int size)
     {
-        return std::fwrite(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+        return !group->failed() && file->write(data, static_cast<size_t>(size));
     }
 };
 
@@ -73,6 +78,10 @@ private:
     bool hasVisibleCuttingPlanes() const;
     static bool hasVisibleTriangles(const ug::PartSettings* partSettings, const ug::VisualizationPartQuery* query);
     bool currentStateId(int* stateId) const;
+    // The OBJ file, the textures as they are met and the MTL file, into
+    // the group of this save; false once the group failed.
+    bool writeFiles(const ug::DataSourceDirectory& directory, int stateId, const std::string& objPath,
+                    const std::string& mtlName);
 
     void writePartSurface(Lines& obj, size_t geometryIndex, int partId, const std::string& partName,
                           const ug::PartSettings& settings);
@@ -82,7 +91,7 @@ private:
                         const size_t* cuttingPlaneIndex);
     std::string colorMaterial(const Color4f& color);
     std::string textureMaterialName(int resultId) const;
-    // Writes the legend PNG the first time a result is met.
+    // Writes the legend PNG into the group the first time a result is met.
     void addTextureMaterial(int resultId, Image* legendImage);
     void writeMaterials(Lines& mtl) const;
     void writeVertices(Lines& obj, const std::vector<Vec3d>& vertices);
@@ -102,7 +111,8 @@ private:
     uint32_t m_vertexOffset = 0;
     uint32_t m_normalOffset = 0;
     uint32_t m_textureOffset = 0;
-    bool m_pngFailed = false;
+    // The files of the save under way.
+    zvl::FileWriteGroup* m_group = nullptr;
     std::vector<unsigned int> m_indices;
     std::vector<Vec3d> m_vertices;
     std::vector<Vec3d> m_normals;

@@ -2,8 +2,10 @@
 // part of every geometry asks the visualization query which of triangles,
 // lines and points the part shows, so the header can carry the record count;
 // the writing pass asks again and streams each record through the shared
-// record writer, which buffers the 4-byte values and checks every hand-over
-// to the file and the close. Only one record's lists are held at a time.
+// record writer, which buffers the 4-byte values and writes the file by the
+// kit's write rule: a save that fails, or finds nothing to write, leaves
+// the target as it was and logs why. Only one record's lists are held at a
+// time.
 
 #include "qlnExpExportQgeo.h"
 
@@ -14,11 +16,12 @@
 #include "qlnUgUnstructGridModel.h"
 #include "qlnUgVisualizationPartQuery.h"
 
+#include "Support/qlnExpWriteFailure_p.h"
+
 #include "zvlAssert.h"
 #include "zvlQgeoWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace qln {
@@ -59,9 +62,6 @@ bool ExportQgeoPrivate::save(const Str& fileName)
     const ug::DataSourceDirectory* directory = source ? source->directory() : nullptr;
     ZVL_ASSERT_RETURN(directory, false);
 
-    std::FILE* file = std::fopen(fileName.toUtf8(), "wb");
-    if (!file) return false;
-
     const size_t geometryCount = directory->geometryCountPerState();
     int32_t recordCount = 0;
     for (size_t g = 0; g < geometryCount; ++g)
@@ -72,22 +72,20 @@ bool ExportQgeoPrivate::save(const Str& fileName)
             recordCount += (query.hasTriangles() ? 1 : 0) + (query.hasLines() ? 1 : 0) + (query.hasPoints() ? 1 : 0);
         }
     }
-    if (recordCount < 1)
-    {
-        std::fclose(file);
-        return false;
-    }
+    // Nothing to write: the file is not touched.
+    if (recordCount < 1) return false;
 
-    bool written = false;
+    const std::string target = fileName.toUtf8();
+    zvl::QgeoWriter writer;
+    if (writer.open(target))
     {
-        zvl::QgeoWriter writer(file);
         writer.writeHeader(recordCount);
         for (size_t g = 0; g < geometryCount; ++g)
             for (const ug::PartInfo& info : directory->partInfos(g)) writePart(&writer, g, info.id());
-        written = writer.flush();
+        if (writer.commit()) return true;
     }
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    logWriteFailure("the compact geometry file", target, writer.errorText(), ZVL_CODE_LOCATION);
+    return false;
 }
 
 void ExportQgeoPrivate::writePart(zvl::QgeoWriter* writer, size_t geometryIndex, int partId)

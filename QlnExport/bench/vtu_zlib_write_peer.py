@@ -1,20 +1,25 @@
 #!/usr/bin/python3
 """Peer of KRFxDatabaseExportBench: VTK's vtkXMLUnstructuredGridWriter
-writing the 10-state model of /work/shared/peers/vtk_load.py (N^3 hexahedra,
+writing the 10-state model of the shared peer vtk_load.py (N^3 hexahedra,
 a float32 node scalar and node 3-vector per state) as appended raw binary
 with zlib compression (VTK's defaults: level 5, 32 KiB blocks), and without
 compression. Prints the file size, the first write in this process (cold)
 and the best of 3 after it (warm), in seconds. Run with /usr/bin/python3
 (Debian's python3-vtk9) in the same minutes as the benchmark.
 
-Usage: vtu_zlib_write_peer.py [N]     (N defaults to 100)"""
+Usage: vtu_zlib_write_peer.py [N]     (N defaults to 100). The shared peer
+scripts are found as scripts/qln_peers.py says (QLN_PEERS_DIR, else
+shared/peers beside the checkout)."""
 
 import os
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, "/work/shared/peers")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import qln_peers  # noqa: E402
+
+qln_peers.add_to_path()
 import vtk_load  # noqa: E402  (sets the single-thread VTK backend)
 
 

@@ -1,7 +1,9 @@
 // Writes the seeds of ReportRepositoryFuzz into the folder given: small
 // repository files as the library saves them (pictures, KRFx models,
-// tables, field values), one with a table whose row count is forged, and
-// one whose index has no version. Run by hand:
+// tables, field values), one with a table whose row count is forged, one
+// whose index has no version, and one of picture entries that once took
+// hundreds of megabytes (no JPEG, inflating to megabytes; a JPEG header
+// beyond a report picture). Run by hand:
 //   ReportRepositorySeedWriter <corpus folder>
 
 #include "qlnRepRepository.h"
@@ -14,11 +16,14 @@
 #include "qlnImage.h"
 #include "qlnUgKRFxMemoryFile.h"
 
+#include "DataModel/KROImage.h"
 #include "Foundation/KROUbyteArray.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using qln::PtrRef;
@@ -55,9 +60,9 @@ PtrRef<qln::ug::KRFxMemoryFile> SeedModel()
     (void)archive.WriteDataRaw(KRString(L"KRF.xml"), text.data(), static_cast<unsigned int>(text.size()), false);
     archive.Close();
     KRUbyteArray bytes;
-    mem.GetData(&bytes);
     PtrRef<qln::ug::KRFxMemoryFile> model(new qln::ug::KRFxMemoryFile());
-    model->internal_krfxZipMemFile()->CopyData(bytes);
+    if (!mem.GetData(&bytes) || !model->internal_krfxZipMemFile()->CopyData(bytes))
+        return PtrRef<qln::ug::KRFxMemoryFile>();
     return model;
 }
 
@@ -75,6 +80,34 @@ bool SeedIndexOnly(const std::string& folder, const char* pszName, const std::st
                archive.WriteDataRaw(KRString(L"Project.xml"), index.data(), static_cast<unsigned int>(index.size()),
                                     false) &&
                archive.Close();
+    std::printf("%s %s\n", pszName, bOk ? "written" : "FAILED");
+    return bOk;
+}
+
+// Picture entries judged by their first bytes: no JPEG in front of
+// megabytes of zeros, a JPEG whose header says 8193 x 8192, and a sound one.
+bool SeedPictureHeads(const std::string& folder, const char* pszName)
+{
+    KRRGBImage rgb;
+    zvl::Array<unsigned char> jpeg;
+    bool bOk = rgb.Alloc(16, 8, true) && KRFxImageJpeg::saveImageToMemory(&rgb, &jpeg);
+    const std::string sound(reinterpret_cast<const char*>(jpeg.ptr()), jpeg.size());
+    std::string huge = sound;
+    const size_t sof = huge.find("\xFF\xC0");
+    if (sof != std::string::npos) huge.replace(sof + 5, 4, std::string("\x20\x00\x20\x01", 4));
+    const std::string bomb = "not a jpeg" + std::string(4u << 20, '\0');
+    const std::string index =
+        "<TovrexRepository Version=\"2\"><Situation Name=\"bomb\"><SituationObject Type=\"1\" Name=\"bomb\"/>"
+        "</Situation><Situation Name=\"huge\"><SituationObject Type=\"1\" Name=\"huge\"/></Situation>"
+        "<Situation Name=\"ok\"><SituationObject Type=\"1\" Name=\"ok\"/></Situation></TovrexRepository>";
+    XBZipArchive archive;
+    bOk = bOk && archive.Open(KRString((folder + "/" + pszName).c_str()), XB_ZIP_CREATE);
+    const std::pair<const char*, const std::string*> entries[] = {
+        {"bomb", &bomb}, {"huge", &huge}, {"ok", &sound}, {"Project.xml", &index}};
+    for (const auto& entry : entries)
+        bOk = bOk && archive.WriteDataRaw(KRString(entry.first), entry.second->data(),
+                                          static_cast<unsigned int>(entry.second->size()), false);
+    bOk = archive.Close() && bOk;
     std::printf("%s %s\n", pszName, bOk ? "written" : "FAILED");
     return bOk;
 }
@@ -123,5 +156,6 @@ int main(int argc, char** argv)
                         "<Value0>v</Value0></MacroTableValues><SituationObject Type=\"1\" Name=\"missing\"/>"
                         "</Situation></TovrexRepository>") &&
           bOk;
+    bOk = SeedPictureHeads(folder, "picture-heads.rep") && bOk;
     return bOk ? 0 : 1;
 }

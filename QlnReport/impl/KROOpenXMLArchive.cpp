@@ -12,7 +12,11 @@
 #include "impl/KROOpenXMLArchive.h"
 
 #include "impl/KROOpenXMLArchive_p.h"
+#include "impl/KROReportLog.h"
 #include "impl/KROReportText.h"
+
+#include "zvlCodeLocation.h"
+#include "zvlString.h"
 
 #include <climits>
 #include <cstdio>
@@ -77,6 +81,13 @@ KRXmlElement* ReadPart(XBZipArchive& archive, const KRString& sPath, KRXmlDocume
 KRXmlElement* FirstChild(KRXmlElement* pParent, const wchar_t* pszName)
 {
     return pParent ? pParent->GetFirstChildElement(KRString(pszName)) : nullptr;
+}
+
+bool Lacks(const KRString& sWhere, const char* pszWhat)
+{
+    KRReportLog::Error(zvl::String("%1 has no %2").arg(zvl::String(sWhere)).arg(zvl::String(pszWhat)),
+                       ZVL_CODE_LOCATION);
+    return false;
 }
 
 KRString Attribute(const KRXmlElement* pElement, const wchar_t* pszName)

@@ -11,6 +11,11 @@
 // A body cell that is no number is stored as an inline string: a value
 // cell holding text would make the workbook unreadable.
 //
+// The chart part and the workbook come from the template: an element or
+// part they lack is the template's fault, logged with its name, and the
+// update fails without reading or writing through it (never an assertion,
+// which a host may stop on).
+//
 // Large tables: every series is built in place inside the chart tree (an
 // empty series is inserted, then filled), so no series is copied once
 // built, and the column letters are worked out once per column.
@@ -124,6 +129,12 @@ void ChartPoint(KRXmlElement* pCache, int iIndex, const KRString& sValue)
     ChartFastChild(pPt, "c:v", &sText);
 }
 
+// Logs that the chart part lacks the element; false.
+bool ChartPartLacks(const KRString& sChartPath, const char* pszElement)
+{
+    return oxml::Lacks(KRString(L"Chart part '") + sChartPath + L"'", pszElement);
+}
+
 // The trimmed cell when it reads as a number.
 bool ChartNumber(const KRString& sCell, KRString& sNumber)
 {
@@ -179,33 +190,26 @@ bool KROpenXMLArchive::UpdateChart(const KRString& sChartPath, const KRChartData
     KRXmlElement* pRoot = oxml::ReadPart(*this, sChartPath, doc);
     if (!pRoot) return false;
     KRXmlElement* pChart = KRString(pRoot->Value()) == L"c:chartSpace" ? oxml::FirstChild(pRoot, L"c:chart") : nullptr;
-    ZVL_ASSERT(pChart);
-    if (!pChart) return false;
+    if (!pChart) return ChartPartLacks(sChartPath, "c:chartSpace/c:chart");
     if (KRXmlElement* pTitle = oxml::FirstChild(pChart, L"c:title")) SetChartTitle(pTitle, data.GetTitle());
     KRXmlElement* pPlotArea = oxml::FirstChild(pChart, L"c:plotArea");
-    ZVL_ASSERT(pPlotArea);
-    if (!pPlotArea) return false;
+    if (!pPlotArea) return ChartPartLacks(sChartPath, "c:plotArea");
     const bool bLine = oxml::FirstChild(pPlotArea, L"c:lineChart") != nullptr;
     if (!bLine && !oxml::FirstChild(pPlotArea, L"c:scatterChart")) return true;
 
     KRXmlElement* pXAxis = oxml::FirstChild(pPlotArea, bLine ? L"c:catAx" : L"c:valAx");
-    ZVL_ASSERT(pXAxis);
-    if (!pXAxis) return false;
+    if (!pXAxis) return ChartPartLacks(sChartPath, bLine ? "c:catAx" : "c:valAx");
     KRXmlElement* pYAxis = pXAxis->GetNextSiblingElement(KRString(L"c:valAx"));
-    ZVL_ASSERT(pYAxis);
-    if (!pYAxis) return false;
+    if (!pYAxis) return ChartPartLacks(sChartPath, "c:valAx after its x axis");
     if (KRXmlElement* pTitle = oxml::FirstChild(pXAxis, L"c:title")) SetChartTitle(pTitle, data.GetXAxisTitle());
     if (KRXmlElement* pTitle = oxml::FirstChild(pYAxis, L"c:title")) SetChartTitle(pTitle, data.GetYAxisTitle());
 
     KRXmlElement* pLayoutElt = oxml::FirstChild(pPlotArea, L"c:layout");
-    ZVL_ASSERT(pLayoutElt);
-    if (!pLayoutElt) return false;
+    if (!pLayoutElt) return ChartPartLacks(sChartPath, "c:layout");
     KRXmlElement* pChartElt = pLayoutElt->GetNextSiblingElement();
-    ZVL_ASSERT(pChartElt);
-    if (!pChartElt) return false;
+    if (!pChartElt) return ChartPartLacks(sChartPath, "chart group after c:layout");
     KRXmlElement* pSer = oxml::FirstChild(pChartElt, L"c:ser");
-    ZVL_ASSERT(pSer);
-    if (!pSer) return false;
+    if (!pSer) return ChartPartLacks(sChartPath, "c:ser in its chart group");
 
     for (int j = 1; j < iCols; ++j)
     {
@@ -246,11 +250,30 @@ bool KROpenXMLArchive::UpdateChart(const KRString& sChartPath, const KRChartData
 
 namespace {
 
-// The root of a workbook part, or null.
-KRXmlElement* ChartBookRoot(XBZipArchive& book, const wchar_t* pszEntry, KRXmlDocument& doc, const wchar_t* pszRoot)
+// Logs that the chart's workbook lacks what is named; false.
+bool ChartBookLacks(const KRString& sBook, const KRString& sWhat)
+{
+    return oxml::Lacks(KRString(L"Chart workbook '") + sBook + L"'", KRReportText::ToUtf8(sWhat).c_str());
+}
+
+// The root of a workbook part; null after logging when the part is missing
+// or has another root.
+KRXmlElement* ChartBookRoot(XBZipArchive& book, const KRString& sBook, const wchar_t* pszEntry, KRXmlDocument& doc,
+                            const wchar_t* pszRoot)
 {
     KRXmlElement* pRoot = oxml::ReadPart(book, KRString(pszEntry), doc);
-    return pRoot && KRString(pRoot->Value()) == pszRoot ? pRoot : nullptr;
+    if (pRoot && KRString(pRoot->Value()) == pszRoot) return pRoot;
+    ChartBookLacks(sBook, KRString(L"part ") + pszEntry + L" with the root " + pszRoot);
+    return nullptr;
+}
+
+// The first child of that name; null after logging when there is none.
+KRXmlElement* ChartBookChild(KRXmlElement* pParent, const KRString& sBook, const wchar_t* pszEntry,
+                             const wchar_t* pszName)
+{
+    if (KRXmlElement* pChild = oxml::FirstChild(pParent, pszName)) return pChild;
+    ChartBookLacks(sBook, KRString(pszName) + L" in " + pszEntry);
+    return nullptr;
 }
 
 // The workbook parts that take the table, read from the workbook and filled.
@@ -265,22 +288,20 @@ const wchar_t* const s_szChartSheet = L"xl/worksheets/sheet1.xml";
 const wchar_t* const s_szChartTable = L"xl/tables/table1.xml";
 const wchar_t* const s_szChartStrings = L"xl/sharedStrings.xml";
 
-bool ChartFillWorkbook(XBZipArchive& book, const KRChartData& data, int iRows, int iCols, ChartBookParts& parts)
+bool ChartFillWorkbook(XBZipArchive& book, const KRString& sBook, const KRChartData& data, int iRows, int iCols,
+                       ChartBookParts& parts)
 {
     std::vector<KRString> asLetters(static_cast<size_t>(iCols));
     for (int c = 0; c < iCols; ++c) asLetters[static_cast<size_t>(c)] = KRChartData::GetColumnIDFromIndex(c);
     const KRString sRange = KRString(L"A1:") + asLetters.back() + KRString::Make(iRows);
 
     KRXmlDocument& sheet = parts.sheet;
-    KRXmlElement* pRoot = ChartBookRoot(book, s_szChartSheet, sheet, L"worksheet");
-    ZVL_ASSERT(pRoot);
+    KRXmlElement* pRoot = ChartBookRoot(book, sBook, s_szChartSheet, sheet, L"worksheet");
     if (!pRoot) return false;
-    KRXmlElement* pDimension = oxml::FirstChild(pRoot, L"dimension");
-    ZVL_ASSERT(pDimension);
+    KRXmlElement* pDimension = ChartBookChild(pRoot, sBook, s_szChartSheet, L"dimension");
     if (!pDimension) return false;
     pDimension->AddAttributeString(KRString(L"ref"), sRange);
-    KRXmlElement* pSheetData = oxml::FirstChild(pRoot, L"sheetData");
-    ZVL_ASSERT(pSheetData);
+    KRXmlElement* pSheetData = ChartBookChild(pRoot, sBook, s_szChartSheet, L"sheetData");
     if (!pSheetData) return false;
     pSheetData->Clear();
     const KRString sSpans = KRString(L"1:") + KRString::Make(iCols);
@@ -323,19 +344,16 @@ bool ChartFillWorkbook(XBZipArchive& book, const KRChartData& data, int iRows, i
         }
     }
 
-    KRXmlElement* pTableRoot = ChartBookRoot(book, s_szChartTable, parts.table, L"table");
-    ZVL_ASSERT(pTableRoot);
+    KRXmlElement* pTableRoot = ChartBookRoot(book, sBook, s_szChartTable, parts.table, L"table");
     if (!pTableRoot) return false;
     pTableRoot->AddAttributeString(KRString(L"ref"), sRange);
     pTableRoot->AddAttributeString(KRString(L"displayName"), KRString(L"SIT_CHART"));
-    KRXmlElement* pTableColumns = oxml::FirstChild(pTableRoot, L"tableColumns");
-    ZVL_ASSERT(pTableColumns);
+    KRXmlElement* pTableColumns = ChartBookChild(pTableRoot, sBook, s_szChartTable, L"tableColumns");
     if (!pTableColumns) return false;
     pTableColumns->AddAttributeInt(KRString(L"count"), iCols);
     pTableColumns->Clear();
 
-    KRXmlElement* pSharedStringRoot = ChartBookRoot(book, L"xl\\sharedStrings.xml", parts.strings, L"sst");
-    ZVL_ASSERT(pSharedStringRoot);
+    KRXmlElement* pSharedStringRoot = ChartBookRoot(book, sBook, s_szChartStrings, parts.strings, L"sst");
     if (!pSharedStringRoot) return false;
     pSharedStringRoot->AddAttributeInt(KRString(L"count"), iCols);
     pSharedStringRoot->AddAttributeInt(KRString(L"uniqueCount"), iCols);
@@ -409,7 +427,7 @@ bool KROpenXMLArchive::UpdateChartWorkSheet(const KRString& sChartPath, const KR
         XBZipArchive book;
         if (!book.Open(&mem, XB_ZIP_OPEN_READ_ONLY)) return false;
         ChartBookParts parts;
-        if (!ChartFillWorkbook(book, data, static_cast<int>(uRows), static_cast<int>(uCols), parts)) return false;
+        if (!ChartFillWorkbook(book, sBook, data, static_cast<int>(uRows), static_cast<int>(uCols), parts)) return false;
         if (!ChartWriteWorkbook(book, parts, out)) return false;
     }
     CZipMemFile* pBytes = out.GetMemFile();

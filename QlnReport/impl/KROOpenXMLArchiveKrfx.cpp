@@ -18,7 +18,6 @@
 
 #include "KRFx/KROKRFxAccess.h"
 
-#include "zvlAssert.h"
 
 #include <algorithm>
 #include <climits>
@@ -68,8 +67,7 @@ bool KROpenXMLArchive::AddActiveXPluginFile(const KRString& sRelsPath, const KRS
 {
     KRXmlDocument rels;
     KRXmlElement* pRelsRoot = oxml::ReadPart(*this, sRelsPath, rels);
-    ZVL_ASSERT(pRelsRoot);
-    if (!pRelsRoot) return false;
+    if (!pRelsRoot) return oxml::Lacks(KRString(L"Relationship part '") + sRelsPath + L"'", "root element");
     KRXmlElement* pTemplate = oxml::FirstChild(pRelsRoot, L"Relationship");
     while (pTemplate && oxml::Attribute(pTemplate, L"Id") != sTemplateId)
         pTemplate = pTemplate->GetNextSiblingElement(KRString(L"Relationship"));

@@ -2,8 +2,9 @@
 
 // Helpers that the package editor's sources share: reading a part into a
 // fresh document, first children and attributes of possibly missing
-// elements, the checked successor of a number read from a template, and
-// opening a source file named by a wide path.
+// elements, the report of what a template lacks, the checked successor of
+// a number read from a template, and opening a source file named by a wide
+// path.
 
 #include "impl/KROXmlDocument.h"
 
@@ -20,6 +21,10 @@ namespace oxml {
 KRXmlElement* ReadPart(XBZipArchive& archive, const KRString& sPath, KRXmlDocument& doc);
 // Null for a null parent.
 KRXmlElement* FirstChild(KRXmlElement* pParent, const wchar_t* pszName);
+// What a template's part lacks that an operation needs ("<where> has no
+// <what>", on the report's logger): template content, so a logged format
+// error and never an assertion, which a host may stop on. Answers false.
+bool Lacks(const KRString& sWhere, const char* pszWhat);
 // Empty for a null element or a missing attribute.
 KRString Attribute(const KRXmlElement* pElement, const wchar_t* pszName);
 // iLargest + 1, refused at INT_MAX.

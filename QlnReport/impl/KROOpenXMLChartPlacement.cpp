@@ -13,7 +13,6 @@
 
 #include "impl/KROOpenXMLArchive_p.h"
 
-#include "zvlAssert.h"
 
 namespace {
 
@@ -44,9 +43,8 @@ bool KROpenXMLPresentation::SetChart(const KRString& sTag, const KRChartData& da
         if (!pName || oxml::Attribute(pName, L"name") != sTag) continue;
         if (!sNewTag.IsBlank()) pName->AddAttributeString(KRString(L"name"), sNewTag);
         KRXmlElement* pChartElt = pFrame->GetFirstChildFromPath(KRString(L"a:graphic/a:graphicData/c:chart"));
-        ZVL_ASSERT_AS(pChartElt, "pChartElt");
         // Nothing is written through a frame without a chart.
-        if (!pChartElt) return false;
+        if (!pChartElt) return oxml::Lacks(KRString(L"Chart frame '") + sTag + L"'", "a:graphic/a:graphicData/c:chart");
         const KRString sId = oxml::Attribute(pChartElt, L"r:id");
         if (sId.IsBlank()) return false;
         KRString sChartPart = GetTargetOfId(sRelsPath, sId);

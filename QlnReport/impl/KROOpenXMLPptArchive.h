@@ -192,8 +192,11 @@ public:
 
     // Slides (KROOpenXMLPptArchiveSlides.cpp).
     // Rebuilds the list from the slide relationship parts in slide number
-    // order; false when a slide cannot be read or no slide holds a tag.
-    [[nodiscard]] bool CreateSlideContentList();
+    // order; false when the presentation part (without which no reader opens
+    // the package) or a slide cannot be read, or no slide holds a tag. The
+    // part that could not be read goes to *psUnreadable when given (empty
+    // when none).
+    [[nodiscard]] bool CreateSlideContentList(KRString* psUnreadable = nullptr);
     // The r:id of every slide-list entry; true when there is one.
     [[nodiscard]] bool GetPresentationSlideIdList(KRStringArray* pIds);
     int SlideCount();

@@ -479,10 +479,22 @@ bool KROpenXMLPresentation::RemoveUnusedFiles()
 
 // --- the slide content list ----------------------------------------------------
 
-bool KROpenXMLPresentation::CreateSlideContentList()
+bool KROpenXMLPresentation::CreateSlideContentList(KRString* psUnreadable)
 {
+    if (psUnreadable) *psUnreadable = KRString();
     if (!m_pSlideContentArray) return false;
     m_pSlideContentArray->SetSize(0);
+    // The slides are found through their own relationship parts, but a
+    // package whose presentation part cannot be read is none: no reader
+    // opens what a report made of it would be.
+    {
+        KRXmlDocument presentation;
+        if (!oxml::ReadPart(*this, m_sPresentationXmlPath, presentation))
+        {
+            if (psUnreadable) *psUnreadable = m_sPresentationXmlPath;
+            return false;
+        }
+    }
     const KRString sRelsFolder = m_sSlidesFolder + L"_rels";
     KRStringArray asEntries;
     if (!FindFiles(sRelsFolder, false, &asEntries)) asEntries.Free();
@@ -526,7 +538,11 @@ bool KROpenXMLPresentation::CreateSlideContentList()
         const KRString sFile = iDot > iSep ? sPath.Mid(iSep + 1, iDot - iSep - 1) : sPath.Mid(iSep + 1);
         const auto itId = slideIds.find(std::wstring(~(KRString(L"slides/") + sFile)));
         std::unique_ptr<KRSlideContent> pContent(ReadSlideContent(sFile, itId != slideIds.end() ? itId->second : KRString()));
-        if (!pContent) return false;
+        if (!pContent)
+        {
+            if (psUnreadable) *psUnreadable = m_sSlidesFolder + sFile;
+            return false;
+        }
         if (pContent->GetRefTags().GetNumItems() > 0 || pContent->GetSitTags().GetNumItems() > 0)
             m_pSlideContentArray->Add(pContent.release());
     }

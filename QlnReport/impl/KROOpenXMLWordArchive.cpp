@@ -25,7 +25,6 @@
 
 #include "impl/KROOpenXMLArchive_p.h"
 
-#include "zvlAssert.h"
 
 namespace {
 
@@ -224,8 +223,7 @@ bool KROpenXMLWordArchive::SetImage(const KRString& sTag, const KRString& sImage
     if (!AddMediaFileToArchive(sImagePath, sTarget)) return false;
     KRXmlDocument rels;
     KRXmlElement* pRelsRoot = oxml::ReadPart(*this, m_sMainRelsPath, rels);
-    ZVL_ASSERT_AS(pRelsRoot, "pRelsRoot");
-    if (!pRelsRoot) return false;
+    if (!pRelsRoot) return oxml::Lacks(KRString(L"Relationship part '") + m_sMainRelsPath + L"'", "root element");
     KRXmlElement* pImage = pRelsRoot->AddChildElement(KRString(L"Relationship"));
     pImage->AddAttributeString(KRString(L"Id"), sImageId);
     pImage->AddAttributeString(KRString(L"Type"), KRString(sm_szRelationTypeImage));

@@ -146,6 +146,10 @@ public:
     // Tables (the table setters' source): fills the table of every control
     // tagged so; always true.
     bool SetTable(const KRString& sTag, const qln::rep::Table& table);
+    // The same for a document written right after (with the list, see
+    // KROpenXMLTables): the body rows of each table that nothing else
+    // filled can reach are printed into the list.
+    void FillTables(const KRString& sTag, const qln::rep::Table& table, KRXmlPrintedChildrenList* pPrinted);
 
     // Charts (KROOpenXMLChartPlacement.cpp).
     bool GetChartRelationIds(const KRString& sTag, KRStringArray& asIds);

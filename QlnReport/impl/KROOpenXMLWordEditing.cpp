@@ -98,7 +98,7 @@ void WordEditSetSize(KRXmlElement* pElement, const KRIntSize2D& size)
 
 void KROpenXMLWordDocument::RemovePlaceHolder(KRXmlElement* pSdtPr)
 {
-    ZVL_ASSERT_AS(pSdtPr, "pElement");
+    // A content control without properties shows no place holder.
     if (!pSdtPr) return;
     if (TiXmlNode* p = pSdtPr->FirstChildElement("w:placeholder")) pSdtPr->RemoveChild(p);
     if (TiXmlNode* p = pSdtPr->FirstChildElement("w:showingPlcHdr")) pSdtPr->RemoveChild(p);
@@ -245,18 +245,24 @@ bool KROpenXMLWordDocument::SetImage(const KRString& sTag, int iWidth, int iHeig
         if (!pBlip) return false;
         pBlip->AddAttributeString(KRString(L"r:embed"), sImageId);
         KRIntSize2D size;
+        // A picture without its extents keeps its size, with a message.
         KRXmlElement* pExtent = pDrawing->GetFirstChildFromPath(KRString(L"wp:inline/wp:extent"));
-        ZVL_ASSERT_AS(pExtent, "pWpExtentElement");
         if (pExtent)
         {
             size = WordEditFit(*this, pExtent->GetAttributeInt(KRString(L"cx"), -1),
                                pExtent->GetAttributeInt(KRString(L"cy"), -1), iWidth, iHeight);
             WordEditSetSize(pExtent, size);
         }
+        else
+        {
+            oxml::Lacks(KRString(L"Picture content control '") + sTag + L"'", "wp:inline/wp:extent");
+        }
         KRXmlElement* pExt =
             pDrawing->GetFirstChildFromPath(KRString(L"wp:inline/a:graphic/a:graphicData/pic:pic/pic:spPr/a:xfrm/a:ext"));
-        ZVL_ASSERT_AS(pExt, "pAExtElement");
-        if (pExt) WordEditSetSize(pExt, size);
+        if (pExt)
+            WordEditSetSize(pExt, size);
+        else
+            oxml::Lacks(KRString(L"Picture content control '") + sTag + L"'", "pic:spPr/a:xfrm/a:ext");
     }
     return true;
 }
@@ -346,8 +352,10 @@ bool KROpenXMLWordDocument::SetImageInKRFx(const KRString& sControlName, const K
         KRXmlElement* pControl = aControls.GetAt(i);
         if (oxml::Attribute(pControl, L"w:name") != sControlName) continue;
         KRXmlElement* pRun = GetAncestor(pControl, KRString(L"w:r"));
-        ZVL_ASSERT_AS(pRun, "pWr");
-        if (pRun && pRun->Parent()) aMatches.push_back({pControl, pRun, i, true});
+        if (!pRun)
+            oxml::Lacks(KRString(L"3D viewer control '") + sControlName + L"'", "enclosing w:r");
+        else if (pRun->Parent())
+            aMatches.push_back({pControl, pRun, i, true});
     }
     // Replacing a run deletes what it holds, other matching controls
     // included: those are marked before it goes and passed over.
@@ -358,7 +366,8 @@ bool KROpenXMLWordDocument::SetImageInKRFx(const KRString& sControlName, const K
         match.bAlive = false;
         const KRXmlElement* pParent = KRXmlElement::FromNode(match.pControl->Parent());
         const KRXmlElement* pShape = pParent ? pParent->GetFirstChildElement(KRString(L"v:shape")) : nullptr;
-        ZVL_ASSERT_AS(pShape, "pShape");
+        // Without its shape the picture takes the size fitting none.
+        if (!pShape) oxml::Lacks(KRString(L"3D viewer control '") + sControlName + L"'", "v:shape");
         int x = 0, y = 0, cx = 0, cy = 0;
         (void)GetShapePosAndSize(pShape, x, y, cx, cy, 1);
         const KRIntSize2D size = WordEditFit(*this, cx, cy, iWidth, iHeight);
@@ -384,7 +393,7 @@ bool KROpenXMLWordDocument::SetKRFX(const KRString& sControlName, KRString& sOld
     if (!pControl) return false;
     sOldId = oxml::Attribute(pControl, L"r:id");
     KRXmlElement* pShape = KRXmlElement::FromNode(pControl->PreviousSibling("v:shape"));
-    ZVL_ASSERT_AS(pShape, "pVSHAPE");
+    if (!pShape) return oxml::Lacks(KRString(L"3D viewer control '") + sControlName + L"'", "v:shape before it");
     KRXmlElement* pImage = oxml::FirstChild(pShape, L"v:imagedata");
     if (!pImage) return false;
     sImageId = oxml::Attribute(pImage, L"r:id");
@@ -402,8 +411,11 @@ float KROpenXMLWordDocument::GetRatio(SitTypeTag eType, const KRString& sTag, in
         FindTaggedSdts(sTag, aFound);
         if (iOccurrence < 0 || iOccurrence >= aFound.GetSize()) return fUndefined;
         const KRXmlElement* pExtent = FindFirstElement(aFound.GetAt(iOccurrence), KRString(L"wp:extent"));
-        ZVL_ASSERT_AS(pExtent, "pWpExtentElement");
-        if (!pExtent) return fUndefined;
+        if (!pExtent)
+        {
+            oxml::Lacks(KRString(L"Picture content control '") + sTag + L"'", "wp:extent");
+            return fUndefined;
+        }
         return pExtent->GetAttributeFloat(KRString(L"cx"), -1.0f) / pExtent->GetAttributeFloat(KRString(L"cy"), -1.0f);
     }
     WordEditList aControls;
@@ -415,7 +427,7 @@ float KROpenXMLWordDocument::GetRatio(SitTypeTag eType, const KRString& sTag, in
         if (oxml::Attribute(pControl, L"w:name") != sTag || iSeen++ != iOccurrence) continue;
         const KRXmlElement* pParent = KRXmlElement::FromNode(pControl->Parent());
         const KRXmlElement* pShape = pParent ? pParent->GetFirstChildElement(KRString(L"v:shape")) : nullptr;
-        ZVL_ASSERT_AS(pShape, "pShape");
+        if (!pShape) oxml::Lacks(KRString(L"3D viewer control '") + sTag + L"'", "v:shape");
         int x = 0, y = 0, cx = 0, cy = 0;
         if (!GetShapePosAndSize(pShape, x, y, cx, cy, 1)) cx = cy = 0;
         if (cx < 1 || cy < 1) return fUndefined;
@@ -461,14 +473,19 @@ void WordEditRenumberSdts(const WordEditList& aSdts, int iIndex)
         KRXmlElement* pCurrElem = aSdts.GetAt(i);
         ZVL_ASSERT_AS(pCurrElem, "pCurrElem");
         TiXmlElement* pProps = pCurrElem ? pCurrElem->FirstChildElement("w:sdtPr") : nullptr;
-        ZVL_ASSERT_AS(pProps, "pSdtPrElement");
-        if (!pProps) continue;
+        // A content control without properties has no tag to number.
+        if (!pProps)
+        {
+            oxml::Lacks(KRString(L"Content control of a group"), "w:sdtPr");
+            continue;
+        }
         WordEditNumberAttribute(pProps->FirstChildElement("w:tag"), "w:val", iIndex);
         if (TiXmlElement* pId = pProps->FirstChildElement("w:id"))
         {
             const char* pszId = pId->Attribute("w:val");
             const std::string sTag = pszId ? pszId : "";
-            ZVL_ASSERT_AS(sTag.find_first_not_of(" \t\r\n") != std::string::npos, "!sTag.IsBlank()");
+            if (sTag.find_first_not_of(" \t\r\n") == std::string::npos)
+                oxml::Lacks(KRString(L"Content control of a group"), "w:id value");
             pId->SetAttribute("w:val", (sTag + std::to_string(iIndex)).c_str());
         }
     }
@@ -545,8 +562,12 @@ namespace {
 // (the anchor when none was).
 KRXmlElement* WordEditInsertContent(KRXmlElement* pContent, KRXmlElement* pAnchor, bool bRenumber, int iIndex)
 {
-    ZVL_ASSERT_AS(pContent, "pContent");
-    if (!pContent || !pAnchor || !pAnchor->Parent()) return pAnchor;
+    if (!pContent)
+    {
+        oxml::Lacks(KRString(L"Content control group"), "w:sdtContent");
+        return pAnchor;
+    }
+    if (!pAnchor || !pAnchor->Parent()) return pAnchor;
     TiXmlNode* pParent = pAnchor->Parent();
     for (KRXmlElement* pChild = pContent->GetFirstChildElement(); pChild; pChild = pChild->GetNextSiblingElement())
     {

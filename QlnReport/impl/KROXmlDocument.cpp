@@ -2,14 +2,18 @@
 
 #include "impl/KROReportText.h"
 
+#include "zvlAssert.h"
 #include "zvlFile.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 KRXmlDocument::KRXmlDocument(bool bDeclaration)
 {
@@ -144,10 +148,98 @@ bool KRXmlDocument::SaveFile(const KRString& sPath) const
     return std::fclose(pFile) == 0 && bPrinted && !bWriteError;
 }
 
+namespace {
+
+// TinyXML's compact printing, noting where given nodes print: an element's
+// place is just before its end tag, a text's the place of its text, which
+// is left out.
+class KRXmlCutPrinter : public TiXmlVisitor
+{
+public:
+    explicit KRXmlCutPrinter(std::vector<const TiXmlNode*> aCuts) : m_aCuts(std::move(aCuts))
+    {
+        m_printer.SetStreamPrinting();
+    }
+
+    bool VisitEnter(const TiXmlDocument& doc) override { return m_printer.VisitEnter(doc); }
+    bool VisitExit(const TiXmlDocument& doc) override { return m_printer.VisitExit(doc); }
+    bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* pFirst) override
+    {
+        return m_printer.VisitEnter(element, pFirst);
+    }
+    bool VisitExit(const TiXmlElement& element) override
+    {
+        Note(&element);
+        return m_printer.VisitExit(element);
+    }
+    bool Visit(const TiXmlDeclaration& declaration) override { return m_printer.Visit(declaration); }
+    bool Visit(const TiXmlText& text) override { return Note(&text) || m_printer.Visit(text); }
+    bool Visit(const TiXmlComment& comment) override { return m_printer.Visit(comment); }
+    bool Visit(const TiXmlUnknown& unknown) override { return m_printer.Visit(unknown); }
+
+    const std::string& Text() { return m_printer.Str(); }
+    // Per cut node met, in print order: its index among the cuts and its place.
+    const std::vector<std::pair<size_t, size_t>>& Places() const { return m_aPlaces; }
+
+private:
+    bool Note(const TiXmlNode* pNode)
+    {
+        const auto it = std::find(m_aCuts.begin(), m_aCuts.end(), pNode);
+        if (it == m_aCuts.end()) return false;
+        m_aPlaces.emplace_back(static_cast<size_t>(it - m_aCuts.begin()), m_printer.Size());
+        return true;
+    }
+
+    TiXmlPrinter m_printer;
+    std::vector<const TiXmlNode*> m_aCuts;
+    std::vector<std::pair<size_t, size_t>> m_aPlaces;
+};
+
+} // namespace
+
 std::string KRXmlDocument::PrintCompact() const
 {
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
     Accept(&printer);
     return printer.Str();
+}
+
+std::string KRXmlDocument::PrintCompact(const KRXmlPrintedChildrenList& aPrinted) const
+{
+    if (aPrinted.empty()) return PrintCompact();
+    std::vector<const TiXmlNode*> aCuts;
+    size_t uSize = 0;
+    for (const KRXmlPrintedChildren& printed : aPrinted)
+    {
+        // A childless element prints no end tag to print before.
+        ZVL_ASSERT(printed.pElement && printed.pElement->FirstChild());
+        aCuts.push_back(printed.pElement);
+        uSize += printed.sText.size();
+    }
+    KRXmlCutPrinter printer(std::move(aCuts));
+    Accept(&printer);
+    const std::string& sTree = printer.Text();
+    ZVL_ASSERT(printer.Places().size() == aPrinted.size());
+    std::string sOut;
+    sOut.reserve(sTree.size() + uSize);
+    size_t uAt = 0;
+    for (const auto& place : printer.Places())
+    {
+        sOut.append(sTree, uAt, place.second - uAt);
+        sOut += aPrinted[place.first].sText;
+        uAt = place.second;
+    }
+    sOut.append(sTree, uAt, std::string::npos);
+    return sOut;
+}
+
+std::pair<std::string, std::string> KRXmlDocument::PrintCompactAround(const TiXmlNode& node, const TiXmlText* pHole)
+{
+    KRXmlCutPrinter printer({pHole});
+    node.Accept(&printer);
+    const std::string& sText = printer.Text();
+    ZVL_ASSERT(!pHole || printer.Places().size() == 1);
+    const size_t uAt = printer.Places().empty() ? sText.size() : printer.Places()[0].second;
+    return {sText.substr(0, uAt), sText.substr(uAt)};
 }

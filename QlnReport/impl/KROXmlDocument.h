@@ -19,6 +19,20 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
+
+// Text printed into an element after its own children, as further children
+// would print there: the rows of a large table printed from prototypes
+// into the part's text instead of being built as elements, which would
+// take some twenty times the memory of their text. The element must have
+// children of its own, so that its end tag is printed.
+struct KRXmlPrintedChildren
+{
+    const TiXmlElement* pElement = nullptr;
+    std::string sText;
+};
+using KRXmlPrintedChildrenList = std::vector<KRXmlPrintedChildren>;
 
 class KRXmlDocument : public TiXmlDocument
 {
@@ -52,6 +66,12 @@ public:
                       TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING) override;
     // The document printed in stream mode: no indentation, no line breaks.
     std::string PrintCompact() const;
+    // The same with each text of the list printed into its element.
+    std::string PrintCompact(const KRXmlPrintedChildrenList& aPrinted) const;
+    // The node printed as PrintCompact prints it, apart from one text node
+    // below it: what comes before that text and what comes after it (the
+    // whole node first without one).
+    static std::pair<std::string, std::string> PrintCompactAround(const TiXmlNode& node, const TiXmlText* pHole);
     // What the last failed parse was about: the limit it exceeded, or
     // TinyXML's description of the error.
     std::string ErrorText() const;

@@ -25,8 +25,10 @@
 // produce, and entries of 4 GiB or more are refused.
 
 #include "Foundation/KROString.h"
+#include "KRFx/KROZipEntries.h"
 
 #include <string>
+#include <vector>
 
 class CZipArchive;
 class KRFloatArray;
@@ -34,6 +36,7 @@ class KRIntArray;
 class KRStringArray;
 class KRUbyteArray;
 class KRXmlDocument;
+struct KRXmlPrintedChildren;
 class XBZipMemFile;
 
 namespace zvl {
@@ -105,6 +108,12 @@ public:
     // buffer of the C allocator (free it with free()), null on failure or
     // for an empty entry; *pbError is set on failure only.
     void* ReadDataRaw(const KRString& sFilename, unsigned int* pSize, bool* pbError);
+    // What the first bytes of a JPEG entry tell before it is inflated whole
+    // (KRZipEntries::CheckJpegHead with the cap of llMaxPixels), into
+    // *peHead; false after logging, as ReadDataRaw logs, when the entry is
+    // missing, its declared size unsound or the kit fails.
+    [[nodiscard]] bool CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
+                                     int* piWidth, int* piHeight);
     [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* pArray);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pArray);
     [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* pArray);
@@ -120,6 +129,10 @@ public:
     // Printed in stream mode; an existing entry is replaced only with
     // bOverwrite.
     [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc, bool bOverwrite);
+    // The same with texts printed into elements of the document
+    // (KRXmlDocument::PrintCompact).
+    [[nodiscard]] bool WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc,
+                                    const std::vector<KRXmlPrintedChildren>& aPrinted, bool bOverwrite);
 
 protected:
     void LogError(const zvl::String& sMessage, const zvl::CodeLocation& location) const;

@@ -81,6 +81,34 @@ void* XBZipArchive::ReadDataRaw(const KRString& sFilename, unsigned int* pSize, 
     }
 }
 
+bool XBZipArchive::CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
+                                 int* piWidth, int* piHeight)
+{
+    *peHead = KRZipEntries::PICTURE_NOT_JPEG;
+    const int iIndex = FindFile(sFilename);
+    if (iIndex < 0)
+    {
+        LogError(zvl::String("Unable to read raw data from '%1', file not found").arg(zvl::String(sFilename)),
+                 ZVL_CODE_LOCATION);
+        return false;
+    }
+    if (const char* pszWhy = KRZipEntries::DeclaredSizeProblem(*m_pZipArchive, iIndex))
+    {
+        LogError(zvl::String(pszWhy).arg(zvl::String(sFilename)), ZVL_CODE_LOCATION);
+        return false;
+    }
+    try
+    {
+        *peHead = KRZipEntries::CheckJpegHead(*m_pZipArchive, iIndex, llMaxPixels, piWidth, piHeight);
+        return true;
+    }
+    catch (const CZipException& e)
+    {
+        CloseAfterKitError(e.GetErrorDescription(), "");
+        return false;
+    }
+}
+
 template <class TArray>
 bool XBZipArchive::ReadWords(const KRString& sFilename, TArray* pArray, const char* pszNullArray, bool bLogReadError)
 {
@@ -373,6 +401,12 @@ bool XBZipArchive::WriteFile(const KRString& sFilename, const KRString& sInputFi
 
 bool XBZipArchive::WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc, bool bOverwrite)
 {
+    return WriteXmlFile(sFilename, doc, KRXmlPrintedChildrenList(), bOverwrite);
+}
+
+bool XBZipArchive::WriteXmlFile(const KRString& sFilename, const KRXmlDocument& doc,
+                                const KRXmlPrintedChildrenList& aPrinted, bool bOverwrite)
+{
     if (!CanWrite(sFilename,
                   zvl::String("Cannot write Xml file '%1', archive is not open").arg(zvl::String(sFilename)),
                   "File read only", "Error file no name"))
@@ -383,7 +417,7 @@ bool XBZipArchive::WriteXmlFile(const KRString& sFilename, const KRXmlDocument& 
                  ZVL_CODE_LOCATION);
         return false;
     }
-    const std::string sText = doc.PrintCompact();
+    const std::string sText = doc.PrintCompact(aPrinted);
     return AddBytes(sFilename, sText.data(), sText.size(), bOverwrite, m_iCompressionLevel, m_iSmartness,
                     m_iBufferSize, "Could not write Xml file '%1' to archive");
 }

@@ -8,6 +8,11 @@
 #include "OfficeTestSupport.h"
 
 #include "AssertTestSupport.h"
+#include "ReportTestSupport.h"
+#include "impl/XBZipMemFile.h"
+
+#include "Foundation/KROStringArray.h"
+#include "ZipMemFile.h"
 #include "qlnRepTable.h"
 
 #include <gtest/gtest.h>
@@ -216,13 +221,124 @@ TEST_F(OfficeChart, OtherChartsAndMissingWorkbooks)
                                        static_cast<unsigned int>(rels.size()), true));
     EXPECT_FALSE(m_package.UpdateChart(s_scatterChart, KRChartData(table)));
     EXPECT_TRUE(contains(entryText(m_package, "ppt/charts/chart2.xml"), "<c:v>a</c:v>"));
-    // A template without the plot area's layout is reported.
+    // A template without the plot area's layout is reported: logged, not
+    // asserted (the template is a file).
     std::string noLayout = entryText(m_package, "ppt/charts/chart2.xml");
     noLayout.replace(noLayout.find("<c:layout />"), 12, "");
     ASSERT_TRUE(m_package.WriteDataRaw(s_scatterChart, noLayout.data(), static_cast<unsigned int>(noLayout.size()), true));
     asserttest::ContinueOnAssert asserts;
+    reptest::ReportLog log;
     EXPECT_FALSE(m_package.UpdateChart(s_scatterChart, KRChartData(table)));
-    EXPECT_EQ(1u, asserts.countOf("pLayoutElt"));
+    EXPECT_TRUE(log.has("Chart part 'ppt/charts/chart2.xml' has no c:layout"));
+    EXPECT_EQ(0u, asserts.count());
+}
+
+namespace {
+
+// The XML text with every element of that name renamed.
+std::string ChartTestRenamed(std::string xml, const std::string& name, const std::string& newName)
+{
+    for (const std::string& from : {"<" + name + ">", "<" + name + " ", "<" + name + "/", "</" + name + ">"})
+    {
+        const std::string to = from.substr(0, from.size() - 1 - name.size()) + newName + from.back();
+        for (size_t at = xml.find(from); at != std::string::npos; at = xml.find(from, at + to.size()))
+            xml.replace(at, from.size(), to);
+    }
+    return xml;
+}
+
+// The workbook's bytes with one entry's elements of that name renamed, or,
+// without a name, the entry left out; every other entry copied.
+std::string ChartTestEditedBook(const std::string& book, const std::string& entry, const std::string& name = "",
+                                const std::string& newName = "")
+{
+    XBZipMemFile source;
+    source.GetMemFile()->Write(book.data(), book.size());
+    source.GetMemFile()->Seek(0);
+    XBZipArchive in;
+    EXPECT_TRUE(in.Open(&source, XB_ZIP_OPEN_READ_ONLY));
+    KRStringArray asNames;
+    EXPECT_TRUE(in.FindFiles(KRString(), true, &asNames));
+    XBZipMemFile edited;
+    {
+        XBZipArchive out;
+        EXPECT_TRUE(out.Open(&edited, XB_ZIP_CREATE));
+        for (int i = 0; i < asNames.GetNumItems(); ++i)
+        {
+            const std::string entryName = text(asNames.Get(i));
+            std::string bytes = entryText(in, entryName);
+            if (entryName == entry)
+            {
+                if (name.empty()) continue;
+                const std::string renamed = ChartTestRenamed(bytes, name, newName);
+                EXPECT_NE(renamed, bytes) << entry << ": " << name;
+                bytes = renamed;
+            }
+            EXPECT_TRUE(out.WriteDataRaw(asNames.Get(i), bytes.data(), static_cast<unsigned int>(bytes.size()), false));
+        }
+        EXPECT_TRUE(out.Close());
+    }
+    CZipMemFile* pBytes = edited.GetMemFile();
+    return std::string(reinterpret_cast<const char*>(pBytes->GetData()), pBytes->GetLength());
+}
+
+} // namespace
+
+// A template's chart or workbook that lacks what the update fills is the
+// template's fault: the update answers false after a message naming it, no
+// assertion is raised (a host may stop on those), and the stored workbook
+// stays as it was.
+TEST_F(OfficeChart, ChartsAndWorkbooksWithoutTheirPartsAreRefusedWithAMessage)
+{
+    Table table = ChartTestTable({{"x", "a"}, {"1", "2"}});
+    const std::string bookEntry = "ppt/embeddings/Microsoft_Office_Excel_Worksheet2.xlsx";
+    const std::string chart = entryText(m_package, "ppt/charts/chart2.xml");
+    const std::string book = entryText(m_package, bookEntry);
+    const std::string bookName = "Chart workbook 'ppt/embeddings/Microsoft_Office_Excel_Worksheet2.xlsx' has no ";
+    const struct
+    {
+        const char* what;
+        std::string chart;
+        std::string book;
+        std::string message;
+    } cases[] = {
+        {"no shared strings", chart, ChartTestEditedBook(book, "xl/sharedStrings.xml"),
+         bookName + "part xl/sharedStrings.xml with the root sst"},
+        {"shared strings of another root", chart, ChartTestEditedBook(book, "xl/sharedStrings.xml", "sst", "other"),
+         bookName + "part xl/sharedStrings.xml with the root sst"},
+        {"no table part", chart, ChartTestEditedBook(book, "xl/tables/table1.xml"),
+         bookName + "part xl/tables/table1.xml with the root table"},
+        {"no table columns", chart, ChartTestEditedBook(book, "xl/tables/table1.xml", "tableColumns", "columns"),
+         bookName + "tableColumns in xl/tables/table1.xml"},
+        {"no worksheet", chart, ChartTestEditedBook(book, "xl/worksheets/sheet1.xml"),
+         bookName + "part xl/worksheets/sheet1.xml with the root worksheet"},
+        {"no sheet data", chart, ChartTestEditedBook(book, "xl/worksheets/sheet1.xml", "sheetData", "data"),
+         bookName + "sheetData in xl/worksheets/sheet1.xml"},
+        {"no dimension", chart, ChartTestEditedBook(book, "xl/worksheets/sheet1.xml", "dimension", "size"),
+         bookName + "dimension in xl/worksheets/sheet1.xml"},
+        {"another root", ChartTestRenamed(chart, "c:chartSpace", "c:space"), book,
+         "Chart part 'ppt/charts/chart2.xml' has no c:chartSpace/c:chart"},
+        {"no chart", ChartTestRenamed(chart, "c:chart", "c:graph"), book,
+         "Chart part 'ppt/charts/chart2.xml' has no c:chartSpace/c:chart"},
+        {"no plot area", ChartTestRenamed(chart, "c:plotArea", "c:area"), book,
+         "Chart part 'ppt/charts/chart2.xml' has no c:plotArea"},
+        {"no x axis", ChartTestRenamed(chart, "c:valAx", "c:axis"), book,
+         "Chart part 'ppt/charts/chart2.xml' has no c:valAx"},
+        {"no series", ChartTestRenamed(chart, "c:ser", "c:series"), book,
+         "Chart part 'ppt/charts/chart2.xml' has no c:ser in its chart group"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(m_package.WriteDataRaw(s_scatterChart, c.chart.data(), static_cast<unsigned int>(c.chart.size()), true));
+        ASSERT_TRUE(m_package.WriteDataRaw(KRString(bookEntry.c_str()), c.book.data(),
+                                           static_cast<unsigned int>(c.book.size()), true));
+        asserttest::ContinueOnAssert asserts;
+        reptest::ReportLog log;
+        EXPECT_FALSE(m_package.UpdateChart(s_scatterChart, KRChartData(table))) << c.what;
+        EXPECT_TRUE(log.has(c.message)) << c.what;
+        EXPECT_EQ(0u, asserts.count()) << c.what;
+        EXPECT_EQ(c.book, entryText(m_package, bookEntry)) << c.what;
+    }
 }
 
 TEST_F(OfficeChart, DuplicatesAChartWithItsWorkbook)

@@ -120,14 +120,18 @@ TEST_F(OfficeKrfx, AddsControlsFromATemplateControl)
     officetest::keepPackage(m_path, "controls-added.pptx");
 }
 
-TEST_F(OfficeKrfx, AddingToARelationshipPartWithoutRootIsMisuse)
+// The relationship part is template content: one that does not read is
+// logged and refused, never asserted.
+TEST_F(OfficeKrfx, AddingToARelationshipPartWithoutRootIsRefused)
 {
     const std::string broken = "not xml";
     ASSERT_TRUE(m_package.WriteDataRaw(KRString(L"ppt/x.rels"), broken.data(), 7, true));
     asserttest::ContinueOnAssert asserts;
+    reptest::ReportLog log;
     EXPECT_FALSE(m_package.AddActiveXPluginFile(KRString(L"ppt\\x.rels"), KRString(L"m"), KRString(L"rId3"),
                                                 KRString(L"rId9")));
-    EXPECT_EQ(1u, asserts.countOf("pRelsRoot"));
+    EXPECT_TRUE(log.has("Relationship part 'ppt\\x.rels' has no root element"));
+    EXPECT_EQ(0u, asserts.count());
 }
 
 TEST_F(OfficeKrfx, SetsTheFileOfAControl)

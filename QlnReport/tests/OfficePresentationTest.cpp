@@ -537,16 +537,33 @@ TEST_F(OfficePresentation, TemplateRowsShorterThanTheGridReadNoCellBeyondTheirLa
     finish("");
 }
 
+// The template's table is file content: one without its grid, properties
+// or first row is logged and left as it was, never asserted.
 TEST_F(OfficePresentation, TablesWithoutGridAreReportedAndLeftAsTheyWere)
 {
-    std::string slide = entry("ppt/slides/slide1.xml");
-    slide.replace(slide.find("<a:tblGrid>"), 11, "<a:tblGridX>");
-    slide.replace(slide.find("</a:tblGrid>"), 12, "</a:tblGridX>");
-    put("ppt/slides/slide1.xml", slide);
-    asserttest::ContinueOnAssert asserts;
-    EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(2, 2), KRString(), KRString(L"slide1.xml")));
-    EXPECT_EQ(1u, asserts.countOf("pOrigTableGrid"));
-    EXPECT_EQ(slide, entry("ppt/slides/slide1.xml"));
+    const std::string original = entry("ppt/slides/slide1.xml");
+    for (const char* element : {"a:tblGrid", "a:tblPr", "a:tr"})
+    {
+        std::string slide = original;
+        const std::string open = std::string("<") + element;
+        const std::string close = std::string("</") + element + ">";
+        for (size_t at = slide.find(open + ">"); at != std::string::npos; at = slide.find(open + ">", at + 1))
+            slide.replace(at, open.size(), open + "X");
+        for (size_t at = slide.find(open + " "); at != std::string::npos; at = slide.find(open + " ", at + 1))
+            slide.replace(at, open.size(), open + "X");
+        for (size_t at = slide.find(close); at != std::string::npos; at = slide.find(close, at + 1))
+            slide.replace(at, close.size(), std::string("</") + element + "X>");
+        ASSERT_NE(slide, original) << element;
+        put("ppt/slides/slide1.xml", slide);
+        asserttest::ContinueOnAssert asserts;
+        reptest::ReportLog log;
+        EXPECT_FALSE(m_ppt.SetTable(KRString(L"SIT1_TABLE"), officeedit::numberedTable(2, 2), KRString(),
+                                    KRString(L"slide1.xml")))
+            << element;
+        EXPECT_TRUE(log.has(std::string("Slide table has no ") + element)) << element;
+        EXPECT_EQ(0u, asserts.count()) << element;
+        EXPECT_EQ(slide, entry("ppt/slides/slide1.xml")) << element;
+    }
 }
 
 TEST_F(OfficePresentation, NamesGraphicFramesAnew)

@@ -208,6 +208,22 @@ TEST_F(OfficeWordArchive, PictureRelationshipsAreNotRepeated)
     closeAndCheck();
 }
 
+// Found by fuzzing: a template whose main relationship part does not read
+// reached an assertion when a picture was added. It is template content:
+// logged and refused.
+TEST_F(OfficeWordArchive, APictureForADocumentWhoseRelationshipsDoNotReadIsRefused)
+{
+    const std::string broken = "<Relationships";
+    ASSERT_TRUE(m_package.WriteDataRaw(KRString(L"word/_rels/document.xml.rels"), broken.data(),
+                                       static_cast<unsigned int>(broken.size()), true));
+    asserttest::ContinueOnAssert asserts;
+    reptest::ReportLog log;
+    EXPECT_FALSE(m_package.SetImage(KRString(L"SIT1_PICTURE"), png(), 1, 1, false, KRString(), KRString()));
+    EXPECT_TRUE(log.has("Relationship part 'word\\_rels\\document.xml.rels' has no root element"))
+        << (log.messages().empty() ? "" : log.messages().back());
+    EXPECT_EQ(0u, asserts.count());
+}
+
 TEST_F(OfficeWordArchive, KrfxReferenceAndPreview)
 {
     const std::filesystem::path elsewhere = std::filesystem::path(reptest::path("word-models")) / "m.krfx";

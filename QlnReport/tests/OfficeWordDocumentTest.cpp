@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -478,10 +480,15 @@ TEST(WordDocumentEditing, A3DControlPointedAtANewPart)
     EXPECT_EQ("", text(sNew2));
     EXPECT_FALSE(doc.SetKRFX(KRString(L"Missing"), sOld2, sNew2, sImage2));
 
+    // A control without its shape is the template's fault: logged and
+    // refused, never asserted.
     KROpenXMLWordDocument noShape;
     WordDocParse(noShape, "<w:p><w:r><w:control w:name=\"K\"/></w:r></w:p>");
-    asserttest::expectAssertRefused([&] { (void)noShape.SetKRFX(KRString(L"K"), sOld2, sNew2, sImage2); }, "pVSHAPE",
-                                    nullptr, asserttest::MessagePlace::Anywhere);
+    asserttest::ContinueOnAssert asserts;
+    reptest::ReportLog log;
+    EXPECT_FALSE(noShape.SetKRFX(KRString(L"K"), sOld2, sNew2, sImage2));
+    EXPECT_TRUE(log.has("3D viewer control 'K' has no v:shape before it"));
+    EXPECT_EQ(0u, asserts.count());
 }
 
 TEST(WordDocumentEditing, GroupCopyRenumberedForOneSnapshot)
@@ -556,4 +563,72 @@ TEST(WordDocumentEditing, GroupCopyInsertedDirectlyAsFromACopy)
                                  "w:val=\"SIT5_TITLE\" /><w:id w:val=\"64\"", "$(SIT_C)", "w:name=\"SIT5_KRFX\"",
                                  "w:name=\"SIT_KRFX\"", "$(SIT1_A)", "w:val=\"SIT1_TEXT\" /><w:id w:val=\"50\""})
         EXPECT_TRUE(contains(expanded, expected)) << expected;
+}
+
+// What a template's content control or 3D control lacks is file content:
+// each operation logs what is missing and goes on (or refuses) as it did,
+// and no assertion is raised (a host may stop on those).
+TEST(WordDocumentEditing, TemplateContentThatLacksAnElementIsLoggedNotAsserted)
+{
+    std::string picture = WordDocPicture(4000, 3000);
+    for (const char* element : {"<wp:extent cx=\"4000\" cy=\"3000\"/>", "<a:ext cx=\"4000\" cy=\"3000\"/>"})
+        picture.erase(picture.find(element), std::strlen(element));
+    const std::string noShape = "<w:p><w:r><w:object><w:control w:name=\"K\"/></w:object></w:r></w:p>";
+    const struct
+    {
+        const char* what;
+        std::string body;
+        std::function<void(KROpenXMLWordDocument&)> call;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a picture without its extents", WordDocSdt("P", picture),
+         [](KROpenXMLWordDocument& doc) { EXPECT_TRUE(doc.SetImage(KRString(L"P"), 2, 1, KRString())); },
+         {"Picture content control 'P' has no wp:inline/wp:extent",
+          "Picture content control 'P' has no pic:spPr/a:xfrm/a:ext"}},
+        {"the ratio of a picture without its extent", WordDocSdt("P", picture),
+         [](KROpenXMLWordDocument& doc) {
+             EXPECT_FLOAT_EQ(3.4028235e38f, doc.GetRatio(SIT_TAG_PICTURE, KRString(L"P"), 0));
+         },
+         {"Picture content control 'P' has no wp:extent"}},
+        {"a picture for a control without its shape", noShape,
+         [](KROpenXMLWordDocument& doc) {
+             EXPECT_TRUE(doc.SetImageInKRFx(KRString(L"K"), KRString(L"P"), 1, 1, KRString()));
+         },
+         {"3D viewer control 'K' has no v:shape"}},
+        {"the ratio of a control without its shape", noShape,
+         [](KROpenXMLWordDocument& doc) {
+             EXPECT_FLOAT_EQ(3.4028235e38f, doc.GetRatio(SIT_TAG_KRFX, KRString(L"K"), 0));
+         },
+         {"3D viewer control 'K' has no v:shape"}},
+        {"a control outside a run", "<w:p><w:control w:name=\"K\"/></w:p>",
+         [](KROpenXMLWordDocument& doc) {
+             EXPECT_TRUE(doc.SetImageInKRFx(KRString(L"K"), KRString(L"P"), 1, 1, KRString()));
+         },
+         {"3D viewer control 'K' has no enclosing w:r"}},
+        {"a group without content", "<w:sdt><w:sdtPr><w:tag w:val=\"G\"/><w:group/></w:sdtPr></w:sdt><w:p/>",
+         [](KROpenXMLWordDocument& doc) {
+             KRXmlElement* pGroup = doc.Body()->GetFirstChildElement();
+             EXPECT_EQ(pGroup, doc.InsertGroupCopy(pGroup, pGroup, 1));
+         },
+         {"Content control group has no w:sdtContent"}},
+        {"a control of a group without properties and one without an id",
+         WordDocGroup("G", "<w:sdt><w:sdtContent><w:p/></w:sdtContent></w:sdt>" +
+                               WordDocSdt("SIT_TEXT", "<w:p/>", "<w:id w:val=\" \"/>")) +
+             "<w:p/>",
+         [](KROpenXMLWordDocument& doc) {
+             KRXmlElement* pGroup = doc.Body()->GetFirstChildElement();
+             EXPECT_NE(pGroup, doc.InsertGroupCopy(pGroup, pGroup, 1));
+         },
+         {"Content control of a group has no w:sdtPr", "Content control of a group has no w:id value"}},
+    };
+    for (const auto& c : cases)
+    {
+        KROpenXMLWordDocument doc;
+        WordDocParse(doc, c.body);
+        asserttest::ContinueOnAssert asserts;
+        reptest::ReportLog log;
+        c.call(doc);
+        EXPECT_EQ(c.messages, log.messages()) << c.what;
+        EXPECT_EQ(0u, asserts.count()) << c.what;
+    }
 }

@@ -179,9 +179,10 @@ TEST(PptReportStaticTest, FieldValuesFillTheirTagsExactly)
                                         "SIT1_TITLE,SIT1_$time | one | Template text |"}));
 }
 
-// A field tag on a shape that cannot hold text fails the assertion "ok";
-// with assertions that go on, the report goes on.
-TEST(PptReportStaticTest, AFieldThatCannotBeSetFailsItsAssertion)
+// A field tag on a shape that cannot hold text is the template's fault:
+// logged, never asserted (a host may stop on those), and the report goes
+// on.
+TEST(PptReportStaticTest, AFieldThatCannotBeSetIsLoggedAndPassedOver)
 {
     htmltest::initializeComponent();
     PtrRef<Snapshot> snapshot = htmltest::imageSnapshot("one");
@@ -191,7 +192,8 @@ TEST(PptReportStaticTest, AFieldThatCannotBeSetFailsItsAssertion)
     const ppttest::Run run = ppttest::generate(
         "ppt-field-assert", {Slide{{Kind::BodilessTitle, "SIT1_$TIME"}, {Kind::Title, "SIT1_TITLE"}}}, repository.p());
     EXPECT_TRUE(run.generated);
-    EXPECT_EQ(asserts.countOf("(ok)"), 1u);
+    EXPECT_EQ(asserts.count(), 0u);
+    EXPECT_EQ(run.log, std::vector<std::string>{"Error setting field value 'SIT1_$TIME'."});
     EXPECT_EQ(ppttest::describe(run.output), std::vector<std::string>{"SIT1_$TIME,SIT1_TITLE | one |"});
 }
 

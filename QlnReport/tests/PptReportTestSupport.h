@@ -205,8 +205,15 @@ inline std::string workbookBytes()
     return std::string(reinterpret_cast<const char*>(bytes.GetDataPtr()), static_cast<size_t>(bytes.GetNumItems()));
 }
 
+// A replacement that leaves the entry out of the template.
+inline const std::string& leftOut()
+{
+    static const std::string s_leftOut("\0left out", 9);
+    return s_leftOut;
+}
+
 // The template's entries; replaced maps an entry name to the bytes it holds
-// instead (a part that does not parse, say).
+// instead (a part that does not parse, say), or to leftOut().
 inline std::map<std::string, std::string> templateEntries(const std::vector<Slide>& slides,
                                                           const std::map<std::string, std::string>& replaced = {})
 {
@@ -270,7 +277,13 @@ inline std::map<std::string, std::string> templateEntries(const std::vector<Slid
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
         "<Default Extension=\"xlsx\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet\"/>\n" +
         overrides + "</Types>";
-    for (const auto& entry : replaced) entries[entry.first] = entry.second;
+    for (const auto& entry : replaced)
+    {
+        if (entry.second == leftOut())
+            entries.erase(entry.first);
+        else
+            entries[entry.first] = entry.second;
+    }
     return entries;
 }
 

@@ -13,10 +13,13 @@
 
 #include "qlnImage.h"
 #include "qlnPtrRef.h"
+#include "qlnUgConvert_p.h"
 #include "qlnUgKRFxMemoryFile.h"
 
+#include "DataModel/KROImage.h"
 #include "Foundation/KROUbyteArray.h"
 #include "KRFx/KROKRFxAccess.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROKRFxZipMemFile.h"
 
 #include "ZipMemFile.h"
@@ -29,6 +32,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -381,6 +386,86 @@ TEST(RepositoryTest, LoadsOlderAndDamagedContent)
     EXPECT_EQ(fields.at(Str("k")).toStdString(), "1");
     EXPECT_EQ(fields.at(Str("j")).toStdString(), "");
     EXPECT_EQ(static_cast<int>(repository.snapshot(3)->type()), -1);
+}
+
+namespace {
+
+// The JPEG bytes of a small picture; its frame header saying iWidth x
+// iHeight when given.
+std::string RepTestJpeg(int iWidth = 0, int iHeight = 0)
+{
+    KRRGBImage rgb;
+    qln::ug::Convert::toKRRGBImage(*RepTestImage(16, 8), &rgb);
+    zvl::Array<unsigned char> jpeg;
+    EXPECT_TRUE(KRFxImageJpeg::saveImageToMemory(&rgb, &jpeg));
+    std::string bytes(reinterpret_cast<const char*>(jpeg.ptr()), jpeg.size());
+    const size_t sof = bytes.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    if (iWidth > 0 && sof != std::string::npos)
+    {
+        const char size[4] = {static_cast<char>(iHeight >> 8), static_cast<char>(iHeight & 0xFF),
+                              static_cast<char>(iWidth >> 8), static_cast<char>(iWidth & 0xFF)};
+        bytes.replace(sof + 5, 4, size, 4);
+    }
+    return bytes;
+}
+
+// Makes the CRC of the named entry wrong in both of its headers: only an
+// extraction of the whole entry meets it.
+void RepTestBreakCrc(const std::string& path, const std::string& name)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const auto field16 = [&bytes](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    int broken = 0;
+    for (size_t at = 0; at + 46 < bytes.size(); ++at)
+    {
+        const bool local = bytes.compare(at, 4, "PK\x03\x04") == 0;
+        const bool central = bytes.compare(at, 4, "PK\x01\x02") == 0;
+        if (!local && !central) continue;
+        const size_t nameAt = at + (local ? 30 : 46);
+        if (field16(at + (local ? 26 : 28)) != name.size() || bytes.compare(nameAt, name.size(), name) != 0) continue;
+        bytes[at + (local ? 14 : 16)] ^= 0x5A;
+        ++broken;
+    }
+    EXPECT_EQ(broken, 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+// Mended fault: a picture entry was inflated whole before its first two
+// bytes were found not to be JPEG (a 918 KB entry took 900 MiB). The entry
+// of no JPEG here is deflated zeros with a wrong CRC: refused from its
+// head, it leaves the archive open, so the picture after it still loads. A
+// JPEG whose header says more than a report picture can hold is refused
+// from its header too.
+TEST(RepositoryTest, PictureEntriesAreJudgedByTheirFirstBytes)
+{
+    reptest::ReportLog log;
+    const std::string path = reptest::path("picture-heads.rep");
+    RepTestWriteFile(path,
+                     RepTestIndex("<Situation Name=\"bomb\"><SituationObject Type=\"1\" Name=\"bomb\"/></Situation>"
+                                  "<Situation Name=\"huge\"><SituationObject Type=\"1\" Name=\"huge\"/></Situation>"
+                                  "<Situation Name=\"ok\"><SituationObject Type=\"1\" Name=\"ok\"/></Situation>"),
+                     {{"bomb", "not a jpeg" + std::string(8u << 20, '\0')},
+                      {"huge", RepTestJpeg(8193, 8192)},
+                      {"ok", RepTestJpeg()}});
+    RepTestBreakCrc(path, "bomb");
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    ASSERT_EQ(repository.snapshotCount(), 3u);
+    EXPECT_EQ(repository.snapshot(0)->image(), nullptr);
+    EXPECT_EQ(repository.snapshot(1)->image(), nullptr);
+    ASSERT_NE(repository.snapshot(2)->image(), nullptr);
+    EXPECT_EQ(repository.snapshot(2)->image()->width(), 16u);
+    EXPECT_TRUE(log.has("Image is not valid JPEG format."));
+    EXPECT_TRUE(log.has("Image of 8193 x 8192 pixels is too large for a report picture."));
+    EXPECT_FALSE(log.has("Error returned from file access library : CRC error"));
 }
 
 // A forged row count must not size the table: it has no more rows than the

@@ -116,3 +116,28 @@ TEST(XmlDocumentTest, LoadsAndSavesFiles)
 }
 
 } // namespace
+
+TEST(XmlDocumentTest, PrintsTextsIntoElementsAndAroundAText)
+{
+    const std::string xml = "<a><b>x</b><c/><d><e k=\"1\"/></d></a>";
+    KRXmlDocument doc;
+    ASSERT_TRUE(doc.ParseBytes(xml.data(), xml.size()));
+    const TiXmlElement* pRoot = doc.RootElement();
+    const TiXmlElement* pB = pRoot->FirstChildElement("b");
+    const TiXmlElement* pD = pRoot->FirstChildElement("d");
+    // In print order whatever the list's order; none prints as PrintCompact.
+    EXPECT_EQ("<a><b>x&lt;B&gt;</b><c /><d><e k=\"1\" /><D/></d></a>",
+              doc.PrintCompact({{pD, "<D/>"}, {pB, "&lt;B&gt;"}}));
+    EXPECT_EQ(doc.PrintCompact(), doc.PrintCompact(KRXmlPrintedChildrenList()));
+
+    const std::string tagged = "<t k=\"v\"><!--c-->hi<u/>there</t>";
+    KRXmlDocument other;
+    ASSERT_TRUE(other.ParseBytes(tagged.data(), tagged.size()));
+    const TiXmlNode* pHi = other.RootElement()->FirstChild()->NextSibling();
+    ASSERT_TRUE(pHi && pHi->ToText());
+    const auto around = KRXmlDocument::PrintCompactAround(*other.RootElement(), pHi->ToText());
+    EXPECT_EQ("<t k=\"v\"><!--c-->", around.first);
+    EXPECT_EQ("<u />there</t>", around.second);
+    EXPECT_EQ("<t k=\"v\"><!--c-->hi<u />there</t>",
+              KRXmlDocument::PrintCompactAround(*other.RootElement(), nullptr).first);
+}

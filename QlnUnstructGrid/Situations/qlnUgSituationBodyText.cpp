@@ -12,18 +12,18 @@
 //
 // The scan builds each property set as soon as it has read the set's lines
 // (their places kept for that one set only), into a collection of its own,
-// through the same value readers as readBody, and holds back the checks
-// that fail. Only a scan that reached the end hands the collection, the
-// texts and the user data to the situation and reports the held checks, in
-// readBody's order, so a document reads the same either way, failed
-// assertions included, and a text left to the parser changes and reports
-// nothing. Texts and values decode as the parser decodes them (a text of
+// through the same value readers as readBody, and holds back the format
+// errors of their texts. Only a scan that reached the end hands the
+// collection, the texts and the user data to the situation and logs the
+// held errors, in readBody's order, so a document reads the same either
+// way, logged errors included, and a text left to the parser changes and
+// reports nothing (a document without a version among them, which readBody
+// refuses with its message). Texts and values decode as the parser decodes them (a text of
 // white space only is none, a "&#x00;" ends it) and come out as the tree's
 // elements give them out.
 
 #include "Situations/qlnUgSituationIo_p.h"
 
-#include "qlnUgCheck_p.h"
 #include "qlnUgSituation.h"
 
 #include "qlnConvert.h"
@@ -198,8 +198,8 @@ public:
     SitScanText description;
     SitScanText sourceFile;
     std::vector<SitScanUserEntry> userData;
-    // The checks the values read so far failed.
-    SituationIoPrivate::HeldChecks held;
+    // The format errors of the values read so far.
+    SituationIoPrivate::HeldErrors held;
 
 private:
     // The pieces are short: compared here, eight bytes at a time, rather
@@ -563,17 +563,17 @@ bool SituationIoPrivate::readBodyText(const char* text, size_t length, Situation
     SitDocScanner scanner(text, length, collection.p());
     if (!scanner.scan()) return false;
 
-    const int version =
-        zvl::XmlAttributeText::toInt(std::string(scanner.version.data, scanner.version.size).c_str(), -1, nullptr);
-    QLNUG_CHECK(version != -1, nullptr);
+    // A document without a version is refused by readBody, with its
+    // message.
+    if (!isVersionText(std::string(scanner.version.data, scanner.version.size).c_str())) return false;
     BodyTexts texts;
     texts.name = sitScanStr(scanner.name);
     texts.description = sitScanStr(scanner.description);
     texts.sourceFile = sitScanStr(scanner.sourceFile);
     texts.date = sitScanStr(scanner.date);
-    // What the values' readers would have reported while readBody reads the
-    // sets, after the version's check.
-    reportHeldChecks(scanner.held);
+    // What the values' readers would have logged while readBody reads the
+    // sets.
+    reportHeldErrors(scanner.held);
     for (const SitScanUserEntry& entry : scanner.userData)
         situation->setUserData(sitScanStr(entry.name), sitScanStr(entry.text));
     finishBody(texts, collection.p(), situation);

@@ -3,20 +3,23 @@
 // situation into either of two sinks, its tree or its text (the text the
 // tree would give, written straight), so both hold the same document.
 // Readers face files from anywhere: every element they walk is checked
-// before use, a missing root or property-set collection fails the read as an
-// unparsable document would, vector and colour texts of fewer than three
-// numbers give invalid values, and a set's data block is walked by whole
-// 12-byte items with negative element indices skipped (an index is stored as
-// signed 32 bits and must never widen into a huge size_t). The items of a
-// block go into the set with one bulk merge, so an ascending block is
-// appended as it stands and a shuffled one costs one sort, never an
-// insertion per item.
+// before use, and what a file gets wrong is a logged format error, never an
+// assertion (a host may stop on those): a missing root, version or
+// property-set collection fails the read as an unparsable document would,
+// an element set without an id is skipped, vector and colour texts of
+// fewer than three numbers give invalid values, and a set's data block is
+// walked by whole 12-byte items with negative element indices skipped (an
+// index is stored as signed 32 bits and must never widen into a huge
+// size_t). The items of a block go into the set with one bulk merge, so an
+// ascending block is appended as it stands and a shuffled one costs one
+// sort, never an insertion per item.
 
 #include "Situations/qlnUgSituationIo_p.h"
 
 #include "qlnUgCheck_p.h"
 #include "qlnUgDataElementSet.h"
 #include "qlnUgDataElementSet_p.h"
+#include "qlnUgLog_p.h"
 #include "qlnUgSituation.h"
 
 #include "DataModel/KRODataSets.h"
@@ -27,6 +30,7 @@
 #include "qlnPropertySetCollection.h"
 
 #include "zvlString.h"
+#include "zvlXmlAttributeText.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 #include "zvlXmlTextWriter.h"
@@ -123,22 +127,29 @@ qln::Str sitDocThreeTexts(double a, double b, double c, int precision)
     return qln::Str(text);
 }
 
-// The one check of a vector or colour text's count of numbers: a reading
-// that holds its failed checks back reports them later through here, so
+// The one report of what a situation document's content gets wrong: a
+// reading that holds its errors back reports them later through here, so
 // they read exactly as those reported at once.
-bool sitDocCheckThree(size_t count, const char* condition)
+void sitDocFormatError(const char* message)
 {
-    return QLNUG_CHECK_AS(count == 3, condition, nullptr);
+    QLNUG_LOG_ERROR(zvl::String(message));
 }
 
+const char* const SIT_DOC_NO_VERSION = "Situation document without a valid version";
+const char* const SIT_DOC_NO_COLLECTION = "Situation document without PropertySetCollection";
+const char* const SIT_DOC_SET_WITHOUT_ID = "Element set without a valid id: not read";
+const char* const SIT_DOC_VEC3D_NOT_THREE = "Situation value of type VEC3D does not hold three numbers";
+const char* const SIT_DOC_COLOR3F_NOT_THREE = "Situation value of type COLOR3F does not hold three numbers";
+
 // The first three numbers of the size bytes of a vector or colour text,
-// each read as qln::Str reads it, or false (after the failed check) when
-// the text holds fewer: the missing pieces are never read. Runs of spaces
-// separate the numbers (the text split at " ", empty pieces dropped). With
-// held, a failed check is held there instead of reported.
+// each read as qln::Str reads it, or false (after the error) when the text
+// holds fewer: the missing pieces are never read. A text of more than three
+// numbers is an error too, its first three taken. Runs of spaces separate
+// the numbers (the text split at " ", empty pieces dropped). With held, the
+// error is held there instead of reported.
 template <typename T>
-bool sitDocThreeNumbers(const char* bytes, size_t size, const char* condition, T (*read)(const char*, bool*),
-                        T* values, SituationIoPrivate::HeldChecks* held)
+bool sitDocThreeNumbers(const char* bytes, size_t size, const char* error, T (*read)(const char*, bool*),
+                        T* values, SituationIoPrivate::HeldErrors* held)
 {
     std::string piece;
     size_t count = 0;
@@ -159,10 +170,13 @@ bool sitDocThreeNumbers(const char* bytes, size_t size, const char* condition, T
         ++count;
         i = end;
     }
-    if (count != 3 && held)
-        held->push_back(condition);
-    else
-        sitDocCheckThree(count, condition);
+    if (count != 3)
+    {
+        if (held)
+            held->push_back(error);
+        else
+            sitDocFormatError(error);
+    }
     return count >= 3;
 }
 
@@ -420,7 +434,7 @@ qln::Str SituationIoPrivate::getAsString(const zvl::Variant& value)
     }
 }
 
-zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, DataType type, HeldChecks* held)
+zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, DataType type, HeldErrors* held)
 {
     switch (type)
     {
@@ -438,7 +452,7 @@ zvl::Variant SituationIoPrivate::createFromStringValue(const qln::Str& text, Dat
     }
 }
 
-zvl::Variant SituationIoPrivate::createFromTextBytes(const char* text, size_t size, DataType type, HeldChecks* held)
+zvl::Variant SituationIoPrivate::createFromTextBytes(const char* text, size_t size, DataType type, HeldErrors* held)
 {
     switch (type)
     {
@@ -449,14 +463,14 @@ zvl::Variant SituationIoPrivate::createFromTextBytes(const char* text, size_t si
     case zvl::Variant::VEC3D:
     {
         double v[3];
-        if (!sitDocThreeNumbers(text, size, "coordinates.size() == 3", &zvl::String::utf8ToDouble, v, held))
+        if (!sitDocThreeNumbers(text, size, SIT_DOC_VEC3D_NOT_THREE, &zvl::String::utf8ToDouble, v, held))
             return zvl::Variant();
         return zvl::Variant(zvl::Vec3d(v[0], v[1], v[2]));
     }
     case zvl::Variant::COLOR3F:
     {
         float c[3];
-        if (!sitDocThreeNumbers(text, size, "colors.size() == 3", &zvl::String::utf8ToFloat, c, held))
+        if (!sitDocThreeNumbers(text, size, SIT_DOC_COLOR3F_NOT_THREE, &zvl::String::utf8ToFloat, c, held))
             return zvl::Variant();
         return zvl::Variant(zvl::Color3f(c[0], c[1], c[2]));
     }
@@ -471,10 +485,16 @@ zvl::Variant SituationIoPrivate::createFromTextBytes(const char* text, size_t si
     }
 }
 
-void SituationIoPrivate::reportHeldChecks(const HeldChecks& held)
+void SituationIoPrivate::reportHeldErrors(const HeldErrors& held)
 {
-    // Each held check failed: a count of none stands for any other than three.
-    for (const char* condition : held) sitDocCheckThree(0, condition);
+    for (const char* error : held) sitDocFormatError(error);
+}
+
+bool SituationIoPrivate::isVersionText(const char* text)
+{
+    bool found = false;
+    static_cast<void>(zvl::XmlAttributeText::toInt(text, -1, &found));
+    return found;
 }
 
 void SituationIoPrivate::writePropertyElement(zvl::XmlElement* parent, const qln::Str& key, const zvl::Variant& value)
@@ -612,7 +632,7 @@ void SituationIoPrivate::addElementSetItems(const uint8_t* bytes, size_t length,
     items.add(bytes, length);
 }
 
-qln::Variant SituationIoPrivate::readValue(DataType type, const qln::Str& text, HeldChecks* held)
+qln::Variant SituationIoPrivate::readValue(DataType type, const qln::Str& text, HeldErrors* held)
 {
     return qln::PropertyConvert::toVariant(createFromStringValue(text, type, held));
 }
@@ -631,10 +651,21 @@ bool SituationIoPrivate::readBody(zvl::XmlDocument* document, Situation* situati
 {
     const zvl::XmlElement* root = document ? document->getRootElement(sitDocZvl(SIT_ROOT)) : nullptr;
     if (!root) return false;
-    const int version = root->getAttributeInt(sitDocZvl(SIT_VERSION), -1);
-    QLNUG_CHECK(version != -1, nullptr);
+    // Any integer is a version; the value is not compared with the one
+    // written.
+    bool versioned = false;
+    static_cast<void>(root->getAttributeInt(sitDocZvl(SIT_VERSION), -1, &versioned));
+    if (!versioned)
+    {
+        sitDocFormatError(SIT_DOC_NO_VERSION);
+        return false;
+    }
     const zvl::XmlElement* propSetCollElement = root->firstChildElement(sitDocZvl(SIT_PROPERTY_SET_COLLECTION));
-    if (!QLNUG_CHECK(propSetCollElement, nullptr)) return false;
+    if (!propSetCollElement)
+    {
+        sitDocFormatError(SIT_DOC_NO_COLLECTION);
+        return false;
+    }
 
     BodyTexts texts;
     texts.name = sitDocChildText(root, SIT_NAME);
@@ -665,8 +696,13 @@ bool SituationIoPrivate::readElementSets(const zvl::XmlDocument* document, const
     for (const zvl::XmlElement* group = root->firstChildElement(sitDocZvl(SET_GROUP)); group;
          group = group->nextSiblingElement())
     {
+        // -1 is no id: a set info of that id is not valid.
         const int id = group->getAttributeInt(sitDocZvl(SET_ID), -1);
-        QLNUG_CHECK(id != -1, nullptr);
+        if (id == -1)
+        {
+            sitDocFormatError(SIT_DOC_SET_WITHOUT_ID);
+            continue;
+        }
         const qln::Str name = sitDocChildText(group, SET_NAME);
         const qln::Str description = sitDocChildText(group, SET_DESCRIPTION);
         const zvl::XmlElement* file = group->firstChildElement(sitDocZvl(SET_FILE));

@@ -6,7 +6,11 @@
 // file is read by its length, at most the document's item count, so no
 // count in a file sizes an allocation. An archive is a plain container
 // here (no main document, password or digest); an archive without its
-// situation document is a failed write, since no reader opens it.
+// situation document is a failed write, since no reader opens it. A
+// snapshot is a picture of a view: one whose header declares more than
+// SITUATION_SNAPSHOT_MAX_PIXELS is refused before it is decoded (and, in
+// an archive, before its entry is inflated), so a small file cannot make
+// the reader allocate gigabytes.
 //
 // The situation document is written as text straight from the situation
 // (the bytes its tree would save) and read by the direct reading of that
@@ -326,7 +330,8 @@ bool SituationIoPrivate::readFolder(Situation* situation, const qln::Str& folder
             return false;
         }
     }
-    qln::PtrRef<qln::Image> snapshot = qln::ImageIoPng::loadImage(sitIoJoin(folder, IMAGE_FILE));
+    qln::PtrRef<qln::Image> snapshot =
+        qln::ImageIoPng::loadImage(sitIoJoin(folder, IMAGE_FILE), SITUATION_SNAPSHOT_MAX_PIXELS);
     if (snapshot.notNull()) situation->setSnapshot(snapshot.p());
     sitIoReadFolderSets(situation, folder);
     return true;
@@ -389,7 +394,8 @@ bool SituationIoPrivate::readArchiveFile(Situation* situation, const qln::Str& f
     }
     // The picture is decoded straight into the snapshot's RGBA pixels.
     qln::PtrRef<qln::Image> snapshot = new qln::Image;
-    if (access.ReadImageRgba(Convert::toKRString(qln::Str(IMAGE_FILE)), sitIoSnapshotRoom, snapshot.p()))
+    if (access.ReadImageRgba(Convert::toKRString(qln::Str(IMAGE_FILE)), sitIoSnapshotRoom, snapshot.p(),
+                             SITUATION_SNAPSHOT_MAX_PIXELS))
     {
         snapshot->incrementVersion();
         situation->setSnapshot(snapshot.p());

@@ -14,6 +14,8 @@
 // first try the direct reading of such a text (readBodyText), leaving the
 // parser and readBody to any other document.
 
+#include "KRFx/KROKRFxImageJpeg.h"
+
 #include "qlnStr.h"
 #include "qlnVariant.h"
 #include "zvlRef.h"
@@ -73,6 +75,10 @@ constexpr const char* SIT_USER_DATA_KEY = "UserDataKey";
 
 // One item of a set's data block: geometry id, part id, element index.
 const size_t SITUATION_SET_ITEM_BYTES = 12;
+// Most pixels of a snapshot a reader takes (16 megapixels, a thumbnail's
+// cap): more than any view's picture, far less than a forged header
+// declares.
+const long long SITUATION_SNAPSHOT_MAX_PIXELS = KRFxImageJpeg::MAX_SNAPSHOT_PIXELS;
 
 class SituationIoPrivate
 {
@@ -99,23 +105,27 @@ public:
     static void writePropertyElement(zvl::XmlElement* parent, const qln::Str& key, const zvl::Variant& value);
     static qln::Str typeAsString(DataType type);
     static qln::Str getAsString(const zvl::Variant& value);
-    // False (nothing read) when the root "Situation" or its
-    // "PropertySetCollection" is missing.
+    // False (nothing read) when the root "Situation" is missing, or after
+    // a logged format error when its "version" or "PropertySetCollection"
+    // is.
     static bool readBody(zvl::XmlDocument* document, Situation* situation);
     static DataType typeFromString(const qln::Str& text);
     // The same for the bytes of a name.
     static DataType typeFromName(const char* name, size_t length);
-    // Failed checks of value texts (their conditions) held back by a reading
-    // that reports nothing before it knows it keeps what it read, then
-    // reported in their order by reportHeldChecks.
-    using HeldChecks = std::vector<const char*>;
-    // The value of a text of that type; a failed check is reported, or
-    // held in held when given.
-    static zvl::Variant createFromStringValue(const qln::Str& text, DataType type, HeldChecks* held = nullptr);
+    // The format errors of value texts (their messages) held back by a
+    // reading that reports nothing before it knows it keeps what it read,
+    // then logged in their order by reportHeldErrors.
+    using HeldErrors = std::vector<const char*>;
+    // The value of a text of that type; a format error is logged, or held
+    // in held when given.
+    static zvl::Variant createFromStringValue(const qln::Str& text, DataType type, HeldErrors* held = nullptr);
     // The same of the size bytes at text, which a zero byte follows: the
     // bytes the framework string would hold.
-    static zvl::Variant createFromTextBytes(const char* text, size_t size, DataType type, HeldChecks* held);
-    static void reportHeldChecks(const HeldChecks& held);
+    static zvl::Variant createFromTextBytes(const char* text, size_t size, DataType type, HeldErrors* held);
+    static void reportHeldErrors(const HeldErrors& held);
+    // Whether the text of a "version" attribute (null when there is none)
+    // is one: any integer.
+    static bool isVersionText(const char* text);
 
     // Reads a situation document's text straight into the situation when it
     // has the form this system's writers give it (either layout), reading
@@ -127,7 +137,7 @@ public:
     // What the readers take from a situation document, in readBody's order:
     // the value of a scalar key from its type and text, and the last step,
     // which hands the texts and the collection to the situation.
-    static qln::Variant readValue(DataType type, const qln::Str& text, HeldChecks* held = nullptr);
+    static qln::Variant readValue(DataType type, const qln::Str& text, HeldErrors* held = nullptr);
     struct BodyTexts
     {
         qln::Str name;

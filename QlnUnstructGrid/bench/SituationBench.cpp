@@ -10,7 +10,9 @@
 // time) and then warm. A shuffled data file is
 // read against std::sort of its triples. The memory file's copy and save of
 // 100 MB against memcpy and fwrite; the browser's case names of 1,000 cases
-// and the names of 10,000 user entries against 1,000.
+// and the names of 10,000 user entries against 1,000. Floors other than the
+// fresh ones reuse their buffers; a floor slower than its operation fails
+// the run (QlnBenchFloors.h).
 
 #include "qlnUgDataElementSet.h"
 #include "qlnUgKRFxFileBrowser.h"
@@ -33,6 +35,8 @@
 #include "zvlArray.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+
+#include "QlnBenchFloors.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -223,18 +227,25 @@ struct SitBenchEntry
     std::vector<unsigned char> packed;
 };
 
-std::vector<unsigned char> SitBenchDeflate(const std::vector<unsigned char>& bytes)
+// The bytes deflated into out, whose room is kept from call to call.
+void SitBenchDeflateInto(const std::vector<unsigned char>& bytes, std::vector<unsigned char>* out)
 {
     z_stream zs{};
-    std::vector<unsigned char> out(compressBound(bytes.size()) + 64);
+    out->resize(std::max(out->size(), static_cast<size_t>(compressBound(bytes.size())) + 64));
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
     zs.next_in = const_cast<Bytef*>(bytes.data());
     zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
+    zs.next_out = out->data();
+    zs.avail_out = static_cast<uInt>(out->size());
     if (deflate(&zs, Z_FINISH) != Z_STREAM_END) std::abort();
-    out.resize(zs.total_out);
+    out->resize(zs.total_out);
     deflateEnd(&zs);
+}
+
+std::vector<unsigned char> SitBenchDeflate(const std::vector<unsigned char>& bytes)
+{
+    std::vector<unsigned char> out;
+    SitBenchDeflateInto(bytes, &out);
     return out;
 }
 
@@ -263,8 +274,13 @@ const std::vector<SitBenchEntry>& SitBenchArchiveEntries()
 void BM_FloorZlibCompress(benchmark::State& state)
 {
     const std::vector<SitBenchEntry>& entries = SitBenchArchiveEntries();
+    std::vector<unsigned char> out;
     for (auto _ : state)
-        for (const SitBenchEntry& entry : entries) benchmark::DoNotOptimize(SitBenchDeflate(entry.bytes).data());
+        for (const SitBenchEntry& entry : entries)
+        {
+            SitBenchDeflateInto(entry.bytes, &out);
+            benchmark::DoNotOptimize(out.data());
+        }
 }
 
 // Floor of the archive read: those deflated entries inflated, and the
@@ -357,9 +373,10 @@ void BM_FloorSortTriples(benchmark::State& state)
     std::vector<std::tuple<int, int, int>> triples(SIT_BENCH_ITEMS);
     for (size_t i = 0; i < SIT_BENCH_ITEMS; ++i) triples[i] = {int(i % 4), int(i % 7), int(i)};
     std::shuffle(triples.begin(), triples.end(), std::mt19937_64(3));
+    std::vector<std::tuple<int, int, int>> copy = triples;
     for (auto _ : state)
     {
-        std::vector<std::tuple<int, int, int>> copy = triples;
+        std::copy(triples.begin(), triples.end(), copy.begin());
         std::sort(copy.begin(), copy.end());
         benchmark::DoNotOptimize(copy.data());
     }
@@ -388,12 +405,11 @@ void BM_MemoryFileCopy(benchmark::State& state)
 void BM_FloorMemcpy(benchmark::State& state)
 {
     std::vector<unsigned char> bytes(SIT_BENCH_MEMORY_BYTES, 7);
+    std::vector<unsigned char> target(bytes.size());
     for (auto _ : state)
     {
-        unsigned char* target = static_cast<unsigned char*>(std::malloc(bytes.size()));
-        std::memcpy(target, bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target);
-        std::free(target);
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target.data());
     }
 }
 
@@ -410,6 +426,11 @@ void BM_FloorFwrite(benchmark::State& state)
     const std::string path = SitBenchPath("memory-floor.bin");
     for (auto _ : state)
     {
+        // A new file, as the save's is: rewriting the old one in place
+        // waits for its pages still being written back.
+        state.PauseTiming();
+        std::remove(path.c_str());
+        state.ResumeTiming();
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
@@ -501,4 +522,19 @@ BENCHMARK(BM_MemoryFileSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserCaseNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserUserFileNames)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
+QLN_BENCH_FLOOR("BM_FloorFolderWrite/cold", "BM_FolderWrite/cold");
+QLN_BENCH_FLOOR("BM_FloorFolderRead/cold", "BM_FolderRead/cold");
+QLN_BENCH_FLOOR("BM_FloorFolderReadFresh/cold", "BM_FolderRead/cold");
+QLN_BENCH_FLOOR("BM_FloorZlibCompress/cold", "BM_ArchiveWrite/cold");
+QLN_BENCH_FLOOR("BM_FloorInflateAndJpegDecode/cold", "BM_ArchiveRead/cold");
+QLN_BENCH_FLOOR("BM_FloorInflateAndJpegDecodeFresh/cold", "BM_ArchiveRead/cold");
+QLN_BENCH_FLOOR("BM_FloorFolderWrite", "BM_FolderWrite");
+QLN_BENCH_FLOOR("BM_FloorFolderRead", "BM_FolderRead");
+QLN_BENCH_FLOOR("BM_FloorFolderReadFresh", "BM_FolderRead");
+QLN_BENCH_FLOOR("BM_FloorZlibCompress", "BM_ArchiveWrite");
+QLN_BENCH_FLOOR("BM_FloorInflateAndJpegDecode", "BM_ArchiveRead");
+QLN_BENCH_FLOOR("BM_FloorInflateAndJpegDecodeFresh", "BM_ArchiveRead");
+QLN_BENCH_FLOOR("BM_FloorSortTriples", "BM_ReadShuffledSet");
+QLN_BENCH_FLOOR("BM_FloorMemcpy", "BM_MemoryFileCopy");
+QLN_BENCH_FLOOR("BM_FloorFwrite", "BM_MemoryFileSave");
+QLN_BENCH_FLOORS_MAIN();

@@ -1,10 +1,16 @@
 // Writes the seeds of SituationFuzz: situations as SituationIo stores them
-// in archives, with and without element sets and snapshot, each under the
-// harness's 64 KiB input limit. Run by hand: SituationSeedWriter <corpus folder>
+// in archives, with and without element sets and snapshot, and hostile
+// archives that once reached an assertion or a huge allocation (documents
+// without version, collection or set id, vector texts of the wrong count,
+// snapshots whose header declares more than a snapshot may hold or that are
+// no JPEG), each under the harness's 64 KiB input limit. Run by hand:
+// SituationSeedWriter <corpus folder>
 
 #include "qlnUgDataElementSet.h"
 #include "qlnUgSituation.h"
 #include "qlnUgSituationIo.h"
+
+#include "SituationHostileSeeds.h"
 
 #include "qlnImage.h"
 #include "qlnPropertySet.h"
@@ -75,5 +81,7 @@ int main(int argc, char** argv)
         std::remove(path.c_str());
         if (!qln::ug::SituationIo::writeArchiveFile(SeedSituation(sets, snapshot).p(), path.c_str())) ++failures;
     }
+    for (const sitseeds::HostileSituation& seed : sitseeds::HostileSituations(folder))
+        if (!sitseeds::WriteArchive(folder + "/" + seed.name, seed.entries)) ++failures;
     return failures == 0 ? 0 : 1;
 }

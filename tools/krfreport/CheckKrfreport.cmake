@@ -137,9 +137,12 @@ broken_templates(past-repository report.html "SIT2_TITLE" "SIT5_TITLE")
 expect_failure(1 "${p}/past-repository/report\\.html: the HTML template does not suit the repository"
                --templates ${WORK}/past-repository ${SAMPLE} ${WORK}/out)
 expect_lines("${failure_out}" "\nValidation of the HTML template:\n  VALIDATION OF REPOSITORY\n  -+\n  Unmatched tags:\n  -+\n  SIT5_TITLE: Snapshot 5 does not exist\n")
+# A slide that does not read: the validation says so before any report is
+# made (the generation would refuse the template).
 broken_templates(unreadable-slide presentation/ppt/slides/slide2.xml "<p:sld " "<p:sld <")
-expect_failure(1 "${p}/out/block-report\\.pptx: cannot make the presentation report: TinyXML error code [0-9]+ for file [^\n]*slide2\\.xml[^\n]*"
+expect_failure(1 "${p}/unreadable-slide/presentation: the presentation template does not suit the repository"
                --templates ${WORK}/unreadable-slide ${SAMPLE} ${WORK}/out)
+expect_lines("${failure_out}" "\nValidation of the presentation template:\n  Not able to read ppt/slides/slide2\\.xml of the template file\n")
 
 set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] IN\\.krf OUTDIR")
 expect_failure(2 "${usage}")

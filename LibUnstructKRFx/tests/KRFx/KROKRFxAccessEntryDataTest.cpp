@@ -1,3 +1,4 @@
+#include "KRFxHostileArchives.h"
 #include "KRFxTestSupport.h"
 
 #include "Foundation/KROFloatArray.h"
@@ -458,6 +459,130 @@ TEST_F(KRFxEntryDataFixture, RefusesRawImageWhoseSizeExceedsItsBytes)
     }
 }
 
+// A raw image within its bytes is still refused above the caller's cap,
+// from its header; one at the cap is read.
+TEST_F(KRFxEntryDataFixture, RawImagesKeepToTheCallersCap)
+{
+    ASSERT_TRUE(WriteText(m_access, "x.raw", KRFxRawImageBytes(2, 3, 18), true));
+    zvl::ref<KRRGBImage> image = new KRRGBImage();
+    EXPECT_TRUE(m_access.ReadImage(K("x.raw"), image.p(), 6));
+    EXPECT_EQ(image->GetSize().width, 2);
+    Messages messages;
+    zvl::ref<KRRGBImage> refused = new KRRGBImage();
+    EXPECT_FALSE(m_access.ReadImage(K("x.raw"), refused.p(), 5));
+    EXPECT_TRUE(messages.Has("Invalid raw image 'x.raw': its 2 x 3 pixels exceed 5.")) << messages.All().size();
+    EXPECT_EQ(refused->GetImageDataPtr(), nullptr);
+}
+
+namespace {
+
+unsigned char* KRFxCountingPlace(void* pContext, int iWidth, int iHeight)
+{
+    std::vector<unsigned char>* pRoom = static_cast<std::vector<unsigned char>*>(pContext);
+    pRoom->assign(static_cast<size_t>(iWidth) * iHeight * 4, 0);
+    return pRoom->data();
+}
+
+// A 16 x 8 JPEG, its frame header saying iWidth x iHeight when given.
+std::string KRFxJpegBytes(int iWidth = 0, int iHeight = 0)
+{
+    zvl::ref<KRRGBImage> image = KRFxGradientImage(16, 8);
+    zvl::Array<unsigned char> jpeg;
+    EXPECT_TRUE(KRFxImageJpeg::saveImageToMemory(image.p(), &jpeg));
+    std::string bytes(reinterpret_cast<const char*>(jpeg.ptr()), jpeg.size());
+    const size_t sof = bytes.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    if (iWidth > 0 && sof != std::string::npos)
+    {
+        const unsigned char size[4] = {static_cast<unsigned char>(iHeight >> 8), static_cast<unsigned char>(iHeight),
+                                       static_cast<unsigned char>(iWidth >> 8), static_cast<unsigned char>(iWidth)};
+        bytes.replace(sof + 5, 4, reinterpret_cast<const char*>(size), 4);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Mended fault: an image entry was inflated whole before its first bytes
+// were looked at, so a 918 KB entry took 900 MiB before it was found to be
+// no JPEG, and a snapshot's header of 8192 x 8192 took 274 MB. The large
+// hostile entries here are deflated zeros behind their head, with a wrong
+// CRC: only a whole extraction meets the CRC (and then closes the
+// archive), so a refusal that leaves the archive open read the head alone.
+TEST(KRFxImageEntries, AreJudgedByTheirFirstBytesBeforeTheyAreInflated)
+{
+    const std::string zeros(8u << 20, '\0');
+    // Metadata segments of 60,000 bytes each (their length counts its own
+    // two bytes), past the head's bytes before the frame header.
+    std::string late("\xFF\xD8", 2);
+    for (int i = 0; i < 3; ++i) late += std::string("\xFF\xE1\xEA\x62", 4) + std::string(60000, 'm');
+    late += KRFxJpegBytes().substr(2);
+    const long long llCap = KRFxImageJpeg::MAX_SNAPSHOT_PIXELS;
+    const std::string tooLarge = " pixels is too large: at most " + std::to_string(llCap) +
+                                 " pixels, and no more bytes than they take.";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string message;
+        bool badCrc;
+    } cases[] = {
+        {"text.jpg", "not a jpeg" + zeros, "Error decoding JPEG image 'text.jpg'", true},
+        {"late.jpg", late + zeros, "Error decoding JPEG image 'late.jpg'", true},
+        {"padded.jpg", KRFxJpegBytes() + zeros, "JPEG image 'padded.jpg' of 16 x 8" + tooLarge, true},
+        {"large.jpg", KRFxJpegBytes(8192, 8192) + zeros, "JPEG image 'large.jpg' of 8192 x 8192" + tooLarge, true},
+        // Small: its head is the whole entry, CRC and all.
+        {"wide.jpg", KRFxJpegBytes(4097, 4096), "JPEG image 'wide.jpg' of 4097 x 4096" + tooLarge, false},
+        {"big.raw", KRFxRawImageBytes(2000, 2000, 1000) + zeros,
+         "Invalid raw image 'big.raw': its size does not match its bytes.", true},
+    };
+    std::vector<krfxhostile::ZipEntry> entries;
+    for (const auto& c : cases)
+    {
+        krfxhostile::ZipEntry entry;
+        entry.name = c.name;
+        entry.data = c.bytes;
+        entry.bDeflate = true;
+        entry.bBadCrc = c.badCrc;
+        entries.push_back(entry);
+    }
+    krfxhostile::ZipEntry sound;
+    sound.name = "sound.jpg";
+    sound.data = KRFxJpegBytes();
+    sound.bDeflate = true;
+    entries.push_back(sound);
+    // Whole reads meet the wrong CRC: the check above is what spares them.
+    krfxhostile::ZipEntry whole = sound;
+    whole.name = "whole.jpg";
+    whole.bBadCrc = true;
+    entries.push_back(whole);
+    const std::string path = TempPath("image-heads.zip");
+    {
+        FILE* pFile = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        const std::string zip = krfxhostile::ComposeZip(entries);
+        ASSERT_EQ(std::fwrite(zip.data(), 1, zip.size(), pFile), zip.size());
+        ASSERT_EQ(std::fclose(pFile), 0);
+    }
+    KRFxAccess access;
+    ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+    for (const auto& c : cases)
+    {
+        Messages messages;
+        std::vector<unsigned char> room;
+        EXPECT_FALSE(access.ReadImageRgba(K(c.name), KRFxCountingPlace, &room, llCap)) << c.name;
+        EXPECT_TRUE(messages.Has(c.message)) << c.name << ": " << (messages.All().empty() ? "" : messages.All()[0]);
+        EXPECT_TRUE(room.empty()) << c.name;
+        EXPECT_FALSE(access.IsClosed()) << c.name << " was inflated whole";
+    }
+    std::vector<unsigned char> room;
+    EXPECT_TRUE(access.ReadImageRgba(K("sound.jpg"), KRFxCountingPlace, &room, llCap));
+    EXPECT_EQ(room.size(), 16u * 8u * 4u);
+    zvl::ref<KRRGBImage> image = new KRRGBImage();
+    EXPECT_FALSE(access.ReadImage(K("whole.jpg"), image.p(), llCap));
+    EXPECT_TRUE(access.IsClosed()) << "a whole read meets the wrong CRC";
+}
+
 TEST_F(KRFxEntryDataFixture, CaseSnapshotAndDescription)
 {
     AddCaseWithBody("<Snapshot>Snap.jpg</Snapshot><Description>Desc.txt</Description>");
@@ -474,6 +599,17 @@ TEST_F(KRFxEntryDataFixture, CaseSnapshotAndDescription)
     Messages messages;
     EXPECT_FALSE(m_access.GetCaseSnapshot(4, snapshot.p()));
     EXPECT_TRUE(messages.Has("The specified case does not exist (case ID 4)"));
+    EXPECT_EQ(snapshot->GetImageDataPtr(), nullptr);
+
+    // A case snapshot is a thumbnail: one whose header says more than 16
+    // megapixels is refused before it is decoded.
+    const std::string wide = KRFxJpegBytes(4097, 4096);
+    ASSERT_TRUE(WriteText(m_access, "Case003\\Snap.jpg", wide, true));
+    Messages capped;
+    EXPECT_FALSE(m_access.GetCaseSnapshot(3, snapshot.p()));
+    EXPECT_TRUE(capped.Has("Error reading snapshot (case ID 3)"));
+    EXPECT_TRUE(capped.Has("JPEG image 'Case003\\Snap.jpg' of 4097 x 4096 pixels is too large: at most 16777216 "
+                           "pixels, and no more bytes than they take."));
     EXPECT_EQ(snapshot->GetImageDataPtr(), nullptr);
 }
 

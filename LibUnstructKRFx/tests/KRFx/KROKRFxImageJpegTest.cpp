@@ -94,6 +94,32 @@ unsigned char* JpegRefusingPlace(void* pContext, int, int)
     return nullptr;
 }
 
+// The offset of the baseline frame header (FF C0) of a JPEG; 0 when none.
+size_t JpegFrameOffset(const zvl::Array<unsigned char>& bytes)
+{
+    for (size_t i = 0; i + 9 < bytes.size(); ++i)
+        if (bytes.ptr()[i] == 0xFF && bytes.ptr()[i + 1] == 0xC0) return i;
+    return 0;
+}
+
+// A 16 x 16 JPEG whose frame header says iWidth x iHeight: its data end
+// long before such a picture's rows (a premature end, which decodes grey).
+zvl::Array<unsigned char> JpegForgedSize(int iWidth, int iHeight)
+{
+    zvl::ref<KRRGBImage> source = new KRRGBImage();
+    EXPECT_TRUE(source->Alloc(16, 16, true));
+    zvl::Array<unsigned char> bytes;
+    EXPECT_TRUE(KRFxImageJpeg::saveImageToMemory(source.p(), &bytes));
+    const size_t sof = JpegFrameOffset(bytes);
+    EXPECT_GT(sof, 0u);
+    // SOF0: FF C0, length, precision, then height and width, 16 bits each.
+    bytes.ptr()[sof + 5] = static_cast<unsigned char>(iHeight >> 8);
+    bytes.ptr()[sof + 6] = static_cast<unsigned char>(iHeight & 0xFF);
+    bytes.ptr()[sof + 7] = static_cast<unsigned char>(iWidth >> 8);
+    bytes.ptr()[sof + 8] = static_cast<unsigned char>(iWidth & 0xFF);
+    return bytes;
+}
+
 } // namespace
 
 TEST(KRFxImageJpegTest, KeepsBottomRowFirstThroughMemory)
@@ -262,22 +288,6 @@ TEST(KRFxImageJpegTest, RgbaRowsGiveTheJpegOfTheirRgbImage)
 // before anything is allocated; one at the limit's side passes.
 TEST(KRFxImageJpegTest, RefusesHeaderAboveThePixelLimit)
 {
-    zvl::ref<KRRGBImage> source = new KRRGBImage();
-    EXPECT_TRUE(source->Alloc(16, 16, true));
-    zvl::Array<unsigned char> bytes;
-    ASSERT_TRUE(KRFxImageJpeg::saveImageToMemory(source.p(), &bytes));
-    // Patch the frame header's height and width (SOF0: FF C0, length,
-    // precision, then height and width, 16 bits each).
-    size_t sof = 0;
-    for (size_t i = 0; i + 9 < bytes.size(); ++i)
-    {
-        if (bytes.ptr()[i] == 0xFF && bytes.ptr()[i + 1] == 0xC0)
-        {
-            sof = i;
-            break;
-        }
-    }
-    ASSERT_GT(sof, 0u);
     struct Case
     {
         int width;
@@ -287,11 +297,7 @@ TEST(KRFxImageJpegTest, RefusesHeaderAboveThePixelLimit)
     const Case cases[] = {{65500, 65500, false}, {8192, 8193, false}, {8193, 8192, false}, {8192, 8192, true}};
     for (const Case& c : cases)
     {
-        zvl::Array<unsigned char> forged(bytes);
-        forged.ptr()[sof + 5] = static_cast<unsigned char>(c.height >> 8);
-        forged.ptr()[sof + 6] = static_cast<unsigned char>(c.height & 0xFF);
-        forged.ptr()[sof + 7] = static_cast<unsigned char>(c.width >> 8);
-        forged.ptr()[sof + 8] = static_cast<unsigned char>(c.width & 0xFF);
+        const zvl::Array<unsigned char> forged = JpegForgedSize(c.width, c.height);
         zvl::ref<KRRGBImage> image = new KRRGBImage();
         // A truncated body only warns: the accepted size decodes grey rows.
         EXPECT_EQ(KRFxImageJpeg::loadImageFromMemory(image.p(), forged), c.accepted) << c.width << "x" << c.height;
@@ -300,6 +306,96 @@ TEST(KRFxImageJpegTest, RefusesHeaderAboveThePixelLimit)
         EXPECT_EQ(KRFxImageJpeg::loadRgbaFromMemory(forged, JpegRgbaPlace, &room), c.accepted)
             << c.width << "x" << c.height;
         EXPECT_EQ(room.calls, c.accepted ? 1 : 0) << c.width << "x" << c.height;
+    }
+}
+
+// Mended fault: a snapshot whose header said 8192 x 8192 with data for a
+// few rows took 274 MB, the decoder's own limit. A caller's cap (a
+// thumbnail's, or any lower one) refuses before the room is asked for;
+// the premature end still decodes grey rows within the cap.
+TEST(KRFxImageJpegTest, RgbaDecodingKeepsToTheCallersCap)
+{
+    const long long llThumbnail = KRFxImageJpeg::MAX_SNAPSHOT_PIXELS;
+    struct Case
+    {
+        int width;
+        int height;
+        long long cap;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {16, 16, 256, true},      {17, 16, 256, false},        {16, 17, 256, false},
+        {4096, 4096, llThumbnail, true}, {4097, 4096, llThumbnail, false}, {8192, 8192, llThumbnail, false},
+        // Never above the decoder's own limit.
+        {8193, 8192, 1LL << 40, false},
+    };
+    for (const Case& c : cases)
+    {
+        const zvl::Array<unsigned char> forged = JpegForgedSize(c.width, c.height);
+        JpegRgbaRoom room;
+        EXPECT_EQ(KRFxImageJpeg::loadRgbaFromMemory(forged, JpegRgbaPlace, &room, c.cap), c.accepted)
+            << c.width << "x" << c.height << " cap " << c.cap;
+        EXPECT_EQ(room.calls, c.accepted ? 1 : 0) << c.width << "x" << c.height;
+        zvl::ref<KRRGBImage> image = new KRRGBImage();
+        EXPECT_EQ(KRFxImageJpeg::loadImageFromMemory(image.p(), forged, c.cap), c.accepted)
+            << c.width << "x" << c.height << " cap " << c.cap;
+    }
+}
+
+// The frame header read from a JPEG's first bytes, as the decoder reads it,
+// before anything else of the JPEG is at hand.
+TEST(KRFxImageJpegTest, ReadsTheFrameSizeFromTheFirstBytes)
+{
+    const zvl::Array<unsigned char> jpeg = JpegForgedSize(300, 200);
+    const size_t sof = JpegFrameOffset(jpeg);
+    const std::string whole(reinterpret_cast<const char*>(jpeg.ptr()), jpeg.size());
+    const std::string soi("\xFF\xD8", 2);
+    const std::string frame = whole.substr(sof, 19);
+    // An APP segment (its length of 16 counts the two length bytes), fill
+    // bytes before a marker, a restart marker and bytes between segments,
+    // as encoders and damaged files have them.
+    const std::string app("\xFF\xE1\x00\x10" "0123456789ABCD", 18);
+    using Finding = KRFxImageJpeg::HeadFinding;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        Finding finding;
+        int width;
+        int height;
+    } cases[] = {
+        {"a whole JPEG", whole, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"its head up to the frame's size", whole.substr(0, sof + 9), KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"its head one byte short", whole.substr(0, sof + 8), KRFxImageJpeg::HEAD_INCOMPLETE, 0, 0},
+        {"no bytes", "", KRFxImageJpeg::HEAD_INCOMPLETE, 0, 0},
+        {"the first marker byte", "\xFF", KRFxImageJpeg::HEAD_INCOMPLETE, 0, 0},
+        {"a PNG signature", "\x89PNG\r\n\x1a\n", KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"one byte of text", "x", KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"text", "not a jpeg", KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"a segment before the frame", soi + app + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"fill bytes and a restart marker", soi + "\xFF\xFF\xFF\xD0" + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"bytes between segments", soi + "junk" + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"a segment cut short", soi + app.substr(0, 10), KRFxImageJpeg::HEAD_INCOMPLETE, 0, 0},
+        {"a segment length below 2", soi + std::string("\xFF\xE1\x00\x01", 4), KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"the scan before any frame", soi + std::string("\xFF\xDA\x00\x02", 4), KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"the end before any frame", soi + "\xFF\xD9", KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"a second image start", soi + soi, KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"a height of zero", soi + std::string("\xFF\xC0\x00\x11\x08\x00\x00\x01\x2C\x03", 10),
+         KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+        {"a progressive frame", soi + std::string("\xFF\xC2\x00\x11\x08\x00\x07\x00\x05\x03", 10),
+         KRFxImageJpeg::HEAD_SIZE, 5, 7},
+        {"a frame length below the frame's fields", soi + std::string("\xFF\xC0\x00\x07\x08\x00\x07\x00\x05", 9),
+         KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int iWidth = -1;
+        int iHeight = -1;
+        const Finding finding = KRFxImageJpeg::ReadFrameSize(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                                             c.bytes.size(), &iWidth, &iHeight);
+        EXPECT_EQ(finding, c.finding) << c.what;
+        EXPECT_EQ(iWidth, c.width) << c.what;
+        EXPECT_EQ(iHeight, c.height) << c.what;
     }
 }
 

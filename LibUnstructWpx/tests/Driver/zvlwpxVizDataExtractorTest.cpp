@@ -378,21 +378,34 @@ TEST(VizDataExtractor, ShaderModeShapesAndUnwritableFoldersFail)
     ExportModel exported("extract-folders", false);
     const std::string base = wpxtest::freshFolder("extract-folders");
     std::ofstream(base + "/file") << "x";
+    struct Case
+    {
+        std::string folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // The new folder is made beside the output folder, in a file.
+        {base + "/file/db", "Not a directory"},
+        {base + "/file", "'" + base + "/file' is not a folder"},
+    };
+    for (const Case& c : cases)
     {
         wpxtest::WpxErrors errors;
-        const std::string folder = base + "/file/db";
-        EXPECT_FALSE(exported.extractor()->exportWpxDatabase(zvl::String(folder)));
-        EXPECT_EQ("Cannot create output folder: " + folder, errors.last());
+        EXPECT_FALSE(exported.extractor()->exportWpxDatabase(zvl::String(c.folder)));
+        EXPECT_EQ((std::vector<std::string>{"Cannot make the folder for " + c.folder + ": " + c.reason,
+                                            "Cannot create output folder: " + c.folder}),
+                  errors.messages());
     }
+    EXPECT_EQ(wpxtest::Bytes{'x'}, wpxtest::readFileBytes(base + "/file")) << "the file in the way is untouched";
     {
-        // A file where the query folder belongs: the output folder stays.
+        // A file where the query folder belongs in an earlier output folder:
+        // the folder is replaced as a whole, with a query folder of its own.
         const std::string folder = base + "/db";
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/query") << "x";
-        wpxtest::WpxErrors errors;
-        EXPECT_FALSE(exported.extractor()->exportWpxDatabase(zvl::String(folder)));
-        EXPECT_EQ("Cannot create query output folder: " + folder + "/query", errors.last());
-        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(exported.extractor()->exportWpxDatabase(zvl::String(folder)));
+        EXPECT_TRUE(std::filesystem::is_directory(folder + "/query"));
+        EXPECT_TRUE(wpxtest::fileExists(folder + "/query/geoPartChunkIndex.dat"));
     }
 }
 

@@ -3,9 +3,12 @@
 
 #include "Query/zvlwpxCutplaneQueryDataExporter.h"
 
+#include "FileWriteFailureTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <filesystem>
 #include <random>
@@ -124,17 +127,23 @@ TEST(CutplaneQueryDataExporter, FailuresToCreateOrWriteAFileFailTheExport)
         wpxtest::WpxErrors errors;
         zvlwpx::CutplaneQueryDataExporter exporter(*cut.model.frameSet, &list);
         EXPECT_FALSE(exporter.exportCuttingPlaneQueryData(zvl::String(folder)));
-        EXPECT_EQ("Cannot create file: " + DataPath(folder, 0), errors.last());
+        EXPECT_EQ("Cannot create file: " + DataPath(folder, 0) + ": No such file or directory", errors.last());
     }
-    if (std::filesystem::exists("/dev/full"))
     {
+        // A full disk that shows when the first plane's data file closes:
+        // said once, with the reason, and the second plane not begun.
         std::vector<zvlwpx::CuttingPlaneChunkQueryData> list = {Query(0, 0, 0, true), Query(1, 0, 0, true)};
         const std::string folder = wpxtest::freshFolder("cutquery-full");
-        std::filesystem::create_symlink("/dev/full", DataPath(folder, 0));
         wpxtest::WpxErrors errors;
         zvlwpx::CutplaneQueryDataExporter exporter(*cut.model.frameSet, &list);
-        EXPECT_FALSE(exporter.exportCuttingPlaneQueryData(zvl::String(folder)));
-        EXPECT_EQ("Error writing file: " + DataPath(folder, 0), errors.last());
+        {
+            qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_CLOSE, 1, ENOSPC);
+            EXPECT_FALSE(exporter.exportCuttingPlaneQueryData(zvl::String(folder)));
+        }
+        EXPECT_EQ(std::vector<std::string>{"Error writing file: " + DataPath(folder, 0) + ": No space left on device"},
+                  errors.messages());
+        EXPECT_FALSE(wpxtest::fileExists(DataPath(folder, 0)));
+        EXPECT_FALSE(wpxtest::fileExists(DataPath(folder, 1)));
     }
 }
 

@@ -9,8 +9,11 @@
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 
+#include "FileWriteFailureTable.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -261,17 +264,24 @@ TEST(QueryDataExporter, FailsWhenAFileCannotBeCreatedOrWritten)
         zvlwpx::QueryDataExporter exporter(*model.frameSet, *cache);
         const std::string missing = wpxtest::freshFolder("query-fail") + "/missing";
         EXPECT_FALSE(exporter.exportQueryData(KRZvlConvertApi::toKRString(zvl::String(missing))));
-        EXPECT_EQ("Cannot create file: " + missing + "/partNodeData.dat", errors.last());
+        EXPECT_EQ("Cannot create file: " + missing + "/partNodeData.dat: No such file or directory", errors.last());
     }
-    if (std::filesystem::exists("/dev/full"))
     {
-        // A full disk: the node data file takes no bytes beyond the buffer.
+        // A full disk that shows when the node scalar file closes (the
+        // sixth close: the chunk index file, then the eight streams in
+        // order): said once, with the reason, and that file not written.
         const std::string folder = wpxtest::freshFolder("query-full");
-        std::filesystem::create_symlink("/dev/full", folder + "/partScalarNodeData.dat");
         wpxtest::WpxErrors errors;
         zvlwpx::QueryDataExporter exporter(*model.frameSet, *cache);
-        EXPECT_FALSE(exporter.exportQueryData(KRZvlConvertApi::toKRString(zvl::String(folder))));
-        EXPECT_EQ("Error writing file: " + folder + "/partScalarNodeData.dat", errors.last());
+        {
+            qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_CLOSE, 6, ENOSPC);
+            EXPECT_FALSE(exporter.exportQueryData(KRZvlConvertApi::toKRString(zvl::String(folder))));
+        }
+        EXPECT_EQ(std::vector<std::string>{"Error writing file: " + folder +
+                                           "/partScalarNodeData.dat: No space left on device"},
+                  errors.messages());
+        EXPECT_FALSE(wpxtest::fileExists(folder + "/partScalarNodeData.dat"));
+        EXPECT_EQ(std::vector<std::string>(), qlntest::wft::leftovers(folder));
     }
 }
 

@@ -274,3 +274,22 @@ TEST(QlnImageIoPng, APictureJoinsAGroupOfFiles)
     EXPECT_TRUE(qln::ImageIoPng::loadImage((folder + "/legend.png").c_str()).notNull());
     EXPECT_EQ("map_Kd legend.png\n", PngTestBytes(folder + "/model.mtl"));
 }
+
+// Mended fault: a PNG's header decided its pixels up to what its bytes can
+// inflate to, 1032 per byte, so a 971 KB snapshot took 985 MB. The caller's
+// cap refuses more pixels from the header, before anything is allocated; a
+// picture at the cap reads.
+TEST(QlnImageIoPng, KeepsToTheCallersPixelCap)
+{
+    const std::string path = PngTestPath("png-cap.png");
+    ASSERT_TRUE(qln::ImageIoPng::saveImage(*PngTestImage(255), path.c_str()));
+    const qln::PtrRef<qln::Image> atCap = qln::ImageIoPng::loadImage(path.c_str(), 15);
+    ASSERT_TRUE(atCap.notNull());
+    EXPECT_EQ(5u, atCap->width());
+    EXPECT_TRUE(qln::ImageIoPng::loadImage(path.c_str(), 14).isNull());
+    // The codec's own limit holds whatever the caller asks.
+    const std::string forged = PngTestPath("png-cap-forged.png");
+    std::ofstream(forged, std::ios::binary | std::ios::trunc)
+        << PngTestResized(PngTestBytes(path), 8193, 8192);
+    EXPECT_TRUE(qln::ImageIoPng::loadImage(forged.c_str(), ~0ull).isNull());
+}

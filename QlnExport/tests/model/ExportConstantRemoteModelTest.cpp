@@ -39,6 +39,9 @@
 #include "zvlPrimitiveSet.h"
 #include "zvlTransform.h"
 
+#include "FileWriteFailureTable.h"
+#include "LogTestSupport.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -291,6 +295,81 @@ TEST(ExportConstantRemoteModel, ThreeOutputsCarryTheSamePackets)
     EXPECT_TRUE(std::filesystem::exists(folder + "/db/query/geoPartChunkIndex.dat"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/db/query/objElementData_type1_index0.dat"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/db/lowResGridDirectory.dat"));
+}
+
+// Each of the three outputs is written by the kit's write rule: the folder
+// database as a new folder that replaces the output folder whole (every
+// failing step, a target that is no folder, a link), each bundle as a file
+// of its own. A failure answers false, logs the reason once and leaves the
+// path as it was.
+TEST(ExportConstantRemoteModel, EveryOutputPassesTheWriteFailureTable)
+{
+    RemoteModel m("remote-rule", true);
+    qln::exp::ExportConstantRemoteModel exporter;
+    exporter.setModel(m.model.p());
+    enum Output
+    {
+        DATABASE,
+        BINARY,
+        SCRIPT
+    };
+    for (const Output output : {DATABASE, BINARY, SCRIPT})
+    {
+        qlntest::WriteFailureTableOptions options;
+        options.targetName = output == DATABASE ? "db" : output == BINARY ? "model.wpx" : "model.js";
+        options.folderTarget = output == DATABASE;
+        qlntest::RunWriteFailureTable(
+            output == DATABASE ? "web export database" : output == BINARY ? "binary web bundle" : "script web bundle",
+            [&](const std::string& target) {
+                logtest::CaptureAllLevels capture("qln.zvl.wpx");
+                qlntest::WriteOutcome outcome;
+                const Str path(target.c_str());
+                outcome.ok = output == DATABASE ? exporter.save(path)
+                                                : output == BINARY ? exporter.saveBinBundle(path)
+                                                                   : exporter.saveJsBundle(path);
+                for (const zvl::LogEvent& event : capture.events())
+                {
+                    if (event.level() == zvl::Logger::LL_ERROR) outcome.error += event.message().toStdString() + "\n";
+                }
+                if (outcome.ok && output == DATABASE)
+                {
+                    EXPECT_EQ(3u, folderPackets(target).frames.size());
+                    EXPECT_TRUE(std::filesystem::exists(target + "/query/objElementData_type1_index0_index.dat"));
+                }
+                if (outcome.ok && output == BINARY)
+                {
+                    EXPECT_EQ(3u, binBundlePackets(target).frames.size());
+                }
+                return outcome;
+            },
+            options);
+    }
+}
+
+// An output folder that is written again is replaced as a whole by the new
+// database, but what the export does not write (a page of the host's, a
+// query file of a plane the model no longer has) stays in it.
+TEST(ExportConstantRemoteModel, AFolderWrittenAgainKeepsTheFilesTheExportDoesNotWrite)
+{
+    RemoteModel m("remote-again", false);
+    qln::exp::ExportConstantRemoteModel exporter;
+    exporter.setModel(m.model.p());
+    const std::string parent = remoteFolder("again");
+    const std::string folder = parent + "/db";
+    ASSERT_TRUE(exporter.save(Str(folder.c_str())));
+    const std::string frames = remoteText(folder + "/frameData.dat");
+    std::filesystem::create_directories(folder + "/viewer");
+    std::ofstream(folder + "/index.html") << "the host's page";
+    std::ofstream(folder + "/viewer/app.js") << "the host's viewer";
+    std::ofstream(folder + "/query/objElementData_type1_index4.dat") << "an earlier plane";
+    std::ofstream(folder + "/frameData.dat") << "stale";
+
+    ASSERT_TRUE(exporter.save(Str(folder.c_str())));
+    EXPECT_EQ(frames, remoteText(folder + "/frameData.dat")) << "written anew";
+    EXPECT_EQ("the host's page", remoteText(folder + "/index.html"));
+    EXPECT_EQ("the host's viewer", remoteText(folder + "/viewer/app.js"));
+    EXPECT_EQ("an earlier plane", remoteText(folder + "/query/objElementData_type1_index4.dat"));
+    EXPECT_EQ(std::vector<std::string>(), qlntest::wft::leftovers(parent)) << "no temporary or earlier folder left";
 }
 
 TEST(ExportConstantRemoteModel, DatabaseAndBundlesAgreeWithoutCuttingPlanes)

@@ -268,6 +268,44 @@ TEST(ExportKRFx, AForcedIdenticalDatabaseCollectsAppendedCasesUntilClosed)
     EXPECT_EQ(3u, krfxReadFile(path).cases.size());
 }
 
+// Mended: once a user text file was kept, every later appendCase failed:
+// the text was written again as a second entry of the archive's one
+// "UserData" folder, which the zip layer refused. Every case hands the
+// kept texts on again, and the archive keeps one entry per name with the
+// latest text, with a forced identical database and without.
+TEST(ExportKRFx, AppendedCasesWriteTheKeptUserTextsOverTheirEntries)
+{
+    exptest::ShellModel m({{3, 1, 1, 0}});
+    ASSERT_TRUE(m.update(false));
+    for (const bool forced : {false, true})
+    {
+        SCOPED_TRACE(forced ? "forced identical database" : "a database per case");
+        const std::string path = krfxTestPath("ExportKRFxAppendedTexts.krfx");
+        exp::ExportKRFx exporter(exp::ExportKRFx::DISPLAY_MODEL_ONLY, m.model.p(), forced);
+        EXPECT_TRUE(exporter.addUserTextFile("alpha", "first"));
+        ASSERT_TRUE(exporter.saveCase(Str(path)));
+        EXPECT_TRUE(exporter.addUserTextFile("alpha", "second"));
+        EXPECT_TRUE(exporter.addUserTextFile("beta", "b"));
+        ASSERT_TRUE(exporter.appendCase(Str(path)));
+        ASSERT_TRUE(exporter.appendCase(Str(path)));
+        if (forced)
+        {
+            ASSERT_TRUE(exporter.close());
+        }
+
+        const KRFxWritten written = krfxReadFile(path);
+        ASSERT_TRUE(written.opened);
+        EXPECT_EQ(3u, written.cases.size());
+        EXPECT_EQ((std::vector<std::string>{"second", "b"}), written.entries);
+        KRFxAccess access;
+        ASSERT_TRUE(access.Open(krfxK(path), KR_ZIP_OPEN_READ_ONLY));
+        KRStringArray names;
+        ASSERT_TRUE(access.FindFiles(krfxK("UserData"), true, &names));
+        EXPECT_EQ(2, names.GetNumItems()) << "one entry per name";
+        EXPECT_TRUE(access.Close());
+    }
+}
+
 // The archive is written when it closes: a close that fails (here, the
 // folder does not exist) fails the save.
 TEST(ExportKRFx, SavesThatCannotBeWrittenAnswerFalse)

@@ -9,12 +9,15 @@
 #include "qlnUgVisualizationPartQuery.h"
 
 #include "AssertTestSupport.h"
+#include "FileWriteFailureTable.h"
+#include "LogTestSupport.h"
 #include "QgeoTestReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,31 +101,40 @@ TEST(ExportQgeo, RecordsFollowThePartsAndHoldWhatTheQueryShows)
     std::remove(path.c_str());
 }
 
-TEST(ExportQgeo, AFrameShowingNothingLeavesAnEmptyFileAndFalse)
+// Nothing to write answers false and leaves the path as it was: an
+// earlier file keeps its bytes, and where there was none no file appears.
+TEST(ExportQgeo, AFrameShowingNothingAnswersFalseAndLeavesThePath)
 {
     exptest::ShellModel m({{3, 1, 1, 0}});
     m.model->partSettings(0, 3)->setVisible(false);
     ASSERT_TRUE(m.update(false));
-    const std::string path = qgeoTestPath("ExportQgeoEmpty.qgeo");
+    const std::string folder = qlntest::wft::freshFolder("ExportQgeo", "nothing");
     exp::ExportQgeo exporter(m.model.p(), 0);
-    EXPECT_FALSE(exporter.save(Str(path.c_str())));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(file) << "created";
-    std::fclose(file);
-    EXPECT_TRUE(qgeotest::ReadBytes(path).empty());
-    std::remove(path.c_str());
+    EXPECT_FALSE(exporter.save(Str(folder + "/none.qgeo")));
+    qlntest::wft::writeAll(folder + "/earlier.qgeo", "earlier");
+    EXPECT_FALSE(exporter.save(Str(folder + "/earlier.qgeo")));
+    const std::map<std::string, std::string> expected = {{"earlier.qgeo", "file earlier"}};
+    EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
 }
 
-TEST(ExportQgeo, FilesThatCannotBeMadeOrWrittenAnswerFalse)
+// A full disk used to be seen only at the close, and the file was written
+// in place: every step of the write rule is checked, the reason logged once
+// on the export logger and the earlier file kept.
+TEST(ExportQgeo, FilesThatCannotBeMadeOrWrittenAnswerFalseWithTheReason)
 {
-    exptest::ShellModel m({{3, 40, 40, 0}});
+    exptest::ShellModel m({{3, 8, 8, 0}});
     ASSERT_TRUE(m.update(false));
     exp::ExportQgeo exporter(m.model.p(), 0);
-    EXPECT_FALSE(exporter.save(Str(qgeoTestPath("no/such/folder/x.qgeo").c_str())));
-    std::FILE* probe = std::fopen("/dev/full", "wb");
-    if (!probe) GTEST_SKIP() << "no /dev/full here";
-    std::fclose(probe);
-    EXPECT_FALSE(exporter.save(Str("/dev/full"))) << "a full disk is a failure";
+    {
+        logtest::CaptureAllLevels capture("qln.comp.Export");
+        const std::string missing = qgeoTestPath("no/such/folder/x.qgeo");
+        EXPECT_FALSE(exporter.save(Str(missing.c_str())));
+        EXPECT_EQ(std::vector<std::string>{"Cannot write the compact geometry file '" + missing +
+                                           "': No such file or directory"},
+                  capture.messages());
+    }
+    qgeotest::RunQgeoWriteFailureTable("compact geometry export", "qln.comp.Export",
+                                       [&](const std::string& target) { return exporter.save(Str(target)); }, 1);
 }
 
 // A model without a data source has no part list: the precondition is

@@ -16,19 +16,21 @@
 
 #include "AssertTestSupport.h"
 #include "FileWriteFailureTable.h"
+#include "LogTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -476,32 +478,85 @@ TEST(ExportWavefrontObj, NumbersKeepTheDecimalPointUnderADecimalCommaLocale)
     objCheckWithReaders(dir + "comma.obj", m.model.p(), {{3, true}});
 }
 
-TEST(ExportWavefrontObj, FilesThatCannotBeWrittenAnswerFalse)
+// The OBJ, MTL and PNG files are one group: a failure at any step of any of
+// them (the table's writes, closes and renames, and targets that are no
+// regular file) answers false, logs the reason once and leaves all three
+// as they were.
+TEST(ExportWavefrontObj, TheFilesPassTheWriteFailureTableTogether)
 {
-    exptest::ShellModel m({{3, 30, 30, 0}});
+    exptest::ShellModel m({{3, 6, 6, 0}, {4, 2, 2, 1}});
+    m.model->partSettings(0, 4)->setFringesVisible(false);
     ASSERT_TRUE(m.update(true));
     exp::ExportWavefrontObj exporter(m.model.p(), 0);
-    EXPECT_FALSE(exporter.save(Str(objTestDir("missing") + "no/such/folder/x.obj")));
+    qlntest::WriteFailureTableOptions options;
+    options.targetName = "frame.obj";
+    options.earlierNeighbours = {"frame.mtl", "frame_Scalar1.png"};
+    qlntest::RunWriteFailureTable(
+        "Wavefront OBJ export",
+        [&](const std::string& target) {
+            logtest::CaptureAllLevels capture("qln.comp.Export");
+            qlntest::WriteOutcome outcome;
+            outcome.ok = exporter.save(Str(target));
+            outcome.error = capture.joined();
+            if (outcome.ok)
+            {
+                const std::string base = target.substr(0, target.size() - 4);
+                EXPECT_EQ(2u, objGroups(objLines(objReadText(target))).size());
+                EXPECT_NE(std::string::npos, objReadText(base + ".mtl").find("map_Kd frame_Scalar1.png"));
+                const std::pair<unsigned, unsigned> size = objPngSize(base + "_Scalar1.png");
+                EXPECT_GT(size.first, 0u);
+                EXPECT_EQ(size.first, size.second);
+            }
+            return outcome;
+        },
+        options);
+}
 
-    std::FILE* probe = std::fopen("/dev/full", "wb");
-    if (!probe) GTEST_SKIP() << "no /dev/full here";
-    std::fclose(probe);
-    // The OBJ and MTL files in turn on a full disk.
-    const char* const names[] = {"full.obj", "full.mtl"};
-    for (const char* name : names)
+// Mended: a texture that could not be written let the export go on and
+// answer true, with a material naming a picture that was not there.
+TEST(ExportWavefrontObj, ATextureThatCannotBeWrittenFailsTheWholeExport)
+{
+    exptest::ShellModel m({{3, 4, 4, 0}});
+    ASSERT_TRUE(m.update(true));
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    const std::string folder = qlntest::wft::freshFolder("ExportWavefrontObj", "texture");
+    qlntest::wft::writeAll(folder + "/frame.obj", "earlier obj");
+    ASSERT_EQ(0, ::mkdir((folder + "/frame_Scalar1.png").c_str(), 0777));
+    const std::map<std::string, std::string> before = qlntest::wft::snapshot(folder);
+    logtest::CaptureAllLevels capture("qln.comp.Export");
+    EXPECT_FALSE(exporter.save(Str(folder + "/frame.obj")));
+    EXPECT_EQ(before, qlntest::wft::snapshot(folder)) << "no MTL file, the earlier OBJ file kept";
+    const std::string png = folder + "/frame_Scalar1.png";
+    EXPECT_EQ(std::vector<std::string>{"Cannot write the Wavefront OBJ export file '" + png + "': '" + png +
+                                       "' is not a regular file"},
+              capture.messages());
+}
+
+TEST(ExportWavefrontObj, FilesThatCannotBeMadeAnswerFalseWithTheReason)
+{
+    exptest::ShellModel m({{3, 2, 2, 0}});
+    ASSERT_TRUE(m.update(false));
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    const std::string folder = qlntest::wft::freshFolder("ExportWavefrontObj", "unmade");
+    struct Case
     {
-        SCOPED_TRACE(name);
-        const std::string dir = objTestDir(std::string("full-") + name);
-        ASSERT_EQ(0, symlink("/dev/full", (dir + name).c_str()));
-        EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
+        const char* name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no/such/folder/x.obj", "Cannot write the Wavefront OBJ export file '" + folder +
+                                     "/no/such/folder/x.obj': No such file or directory"},
+        // The material library would be written over the OBJ file.
+        {"x.mtl", "Cannot write the Wavefront OBJ file '" + folder +
+                      "/x.mtl': Its material library would take the same name"},
+    };
+    for (const Case& c : cases)
+    {
+        logtest::CaptureAllLevels capture("qln.comp.Export");
+        EXPECT_FALSE(exporter.save(Str(folder + "/" + c.name))) << c.name;
+        EXPECT_EQ(std::vector<std::string>{c.message}, capture.messages()) << c.name;
     }
-    // The texture is written by the write rule, which replaces a link
-    // instead of writing through it: its full disk is the file writer's
-    // test seam, failing the texture's first write.
-    const std::string dir = objTestDir("full-png");
-    qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, 1, ENOSPC);
-    EXPECT_FALSE(exporter.save(Str(dir + "full.obj")));
-    EXPECT_TRUE(zvl::FileWriteFaults::fired());
+    EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
 }
 
 TEST(ExportWavefrontObj, ColourNamesPackTheTruncatedChannels)

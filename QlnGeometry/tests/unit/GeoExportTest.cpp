@@ -1,4 +1,6 @@
+#include "FileWriteFailureTable.h"
 #include "GeoTestSupport.h"
+#include "LogTestSupport.h"
 #include "QgeoTestReader.h"
 #include "qlnGeoDataIndexedPolylines.h"
 #include "qlnGeoDataIndexedTriangles.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -157,27 +160,47 @@ TEST_F(GeoExport, ExportWithoutUpdateWritesThePreviousDisplayModel)
     std::remove(path.c_str());
 }
 
+// A model with nothing to write answers false and leaves the path as it
+// was: an earlier file keeps its bytes, and where there was none no empty
+// file appears.
 TEST_F(GeoExport, EmptyModelOrUnopenableFileAnswerFalse)
 {
     PtrRef<GeometryModel> model = geoShaderModel();
-    const std::string path = geoExportPath("GeoExportEmpty.qgeo");
-    EXPECT_FALSE(model->internal_exportGeometry(Str(path)));
-    EXPECT_TRUE(qgeotest::ReadBytes(path).empty()) << "opened, left empty";
-    std::remove(path.c_str());
-    EXPECT_FALSE(model->internal_exportGeometry(Str(geoExportPath("no/such/folder/x.qgeo"))));
-}
+    const std::string folder = qlntest::wft::freshFolder("GeoExport", "empty");
+    EXPECT_FALSE(model->internal_exportGeometry(Str(folder + "/none.qgeo")));
+    qlntest::wft::writeAll(folder + "/earlier.qgeo", "earlier");
+    EXPECT_FALSE(model->internal_exportGeometry(Str(folder + "/earlier.qgeo")));
+    const std::map<std::string, std::string> expected = {{"earlier.qgeo", "file earlier"}};
+    EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
 
-// A full disk used to give a short file and still true: every write and
-// the close are checked.
-TEST_F(GeoExport, FailedWritesAnswerFalse)
-{
-    PtrRef<GeometryModel> model = geoShaderModel();
     model->addPart(new Part(new DataIndexedTriangles(kGeoExportQuad, {0, 1, 2})));
     model->update(false);
-    std::FILE* probe = std::fopen("/dev/full", "wb");
-    if (!probe) GTEST_SKIP() << "no /dev/full here";
-    std::fclose(probe);
-    EXPECT_FALSE(model->internal_exportGeometry(Str("/dev/full")));
+    logtest::CaptureAllLevels capture("qln.comp.Geometry");
+    EXPECT_FALSE(model->internal_exportGeometry(Str(folder + "/no/such/folder/x.qgeo")));
+    ASSERT_EQ(1u, capture.messages().size());
+    EXPECT_EQ("Cannot write the compact geometry file '" + folder + "/no/such/folder/x.qgeo': No such file or directory",
+              capture.messages()[0]);
+}
+
+// A full disk used to give a short file and still true, and the file was
+// written in place: every step of the write rule is checked, with the
+// reason logged once and the earlier file kept.
+TEST_F(GeoExport, TheFilePassesTheWriteFailureTable)
+{
+    PtrRef<GeometryModel> model = geoShaderModel();
+    // Enough vertices for the file to take several writes of the seam.
+    std::vector<Vec3d> vertices;
+    std::vector<unsigned int> indices;
+    for (unsigned int i = 0; i < 60; ++i)
+    {
+        vertices.insert(vertices.end(), {Vec3d(i, 0, 0), Vec3d(i, 1, 0), Vec3d(i + 1, 0, 0)});
+        indices.insert(indices.end(), {3 * i, 3 * i + 1, 3 * i + 2});
+    }
+    model->addPart(new Part(new DataIndexedTriangles(vertices, indices)));
+    model->update(false);
+    qgeotest::RunQgeoWriteFailureTable(
+        "geometry model export", "qln.comp.Geometry",
+        [&](const std::string& target) { return model->internal_exportGeometry(Str(target)); }, 1);
 }
 
 TEST_F(GeoExport, ModelInfoLines)

@@ -1,6 +1,6 @@
 // The situation document's text, written straight and read straight: the
 // writers' bytes are those of the document's tree in both layouts, and a
-// text read directly gives the situation, and the failed checks, that
+// text read directly gives the situation, and the logged errors, that
 // parsing it and reading the tree give. A text not in the writers' form is
 // left to the parser untouched, and no mutation of a written text makes the
 // two readings differ.
@@ -64,18 +64,19 @@ qln::PtrRef<Situation> HardTextSituation()
 }
 
 // Everything a reading gives, as lines: the texts, the sets and the user
-// data, then the failed checks it reported.
+// data, then the errors it logged (the file's faults; no reading asserts).
 struct SitReading
 {
     bool read = false;
     std::vector<std::string> lines;
-    std::vector<std::string> checks;
+    std::vector<std::string> errors;
 };
 
 SitReading ReadText(const std::string& text, bool direct)
 {
     SitReading reading;
     ugtest::ContinueAndRecord checks;
+    ugtest::UgLogRecorder log;
     qln::PtrRef<Situation> situation = new Situation;
     situation->setName("kept");
     if (direct)
@@ -96,7 +97,8 @@ SitReading ReadText(const std::string& text, bool direct)
         for (const std::string& line : Lines(*situation->propertyCollection())) reading.lines.push_back(line);
     for (const auto& entry : situation->allUserData())
         reading.lines.push_back("user " + entry.first.toStdString() + "=" + entry.second.toStdString());
-    reading.checks = checks.messages();
+    reading.errors = log.errors();
+    EXPECT_TRUE(checks.messages().empty()) << checks.all();
     return reading;
 }
 
@@ -107,7 +109,7 @@ void ExpectSameReading(const std::string& text, const std::string& what)
     const SitReading tree = ReadText(text, false);
     ASSERT_TRUE(tree.read) << what;
     EXPECT_EQ(tree.lines, direct.lines) << what;
-    EXPECT_EQ(tree.checks, direct.checks) << what;
+    EXPECT_EQ(tree.errors, direct.errors) << what;
 }
 
 std::string WrittenText(const qln::PtrRef<Situation>& situation, XmlTextWriter::Layout layout)
@@ -170,8 +172,6 @@ TEST(UgSituationDocumentText, TakesOnlyTheWritersFormAndDecodesAsTheParser)
         {"a type name spelled with an overlong letter", with("type=\"VEC3D\"", "type=\"VEC3\xC1\x84\"")},
         {"raw markup characters that need no escape", with("<Name>n</Name>", "<Name>a'b\"c>d</Name>")},
         {"single quotes, as a value holding a double quote is written", with("name=\"v\"", "name='v\"'")},
-        {"a version that is no number", with("version=\"1\"", "version=\"x\"")},
-        {"an empty version", with("version=\"1\"", "version=\"\"")},
         {"a vector of two numbers", with(">1 2 3<", ">1 2<")},
         {"a vector of blanks", with(">1 2 3<", ">  1   2 3 4 <")},
         {"an unknown type", with("type=\"VEC3D\"", "type=\"vec3d\"")},
@@ -208,19 +208,33 @@ TEST(UgSituationDocumentText, TakesOnlyTheWritersFormAndDecodesAsTheParser)
     for (const auto& l : left)
     {
         ugtest::ContinueAndRecord checks;
+        ugtest::UgLogRecorder log;
         qln::PtrRef<Situation> read = new Situation;
         read->setName("kept");
         EXPECT_FALSE(SituationIoPrivate::readBodyText(l.text.data(), l.text.size(), read.p())) << l.what;
         EXPECT_EQ("kept", read->name().toStdString()) << l.what;
         EXPECT_TRUE(checks.messages().empty()) << l.what;
+        EXPECT_TRUE(log.errors().empty()) << l.what;
+    }
+
+    // A version that is no integer: left to the tree's reading, which
+    // refuses the document and logs why.
+    for (const std::string& text : {with("version=\"1\"", "version=\"x\""), with("version=\"1\"", "version=\"\"")})
+    {
+        const SitReading direct = ReadText(text, true);
+        EXPECT_FALSE(direct.read) << text;
+        EXPECT_TRUE(direct.errors.empty()) << text;
+        const SitReading tree = ReadText(text, false);
+        EXPECT_FALSE(tree.read) << text;
+        EXPECT_EQ(std::vector<std::string>{"Situation document without a valid version"}, tree.errors) << text;
     }
 }
 
 // The direct reading builds the sets it has read before it meets what it
-// does not take; a value that fails its check there must neither be
+// does not take; a value whose text is wrong there must neither be
 // reported nor reach the situation, so that the parser's reading, which
 // follows, reports it once.
-TEST(UgSituationDocumentText, ATextLeftToTheParserReportsOnlyTheTreesChecks)
+TEST(UgSituationDocumentText, ATextLeftToTheParserReportsOnlyTheTreesErrors)
 {
     qln::PtrRef<Situation> situation = new Situation;
     qln::PtrRef<qln::PropertySetCollection> collection = new qln::PropertySetCollection;
@@ -246,26 +260,29 @@ TEST(UgSituationDocumentText, ATextLeftToTheParserReportsOnlyTheTreesChecks)
 
     {
         ugtest::ContinueAndRecord checks;
+        ugtest::UgLogRecorder log;
         qln::PtrRef<Situation> read = new Situation;
         read->setName("kept");
         EXPECT_FALSE(SituationIoPrivate::readBodyText(text.data(), text.size(), read.p()));
         EXPECT_TRUE(checks.messages().empty()) << checks.all();
+        EXPECT_TRUE(log.errors().empty());
         EXPECT_EQ("kept", read->name().toStdString());
         EXPECT_EQ(0u, read->propertyCollection()->count());
         EXPECT_EQ(0u, read->userDataCount());
     }
     const SitReading tree = ReadText(text, false);
     ASSERT_TRUE(tree.read);
-    ASSERT_EQ(2u, tree.checks.size());
-    EXPECT_NE(std::string::npos, tree.checks[0].find("(coordinates.size() == 3)")) << tree.checks[0];
+    EXPECT_EQ(std::vector<std::string>(2, "Situation value of type VEC3D does not hold three numbers"), tree.errors);
 
     const std::string folder = TempPath("sit-text-left");
     ASSERT_TRUE(qln::ug::SituationIo::writeFolder(situation.p(), folder.c_str()));
     WriteBytes(folder + "/Situation.xml", text);
     ugtest::ContinueAndRecord checks;
+    ugtest::UgLogRecorder log;
     qln::PtrRef<Situation> read = new Situation;
     ASSERT_TRUE(qln::ug::SituationIo::readFolder(read.p(), folder.c_str()));
-    EXPECT_EQ(tree.checks, checks.messages());
+    EXPECT_EQ(tree.errors, log.errors());
+    EXPECT_TRUE(checks.messages().empty()) << checks.all();
     ASSERT_EQ(2u, read->propertyCollection()->count());
     EXPECT_FALSE(read->propertyCollection()->propertySet(1)->value("v").isValid());
     EXPECT_EQ("u", read->userData("k").toStdString());
@@ -320,7 +337,7 @@ TEST(UgSituationDocumentText, MutatedTextsReadAsTheTreeReadsThem)
         const SitReading tree = ReadText(text, false);
         EXPECT_TRUE(tree.read) << text;
         EXPECT_EQ(tree.lines, direct.lines) << text;
-        EXPECT_EQ(tree.checks, direct.checks) << text;
+        EXPECT_EQ(tree.errors, direct.errors) << text;
         if (HasFailure()) break;
     }
     // Most changes leave the writers' form; some keep it.

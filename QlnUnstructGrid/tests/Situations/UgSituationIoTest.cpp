@@ -192,15 +192,19 @@ TEST(UgSituationIo, ValueTextsFollowPrintfG)
     EXPECT_EQ("INVALID", SituationIoPrivate::typeAsString(static_cast<Variant::Type>(42)).toStdString());
 }
 
+// A value text that does not fit its type is the file's fault: a logged
+// error, never an assertion (a host may stop on those).
 TEST(UgSituationIo, ValuesReadFromTextByTypeName)
 {
     ugtest::ContinueAndRecord misuse;
+    const char* const vec3d = "Situation value of type VEC3D does not hold three numbers";
+    const char* const color3f = "Situation value of type COLOR3F does not hold three numbers";
     const struct
     {
         const char* type;
         const char* text;
         Variant expected;
-        const char* check;
+        const char* error;
     } cases[] = {
         {"INT", "12", Variant(12), nullptr},
         {"INT", "x", Variant(0), nullptr},
@@ -211,11 +215,12 @@ TEST(UgSituationIo, ValuesReadFromTextByTypeName)
         {"BOOL", "TRUE", Variant(false), nullptr},
         {"BOOL", "1", Variant(false), nullptr},
         {"VEC3D", "1 2 3", Variant(zvl::Vec3d(1, 2, 3)), nullptr},
-        {"VEC3D", "1 2 3 4", Variant(zvl::Vec3d(1, 2, 3)), "coordinates.size() == 3"},
-        {"VEC3D", "1 2", Variant(), "coordinates.size() == 3"},
-        {"VEC3D", "", Variant(), "coordinates.size() == 3"},
+        {"VEC3D", "1 2 3 4", Variant(zvl::Vec3d(1, 2, 3)), vec3d},
+        {"VEC3D", "1 2", Variant(), vec3d},
+        {"VEC3D", "", Variant(), vec3d},
         {"COLOR3F", "0.5 0.25 1", Variant(zvl::Color3f(0.5f, 0.25f, 1.0f)), nullptr},
-        {"COLOR3F", "0.5", Variant(), "colors.size() == 3"},
+        {"COLOR3F", "0.5", Variant(), color3f},
+        {"COLOR3F", "0.5 0.25 1 0", Variant(zvl::Color3f(0.5f, 0.25f, 1.0f)), color3f},
         {"STRING", "a b", Variant("a b"), nullptr},
         {"ARRAY", "", Variant(), nullptr},
         {"int", "12", Variant(), nullptr},
@@ -223,19 +228,14 @@ TEST(UgSituationIo, ValuesReadFromTextByTypeName)
     };
     for (const auto& c : cases)
     {
-        misuse.clear();
+        ugtest::UgLogRecorder log;
         const Variant value =
             SituationIoPrivate::createFromStringValue(c.text, SituationIoPrivate::typeFromString(c.type));
         EXPECT_EQ(c.expected, value) << c.type << " '" << c.text << "'";
-        if (c.check)
-        {
-            EXPECT_UG_CHECK(misuse, c.check, "");
-        }
-        else
-        {
-            EXPECT_EQ(0u, misuse.count()) << misuse.all();
-        }
+        EXPECT_EQ(c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{}, log.errors())
+            << c.type << " '" << c.text << "'";
     }
+    EXPECT_EQ(0u, misuse.count()) << misuse.all();
 }
 
 TEST(UgSituationIo, NumbersMeanTheSameUnderAnotherLocale)
@@ -494,23 +494,14 @@ TEST(UgSituationIo, FolderSetsReadOnlyPlainFilesWithinTheirLength)
 TEST(UgSituationIo, ArchiveSetsTakeTheWholeEntryInWholeItems)
 {
     const std::string path = TempPath("sit-entries.zip");
-    std::remove(path.c_str());
-    {
-        KRFxAccess access;
-        ASSERT_TRUE(access.Open(K(path), KR_ZIP_CREATE));
-        const std::string body = "<Situation version=\"1\"><PropertySetCollection/></Situation>";
-        ASSERT_TRUE(access.WriteDataRaw(K("Situation.xml"), body.data(), unsigned(body.size()), true));
-        const std::string sets = "<ElementSets><ElementSet id=\"4\"><File itemCount=\"1\">a.dat</File></ElementSet>"
+    const std::string document = "<ElementSets><ElementSet id=\"4\"><File itemCount=\"1\">a.dat</File></ElementSet>"
                                  "<ElementSet id=\"5\"><File itemCount=\"9\">sub/b.dat</File></ElementSet>"
                                  "<ElementSet id=\"6\"><File itemCount=\"9\">none.dat</File></ElementSet>"
                                  "</ElementSets>";
-        ASSERT_TRUE(access.WriteDataRaw(K("ElementSets.xml"), sets.data(), unsigned(sets.size()), true));
-        const std::string a = SetData({3, 3, 3, 1, 1, 1, 2, 2, 2}) + "xyz";
-        ASSERT_TRUE(access.WriteDataRaw(K("a.dat"), a.data(), unsigned(a.size()), true));
-        const std::string b = SetData({0, 0, -4, 0, 0, 4});
-        ASSERT_TRUE(access.WriteDataRaw(K("sub/b.dat"), b.data(), unsigned(b.size()), true));
-        ASSERT_TRUE(access.Close());
-    }
+    ASSERT_TRUE(WriteEntries(path, {{"Situation.xml", "<Situation version=\"1\"><PropertySetCollection/></Situation>"},
+                                    {"ElementSets.xml", document},
+                                    {"a.dat", SetData({3, 3, 3, 1, 1, 1, 2, 2, 2}) + "xyz"},
+                                    {"sub/b.dat", SetData({0, 0, -4, 0, 0, 4})}}));
     qln::PtrRef<Situation> read = new Situation;
     ASSERT_TRUE(SituationIo::readArchiveFile(read.p(), path.c_str()));
     const std::vector<const DataElementSet*> sets = read->elementSets();
@@ -519,6 +510,37 @@ TEST(UgSituationIo, ArchiveSetsTakeTheWholeEntryInWholeItems)
         << "every whole item, sorted; itemCount is ignored";
     EXPECT_EQ(std::vector<std::string>{"0/0/4"}, ItemsOf(*sets[1])) << "a negative index is skipped";
     EXPECT_EQ(0u, sets[2]->itemCount());
+}
+
+// A set's id comes from the file: a set without one (with one that is no
+// integer, or -1, the id of no set) is skipped with a message, not
+// asserted; any other integer is an id.
+TEST(UgSituationIo, ElementSetWithoutAnIdIsSkippedWithAMessage)
+{
+    ugtest::ContinueAndRecord misuse;
+    const std::string folder = FreshFolder("sit-set-ids");
+    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), folder.c_str()));
+    WriteBytes(folder + "/one.dat", SetData({1, 2, 3}));
+    WriteBytes(folder + "/ElementSets.xml",
+               "<ElementSets>"
+               "<ElementSet><Name>none</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"-2\"><Name>minus</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"x\"><Name>text</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"-1\"><Name>invalid</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "<ElementSet id=\"7\"><Name>seven</Name><File itemCount=\"1\">one.dat</File></ElementSet>"
+               "</ElementSets>");
+    ugtest::UgLogRecorder log;
+    qln::PtrRef<Situation> read = new Situation;
+    ASSERT_TRUE(SituationIo::readFolder(read.p(), folder.c_str()));
+    EXPECT_EQ(std::vector<std::string>(3, "Element set without a valid id: not read"), log.errors());
+    EXPECT_EQ(0u, misuse.count()) << misuse.all();
+    const std::vector<qln::ug::SetInfo> infos = read->elementSetInfos();
+    ASSERT_EQ(2u, infos.size());
+    ASSERT_EQ(2u, read->elementSets().size());
+    EXPECT_EQ(-2, infos[0].id());
+    EXPECT_EQ("minus", infos[0].name().toStdString());
+    EXPECT_EQ(7, infos[1].id());
+    EXPECT_EQ(std::vector<std::string>{"1/2/3"}, ItemsOf(*read->elementSets()[0]));
 }
 
 TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
@@ -535,15 +557,22 @@ TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
                   log.errors());
         EXPECT_EQ("kept", read->name().toStdString());
     }
+    // What the document gets wrong is logged before the reading fails; none
+    // of it is an assertion.
     const struct
     {
         const char* what;
         const char* document;
-        const char* check;
+        const char* error;
     } damaged[] = {
         {"not XML", "<Situation", nullptr},
         {"another root", "<Other version=\"1\"><PropertySetCollection/></Other>", nullptr},
-        {"no collection", "<Situation version=\"1\"><Name>x</Name></Situation>", "propSetCollElement"},
+        {"no collection", "<Situation version=\"1\"><Name>x</Name></Situation>",
+         "Situation document without PropertySetCollection"},
+        {"no version", "<Situation><Name>n</Name><PropertySetCollection/></Situation>",
+         "Situation document without a valid version"},
+        {"a version that is no integer", "<Situation version=\"one\"><PropertySetCollection/></Situation>",
+         "Situation document without a valid version"},
         {"empty", "", nullptr},
     };
     const std::string folder = root + "/damaged";
@@ -556,24 +585,18 @@ TEST(UgSituationIo, FolderFailuresAreLoggedExactly)
         qln::PtrRef<Situation> read = new Situation;
         read->setName("kept");
         EXPECT_FALSE(SituationIo::readFolder(read.p(), folder.c_str())) << d.what;
-        EXPECT_EQ(std::vector<std::string>{"Failed loading situation. " + folder +
-                                           "/Situation.xml could not be openend"},
-                  log.errors())
-            << d.what;
+        std::vector<std::string> expected{"Failed loading situation. " + folder + "/Situation.xml could not be openend"};
+        if (d.error) expected.insert(expected.begin(), d.error);
+        EXPECT_EQ(expected, log.errors()) << d.what;
         EXPECT_EQ("kept", read->name().toStdString()) << d.what;
-        if (d.check)
-        {
-            EXPECT_UG_CHECK(misuse, d.check, "");
-        }
+        EXPECT_EQ(0u, misuse.count()) << d.what << ": " << misuse.all();
     }
 
-    // A version that is missing is reported but read; any other is read.
-    WriteBytes(folder + "/Situation.xml", "<Situation><Name>n</Name><PropertySetCollection/></Situation>");
-    misuse.clear();
-    qln::PtrRef<Situation> versionless = new Situation;
-    EXPECT_TRUE(SituationIo::readFolder(versionless.p(), folder.c_str()));
-    EXPECT_UG_CHECK(misuse, "version != -1", "");
-    EXPECT_EQ("n", versionless->name().toStdString());
+    // Any integer is a version, -1 among them.
+    WriteBytes(folder + "/Situation.xml", "<Situation version=\"-1\"><Name>n</Name><PropertySetCollection/></Situation>");
+    qln::PtrRef<Situation> versioned = new Situation;
+    EXPECT_TRUE(SituationIo::readFolder(versioned.p(), folder.c_str()));
+    EXPECT_EQ("n", versioned->name().toStdString());
 
     // A damaged element-set document: read without sets.
     WriteBytes(folder + "/Situation.xml", "<Situation version=\"7\"><PropertySetCollection/></Situation>");
@@ -637,10 +660,13 @@ TEST(UgSituationIo, ArchiveFailuresAreLoggedExactly)
         const char* what;
         const char* entry;
         const char* text;
+        const char* error;
     } bodies[] = {
-        {"no document", "Other.xml", "<x/>"},
-        {"not XML", "Situation.xml", "<Situation"},
-        {"no collection", "Situation.xml", "<Situation version=\"1\"/>"},
+        {"no document", "Other.xml", "<x/>", nullptr},
+        {"not XML", "Situation.xml", "<Situation", nullptr},
+        {"no collection", "Situation.xml", "<Situation version=\"1\"/>", "Situation document without PropertySetCollection"},
+        {"no version", "Situation.xml", "<Situation><PropertySetCollection/></Situation>",
+         "Situation document without a valid version"},
     };
     for (const auto& b : bodies)
     {
@@ -657,9 +683,9 @@ TEST(UgSituationIo, ArchiveFailuresAreLoggedExactly)
         qln::PtrRef<Situation> read = new Situation;
         read->setName("cleared");
         EXPECT_FALSE(SituationIo::readArchiveFile(read.p(), path.c_str())) << b.what;
-        EXPECT_EQ(std::vector<std::string>{"Failed loading situation. Situation.xml could not be openend"},
-                  log.errors())
-            << b.what;
+        std::vector<std::string> expected{"Failed loading situation. Situation.xml could not be openend"};
+        if (b.error) expected.insert(expected.begin(), b.error);
+        EXPECT_EQ(expected, log.errors()) << b.what;
         EXPECT_EQ(std::vector<std::string>{"Failed to load situation from xml Situation.xml in archive: " + path},
                   app.errors())
             << b.what;
@@ -710,4 +736,85 @@ TEST(UgSituationIo, ANullSituationIsMisuse)
     EXPECT_FALSE(SituationIo::writeArchiveFile(nullptr, "x"));
     EXPECT_EQ(4u, misuse.count());
     EXPECT_UG_CHECK(misuse, "situation", "");
+}
+
+// Mended fault: a snapshot's header decided how much memory it got (a
+// 971 KB "Snapshot.png" took 985 MB, a JPEG snapshot saying 8192 x 8192
+// with data for 16 x 8 took 274 MB). A snapshot of more than 16 megapixels
+// is refused from its header; the situation is read without it. Each file
+// here is small: only the cap refuses it.
+TEST(UgSituationIo, SnapshotsBeyondTheCapAreRefusedFromTheirHeader)
+{
+    const std::string folder = FreshFolder("sit-snapshot-cap");
+    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), folder.c_str()));
+    const struct
+    {
+        unsigned int width;
+        unsigned int height;
+        bool read;
+    } sizes[] = {{4096, 4096, true}, {4097, 4096, false}, {4096, 4097, false}};
+    for (const auto& size : sizes)
+    {
+        {
+            // A dark picture: a few hundred kilobytes of PNG.
+            qln::Image picture(size.width, size.height);
+            ASSERT_TRUE(qln::ImageIoPng::saveImage(picture, (folder + "/Snapshot.png").c_str()));
+        }
+        // Small, yet enough bytes to inflate to the pixels: only the cap
+        // refuses it.
+        const unsigned long long fileBytes = BytesOf(folder + "/Snapshot.png").size();
+        EXPECT_LT(fileBytes, 1ull << 20);
+        EXPECT_GE(1032 * fileBytes, 4ull * size.width * size.height) << fileBytes;
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(SituationIo::readFolder(read.p(), folder.c_str())) << size.width << "x" << size.height;
+        ASSERT_EQ(size.read, read->snapshot() != nullptr) << size.width << "x" << size.height;
+        if (size.read)
+        {
+            EXPECT_EQ(size.width, read->snapshot()->width());
+        }
+    }
+
+    // An archive's snapshot is JPEG: a header of 8192 x 8192 over the data
+    // of 16 x 8, and an entry of no JPEG that inflates to megabytes.
+    qln::PtrRef<Situation> small = new Situation;
+    small->setSnapshot(Gradient(16, 8).p());
+    const std::string written = TempPath("sit-snapshot-cap.zip");
+    std::remove(written.c_str());
+    ASSERT_TRUE(SituationIo::writeArchiveFile(small.p(), written.c_str()));
+    std::string jpeg;
+    {
+        KRFxAccess access;
+        ASSERT_TRUE(access.Open(K(written), KR_ZIP_OPEN_READ_ONLY));
+        KRFxZipRawData raw;
+        ASSERT_TRUE(access.ReadDataRaw(K("Snapshot.png"), &raw));
+        jpeg.assign(static_cast<const char*>(raw.DataPtr()), raw.NumBytes());
+    }
+    const size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(std::string::npos, sof);
+    std::string forged = jpeg;
+    forged.replace(sof + 5, 4, std::string("\x20\x00\x20\x00", 4));
+    const struct
+    {
+        const char* what;
+        std::string snapshot;
+        std::string message;
+    } entries[] = {
+        {"a header of 8192 x 8192", forged,
+         "JPEG image 'Snapshot.png' of 8192 x 8192 pixels is too large: at most 16777216 pixels, and no more bytes "
+         "than they take."},
+        {"no JPEG", "not a jpeg" + std::string(8u << 20, '\0'), "Error decoding JPEG image 'Snapshot.png'"},
+    };
+    for (const auto& e : entries)
+    {
+        const std::string path = TempPath("sit-snapshot-forged.zip");
+        ASSERT_TRUE(WriteEntries(path, {{"Situation.xml",
+                                         "<Situation version=\"1\"><Name>n</Name><PropertySetCollection/></Situation>"},
+                                        {"Snapshot.png", e.snapshot}}));
+        ugtest::UgLogRecorder krfx("qln.zvl.unstruct.krfx");
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(SituationIo::readArchiveFile(read.p(), path.c_str())) << e.what;
+        EXPECT_EQ("n", read->name().toStdString()) << e.what;
+        EXPECT_EQ(nullptr, read->snapshot()) << e.what;
+        EXPECT_EQ(std::vector<std::string>{e.message}, krfx.errors()) << e.what;
+    }
 }

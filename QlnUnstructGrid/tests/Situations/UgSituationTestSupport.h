@@ -35,6 +35,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ugsit {
@@ -59,6 +60,20 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// A new zip archive of the entries (name, bytes), written through the
+// archive access; false when any step fails.
+inline bool WriteEntries(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::remove(path.c_str());
+    KRFxAccess access;
+    if (!access.Open(K(path), KR_ZIP_CREATE)) return false;
+    bool written = true;
+    for (const auto& entry : entries)
+        written = access.WriteDataRaw(K(entry.first), entry.second.data(), unsigned(entry.second.size()), true) &&
+                  written;
+    return access.Close() && written;
 }
 
 // The sets hold the public values; the tests spell and compare the

@@ -15,7 +15,12 @@
 // cold_build_s and warm_build_s are their open, load and display model.
 // For /1 the counters legend_s and png_s are the legend's and the PNG
 // writing's share of that best run, and share their sum over its total.
-// The target: /1 within 1.5x of /0 in one run; legend and PNG under 5%.
+// The target: /1 within 1.5x of /0 in one run. The legend and the PNG take
+// 6-7% of the warm picture on a quiet machine (8-12% under a load of 15-20),
+// not under 5%: the PNG is already written at zlib's level 1 with one
+// filter, zlib's own deflate of the picture's rows is about half of its
+// time, and a faster setting would write other files; the legend, some
+// 12 ms, is the font file's loading and the drawing of its glyphs.
 
 #include "../../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../../LibUnstructGrid/bench/BenchKRFGridModel.h"
