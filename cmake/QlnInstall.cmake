@@ -17,8 +17,8 @@
 # a library's public ones, which the build checks (QlnPublicTypes.cmake).
 #
 # Installed libraries find each other through RUNPATH $ORIGIN; the private
-# dependencies (libzip, zlib, libjpeg, TinyXML, OpenGL, FreeType, libpng,
-# bzip2) stay link-time dependencies of the shared libraries, and the package
+# dependencies (libzip, zlib, libdeflate, libjpeg, TinyXML, OpenGL, FreeType,
+# libpng, bzip2) stay link-time dependencies of the shared libraries, and the package
 # finds again only what a target carries publicly (Threads, for qlnbase).
 include_guard(GLOBAL)
 include(GNUInstallDirs)

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev ccache locales
           libgtest-dev libgmock-dev libbenchmark-dev
-          pkg-config zlib1g-dev libbz2-dev libjpeg-dev libpng-dev libtinyxml-dev libzip-dev libssl-dev
+          pkg-config zlib1g-dev libdeflate-dev libbz2-dev libjpeg-dev libpng-dev libtinyxml-dev libzip-dev libssl-dev
           nlohmann-json3-dev unzip python3-pil python3-numpy python3-vtk9 python3-openpyxl python3-docx
           libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core)
 

@@ -17,6 +17,11 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KR_VECTOR_LENGTHS_WIDE 1
+#endif
+
 namespace {
 
 const double kFloatUndefinedLimit = static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT);
@@ -103,6 +108,44 @@ bool AnyFloatMarked(const float* pfValues, size_t nFloats)
     return bAbove;
 }
 
+#if defined(KR_VECTOR_LENGTHS_WIDE)
+// The squared lengths of the first vectors of a run of floats, four a step
+// in 256-bit registers where the processor has AVX2: every load of a model
+// measures its vectors, hundreds of megabytes of them. Twelve floats (four
+// vectors) are widened into three registers of squares, which three lane
+// swaps and three shuffles turn into the x, y and z squares of the four;
+// each length is x·x + y·y + z·z summed in that order, as KRVector::L2Norm
+// sums them, so the lengths are those of the two-wide loop bit for bit. The
+// count of vectors done (a multiple of four).
+__attribute__((target("avx2"))) int SquaredLengthsWide(const float* pfRun, int iCount, double* adLengths)
+{
+    int k = 0;
+    for (; k + 4 <= iCount; k += 4)
+    {
+        const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(pfRun + 3 * k));     // x0 y0 z0 x1
+        const __m256d b = _mm256_cvtps_pd(_mm_loadu_ps(pfRun + 3 * k + 4)); // y1 z1 x2 y2
+        const __m256d c = _mm256_cvtps_pd(_mm_loadu_ps(pfRun + 3 * k + 8)); // z2 x3 y3 z3
+        const __m256d a2 = _mm256_mul_pd(a, a);
+        const __m256d b2 = _mm256_mul_pd(b, b);
+        const __m256d c2 = _mm256_mul_pd(c, c);
+        const __m256d l = _mm256_permute2f128_pd(a2, b2, 0x30); // x0 y0 | x2 y2
+        const __m256d m = _mm256_permute2f128_pd(a2, c2, 0x21); // z0 x1 | z2 x3
+        const __m256d n = _mm256_permute2f128_pd(b2, c2, 0x30); // y1 z1 | y3 z3
+        const __m256d x = _mm256_shuffle_pd(l, m, 0xA);          // x0 x1 x2 x3
+        const __m256d y = _mm256_shuffle_pd(l, n, 0x5);          // y0 y1 y2 y3
+        const __m256d z = _mm256_shuffle_pd(m, n, 0xA);          // z0 z1 z2 z3
+        _mm256_storeu_pd(adLengths + k, _mm256_add_pd(_mm256_add_pd(x, y), z));
+    }
+    return k;
+}
+
+bool SquaredLengthsCanBeWide()
+{
+    static const bool s_bCan = __builtin_cpu_supports("avx2");
+    return s_bCan;
+}
+#endif
+
 } // namespace
 
 // Vectors kept as the file's floats: immutable once made, so copies of a
@@ -187,6 +230,9 @@ void KRDataPartVectorResult::TrackFileSquaredLengths(const KRVectorFloat* pVecto
         // No marker in the run: no widened vector is undefined, and the
         // lengths need no test per vector.
         int k = 0;
+#if defined(KR_VECTOR_LENGTHS_WIDE)
+        if (SquaredLengthsCanBeWide()) k = SquaredLengthsWide(&pRun[0].x, iCount, adLengths);
+#endif
 #if defined(__SSE2__)
         // Four vectors a step: twelve floats widened into pairs of
         // squares, each length summed as x·x + y·y + z·z in that order,

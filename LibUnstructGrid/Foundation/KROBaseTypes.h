@@ -14,6 +14,7 @@
 //                        rectangles).
 
 #include <cfloat>
+#include <cstddef>
 
 // The engine's own name of its 32-bit int (a typedef may be repeated).
 typedef int KRint;
@@ -48,6 +49,11 @@ inline float KRToStoredFloat(double dValue)
     if (dValue < -static_cast<double>(FLT_MAX)) return -FLT_MAX;
     return static_cast<float>(dValue);
 }
+
+// KRToStoredFloat of nValues doubles one after the other, the same floats
+// bit for bit, four a step where the host has vector compares: a writer
+// stores hundreds of millions of result values.
+void KRToStoredFloats(const double* pdValues, size_t nValues, float* pfOut);
 
 // minimum <= value <= maximum, both ends included; an empty interval
 // (minimum > maximum) holds nothing and is not reported.

@@ -1,8 +1,9 @@
 // Blocks for arrays of plain values: on Linux, from a few megabytes on, an
-// anonymous mapping trimmed to start and end on 2 MB boundaries and advised
-// for huge pages (where that is switched on), so that every page of the block
-// can be a huge page; else operator new[]. An advice the kernel refuses (huge
-// pages switched off) leaves an ordinary mapping, which is still correct.
+// anonymous mapping trimmed to start and end on 2 MB boundaries, so that
+// every page of the block could be a huge page (kArrayBlocksUseHugePages
+// says why they are not advised so); else operator new[]. An advice the
+// kernel refuses (huge pages switched off) leaves an ordinary mapping, which
+// is still correct.
 // Released mappings are kept for the next allocations, up to a cap
 // (KRORetainedArrayBlocks.h says why), so a second load writes into memory
 // the process has written before.
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__linux__)
@@ -42,17 +44,21 @@
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
 namespace {
 
-// Whether large mappings are advised for huge pages. On the virtual machines
-// the kit is benchmarked on, what a first touch of fresh memory costs swings
-// with the host: once, fresh huge pages cost six times what 4 KB pages from
-// the heap cost (0.37 against 2.2 GB/s); measured later, with every other
-// step of the load as it is now, a program's first load of a 10-state model
-// of a million hexahedra took 1.1 to 1.6 s with huge pages against 1.5 to
-// 2.3 s without (5,800 page faults against 103,000), its geometry 0.16 to
-// 0.25 s against 0.47 to 0.53 s. Loads after the first reuse the kept
-// blocks either way. Clear where the host backs guest memory with small
-// pages only.
-constexpr bool kArrayBlocksUseHugePages = true;
+// Whether large mappings are advised for huge pages. The kernel zeroes a
+// huge page whole at its first touch, 2 MB ahead of the writes that fill
+// it: the zeros leave the cache before the data overwrites them, and where
+// no free huge page is at hand the fault first waits for memory to be
+// compacted, so a large model's first load grew faster than its file. With
+// small pages KRWriteAhead makes each piece of a few hundred kilobytes
+// ready just before it is written, zeroed in the cache. On the virtual
+// machines the kit is benchmarked on, a program's first load of a 10-state
+// model of 8 million hexahedra (1.7 GB of arrays) took 1.2 to 1.4 s with
+// small pages against 1.9 to 2.0 s with huge pages (2.6 s on a loaded
+// machine, a third of it the kernel zeroing). Loads after the first reuse
+// the kept blocks either way; huge pages reach those a little quicker
+// through the TLB (0.55 against 0.7 s for that model). Set where the host
+// has huge pages free at hand and loads are mostly repeated.
+constexpr bool kArrayBlocksUseHugePages = false;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already.
 constexpr size_t kArrayBlockMappedFrom = size_t(4) << 20;
@@ -77,6 +83,9 @@ struct KRMappedArrayBlocks
 {
     std::mutex mutex;
     std::unordered_map<uintptr_t, size_t> lengths;
+    // The blocks in use that were kept ones: their pages were written
+    // before, so they are resident and need no preparing.
+    std::unordered_set<uintptr_t> resident;
     KRRetainedArrayBlocks retained{RetainedArrayBlocksCap()};
 };
 
@@ -113,7 +122,10 @@ void* MapArrayBlock(size_t uiBytes) noexcept
         {
             std::lock_guard<std::mutex> lock(blocks.mutex);
             if (blocks.retained.Take(uiLength, &kept, &aToUnmap))
+            {
                 blocks.lengths[kept.uiStart] = kept.uiLength;
+                blocks.resident.insert(kept.uiStart);
+            }
         }
         UnmapArrayRanges(aToUnmap);
         if (kept.uiLength > 0)
@@ -163,6 +175,7 @@ size_t TakeMappedLength(const void* pBlock) noexcept
         return 0;
     const size_t uiLength = it->second;
     blocks.lengths.erase(it);
+    blocks.resident.erase(uiStart);
     return uiLength;
 }
 
@@ -283,7 +296,11 @@ void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
     m_uiPrepared = uiNext;
 }
 
-bool KRIsMappedArrayBlock(const void* pBlock) noexcept
+namespace {
+
+// Whether the pointer starts a mapped block in use; with bResident, one
+// taken again from the kept ones.
+bool IsListedArrayBlock(const void* pBlock, bool bResident) noexcept
 {
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
     const uintptr_t uiStart = reinterpret_cast<uintptr_t>(pBlock);
@@ -291,9 +308,22 @@ bool KRIsMappedArrayBlock(const void* pBlock) noexcept
         return false;
     KRMappedArrayBlocks& blocks = MappedArrayBlocks();
     std::lock_guard<std::mutex> lock(blocks.mutex);
-    return blocks.lengths.count(uiStart) != 0;
+    return bResident ? blocks.resident.count(uiStart) != 0 : blocks.lengths.count(uiStart) != 0;
 #else
     (void)pBlock;
+    (void)bResident;
     return false;
 #endif
+}
+
+} // namespace
+
+bool KRIsResidentArrayBlock(const void* pBlock) noexcept
+{
+    return IsListedArrayBlock(pBlock, true);
+}
+
+bool KRIsMappedArrayBlock(const void* pBlock) noexcept
+{
+    return IsListedArrayBlock(pBlock, false);
 }

@@ -8,9 +8,11 @@
 // Why one helper: a loaded model holds hundreds of megabytes of nodes,
 // connectivity and results that are written once, and how that memory is
 // obtained decides what its page faults cost. On Linux, blocks of several
-// megabytes are mapped directly, aligned to 2 MB and advised for transparent
-// huge pages (one fault per 2 MB; kArrayBlocksUseHugePages says why), and
-// released ones are kept for the next allocations (KRORetainedArrayBlocks.h).
+// megabytes are mapped directly, of small pages that their fillers make
+// ready a piece ahead of the writes (KRWriteAhead), so each page is zeroed
+// in the cache just before it is filled (kArrayBlocksUseHugePages says why
+// not huge pages), and released ones are kept for the next allocations
+// (KRORetainedArrayBlocks.h).
 // Smaller blocks, other systems and builds under a sanitizer (whose checks of
 // the heap must see every block) always use operator new[].
 
@@ -36,15 +38,23 @@ void KRReleaseArrayBlock(void* pBlock) noexcept;
 // happens and the pages fault in as they are written.
 void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 
+// Whether a block of KRAllocateArrayBlock is a released one taken again:
+// its pages were written before, so they are resident (a second load of a
+// model fills such blocks).
+[[nodiscard]] bool KRIsResidentArrayBlock(const void* pBlock) noexcept;
+
 // Prepares a range for writing a piece ahead of writes that go through it
 // in order, whatever sizes they come in: Reach(uiEnd) before writing the
 // bytes below offset uiEnd. The pieces end on page boundaries, so every page
-// holding a byte of the range is prepared, once.
+// holding a byte of the range is prepared, once. A range from the start of
+// a resident block is prepared not at all: asking for pages that are there
+// walks their tables for nothing.
 class KRWriteAhead
 {
 public:
     KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
-        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes)
+        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes),
+          m_uiPrepared(uiBytes > 0 && KRIsResidentArrayBlock(pBegin) ? uiBytes : 0)
     {
     }
     void Reach(size_t uiEnd) noexcept
@@ -58,7 +68,7 @@ private:
 
     unsigned char* m_pubBegin;
     size_t m_uiBytes;
-    size_t m_uiPrepared = 0;
+    size_t m_uiPrepared;
 };
 
 // Whether a block came from a huge-page mapping (a test of where memory of

@@ -21,6 +21,7 @@
 #include <vector>
 
 #if defined(__unix__)
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -105,6 +106,26 @@ inline void SyncFile(const std::string& path)
     std::fclose(pFile);
 #else
     static_cast<void>(path);
+#endif
+}
+
+// Drops a file's pages from the page cache, so that the next read of it
+// comes from the disk, as a program's first read of a file not read for a
+// while does: the file is synced first (dirty pages stay cached), then
+// advised away. False where the system cannot.
+inline bool DropFromPageCache(const std::string& path)
+{
+#if defined(__linux__)
+    FILE* pFile = std::fopen(path.c_str(), "rb");
+    if (!pFile)
+        return false;
+    const int iFile = fileno(pFile);
+    const bool bDropped = fsync(iFile) == 0 && posix_fadvise(iFile, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    std::fclose(pFile);
+    return bDropped;
+#else
+    static_cast<void>(path);
+    return false;
 #endif
 }
 

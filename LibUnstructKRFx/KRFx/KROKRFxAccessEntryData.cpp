@@ -198,6 +198,11 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
         if (nDeclared == 0) return true;
         unsigned char* pubPlace = nullptr;
         if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, &pubPlace)) return false;
+        // A deflated entry is inflated into its place in one call, which
+        // leaves no piece to prepare before it is written: fresh pages are
+        // made ready all at once, in one call instead of a fault per page.
+        if (pubPlace && header.m_iMethod == CZipFileHeader::methodDeflate && !KRIsResidentArrayBlock(pubPlace))
+            KRPrepareForWriting(pubPlace, nDeclared);
         // The kit hands at most the declared bytes, all of them on success.
         if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget,
                                           pubPlace))
@@ -553,6 +558,13 @@ namespace {
 // The widening of a direct read: each piece's floats become doubles in the
 // target, in order. A float may be split between two pieces (inflated
 // pieces end anywhere): its first bytes wait in the carry.
+//
+// The archive writes the floats into the upper half of the target itself
+// (its place), so that a deflated entry is inflated whole there, and each
+// piece is widened in place from the front: double i covers bytes below
+// 8i + 8, float i lies at 4n + 4i, so writing doubles i .. i + 3 (bytes
+// below 8i + 32) after reading floats i .. i + 3 never reaches a float not
+// read yet (the next one lies at 4n + 4i + 16, and i + 4 <= n).
 struct KRFxWidening
 {
     KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents)
@@ -573,7 +585,7 @@ struct KRFxWidening
     KRWriteAhead ahead;
 };
 
-bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char**)
+bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char** ppubPlace)
 {
     KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
     // Only whole items that fill the buffer exactly: a partial item left
@@ -583,6 +595,8 @@ bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char**)
         pWidening->bNotTaken = true;
         return false;
     }
+    // Room for the entry's declared size, which is at most n floats.
+    *ppubPlace = reinterpret_cast<unsigned char*>(pWidening->pdOut) + pWidening->nFloats * sizeof(float);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "DataModel/KRODataFEMElements.h"
 #include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KROBaseTypes.h"
 #include "Foundation/KRONodes.h"
 #include "KRFxBlocks/KROKRFxElementBlock.h"
 #include "KRFxBlocks/KROKRFxElementBlockGroup.h"
@@ -54,13 +55,8 @@ bool KRFxDatabaseExport::WriteNodes(const KRNodes* pNodes)
         const KRVectorArray& avNodes = *pNodes->GetNodeArray();
         std::vector<float>& coordinates = m_afScratch;
         coordinates.resize(3 * static_cast<size_t>(avNodes.GetNumItems()));
-        const KRVector* pv = avNodes.GetDataPtr();
-        for (int i = 0; i < avNodes.GetNumItems(); ++i)
-        {
-            coordinates[3 * static_cast<size_t>(i)] = KRToStoredFloat(pv[i].x);
-            coordinates[3 * static_cast<size_t>(i) + 1] = KRToStoredFloat(pv[i].y);
-            coordinates[3 * static_cast<size_t>(i) + 2] = KRToStoredFloat(pv[i].z);
-        }
+        static_assert(sizeof(KRVector) == 3 * sizeof(double), "positions are three packed doubles");
+        KRToStoredFloats(reinterpret_cast<const double*>(avNodes.GetDataPtr()), coordinates.size(), coordinates.data());
         (void)block->SetNodes(coordinates.data(), avNodes.GetNumItems(), paiIDs ? paiIDs->GetDataPtr() : nullptr);
     }
     if (!block->WriteBlock())

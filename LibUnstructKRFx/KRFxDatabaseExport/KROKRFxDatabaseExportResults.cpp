@@ -90,6 +90,24 @@ int KRFxDbExpGather(std::vector<float>* pafOut, int iDimension, int iNumSource, 
     return iNumItems;
 }
 
+// The gathered values of a block whose items are iDimension doubles one
+// after the other, stored as KRToStoredFloat stores them: without a map
+// all of them in one pass, with one item by item as KRFxDbExpGather gives
+// them.
+int KRFxDbExpGatherDoubles(std::vector<float>* pafOut, int iDimension, const double* pdSource, int iNumSource,
+                           const KRIntArray* paiMap)
+{
+    if (paiMap)
+        return KRFxDbExpGather(pafOut, iDimension, iNumSource, paiMap, [pdSource, iDimension](int s, float* pf) {
+            const double* pd = pdSource + static_cast<size_t>(s) * static_cast<size_t>(iDimension);
+            for (int k = 0; k < iDimension; ++k) pf[k] = KRToStoredFloat(pd[k]);
+        });
+    const size_t nValues = static_cast<size_t>(iNumSource) * static_cast<size_t>(iDimension);
+    pafOut->resize(nValues);
+    KRToStoredFloats(pdSource, nValues, pafOut->data());
+    return iNumSource;
+}
+
 const char* KRFxDbExpKindWord(KRFEMResultType eType)
 {
     switch (eType)
@@ -450,12 +468,9 @@ bool KRFxDatabaseExport::WriteScalarResultValuesBlock(const KRDataPartScalarResu
     ZVL_ASSERT_AS(pResult, "pResult");
     const KRRealArray* pafValues = pResult ? pResult->GetResults() : nullptr;
     ZVL_ASSERT_RETURN(pafValues, false);
-    const double* pdValues = pafValues->GetDataPtr();
-    const int iNumItems =
-        pafValues->GetNumItems() > 0
-            ? KRFxDbExpGather(&m_afScratch, 1, pafValues->GetNumItems(), paiMap,
-                              [pdValues](int s, float* pf) { *pf = KRToStoredFloat(pdValues[s]); })
-            : 0;
+    const int iNumItems = pafValues->GetNumItems() > 0 ? KRFxDbExpGatherDoubles(&m_afScratch, 1, pafValues->GetDataPtr(),
+                                                                                pafValues->GetNumItems(), paiMap)
+                                                       : 0;
     return WriteValues(1, iMapToBlockID, m_afScratch.data(), iNumItems, "Scalar result values block write error");
 }
 
@@ -465,15 +480,12 @@ bool KRFxDatabaseExport::WriteVectorResultValuesBlock(const KRDataPartVectorResu
     ZVL_ASSERT_AS(pResult, "pResult");
     const KRVectorArray* paVectors = pResult ? pResult->GetVectors() : nullptr;
     ZVL_ASSERT_RETURN(paVectors, false);
-    const KRVector* pv = paVectors->GetDataPtr();
-    const int iNumItems = paVectors->GetNumItems() > 0
-                              ? KRFxDbExpGather(&m_afScratch, 3, paVectors->GetNumItems(), paiMap,
-                                                [pv](int s, float* pf) {
-                                                    pf[0] = KRToStoredFloat(pv[s].x);
-                                                    pf[1] = KRToStoredFloat(pv[s].y);
-                                                    pf[2] = KRToStoredFloat(pv[s].z);
-                                                })
-                              : 0;
+    static_assert(sizeof(KRVector) == 3 * sizeof(double), "vectors are three packed doubles");
+    const int iNumItems =
+        paVectors->GetNumItems() > 0
+            ? KRFxDbExpGatherDoubles(&m_afScratch, 3, reinterpret_cast<const double*>(paVectors->GetDataPtr()),
+                                     paVectors->GetNumItems(), paiMap)
+            : 0;
     return WriteValues(3, iMapToBlockID, m_afScratch.data(), iNumItems, "Vector result values block write error");
 }
 
@@ -483,14 +495,9 @@ bool KRFxDatabaseExport::WriteTensorResultValuesBlock(const KRDataPartTensorResu
     ZVL_ASSERT_AS(pResult, "pResult");
     const KRRealArray* pafValues = pResult ? pResult->GetResults() : nullptr;
     ZVL_ASSERT_RETURN(pafValues, false);
-    const double* pdValues = pafValues->GetDataPtr();
     const int iNumTensors = pafValues->GetNumItems() / 6;
-    const int iNumItems = iNumTensors > 0 ? KRFxDbExpGather(&m_afScratch, 6, iNumTensors, paiMap,
-                                                            [pdValues](int s, float* pf) {
-                                                                for (int k = 0; k < 6; ++k)
-                                                                    pf[k] = KRToStoredFloat(pdValues[6 * s + k]);
-                                                            })
-                                          : 0;
+    const int iNumItems =
+        iNumTensors > 0 ? KRFxDbExpGatherDoubles(&m_afScratch, 6, pafValues->GetDataPtr(), iNumTensors, paiMap) : 0;
     return WriteValues(6, iMapToBlockID, m_afScratch.data(), iNumItems, "Tensor result values block write error");
 }
 
@@ -513,15 +520,16 @@ bool KRFxDatabaseExport::WriteDisplacementResultValuesBlock(const KRDataPartDisp
         if (!bSameCount) return false;
         pvBase = paUndeformed->GetDataPtr();
     }
-    const int iNumItems = iNumNodes > 0 ? KRFxDbExpGather(&m_afScratch, 3, iNumNodes, paiMap,
-                                                          [pv, pvBase](int s, float* pf) {
-                                                              KRVector v = pv[s];
-                                                              if (pvBase) v = v - pvBase[s];
-                                                              pf[0] = KRToStoredFloat(v.x);
-                                                              pf[1] = KRToStoredFloat(v.y);
-                                                              pf[2] = KRToStoredFloat(v.z);
-                                                          })
-                                        : 0;
+    const int iNumItems =
+        iNumNodes <= 0 ? 0
+        : pvBase       ? KRFxDbExpGather(&m_afScratch, 3, iNumNodes, paiMap,
+                                         [pv, pvBase](int s, float* pf) {
+                                             const KRVector v = pv[s] - pvBase[s];
+                                             pf[0] = KRToStoredFloat(v.x);
+                                             pf[1] = KRToStoredFloat(v.y);
+                                             pf[2] = KRToStoredFloat(v.z);
+                                         })
+                       : KRFxDbExpGatherDoubles(&m_afScratch, 3, reinterpret_cast<const double*>(pv), iNumNodes, paiMap);
     return WriteValues(3, iMapToBlockID, m_afScratch.data(), iNumItems,
                        "Displacement result values block write error");
 }

@@ -30,7 +30,11 @@
 // best of the other three. The archives are written by a child process, so
 // the writer leaves no memory behind in the measuring one, under names of
 // this process (runs side by side keep their own files), and synced, so
-// that their writing back does not run beside the loads.
+// that their writing back does not run beside the loads. BM_AllStatesColdWarm
+// also loads 8M hexahedra, and with its third argument 1 drops the synced
+// file from the page cache (posix_fadvise DONTNEED) before the first load,
+// which then reads it from the disk; its peer is vtu_load_peer.py beside
+// this file, which times VTK's .vtu readers the same two ways.
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"
@@ -67,7 +71,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,19 +123,22 @@ std::vector<int> WriteKRFxSplitElements(KRFxDatabase& db)
     return ids;
 }
 
-// The archive of a form (0 stored, 1 deflated, 2 the split model stored),
-// written once by a child process.
-const std::string& KRFxLoadArchive(int iForm)
+// The archive of a form (0 stored, 1 deflated, 2 the split model stored)
+// of iCells^3 hexahedra (the split model has kKRFxLoadCells only), written
+// once by a child process.
+const std::string& KRFxLoadArchive(int iForm, int iCells = kKRFxLoadCells)
 {
-    static std::string s_aPaths[3];
-    std::string& path = s_aPaths[iForm];
+    static std::map<std::pair<int, int>, std::string> s_paths;
+    std::string& path = s_paths[{iForm, iCells}];
     if (!path.empty()) return path;
-    static const char* const s_apszNames[3] = {"krfx-load-bench-stored.krfx", "krfx-load-bench-deflated.krfx",
-                                               "krfx-load-bench-split.krfx"};
-    path = krbench::ProcessTempFile(s_apszNames[iForm]);
+    static const char* const s_apszNames[3] = {"krfx-load-bench-stored", "krfx-load-bench-deflated",
+                                               "krfx-load-bench-split"};
+    path = krbench::ProcessTempFile(std::string(s_apszNames[iForm]) +
+                                    (iCells == kKRFxLoadCells ? std::string() : "-" + std::to_string(iCells)) +
+                                    ".krfx");
     krbench::WriteInChildProcess([&] {
         krbench::WriteKRFxHexArchive(path, iForm == 1, [&](KRFxDatabase& db) {
-            krbench::WriteKRFxHexModel(db, kKRFxLoadCells, iForm == 2 ? 0 : kKRFxLoadStates);
+            krbench::WriteKRFxHexModel(db, iCells, iForm == 2 ? 0 : kKRFxLoadStates);
             std::vector<int> elementBlockIDs = {1};
             if (iForm == 2)
             {
@@ -348,10 +357,10 @@ void BM_GeometryColdWarm(benchmark::State& state)
 
 // Open, meta data and every state with its scalar and vector through a
 // database: the seconds, negative with *ppszError set.
-double LoadKRFxAllStates(const std::string& path, const char** ppszError)
+double LoadKRFxAllStates(const std::string& path, const char** ppszError, int iCells = kKRFxLoadCells)
 {
-    const int iCells3 = kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
-    const int iNodes = (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1);
+    const int iCells3 = iCells * iCells * iCells;
+    const int iNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
     const KRFxLoadClock::time_point start = KRFxLoadClock::now();
     zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFxInterface));
     database->SetID(1);
@@ -379,14 +388,14 @@ double LoadKRFxAllStates(const std::string& path, const char** ppszError)
     return dSeconds;
 }
 
-void KRFxAllStatesCounters(benchmark::State& state, const std::string& path, int iForm)
+void KRFxAllStatesCounters(benchmark::State& state, const std::string& path, int iForm, int iCells = kKRFxLoadCells)
 {
     state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
     if (iForm == 1)
     {
-        const double dNodes = (kKRFxLoadCells + 1.0) * (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1);
-        const double dCells = 1.0 * kKRFxLoadCells * kKRFxLoadCells * kKRFxLoadCells;
+        const double dNodes = (iCells + 1.0) * (iCells + 1) * (iCells + 1);
+        const double dCells = 1.0 * iCells * iCells * iCells;
         // Positions, connectivity, and per state a scalar and a vector.
         state.counters["all_inflated_MB"] = (12.0 * dNodes + 32.0 * dCells + kKRFxLoadStates * 16.0 * dNodes) / 1e6;
     }
@@ -411,10 +420,20 @@ void BM_AllStates(benchmark::State& state)
 }
 
 // Four loads of all states: the first (cold) and the best of the others.
+// Arguments: the form, the cells per side, and whether the file leaves the
+// page cache before the first load (it is read from the disk then; the
+// others find it cached again).
 void BM_AllStatesColdWarm(benchmark::State& state)
 {
     const int iForm = static_cast<int>(state.range(0));
-    const std::string& path = KRFxLoadArchive(iForm);
+    const int iCells = static_cast<int>(state.range(1));
+    const bool bUncached = state.range(2) != 0;
+    const std::string& path = KRFxLoadArchive(iForm, iCells);
+    if (bUncached && !krbench::DropFromPageCache(path))
+    {
+        state.SkipWithError("the file stays in the page cache");
+        return;
+    }
     for (auto _ : state)
     {
         double dCold = 0;
@@ -422,7 +441,7 @@ void BM_AllStatesColdWarm(benchmark::State& state)
         for (int k = 0; k < 4; ++k)
         {
             const char* pszError = nullptr;
-            const double dSeconds = LoadKRFxAllStates(path, &pszError);
+            const double dSeconds = LoadKRFxAllStates(path, &pszError, iCells);
             if (dSeconds < 0)
             {
                 state.SkipWithError(pszError);
@@ -437,7 +456,7 @@ void BM_AllStatesColdWarm(benchmark::State& state)
         state.counters["cold_s"] = dCold;
         state.counters["warm_s"] = dWarm;
     }
-    KRFxAllStatesCounters(state, path, iForm);
+    KRFxAllStatesCounters(state, path, iForm, iCells);
 }
 
 // The native reader's binary geometry phase, the reference of the stored form.
@@ -459,5 +478,17 @@ BENCHMARK(BM_KRFGeometry)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 BENCHMARK(BM_Geometry)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_GeometryColdWarm)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_AllStates)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_AllStatesColdWarm)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// Stored and deflated at 1M hexahedra, stored at 8M (200^3: a 1.7 GB
+// archive), each with the file cached and not: run each alone in a fresh
+// process (--benchmark_filter=BM_AllStatesColdWarm/0/200/0/).
+BENCHMARK(BM_AllStatesColdWarm)
+    ->Args({0, kKRFxLoadCells, 0})
+    ->Args({1, kKRFxLoadCells, 0})
+    ->Args({0, 200, 0})
+    ->Args({0, kKRFxLoadCells, 1})
+    ->Args({1, kKRFxLoadCells, 1})
+    ->Args({0, 200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK_MAIN();

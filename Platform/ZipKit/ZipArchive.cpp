@@ -9,6 +9,7 @@
 #include "ZipMemFile.h"
 #include "ZipStreamWriter.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -76,6 +77,7 @@ CZipArchive::CZipArchive() {}
 CZipArchive::~CZipArchive()
 {
     Close(true);
+    libdeflate_free_decompressor(m_pDecompressor);
 }
 
 bool CZipArchive::IsAes256Supported()
@@ -116,6 +118,7 @@ void CZipArchive::Reset()
     m_sPassword.clear();
     m_aesKeys.Clear();
     m_iEncryption = encNone;
+    m_whole.Release();
 }
 
 void CZipArchive::OpenSource(zip_source* pSource, int iMode)
@@ -626,6 +629,8 @@ public:
     }
     bool Stopped() const { return m_bStopped; }
     uint32_t Crc() const { return m_uiCrc; }
+    // Whether the pieces are written in their place in the caller's room.
+    bool InPlace() const { return m_pPlace != nullptr; }
 
 private:
     unsigned char* m_pBuffer;
@@ -800,6 +805,12 @@ public:
         : m_pZip(pZip), m_iZip(iZip), m_ullLeft(ullDataBytes), m_ullEntryBytes(ullDataBytes)
     {
     }
+    // Bytes read from another source before, handed again, then that
+    // source's end: its error (sEndError), or the end of its data.
+    CZipKitRawSource(const unsigned char* pubBytes, uint64_t ullBytes, const std::string& sEndError)
+        : m_ullLeft(ullBytes), m_pubReplay(pubBytes), m_sReplayEnd(sEndError)
+    {
+    }
     ~CZipKitRawSource() { ClosePart(); }
     CZipKitRawSource(const CZipKitRawSource&) = delete;
     CZipKitRawSource& operator=(const CZipKitRawSource&) = delete;
@@ -808,6 +819,7 @@ public:
     zip_int64_t Read(unsigned char* pData, size_t uCount)
     {
         const size_t uAsk = static_cast<size_t>(std::min<uint64_t>(uCount, m_ullLeft));
+        if (m_pubReplay) return Replay(pData, uAsk);
         if (uAsk == 0) return 0;
         const zip_int64_t iRead =
             m_pZip ? ReadPart(pData, uAsk)
@@ -830,6 +842,19 @@ public:
     const std::string& Error() const { return m_sError; }
 
 private:
+    zip_int64_t Replay(unsigned char* pData, size_t uAsk)
+    {
+        if (uAsk == 0)
+        {
+            if (m_sReplayEnd.empty()) return 0;
+            m_sError = m_sReplayEnd;
+            return -1;
+        }
+        std::memcpy(pData, m_pubReplay, uAsk);
+        m_pubReplay += uAsk;
+        m_ullLeft -= uAsk;
+        return static_cast<zip_int64_t>(uAsk);
+    }
     // From the part of the entry that holds the offset, opened when the
     // read reaches it.
     zip_int64_t ReadPart(unsigned char* pData, size_t uAsk)
@@ -880,6 +905,8 @@ private:
     uint64_t m_ullLeft;
     uint64_t m_ullEntryBytes = 0;
     CZipAesDecryptor* m_pAes = nullptr;
+    const unsigned char* m_pubReplay = nullptr;
+    std::string m_sReplayEnd;
     std::string m_sError;
 };
 
@@ -947,7 +974,7 @@ std::string CZipArchive::ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces
         CZipKitRawSource source(pFile, stat.comp_size - ullFrame, pAes.get());
         if (bDeflated)
         {
-            sError = InflateInto(source, pieces, uBufSize, stat.comp_size - ullFrame);
+            sError = InflateInto(source, pieces, uBufSize, stat.comp_size - ullFrame, m_uArchiveSize);
         }
         else
         {
@@ -987,7 +1014,7 @@ std::string CZipArchive::ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces,
     const CZipStreamWriter::Entry& entry = m_pStream->GetEntry(static_cast<size_t>(uEntry));
     CZipKitRawSource source(m_pStream.get(), entry.ullDataOffset, entry.ullCompressed);
     std::string sError = entry.iMethod == CZipStreamWriter::kDeflated
-                             ? InflateInto(source, pieces, uBufSize, entry.ullCompressed)
+                             ? InflateInto(source, pieces, uBufSize, entry.ullCompressed, entry.ullCompressed)
                              : ReadStoredInto(source, pieces);
     if (sError.empty() && !pieces.Stopped() && !ZipKitCrcMatches(pieces.Crc(), entry.uiCrc)) sError = "CRC error";
     return sError;
@@ -1009,7 +1036,58 @@ std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, CZipKitPieces&
 }
 
 std::string CZipArchive::InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
-                                     uint64_t ullCompressed)
+                                     uint64_t ullCompressed, uint64_t ullHeld)
+{
+    // An entry inflated into its place in memory is read whole and inflated
+    // in one call by libdeflate, two to three times zlib's rate; its pieces
+    // then go to the sink from the place, each one's CRC taken just before.
+    // Only compressed bytes the archive can hold are read so: a forged
+    // compressed size takes no memory beyond the archive's size and streams,
+    // failing where the archive's bytes end.
+    if (pieces.InPlace() && pieces.Left() > 0 && ullCompressed <= ullHeld &&
+        static_cast<uint64_t>(static_cast<size_t>(ullCompressed)) == ullCompressed)
+        return InflateWhole(source, pieces, uBufSize, static_cast<size_t>(ullCompressed));
+    return InflateStreaming(source, pieces, uBufSize, ullCompressed);
+}
+
+std::string CZipArchive::InflateWhole(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
+                                      size_t uCompressed)
+{
+    // Made once per archive object; it keeps nothing of an entry between
+    // calls.
+    if (!m_pDecompressor) m_pDecompressor = libdeflate_alloc_decompressor();
+    libdeflate_decompressor* pDecompressor = m_pDecompressor;
+    unsigned char* pubInput = pDecompressor ? m_whole.Room(uCompressed) : nullptr;
+    if (!pubInput) return InflateStreaming(source, pieces, uBufSize, uCompressed);
+    size_t uRead = 0;
+    zip_int64_t iLast = 1;
+    while (uRead < uCompressed && (iLast = source.Read(pubInput + uRead, uCompressed - uRead)) > 0)
+        uRead += static_cast<size_t>(iLast);
+    if (uRead == uCompressed)
+    {
+        const size_t uSize = pieces.Left();
+        size_t uIn = 0;
+        size_t uOut = 0;
+        if (libdeflate_deflate_decompress_ex(pDecompressor, pubInput, uRead, pieces.Buffer(), uSize, &uIn, &uOut) ==
+                LIBDEFLATE_SUCCESS &&
+            uOut == uSize)
+        {
+            while (pieces.Left() > 0 && pieces.Hand(pieces.NextBytes()))
+            {
+            }
+            return "";
+        }
+    }
+    // A stream that fails (or data that ends early) is inflated again as it
+    // streams, from the bytes read and how their reading ended, so that the
+    // reason is told as it always was: shorter or longer than declared, or
+    // damaged. Nothing went to the sink yet.
+    CZipKitRawSource replay(pubInput, uRead, iLast < 0 ? source.Error() : std::string());
+    return InflateStreaming(replay, pieces, uBufSize, uCompressed);
+}
+
+std::string CZipArchive::InflateStreaming(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
+                                          uint64_t ullCompressed)
 {
     const size_t uInputBytes = InputBuffer(uBufSize, ullCompressed);
     unsigned char* pubInput = m_input.data();

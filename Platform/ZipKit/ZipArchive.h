@@ -31,6 +31,7 @@
 // removes the file it was writing.
 
 #include "ZipAes.h"
+#include "ZipBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,7 @@ class CZipKitPieces;
 class CZipKitRawSource;
 class CZipMemFile;
 class CZipStreamWriter;
+struct libdeflate_decompressor;
 struct zip;
 struct zip_file;
 struct zip_source;
@@ -125,11 +127,15 @@ public:
     // ExtractFile through a sink: throws as ExtractFile does; false for a
     // folder entry, a bad index or a sink that stopped. With pubPlace (room
     // for the entry's declared size) the entry's bytes are read or inflated
-    // straight into it, each piece's CRC taken there while it is in the
-    // cache, and each piece handed to the sink lies in pubPlace at its
-    // offset: a sink that keeps the bytes as they are copies nothing, one
-    // that converts them does so in place. (Entries of this session held in
-    // memory still come from where they are held.)
+    // straight into it, and each piece handed to the sink lies in pubPlace
+    // at its offset: a sink that keeps the bytes as they are copies nothing,
+    // one that converts them does so in place. A stored entry's piece has
+    // its CRC taken there while it is in the cache; a deflated entry is
+    // inflated whole first (its compressed bytes read whole, libdeflate
+    // being several times quicker on a whole buffer than zlib's stream),
+    // then each piece has its CRC taken just before the sink gets it.
+    // (Entries of this session held in memory still come from where they
+    // are held.)
     bool ExtractFileTo(int iIndex, size_t uBufSize, PieceSink fnSink, void* pContext,
                        unsigned char* pubPlace = nullptr);
     // Extracts an entry as the file sNewName (a plain file name) in the
@@ -200,9 +206,15 @@ private:
     std::string ExtractRaw(uint64_t iZip, bool bDeflated, CZipKitPieces& pieces, size_t uBufSize,
                            bool* pbWrongPassword);
     static std::string ReadStoredInto(CZipKitRawSource& source, CZipKitPieces& pieces);
-    // Inflates an entry of ullCompressed compressed bytes, read into
-    // m_input in pieces of uBufSize.
-    std::string InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize, uint64_t ullCompressed);
+    // Inflates an entry of ullCompressed compressed bytes: whole (into
+    // m_whole) when the pieces have their place and the source can hold
+    // that many bytes (ullHeld), else streaming.
+    std::string InflateInto(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize, uint64_t ullCompressed,
+                            uint64_t ullHeld);
+    std::string InflateWhole(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize, size_t uCompressed);
+    // Read into m_input in pieces of uBufSize and inflated by zlib.
+    std::string InflateStreaming(CZipKitRawSource& source, CZipKitPieces& pieces, size_t uBufSize,
+                                 uint64_t ullCompressed);
     // The bytes as a new entry; pOwned, when given, holds them and may be
     // taken over (libzip's pending entries need a copy of their own).
     bool AddBytes(const unsigned char* pData, size_t uCount, std::vector<unsigned char>* pOwned,
@@ -247,6 +259,13 @@ private:
     // and the compressed bytes inflated into them, both kept for the next one.
     std::vector<unsigned char> m_piece;
     std::vector<unsigned char> m_input;
+    // The whole compressed data of an entry inflated in one call, grown to
+    // the largest such entry of this opening and released when it closes,
+    // and the inflater of such entries (an object's own, not a thread's: a
+    // thread-local object of a shared library is dynamic TLS, which the
+    // leak checker's scan of threads mistakes in processes of many threads).
+    CZipBuffer m_whole;
+    libdeflate_decompressor* m_pDecompressor = nullptr;
 
     // Live entries: libzip indices (the stream writer's for a new archive
     // file) in archive order, and the reverse map.

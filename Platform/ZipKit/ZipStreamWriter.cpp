@@ -2,10 +2,9 @@
 
 #include "ZipCrc32.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -23,10 +22,6 @@ const size_t kZipStreamWholeCrcBytes = 1u << 20;
 // A piece of stored data: its CRC is taken while it is in the cache, just
 // before it is written.
 const size_t kZipStreamPieceBytes = 1u << 18;
-// Deflated output is gathered up to this size before it is written, so a
-// small entry gets its header complete and needs no patch; the buffer grows
-// to it only as the entries' bounds ask.
-const size_t kZipStreamOutputBytes = 1u << 20;
 // Unix, format 4.5 (zip64), or 2.0.
 const uint16_t kZipStreamVersion64 = 45;
 const uint16_t kZipStreamVersion = 20;
@@ -73,49 +68,36 @@ void ZipStreamDosTime(time_t now, uint16_t* puiTime, uint16_t* puiDate)
     *puiDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
 
-// The deflate state of a thread, made once and reset for each entry: its
-// tables (some 270 KB, a 64 KB hash table cleared by every reset) made and
-// freed for each small entry cost more than deflating it, the freed memory
-// going back to the system to come back as fresh pages for the next one.
-class ZipStreamDeflater
+// The compressor of a thread, made once and kept: its tables (hundreds of
+// kilobytes at the usual levels) made and freed for each small entry would
+// cost more than deflating it. A whole entry is deflated in one call, so no
+// state of the last entry is left in it; another level makes it anew (the
+// kit writes at one level nearly always).
+class ZipStreamCompressor
 {
 public:
-    ZipStreamDeflater() = default;
-    ZipStreamDeflater(const ZipStreamDeflater&) = delete;
-    ZipStreamDeflater& operator=(const ZipStreamDeflater&) = delete;
-    ~ZipStreamDeflater()
+    ZipStreamCompressor() = default;
+    ZipStreamCompressor(const ZipStreamCompressor&) = delete;
+    ZipStreamCompressor& operator=(const ZipStreamCompressor&) = delete;
+    ~ZipStreamCompressor() { libdeflate_free_compressor(m_pCompressor); }
+    // Null when the compressor cannot be had.
+    libdeflate_compressor* Get(int iLevel)
     {
-        if (m_bReady) deflateEnd(&m_zs);
-    }
-    // The state reset for a new raw deflate stream at the level, with no
-    // input or output set (those of the last entry may be gone); null when
-    // zlib refuses it. Another level makes the state anew: the kit writes
-    // at one level nearly always, and a new state has no last entry's data
-    // that a change of level in place would first have to flush.
-    z_stream* Start(int iLevel)
-    {
-        if (m_bReady && (iLevel != m_iLevel || deflateReset(&m_zs) != Z_OK))
+        if (m_pCompressor && iLevel != m_iLevel)
         {
-            deflateEnd(&m_zs);
-            m_bReady = false;
+            libdeflate_free_compressor(m_pCompressor);
+            m_pCompressor = nullptr;
         }
-        if (!m_bReady)
+        if (!m_pCompressor)
         {
-            m_zs = z_stream{};
-            if (deflateInit2(&m_zs, iLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
-            m_bReady = true;
+            m_pCompressor = libdeflate_alloc_compressor(iLevel);
             m_iLevel = iLevel;
         }
-        m_zs.next_in = Z_NULL;
-        m_zs.avail_in = 0;
-        m_zs.next_out = Z_NULL;
-        m_zs.avail_out = 0;
-        return &m_zs;
+        return m_pCompressor;
     }
 
 private:
-    z_stream m_zs{};
-    bool m_bReady = false;
+    libdeflate_compressor* m_pCompressor = nullptr;
     int m_iLevel = 0;
 };
 
@@ -136,7 +118,9 @@ bool CZipStreamWriter::Open(const std::string& sPath)
 bool CZipStreamWriter::MayNeedZip64(uint64_t ullSize, int iMethod)
 {
     if (ullSize >= kZipStream32Limit) return true;
-    // zlib's bound for raw deflate is below size + size / 1024 + 1024.
+    // zlib's bound for raw deflate is below size + size / 1024 + 1024; an
+    // entry deflated beyond it all the same gets the zip64 sizes when its
+    // output is known, before its header is written.
     return iMethod == kDeflated && ullSize + (ullSize >> 10) + 1024 >= kZipStream32Limit;
 }
 
@@ -343,68 +327,35 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
 
 void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, size_t uCount, int iLevel)
 {
-    static thread_local ZipStreamDeflater t_deflater;
-    z_stream* pStream = t_deflater.Start(iLevel);
-    if (!pStream)
+    // The whole entry is in memory: it is deflated in one call into a buffer
+    // that holds the most its output can take, several times faster than
+    // zlib's stream at the same level, and the header goes out complete.
+    static thread_local ZipStreamCompressor t_compressor;
+    libdeflate_compressor* pCompressor = t_compressor.Get(iLevel);
+    unsigned char* pubOutput =
+        pCompressor ? m_output.Room(libdeflate_deflate_compress_bound(pCompressor, uCount)) : nullptr;
+    if (!pubOutput)
     {
         Fail("Could not start compressing", std::string());
         return;
     }
-    z_stream& zs = *pStream;
-    // Room for the whole output of the entry, up to the gathering size: a
-    // writer of many small archives (one small entry each) would otherwise
-    // fill a buffer of the whole size for each.
-    const uLong uiInput = static_cast<uLong>(std::min<size_t>(uCount, ULONG_MAX));
-    const size_t uWanted = std::min<size_t>(kZipStreamOutputBytes, deflateBound(&zs, uiInput));
-    if (m_output.size() < uWanted) m_output.resize(uWanted);
-    uint32_t uiCrc = 0;
-    bool bHeaderWritten = false;
-    size_t uDone = 0;
-    int iResult = Z_OK;
-    zs.next_out = m_output.data();
-    zs.avail_out = static_cast<uInt>(m_output.size());
-    while (iResult != Z_STREAM_END && !Failed())
+    entry.uiCrc = ZipCrc32(0, pData, uCount);
+    const size_t uCompressed = libdeflate_deflate_compress(pCompressor, pData, uCount, pubOutput, m_output.Size());
+    // The bound is the compressor's own: no output that fits it fails.
+    if (uCompressed == 0)
     {
-        if (zs.avail_in == 0 && uDone < uCount)
-        {
-            const size_t uPiece = std::min(kZipStreamPieceBytes, uCount - uDone);
-            uiCrc = ZipCrc32(uiCrc, pData + uDone, uPiece);
-            zs.next_in = const_cast<Bytef*>(pData + uDone);
-            zs.avail_in = static_cast<uInt>(uPiece);
-            uDone += uPiece;
-        }
-        iResult = deflate(&zs, uDone < uCount ? Z_NO_FLUSH : Z_FINISH);
-        if (iResult != Z_OK && iResult != Z_STREAM_END && iResult != Z_BUF_ERROR)
-        {
-            Fail("Could not compress", std::string());
-            break;
-        }
-        if (zs.avail_out == 0)
-        {
-            // The output outgrew the buffer: the header goes first, with
-            // the CRC and size patched in at the end.
-            if (!bHeaderWritten && !WriteHeader(entry)) break;
-            bHeaderWritten = true;
-            if (!Write(m_output.data(), m_output.size())) break;
-            zs.next_out = m_output.data();
-            zs.avail_out = static_cast<uInt>(m_output.size());
-        }
+        Fail("Could not compress", std::string());
+        return;
     }
-    if (Failed()) return;
-    const size_t uLast = m_output.size() - zs.avail_out;
-    entry.uiCrc = static_cast<uint32_t>(uiCrc);
-    entry.ullCompressed = static_cast<uint64_t>(zs.total_out);
+    entry.ullCompressed = uCompressed;
     if (!entry.bLocalZip64 && entry.ullCompressed >= kZipStream32Limit)
     {
-        Fail("Entry too large", std::string());
-        return;
+        // The header is not written yet: it takes the zip64 sizes, which
+        // move the data.
+        entry.bLocalZip64 = true;
+        entry.ullDataOffset += 20;
     }
-    if (!bHeaderWritten)
-    {
-        if (WriteHeader(entry)) Write(m_output.data(), uLast);
-        return;
-    }
-    if (Write(m_output.data(), uLast)) PatchHeader(entry);
+    if (WriteHeader(entry)) Write(pubOutput, uCompressed);
 }
 
 void CZipStreamWriter::Remove(size_t uEntry)

@@ -3,11 +3,13 @@
 // Writes a new archive file front to back while its entries come, so that
 // nothing is held until the close: each entry's local header and data go
 // out at once (stored data straight from the caller's buffer, its CRC taken
-// piece by piece while the piece is in the cache; deflated data through a
-// reused output buffer), and the central directory follows at Finish. A
-// header written before its CRC or compressed size is known is patched in
-// place once they are; no data descriptors are written, so every reader sees
-// complete local headers.
+// piece by piece while the piece is in the cache; deflated data, the entry
+// being whole in memory, by libdeflate in one call into a reused output
+// buffer that grows to the largest entry's bound), and the central
+// directory follows at Finish. The bytes are standard raw deflate, as any
+// zip reader inflates them. A stored header written before its CRC is known
+// is patched in place once it is; no data descriptors are written, so every
+// reader sees complete local headers.
 //
 // Zip64 records appear exactly where a value does not fit its 32-bit field:
 // a size of 0xFFFFFFFF or more (the local header of an entry that might
@@ -25,6 +27,7 @@
 // together: they read back without a trip to the file, also after a failed
 // write, as libzip's pending entries did.
 
+#include "ZipBuffer.h"
 #include "ZipFile.h"
 
 #include <cstddef>
@@ -119,8 +122,8 @@ private:
     size_t m_uKeptBytes = 0;
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, size_t> m_names;
-    // Deflated output gathered before it is written, kept for the next entry.
-    std::vector<unsigned char> m_output;
+    // An entry's deflated output, kept for the next entry.
+    CZipBuffer m_output;
     std::string m_record;
     std::string m_sError;
     // The last entry's time and its form in the records.

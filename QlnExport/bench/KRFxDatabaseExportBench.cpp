@@ -294,6 +294,12 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
     KRStateSpec results;
     results.m_paScalarResultIDs = &scalars;
     results.m_paVectorResultIDs = &vectors;
+    // Every state loaded means the displacements the export writes too (the
+    // native reader offers the vector as one): without them the first
+    // export of a process loaded them itself.
+    KRIntArray displacements;
+    model.database->GetMetaData()->GetAllDisplacementIDs(&displacements);
+    if (bAllLoaded) results.m_paiDisplacementIDs = &displacements;
     KRError error;
     for (int s = 1; s <= kDbExpStates; ++s)
     {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -495,6 +496,41 @@ TEST(KRDataPartVectorResult, PendingVectorsEqualThoseConvertedAtOnce)
     EXPECT_FALSE(result->SetPendingVectors(FileVectors({{1, 0, 0}}), -1));
     EXPECT_FALSE(result->HasPendingVectors());
     EXPECT_EQ(result->GetNumVectors(), 0);
+}
+
+// Each squared length of stored floats is that of the widened vector,
+// x·x + y·y + z·z summed in that order, bit for bit: runs of 4 to 11
+// vectors of components of every magnitude take the four-wide steps and the
+// tail, and each run's record, measured alone, names the run's smallest and
+// largest length as a walk over the widened vectors finds them (a lane
+// taken from the wrong vector or component, or summed in another order,
+// shows in some of them).
+TEST(KRDataPartVectorResult, FileSquaredLengthsAreThoseOfTheWidenedVectorsBitForBit)
+{
+    uint32_t uiSeed = 2463534242u;
+    const auto next = [&uiSeed] {
+        uiSeed ^= uiSeed << 13;
+        uiSeed ^= uiSeed >> 17;
+        uiSeed ^= uiSeed << 5;
+        return uiSeed;
+    };
+    const auto component = [&next] {
+        const float fMantissa = static_cast<float>(next() % 16777216u) / 16777216.0f + 0.5f;
+        const float fSigned = (next() & 1u) ? -fMantissa : fMantissa;
+        return std::ldexp(fSigned, static_cast<int>(next() % 60u) - 30);
+    };
+    for (int iRun = 0; iRun < 3000; ++iRun)
+    {
+        const int n = 4 + iRun % 8;
+        std::vector<KRVectorFloat> floats(static_cast<size_t>(n));
+        for (KRVectorFloat& v : floats) v = KRVectorFloat(component(), component(), component());
+        KRRealMinMax expected;
+        for (int i = 0; i < n; ++i)
+            expected.Update(KRVector(floats[i].x, floats[i].y, floats[i].z).L2Norm(), 100 + i, false);
+        KRRealMinMax measured;
+        KRDataPartVectorResult::TrackFileSquaredLengths(floats.data(), n, 100, &measured);
+        ExpectSameRecord(expected, measured, "run " + std::to_string(iRun));
+    }
 }
 
 // Every change made to a pending part and to one that converted at once

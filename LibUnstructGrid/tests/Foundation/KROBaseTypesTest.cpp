@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -53,6 +55,51 @@ TEST(KRBaseTypes, UndefinedFloatUsesSinglePrecisionThreshold)
         EXPECT_EQ(KRIsAboveUndefined(c.value), c.above) << c.value;
     }
     EXPECT_EQ(static_cast<double>(KR_UNDEFINED_FLOAT_LIMIT), 2.9899999662667713e38);
+}
+
+// The stored floats of a run of doubles are those of KRToStoredFloat bit
+// for bit, at every position of a four-wide step and in the tail: both ends
+// of the float range and just beyond them, the undefined markers, NaN,
+// infinities, values that round onto FLT_MAX, and tiny ones.
+TEST(KRBaseTypes, StoredFloatsOfARunAreThoseOfEachValue)
+{
+    const double dMax = static_cast<double>(FLT_MAX);
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0 / 3.0,
+                             -2.5e10,
+                             dMax,
+                             -dMax,
+                             std::nextafter(dMax, 0.0),
+                             std::nextafter(dMax, HUGE_VAL),
+                             std::nextafter(-dMax, -HUGE_VAL),
+                             dMax * (1.0 + 1e-9),
+                             1e38,
+                             -1e39,
+                             KR_UNDEFINED_REAL,
+                             KR_UNDEFINED_REAL_LIMIT,
+                             -KR_UNDEFINED_REAL,
+                             HUGE_VAL,
+                             -HUGE_VAL,
+                             kNaN,
+                             1e-45,
+                             -1e-40,
+                             4.9e-324};
+    const size_t n = sizeof(values) / sizeof(values[0]);
+    for (size_t uFirst = 0; uFirst < n; ++uFirst)
+    {
+        for (size_t uCount = 0; uFirst + uCount <= n && uCount <= 9; ++uCount)
+        {
+            float afOut[16];
+            KRToStoredFloats(values + uFirst, uCount, afOut);
+            for (size_t i = 0; i < uCount; ++i)
+            {
+                const float fExpected = KRToStoredFloat(values[uFirst + i]);
+                EXPECT_EQ(0, std::memcmp(&fExpected, &afOut[i], sizeof(float)))
+                    << values[uFirst + i] << " at " << i << " of " << uCount;
+            }
+        }
+    }
 }
 
 TEST(KRBaseTypes, ValueInRangeIncludesBothEndsAndNeverAsserts)

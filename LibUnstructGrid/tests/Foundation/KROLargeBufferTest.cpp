@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -73,6 +75,31 @@ TEST(KRArrayBlocks, LargeBlocksStartOnHugePageBoundaries)
         EXPECT_FALSE(KRIsMappedArrayBlock(pubBlock));
     }
     KRReleaseArrayBlock(nullptr);
+}
+
+// A block taken again from the kept ones is resident (its pages were
+// written before, so a write-ahead skips them), a fresh mapping and a heap
+// block are not, and a released block is no longer either.
+TEST(KRArrayBlocks, OnlyBlocksTakenAgainAreResident)
+{
+    const size_t uiBytes = size_t(9) << 20;
+    unsigned char* pubFirst = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBytes));
+    ASSERT_NE(nullptr, pubFirst);
+    const bool bMapped = KRIsMappedArrayBlock(pubFirst);
+    std::memset(pubFirst, 1, uiBytes);
+    KRReleaseArrayBlock(pubFirst);
+    unsigned char* pubAgain = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBytes));
+    ASSERT_NE(nullptr, pubAgain);
+    EXPECT_EQ(bMapped, KRIsResidentArrayBlock(pubAgain));
+    KRWriteAhead ahead(pubAgain, uiBytes);
+    ahead.Reach(uiBytes);
+    std::memset(pubAgain, 2, uiBytes);
+    KRReleaseArrayBlock(pubAgain);
+    EXPECT_FALSE(KRIsResidentArrayBlock(pubAgain));
+    unsigned char* pubSmall = static_cast<unsigned char*>(KRAllocateArrayBlock(1000));
+    EXPECT_FALSE(KRIsResidentArrayBlock(pubSmall));
+    KRReleaseArrayBlock(pubSmall);
+    EXPECT_FALSE(KRIsResidentArrayBlock(nullptr));
 }
 
 // Arrays own buffers of new T[] as well as blocks of the helper: a release

@@ -8,6 +8,7 @@
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 #include "ZipStreamWriter.h"
+#include "ZipTestBytes.h"
 
 #include "QlnTestSupport.h"
 
@@ -105,14 +106,6 @@ std::vector<std::pair<std::string, std::string>> ZipStreamReadWithLibzip(const s
     }
     zip_close(pZip);
     return entries;
-}
-
-std::string ZipStreamRandomBytes(size_t uCount, unsigned uSeed)
-{
-    std::mt19937 random(uSeed);
-    std::string bytes(uCount, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-    return bytes;
 }
 
 std::string ZipStreamTextBytes(size_t uCount)
