@@ -21,6 +21,12 @@ file(WRITE ${WORK}/bad_node_ref.krf
      "*RESULTS 11\n%NO_ID\n%DIMENSION 1\n%PER_NODE #1\n1\n2\n3\n4\n5\n6\n7\n8\n"
      "*TOVREXSCALAR 5\n%NAME \"Stress\"\n%STEP 1\n11\n")
 file(WRITE ${WORK}/empty.krf "")
+# A fifo no one writes to: a tool that opened it to probe its format would
+# wait for ever.
+execute_process(COMMAND mkfifo ${WORK}/fifo.krf RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed (${rc}): ${err}")
+endif()
 file(WRITE ${WORK}/text.krf "this is not a result file\n")
 execute_process(COMMAND ${KRFXINFO} --write-sample ${WORK}/sample.krfx RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -60,6 +66,7 @@ set(cases
     "no-such.krf||${all_tools}|cannot open: file not found"
     "folder||${all_tools}|cannot open: is a directory"
     "empty.krf||${all_tools}|cannot open: empty file"
+    "fifo.krf||${all_tools}|cannot open: not a regular file"
     "text.krf||${krf_tools}|cannot open: not a KRF file"
     "text.krf||krfpicture|cannot open: neither a KRF file nor a KRFx archive"
     "text.krf||krfxinfo|cannot open: not a KRFx archive: its name does not end in .krfx"

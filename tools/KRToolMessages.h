@@ -16,8 +16,8 @@
 //   --verbose; text that came from a file is cut to one short line of
 //   printable characters before it reaches the terminal.
 // - Before a file is opened, the checks every tool makes in the same
-//   words: "file not found", "is a directory", "no read access", "empty
-//   file", and the format ("not a KRF file", "a KRFx archive, not a KRF
+//   words: "file not found", "is a directory", "not a regular file", "no
+//   read access", "empty file", and the format ("not a KRF file", "a KRFx archive, not a KRF
 //   file"); a case an archive lacks is named with the cases it has ("no
 //   case 7 (cases: 1)").
 // - Before anything is loaded, whether an output can be written: "no folder
@@ -319,9 +319,13 @@ inline std::string InputProblem(const std::string& sPath, int iFormats, Format* 
         return "file not found";
     if (S_ISDIR(info.st_mode))
         return "is a directory";
+    // A fifo or a device would block the format's probe, or feed it
+    // without end: the readers take files.
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
     if (access(sPath.c_str(), R_OK) != 0)
         return "no read access";
-    if (S_ISREG(info.st_mode) && info.st_size == 0)
+    if (info.st_size == 0)
         return "empty file";
     const bool bKRF = IsKRFFile(sPath);
     zvl::String sWhyNotKRFx;

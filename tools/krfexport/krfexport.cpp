@@ -156,8 +156,6 @@ int Export(const char* pszIn, const std::string& outDir)
     const std::vector<qln::ug::ResultInfo> scalars =
             directory ? directory->scalarResultInfos() : std::vector<qln::ug::ResultInfo>();
     KRDatabase* pDatabase = source->internal_database();
-    if (pDatabase && pDatabase->GetMetaData())
-        WarnNoStates(s_pszTool, *pDatabase->GetMetaData());
     if (states.empty()) return ExportFail(pszIn, "no state to show");
 
     // The state is shown before anything is written: a file whose state
