@@ -17,9 +17,9 @@
 //   printable characters before it reaches the terminal.
 // - Before a file is opened, the checks every tool makes in the same
 //   words: "file not found", "is a directory", "not a regular file", "no
-//   read access", "empty file", and the format ("not a KRF file", "a KRFx archive, not a KRF
-//   file"); a case an archive lacks is named with the cases it has ("no
-//   case 7 (cases: 1)").
+//   read access", "empty file", and the format ("not a KRF file", "a KRFx
+//   archive, not a KRF file"); a case an archive lacks is named with the
+//   cases it has ("no case 7 (cases: 1)").
 // - Before anything is loaded, whether an output can be written: "no folder
 //   out", "is a directory", "'out/full' is not a regular file" (a device,
 //   a fifo or a socket is never written into or replaced).
@@ -45,6 +45,7 @@
 #include "zvlRef.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
