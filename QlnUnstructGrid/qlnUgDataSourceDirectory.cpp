@@ -63,17 +63,8 @@ DataSourceDirectoryIdIndex::List ugDirIdList(ResultType type)
 template <class Test>
 int ugDirScanList(const KRDataResultInfoINPArray& list, ResultType type, Test test)
 {
-    int found = -1;
     int highest = -1;
-    const int n = list.GetSize();
-    for (int i = 0; i < n; ++i)
-    {
-        const KRDataResultInfo* krInfo = list.GetAt(i);
-        if (!krInfo) continue;
-        const int id = krInfo->GetID();
-        if (id > highest) highest = id;
-        if (found < 0 && test(*krInfo)) found = i;
-    }
+    const int found = DataSourceDirectoryIdIndex::scan(list, test, &highest);
     if (highest >= 0) ResultInfo::updateOrGetNextId(type, highest, true);
     return found;
 }
@@ -423,7 +414,8 @@ void ugDirWriteResultInfo(DataSourceDirectoryPrivate& d, const ResultInfo& resul
         };
         // In an id scope only the states known to list ids of the kind are
         // asked; they are in list order, as the walk meets them.
-        if (const std::vector<int>* listing = d.m_idIndex.listingStates(static_cast<int>(kind) - static_cast<int>(SCALAR), states))
+        const int kindIndex = static_cast<int>(kind) - static_cast<int>(SCALAR);
+        if (const std::vector<int>* listing = d.m_idIndex.listingStates(kindIndex, states))
         {
             for (int i : *listing)
                 if (i < states.GetSize()) join(states.GetAt(i));
@@ -613,7 +605,8 @@ void DataSourceDirectory::setPartInfo(size_t globalGeometryIndex, PartInfo info)
     KRDataFEMGeometryInfo* geoInfo = ugDirGeometryInfo(m_pimpl->krMetaData(), globalGeometryIndex);
     if (!geoInfo) return;
     KRDataFEMPartInfoINPArray& parts = geoInfo->GetParts();
-    const int position = m_pimpl->m_idIndex.find(DataSourceDirectoryIdIndex::PARTS, globalGeometryIndex, parts, info.id());
+    const int position =
+        m_pimpl->m_idIndex.find(DataSourceDirectoryIdIndex::PARTS, globalGeometryIndex, parts, info.id());
     KRDataFEMPartInfo* krPartInfo = position >= 0 ? parts.GetAt(position) : nullptr;
     if (!krPartInfo)
     {

@@ -13,15 +13,16 @@
 // the first lookups that need it and kept up to date by the directory's own
 // setters. Outside a scope nothing is kept and every lookup asks the list.
 //
-// The map stays exact because nothing inside a scope changes a list without
-// being seen: every directory call that adds, removes or renumbers elements
-// of a list (through any directory, on any metadata) counts a change of that
-// list for the thread, and so does the library's own code that edits the
-// lists beside the directory; a map that missed a change is dropped and
-// built again. Engine code does not run on a source's metadata inside a
-// scope, and ids change in place only there. As a second guard a map is also
-// dropped when its list's length differs from the one it knows, and an entry
-// is believed only while the element at its position still has its id.
+// The maps stay exact because nothing inside a scope changes a list unseen:
+// every directory call that adds, removes or renumbers elements of a list
+// (through any directory, an older one over the same metadata included)
+// counts a change of that kind of list for the thread, and so does the
+// library's own code that edits the lists beside the directory (part ids
+// renumbered from a geometry); a map that missed a change is dropped and
+// built again. The engine's own writers (a file's metadata being read) do
+// not run during a fill or a load. As a second guard a map is also dropped
+// when its list's length differs from the one it knows, and an entry is
+// believed only while the element at its position still has its id.
 
 #include "Database/KRODataStateInfo.h"
 
@@ -79,6 +80,12 @@ public:
     // the engine does, when it reads a file's metadata.
     const std::vector<int>* listingStates(int kind, const KRDataStateInfoINPArray& states);
 
+    // The list's own answer: the position of the first element that passes
+    // the test, or -1; with `highest`, also the largest id of the list (-1
+    // for none), for which the whole list is read.
+    template <class ArrayT, class Test>
+    static int scan(const ArrayT& array, Test test, int* highest);
+
 private:
     struct Map
     {
@@ -112,7 +119,7 @@ private:
     template <class ArrayT>
     static void build(Map& m, const ArrayT& array);
     template <class ArrayT>
-    static int scan(const ArrayT& array, int id, int* highest);
+    static int scanForId(const ArrayT& array, int id, int* highest);
 
     int m_scopes = 0;
     Map m_maps[PARTS];
@@ -120,8 +127,8 @@ private:
     Listing m_listing;
 };
 
-template <class ArrayT>
-int DataSourceDirectoryIdIndex::scan(const ArrayT& array, int id, int* highest)
+template <class ArrayT, class Test>
+int DataSourceDirectoryIdIndex::scan(const ArrayT& array, Test test, int* highest)
 {
     int found = -1;
     int top = -1;
@@ -132,7 +139,7 @@ int DataSourceDirectoryIdIndex::scan(const ArrayT& array, int id, int* highest)
         if (!element) continue;
         const int elementId = element->GetID();
         if (elementId > top) top = elementId;
-        if (found < 0 && elementId == id)
+        if (found < 0 && test(*element))
         {
             found = i;
             if (!highest) break;
@@ -140,6 +147,12 @@ int DataSourceDirectoryIdIndex::scan(const ArrayT& array, int id, int* highest)
     }
     if (highest) *highest = top;
     return found;
+}
+
+template <class ArrayT>
+int DataSourceDirectoryIdIndex::scanForId(const ArrayT& array, int id, int* highest)
+{
+    return scan(array, [id](const auto& element) { return element.GetID() == id; }, highest);
 }
 
 template <class ArrayT>
@@ -158,10 +171,10 @@ void DataSourceDirectoryIdIndex::build(Map& m, const ArrayT& array)
 template <class ArrayT>
 int DataSourceDirectoryIdIndex::find(List list, size_t slot, const ArrayT& array, int id, int* highest)
 {
-    if (!inScope()) return scan(array, id, highest);
+    if (!inScope()) return scanForId(array, id, highest);
     Map& m = map(list, slot);
     agree(m, list, &array, array.GetSize());
-    if (!m.built && ++m.lookups <= kScanLookups) return scan(array, id, highest);
+    if (!m.built && ++m.lookups <= kScanLookups) return scanForId(array, id, highest);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         if (!m.built) build(m, array);
@@ -173,7 +186,7 @@ int DataSourceDirectoryIdIndex::find(List list, size_t slot, const ArrayT& array
         // The element moved or took another id behind the directory's back.
         m.built = false;
     }
-    return scan(array, id, highest);
+    return scanForId(array, id, highest);
 }
 
 template <class ArrayT>

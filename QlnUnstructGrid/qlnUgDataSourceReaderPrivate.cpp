@@ -52,22 +52,26 @@ size_t DataSourceReaderGroupIds::count(ResultType kind) const
     }
 }
 
+namespace {
+
+template <class ResultT>
+bool ugReaderIdOf(const ResultT* result, int* id)
+{
+    if (!result) return false;
+    *id = result->resultId();
+    return true;
+}
+
+} // namespace
+
 bool DataSourceReaderGroupIds::idAt(ResultType kind, size_t index, int* id) const
 {
     switch (kind)
     {
-        case SCALAR:
-            if (const DataResultScalar* r = m_group->scalar(index)) return *id = r->resultId(), true;
-            return false;
-        case VECTOR:
-            if (const DataResultVector* r = m_group->vector(index)) return *id = r->resultId(), true;
-            return false;
-        case DISPLACEMENT:
-            if (const DataResultDisplacement* r = m_group->displacement(index)) return *id = r->resultId(), true;
-            return false;
-        default:
-            if (const DataResultSymmetricTensor* r = m_group->symmetricTensor(index)) return *id = r->resultId(), true;
-            return false;
+        case SCALAR: return ugReaderIdOf(m_group->scalar(index), id);
+        case VECTOR: return ugReaderIdOf(m_group->vector(index), id);
+        case DISPLACEMENT: return ugReaderIdOf(m_group->displacement(index), id);
+        default: return ugReaderIdOf(m_group->symmetricTensor(index), id);
     }
 }
 
@@ -520,7 +524,8 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, Da
         case VECTOR:
         {
             const DataResultVector* base =
-                ugReaderBaseVector(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+                ugReaderBaseVector(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId,
+                                   geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= X_COMPONENT && operation <= MAGNITUDE, "0", nullptr)) return true;
             return base->deriveScalar(operation, result);
@@ -538,7 +543,8 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, Da
         case SYMMETRIC_TENSOR:
         {
             const DataResultSymmetricTensor* base =
-                ugReaderBaseTensor(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+                ugReaderBaseTensor(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId,
+                                   geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= XX_COMPONENT && operation <= PRINCIPAL_3, "0", nullptr)) return true;
             return base->deriveScalar(operation, result);
@@ -572,7 +578,8 @@ bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, Da
         case SYMMETRIC_TENSOR:
         {
             const DataResultSymmetricTensor* base =
-                ugReaderBaseTensor(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+                ugReaderBaseTensor(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId,
+                                   geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= PRINCIPAL_VECTOR_1 && operation <= PRINCIPAL_VECTOR_3, "0", nullptr))
                 return true;

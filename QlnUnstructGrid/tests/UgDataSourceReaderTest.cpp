@@ -592,8 +592,10 @@ public:
     {
         for (size_t p = 0; p < partCount; ++p) directory->setPartInfo(0, PartInfo(partId(p), "Part"));
         for (const auto& s : states) directory->setStateInfo(StateInfo(s.first, s.second.c_str(), 0.0));
-        for (const auto& r : scalars) directory->setScalarResultInfo(ResultInfo(SCALAR, r.first, r.second.c_str(), PER_NODE));
-        for (const auto& r : vectors) directory->setVectorResultInfo(ResultInfo(VECTOR, r.first, r.second.c_str(), PER_NODE));
+        for (const auto& r : scalars)
+            directory->setScalarResultInfo(ResultInfo(SCALAR, r.first, r.second.c_str(), PER_NODE));
+        for (const auto& r : vectors)
+            directory->setVectorResultInfo(ResultInfo(VECTOR, r.first, r.second.c_str(), PER_NODE));
         return true;
     }
     UgNamedIds states, scalars, vectors;

@@ -334,17 +334,24 @@ TEST(VtkLegacyGrid, ReadsTheResultsOfAFileInTimeLinearInItsArrays)
 
 // Opening a file of n arrays and loading a state of all its results, against
 // 10n: the source set each array's result, and the load looked each result
-// up, by a search of the directory's list of that kind.
+// up, by a search of the directory's list of that kind (a file of 40,000
+// arrays took 6.5 s to open). Opening costs enough per array that the
+// search shows only from some thousands of arrays on.
 TEST(VtkLegacyGrid, OpensAndLoadsAFileInTimeLinearInItsArrays)
 {
-    VtkManyArrays small, large;
-    vtkOpenManyArrays(400, 100, &small);
-    vtkOpenManyArrays(4000, 1000, &large);
+    VtkManyArrays smallFile, largeFile;
+    vtkOpenManyArrays(3000, 0, &smallFile);
+    vtkOpenManyArrays(30000, 0, &largeFile);
     const auto open = [](VtkManyArrays& opened) { ASSERT_TRUE(opened.source->open(qln::Str("many.vtk"), nullptr)); };
-    EXPECT_LT(qlntest::growthRatio([&] { open(small); }, [&] { open(large); }), qlntest::kLinearGrowthBound);
+    EXPECT_LT(qlntest::growthRatio([&] { open(smallFile); }, [&] { open(largeFile); }), qlntest::kLinearGrowthBound);
+    ASSERT_EQ(30000u, largeFile.source->directory()->scalarResultInfos().size());
+    EXPECT_EQ(qln::Str("a29999"), largeFile.source->directory()->findScalarResultInfo(30000).name());
 
     // Every scalar, those derived from the vectors (four each) included, and
     // every vector.
+    VtkManyArrays small, large;
+    vtkOpenManyArrays(400, 100, &small);
+    vtkOpenManyArrays(4000, 1000, &large);
     const auto everything = [](VtkManyArrays& opened, qln::ug::DataStateSpec* spec) {
         std::vector<qln::ug::ResultInfo> infos = opened.source->directory()->scalarResultInfos();
         const std::vector<qln::ug::ResultInfo> vectors = opened.source->directory()->vectorResultInfos();
