@@ -133,6 +133,9 @@ bool DataSourceReaderPrivate::initializeDirectory(DataSourceDirectory* directory
 
 void DataSourceReaderPrivate::addDerivedResultsToDirectory(DataSourceDirectory* directory)
 {
+    // Part of the fill when the directory is initialized; a scope of its own
+    // when called alone.
+    const DataSourceDirectoryIdScope registration(directory);
     m_derivedScalarResults.clear();
     m_derivedVectorResults.clear();
     const std::vector<ResultInfo> scalars = directory->scalarResultInfos();
