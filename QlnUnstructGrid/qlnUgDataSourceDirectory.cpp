@@ -1,7 +1,10 @@
 // The directory's results, flags, parts and custom-result registry. Every
 // getter converts engine info objects into fresh records; lookups convert
-// only the records they return, in one pass that also raises the kind's id
-// counter to the list's highest id, as reading the whole list would.
+// only the records they return, and raise the kind's id counter to the
+// list's highest id, as reading the whole list would. Lookups by id go
+// through the id index, which asks the list unless a fill or a load holds
+// an id scope (qlnUgDataSourceDirectoryIdIndex_p.h); every setter and
+// remover tells the index what it changed.
 
 #include "qlnUgDataSourceDirectory_p.h"
 
@@ -43,22 +46,25 @@ KRFEMResultType ugDirEngineListType(ResultType type)
     }
 }
 
+// The list of the id index that holds a kind's results (kinds 1 to 4).
+DataSourceDirectoryIdIndex::List ugDirIdList(ResultType type)
+{
+    switch (type)
+    {
+        case SCALAR: return DataSourceDirectoryIdIndex::SCALARS;
+        case VECTOR: return DataSourceDirectoryIdIndex::VECTORS;
+        case DISPLACEMENT: return DataSourceDirectoryIdIndex::DISPLACEMENTS;
+        default: return DataSourceDirectoryIdIndex::TENSORS;
+    }
+}
+
 // The index of the first info answering the test, or -1; the kind's id
 // counter is raised to the highest id of the list on the way.
 template <class Test>
 int ugDirScanList(const KRDataResultInfoINPArray& list, ResultType type, Test test)
 {
-    int found = -1;
     int highest = -1;
-    const int n = list.GetSize();
-    for (int i = 0; i < n; ++i)
-    {
-        const KRDataResultInfo* krInfo = list.GetAt(i);
-        if (!krInfo) continue;
-        const int id = krInfo->GetID();
-        if (id > highest) highest = id;
-        if (found < 0 && test(*krInfo)) found = i;
-    }
+    const int found = DataSourceDirectoryIdIndex::scan(list, test, &highest);
     if (highest >= 0) ResultInfo::updateOrGetNextId(type, highest, true);
     return found;
 }
@@ -98,6 +104,24 @@ KRDataResultInfoINPArray* DataSourceDirectoryPrivate::resultList(ResultType type
         case SYMMETRIC_TENSOR: return &meta->GetTensors();
         default: return nullptr;
     }
+}
+
+int DataSourceDirectoryPrivate::resultPosition(ResultType type, int id, int* highest) const
+{
+    const KRDataResultInfoINPArray* list = resultList(type);
+    if (highest) *highest = -1;
+    if (!list) return -1;
+    return m_idIndex.find(ugDirIdList(type), 0, *list, id, highest);
+}
+
+DataSourceDirectoryIdScope::DataSourceDirectoryIdScope(DataSourceDirectory* directory) : m_directory(directory)
+{
+    if (m_directory) m_directory->m_pimpl->m_idIndex.openScope();
+}
+
+DataSourceDirectoryIdScope::~DataSourceDirectoryIdScope()
+{
+    if (m_directory) m_directory->m_pimpl->m_idIndex.closeScope();
 }
 
 ResultInfo DataSourceDirectoryPrivate::resultInfoFrom(const KRDataResultInfo& krInfo, ResultType type) const
@@ -245,10 +269,12 @@ ResultInfo DataSourceDirectory::findResultInfo(ResultType type, int resultId) co
                         "Cannot find result info - result type does not have a list of result infos"))
         return ResultInfo();
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return ResultInfo();
-    const KRDataResultInfoINPArray& list = *m_pimpl->resultList(type);
-    const int index =
-        ugDirScanList(list, type, [resultId](const KRDataResultInfo& krInfo) { return krInfo.GetID() == resultId; });
-    return index < 0 ? ResultInfo() : m_pimpl->resultInfoFrom(*list.GetAt(index), type);
+    // The kind's id counter is raised to the list's highest id, as reading
+    // the whole list would.
+    int highest = -1;
+    const int index = m_pimpl->resultPosition(type, resultId, &highest);
+    if (highest >= 0) ResultInfo::updateOrGetNextId(type, highest, true);
+    return index < 0 ? ResultInfo() : m_pimpl->resultInfoFrom(*m_pimpl->resultList(type)->GetAt(index), type);
 }
 
 ResultInfo DataSourceDirectory::findScalarResultInfo(int resultId) const { return findResultInfo(SCALAR, resultId); }
@@ -353,7 +379,8 @@ void ugDirWriteResultInfo(DataSourceDirectoryPrivate& d, const ResultInfo& resul
 {
     KRDatabaseMetaData* meta = d.krMetaData();
     KRDataResultInfoINPArray& list = *d.resultList(kind);
-    KRDataResultInfo* krInfo = list.GetByID(resultInfo.id());
+    const int position = d.resultPosition(kind, resultInfo.id());
+    KRDataResultInfo* krInfo = position >= 0 ? list.GetAt(position) : nullptr;
     if (!krInfo)
     {
         krInfo = new KRDataResultInfo;
@@ -363,13 +390,12 @@ void ugDirWriteResultInfo(DataSourceDirectoryPrivate& d, const ResultInfo& resul
         krInfo->SetBaseResultType(DataResultGroupPrivate::resultType(resultInfo.baseResultType()));
         krInfo->SetDeriveOperation(DataResultGroupPrivate::deriveOperation(resultInfo.deriveOperation()));
         list.Add(krInfo);
+        d.m_idIndex.noteAppended(ugDirIdList(kind), 0, list);
         // States without an explicit list of this kind hold every result of
         // it already.
         KRDataStateInfoINPArray& states = meta->GetStates();
-        for (int i = 0; i < states.GetSize(); ++i)
-        {
-            KRDataStateInfo* state = states.GetAt(i);
-            if (!state) continue;
+        const auto join = [kind, &resultInfo](KRDataStateInfo* state) {
+            if (!state) return;
             switch (kind)
             {
                 case SCALAR:
@@ -385,6 +411,18 @@ void ugDirWriteResultInfo(DataSourceDirectoryPrivate& d, const ResultInfo& resul
                     if (state->GetTensorResultIDs()) state->AddTensorResultID(resultInfo.id());
                     break;
             }
+        };
+        // In an id scope only the states known to list ids of the kind are
+        // asked; they are in list order, as the walk meets them.
+        const int kindIndex = static_cast<int>(kind) - static_cast<int>(SCALAR);
+        if (const std::vector<int>* listing = d.m_idIndex.listingStates(kindIndex, states))
+        {
+            for (int i : *listing)
+                if (i < states.GetSize()) join(states.GetAt(i));
+        }
+        else
+        {
+            for (int i = 0; i < states.GetSize(); ++i) join(states.GetAt(i));
         }
     }
     krInfo->SetName(Convert::toKRString(resultInfo.name()));
@@ -452,7 +490,11 @@ void DataSourceDirectory::setCustomResultInfo(ResultInfo resultInfo)
 void DataSourceDirectory::removeCustomResultInfo(ResultInfo resultInfo)
 {
     if (!QLNUG_CHECK(resultInfo.isCustom(), nullptr)) return;
-    if (KRDataResultInfoINPArray* list = m_pimpl->resultList(resultInfo.type())) list->DeleteByID(resultInfo.id());
+    if (KRDataResultInfoINPArray* list = m_pimpl->resultList(resultInfo.type()))
+    {
+        list->DeleteByID(resultInfo.id());
+        DataSourceDirectoryIdIndex::noteChanged(ugDirIdList(resultInfo.type()));
+    }
     m_pimpl->unregisterCustomResultInfo(resultInfo);
 }
 
@@ -463,6 +505,7 @@ void DataSourceDirectory::removeAllResultInfos(ResultType type)
         return;
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     m_pimpl->resultList(type)->RemoveAll();
+    DataSourceDirectoryIdIndex::noteChanged(ugDirIdList(type));
 }
 
 void DataSourceDirectory::removeAllScalarResultInfos() { removeAllResultInfos(SCALAR); }
@@ -561,12 +604,16 @@ void DataSourceDirectory::setPartInfo(size_t globalGeometryIndex, PartInfo info)
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataFEMGeometryInfo* geoInfo = ugDirGeometryInfo(m_pimpl->krMetaData(), globalGeometryIndex);
     if (!geoInfo) return;
-    KRDataFEMPartInfo* krPartInfo = geoInfo->GetParts().GetByID(info.id());
+    KRDataFEMPartInfoINPArray& parts = geoInfo->GetParts();
+    const int position =
+        m_pimpl->m_idIndex.find(DataSourceDirectoryIdIndex::PARTS, globalGeometryIndex, parts, info.id());
+    KRDataFEMPartInfo* krPartInfo = position >= 0 ? parts.GetAt(position) : nullptr;
     if (!krPartInfo)
     {
         krPartInfo = new KRDataFEMPartInfo;
         krPartInfo->SetID(info.id());
-        geoInfo->GetParts().Add(krPartInfo);
+        parts.Add(krPartInfo);
+        m_pimpl->m_idIndex.noteAppended(DataSourceDirectoryIdIndex::PARTS, globalGeometryIndex, parts);
     }
     krPartInfo->SetName(Convert::toKRString(info.name()));
     krPartInfo->SetBoundaryCondition(info.isBoundaryCondition());
@@ -582,6 +629,7 @@ void DataSourceDirectory::removeAllPartInfos(size_t globalGeometryIndex)
     KRDataFEMGeometryInfo* geoInfo = ugDirGeometryInfo(m_pimpl->krMetaData(), globalGeometryIndex);
     if (!geoInfo) return;
     geoInfo->GetParts().RemoveAll();
+    DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::PARTS);
 }
 
 PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partId) const
@@ -589,8 +637,9 @@ PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partI
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return PartInfo();
     const KRDataFEMGeometryInfo* geoInfo = ugDirGeometryInfo(m_pimpl->krMetaData(), globalGeometryIndex);
     if (!geoInfo) return PartInfo();
-    const KRDataFEMPartInfo* krPartInfo = geoInfo->GetParts().GetByID(partId);
-    return krPartInfo ? ugDirPartInfoFrom(*krPartInfo) : PartInfo();
+    const KRDataFEMPartInfoINPArray& parts = geoInfo->GetParts();
+    const int position = m_pimpl->m_idIndex.find(DataSourceDirectoryIdIndex::PARTS, globalGeometryIndex, parts, partId);
+    return position >= 0 ? ugDirPartInfoFrom(*parts.GetAt(position)) : PartInfo();
 }
 
 } // namespace ug

@@ -4,8 +4,10 @@
 // A source may list 100,000 states in 1,000 groups, and the model asks the
 // directory about states one by one. Every lookup of a state by id therefore
 // goes through the private record's id index (checked against the list on
-// each question, so it answers what a scan in list order would), and the
-// group list gathers its members in one pass without a scan per state.
+// each question, so it answers what a scan in list order would; inside an
+// id scope, through the scope's index, which also answers ids not yet
+// listed without a scan), and the group list gathers its members in one
+// pass without a scan per state.
 
 #include "qlnUgDataSourceDirectory_p.h"
 
@@ -58,34 +60,28 @@ void ugDirWriteStateInfo(KRDataStateInfo* krStateInfo, const StateInfo& info)
     krStateInfo->SetReferenceValue(std::fabs(value) <= FLT_MAX ? static_cast<double>(static_cast<float>(value)) : value);
 }
 
-// The entry of an engine info array with the given id (found as the array's
-// GetByID finds it, or as given); a new entry with that id is made, prepared
-// and added when there is none.
+// A new entry of an engine info array with the given id, prepared and
+// appended; the id index takes it in.
 template <class KRInfoT, class KRArrayT, class PrepareFn>
-KRInfoT* ugDirAddWithId(KRArrayT& array, KRInfoT* found, int id, PrepareFn prepareNew)
+KRInfoT* ugDirAppendWithId(const DataSourceDirectoryPrivate& d, DataSourceDirectoryIdIndex::List list,
+                           KRArrayT& array, int id, PrepareFn prepareNew)
 {
-    if (found) return found;
     KRInfoT* added = new KRInfoT;
     added->SetID(id);
     prepareNew(added);
     array.Add(added);
+    d.m_idIndex.noteAppended(list, 0, array);
     return added;
 }
 
-// A state entry the directory appends itself: the id index takes it in.
+// A state entry the directory appends itself: both id indexes take it in.
 KRDataStateInfo* ugDirAddState(const DataSourceDirectoryPrivate& d, KRDataStateInfoINPArray& states, int id,
                                bool group)
 {
-    KRDataStateInfo* added = ugDirAddWithId(states, static_cast<KRDataStateInfo*>(nullptr), id,
-                                            [group](KRDataStateInfo* info) { info->SetGroup(group); });
+    KRDataStateInfo* added = ugDirAppendWithId<KRDataStateInfo>(
+        d, DataSourceDirectoryIdIndex::STATES, states, id, [group](KRDataStateInfo* info) { info->SetGroup(group); });
     d.m_stateIndex.NoteAppended(states);
     return added;
-}
-
-template <class KRInfoT, class KRArrayT>
-KRInfoT* ugDirFindOrAddById(KRArrayT& array, int id)
-{
-    return ugDirAddWithId<KRInfoT>(array, array.GetByID(id), id, [](KRInfoT*) {});
 }
 
 // The info with the given id in a list, or an empty info when none has it.
@@ -132,7 +128,8 @@ KRDataStateInfo* DataSourceDirectoryPrivate::stateInfoById(int id) const
 {
     KRDatabaseMetaData* meta = krMetaData();
     if (!meta) return nullptr;
-    const int index = m_stateIndex.Find(meta->GetStates(), id);
+    const int index = m_idIndex.inScope() ? m_idIndex.find(DataSourceDirectoryIdIndex::STATES, 0, meta->GetStates(), id)
+                                          : m_stateIndex.Find(meta->GetStates(), id);
     return index >= 0 ? meta->GetStates().GetAt(index) : nullptr;
 }
 
@@ -216,6 +213,7 @@ void DataSourceDirectory::removeAllStateInfos()
         const KRDataStateInfo* krStateInfo = states.GetAt(i);
         if (!krStateInfo || !krStateInfo->GetGroup()) states.RemoveAt(i, 1, true);
     }
+    DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::STATES);
 }
 
 void DataSourceDirectory::removeAllStateGroupInfos()
@@ -227,6 +225,7 @@ void DataSourceDirectory::removeAllStateGroupInfos()
         const KRDataStateInfo* krStateInfo = states.GetAt(i);
         if (krStateInfo && krStateInfo->GetGroup()) states.RemoveAt(i, 1, true);
     }
+    DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::STATES);
     for (int i = 0; i < states.GetSize(); ++i)
         if (KRDataStateInfo* krStateInfo = states.GetAt(i)) krStateInfo->SetParentID(-1);
 }
@@ -321,7 +320,11 @@ void DataSourceDirectory::setSetInfo(SetInfo info)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     KRDataSetInfoINPArray& sets = m_pimpl->krMetaData()->GetSets();
-    KRDataSetInfo* krSetInfo = ugDirFindOrAddById<KRDataSetInfo>(sets, info.id());
+    const int position = m_pimpl->m_idIndex.find(DataSourceDirectoryIdIndex::SETS, 0, sets, info.id());
+    KRDataSetInfo* krSetInfo = position >= 0 ? sets.GetAt(position) : nullptr;
+    if (!krSetInfo)
+        krSetInfo = ugDirAppendWithId<KRDataSetInfo>(*m_pimpl, DataSourceDirectoryIdIndex::SETS, sets, info.id(),
+                                                     [](KRDataSetInfo*) {});
     krSetInfo->SetName(Convert::toKRString(info.name()));
     krSetInfo->SetDescription(Convert::toKRString(info.description()));
 }
@@ -330,12 +333,14 @@ void DataSourceDirectory::removeSetInfo(int setId)
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     m_pimpl->krMetaData()->GetSets().DeleteByID(setId);
+    DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::SETS);
 }
 
 void DataSourceDirectory::removeAllSetInfos()
 {
     if (!QLNUG_CHECK(m_pimpl->krMetaData(), nullptr)) return;
     m_pimpl->krMetaData()->GetSets().RemoveAll();
+    DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::SETS);
 }
 
 SetInfo DataSourceDirectory::findSetInfo(int setId) const
@@ -412,6 +417,8 @@ void DataSourceDirectory::clear()
     // clear empties them too.
     m_pimpl->krMetaData()->ClearAll();
     m_pimpl->krMetaData()->GetResultSectionGroups().RemoveAll();
+    for (int list = 0; list < DataSourceDirectoryIdIndex::LIST_COUNT; ++list)
+        DataSourceDirectoryIdIndex::noteChanged(static_cast<DataSourceDirectoryIdIndex::List>(list));
     m_pimpl->clearCustomResultInfos();
 }
 

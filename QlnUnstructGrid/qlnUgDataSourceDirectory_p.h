@@ -2,6 +2,7 @@
 
 #include "qlnUgCustomResultGenerator.h"
 #include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceDirectoryIdIndex_p.h"
 
 #include "qlnPtrRef.h"
 
@@ -32,7 +33,8 @@ public:
 
     // The first entry of the metadata's state list with the id (groups
     // included), or null; answered through an id index checked against the
-    // list, as a scan of the list would answer.
+    // list, as a scan of the list would answer (in an id scope, through the
+    // scope's index).
     KRDataStateInfo* stateInfoById(int id) const;
 
     const CustomResultGenerator* customResultGenerator(const ResultInfo& info) const;
@@ -49,11 +51,32 @@ public:
     ResultInfo resultInfoFrom(const KRDataResultInfo& krInfo, ResultType type) const;
     // The engine list of a kind with a list (1 to 4), else null.
     KRDataResultInfoINPArray* resultList(ResultType type) const;
+    // The position of the first info with the id in the list of a kind with
+    // a list, or -1; with `highest`, also the list's largest id.
+    int resultPosition(ResultType type, int id, int* highest = nullptr) const;
 
     std::map<Key, qln::PtrRef<const CustomResultGenerator>> m_generators;
     std::map<Key, std::vector<ResultInfo>> m_arguments;
     zvl::ref<KRDatabaseMetaData> m_krMetaData;
     KRDataStateInfoIDIndex m_stateIndex;
+    // Lookups by id while a fill or a load holds an id scope.
+    mutable DataSourceDirectoryIdIndex m_idIndex;
+};
+
+// While one lives, the directory's lookups by id take constant time (see
+// DataSourceDirectoryIdIndex): held by a source around a fill of its
+// directory or a load of a state. Scopes nest; the directory stays alive
+// as long as a scope on it does.
+class DataSourceDirectoryIdScope
+{
+public:
+    explicit DataSourceDirectoryIdScope(DataSourceDirectory* directory);
+    ~DataSourceDirectoryIdScope();
+    DataSourceDirectoryIdScope(const DataSourceDirectoryIdScope&) = delete;
+    DataSourceDirectoryIdScope& operator=(const DataSourceDirectoryIdScope&) = delete;
+
+private:
+    qln::PtrRef<DataSourceDirectory> m_directory;
 };
 
 } // namespace ug

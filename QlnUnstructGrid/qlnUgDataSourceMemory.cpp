@@ -17,7 +17,7 @@
 #include "qlnUgDataResultScalar.h"
 #include "qlnUgDataResultSymmetricTensor.h"
 #include "qlnUgDataResultVector.h"
-#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceDirectory_p.h"
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataState.h"
 #include "qlnUgResultInfo.h"
@@ -74,6 +74,8 @@ void DataSourceMemory::updateDirectoryFromStates()
 {
     DataSourceDirectory* dir = directory();
     if (!QLNUG_CHECK(dir, nullptr)) return;
+    // One state and one result at a time, each looked up by its id.
+    const DataSourceDirectoryIdScope fill(dir);
     const size_t geometryCount = m_pimpl->geometryCount();
     dir->removeAllStateInfos();
     for (size_t g = 0; g < geometryCount; ++g) dir->removeAllPartInfos(g);
@@ -207,8 +209,10 @@ bool DataSourceMemory::updateDerivedResult(ResultType type, int resultId)
 
 bool DataSourceMemory::updateAllDerivedResults()
 {
-    const DataSourceDirectory* dir = directory();
+    DataSourceDirectory* dir = directory();
     if (!QLNUG_CHECK(dir, nullptr)) return true;
+    // Each derived result and each link of its chain is looked up by id.
+    const DataSourceDirectoryIdScope lookups(dir);
     std::vector<ResultInfo> derived;
     for (const ResultInfo& info : dir->scalarResultInfos())
         if (info.baseResultId() >= 0) derived.push_back(info);

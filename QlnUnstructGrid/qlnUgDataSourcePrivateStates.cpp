@@ -203,6 +203,8 @@ void DataSourcePrivate::updatePartInfoFromGeometry(size_t geometryIndex, const D
     if (!QLNUG_CHECK(geoInfo, nullptr)) return;
     if (!QLNUG_CHECK(geometry, nullptr)) return;
     KRDataFEMPartInfoINPArray& partInfos = geoInfo->GetParts();
+    // Ids change in place and parts join: the directory's id index sees it.
+    DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::PARTS);
     const size_t partCount = geometry->partCount();
     if (partInfos.GetSize() > 0 && static_cast<size_t>(partInfos.GetSize()) == partCount)
     {

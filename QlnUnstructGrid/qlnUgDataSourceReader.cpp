@@ -6,7 +6,7 @@
 #include "qlnUgDataPartVector.h"
 #include "qlnUgDataResultScalar.h"
 #include "qlnUgDataResultVector.h"
-#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceDirectory_p.h"
 #include "qlnUgDataSourceReader_p.h"
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataState.h"
@@ -69,6 +69,9 @@ void DataSourceReader::close()
 
 bool DataSourceReader::loadState(int stateId, const DataStateSpec& spec, Error* error)
 {
+    // Every result of the spec (and every base of a derived one) is looked
+    // up by its id.
+    const DataSourceDirectoryIdScope load(directory());
     if (!computeCustomResults(stateId, spec)) return false;
     return m_readerPimpl->loadState(stateId, spec, error);
 }
@@ -222,6 +225,7 @@ bool DataSourceReader::reload(bool discardAllStates, Error* error)
     updateDirectoryFromDatabase();
     dir = directory();
     if (!QLNUG_CHECK(dir, nullptr)) return false;
+    const DataSourceDirectoryIdScope putBack(dir);
     for (const ResultInfo& info : customInfos) dir->setCustomResultInfo(info);
     return true;
 }

@@ -12,7 +12,7 @@
 #include "qlnUgDataResultSymmetricTensor.h"
 #include "qlnUgDataResultTransformation.h"
 #include "qlnUgDataResultVector.h"
-#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceDirectory_p.h"
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataState.h"
 #include "qlnUgDataStateSpec.h"
@@ -41,6 +41,76 @@ int ugReaderNextFreeId(const std::vector<ResultInfo>& infos)
 
 } // namespace
 
+size_t DataSourceReaderGroupIds::count(ResultType kind) const
+{
+    switch (kind)
+    {
+        case SCALAR: return m_group->scalarCount();
+        case VECTOR: return m_group->vectorCount();
+        case DISPLACEMENT: return m_group->displacementCount();
+        default: return m_group->symmetricTensorCount();
+    }
+}
+
+namespace {
+
+template <class ResultT>
+bool ugReaderIdOf(const ResultT* result, int* id)
+{
+    if (!result) return false;
+    *id = result->resultId();
+    return true;
+}
+
+} // namespace
+
+bool DataSourceReaderGroupIds::idAt(ResultType kind, size_t index, int* id) const
+{
+    switch (kind)
+    {
+        case SCALAR: return ugReaderIdOf(m_group->scalar(index), id);
+        case VECTOR: return ugReaderIdOf(m_group->vector(index), id);
+        case DISPLACEMENT: return ugReaderIdOf(m_group->displacement(index), id);
+        default: return ugReaderIdOf(m_group->symmetricTensor(index), id);
+    }
+}
+
+size_t DataSourceReaderGroupIds::index(ResultType kind, int id)
+{
+    if (!QLNUG_CHECK(m_group && kind >= SCALAR && kind <= SYMMETRIC_TENSOR, nullptr)) return qln::UNDEFINED_SIZE_T;
+    Map& m = m_maps[kind - SCALAR];
+    const size_t n = count(kind);
+    if (!m.built || m.count != n)
+    {
+        m.first.clear();
+        m.first.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            int resultId = 0;
+            if (idAt(kind, i, &resultId)) m.first.emplace(resultId, i);
+        }
+        m.count = n;
+        m.built = true;
+    }
+    const auto it = m.first.find(id);
+    return it == m.first.end() ? qln::UNDEFINED_SIZE_T : it->second;
+}
+
+void DataSourceReaderGroupIds::added(ResultType kind, int id)
+{
+    if (!m_group || kind < SCALAR || kind > SYMMETRIC_TENSOR) return;
+    Map& m = m_maps[kind - SCALAR];
+    const size_t n = count(kind);
+    int lastId = 0;
+    // Taken in when it went in at the end, as an add puts it; otherwise the
+    // list is read again at the next lookup.
+    if (m.built && n == m.count + 1 && idAt(kind, n - 1, &lastId) && lastId == id)
+    {
+        m.first.emplace(id, n - 1);
+        m.count = n;
+    }
+}
+
 DataSourceReaderPrivate::DataSourceReaderPrivate(DataReader* reader, DataSourcePrivate* owner)
     : m_dataReader(reader), m_owner(owner)
 {
@@ -49,6 +119,9 @@ DataSourceReaderPrivate::DataSourceReaderPrivate(DataReader* reader, DataSourceP
 bool DataSourceReaderPrivate::initializeDirectory(DataSourceDirectory* directory, Error* error)
 {
     if (!QLNUG_CHECK(m_dataReader && directory, nullptr)) return false;
+    // A reader sets one result, state or part at a time, each looked up by
+    // its id first.
+    const DataSourceDirectoryIdScope fill(directory);
     if (!m_dataReader->initializeDirectory(directory, error))
     {
         QLNUG_LOG_ERROR(zvl::String("Error initializing the Directory"));
@@ -60,6 +133,9 @@ bool DataSourceReaderPrivate::initializeDirectory(DataSourceDirectory* directory
 
 void DataSourceReaderPrivate::addDerivedResultsToDirectory(DataSourceDirectory* directory)
 {
+    // Part of the fill when the directory is initialized; a scope of its own
+    // when called alone.
+    const DataSourceDirectoryIdScope registration(directory);
     m_derivedScalarResults.clear();
     m_derivedVectorResults.clear();
     const std::vector<ResultInfo> scalars = directory->scalarResultInfos();
@@ -152,7 +228,7 @@ struct UgReaderScalarKind
     using Result = DataResultScalar;
     static constexpr bool kChecksInfo = true;
     static constexpr bool kAverages = true;
-    static size_t index(const DataResultGroup* group, int id) { return group->scalarIndex(id); }
+    static constexpr ResultType kType = SCALAR;
     static ResultInfo find(const DataSourceDirectory* directory, int id) { return directory->findScalarResultInfo(id); }
     static Result* make(int id, const ResultInfo& info) { return new Result(id, info.resultMapping()); }
     static bool read(DataReader* reader, int stateId, size_t g, int id, Result* result, Error* error)
@@ -173,7 +249,7 @@ struct UgReaderVectorKind
     using Result = DataResultVector;
     static constexpr bool kChecksInfo = true;
     static constexpr bool kAverages = true;
-    static size_t index(const DataResultGroup* group, int id) { return group->vectorIndex(id); }
+    static constexpr ResultType kType = VECTOR;
     static ResultInfo find(const DataSourceDirectory* directory, int id) { return directory->findVectorResultInfo(id); }
     static Result* make(int id, const ResultInfo& info) { return new Result(id, info.resultMapping()); }
     static bool read(DataReader* reader, int stateId, size_t g, int id, Result* result, Error* error)
@@ -194,7 +270,7 @@ struct UgReaderDisplacementKind
     using Result = DataResultDisplacement;
     static constexpr bool kChecksInfo = false;
     static constexpr bool kAverages = false;
-    static size_t index(const DataResultGroup* group, int id) { return group->displacementIndex(id); }
+    static constexpr ResultType kType = DISPLACEMENT;
     static ResultInfo find(const DataSourceDirectory* directory, int id)
     {
         return directory->findDisplacementResultInfo(id);
@@ -220,7 +296,7 @@ struct UgReaderTensorKind
     using Result = DataResultSymmetricTensor;
     static constexpr bool kChecksInfo = true;
     static constexpr bool kAverages = false;
-    static size_t index(const DataResultGroup* group, int id) { return group->symmetricTensorIndex(id); }
+    static constexpr ResultType kType = SYMMETRIC_TENSOR;
     static ResultInfo find(const DataSourceDirectory* directory, int id)
     {
         return directory->findSymmetricTensorResultInfo(id);
@@ -246,14 +322,14 @@ struct UgReaderTensorKind
 // derived map, when the kind has one) are computed from their base, the
 // others are read. False on the first failure.
 template <class Kind, class DerivedMapT, class ReadDerivedFn>
-bool ugReaderLoadResults(const std::vector<int>& ids, DataResultGroup* group, const DataSourceDirectory* directory,
-                         DataReader* reader, int stateId, size_t g, Error* error, const DerivedMapT* derivedResults,
-                         ReadDerivedFn readDerived)
+bool ugReaderLoadResults(const std::vector<int>& ids, DataResultGroup* group, DataSourceReaderGroupIds& held,
+                         const DataSourceDirectory* directory, DataReader* reader, int stateId, size_t g, Error* error,
+                         const DerivedMapT* derivedResults, ReadDerivedFn readDerived)
 {
     using ResultT = typename Kind::Result;
     for (int id : ids)
     {
-        if (Kind::index(group, id) != qln::UNDEFINED_SIZE_T) continue;
+        if (held.index(Kind::kType, id) != qln::UNDEFINED_SIZE_T) continue;
         const ResultInfo info = Kind::find(directory, id);
         if (info.isCustom()) continue;
         if (Kind::kChecksInfo && !ugReaderInfoUsable(info, id, error)) return false;
@@ -277,6 +353,7 @@ bool ugReaderLoadResults(const std::vector<int>& ids, DataResultGroup* group, co
             if (info.resultMapping() != PER_NODE) result->computeNodeAverage(group->geometry());
         }
         Kind::add(group, result.p());
+        held.added(Kind::kType, id);
     }
     return true;
 }
@@ -334,20 +411,21 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
 
         DataReader* reader = m_dataReader.p();
         const DerivedScalarResultMap* noDerived = nullptr;
+        DataSourceReaderGroupIds held(resultGroup);
         if (!ugReaderLoadResults<UgReaderScalarKind>(
-                scalarIds, resultGroup, directory, reader, stateId, g, error, &m_derivedScalarResults,
+                scalarIds, resultGroup, held, directory, reader, stateId, g, error, &m_derivedScalarResults,
                 [&](const DerivedScalarResultMap::const_iterator& derived, DataResultScalar* result) {
-                    return readDerivedScalarResult(resultGroup, derived, stateId, g, result, error);
+                    return readDerivedScalarResult(resultGroup, held, derived, stateId, g, result, error);
                 }) ||
             !ugReaderLoadResults<UgReaderVectorKind>(
-                vectorIds, resultGroup, directory, reader, stateId, g, error, &m_derivedVectorResults,
+                vectorIds, resultGroup, held, directory, reader, stateId, g, error, &m_derivedVectorResults,
                 [&](const DerivedVectorResultMap::const_iterator& derived, DataResultVector* result) {
-                    return readDerivedVectorResult(resultGroup, derived, stateId, g, result, error);
+                    return readDerivedVectorResult(resultGroup, held, derived, stateId, g, result, error);
                 }) ||
-            !ugReaderLoadResults<UgReaderDisplacementKind>(displacementIds, resultGroup, directory, reader, stateId, g,
-                                                           error, noDerived, UgReaderNoDerived()) ||
-            !ugReaderLoadResults<UgReaderTensorKind>(tensorIds, resultGroup, directory, reader, stateId, g, error,
-                                                     noDerived, UgReaderNoDerived()))
+            !ugReaderLoadResults<UgReaderDisplacementKind>(displacementIds, resultGroup, held, directory, reader,
+                                                           stateId, g, error, noDerived, UgReaderNoDerived()) ||
+            !ugReaderLoadResults<UgReaderTensorKind>(tensorIds, resultGroup, held, directory, reader, stateId, g,
+                                                     error, noDerived, UgReaderNoDerived()))
             return false;
 
         if (spec.loadTransformationResult() && !resultGroup->transformation())
@@ -372,12 +450,14 @@ namespace {
 
 // A base result the group lacks is read once and kept in the group; the one
 // already there is used as it is.
-template <class ResultT, class MakeFn, class ReadFn, class AddFn>
-const ResultT* ugReaderBaseResult(const ResultT* loaded, const DataSourceDirectory* directory, ResultType type,
-                                  int baseId, int stateId, size_t g, Error* error, const char* failure, MakeFn make,
-                                  ReadFn read, AddFn add)
+template <class ResultT, class AtFn, class MakeFn, class ReadFn, class AddFn>
+const ResultT* ugReaderBaseResult(DataSourceReaderGroupIds& held, const DataSourceDirectory* directory, ResultType type,
+                                  int baseId, int stateId, size_t g, Error* error, const char* failure, AtFn at,
+                                  MakeFn make, ReadFn read, AddFn add)
 {
-    if (loaded) return loaded;
+    const size_t index = held.index(type, baseId);
+    if (index != qln::UNDEFINED_SIZE_T)
+        if (const ResultT* loaded = at(index)) return loaded;
     const ResultInfo info = directory->findResultInfo(type, baseId);
     if (!ugReaderInfoUsable(info, baseId, error)) return nullptr;
     qln::PtrRef<ResultT> base = make(info);
@@ -387,46 +467,44 @@ const ResultT* ugReaderBaseResult(const ResultT* loaded, const DataSourceDirecto
         return nullptr;
     }
     add(base.p());
+    held.added(type, baseId);
     return base.p();
 }
 
-const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataReader* reader,
+const DataResultVector* ugReaderBaseVector(DataResultGroup* group, DataSourceReaderGroupIds& held, DataReader* reader,
                                            const DataSourceDirectory* directory, int baseId, int stateId, size_t g,
                                            Error* error)
 {
-    const size_t index = group->vectorIndex(baseId);
-    const DataResultVector* loaded = index != qln::UNDEFINED_SIZE_T ? group->vector(index) : nullptr;
     return ugReaderBaseResult<DataResultVector>(
-        loaded, directory, VECTOR, baseId, stateId, g, error,
+        held, directory, VECTOR, baseId, stateId, g, error,
         "Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](size_t index) { return group->vector(index); },
         [&](const ResultInfo& info) { return new DataResultVector(baseId, info.resultMapping()); },
         [&](DataResultVector* base) { return reader->readVectorResult(stateId, g, baseId, base, error); },
         [&](DataResultVector* base) { group->addVector(base); });
 }
 
-const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataReader* reader,
-                                                       const DataSourceDirectory* directory, int baseId, int stateId,
-                                                       size_t g, Error* error)
+const DataResultDisplacement* ugReaderBaseDisplacement(DataResultGroup* group, DataSourceReaderGroupIds& held,
+                                                       DataReader* reader, const DataSourceDirectory* directory,
+                                                       int baseId, int stateId, size_t g, Error* error)
 {
-    const size_t index = group->displacementIndex(baseId);
-    const DataResultDisplacement* loaded = index != qln::UNDEFINED_SIZE_T ? group->displacement(index) : nullptr;
     return ugReaderBaseResult<DataResultDisplacement>(
-        loaded, directory, DISPLACEMENT, baseId, stateId, g, error,
+        held, directory, DISPLACEMENT, baseId, stateId, g, error,
         "Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](size_t index) { return group->displacement(index); },
         [&](const ResultInfo&) { return new DataResultDisplacement(baseId); },
         [&](DataResultDisplacement* base) { return reader->readDisplacementResult(stateId, g, baseId, base, error); },
         [&](DataResultDisplacement* base) { group->addDisplacement(base); });
 }
 
-const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataReader* reader,
-                                                    const DataSourceDirectory* directory, int baseId, int stateId,
-                                                    size_t g, Error* error)
+const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, DataSourceReaderGroupIds& held,
+                                                    DataReader* reader, const DataSourceDirectory* directory,
+                                                    int baseId, int stateId, size_t g, Error* error)
 {
-    const size_t index = group->symmetricTensorIndex(baseId);
-    const DataResultSymmetricTensor* loaded = index != qln::UNDEFINED_SIZE_T ? group->symmetricTensor(index) : nullptr;
     return ugReaderBaseResult<DataResultSymmetricTensor>(
-        loaded, directory, SYMMETRIC_TENSOR, baseId, stateId, g, error,
+        held, directory, SYMMETRIC_TENSOR, baseId, stateId, g, error,
         "Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4",
+        [&](size_t index) { return group->symmetricTensor(index); },
         [&](const ResultInfo& info) { return new DataResultSymmetricTensor(baseId, info.resultMapping()); },
         [&](DataResultSymmetricTensor* base) {
             return reader->readSymmetricTensorResult(stateId, g, baseId, base, error);
@@ -436,9 +514,9 @@ const DataResultSymmetricTensor* ugReaderBaseTensor(DataResultGroup* group, Data
 
 } // namespace
 
-bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, const DerivedScalarResultMap::const_iterator& entry,
-                                                      int stateId, size_t geometryIndex, DataResultScalar* result,
-                                                      Error* error)
+bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, DataSourceReaderGroupIds& held,
+                                                      const DerivedScalarResultMap::const_iterator& entry, int stateId,
+                                                      size_t geometryIndex, DataResultScalar* result, Error* error)
 {
     if (!QLNUG_CHECK(group && result, nullptr)) return false;
     const DataSourceDirectory* directory = m_owner->directory();
@@ -449,7 +527,8 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
         case VECTOR:
         {
             const DataResultVector* base =
-                ugReaderBaseVector(group, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+                ugReaderBaseVector(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId,
+                                   geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= X_COMPONENT && operation <= MAGNITUDE, "0", nullptr)) return true;
             return base->deriveScalar(operation, result);
@@ -458,7 +537,7 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
         {
             const DataGeometry* geometry = group->geometry();
             if (!QLNUG_CHECK(geometry, nullptr)) return false;
-            const DataResultDisplacement* base = ugReaderBaseDisplacement(group, m_dataReader.p(), directory,
+            const DataResultDisplacement* base = ugReaderBaseDisplacement(group, held, m_dataReader.p(), directory,
                                                                           derive.baseResultId, stateId, geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= X_COMPONENT && operation <= MAGNITUDE, "0", nullptr)) return true;
@@ -467,7 +546,8 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
         case SYMMETRIC_TENSOR:
         {
             const DataResultSymmetricTensor* base =
-                ugReaderBaseTensor(group, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+                ugReaderBaseTensor(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId,
+                                   geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= XX_COMPONENT && operation <= PRINCIPAL_3, "0", nullptr)) return true;
             return base->deriveScalar(operation, result);
@@ -478,9 +558,9 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
     return false;
 }
 
-bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, const DerivedVectorResultMap::const_iterator& entry,
-                                                      int stateId, size_t geometryIndex, DataResultVector* result,
-                                                      Error* error)
+bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, DataSourceReaderGroupIds& held,
+                                                      const DerivedVectorResultMap::const_iterator& entry, int stateId,
+                                                      size_t geometryIndex, DataResultVector* result, Error* error)
 {
     if (!QLNUG_CHECK(group && result, nullptr)) return false;
     const DataSourceDirectory* directory = m_owner->directory();
@@ -492,7 +572,7 @@ bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, co
         {
             const DataGeometry* geometry = group->geometry();
             if (!QLNUG_CHECK(geometry, nullptr)) return false;
-            const DataResultDisplacement* base = ugReaderBaseDisplacement(group, m_dataReader.p(), directory,
+            const DataResultDisplacement* base = ugReaderBaseDisplacement(group, held, m_dataReader.p(), directory,
                                                                           derive.baseResultId, stateId, geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation == DISPLACEMENT_VECTOR, "0", nullptr)) return true;
@@ -501,7 +581,8 @@ bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, co
         case SYMMETRIC_TENSOR:
         {
             const DataResultSymmetricTensor* base =
-                ugReaderBaseTensor(group, m_dataReader.p(), directory, derive.baseResultId, stateId, geometryIndex, error);
+                ugReaderBaseTensor(group, held, m_dataReader.p(), directory, derive.baseResultId, stateId,
+                                   geometryIndex, error);
             if (!base) return false;
             if (!QLNUG_CHECK_AS(operation >= PRINCIPAL_VECTOR_1 && operation <= PRINCIPAL_VECTOR_3, "0", nullptr))
                 return true;

@@ -12,6 +12,7 @@
 #include "Model/qlnUgModelSpec_p.h"
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
+#include "qlnUgDataSourceDirectoryIdIndex_p.h"
 #include "qlnUgLog_p.h"
 
 #include "qlnConvert.h"
@@ -282,6 +283,7 @@ void UnstructGridModelPrivate::updateModelColorSource()
         info->SetID(kUgColorSourceResultId);
         info->SetPopulateFromInterface(false);
         meta->GetScalars().Add(info);
+        DataSourceDirectoryIdIndex::noteChanged(DataSourceDirectoryIdIndex::SCALARS);
     }
 
     if (m_categoryLegend.isNull()) m_categoryLegend = new qln::vis::OverlayCategoryLegend;

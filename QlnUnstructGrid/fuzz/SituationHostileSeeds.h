@@ -6,8 +6,9 @@
 // version, no collection, a set without id, vector texts of the wrong
 // count) and snapshots that once took hundreds of megabytes (a JPEG header
 // of 8192 x 8192 over the data of 16 x 8, an entry of no JPEG inflating to
-// megabytes, a PNG one column wider than a snapshot may be). Each archive
-// stays far below the harnesses' 64 KiB input limit.
+// megabytes, a PNG one column wider than a snapshot may be), and a
+// property set of thousands of keys, once read in time growing with their
+// square. Each archive stays below the harnesses' 64 KiB input limit.
 
 #include "DataModel/KROImage.h"
 #include "Foundation/KROString.h"
@@ -86,6 +87,15 @@ inline std::string WidePng(const std::string& scratch)
     return TakeFile(path);
 }
 
+// A situation document whose one property set holds many keys.
+inline std::string ManyKeys(int keys)
+{
+    std::string text = "<Situation version=\"1\"><PropertySetCollection><PropertySet classType=\"s\">";
+    for (int k = 0; k < keys; ++k)
+        text += "<PropertyKey name=\"k" + std::to_string(k) + "\" type=\"INT\">" + std::to_string(k) + "</PropertyKey>";
+    return text + "</PropertySet></PropertySetCollection></Situation>";
+}
+
 inline std::vector<HostileSituation> HostileSituations(const std::string& scratch)
 {
     const std::string body = "<Situation version=\"1\"><Name>hostile</Name><PropertySetCollection/></Situation>";
@@ -108,6 +118,7 @@ inline std::vector<HostileSituation> HostileSituations(const std::string& scratc
         {"hostile-snapshot-not-jpeg.zip",
          {{"Situation.xml", body}, {"Snapshot.png", "not a jpeg" + std::string(4u << 20, '\0')}}},
         {"hostile-snapshot-wide-png.zip", {{"Situation.xml", body}, {"Snapshot.png", WidePng(scratch)}}},
+        {"hostile-many-keys.zip", {{"Situation.xml", ManyKeys(6000)}}},
     };
 }
 

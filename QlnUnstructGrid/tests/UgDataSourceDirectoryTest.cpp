@@ -8,7 +8,10 @@
 
 #include "qlnUgConvert_p.h"
 #include "qlnUgCustomResultGenerator.h"
+#include "qlnUgDataGeometry.h"
+#include "qlnUgDataPart.h"
 #include "qlnUgDataSourceDirectory_p.h"
+#include "qlnUgDataSource_p.h"
 #include "qlnUgResultInfo_p.h"
 
 #include "Database/KRODataFEMGeometryInfo.h"
@@ -22,8 +25,13 @@
 #include "qlnPtrRef.h"
 
 #include <cfloat>
+#include <functional>
 #include <map>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace qln::ug;
 
@@ -716,4 +724,256 @@ TEST(UgDataSourceDirectory, StateLookupsAnswerAsTheScans)
             ASSERT_EQ(expected[g].second, members) << round;
         }
     }
+}
+
+namespace {
+
+// What a step does to one side: its directory, the older directory over
+// the same metadata, its source.
+struct UgDirectorySide
+{
+    DataSourceDirectory& dir;
+    DataSourceDirectory& older;
+    ugtest::UgPlainSource& source;
+};
+
+using UgDirectoryStep = std::function<void(UgDirectorySide&)>;
+
+// Everything the lists hold in list order, and what the lookups answer for
+// the ids around those used.
+std::string ugDirectoryDump(UgDirectorySetup& d)
+{
+    std::ostringstream out;
+    DataSourceDirectory& dir = d.dir();
+    for (ResultType kind : {SCALAR, VECTOR, DISPLACEMENT, SYMMETRIC_TENSOR})
+    {
+        out << "\nkind " << kind << ":";
+        for (const ResultInfo& info : dir.resultInfos(kind))
+            out << " " << info.id() << "=" << info.name().toStdString() << "/" << info.resultMapping() << "/"
+                << info.baseResultId() << (info.isCustom() ? "c" : "");
+        out << "\n  found:";
+        for (int id = -1; id <= 45; ++id) out << " " << dir.findResultInfo(kind, id).name().toStdString();
+    }
+    out << "\nstates:";
+    const KRDataStateInfoINPArray& states = d.meta().GetStates();
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const KRDataStateInfo* s = states.GetAt(i);
+        out << " " << s->GetID() << "=" << Convert::toStr(s->GetName()).toStdString() << (s->GetGroup() ? "g" : "")
+            << "^" << s->GetParentID();
+        for (const KRIntArray* ids : {s->GetScalarResultIDs(), s->GetVectorResultIDs(), s->GetDisplacementResultIDs(),
+                                      s->GetTensorResultIDs()})
+        {
+            out << "[";
+            for (int k = 0; ids && k < ids->GetNumItems(); ++k) out << ids->Get(k) << ",";
+            out << "]";
+        }
+    }
+    out << "\n  found:";
+    for (int id = -1; id <= 110; ++id)
+        out << " " << dir.findStateInfo(id).id() << dir.hasScalarResult(id, 7) << dir.hasVectorResult(id, 7);
+    out << "\nsets:";
+    for (const SetInfo& info : dir.setInfos()) out << " " << info.id() << "=" << info.name().toStdString();
+    for (size_t g = 0; g < 2; ++g)
+    {
+        out << "\nparts " << g << ":";
+        for (const PartInfo& info : dir.partInfos(g)) out << " " << info.id() << "=" << info.name().toStdString();
+        out << "\n  found:";
+        for (int id = -1; id <= 45; ++id) out << " " << dir.findPartInfo(g, id).name().toStdString();
+    }
+    return out.str();
+}
+
+// Results, states, sets and parts with the ids first to last, named `name`.
+UgDirectoryStep ugSetAll(int first, int last, const char* name)
+{
+    return [first, last, name](UgDirectorySide& s) {
+        const int step = first <= last ? 1 : -1;
+        for (int id = first; id != last + step; id += step)
+        {
+            s.dir.setScalarResultInfo(ResultInfo(SCALAR, id, name, PER_NODE));
+            s.dir.setVectorResultInfo(ResultInfo(VECTOR, id, name, PER_ELEMENT));
+            s.dir.setDisplacementResultInfo(ResultInfo(DISPLACEMENT, id, name, PER_NODE));
+            s.dir.setSymmetricTensorResultInfo(ResultInfo(SYMMETRIC_TENSOR, id, name, PER_ELEMENT));
+            s.dir.setStateInfo(StateInfo(id, name, 0.0));
+            s.dir.setSetInfo(SetInfo(id, name, "d"));
+            s.dir.setPartInfo(0, PartInfo(id, name));
+            s.dir.setPartInfo(1, PartInfo(id + 1, name));
+        }
+    };
+}
+
+// The dump after each step, run on a directory that a fill holds in an id
+// scope or on one without. Before the steps the metadata holds states whose
+// explicit id lists the engine wrote when it read a file (1 lists scalars,
+// 2 vectors and tensors, 3 nothing), and an older directory over the same
+// metadata is still held.
+std::vector<std::string> ugDumpsAfterSteps(const std::vector<UgDirectoryStep>& steps, bool inScope)
+{
+    UgDirectorySetup d(2);
+    for (int s = 1; s <= 3; ++s) d.dir().setStateInfo(StateInfo(s, "Read", 0.0));
+    KRIntArray listed;
+    listed.AddGrow(900);
+    d.meta().GetStates().GetByID(1)->SetScalarResultIDs(&listed);
+    d.meta().GetStates().GetByID(2)->SetVectorResultIDs(&listed);
+    d.meta().GetStates().GetByID(2)->SetTensorResultIDs(&listed);
+    qln::PtrRef<DataSourceDirectory> older = d.source->directory();
+    d.source->internal_setGeometryCount(2);
+    std::unique_ptr<DataSourceDirectoryIdScope> scope;
+    if (inScope) scope.reset(new DataSourceDirectoryIdScope(d.source->directory()));
+    UgDirectorySide side{d.dir(), *older, *d.source};
+    std::vector<std::string> dumps;
+    for (const UgDirectoryStep& step : steps)
+    {
+        step(side);
+        dumps.push_back(ugDirectoryDump(d));
+    }
+    return dumps;
+}
+
+qln::PtrRef<DataGeometry> ugGeometryOfParts(const std::vector<int>& partIds)
+{
+    qln::PtrRef<DataGeometry> geometry = new DataGeometry;
+    for (int id : partIds) geometry->addPart(qln::PtrRef<DataPart>(new DataPart(id)).p());
+    return geometry;
+}
+
+} // namespace
+
+// A fill looks every id up before it sets it. Inside an id scope the
+// directory answers from its index; whatever the fill does between the
+// setters, each step must leave the directory as the same steps leave one
+// without a scope: one entry per id, in the order first set, named as last
+// set, and the lookups answering the first entry with the id.
+TEST(UgDataSourceDirectory, AnIdScopeAnswersAsTheListsWould)
+{
+    ugtest::ContinueAndRecord misuses;
+    qln::PtrRef<CustomResultGenerator> generator = new CustomResultGenerator(1);
+    std::vector<ResultInfo> none;
+    const struct
+    {
+        const char* what;
+        std::vector<UgDirectoryStep> steps;
+    } cases[] = {
+        {"the same ids set twice", {ugSetAll(1, 20, "first"), ugSetAll(1, 20, "again"), ugSetAll(10, 25, "third")}},
+        {"ids out of order",
+         {ugSetAll(30, 21, "down"), ugSetAll(2, 2, "two"), ugSetAll(17, 17, "x"), ugSetAll(2, 2, "two again"),
+          ugSetAll(30, 30, "thirty"), ugSetAll(1, 12, "up")}},
+        {"removals between the setters",
+         {ugSetAll(1, 20, "first"),
+          [&](UgDirectorySide& s) {
+              s.dir.setCustomResultInfo(ResultInfo(SCALAR, 21, "custom", PER_NODE, none, generator.p()));
+              s.dir.setScalarResultInfo(ResultInfo(SCALAR, 22, "after", PER_NODE));
+              s.dir.removeCustomResultInfo(ResultInfo(SCALAR, 21, "custom", PER_NODE, none, generator.p()));
+              s.dir.setScalarResultInfo(ResultInfo(SCALAR, 22, "after again", PER_NODE));
+              s.dir.setScalarResultInfo(ResultInfo(SCALAR, 21, "plain", PER_NODE));
+              s.dir.removeAllVectorResultInfos();
+              s.dir.removeSetInfo(5);
+              s.dir.removeSetInfo(6);
+              s.dir.removeAllPartInfos(1);
+              s.dir.removeAllStateInfos();
+          },
+          ugSetAll(3, 8, "back"),
+          [](UgDirectorySide& s) { s.dir.removeAllSetInfos(); }, ugSetAll(8, 1, "down"),
+          [](UgDirectorySide& s) { s.dir.clear(); }, ugSetAll(4, 12, "after clear")}},
+        {"groups, flags and refused setters between the setters",
+         {ugSetAll(1, 20, "first"),
+          [](UgDirectorySide& s) {
+              StateGroupInfo group(100, "group");
+              group.addStateId(3);
+              group.addStateId(4);
+              s.dir.setStateGroupInfo(group);
+              s.dir.setStateInfo(StateInfo(100, "renamed group", 0.0));
+              s.dir.addStateInfo(StateInfo(4, "refused", 0.0));
+              s.dir.addStateInfo(StateInfo(101, "added", 0.0));
+              s.dir.setTransformationResult(true);
+              s.dir.setVisibilityResult(true);
+              s.dir.setResultInfo(ResultInfo(VISIBILITY_RESULT, 5, "refused", PER_NODE));
+              s.dir.setStateGroupInfo(StateGroupInfo(102, "empty"));
+              s.dir.removeAllStateGroupInfos();
+          },
+          ugSetAll(95, 110, "over the group")}},
+        {"an older directory over the same metadata writes",
+         {ugSetAll(1, 20, "first"),
+          // One out and a new one in: the lists keep their lengths, and the
+          // new ids are set again before anything else looks.
+          [](UgDirectorySide& s) {
+              std::vector<ResultInfo> noArguments;
+              qln::PtrRef<CustomResultGenerator> custom = new CustomResultGenerator(1);
+              const ResultInfo removed(SCALAR, 4, "first", PER_NODE, noArguments, custom.p());
+              s.older.removeCustomResultInfo(removed);
+              s.older.setScalarResultInfo(ResultInfo(SCALAR, 33, "older", PER_NODE));
+              s.older.removeSetInfo(4);
+              s.older.setSetInfo(SetInfo(33, "older", ""));
+              ugSetAll(33, 30, "after the older")(s);
+          },
+          [](UgDirectorySide& s) {
+              s.older.removeAllScalarResultInfos();
+              s.older.setScalarResultInfo(ResultInfo(SCALAR, 12, "older", PER_NODE));
+              s.older.removeSetInfo(3);
+              s.older.setSetInfo(SetInfo(40, "older", ""));
+              s.older.removeAllStateInfos();
+              s.older.setStateInfo(StateInfo(7, "older", 0.0));
+              s.older.removeAllPartInfos(0);
+              s.older.setPartInfo(0, PartInfo(9, "older"));
+          },
+          ugSetAll(5, 15, "after the older"),
+          [](UgDirectorySide& s) { s.older.clear(); },
+          [](UgDirectorySide& s) { s.older.setScalarResultInfo(ResultInfo(SCALAR, 3, "older", PER_NODE)); },
+          ugSetAll(1, 5, "after the older's clear")}},
+        {"the source renumbers parts in place",
+         {ugSetAll(1, 12, "first"),
+          [](UgDirectorySide& s) {
+              std::vector<int> ids;
+              for (int id = 40; id > 28; --id) ids.push_back(id);
+              s.source.m_pimpl->updatePartInfoFromGeometry(0, ugGeometryOfParts(ids).p());
+              ugSetAll(28, 41, "renumbered")(s);
+          }}},
+    };
+    for (const auto& c : cases)
+    {
+        // One run after the other: a directory's writes count as changes on
+        // its thread, so writes of the plain run would drop the scoped run's
+        // maps and hide a map that misses a change.
+        const std::vector<std::string> plain = ugDumpsAfterSteps(c.steps, false);
+        const std::vector<std::string> scoped = ugDumpsAfterSteps(c.steps, true);
+        ASSERT_EQ(plain.size(), scoped.size());
+        for (size_t k = 0; k < plain.size(); ++k) ASSERT_EQ(plain[k], scoped[k]) << c.what << ", step " << k;
+    }
+}
+
+// The index lives only as long as the scope: afterwards the lists answer
+// again, ids changed in place behind the directory's back included.
+TEST(UgDataSourceDirectory, AfterAnIdScopeTheListsAnswerAgain)
+{
+    UgDirectorySetup d;
+    {
+        const DataSourceDirectoryIdScope fill(d.source->directory());
+        {
+            const DataSourceDirectoryIdScope nested(d.source->directory());
+            UgDirectorySide side{d.dir(), d.dir(), *d.source};
+            ugSetAll(1, 20, "first")(side);
+        }
+        // The outer scope still answers, from the index or the lists.
+        EXPECT_EQ("first", d.dir().findScalarResultInfo(20).name().toStdString());
+        EXPECT_EQ(20, d.dir().findStateInfo(20).id());
+    }
+    d.meta().GetScalars().GetAt(3)->SetID(77);
+    d.meta().GetStates().GetAt(5)->SetID(78);
+    d.meta().GetSets().GetAt(6)->SetID(79);
+    d.meta().GetGeometries().GetAt(0)->GetParts().GetAt(7)->SetID(80);
+    EXPECT_EQ("first", d.dir().findScalarResultInfo(77).name().toStdString());
+    EXPECT_FALSE(d.dir().findScalarResultInfo(4).isValid());
+    EXPECT_EQ(78, d.dir().findStateInfo(78).id());
+    EXPECT_EQ("first", d.dir().findPartInfo(0, 80).name().toStdString());
+    EXPECT_EQ(-1, d.dir().findPartInfo(0, 8).id());
+
+    d.dir().setScalarResultInfo(ResultInfo(SCALAR, 4, "new", PER_NODE));
+    d.dir().setSetInfo(SetInfo(79, "renamed", ""));
+    d.dir().setPartInfo(0, PartInfo(80, "renamed"));
+    ASSERT_EQ(21u, d.dir().scalarResultInfos().size());
+    EXPECT_EQ("new", d.dir().scalarResultInfos()[20].name().toStdString());
+    EXPECT_EQ(20u, d.dir().setInfos().size());
+    EXPECT_EQ("renamed", d.dir().setInfos()[6].name().toStdString());
+    EXPECT_EQ("renamed", d.dir().partInfos(0)[7].name().toStdString());
 }

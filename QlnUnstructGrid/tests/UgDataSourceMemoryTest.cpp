@@ -3,6 +3,7 @@
 // (the deepest base first, each once, cycles refused) and missing bases.
 
 #include "UgTestSupport.h"
+#include "ScalingTestSupport.h"
 
 #include "qlnUgDataGeometry.h"
 #include "qlnUgDataNodes.h"
@@ -281,4 +282,34 @@ TEST(UgDataSourceMemory, ACycleOfDerivedResultsIsRefused)
     EXPECT_UG_CHECK(recorder, "!seen", "Derived results whose bases form a cycle are not computed");
     EXPECT_TRUE(ugScalarValues(state.p(), 40).empty());
     EXPECT_EQ((std::vector<double>{5.0, 2.0, 3.0}), ugScalarValues(state.p(), 41)) << "other chains still run";
+}
+
+// The directory of n states, each with a scalar result of its own, against
+// that of 10n: each state and each result was looked up by a scan of its
+// list before it was added, and each new result walked every state (the
+// work per state hides the square below some thousands of states).
+TEST(UgDataSourceMemory, TheDirectoryOfManyStatesIsMadeInTimeLinearInThem)
+{
+    const auto sourceOf = [](int states) {
+        qln::PtrRef<DataSourceMemory> source = new DataSourceMemory(1, 1);
+        for (int s = 1; s <= states; ++s)
+        {
+            qln::PtrRef<DataState> state = ugMemState(s);
+            ugAddScalar(state.p(), s, PER_NODE);
+            EXPECT_TRUE(source->addState(state.p()));
+        }
+        return source;
+    };
+    qln::PtrRef<DataSourceMemory> small = sourceOf(2000), large = sourceOf(20000);
+    EXPECT_LT(qlntest::growthRatio([&] { small->updateDirectoryFromStates(); },
+                                   [&] { large->updateDirectoryFromStates(); }),
+              qlntest::kLinearGrowthBound);
+
+    const DataSourceDirectory* dir = large->directory();
+    ASSERT_EQ(20000u, dir->stateInfos().size());
+    ASSERT_EQ(20000u, dir->scalarResultInfos().size());
+    EXPECT_EQ("State Id: 20000", dir->stateInfos()[19999].name().toStdString());
+    EXPECT_EQ("Scalar result Id: 20000", dir->findScalarResultInfo(20000).name().toStdString());
+    ASSERT_EQ(1u, dir->partInfos(0).size()) << "every state's part has the id 10";
+    EXPECT_EQ(10, dir->partInfos(0)[0].id());
 }

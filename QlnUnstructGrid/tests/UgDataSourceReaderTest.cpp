@@ -6,6 +6,7 @@
 #include "UgTestReaders.h"
 #include "UgTestSupport.h"
 #include "KeptObjectsTestSupport.h"
+#include "ScalingTestSupport.h"
 
 #include "qlnUgCustomResultFunction.h"
 #include "qlnUgCustomResultGenerator.h"
@@ -23,6 +24,10 @@
 #include "qlnConstants.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace qln::ug;
 using ugtest::UgCountingReader;
@@ -572,4 +577,225 @@ TEST(UgDataSourceReader, CustomResultsLoadTheirBaseResultsAndNestedArgumentsFirs
     // Part 1, node 4: temperature 200 + 10 + 4, X velocity 2.
     EXPECT_DOUBLE_EQ(216.0, innerResult->part(1)->value(4));
     EXPECT_DOUBLE_EQ(432.0, outer->part(1)->value(4));
+}
+
+namespace {
+
+using UgNamedIds = std::vector<std::pair<int, std::string>>;
+
+// Lists the states and results it is given, in the order given; an id given
+// twice is set twice.
+class UgListingReader : public UgCountingReader
+{
+public:
+    bool initializeDirectory(DataSourceDirectory* directory, Error*) override
+    {
+        for (size_t p = 0; p < partCount; ++p) directory->setPartInfo(0, PartInfo(partId(p), "Part"));
+        for (const auto& s : states) directory->setStateInfo(StateInfo(s.first, s.second.c_str(), 0.0));
+        for (const auto& r : scalars)
+            directory->setScalarResultInfo(ResultInfo(SCALAR, r.first, r.second.c_str(), PER_NODE));
+        for (const auto& r : vectors)
+            directory->setVectorResultInfo(ResultInfo(VECTOR, r.first, r.second.c_str(), PER_NODE));
+        return true;
+    }
+    UgNamedIds states, scalars, vectors;
+};
+
+UgNamedIds ugNamedRange(int first, int last, const std::string& name)
+{
+    UgNamedIds ids;
+    const int step = first <= last ? 1 : -1;
+    for (int id = first; id != last + step; id += step) ids.emplace_back(id, name + std::to_string(id));
+    return ids;
+}
+
+// One entry per id in the order first set, with the name last set.
+UgNamedIds ugOncePerId(const UgNamedIds& set)
+{
+    UgNamedIds once;
+    std::map<int, size_t> at;
+    for (const auto& entry : set)
+    {
+        const auto it = at.find(entry.first);
+        if (it == at.end())
+        {
+            at.emplace(entry.first, once.size());
+            once.push_back(entry);
+        }
+        else
+        {
+            once[it->second].second = entry.second;
+        }
+    }
+    return once;
+}
+
+template <class InfoT>
+UgNamedIds ugNamed(const std::vector<InfoT>& infos)
+{
+    UgNamedIds named;
+    for (const InfoT& info : infos) named.emplace_back(info.id(), info.name().toStdString());
+    return named;
+}
+
+} // namespace
+
+// Opening and reloading fill the directory one setter at a time through the
+// directory's id index: a reload whose file lists other ids, in another
+// order and some of them twice, must leave one entry per id in the order
+// first set, named as last set, found by every id, with the derived results
+// numbered after them and the custom result put back.
+TEST(UgDataSourceReader, AReloadWithOtherIdsFillsTheDirectoryAsTheFileListsThem)
+{
+    UgOpenedSource<UgListingReader> s;
+    s.reader->states = ugNamedRange(1, 30, "S");
+    s.reader->scalars = ugNamedRange(1, 30, "T");
+    s.reader->vectors = ugNamedRange(1, 10, "V");
+    ASSERT_TRUE(s.open());
+    ASSERT_EQ(70u, s.source->directory()->scalarResultInfos().size()) << "30 and four per vector";
+    qln::PtrRef<CustomResultGenerator> generator = new CustomResultGenerator(1);
+    generator->setFunction(qln::PtrRef<CustomResultFunction>(new UgDoubleFunction).p());
+    std::vector<ResultInfo> arguments{s.source->directory()->findScalarResultInfo(1)};
+    s.source->directory()->setCustomResultInfo(ResultInfo(SCALAR, 500, "Twice", PER_NODE, arguments, generator.p()));
+    DataStateSpec spec;
+    for (int id : {5, 25}) ASSERT_TRUE(s.source->loadState(id, spec, nullptr));
+
+    s.reader->states = ugNamedRange(30, 10, "R");
+    s.reader->states.emplace_back(12, "again");
+    s.reader->scalars = ugNamedRange(40, 20, "U");
+    s.reader->scalars.emplace_back(25, "renamed");
+    s.reader->scalars.emplace_back(40, "last");
+    s.reader->vectors = {{3, "W"}, {1, "Z"}, {3, "W again"}};
+    ASSERT_TRUE(s.source->reload(false, nullptr));
+    EXPECT_EQ(0u, s.source->stateCount()) << "the results changed";
+
+    const DataSourceDirectory* dir = s.source->directory();
+    EXPECT_EQ(ugOncePerId(s.reader->states), ugNamed(dir->stateInfos()));
+    UgNamedIds scalars = ugOncePerId(s.reader->scalars);
+    int next = 41;
+    for (const char* base : {"W again", "Z"})
+        for (const char* op : {"X ", "Y ", "Z ", "Magnitude "}) scalars.emplace_back(next++, op + std::string(base));
+    scalars.emplace_back(500, "Twice");
+    EXPECT_EQ(scalars, ugNamed(dir->scalarResultInfos()));
+    EXPECT_EQ(ugOncePerId(s.reader->vectors), ugNamed(dir->vectorResultInfos()));
+    for (const auto& entry : scalars)
+        EXPECT_EQ(entry.second, dir->findScalarResultInfo(entry.first).name().toStdString()) << entry.first;
+    for (int gone : {1, 19, 49})
+        EXPECT_FALSE(dir->findScalarResultInfo(gone).isValid()) << gone;
+    EXPECT_TRUE(dir->findScalarResultInfo(500).isCustom());
+    EXPECT_EQ(-1, dir->findStateInfo(5).id());
+    EXPECT_EQ("again", dir->findStateInfo(12).name().toStdString());
+
+    // The same file again: its states are kept.
+    ASSERT_TRUE(s.source->loadState(12, spec, nullptr));
+    ASSERT_TRUE(s.source->reload(false, nullptr));
+    EXPECT_EQ(1u, s.source->stateCount());
+    EXPECT_EQ(scalars, ugNamed(s.source->directory()->scalarResultInfos()));
+}
+
+namespace {
+
+// Sets `count` parts of two geometries in turn, states, sets and scalars,
+// and a quarter of that of the other result kinds, one by one as a reader
+// does; reads every scalar and vector as one value per node.
+class UgManyIdsReader : public UgCountingReader
+{
+public:
+    explicit UgManyIdsReader(int count) : count(count) { geometries = 2; }
+    bool initializeDirectory(DataSourceDirectory* directory, Error*) override
+    {
+        for (int id = 1; id <= count; ++id)
+        {
+            directory->setPartInfo(0, PartInfo(id, "Part"));
+            directory->setPartInfo(1, PartInfo(id, "Part"));
+            directory->setStateInfo(StateInfo(id, "State", 0.0));
+            directory->setSetInfo(SetInfo(id, "Set", ""));
+        }
+        for (int id = 1; id <= count; ++id) directory->setScalarResultInfo(ResultInfo(SCALAR, id, "S", PER_NODE));
+        // Fewer of the kinds with derived results: each brings four derived
+        // scalars (a tensor ten) and a displacement or tensor derived vectors.
+        for (int id = 1; id <= count / 4; ++id)
+        {
+            directory->setVectorResultInfo(ResultInfo(VECTOR, id, "V", PER_NODE));
+            directory->setDisplacementResultInfo(ResultInfo(DISPLACEMENT, id, "D", PER_NODE));
+            directory->setSymmetricTensorResultInfo(ResultInfo(SYMMETRIC_TENSOR, id, "T", PER_ELEMENT));
+        }
+        return true;
+    }
+    bool readGeometry(int, size_t, DataGeometry* geometry, Error*) override
+    {
+        qln::PtrRef<DataNodes> nodes = new DataNodes(false);
+        nodes->setNodes(std::vector<qln::Vec3d>{qln::Vec3d(0, 0, 0)});
+        qln::PtrRef<DataPart> part = new DataPart(1);
+        part->setNodes(nodes.p());
+        geometry->addPart(part.p());
+        return true;
+    }
+    bool readScalarResult(int, size_t, int resultId, DataResultScalar* result, Error*) override
+    {
+        qln::PtrRef<DataPartScalar> part = new DataPartScalar;
+        part->setValues(std::vector<double>{static_cast<double>(resultId)});
+        result->addPart(part.p());
+        return true;
+    }
+    bool readVectorResult(int, size_t, int resultId, DataResultVector* result, Error*) override
+    {
+        qln::PtrRef<DataPartVector> part = new DataPartVector;
+        part->setValues(std::vector<qln::Vec3d>{qln::Vec3d(static_cast<double>(resultId), 0, 0)});
+        result->addPart(part.p());
+        return true;
+    }
+    int count;
+};
+
+} // namespace
+
+// Opening a source whose reader sets n of everything, and loading a state of
+// n scalars and n derived from vectors (each reads its vector first),
+// against 10n: a lookup of each id that scanned its list, in the directory
+// and in the result group, took the square of n.
+TEST(UgDataSourceReader, OpensAndLoadsInTimeLinearInTheIdsTheReaderSets)
+{
+    struct Opened
+    {
+        explicit Opened(int count)
+            : reader(new UgManyIdsReader(count)), source(new DataSourceReader(1, reader.p()))
+        {
+        }
+        qln::PtrRef<UgManyIdsReader> reader;
+        qln::PtrRef<DataSourceReader> source;
+    };
+    Opened small(300), large(3000);
+    const auto open = [](Opened& o) { ASSERT_TRUE(o.source->open("many", nullptr)); };
+    EXPECT_LT(qlntest::growthRatio([&] { open(small); }, [&] { open(large); }), qlntest::kLinearGrowthBound);
+
+    // The scalars as read and those derived from the vectors, numbered
+    // first after them.
+    const auto allScalars = [](Opened& o, DataStateSpec* spec) {
+        std::vector<int> ids;
+        for (int id = 1; id <= 2 * o.reader->count; ++id) ids.push_back(id);
+        spec->setScalarResultIds(ids);
+    };
+    DataStateSpec smallSpec, largeSpec;
+    allScalars(small, &smallSpec);
+    allScalars(large, &largeSpec);
+    const auto load = [](Opened& o, const DataStateSpec& spec) {
+        o.source->discardState(1);
+        ASSERT_TRUE(o.source->loadState(1, spec, nullptr));
+    };
+    EXPECT_LT(qlntest::growthRatio([&] { load(small, smallSpec); }, [&] { load(large, largeSpec); }),
+              qlntest::kLinearGrowthBound);
+
+    // What the large fill and load hold.
+    const DataSourceDirectory* dir = large.source->directory();
+    ASSERT_EQ(16500u, dir->scalarResultInfos().size()) << "3,000, four per vector and displacement, ten per tensor";
+    EXPECT_EQ(3000u, dir->stateInfos().size());
+    EXPECT_EQ(3000u, dir->setInfos().size());
+    EXPECT_EQ(3000u, dir->partInfos(1).size());
+    EXPECT_EQ(750, dir->findSymmetricTensorResultInfo(750).id());
+    EXPECT_EQ(750u + 750u + 3u * 750u, dir->vectorResultInfos().size());
+    EXPECT_EQ("Magnitude V", dir->findScalarResultInfo(6000).name().toStdString());
+    const DataResultScalar* last = ugScalar(large.source.p(), 1, 6000, 1);
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(750.0, last->part(0)->value(0)) << "the length of vector 750";
 }

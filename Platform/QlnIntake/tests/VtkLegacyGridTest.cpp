@@ -274,32 +274,43 @@ TEST(VtkLegacyGrid, AResultComesFromTheStatesFileThenTheSecondaryFiles)
         EXPECT_EQ(c.values, vtkScalarValues(source.p(), c.state, infos[c.result])) << c.state << " " << names[c.result];
 }
 
+namespace {
+
+// A reader under a source of its own, which lists its results, over one
+// grid of one point with `scalars` scalar arrays a0, a1, ... (array a holding
+// a) and `vectors` vector arrays v0, v1, ... (holding (b, 0, 0)), opened.
+struct VtkManyArrays
+{
+    qln::imp::cae::VtkLegacyReader* reader = new qln::imp::cae::VtkLegacyReader;
+    qln::PtrRef<qln::ug::DataSourceReader> source = new qln::ug::DataSourceReader(1, reader);
+    int results = 0;
+};
+
+void vtkOpenManyArrays(int scalars, int vectors, VtkManyArrays* opened)
+{
+    std::string text = "# vtk DataFile Version 2.0\nMany\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 1 float\n0 0 0\n"
+                       "CELLS 1 2\n1 0\nCELL_TYPES 1\n1\nPOINT_DATA 1\n";
+    for (int a = 0; a < scalars; ++a)
+        text += "SCALARS a" + std::to_string(a) + " double\nLOOKUP_TABLE default\n" + std::to_string(a) + "\n";
+    for (int b = 0; b < vectors; ++b)
+        text += "VECTORS v" + std::to_string(b) + " double\n" + std::to_string(b) + " 0 0\n";
+    opened->reader->grids.resize(1);
+    opened->reader->stateNames = {"one"};
+    std::string message;
+    ASSERT_TRUE(qln::imp::cae::parseVtkLegacyGrid(text, &opened->reader->grids[0], &message)) << message;
+    ASSERT_TRUE(opened->source->open(qln::Str("many.vtk"), nullptr));
+    opened->results = scalars;
+}
+
+} // namespace
+
 // A file of n arrays against one of 10n: listing its results and reading
 // each grow with the arrays (a search of the results per array, and of
 // the arrays per result read, took their square: a file of 40,000 arrays
 // took 6.5 s to open).
 TEST(VtkLegacyGrid, ReadsTheResultsOfAFileInTimeLinearInItsArrays)
 {
-    // The reader under a source of its own, which lists its results.
-    struct Opened
-    {
-        qln::imp::cae::VtkLegacyReader* reader = new qln::imp::cae::VtkLegacyReader;
-        qln::PtrRef<qln::ug::DataSourceReader> source = new qln::ug::DataSourceReader(1, reader);
-        int results = 0;
-    };
-    const auto openedOf = [](int arrays, Opened* opened) {
-        std::string text = "# vtk DataFile Version 2.0\nMany\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 1 float\n0 0 0\n"
-                           "CELLS 1 2\n1 0\nCELL_TYPES 1\n1\nPOINT_DATA 1\n";
-        for (int a = 0; a < arrays; ++a)
-            text += "SCALARS a" + std::to_string(a) + " double\nLOOKUP_TABLE default\n" + std::to_string(a) + "\n";
-        opened->reader->grids.resize(1);
-        opened->reader->stateNames = {"one"};
-        std::string message;
-        ASSERT_TRUE(qln::imp::cae::parseVtkLegacyGrid(text, &opened->reader->grids[0], &message)) << message;
-        ASSERT_TRUE(opened->source->open(qln::Str("many.vtk"), nullptr));
-        opened->results = arrays;
-    };
-    const auto readAll = [](Opened& opened) {
+    const auto readAll = [](VtkManyArrays& opened) {
         double sum = 0;
         for (int id = 1; id <= opened.results; ++id)
         {
@@ -309,9 +320,9 @@ TEST(VtkLegacyGrid, ReadsTheResultsOfAFileInTimeLinearInItsArrays)
         }
         return sum;
     };
-    Opened small, large;
-    openedOf(500, &small);
-    openedOf(5000, &large);
+    VtkManyArrays small, large;
+    vtkOpenManyArrays(500, 0, &small);
+    vtkOpenManyArrays(5000, 0, &large);
     const double ratio = qlntest::growthRatio([&] { readAll(small); }, [&] { readAll(large); });
     EXPECT_LT(ratio, qlntest::kLinearGrowthBound);
 
@@ -319,4 +330,54 @@ TEST(VtkLegacyGrid, ReadsTheResultsOfAFileInTimeLinearInItsArrays)
     const std::vector<qln::ug::ResultInfo> infos = large.source->directory()->scalarResultInfos();
     ASSERT_EQ(5000u, infos.size());
     EXPECT_EQ(qln::Str("a4999"), infos[4999].name());
+}
+
+// Opening a file of n arrays and loading a state of all its results, against
+// 10n: the source set each array's result, and the load looked each result
+// up, by a search of the directory's list of that kind (a file of 40,000
+// arrays took 6.5 s to open). Opening costs enough per array that the
+// search shows only from some thousands of arrays on.
+TEST(VtkLegacyGrid, OpensAndLoadsAFileInTimeLinearInItsArrays)
+{
+    VtkManyArrays smallFile, largeFile;
+    vtkOpenManyArrays(3000, 0, &smallFile);
+    vtkOpenManyArrays(30000, 0, &largeFile);
+    const auto open = [](VtkManyArrays& opened) { ASSERT_TRUE(opened.source->open(qln::Str("many.vtk"), nullptr)); };
+    EXPECT_LT(qlntest::growthRatio([&] { open(smallFile); }, [&] { open(largeFile); }), qlntest::kLinearGrowthBound);
+    ASSERT_EQ(30000u, largeFile.source->directory()->scalarResultInfos().size());
+    EXPECT_EQ(qln::Str("a29999"), largeFile.source->directory()->findScalarResultInfo(30000).name());
+
+    // Every scalar, those derived from the vectors (four each) included, and
+    // every vector.
+    VtkManyArrays small, large;
+    vtkOpenManyArrays(400, 100, &small);
+    vtkOpenManyArrays(4000, 1000, &large);
+    const auto everything = [](VtkManyArrays& opened, qln::ug::DataStateSpec* spec) {
+        std::vector<qln::ug::ResultInfo> infos = opened.source->directory()->scalarResultInfos();
+        const std::vector<qln::ug::ResultInfo> vectors = opened.source->directory()->vectorResultInfos();
+        infos.insert(infos.end(), vectors.begin(), vectors.end());
+        spec->setResultIds(infos);
+    };
+    qln::ug::DataStateSpec smallSpec, largeSpec;
+    everything(small, &smallSpec);
+    everything(large, &largeSpec);
+    const auto load = [](VtkManyArrays& opened, const qln::ug::DataStateSpec& spec) {
+        opened.source->discardState(1);
+        ASSERT_TRUE(opened.source->loadState(1, spec, nullptr));
+    };
+    EXPECT_LT(qlntest::growthRatio([&] { load(small, smallSpec); }, [&] { load(large, largeSpec); }),
+              qlntest::kLinearGrowthBound);
+
+    const qln::ug::DataSourceDirectory* dir = large.source->directory();
+    ASSERT_EQ(8000u, dir->scalarResultInfos().size()) << "4,000 arrays and four per vector";
+    ASSERT_EQ(1000u, dir->vectorResultInfos().size());
+    EXPECT_EQ(qln::Str("Magnitude v999"), dir->findScalarResultInfo(8000).name());
+    const qln::ug::DataState* state = large.source->state(large.source->stateIndex(1));
+    ASSERT_NE(nullptr, state);
+    const qln::ug::DataResultGroup* group = state->results(state->geometry(0));
+    ASSERT_NE(nullptr, group);
+    ASSERT_EQ(8000u, group->scalarCount());
+    ASSERT_EQ(1000u, group->vectorCount());
+    EXPECT_EQ(3999.0, group->scalar(group->scalarIndex(4000))->part(0)->value(0));
+    EXPECT_EQ(999.0, group->scalar(group->scalarIndex(8000))->part(0)->value(0));
 }
