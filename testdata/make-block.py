@@ -4,13 +4,29 @@ units) with three states. Each state carries a smooth scalar ("Stress", a
 wave over x and y growing with the state) and a relative displacement that
 bends the block upward along x. krfpicture draws it as the demo picture.
 
+With "history", the same block through ten states of a load history
+instead (testdata/block-history.krf): the load rises to its peak at state 6
+and falls back to a quarter of it, the stress and the bending follow it,
+and the states are half a second apart. krfreport's demonstration reports
+it: ten states fill the chart's state axis.
+
     python3 testdata/make-block.py > testdata/block.krf
+    python3 testdata/make-block.py history > testdata/block-history.krf
 """
 import math
+import sys
 
 NX, NY, NZ = 20, 10, 4
 SX, SY, SZ = 0.1, 0.1, 0.1
-STATES = 3
+HISTORY = sys.argv[1:] == ["history"]
+if sys.argv[1:] and not HISTORY:
+    sys.exit("usage: make-block.py [history]")
+# The load of each state: for the three-state block the state number, for
+# the history a rise to the peak and an unloading.
+LOADS = [0.1, 0.3, 0.5, 0.7, 0.9, 1.0, 0.8, 0.55, 0.35, 0.25] if HISTORY else [1, 2, 3]
+# The history peaks where the three-state block does in its last state.
+LOAD_SCALE = 3.0 if HISTORY else 1.0
+STATES = len(LOADS)
 
 
 def node_id(i, j, k):
@@ -42,18 +58,21 @@ for k in range(NZ):
 
 out += ["", "*TOVREXGEOMETRY 1", "%STEP 1", "%GEOMETRY_ID 1", "%ELEMENTS", "2", "", "*TOVREXSTATEINFO 1"]
 for s in range(1, STATES + 1):
-    out += ["%%STATE_ID %d" % s, "%%STEP %d" % s, '%%STATE_NAME "Step %d"' % s, "%%REF_VALUE %d" % s, "%REF_TIME"]
+    reference = "%g" % (0.5 * s) if HISTORY else "%d" % s
+    out += ["%%STATE_ID %d" % s, "%%STEP %d" % s, '%%STATE_NAME "Step %d"' % s, "%%REF_VALUE %s" % reference,
+            "%REF_TIME"]
 
 length = NX * SX
 width = NY * SY
 for s in range(1, STATES + 1):
+    load = LOAD_SCALE * LOADS[s - 1]
     out += ["", "*RESULTS %d" % (10 + s), "%NO_ID", "%DIMENSION 1", "%PER_NODE #1"]
     for (x, y, z) in nodes:
-        value = s * 100.0 * (math.sin(math.pi * x / length) * math.cos(math.pi * y / width) + 0.25 * z / (NZ * SZ))
+        value = load * 100.0 * (math.sin(math.pi * x / length) * math.cos(math.pi * y / width) + 0.25 * z / (NZ * SZ))
         out.append(fmt(value))
     out += ["", "*RESULTS %d" % (20 + s), "%NO_ID", "%DIMENSION 3", "%PER_NODE #1"]
     for (x, y, z) in nodes:
-        lift = 0.08 * s * (x / length) ** 2
+        lift = 0.08 * load * (x / length) ** 2
         out.append("0 0 %s" % fmt(lift))
 
 out += ["", "*TOVREXSCALAR 5", '%NAME "Stress"']

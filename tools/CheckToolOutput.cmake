@@ -1,5 +1,7 @@
 # What the tools' check scripts share: expect_lines(TEXT REGEX...) fails the
-# check, naming the first regular expression TEXT does not match.
+# check, naming the first regular expression TEXT does not match; the
+# first lines of a text; the block sample with a displacement cut short;
+# the tools' programs by name.
 function(expect_lines text)
   foreach(line IN LISTS ARGN)
     if(NOT text MATCHES "${line}")
@@ -7,3 +9,39 @@ function(expect_lines text)
     endif()
   endforeach()
 endfunction()
+
+# The first COUNT lines of TEXT.
+function(first_lines text count out_var)
+  string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
+  list(SUBLIST lines 0 ${count} kept)
+  string(JOIN "" joined ${kept})
+  set(${out_var} "${joined}" PARENT_SCOPE)
+endfunction()
+
+# The block sample's text with its directory blocks moved before the
+# results and its last displacement block cut after 600 vectors, written
+# to FILE: the readers load the result as it is, covering 600 of the
+# part's 1155 nodes, and every tool warns of it.
+function(write_block_cut_displacement block file)
+  string(FIND "${block}" "*RESULTS 11\n" results_from)
+  string(FIND "${block}" "*TOVREXSCALAR 5\n" directory_from)
+  string(FIND "${block}" "*RESULTS 23\n" last_from)
+  string(SUBSTRING "${block}" 0 ${results_from} model)
+  math(EXPR before_length "${last_from} - ${results_from}")
+  string(SUBSTRING "${block}" ${results_from} ${before_length} before_last)
+  string(SUBSTRING "${block}" ${directory_from} -1 directory)
+  math(EXPR last_length "${directory_from} - ${last_from}")
+  string(SUBSTRING "${block}" ${last_from} ${last_length} last)
+  first_lines("${last}" 604 last_cut)
+  file(WRITE ${file} "${model}${directory}\n${before_last}${last_cut}")
+endfunction()
+
+# The five tools' programs by name, program_<tool>, from the variables the
+# tests are given (KRFINFO, ...), and their names in tools.
+macro(tool_programs)
+  set(tools krfinfo krfxinfo krfpicture krfexport krfreport)
+  foreach(tool IN LISTS tools)
+    string(TOUPPER ${tool} tool_variable)
+    set(program_${tool} ${${tool_variable}})
+  endforeach()
+endmacro()

@@ -1,17 +1,14 @@
 #pragma once
 
-// What the tools (krfinfo, krfxinfo, krfpicture) print of a database loaded
-// through its data interface: the directory (model, geometries and parts,
-// states, results, sets), per loaded state the model's size and the range of
-// every loaded scalar, vector and displacement, and the time and rate of each
-// load phase. Also what they share in talking to a user: one line per
-// failure with its reason in words (the engine's own log lines, which name
-// functions and source lines, only on request), and a warning for every
-// loaded result that covers fewer of a part's items than the part has; the
-// readers load such results as they are, so the user must hear of them;
-// and whether an output file can be written before the work begins. Loads
-// that succeed with less than the file seems to hold (no state at all, a
-// part left empty) are warned of too.
+// What the tools (krfinfo, krfxinfo, krfpicture, krfexport, krfreport)
+// print of a database loaded through its data interface: the directory
+// (model, geometries and parts, states, results, sets), per loaded state
+// the model's size and the range of every loaded scalar, vector and
+// displacement, and the time and rate of each load phase. Also the
+// warnings of a loaded state that every tool gives (KRToolMessages.h says
+// how they talk to a user): a loaded result that covers fewer of a part's
+// items than the part has (the readers load such results as they are, so
+// the user must hear of them), a part left empty, no state at all.
 
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -37,11 +34,15 @@
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROZvlConvertApi.h"
+#include "KRFxInterface/KRODataKRFxInterface.h"
 
-#include "zvlLogManager.h"
 #include "zvlRef.h"
 
+#include "KRToolMessages.h"
+
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -53,54 +54,51 @@ namespace krinfo {
 
 using Clock = std::chrono::steady_clock;
 
-// A database over the native file, id 1, opened as an application opens
-// it; null with the reason in *pError when it cannot be opened.
-inline zvl::ref<KRDatabase> OpenKRFDatabase(const char* pszFile, KRError* pError)
+using krtool::Warn;
+
+// A database over the file, id 1, opened as an application opens it: the
+// checks every tool makes first (krtool::InputProblem), then the reader of
+// the file's format among those the tool reads (a mask of krtool::Format),
+// for a KRFx archive its case iCase when iCase > 0, else its first. Null
+// with what failed and why in *psWhy ("cannot open: file not found", "no
+// case 7 (cases: 1)"); *peFormat takes the format the file is in.
+inline zvl::ref<KRDatabase> OpenDatabase(const std::string& sFile, int iFormats, int iCase, std::string* psWhy,
+                                         krtool::Format* peFormat = nullptr)
 {
+    krtool::Format eFormat = krtool::FORMAT_NONE;
+    const std::string sProblem = krtool::InputProblem(sFile, iFormats, &eFormat);
+    if (peFormat)
+        *peFormat = eFormat;
+    if (!sProblem.empty())
+    {
+        *psWhy = "cannot open: " + sProblem;
+        return nullptr;
+    }
+    const bool bArchive = eFormat == krtool::FORMAT_KRFX;
+    if (iCase > 0 && !bArchive)
+    {
+        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
+        return nullptr;
+    }
+    // An archive's case follows its path after a bar.
     KRStringArray asFiles;
-    asFiles.AddGrow(KRString(pszFile));
-    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    asFiles.AddGrow(KRString((iCase > 0 ? sFile + "|" + std::to_string(iCase) : sFile).c_str()));
+    KRDataInterface* pInterface = bArchive ? static_cast<KRDataInterface*>(new KRDataKRFxInterface)
+                                           : static_cast<KRDataInterface*>(new KRDataKRFInterface);
+    zvl::ref<KRDatabase> database(new KRDatabase(pInterface));
     database->SetID(1);
     database->SetFilenames(asFiles);
-    if (!database->Open(nullptr, pError))
-        return nullptr;
-    return database;
-}
-
-// The reason of a failure in words: the error holder's message when it has
-// one, else the name of its code. pszFormat names what a file of the wrong
-// format is not ("a KRF file").
-inline std::string ErrorText(const KRError& error, const char* pszFormat)
-{
-    switch (error.GetError())
-    {
-    case KRError::KR_ERR_USER_DEFINED_MESSAGE:
-        return KRZvlConvertApi::toUtf8StdString(error.GetUserDefinedErrorMessage());
-    case KRError::KR_ERR_ABORTED: return "aborted";
-    case KRError::KR_ERR_INVALID_REQUEST: return "invalid request";
-    case KRError::KR_ERR_FILE_NOT_FOUND: return "file not found";
-    case KRError::KR_ERR_NO_READ_ACCESS: return "no read access";
-    case KRError::KR_ERR_OPEN_FAILED: return "cannot be opened";
-    case KRError::KR_ERR_READ_FAILED: return "read failed";
-    case KRError::KR_ERR_WRONG_FORMAT: return std::string("not ") + pszFormat;
-    case KRError::KR_ERR_MISSING_DATA: return "data missing";
-    case KRError::KR_ERR_WRONG_PASSWORD: return "wrong password";
-    default: return "failed for a reason the reader did not give";
-    }
-}
-
-// The engine logs what went wrong where, for its developers; a tool's user
-// gets one line per failure instead, and the log only when asking for it.
-inline void ShowEngineLog(bool bShow)
-{
-    if (!bShow)
-        zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
-}
-
-// "tool: warning: " and the text, on stderr.
-inline void Warn(const char* pszTool, const std::string& sText)
-{
-    std::fprintf(stderr, "%s: warning: %s\n", pszTool, sText.c_str());
+    KRError error;
+    krtool::Log().Mark();
+    if (database->Open(nullptr, &error))
+        return database;
+    bool bHasCase = false;
+    const std::string sCases = iCase > 0 ? krtool::ArchiveCaseIDs(sFile, iCase, &bHasCase) : std::string();
+    if (!sCases.empty() && !bHasCase)
+        *psWhy = "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
+    else
+        *psWhy = "cannot open: " + krtool::Reason(error, bArchive ? "a KRFx archive" : "a KRF file");
+    return nullptr;
 }
 
 inline std::string Quoted(const KRString& s)
@@ -226,6 +224,14 @@ inline int WarnEmptyParts(const char* pszTool, const KRDatabaseMetaData& meta, c
     return iWarnings;
 }
 
+// The warnings of one loaded model of a state: results cut short, parts
+// left empty. The number of warnings.
+inline int WarnLoadedModel(const char* pszTool, const KRDatabaseMetaData& meta, const KRDataFEMModel& model,
+                           int iStateID)
+{
+    return WarnPartialResults(pszTool, meta, model, iStateID) + WarnEmptyParts(pszTool, meta, model, iStateID);
+}
+
 // A warning when the directory lists no state, which a file without a
 // geometry opens with: nothing of it can be loaded. Whether it warned.
 inline bool WarnNoStates(const char* pszTool, const KRDatabaseMetaData& meta)
@@ -239,25 +245,6 @@ inline bool WarnNoStates(const char* pszTool, const KRDatabaseMetaData& meta)
 inline double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Why a file could not be written at the path, or "" when it can: "is a
-// directory", "not writable", "no folder F", "folder F not writable".
-// Checked before anything is loaded, so that a long run does not end in it.
-inline std::string OutputProblem(const std::string& sOut)
-{
-    struct stat info;
-    if (stat(sOut.c_str(), &info) == 0)
-    {
-        if (S_ISDIR(info.st_mode))
-            return "is a directory";
-        return access(sOut.c_str(), W_OK) == 0 ? std::string() : "not writable";
-    }
-    const size_t slash = sOut.find_last_of('/');
-    const std::string sFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : sOut.substr(0, slash);
-    if (stat(sFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return "no folder " + sFolder;
-    return access(sFolder.c_str(), W_OK | X_OK) == 0 ? std::string() : "folder " + sFolder + " not writable";
 }
 
 inline long long FileSize(const char* pszFile)
@@ -302,7 +289,13 @@ inline void PrintDirectory(const KRDatabaseMetaData& meta)
     for (int i = 0; i < meta.GetStates().GetSize(); ++i)
     {
         const KRDataStateInfo& state = *meta.GetStates().GetAt(i);
-        std::printf("  State %d \"%ls\" reference %g\n", state.GetID(), ~state.GetName(), state.GetReferenceValue());
+        // The readers give a state without a reference value the largest
+        // double.
+        const double dReference = state.GetReferenceValue();
+        if (std::isfinite(dReference) && dReference < DBL_MAX && dReference > -DBL_MAX)
+            std::printf("  State %d \"%ls\" reference %g\n", state.GetID(), ~state.GetName(), dReference);
+        else
+            std::printf("  State %d \"%ls\" reference undefined\n", state.GetID(), ~state.GetName());
     }
     const struct
     {

@@ -1,7 +1,10 @@
 # Runs krfexport on the text sample and checks the main lines of what it
-# prints and that every output file is there; then its failures: a missing
-# input, an output folder that does not exist, usage errors, each with its
-# exit code and its one line.
+# prints and that every output file is there; then its failures: an output
+# folder that does not exist, a file whose first state cannot be shown
+# (which leaves the outputs of an earlier run as they were, and nothing of
+# its own), usage errors, each with its exit code and its one line; last,
+# the warning of a text file cut short. (The failures every tool shares are
+# in tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -43,10 +46,61 @@ function(expect_failure rc line)
   endif()
 endfunction()
 
-expect_failure(1 "krfexport: [^\n]*/no-such.krf: cannot open" ${WORK}/no-such.krf ${WORK})
-expect_failure(1 "krfexport: [^\n]*/no-such-folder/plate.krfx: cannot write the database archive"
-               ${SAMPLE} ${WORK}/no-such-folder)
+# Mended: the folder was named only as the archive that could not be
+# written; now it is checked before anything is read.
+expect_failure(1 "krfexport: [^\n]*/no-such-folder/no-such.krfx: cannot be written: no folder [^\n]*/no-such-folder"
+               ${WORK}/no-such.krf ${WORK}/no-such-folder)
+
+# Every entry of the folder, hidden ones too, with the digest of each file.
+function(folder_sums out_var)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${WORK} ${WORK}/* ${WORK}/.*)
+  list(SORT entries)
+  set(sums)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${WORK}/${entry})
+      list(APPEND sums "${entry}=folder")
+    else()
+      file(SHA256 ${WORK}/${entry} sum)
+      list(APPEND sums "${entry}=${sum}")
+    endif()
+  endforeach()
+  set(${out_var} "${sums}" PARENT_SCOPE)
+endfunction()
+
+# A file whose first state cannot be shown, an element naming a node its
+# node block lacks, under the sample's name: the reader's reason, and the
+# folder as the earlier run left it (mended: an archive of an empty state
+# was written first and left behind).
+file(READ ${SAMPLE} sample)
+string(REPLACE "\n11 1 2 5 4 \n" "\n11 1 2 5 9 \n" bad_node_ref "${sample}")
+if(bad_node_ref STREQUAL sample)
+  message(FATAL_ERROR "The sample's first element block was not found to break")
+endif()
+file(MAKE_DIRECTORY ${WORK}/bad)
+file(WRITE ${WORK}/bad/plate.krf "${bad_node_ref}")
+folder_sums(sums)
+expect_failure(1 "krfexport: [^\n]*/bad/plate.krf: cannot show state 1: Element block 2 with Node block 1 has a reference to node 9 which does not exist\\."
+               ${WORK}/bad/plate.krf ${WORK})
+folder_sums(sums_after)
+if(NOT sums_after STREQUAL sums)
+  message(FATAL_ERROR "A failed run changed the output folder:\nbefore ${sums}\nafter ${sums_after}")
+endif()
 set(usage "usage: krfexport \\[--verbose\\] IN.krf OUTDIR")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" ${SAMPLE})
 expect_failure(2 "${usage}" --quiet ${SAMPLE} ${WORK})
+
+# A text file cut off inside a block (here in the values of the last
+# state's displacement, so that no scalar is left to show) is exported as
+# far as it goes, with the warning that it seems cut short.
+string(FIND "${sample}" "*RESULTS 33\n" last_at)
+math(EXPR cut_at "${last_at} + 60")
+string(SUBSTRING "${sample}" 0 ${cut_at} cut)
+file(MAKE_DIRECTORY ${WORK}/cut)
+file(WRITE ${WORK}/cut/plate.krf "${cut}")
+execute_process(COMMAND ${KRFEXPORT} ${WORK}/cut/plate.krf ${WORK}/cut RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut/plate.krfx OR NOT out MATCHES "Shown: state 1, fringes none\n" OR NOT err STREQUAL
+   "krfexport: warning: ${WORK}/cut/plate.krf: the file ends inside block \"*RESULTS 33\" (its last line has no line end): it seems cut short, and whatever followed is missing\n")
+  message(FATAL_ERROR "A file cut short gave ${rc}:\n${out}\n${err}")
+endif()

@@ -9,10 +9,15 @@
 //
 //   krfexport [--verbose] IN.krf OUTDIR
 //
-// --verbose shows the engine's log lines as well. A failure ends the
-// program with one line saying what could not be done and exit code 1.
+// The first state is shown before anything is written, and the outputs
+// are one group (KROutputGroup.h): a run that fails at any step leaves
+// OUTDIR as it was. --verbose shows the engine's log lines as well;
+// --help and --version answer as in every tool of the kit
+// (KRToolMessages.h). A failure ends the program with one line saying what
+// could not be done and why, and exit code 1; a usage error exits with 2.
 
 #include "../KRInfoReport.h"
+#include "../KROutputGroup.h"
 
 #include "qlnExpExportComponent.h"
 #include "qlnExpExportDataSourceKRFx.h"
@@ -45,10 +50,34 @@ namespace {
 
 using namespace krinfo;
 
-int ExportFail(const std::string& what)
+const char* const s_pszTool = "krfexport";
+
+const krtool::Tool s_tool = {
+    s_pszTool,
+    "krfexport writes a KRF result file through every writer of the export library into OUTDIR: the\n"
+    "whole file as a KRFx archive, and its first state, shown with the first scalar as fringes, as a\n"
+    "display-model KRFx case, a Wavefront OBJ file with its MTL file and legend PNG, and a compact\n"
+    "geometry file. It describes both archives as the grid API reads them and prints each output's\n"
+    "time, size and rate.",
+    "usage: krfexport [--verbose] IN.krf OUTDIR",
+    "options:\n"
+    "  --verbose   show the engine's log lines as well\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the kit's version and exit\n"
+    "\n"
+    "OUTDIR must exist. The outputs are written together or not at all: a run that fails leaves\n"
+    "OUTDIR as it was.\n"};
+
+int ExportFail(const std::string& sSubject, const std::string& sText)
 {
-    std::fprintf(stderr, "krfexport: %s\n", what.c_str());
-    return 1;
+    return krtool::Fail(s_pszTool, sSubject, sText);
+}
+
+// The reason of a writer that answered false: it logs why.
+std::string WriterReason()
+{
+    const std::string sLogged = krtool::Log().FirstError();
+    return sLogged.empty() ? std::string("the writer gave no reason") : sLogged;
 }
 
 struct Output
@@ -68,53 +97,117 @@ bool Timed(const std::string& label, const std::vector<std::string>& files, std:
     return written;
 }
 
-// Parts, states and results of an archive as the grid API opens it.
-bool DescribeArchive(const std::string& path)
+// Parts, states and results of an archive as the grid API opens it, named
+// by the path it takes once in place.
+bool DescribeArchive(const std::string& sPath, const std::string& sShown, std::string* psWhy)
 {
     qln::PtrRef<qln::ug::DataSourceKRFx> source = new qln::ug::DataSourceKRFx(2);
     qln::ug::Error error;
-    if (!source->open(qln::Str(path), &error) || !source->internal_database() ||
+    krtool::Log().Mark();
+    if (!source->open(qln::Str(sPath), &error) || !source->internal_database() ||
         !source->internal_database()->GetMetaData())
+    {
+        *psWhy = krtool::Reason(error, "a KRFx archive");
         return false;
-    std::printf("Archive: %s\n", path.c_str());
+    }
+    std::printf("Archive: %s\n", sShown.c_str());
     PrintDirectory(*source->internal_database()->GetMetaData());
     return true;
 }
 
 int Export(const char* pszIn, const std::string& outDir)
 {
+    std::string base = pszIn;
+    base = base.substr(base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1);
+    base = base.substr(0, base.find('.'));
+    const std::string sDatabaseName = base + ".krfx";
+    const std::string sCaseName = base + "-display.krfx";
+    const std::string sObjName = base + ".obj";
+    const std::string sMtlName = base + ".mtl";
+    const std::string sQgeoName = base + ".qgeo";
+    // Every output is checked before anything is loaded; the texture's name
+    // waits for the scalar's id.
+    for (const std::string& sName : {sDatabaseName, sCaseName, sObjName, sMtlName, sQgeoName})
+    {
+        const std::string sProblem = krtool::OutputProblem(outDir + "/" + sName);
+        if (!sProblem.empty())
+            return ExportFail(outDir + "/" + sName, "cannot be written: " + sProblem);
+    }
+    krtool::Format eFormat = krtool::FORMAT_NONE;
+    const std::string sInputProblem = krtool::InputProblem(pszIn, krtool::FORMAT_KRF, &eFormat);
+    if (!sInputProblem.empty())
+        return ExportFail(pszIn, "cannot open: " + sInputProblem);
+
     qln::InitializationOptions options;
     static qln::Instance instance(options);
-    if (!qln::exp::ExportComponent::initialize(&instance)) return ExportFail("cannot initialize the export library");
+    if (!qln::exp::ExportComponent::initialize(&instance))
+        return ExportFail(pszIn, "cannot initialize the export library");
 
     qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
     qln::ug::Error error;
-    if (!source->open(qln::Str(pszIn), &error)) return ExportFail(std::string(pszIn) + ": cannot open");
+    krtool::Log().Mark();
+    if (!source->open(qln::Str(pszIn), &error))
+        return ExportFail(pszIn, "cannot open: " + krtool::Reason(error, "a KRF file"));
+    const std::string sCut = krtool::CutTextProblem(pszIn);
+    if (!sCut.empty())
+        Warn(s_pszTool, std::string(pszIn) + ": " + sCut);
     const qln::ug::DataSourceDirectory* directory = source->directory();
     const std::vector<qln::ug::StateInfo> states = directory ? directory->stateInfos() : std::vector<qln::ug::StateInfo>();
     const std::vector<qln::ug::ResultInfo> scalars =
             directory ? directory->scalarResultInfos() : std::vector<qln::ug::ResultInfo>();
-    if (states.empty()) return ExportFail(std::string(pszIn) + ": no state to show");
+    KRDatabase* pDatabase = source->internal_database();
+    if (states.empty()) return ExportFail(pszIn, "no state to show");
 
-    std::string base = pszIn;
-    base = base.substr(base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1);
-    base = base.substr(0, base.find('.'));
-    const std::string stem = outDir + "/" + base;
-    std::vector<Output> outputs;
-
-    qln::exp::ExportDataSourceKRFx databaseExport(source.p());
-    if (!Timed("database KRFx", {stem + ".krfx"}, &outputs,
-               [&] { return databaseExport.write(qln::Str(stem + ".krfx")); }))
-        return ExportFail(stem + ".krfx: cannot write the database archive");
-
+    // The state is shown before anything is written: a file whose state
+    // cannot be shown leaves no archive of it behind.
     qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
     model->setDataSource(source.p());
     model->modelSpec().setStateId(states[0].id());
     if (!scalars.empty()) model->modelSpec().setFringesResultId(scalars[0].id());
+    krtool::Log().Mark();
     if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
-        return ExportFail(std::string(pszIn) + ": cannot show state " + std::to_string(states[0].id()));
+        return ExportFail(pszIn, "cannot show state " + std::to_string(states[0].id()) + ": " +
+                                         krtool::Reason(error, "a KRF file"));
+    if (pDatabase && pDatabase->GetMetaData())
+    {
+        const KRDataStateInfo* pState = pDatabase->GetMetaData()->GetStates().GetByID(states[0].id());
+        for (int m = 0; pState && m < pState->GetModelIDs().GetNumItems(); ++m)
+            if (const KRDataFEMModel* pModel = pDatabase->GetFEMModel(states[0].id(), pState->GetModelIDs()[m]))
+                WarnLoadedModel(s_pszTool, *pDatabase->GetMetaData(), *pModel, states[0].id());
+    }
     std::printf("Shown: state %d, fringes %s\n", states[0].id(),
                 scalars.empty() ? "none" : ("scalar " + std::to_string(scalars[0].id())).c_str());
+
+    const std::string sTextureName =
+            scalars.empty() ? std::string() : base + "_Scalar" + std::to_string(scalars[0].id()) + ".png";
+    if (!sTextureName.empty())
+    {
+        const std::string sProblem = krtool::OutputProblem(outDir + "/" + sTextureName);
+        if (!sProblem.empty())
+            return ExportFail(outDir + "/" + sTextureName, "cannot be written: " + sProblem);
+    }
+
+    krtool::OutputGroup outputs;
+    std::string sWhy;
+    if (!outputs.Begin(s_pszTool, outDir, &sWhy))
+        return ExportFail(outDir, "cannot be written: " + sWhy);
+    std::vector<Output> timed;
+    // One writer into the scratch folder, timed; the failure line names the
+    // output as it would have been called.
+    const auto write = [&](const std::string& sLabel, const std::vector<std::string>& asNames, const char* pszWhat,
+                           const std::function<bool(const std::string&)>& fWrite) {
+        krtool::Log().Mark();
+        if (Timed(sLabel, asNames, &timed, [&] { return fWrite(outputs.Scratch(asNames.front())); }))
+            return true;
+        static_cast<void>(ExportFail(outputs.Target(asNames.front()), std::string("cannot write ") + pszWhat + ": " +
+                                                                          outputs.AsTargets(WriterReason())));
+        return false;
+    };
+
+    qln::exp::ExportDataSourceKRFx databaseExport(source.p());
+    if (!write("database KRFx", {sDatabaseName}, "the database archive",
+               [&](const std::string& sPath) { return databaseExport.write(qln::Str(sPath)); }))
+        return 1;
 
     qln::exp::ExportKRFx caseExport(qln::exp::ExportKRFx::DISPLAY_MODEL_ONLY, model.p());
     qln::PtrRef<qln::PropertySetCollection> viewer = new qln::PropertySetCollection;
@@ -124,30 +217,42 @@ int Export(const char* pszIn, const std::string& outDir)
     viewerProperties.addStartAnimation(false);
     caseExport.addProperties(*viewer);
     caseExport.setCaseName(qln::Str(base + " display model"));
-    if (!Timed("display-model KRFx", {stem + "-display.krfx"}, &outputs,
-               [&] { return caseExport.saveCase(qln::Str(stem + "-display.krfx")); }))
-        return ExportFail(stem + "-display.krfx: cannot write the display-model case");
+    if (!write("display-model KRFx", {sCaseName}, "the display-model case",
+               [&](const std::string& sPath) { return caseExport.saveCase(qln::Str(sPath)); }))
+        return 1;
 
-    std::vector<std::string> objFiles = {stem + ".obj", stem + ".mtl"};
-    if (!scalars.empty()) objFiles.push_back(stem + "_Scalar" + std::to_string(scalars[0].id()) + ".png");
+    std::vector<std::string> objFiles = {sObjName, sMtlName};
+    if (!sTextureName.empty()) objFiles.push_back(sTextureName);
     qln::exp::ExportWavefrontObj objExport(model.p(), 0);
-    if (!Timed("Wavefront OBJ", objFiles, &outputs, [&] { return objExport.save(qln::Str(stem + ".obj")); }))
-        return ExportFail(stem + ".obj: cannot write the OBJ files");
+    if (!write("Wavefront OBJ", objFiles, "the OBJ files",
+               [&](const std::string& sPath) { return objExport.save(qln::Str(sPath)); }))
+        return 1;
 
     qln::exp::ExportQgeo qgeoExport(model.p(), 0);
-    if (!Timed("compact geometry", {stem + ".qgeo"}, &outputs, [&] { return qgeoExport.save(qln::Str(stem + ".qgeo")); }))
-        return ExportFail(stem + ".qgeo: cannot write the compact geometry file");
+    if (!write("compact geometry", {sQgeoName}, "the compact geometry file",
+               [&](const std::string& sPath) { return qgeoExport.save(qln::Str(sPath)); }))
+        return 1;
 
-    for (const std::string& path : {stem + ".krfx", stem + "-display.krfx"})
-        if (!DescribeArchive(path)) return ExportFail(path + ": cannot open the written archive");
+    // The archives are read back before they take their places: one that
+    // does not read fails the run.
+    for (const std::string& sName : {sDatabaseName, sCaseName})
+        if (!DescribeArchive(outputs.Scratch(sName), outputs.Target(sName), &sWhy))
+            return ExportFail(outputs.Target(sName), "cannot open the written archive: " + outputs.AsTargets(sWhy));
+
+    // The main files last: the texture and material before the OBJ file
+    // that names them.
+    std::string sTarget;
+    if (!outputs.Commit({sMtlName, sObjName, sQgeoName, sCaseName, sDatabaseName}, &sTarget, &sWhy))
+        return ExportFail(sTarget, "cannot be written: " + krtool::OneLine(sWhy));
 
     std::printf("Outputs:\n");
-    for (const Output& output : outputs)
+    for (const Output& output : timed)
     {
         double bytes = 0.0;
-        for (const std::string& file : output.files) bytes += static_cast<double>(FileSize(file.c_str()));
+        for (const std::string& file : output.files)
+            bytes += static_cast<double>(FileSize(outputs.Target(file).c_str()));
         PrintRate(output.label.c_str(), output.seconds, bytes);
-        for (const std::string& file : output.files) std::printf("    %s\n", file.c_str());
+        for (const std::string& file : output.files) std::printf("    %s\n", outputs.Target(file).c_str());
     }
     return 0;
 }
@@ -157,14 +262,12 @@ int Export(const char* pszIn, const std::string& outDir)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
+    if (iAnswer >= 0) return iAnswer;
     int iFirst = 1;
     const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
     if (bVerbose) ++iFirst;
-    ShowEngineLog(bVerbose);
-    if (argc - iFirst != 2 || argv[iFirst][0] == '-')
-    {
-        std::fprintf(stderr, "usage: krfexport [--verbose] IN.krf OUTDIR\n");
-        return 2;
-    }
+    krtool::EngineLog::Install(bVerbose);
+    if (argc - iFirst != 2 || argv[iFirst][0] == '-') return krtool::UsageError(s_tool);
     return Export(argv[iFirst], argv[iFirst + 1]);
 }

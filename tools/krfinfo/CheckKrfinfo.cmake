@@ -1,10 +1,14 @@
 # Runs krfinfo on the text sample and on the binary twin it writes, and
 # checks the main lines of what it prints; then a table of failures (a file
 # that is not a native file, a missing file, a directory, files whose state
-# cannot be loaded, a compressed-section bomb, a binary twin that cannot be
-# written, usage errors), each with its exit code and its one line; the
-# engine's log lines with --verbose; and warnings for results cut short.
+# cannot be loaded, each with the reader's own reason, a compressed-section
+# bomb, a binary twin that cannot be written, usage errors), each with its
+# exit code and its one line; the engine's log lines with --verbose;
+# warnings for results cut short and for a text file cut off in a block;
+# a state without a reference value. (The failures every tool shares are
+# in tools/CheckToolMessages.cmake.)
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 function(run_krfinfo out_var)
   execute_process(COMMAND ${KRFINFO} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -14,7 +18,6 @@ function(run_krfinfo out_var)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 set(main_lines
     "Model 0 "
@@ -67,30 +70,36 @@ file(WRITE ${WORK}/no-geometry.krf "${no_geometry}")
 set(p "krfinfo: [^\n]*")
 expect_failure(1 "${p}not-krf.krf: cannot open: not a KRF file" ${WORK}/not-krf.krf)
 expect_failure(1 "${p}no-such.krf: cannot open: file not found" ${WORK}/no-such.krf)
-expect_failure(1 "${p}missing-values.krf: cannot load state 2: data missing" ${WORK}/missing-values.krf)
+# Mended: a state that could not be loaded said "data missing", where the
+# reader had logged which block was missing.
+expect_failure(1 "${p}missing-values.krf: cannot load state 2: Could not find \\*RESULTS block with ID #12\\. Referenced by \\*TOVREXSCALAR block with ID #5"
+               ${WORK}/missing-values.krf)
 # Mended fault: a directory was "not a KRF file (code 8)".
-expect_failure(1 "${p}: cannot open: Error opening file, '[^\n]*' is a directory" ${WORK})
+expect_failure(1 "${p}: cannot open: is a directory" ${WORK})
 expect_failure(1 "${p}no-geometry.krf: cannot load state 1: No geometry found or specified\\." ${WORK}/no-geometry.krf)
 # Mended fault: a node section whose size word (2^31 - 1) no stream of its
 # length can unpack to was unpacked as far as the stream went (1.35 GB). The
-# reader's check names itself in the log (below, with --verbose).
-expect_failure(1 "${p}model-section-bomb.krf: cannot load state 1: read failed" ${BOMB})
-# A binary twin into a folder that does not exist: nothing is written.
-expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: No such file or directory" --write-binary ${SAMPLE} ${WORK}/no-such-folder/twin.krf)
+# reader's check names itself.
+expect_failure(1 "${p}model-section-bomb.krf: cannot load state 1: Compressed data section declares more bytes than its stream can hold"
+               ${BOMB})
+# A binary twin into a folder that does not exist: nothing is written, and
+# the input is not even read.
+expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: no folder [^\n]*/no-such-folder"
+               --write-binary ${WORK}/no-such.krf ${WORK}/no-such-folder/twin.krf)
 set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" --verbose)
 expect_failure(2 "${usage}" --quiet ${SAMPLE})
 
 # --verbose adds the engine's log lines before the one line.
-foreach(case "${WORK}/not-krf.krf|file not recognized as KRF file|cannot open: not a KRF file"
-             "${BOMB}|Compressed data section declares more bytes than its stream can hold|cannot load state 1: read failed")
+foreach(case "${WORK}/missing-values.krf|Could not find \\*RESULTS block with ID #12|cannot load state 2: Could not find"
+             "${BOMB}|Compressed data section declares more bytes than its stream can hold|cannot load state 1: Compressed")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 file)
   list(GET parts 1 logged)
   list(GET parts 2 line)
   execute_process(COMMAND ${KRFINFO} --verbose ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*${logged}[^\n]*\n[^\n]*-func: " OR NOT err MATCHES "${line}\n$")
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*${logged}[^\n]*\n[^\n]*-func: " OR NOT err MATCHES "${line}[^\n]*\n$")
     message(FATAL_ERROR "krfinfo --verbose ${file} gave ${rc}:\n${out}\n${err}")
   endif()
 endforeach()
@@ -107,32 +116,39 @@ string(SUBSTRING "${block}" 0 ${results_from} model)
 math(EXPR results_length "${directory_from} - ${results_from}")
 string(SUBSTRING "${block}" ${results_from} ${results_length} results)
 string(SUBSTRING "${block}" ${directory_from} -1 directory)
-function(first_lines text count out_var)
-  string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
-  list(SUBLIST lines 0 ${count} kept)
-  string(JOIN "" joined ${kept})
-  set(${out_var} "${joined}" PARENT_SCOPE)
-endfunction()
 string(FIND "${results}" "*RESULTS 13\n" scalar_from)
 string(FIND "${results}" "*RESULTS 23\n" last_from)
-string(SUBSTRING "${results}" 0 ${last_from} before_last)
 string(SUBSTRING "${results}" ${last_from} -1 last)
-first_lines("${last}" 604 last_cut)
-file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+write_block_cut_displacement("${block}" ${WORK}/cut-displacement.krf)
 string(SUBSTRING "${results}" 0 ${scalar_from} before_scalar)
 math(EXPR scalar_length "${last_from} - ${scalar_from}")
 string(SUBSTRING "${results}" ${scalar_from} ${scalar_length} scalar)
 first_lines("${scalar}" 504 scalar_cut)
 file(WRITE ${WORK}/cut-scalar.krf "${model}${directory}\n${before_scalar}${scalar_cut}\n${last}")
+
+# A text file cut off inside a block loads what is left without a word
+# from the reader, the blocks after the cut lost: krfinfo warns and
+# succeeds. Cut in a data line of the second state's stress values, and
+# in the keyword line of the stress's directory block.
+string(FIND "${block}" "*RESULTS 12\n" values_at)
+math(EXPR cut_at "${values_at} + 200")
+string(SUBSTRING "${block}" 0 ${cut_at} cut_in_values)
+string(FIND "${block}" "*TOVREXSCALAR 5\n" keyword_at)
+math(EXPR keyword_cut "${keyword_at} + 9")
+string(SUBSTRING "${block}" 0 ${keyword_cut} cut_in_keyword)
+file(WRITE ${WORK}/cut-in-values.krf "${cut_in_values}")
+file(WRITE ${WORK}/cut-in-keyword.krf "${cut_in_keyword}")
+set(cut_text "(its last line has no line end): it seems cut short, and whatever followed is missing")
 foreach(case
-        "cut-displacement|displacement 7 \"Displacement\" covers 600 of 1155 nodes"
-        "cut-scalar|scalar 5 \"Stress\" covers 500 of 1155 nodes")
+        "cut-displacement|state 3: displacement 7 \"Displacement\" covers 600 of 1155 nodes of part 1 \"Part 1\""
+        "cut-scalar|state 3: scalar 5 \"Stress\" covers 500 of 1155 nodes of part 1 \"Part 1\""
+        "cut-in-values|${WORK}/cut-in-values.krf: the file ends inside block \"*RESULTS 12\" ${cut_text}"
+        "cut-in-keyword|${WORK}/cut-in-keyword.krf: the file ends inside block \"*TOVREXSC\" ${cut_text}")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
-  list(GET parts 1 what)
+  list(GET parts 1 warning)
   execute_process(COMMAND ${KRFINFO} ${WORK}/${name}.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: state 3: ${what} of part 1 \"Part 1\"\n"
-     OR NOT out MATCHES "State 3 ")
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: ${warning}\n" OR NOT out MATCHES "State 3 ")
     message(FATAL_ERROR "${name}.krf gave ${rc}:\n${out}\n${err}")
   endif()
 endforeach()
@@ -148,4 +164,22 @@ endif()
 execute_process(COMMAND ${KRFINFO} ${SAMPLE} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the sample gave ${rc} and warned:\n${err}")
+endif()
+
+# A state without a reference value: the reader gives it the largest
+# double, which is no value to print (mended: "reference 1.79769e+308").
+string(REPLACE "%REF_VALUE 0.5\n" "" no_reference "${sample}")
+file(WRITE ${WORK}/no-reference.krf "${no_reference}")
+run_krfinfo(text ${WORK}/no-reference.krf)
+expect_lines("${text}" "  State 1 \"Initial\" reference 0.25\n  State 2 \"Loaded\" reference undefined\n")
+
+# The same file whole but for its last line end, with lines ended by CR LF:
+# whole, so no warning.
+string(REPLACE "\n" "\r\n" crlf "${cut_in_values}")
+string(FIND "${crlf}" "\r\n" last_end REVERSE)
+string(SUBSTRING "${crlf}" 0 ${last_end} crlf)
+file(WRITE ${WORK}/crlf.krf "${crlf}\r\n")
+execute_process(COMMAND ${KRFINFO} ${WORK}/crlf.krf RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "crlf.krf, ended by its line end, gave ${rc} and warned:\n${err}")
 endif()

@@ -6,13 +6,14 @@
 //   krfinfo [--verbose] FILE                  describe the file
 //   krfinfo [--verbose] --write-binary IN OUT write the binary twin of a file
 //
-// --verbose shows the engine's log lines as well.
+// --verbose shows the engine's log lines as well; --help and --version
+// answer as in every tool of the kit (KRToolMessages.h).
 //
 // Every state is loaded with every scalar, vector and displacement result,
 // so the ranges printed are those of the values in memory; a result that
-// covers fewer of a part's items than it has is named in a warning. A file
-// that cannot be opened or loaded ends the program with one line saying why
-// and exit code 1.
+// covers fewer of a part's items than it has, and a text file cut short,
+// are named in a warning. A file that cannot be opened or loaded ends the
+// program with one line saying why and exit code 1.
 
 #include "DataModel/KRODataDisplacements.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -60,24 +61,42 @@ namespace {
 
 using namespace krinfo;
 
-int Fail(const char* pszFile, const char* pszWhat, const KRError& error)
+const char* const s_pszTool = "krfinfo";
+
+const krtool::Tool s_tool = {
+    s_pszTool,
+    "krfinfo describes a KRF result file: it loads the file through the database as an application does\n"
+    "and prints its model, parts, states, sets and every result with its range per state, then the time\n"
+    "and rate of each load phase. With --write-binary it writes the binary twin of a KRF file instead.",
+    "usage: krfinfo [--verbose] FILE\n       krfinfo [--verbose] --write-binary IN OUT",
+    "options:\n"
+    "  --write-binary IN OUT  write the KRF file IN again as the binary KRF file OUT\n"
+    "  --verbose              show the engine's log lines as well\n"
+    "  -h, --help             show this help and exit\n"
+    "  --version              show the kit's version and exit\n"
+};
+
+// A text file cut short loads without a word from the reader.
+void WarnCutText(const char* pszFile)
 {
-    std::fprintf(stderr, "krfinfo: %s: %s: %s\n", pszFile, pszWhat, ErrorText(error, "a KRF file").c_str());
-    return 1;
+    const std::string sCut = krtool::CutTextProblem(pszFile);
+    if (!sCut.empty())
+        Warn(s_pszTool, std::string(pszFile) + ": " + sCut);
 }
 
 int Describe(const char* pszFile)
 {
-    KRError error;
+    std::string sWhy;
     const Clock::time_point openStart = Clock::now();
-    zvl::ref<KRDatabase> database = OpenKRFDatabase(pszFile, &error);
+    zvl::ref<KRDatabase> database = OpenDatabase(pszFile, krtool::FORMAT_KRF, 0, &sWhy);
     if (database.isNull())
-        return Fail(pszFile, "cannot open", error);
+        return krtool::Fail(s_pszTool, pszFile, sWhy);
     const double dOpenSeconds = SecondsSince(openStart);
+    WarnCutText(pszFile);
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     std::printf("File: %s\n", pszFile);
     PrintDirectory(meta);
-    WarnNoStates("krfinfo", meta);
+    WarnNoStates(s_pszTool, meta);
 
     KRResultIDArray aScalars, aVectors;
     KRIntArray aiDisplacements;
@@ -99,11 +118,12 @@ int Describe(const char* pszFile)
     {
         const KRDataStateInfo& state = *meta.GetStates().GetAt(i);
         const Clock::time_point start = Clock::now();
+        KRError error;
+        krtool::Log().Mark();
         if (!database->AddState(state.GetID(), spec, false, nullptr, &error))
-        {
-            const std::string what = "cannot load state " + std::to_string(state.GetID());
-            return Fail(pszFile, what.c_str(), error);
-        }
+            return krtool::Fail(s_pszTool, pszFile,
+                                "cannot load state " + std::to_string(state.GetID()) + ": " +
+                                        krtool::Reason(error, "a KRF file"));
         adSeconds.push_back(SecondsSince(start));
         std::printf("State %d \"%ls\"\n", state.GetID(), ~state.GetName());
         const int iNumModels = state.GetModelIDs().GetNumItems();
@@ -112,8 +132,7 @@ int Describe(const char* pszFile)
             if (KRDataFEMModel* pModel = database->GetFEMModel(state.GetID(), state.GetModelIDs()[m]))
             {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
-                WarnPartialResults("krfinfo", meta, *pModel, state.GetID());
-                WarnEmptyParts("krfinfo", meta, *pModel, state.GetID());
+                WarnLoadedModel(s_pszTool, meta, *pModel, state.GetID());
             }
         adBytes.push_back(dBytes);
     }
@@ -134,27 +153,35 @@ int Describe(const char* pszFile)
 // blocks that look up others while writing find them.
 int WriteBinary(const char* pszIn, const char* pszOut)
 {
+    const std::string sOutputProblem = krtool::OutputProblem(pszOut);
+    if (!sOutputProblem.empty())
+        return krtool::Fail(s_pszTool, pszOut, "cannot be written: " + sOutputProblem);
+    krtool::Format eFormat = krtool::FORMAT_NONE;
+    const std::string sInputProblem = krtool::InputProblem(pszIn, krtool::FORMAT_KRF, &eFormat);
+    if (!sInputProblem.empty())
+        return krtool::Fail(s_pszTool, pszIn, "cannot open: " + sInputProblem);
+    const auto reason = [](const char* pszOtherwise) {
+        const std::string sLogged = krtool::Log().FirstError();
+        return sLogged.empty() ? std::string(pszOtherwise) : sLogged;
+    };
     KRFParser parser{KRString(pszIn)};
+    krtool::Log().Mark();
     if (!parser.ParseFile(nullptr))
-    {
-        std::fprintf(stderr, "krfinfo: %s: not a readable KRF file\n", pszIn);
-        return 1;
-    }
+        return krtool::Fail(s_pszTool, pszIn, "cannot open: " + reason("not a readable KRF file"));
+    WarnCutText(pszIn);
     const int iNumBlocks = parser.GetNumBlocks();
     for (int i = 0; i < iNumBlocks; ++i)
     {
+        krtool::Log().Mark();
         if (!parser.GetBlock(i)->ReadBlock())
-        {
-            std::fprintf(stderr, "krfinfo: %s: block %d cannot be read\n", pszIn, i + 1);
-            return 1;
-        }
+            return krtool::Fail(s_pszTool, pszIn,
+                                "block " + std::to_string(i + 1) + " cannot be read: " + reason("read failed"));
     }
     // The twin takes the name's place only once it is complete: a failure
     // leaves whatever the name stood for as it was.
     const auto fail = [&](const std::string& sWhat) {
-        const KRString sWhy = parser.GetOutputError();
-        std::fprintf(stderr, "krfinfo: %s: %s%s%ls\n", pszOut, sWhat.c_str(), sWhy.IsEmpty() ? "" : ": ", ~sWhy);
-        return 1;
+        const std::string sWhy = krtool::OneLine(KRZvlConvertApi::toUtf8StdString(parser.GetOutputError()));
+        return krtool::Fail(s_pszTool, pszOut, sWhat + (sWhy.empty() ? "" : ": ") + sWhy);
     };
     parser.SetOutputFile(KRString(pszOut));
     if (!parser.CreateOutputFile(true, false))
@@ -179,18 +206,18 @@ int WriteBinary(const char* pszIn, const char* pszOut)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
+    if (iAnswer >= 0)
+        return iAnswer;
     int iFirst = 1;
     const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
     if (bVerbose)
         ++iFirst;
-    ShowEngineLog(bVerbose);
+    krtool::EngineLog::Install(bVerbose);
     const int iArgs = argc - iFirst;
     if (iArgs == 3 && std::strcmp(argv[iFirst], "--write-binary") == 0)
         return WriteBinary(argv[iFirst + 1], argv[iFirst + 2]);
     if (iArgs != 1 || argv[iFirst][0] == '-')
-    {
-        std::fprintf(stderr, "usage: krfinfo [--verbose] FILE\n       krfinfo [--verbose] --write-binary IN OUT\n");
-        return 2;
-    }
+        return krtool::UsageError(s_tool);
     return Describe(argv[iFirst]);
 }

@@ -1,20 +1,24 @@
 # Runs krfpicture on the block sample, on the sample archive krfxinfo
 # writes, and with cutting planes and an isosurface, and checks each picture
 # with krfpicture-check (size, the legend bar's bands, the model inside its
-# projected box, every model pixel a colour of the legend); then warnings
-# for results cut short, and a table of failures and usage errors with
-# their exit codes and their lines.
+# projected box, every model pixel a colour of the legend); a JPEG picture;
+# then warnings for results cut short and for a cutting plane and an
+# isosurface that draw nothing, and a table of failures and usage errors
+# with their exit codes and their lines.
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 set(n "(-?[0-9]+)")
 # The fringes' bands: the legend's default number of interpolation levels.
 set(bands 24)
 
 # Draws a picture (the arguments after the name), checks what krfpicture
-# said and the picture itself; the output in <name>_out.
+# said (where the model and the legend landed: with --verbose) and the
+# picture itself; the output in <name>_out.
 function(draw_and_check name)
   set(picture ${WORK}/${name}.png)
   file(REMOVE ${picture})
-  execute_process(COMMAND ${KRFPICTURE} ${ARGN} ${picture} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${KRFPICTURE} --verbose ${ARGN} ${picture} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
     message(FATAL_ERROR "krfpicture ${ARGN} failed (${rc}):\n${out}\n${err}")
   endif()
@@ -69,18 +73,7 @@ draw_and_check(archive-case ${WORK}/sample.krfx --case 1 --state 2 --scalar 1 --
 # displacement block cut after 600 vectors. The picture is written; the
 # warning says how much of the part the result covers.
 file(READ ${SAMPLE} block)
-string(FIND "${block}" "*RESULTS 11\n" results_from)
-string(FIND "${block}" "*TOVREXSCALAR 5\n" directory_from)
-string(FIND "${block}" "*RESULTS 23\n" last_from)
-string(SUBSTRING "${block}" 0 ${results_from} model)
-math(EXPR before_length "${last_from} - ${results_from}")
-string(SUBSTRING "${block}" ${results_from} ${before_length} before_last)
-string(SUBSTRING "${block}" ${directory_from} -1 directory)
-string(SUBSTRING "${block}" ${last_from} -1 last)
-string(REGEX MATCHALL "[^\n]*\n" last_lines "${last}")
-list(SUBLIST last_lines 0 604 kept)
-string(JOIN "" last_cut ${kept})
-file(WRITE ${WORK}/cut-displacement.krf "${model}${directory}\n${before_last}${last_cut}")
+write_block_cut_displacement("${block}" ${WORK}/cut-displacement.krf)
 execute_process(COMMAND ${KRFPICTURE} ${WORK}/cut-displacement.krf --state 3 --scalar 5 --size 320x240
                         ${WORK}/cut-displacement.png
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -107,10 +100,10 @@ expect_failure(1 "${p}block.krf: no state 9 \\(states: 1, 2, 3\\)\n" ${SAMPLE} -
 expect_failure(1 "${p}block.krf: no scalar result 99 ${scalars}\n" ${SAMPLE} --state 1 --scalar 99 ${none})
 expect_failure(1 "${p}block.krf: no scalar result 8 for --iso ${scalars}\n" ${SAMPLE} --state 1 --scalar 5 --iso 8:1
                ${none})
-expect_failure(1 "${p}not-krf.krf: neither a KRF file nor a KRFx archive\n" ${WORK}/not-krf.krf --state 1 --scalar 5
-               ${none})
-expect_failure(1 "${p}no-such.krf: file not found\n" ${WORK}/no-such.krf --state 1 --scalar 5 ${none})
-expect_failure(1 "${p}: is a directory\n" ${WORK} --state 1 --scalar 5 ${none})
+expect_failure(1 "${p}not-krf.krf: cannot open: neither a KRF file nor a KRFx archive\n" ${WORK}/not-krf.krf --state 1
+               --scalar 5 ${none})
+expect_failure(1 "${p}no-such.krf: cannot open: file not found\n" ${WORK}/no-such.krf --state 1 --scalar 5 ${none})
+expect_failure(1 "${p}: cannot open: is a directory\n" ${WORK} --state 1 --scalar 5 ${none})
 expect_failure(1 "${p}block.krf: a KRF file has no cases; --case is for KRFx archives\n" ${SAMPLE} --case 2 --state 1
                --scalar 5 ${none})
 expect_failure(1 "${p}sample.krfx: no case 9 \\(cases: 1\\)\n" ${WORK}/sample.krfx --case 9 --state 1 --scalar 1
@@ -119,7 +112,8 @@ expect_failure(1 "${p}sample.krfx: no case 9 \\(cases: 1\\)\n" ${WORK}/sample.kr
 # exist is not even looked at.
 expect_failure(1 "${p}/no-such-folder/out.png: cannot be written: no folder [^\n]*/no-such-folder\n" ${WORK}/no-such.krf
                --state 1 --scalar 5 ${WORK}/no-such-folder/out.png)
-expect_failure(1 "${p}: cannot be written: is a directory\n" ${SAMPLE} --state 1 --scalar 5 ${WORK})
+file(MAKE_DIRECTORY ${WORK}/folder.png)
+expect_failure(1 "${p}/folder.png: cannot be written: is a directory\n" ${SAMPLE} --state 1 --scalar 5 ${WORK}/folder.png)
 expect_failure(2 "${usage}" ${SAMPLE} --state 1 ${none})
 expect_failure(2 "krfpicture: --size 63x100: must be WxH, each 64 to 8192\n${usage}" ${SAMPLE} --state 1 --scalar 5
                --size 63x100 ${none})
@@ -137,3 +131,33 @@ expect_failure(2 "krfpicture: --case 0: must be a case number from 1\n${usage}" 
 expect_failure(2 "krfpicture: --state one: must be a whole number\n${usage}" ${SAMPLE} --state one --scalar 5 ${none})
 expect_failure(2 "krfpicture: unknown option --colour\n${usage}" ${SAMPLE} --colour red --state 1 --scalar 5 ${none})
 expect_failure(2 "krfpicture: --size needs a value\n${usage}" ${SAMPLE} --state 1 --scalar 5 ${none} --size)
+# The picture's name says its format; any other is refused before anything
+# is loaded (mended: PNG bytes went into a picture named .jpg).
+expect_failure(2 "krfpicture: [^\n]*/none.gif: the picture's name must end in .png, .jpg or .jpeg\n${usage}"
+               ${WORK}/no-such.krf --state 1 --scalar 5 ${WORK}/none.gif)
+expect_failure(2 "krfpicture: [^\n]*/none: the picture's name must end in .png, .jpg or .jpeg\n${usage}"
+               ${WORK}/no-such.krf --state 1 --scalar 5 ${WORK}/none)
+
+# A JPEG picture for a name in .jpg or .jpeg, in any case of letters; a
+# plain run says what it wrote and nothing of pixel boxes and times (those
+# come with --verbose). The second one has a cutting plane through no
+# element and an isosurface at a value the state's stress never takes,
+# which draw nothing: the picture is written, and the warnings name each
+# with the model's box or the result's range (mended: no word).
+function(expect_jpeg name warnings drawn)
+  file(REMOVE ${WORK}/${name})
+  execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 3 --scalar 5 --size 160x120 ${ARGN} ${WORK}/${name}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(head "")
+  if(EXISTS ${WORK}/${name})
+    file(READ ${WORK}/${name} head LIMIT 3 HEX)
+  endif()
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "${warnings}" OR NOT head STREQUAL "ffd8ff"
+     OR NOT out MATCHES "^Wrote [^\n]*/${name}: 160x120, state 3, scalar 5, ${drawn} render parts drawn, legend drawn\n$")
+    message(FATAL_ERROR "krfpicture ${ARGN} ${name} gave ${rc}, begins ${head}:\n${out}\n${err}")
+  endif()
+endfunction()
+expect_jpeg(block.jpg "" 1)
+expect_jpeg(empty-features.JPEG
+            "krfpicture: warning: --cut 9,0,0,1,0,0 draws nothing: the plane meets no element of the model (its box runs from 0 0 0 to 2 1 0.64)\nkrfpicture: warning: --iso 5:1000 draws nothing: scalar 5 \"Stress\" runs from -300 to 375 in state 3\n"
+            3 --cut 9,0,0,1,0,0 --cut 1,0.5,0.2,1,0,0 --iso 5:1000 --iso 5:150)

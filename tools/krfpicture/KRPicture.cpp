@@ -4,7 +4,6 @@
 
 #include "KRPicture.h"
 
-#include "Database/KRODataInterfaceFactory.h"
 #include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
@@ -17,6 +16,8 @@
 #include "DisplayModel/KROZvlFrameSetModel.h"
 #include "Features/KROCutPlaneManager.h"
 #include "Features/KROIsoSurfaceManager.h"
+#include "FeatureDisplay/KRODisplayCutPlane.h"
+#include "FeatureDisplay/KRODisplayIsoSurface.h"
 #include "Foundation/KROError.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROStringArray.h"
@@ -31,9 +32,6 @@
 
 #include <chrono>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 using PictureClock = std::chrono::steady_clock;
@@ -43,89 +41,30 @@ double PictureSecondsSince(PictureClock::time_point start)
     return std::chrono::duration<double>(PictureClock::now() - start).count();
 }
 
-// The cases of an archive, "1, 2", from a fresh interface on its first case.
-std::string PictureArchiveCases(const std::string& sFile)
+// What a feature of frame 0 drew: its triangles and line segments over
+// every part it cut.
+template <class TFeature>
+size_t PictureFeatureItems(const TFeature* pFeature)
 {
-    KRStringArray asFiles;
-    asFiles.AddGrow(KRString(sFile.c_str()));
-    KRDataKRFxInterface archive;
-    if (!archive.Open(asFiles, nullptr, nullptr))
-        return std::string();
-    std::string sCases;
-    for (int i = 0; i < archive.GetNumCases(); ++i)
+    size_t uItems = 0;
+    for (int r = 0; pFeature && r < pFeature->GetNumFeatureExtractionResults(); ++r)
     {
-        KRFxInfoCase info;
-        if (archive.GetCase(i, &info))
-            sCases += (sCases.empty() ? "" : ", ") + std::to_string(info.m_iID);
+        const KRFeatureExtractionResult* pResult = pFeature->GetFeatureExtractionResults(r);
+        if (!pResult)
+            continue;
+        if (pResult->trianglesIndices.notNull())
+            uItems += pResult->trianglesIndices->size() / 3;
+        if (pResult->linesIndices.notNull())
+            uItems += pResult->linesIndices->size() / 2;
     }
-    return sCases;
+    return uItems;
 }
 
 } // namespace
 
 zvl::ref<KRDatabase> KROpenPictureDatabase(const std::string& sFile, int iCase, std::string* psWhy)
 {
-    struct stat info;
-    if (stat(sFile.c_str(), &info) != 0)
-    {
-        *psWhy = "file not found";
-        return nullptr;
-    }
-    if (S_ISDIR(info.st_mode))
-    {
-        *psWhy = "is a directory";
-        return nullptr;
-    }
-    if (access(sFile.c_str(), R_OK) != 0)
-    {
-        *psWhy = "no read access";
-        return nullptr;
-    }
-    KRStringArray asPath;
-    asPath.AddGrow(KRString(sFile.c_str()));
-    // The directory's rule (the first format that accepts the file, the
-    // native one first) over the kit's two formats; a directory itself
-    // belongs to a data manager, which a tool does not have.
-    const KRDataKRFInterface krf;
-    const KRDataKRFxInterface krfx;
-    const KRDataInterfaceFactory* const apFormats[] = {&krf, &krfx};
-    const KRDataInterfaceFactory* pFormat = nullptr;
-    for (const KRDataInterfaceFactory* pCandidate : apFormats)
-    {
-        if (pCandidate->IsDatabase(asPath))
-        {
-            pFormat = pCandidate;
-            break;
-        }
-    }
-    if (!pFormat)
-    {
-        *psWhy = "neither a KRF file nor a KRFx archive";
-        return nullptr;
-    }
-    const bool bArchive = pFormat->GetType() == KRDataInterfaceFactory::TYPE_ZIPPED;
-    if (iCase > 0 && !bArchive)
-    {
-        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
-        return nullptr;
-    }
-    // An archive's case follows its path after a bar.
-    KRStringArray asFiles;
-    asFiles.AddGrow(KRString((iCase > 0 ? sFile + "|" + std::to_string(iCase) : sFile).c_str()));
-    zvl::ref<KRDatabase> database(new KRDatabase(pFormat->CreateInterface()));
-    database->SetID(1);
-    database->SetFilenames(asFiles);
-    KRError error;
-    if (database->Open(nullptr, &error))
-        return database;
-    *psWhy = "cannot open: " + krinfo::ErrorText(error, bArchive ? "a KRFx archive" : "a KRF file");
-    if (iCase > 0)
-    {
-        const std::string sCases = PictureArchiveCases(sFile);
-        if (!sCases.empty())
-            *psWhy = "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
-    }
-    return nullptr;
+    return krinfo::OpenDatabase(sFile, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, iCase, psWhy);
 }
 
 KRPicture::KRPicture(KRDatabase* pDatabase) : m_database(pDatabase) {}
@@ -160,6 +99,8 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
     capabilities.setSupportsShaderBasedPipeline(false);
     m_frameSet->ConfigureRenderingCapabilities(capabilities);
     m_frameSet->SetDatabase(m_database.p());
+    m_aiCutIDs.clear();
+    m_aiIsoIDs.clear();
     KRFrameGenerator* pGenerator = m_frameSet->GetGenerator();
     KRIntArray aiStates;
     aiStates.AddGrow(request.iStateID);
@@ -186,6 +127,7 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
     for (const KRPictureCut& cut : request.cuts)
     {
         const int iIndex = pCuts->Add(-1, false);
+        m_aiCutIDs.push_back(pCuts->GetID(iIndex));
         pCuts->SetPos(iIndex, cut.point);
         pCuts->SetNormal(iIndex, cut.normal);
         pCuts->SetMapScalarID(iIndex, fringeID);
@@ -194,16 +136,18 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
     for (const KRPictureIso& iso : request.isos)
     {
         const int iIndex = pIsos->Add(-1, false);
+        m_aiIsoIDs.push_back(pIsos->GetID(iIndex));
         pIsos->SetIsoScalarID(iIndex, KRResultID(iso.iScalarID, -1));
         pIsos->SetIsoScalarValue(iIndex, iso.dValue);
         pIsos->SetMapScalarID(iIndex, fringeID);
     }
 
     KRError error;
+    krtool::Log().Mark();
     if (!pGenerator->GenerateDisplayModel(-1, nullptr, false, false, &error) || m_frameSet->GetNumFrames() < 1)
     {
         *psWhy = "cannot build the display model of state " + std::to_string(request.iStateID) + ": " +
-                 krinfo::ErrorText(error, "readable");
+                 krtool::Reason(error, "readable");
         return false;
     }
     // Behind cutting planes and isosurfaces the model shows its outline.
@@ -260,4 +204,19 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
                                            pHeadless, pImage, &report, psWhy);
     report.dFeatureSeconds += dShowSeconds;
     return bDrawn;
+}
+
+std::vector<size_t> KRPicture::FeatureItems(bool bIsos) const
+{
+    const std::vector<int>& aiIDs = bIsos ? m_aiIsoIDs : m_aiCutIDs;
+    std::vector<size_t> items(aiIDs.size(), 0);
+    const KRFrame* pFrame = m_frameSet.notNull() && m_frameSet->GetNumFrames() > 0 ? m_frameSet->GetFrame(0) : nullptr;
+    for (size_t i = 0; pFrame && i < aiIDs.size(); ++i)
+    {
+        const int iIndex = bIsos ? pFrame->FindIsoSurface(aiIDs[i]) : pFrame->FindCutPlane(aiIDs[i]);
+        if (iIndex >= 0)
+            items[i] = bIsos ? PictureFeatureItems(pFrame->GetIsoSurface(iIndex))
+                             : PictureFeatureItems(pFrame->GetCutPlane(iIndex));
+    }
+    return items;
 }

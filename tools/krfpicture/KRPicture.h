@@ -33,9 +33,10 @@ class TextureImage;
 
 // A database over the file, recognised as the kit's directory of formats
 // recognises files: a KRF file, or a KRFx archive (its case iCase when
-// iCase > 0, else its first). Null with the reason in words in *psWhy when
-// the file is missing, is neither, or cannot be opened; a case an archive
-// lacks is named with the cases it has.
+// iCase > 0, else its first). Null with what failed and why in *psWhy
+// ("cannot open: file not found"), in the words of every tool
+// (krinfo::OpenDatabase); a case an archive lacks is named with the cases
+// it has.
 zvl::ref<KRDatabase> KROpenPictureDatabase(const std::string& sFile, int iCase, std::string* psWhy);
 
 struct KRPictureCut
@@ -88,6 +89,10 @@ public:
     // Draws the picture into the image (RGBA, bottom row first, the
     // request's size). False with the reason in words.
     [[nodiscard]] bool Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);
+    // After Draw: the triangles and line segments each cutting plane (or,
+    // with bIsos, each isosurface) of the request drew, in its order; 0 for
+    // a feature that meets no element.
+    std::vector<size_t> FeatureItems(bool bIsos) const;
 
     // The label font's pixel size for a picture of that height.
     static unsigned int FontPixelSize(unsigned int uHeight) { return KRPictureFontPixelSize(uHeight); }
@@ -97,5 +102,8 @@ private:
     zvl::ref<KRFrameSet> m_frameSet;
     KRPictureRequest m_request;
     double m_dBuildSeconds = 0.0;
+    // The feature managers' ids of the request's cuts and isosurfaces.
+    std::vector<int> m_aiCutIDs;
+    std::vector<int> m_aiIsoIDs;
     KRPictureContext m_context;
 };

@@ -1,24 +1,28 @@
 // krfpicture: draws one state of a result file (KRF or KRFx) with a scalar
-// result as fringes, and its colour legend, into a PNG picture, without a
-// window.
+// result as fringes, and its colour legend, into a PNG or JPEG picture,
+// without a window.
 //
 //   krfpicture FILE --state ID --scalar ID [--case N] [--size WxH]
 //              [--scale F | --undeformed] [--cut PX,PY,PZ,NX,NY,NZ]...
-//              [--iso ID:VALUE]... [--verbose] OUT.png
+//              [--iso ID:VALUE]... [--verbose] OUT.png|OUT.jpg
 //
 // The file is recognised as the kit's directory of formats recognises it;
 // --case picks a case of a KRFx archive. The first displacement result
 // deforms the model, scaled by --scale, unless --undeformed. Each --cut
 // adds a cutting plane through the point with the normal, each --iso an
 // isosurface of scalar ID at VALUE; both show the fringe result, and the
-// model is drawn as its outline behind them (KRPicture.h). --verbose shows
-// the engine's log lines.
+// model is drawn as its outline behind them (KRPicture.h). The picture's
+// name says its format: .png, or .jpg and .jpeg for JPEG. --verbose shows
+// the engine's log lines and where the model and the legend landed in the
+// picture; --help and --version answer as in every tool of the kit
+// (KRToolMessages.h).
 //
 // Exit code 0 when the picture is written (warnings about results that
-// cover only some of a part's items go to stderr); 1 with one line saying
-// why when anything fails (a state or result id the file lacks is named
-// with the ids it has); 2 for a usage error. The output path is checked
-// before anything is loaded or drawn.
+// cover only some of a part's items, and about a cutting plane or an
+// isosurface that draws nothing, go to stderr); 1 with one line saying why
+// when anything fails (a state or result id the file lacks is named with
+// the ids it has); 2 for a usage error. The output path is checked before
+// anything is loaded or drawn.
 
 #include "KRPicture.h"
 
@@ -27,9 +31,14 @@
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 
+#include "KRFx/KROKRFxImageJpeg.h"
+
+#include "zvlArray.h"
+#include "zvlFileWriter.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlTextureImage.h"
 
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -43,20 +52,72 @@
 
 namespace {
 
+const char* const s_pszTool = "krfpicture";
+
+const krtool::Tool s_tool = {
+    s_pszTool,
+    "krfpicture draws one state of a KRF file or a KRFx archive into a PNG or JPEG picture, without a\n"
+    "window: a scalar result as fringes with its colour legend on the model deformed by its first\n"
+    "displacement, and cutting planes and isosurfaces in the fringe colours when asked for.",
+    "usage: krfpicture FILE --state ID --scalar ID [--case N] [--size WxH]\n"
+    "                  [--scale F | --undeformed] [--cut PX,PY,PZ,NX,NY,NZ]...\n"
+    "                  [--iso ID:VALUE]... [--verbose] OUT.png",
+    "options:\n"
+    "  --state ID                  the state to draw\n"
+    "  --scalar ID                 the scalar result drawn as fringes\n"
+    "  --case N                    the case of a KRFx archive (its first without it)\n"
+    "  --size WxH                  the picture's size in pixels, each 64 to 8192 (800x600)\n"
+    "  --scale F                   the displacement's scale factor (1)\n"
+    "  --undeformed                draw the model without its displacement\n"
+    "  --cut PX,PY,PZ,NX,NY,NZ     a cutting plane through the point with the normal (repeatable)\n"
+    "  --iso ID:VALUE              an isosurface of scalar ID at the value (repeatable)\n"
+    "  --verbose                   show the engine's log lines, where the model and legend landed and\n"
+    "                              what each step took\n"
+    "  -h, --help                  show this help and exit\n"
+    "  --version                   show the kit's version and exit\n"
+    "  OUT.png                     the picture: PNG, or JPEG when it ends in .jpg or .jpeg\n"
+};
+
 int PictureUsage(const std::string& sWhy = std::string())
 {
-    if (!sWhy.empty())
-        std::fprintf(stderr, "krfpicture: %s\n", sWhy.c_str());
-    std::fprintf(stderr, "usage: krfpicture FILE --state ID --scalar ID [--case N] [--size WxH]\n"
-                         "                  [--scale F | --undeformed] [--cut PX,PY,PZ,NX,NY,NZ]...\n"
-                         "                  [--iso ID:VALUE]... [--verbose] OUT.png\n");
-    return 2;
+    return krtool::UsageError(s_tool, sWhy);
 }
 
 int PictureFail(const std::string& sWhat, const std::string& sWhy)
 {
-    std::fprintf(stderr, "krfpicture: %s: %s\n", sWhat.c_str(), sWhy.c_str());
-    return 1;
+    return krtool::Fail(s_pszTool, sWhat, sWhy);
+}
+
+// Whether the picture's name asks for JPEG (.jpg, .jpeg) or PNG (.png), in
+// any case of letters; false for any other name.
+bool PictureFormat(const std::string& sOut, bool* pbJpeg)
+{
+    const size_t uDot = sOut.find_last_of("./");
+    std::string sExtension = uDot == std::string::npos || sOut[uDot] != '.' ? std::string() : sOut.substr(uDot + 1);
+    for (char& c : sExtension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    *pbJpeg = sExtension == "jpg" || sExtension == "jpeg";
+    return *pbJpeg || sExtension == "png";
+}
+
+// The picture's pixels (RGBA, bottom row first) as the file, PNG or JPEG,
+// by the kit's write rule; false with the reason.
+bool PictureWrite(const std::string& sOut, bool bJpeg, const zvl::TextureImage& image, unsigned int uWidth,
+                  unsigned int uHeight, std::string* psWhy)
+{
+    if (!bJpeg)
+    {
+        const std::vector<unsigned char> pixels(image.ptr(), image.ptr() + image.byteCount());
+        return zvl::HeadlessOpenGLContext::writePng(sOut, pixels, uWidth, uHeight, psWhy);
+    }
+    zvl::Array<unsigned char> jpeg;
+    if (image.byteCount() != static_cast<size_t>(uWidth) * uHeight * 4 ||
+        !KRFxImageJpeg::saveRgbaToMemory(image.ptr(), static_cast<int>(uWidth), static_cast<int>(uHeight), &jpeg))
+    {
+        *psWhy = "the picture cannot be encoded as JPEG";
+        return false;
+    }
+    return zvl::FileWriter::writeWhole(sOut, jpeg.ptr(), jpeg.size(), psWhy);
 }
 
 bool PictureParseInt(const char* psz, int* piValue)
@@ -121,15 +182,77 @@ std::string PictureScalarIDs(const KRDatabaseMetaData& meta)
     return s.empty() ? "none" : s;
 }
 
+std::string PictureNumber(double dValue)
+{
+    char acText[32];
+    std::snprintf(acText, sizeof acText, "%g", dValue);
+    return acText;
+}
+
+// A cutting plane through no element and an isosurface at a value the
+// state's result never takes draw nothing: the picture shows the model's
+// outline alone, which would pass for a finished picture without a word.
+void PictureWarnEmptyFeatures(const KRPicture& picture, const KRPictureRequest& request,
+                              const std::vector<std::string>& asCuts, const std::vector<std::string>& asIsos,
+                              const KRPictureReport& report, const KRDatabaseMetaData& meta)
+{
+    const std::vector<size_t> cutItems = picture.FeatureItems(false);
+    for (size_t i = 0; i < cutItems.size() && i < asCuts.size(); ++i)
+    {
+        if (cutItems[i] > 0)
+            continue;
+        const zvl::Vec3d low = report.modelBox.min();
+        const zvl::Vec3d high = report.modelBox.max();
+        krtool::Warn(s_pszTool, "--cut " + asCuts[i] + " draws nothing: the plane meets no element of the model (" +
+                                        "its box runs from " + PictureNumber(low.x()) + " " +
+                                        PictureNumber(low.y()) + " " + PictureNumber(low.z()) + " to " +
+                                        PictureNumber(high.x()) + " " + PictureNumber(high.y()) + " " +
+                                        PictureNumber(high.z()) + ")");
+    }
+    const std::vector<size_t> isoItems = picture.FeatureItems(true);
+    for (size_t i = 0; i < isoItems.size() && i < asIsos.size() && i < request.isos.size(); ++i)
+    {
+        if (isoItems[i] > 0)
+            continue;
+        const int iScalarID = request.isos[i].iScalarID;
+        KRRealMinMax range;
+        bool bRange = false;
+        const KRDataResultInfo* pInfo = meta.GetScalars().GetByID(iScalarID);
+        for (const KRDataFEMModel* pModel : picture.LoadedModels())
+        {
+            KRRealMinMax modelRange;
+            if (pInfo && pModel->GetScalarMinMax(KRResultID(iScalarID, -1), &modelRange, pInfo->GetMappingType()))
+            {
+                range.Update(modelRange, false);
+                bRange = true;
+            }
+        }
+        const std::string sName = pInfo ? " " + krinfo::Quoted(pInfo->GetName()) : std::string();
+        krtool::Warn(s_pszTool, "--iso " + asIsos[i] + " draws nothing: scalar " + std::to_string(iScalarID) +
+                                        sName +
+                                        (bRange && range.IsValid(false)
+                                                 ? " runs from " + PictureNumber(range.min) + " to " +
+                                                           PictureNumber(range.max)
+                                                 : std::string(" has no values")) +
+                                        " in state " + std::to_string(request.iStateID));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
+    if (iAnswer >= 0)
+        return iAnswer;
     const char* pszFile = nullptr;
     const char* pszOut = nullptr;
     KRPictureRequest request;
+    // The features as given, for the warning of one that draws nothing.
+    std::vector<std::string> asCuts;
+    std::vector<std::string> asIsos;
     int iCase = 0;
     bool bState = false;
     bool bScalar = false;
@@ -168,8 +291,11 @@ int main(int argc, char** argv)
         }
         else if (sOption == "--cut" && PictureParseNumbers(pszValue, ',', 6, adNumbers) &&
                  KRVector(adNumbers[3], adNumbers[4], adNumbers[5]).Length() > 0.0)
+        {
             request.cuts.push_back(KRPictureCut{KRVector(adNumbers[0], adNumbers[1], adNumbers[2]),
                                                 KRVector(adNumbers[3], adNumbers[4], adNumbers[5])});
+            asCuts.push_back(pszValue);
+        }
         else if (sOption == "--iso" && std::strchr(pszValue, ':'))
         {
             KRPictureIso iso;
@@ -179,6 +305,7 @@ int main(int argc, char** argv)
                 !PictureParseNumbers(sValue.c_str() + colon + 1, ',', 1, &iso.dValue))
                 return PictureUsage("--iso " + sValue + ": must be ID:VALUE");
             request.isos.push_back(iso);
+            asIsos.push_back(sValue);
         }
         else if (sOption == "--size")
             return PictureUsage("--size " + std::string(pszValue) + ": must be WxH, each 64 to 8192");
@@ -213,9 +340,12 @@ int main(int argc, char** argv)
         return PictureUsage();
     if (bScale && request.bUndeformed)
         return PictureUsage("--scale and --undeformed exclude each other");
-    krinfo::ShowEngineLog(bVerbose);
+    bool bJpeg = false;
+    if (!PictureFormat(pszOut, &bJpeg))
+        return PictureUsage(std::string(pszOut) + ": the picture's name must end in .png, .jpg or .jpeg");
+    krtool::EngineLog::Install(bVerbose);
 
-    const std::string sOutputProblem = krinfo::OutputProblem(pszOut);
+    const std::string sOutputProblem = krtool::OutputProblem(pszOut);
     if (!sOutputProblem.empty())
         return PictureFail(pszOut, "cannot be written: " + sOutputProblem);
 
@@ -225,6 +355,9 @@ int main(int argc, char** argv)
     if (database.isNull())
         return PictureFail(pszFile, sWhy);
     const double dOpenSeconds = krinfo::SecondsSince(openStart);
+    const std::string sCut = krtool::CutTextProblem(pszFile);
+    if (!sCut.empty())
+        krtool::Warn(s_pszTool, std::string(pszFile) + ": " + sCut);
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     if (!meta.GetStates().GetByID(request.iStateID))
         return PictureFail(pszFile, "no state " + std::to_string(request.iStateID) + " (states: " +
@@ -241,37 +374,38 @@ int main(int argc, char** argv)
     if (!picture.Build(request, &sWhy))
         return PictureFail(pszFile, sWhy);
     for (const KRDataFEMModel* pModel : picture.LoadedModels())
-    {
-        krinfo::WarnPartialResults("krfpicture", meta, *pModel, request.iStateID);
-        krinfo::WarnEmptyParts("krfpicture", meta, *pModel, request.iStateID);
-    }
+        krinfo::WarnLoadedModel(s_pszTool, meta, *pModel, request.iStateID);
     zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
     KRPictureReport report;
     if (!picture.Draw(image.p(), &report, &sWhy))
         return PictureFail(pszFile, sWhy);
     if (!report.sMissingFont.empty())
-        krinfo::Warn("krfpicture", "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
+        krtool::Warn(s_pszTool, "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
+    PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, meta);
 
     const auto writeStart = std::chrono::steady_clock::now();
-    const std::vector<unsigned char> pixels(image->ptr(), image->ptr() + image->byteCount());
-    std::string sWriteError;
-    if (!zvl::HeadlessOpenGLContext::writePng(pszOut, pixels, request.uWidth, request.uHeight, &sWriteError))
-        return PictureFail(pszOut, "cannot be written: " + sWriteError);
+    if (!PictureWrite(pszOut, bJpeg, *image, request.uWidth, request.uHeight, &sWhy))
+        return PictureFail(pszOut, "cannot be written: " + krtool::OneLine(sWhy));
     const double dWriteSeconds = krinfo::SecondsSince(writeStart);
 
     // Where things landed, for whoever checks the picture: the model's part
     // of the picture, the model box's projection and the legend bar (pixels
-    // from the lower-left corner).
-    std::printf("Model viewport in pixels: %u 0 %u %u\n", report.uModelViewportX, request.uWidth, request.uHeight);
-    std::printf("Model box in pixels: %.0f %.0f %.0f %.0f\n", report.adModelBox[0], report.adModelBox[1],
-                report.adModelBox[2], report.adModelBox[3]);
-    if (report.bLegend)
-        std::printf("Legend bar in pixels: %d %d %d %d\n", report.legendBar.x, report.legendBar.y,
-                    report.legendBar.x + report.legendBar.width, report.legendBar.y + report.legendBar.height);
-    std::printf("Times: open %.3f s, load and display model %.3f s, OpenGL context %.3f s, features %.3f s, "
-                "model %.3f s, legend %.3f s, read back %.3f s, PNG %.3f s\n",
-                dOpenSeconds, report.dBuildSeconds, report.dContextSeconds, report.dFeatureSeconds,
-                report.dModelSeconds, report.dLegendSeconds, report.dReadSeconds, dWriteSeconds);
+    // from the lower-left corner), and what each step took.
+    if (bVerbose)
+    {
+        std::printf("Model viewport in pixels: %u 0 %u %u\n", report.uModelViewportX, request.uWidth,
+                    request.uHeight);
+        std::printf("Model box in pixels: %.0f %.0f %.0f %.0f\n", report.adModelBox[0], report.adModelBox[1],
+                    report.adModelBox[2], report.adModelBox[3]);
+        if (report.bLegend)
+            std::printf("Legend bar in pixels: %d %d %d %d\n", report.legendBar.x, report.legendBar.y,
+                        report.legendBar.x + report.legendBar.width, report.legendBar.y + report.legendBar.height);
+        std::printf("Times: open %.3f s, load and display model %.3f s, OpenGL context %.3f s, features %.3f s, "
+                    "model %.3f s, legend %.3f s, read back %.3f s, %s %.3f s\n",
+                    dOpenSeconds, report.dBuildSeconds, report.dContextSeconds, report.dFeatureSeconds,
+                    report.dModelSeconds, report.dLegendSeconds, report.dReadSeconds, bJpeg ? "JPEG" : "PNG",
+                    dWriteSeconds);
+    }
     std::printf("Wrote %s: %ux%u, state %d, scalar %d, %zu render parts drawn, legend %s\n", pszOut, request.uWidth,
                 request.uHeight, request.iStateID, request.iScalarID, report.uPartsDrawn,
                 report.bLegend ? "drawn" : "missing");

@@ -1,15 +1,18 @@
-# Runs krfreport on the block sample, as the demonstration does, and checks
+# Runs krfreport on the block's load history (ten states), as the
+# demonstration does, and checks
 # the main lines of what it prints (the range table, the three validation
 # texts, clean since the kit's templates use every snapshot, the files
 # written, the seconds of each step), the filled texts, table cells, chart
 # values and the chart's caption inside the three reports, and the two
-# packages with the independent package checker; then its failures, each with its exit code and its one
-# line: a missing input, a folder as input, a file that is not a native
-# file, an output folder that does not exist, a templates folder without
+# packages with the independent package checker; then the warning of a
+# result cut short; then its failures, each with its exit code and its one
+# line: an output folder that does not exist, a templates folder without
 # templates, a template naming a snapshot the repository lacks (its
 # validation text printed first), a presentation whose slide does not read
-# (the report library's reason), usage errors. No run leaves its zipped
-# templates behind.
+# (the report library's reason), usage errors; a failed run leaves the
+# reports of an earlier one as they were. No run leaves its zipped
+# templates behind. (The failures every tool shares are in
+# tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out ${WORK}/tmp)
 set(ENV{TMPDIR} ${WORK}/tmp)
@@ -21,20 +24,20 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
-set(o "${WORK}/out/block-report")
+set(o "${WORK}/out/block-history-report")
 set(bytes "\\([0-9]+ bytes\\)\n")
 set(seconds " +[0-9]+\\.[0-9]+ s\n")
 expect_lines("${out}"
-    "^File: [^\n]*/block\\.krf, 3 states, 1 scalar results\n"
-    "\nShown: state 3 \"Step 3\", fringes scalar 5 \"Stress\"\n"
-    "\nTable \"Scalar ranges per state\":\n  State \\| Stress min \\| Stress max\n  1 \\| -100 \\| 125\n  2 \\| -200 \\| 250\n  3 \\| -300 \\| 375\n"
+    "^File: [^\n]*/block-history\\.krf, 10 states, 1 scalar results\n"
+    "\nShown: state 10 \"Step 10\", fringes scalar 5 \"Stress\"\n"
+    "\nTable \"Scalar ranges per state\":\n  State \\| Stress min \\| Stress max\n  1 \\| -30 \\| 37\\.5\n  2 \\| -90 \\| 112\\.5\n  3 \\| -150 \\| 187\\.5\n  4 \\| -210 \\| 262\\.5\n  5 \\| -270 \\| 337\\.5\n  6 \\| -300 \\| 375\n  7 \\| -240 \\| 300\n  8 \\| -165 \\| 206\\.25\n  9 \\| -105 \\| 131\\.25\n  10 \\| -75 \\| 93\\.75\n"
     "\nValidation of the HTML template:\n  VALIDATION OF REPOSITORY\n  -+\n  No warnings or errors found\nValidation"
     "\nValidation of the presentation template:\n  VALIDATION OF REPOSITORY\n  -+\nValidation"
     "\nValidation of the word-processor template:\n  No warnings or errors found\nFiles"
     "\nFiles written:\n  ${o}\\.html ${bytes}  ${o}_SIT1-1\\.jpg ${bytes}  ${o}_SIT3-1\\.jpg ${bytes}  ${o}\\.pptx ${bytes}  ${o}\\.docx ${bytes}Seconds:\n"
     "\n  open${seconds}"
-    "\n  ranges of 1 scalars in 3 states${seconds}"
-    "\n  model of state 3${seconds}"
+    "\n  ranges of 1 scalars in 10 states${seconds}"
+    "\n  model of state 10${seconds}"
     "\n  picture${seconds}"
     "\n  chart picture${seconds}"
     "\n  HTML report${seconds}"
@@ -44,22 +47,22 @@ expect_lines("${out}"
 
 # What the reports hold: the picture's title, description and field
 # values, the table's title and cells, the chart's series and caption.
-set(title "Stress on block\\.krf, state 3 (\"|&quot.)Step 3(\"|&quot.)")
-set(description "1155 nodes and 800 elements \\(parts: 1\\), deformed by Displacement; fringes of Stress from -300 to 375\\.")
-set(ranges "The smallest and largest value of each scalar result in each of the 3 states\\.")
+set(title "Stress on block-history\\.krf, state 10 (\"|&quot.)Step 10(\"|&quot.)")
+set(description "1155 nodes and 800 elements \\(parts: 1\\), deformed by Displacement; fringes of Stress from -75 to 93\\.75\\.")
+set(ranges "The smallest and largest value of each scalar result in each of the 10 states\\.")
 set(caption "The same ranges over the state numbers: a curve for each minimum and maximum\\.")
 file(READ ${o}.html html)
 expect_lines("${html}"
     "<h1><tvxrepsit name=\"SIT1_TITLE\">${title}</tvxrepsit></h1>"
     "<tvxrepsit name=\"SIT1_TEXT\">${description}</tvxrepsit>"
-    "File: <tvxrepsit name=\"SIT1_\\$DATABASE_FILENAME\">[^<]*block\\.krf</tvxrepsit>"
-    "<tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP\">Step 3</tvxrepsit>, reference value <tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP_REF_VALUE\">3</tvxrepsit>"
-    "<img src=\"block-report_SIT1-1\\.jpg\" width=\"640\" height=\"480\""
+    "File: <tvxrepsit name=\"SIT1_\\$DATABASE_FILENAME\">[^<]*block-history\\.krf</tvxrepsit>"
+    "<tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP\">Step 10</tvxrepsit>, reference value <tvxrepsit name=\"SIT1_\\$FRAME_TIMESTEP_REF_VALUE\">5</tvxrepsit>"
+    "<img src=\"block-history-report_SIT1-1\\.jpg\" width=\"640\" height=\"480\""
     "<tvxrepsit name=\"SIT2_TEXT\">${ranges}</tvxrepsit>"
     "<th>State</th><th>Stress min</th><th>Stress max</th>"
-    "<td>1</td><td>-100</td><td>125</td>"
-    "<td>3</td><td>-300</td><td>375</td>"
-    "<img src=\"block-report_SIT3-1\\.jpg\" width=\"640\" height=\"400\"[^\n]*\n<p class=\"caption\"><tvxrepsit name=\"SIT3_TEXT\">${caption}</tvxrepsit>")
+    "<td>1</td><td>-30</td><td>37\\.5</td>"
+    "<td>10</td><td>-75</td><td>93\\.75</td>"
+    "<img src=\"block-history-report_SIT3-1\\.jpg\" width=\"640\" height=\"400\"[^\n]*\n<p class=\"caption\"><tvxrepsit name=\"SIT3_TEXT\">${caption}</tvxrepsit>")
 
 function(read_part package part out_var)
   set(dir ${WORK}/unpacked/${package})
@@ -70,23 +73,23 @@ function(read_part package part out_var)
   set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-set(cells "State</a:t>.*Stress min</a:t>.*Stress max</a:t>.*>1</a:t>.*>-100</a:t>.*>125</a:t>.*>3</a:t>.*>-300</a:t>.*>375</a:t>")
-set(series "<c:v>Stress min</c:v>.*<c:v>-100</c:v><.*<c:v>-300</c:v><.*<c:v>Stress max</c:v>.*<c:v>125</c:v>.*<c:v>375</c:v>")
-read_part(block-report.pptx ppt/slides/slide1.xml slide)
-expect_lines("${slide}" "<a:t>${title}</a:t>" "<a:t>${description}</a:t>" "<a:t>[^<]*block\\.krf</a:t>" "<a:t>Step 3</a:t>"
-             "<a:t>3</a:t>" "r:embed=\"rId[^\"]+\"")
-read_part(block-report.pptx ppt/slides/slide2.xml slide)
+set(cells "State</a:t>.*Stress min</a:t>.*Stress max</a:t>.*>1</a:t>.*>-30</a:t>.*>37\\.5</a:t>.*>10</a:t>.*>-75</a:t>.*>93\\.75</a:t>")
+set(series "<c:v>Stress min</c:v>.*<c:v>-30</c:v><.*<c:v>-75</c:v><.*<c:v>Stress max</c:v>.*<c:v>37\\.5</c:v>.*<c:v>93\\.75</c:v>")
+read_part(block-history-report.pptx ppt/slides/slide1.xml slide)
+expect_lines("${slide}" "<a:t>${title}</a:t>" "<a:t>${description}</a:t>" "<a:t>[^<]*block-history\\.krf</a:t>"
+             "<a:t>Step 10</a:t>" "<a:t>5</a:t>" "r:embed=\"rId[^\"]+\"")
+read_part(block-history-report.pptx ppt/slides/slide2.xml slide)
 expect_lines("${slide}" "<a:t>Scalar ranges per state</a:t>" "<a:t>${ranges}</a:t>" "${cells}" "<a:t>${caption}</a:t>")
-read_part(block-report.pptx ppt/charts/chart1.xml chart)
+read_part(block-history-report.pptx ppt/charts/chart1.xml chart)
 expect_lines("${chart}" "<a:t>Scalar ranges per state</a:t>" "${series}")
-read_part(block-report.docx word/document.xml document)
+read_part(block-history-report.docx word/document.xml document)
 string(REPLACE "</w:t>" "</a:t>" document_cells "${document}")
-expect_lines("${document}" ">${title}</w:t>" ">${description}</w:t>" ">[^<]*block\\.krf</w:t>" ">Step 3</w:t>" ">3</w:t>"
+expect_lines("${document}" ">${title}</w:t>" ">${description}</w:t>" ">[^<]*block-history\\.krf</w:t>" ">Step 10</w:t>" ">5</w:t>"
              "${ranges}</w:t>" "<c:chart .*${caption}</w:t>")
 expect_lines("${document_cells}" "${cells}")
-read_part(block-report.docx word/charts/chart1.xml chart)
+read_part(block-history-report.docx word/charts/chart1.xml chart)
 expect_lines("${chart}" "<a:t>Scalar ranges per state</a:t>" "${series}")
-foreach(picture IN ITEMS block-report.pptx/ppt/media block-report.docx/word/media)
+foreach(picture IN ITEMS block-history-report.pptx/ppt/media block-history-report.docx/word/media)
   file(GLOB jpegs ${WORK}/unpacked/${picture}/*.jpeg)
   list(LENGTH jpegs count)
   if(NOT count EQUAL 1)
@@ -112,12 +115,8 @@ function(expect_failure rc line)
 endfunction()
 
 set(p "krfreport: [^\n]*")
-file(WRITE ${WORK}/not-krf.krf "this is not a result file\n")
-expect_failure(1 "${p}/no-such\\.krf: cannot open: file not found" ${WORK}/no-such.krf ${WORK}/out)
-expect_failure(1 "${p}: cannot open: is a directory" ${WORK}/out ${WORK}/out)
-expect_failure(1 "${p}/not-krf\\.krf: cannot open: not a KRF file" ${WORK}/not-krf.krf ${WORK}/out)
 # The output is checked first: nothing is loaded.
-expect_failure(1 "${p}/no-such-folder/block-report\\.html: cannot be written: no folder [^\n]*/no-such-folder"
+expect_failure(1 "${p}/no-such-folder/block-history-report\\.html: cannot be written: no folder [^\n]*/no-such-folder"
                ${SAMPLE} ${WORK}/no-such-folder)
 if(failure_out)
   message(FATAL_ERROR "krfreport loaded the file before it found the output folder missing:\n${failure_out}")
@@ -143,6 +142,20 @@ broken_templates(unreadable-slide presentation/ppt/slides/slide2.xml "<p:sld " "
 expect_failure(1 "${p}/unreadable-slide/presentation: the presentation template does not suit the repository"
                --templates ${WORK}/unreadable-slide ${SAMPLE} ${WORK}/out)
 expect_lines("${failure_out}" "\nValidation of the presentation template:\n  Not able to read ppt/slides/slide2\\.xml of the template file\n")
+
+# A result cut short: the three-state block with its directory blocks
+# first and the last displacement block cut after 600 vectors. The reports
+# are made; the warning says how much of the part the result covers
+# (mended: krfreport said nothing, where krfinfo and krfpicture warn).
+file(READ ${BLOCK} block)
+file(MAKE_DIRECTORY ${WORK}/cut)
+write_block_cut_displacement("${block}" ${WORK}/cut-displacement.krf)
+execute_process(COMMAND ${KRFREPORT} ${WORK}/cut-displacement.krf ${WORK}/cut RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut/cut-displacement-report.docx OR NOT err STREQUAL
+   "krfreport: warning: state 3: displacement 7 \"Displacement\" covers 600 of 1155 nodes of part 1 \"Part 1\"\n")
+  message(FATAL_ERROR "A displacement cut short gave ${rc}:\n${out}\n${err}")
+endif()
 
 set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] IN\\.krf OUTDIR")
 expect_failure(2 "${usage}")

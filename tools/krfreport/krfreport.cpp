@@ -25,13 +25,19 @@
 // folder of the same shape (report.html and the package folders
 // presentation/ and document/); --verbose shows the engine's log lines as
 // well.
+// --help and --version answer as in every tool of the kit
+// (KRToolMessages.h). A result that covers fewer of a part's items than
+// the part has, and a text file cut short, are warned of as krfinfo warns.
 // A failure ends the program with one line saying what could not be done
 // (a report that could not be made with the report library's reason) and
 // exit code 1; a usage error exits with 2. The output files are checked
-// before anything is loaded or drawn.
+// before anything is loaded or drawn, and the reports with their pictures
+// are one group (KROutputGroup.h): a run that fails leaves OUTDIR as it
+// was.
 
 #include "../KRFramePicture.h"
 #include "../KRInfoReport.h"
+#include "../KROutputGroup.h"
 #include "KRStateAxis.h"
 
 #include "impl/KROOfficeFolderZip.h"
@@ -75,10 +81,6 @@
 #include "zvlFontBitmap.h"
 #include "zvlFontFreeType.h"
 #include "zvlHeadlessOpenGLContext.h"
-#include "zvlLogDestination.h"
-#include "zvlLogEvent.h"
-#include "zvlLogManager.h"
-#include "zvlLogger.h"
 #include "zvlModelRendererFF.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
@@ -116,89 +118,25 @@ const unsigned int s_uPictureWidth = 640;
 const unsigned int s_uPictureHeight = 480;
 const unsigned int s_uChartHeight = 400;
 
+const krtool::Tool s_tool = {
+    s_pszTool,
+    "krfreport makes an HTML, a presentation and a word-processor report of a KRF result file in\n"
+    "OUTDIR: a table of each scalar's range per state, shown as table and chart, and a picture of the\n"
+    "last state with the first scalar as fringes, filled into the kit's report templates.",
+    "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR",
+    "options:\n"
+    "  --templates DIR  take the templates from DIR (report.html, presentation/, document/)\n"
+    "  --verbose        show the engine's log lines as well\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the kit's version and exit\n"
+    "\n"
+    "OUTDIR must exist; the reports and their pictures are written together or not at all.\n"};
+
 int ReportFail(const std::string& sWhat)
 {
     std::fprintf(stderr, "%s: %s\n", s_pszTool, sWhat.c_str());
     return 1;
 }
-
-// The grid API's error in words, as krinfo::ErrorText words the engine's.
-std::string ReportErrorText(const qln::ug::Error& error)
-{
-    switch (error.errorCode())
-    {
-    case qln::ug::Error::ERR_USER_DEFINED:
-        if (!error.userDefinedErrorMessage().toStdString().empty())
-            return error.userDefinedErrorMessage().toStdString();
-        break;
-    case qln::ug::Error::ERR_USER_ABORT: return "aborted";
-    case qln::ug::Error::ERR_FILE_NOT_FOUND: return "file not found";
-    case qln::ug::Error::ERR_FILE_OPEN: return "cannot be opened";
-    case qln::ug::Error::ERR_FILE_READ: return "read failed";
-    case qln::ug::Error::ERR_WRONG_FILE_TYPE: return "not a KRF file";
-    case qln::ug::Error::ERR_INVALID_FILE_STRUCTURE: return "invalid file structure";
-    case qln::ug::Error::ERR_WRONG_PASSWORD: return "wrong password";
-    default: break;
-    }
-    return "failed for a reason the reader did not give";
-}
-
-// The report library says why a report could not be made in its log (the
-// creators answer only true or false): while it lives, this destination
-// keeps the report logger's last error for the failure line, and passes
-// every event on to the destination it replaced when the log is shown.
-class ReportErrorDestination : public zvl::LogDestination
-{
-public:
-    ReportErrorDestination(zvl::LogDestination* pPrevious, bool bShow) : m_previous(pPrevious), m_bShow(bShow) {}
-
-    void log(const zvl::LogEvent& logEvent) override
-    {
-        if (logEvent.level() == zvl::Logger::LL_ERROR)
-            m_sLast = logEvent.message().toStdString();
-        if (m_bShow && m_previous.notNull())
-            m_previous->log(logEvent);
-    }
-    zvl::String targetName() const override { return zvl::String("krfreport"); }
-
-    zvl::ref<zvl::LogDestination> m_previous;
-    bool m_bShow;
-    std::string m_sLast;
-};
-
-class ReportErrors
-{
-public:
-    explicit ReportErrors(bool bShow)
-        : m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.comp.Report"))),
-          m_iLevel(m_logger->level()),
-          m_destination(new ReportErrorDestination(m_logger->destination(), bShow))
-    {
-        // Errors reach the destination also when the engine's log is off.
-        m_logger->setLevel(std::max(m_iLevel, static_cast<int>(zvl::Logger::LL_ERROR)));
-        m_logger->setDestination(m_destination.p());
-    }
-    ~ReportErrors()
-    {
-        m_logger->setDestination(m_destination->m_previous.p());
-        m_logger->setLevel(m_iLevel);
-    }
-    ReportErrors(const ReportErrors&) = delete;
-    ReportErrors& operator=(const ReportErrors&) = delete;
-
-    // The last error since the previous call, "" when there was none.
-    std::string TakeLast()
-    {
-        std::string sLast;
-        sLast.swap(m_destination->m_sLast);
-        return sLast;
-    }
-
-private:
-    zvl::ref<zvl::Logger> m_logger;
-    int m_iLevel;
-    zvl::ref<ReportErrorDestination> m_destination;
-};
 
 // A folder of its own for the zipped templates, removed with everything in
 // it at the end.
@@ -382,26 +320,18 @@ ReportKind ReportKindOf(const char* pszLabel, const std::string& sTemplate, cons
     return kind;
 }
 
-// The files a report wrote: the report and, for HTML, the pictures beside
-// it, which the creator names after the report.
-std::vector<std::string> ReportFiles(const std::string& sOutput)
+// The files a report wrote, by name: the report and, for HTML, the
+// pictures beside it, which the creator names after the report.
+std::vector<std::string> ReportFiles(const krtool::OutputGroup& outputs, const std::string& sName)
 {
-    std::vector<std::string> files = {sOutput};
-    const std::filesystem::path path(sOutput);
+    std::vector<std::string> files = {sName};
+    const std::filesystem::path path(sName);
     if (path.extension() != ".html")
         return files;
     const std::string sPrefix = path.stem().string() + "_";
-    std::error_code error;
-    std::vector<std::string> pictures;
-    for (std::filesystem::directory_iterator it(path.parent_path(), error), end; !error && it != end;
-         it.increment(error))
-    {
-        const std::string sName = it->path().filename().string();
-        if (sName.compare(0, sPrefix.size(), sPrefix) == 0 && it->path().extension() == ".jpg")
-            pictures.push_back(it->path().string());
-    }
-    std::sort(pictures.begin(), pictures.end());
-    files.insert(files.end(), pictures.begin(), pictures.end());
+    for (const std::string& sWritten : outputs.Written())
+        if (sWritten.compare(0, sPrefix.size(), sPrefix) == 0 && std::filesystem::path(sWritten).extension() == ".jpg")
+            files.push_back(sWritten);
     return files;
 }
 
@@ -420,7 +350,7 @@ std::string DefaultTemplates()
     return KRFREPORT_TEMPLATES;
 }
 
-int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates, bool bVerbose)
+int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates)
 {
     const Clock::time_point start = Clock::now();
     std::vector<ReportStep> steps;
@@ -433,7 +363,9 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     std::string sFileName = pszIn;
     sFileName = sFileName.substr(sFileName.find_last_of('/') == std::string::npos ? 0 : sFileName.find_last_of('/') + 1);
     const std::string sStem = sFileName.substr(0, sFileName.find('.'));
-    const std::string sBase = sOutDir + "/" + sStem + "-report";
+    // The reports by name; they are made in the scratch folder of the
+    // outputs and take their places in OUTDIR together.
+    const std::string sBase = sStem + "-report";
     std::vector<ReportKind> kinds;
     kinds.push_back(ReportKindOf<qln::rep::ReportCreatorHtml>("HTML", sTemplates + "/report.html", sBase + ".html"));
     kinds.push_back(ReportKindOf<qln::rep::ReportCreatorPowerPoint>("presentation", sTemplates + "/presentation",
@@ -442,9 +374,10 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
                                                               sBase + ".docx"));
     for (const ReportKind& kind : kinds)
     {
-        const std::string sProblem = OutputProblem(kind.sOutput);
+        const std::string sTarget = sOutDir + "/" + kind.sOutput;
+        const std::string sProblem = krtool::OutputProblem(sTarget);
         if (!sProblem.empty())
-            return ReportFail(kind.sOutput + ": cannot be written: " + sProblem);
+            return ReportFail(sTarget + ": cannot be written: " + sProblem);
         // The HTML template is a file, the packages are folders of text.
         std::error_code error;
         const bool bFolder = std::filesystem::path(kind.sOutput).extension() != ".html";
@@ -452,9 +385,10 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
                     : !std::filesystem::is_regular_file(kind.sTemplate, error))
             return ReportFail(kind.sTemplate + ": no " + kind.pszLabel + " template " + (bFolder ? "folder" : "file"));
     }
-    struct stat info;
-    if (stat(pszIn, &info) == 0 && S_ISDIR(info.st_mode))
-        return ReportFail(std::string(pszIn) + ": cannot open: is a directory");
+    krtool::Format eFormat = krtool::FORMAT_NONE;
+    const std::string sInputProblem = krtool::InputProblem(pszIn, krtool::FORMAT_KRF, &eFormat);
+    if (!sInputProblem.empty())
+        return ReportFail(std::string(pszIn) + ": cannot open: " + sInputProblem);
 
     qln::InitializationOptions options;
     static qln::Instance instance(options);
@@ -466,8 +400,12 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
 
     qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
     qln::ug::Error error;
+    krtool::Log().Mark();
     if (!source->open(qln::Str(pszIn), &error))
-        return ReportFail(std::string(pszIn) + ": cannot open: " + ReportErrorText(error));
+        return ReportFail(std::string(pszIn) + ": cannot open: " + krtool::Reason(error, "a KRF file"));
+    const std::string sCut = krtool::CutTextProblem(pszIn);
+    if (!sCut.empty())
+        Warn(s_pszTool, std::string(pszIn) + ": " + sCut);
     const qln::ug::DataSourceDirectory* pDirectory = source->directory();
     const std::vector<qln::ug::StateInfo> states =
             pDirectory ? pDirectory->stateInfos() : std::vector<qln::ug::StateInfo>();
@@ -481,8 +419,9 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
         return ReportFail(std::string(pszIn) + ": no scalar result to report");
     step("open");
 
-    // The range table: each state loaded with every scalar, then let go
-    // (the model loads the state it shows itself).
+    // The range table: each state loaded with every scalar and
+    // displacement (the warnings of results cut short cover them all), then
+    // let go (the model loads the state it shows itself).
     qln::PtrRef<qln::rep::Table> table = new qln::rep::Table(states.size() + 1, 2 * scalars.size() + 1);
     static_cast<void>(table->setValue(0, 0, qln::Str("State")));
     std::vector<int> aiScalarIDs;
@@ -497,12 +436,23 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     table->setChartYAxisTitle(scalars.size() == 1 ? scalars[0].name() : qln::Str("Scalar value"));
     qln::ug::DataStateSpec spec;
     spec.setScalarResultIds(aiScalarIDs);
+    std::vector<int> aiDisplacementIDs;
+    for (const qln::ug::ResultInfo& displacement : displacements)
+        aiDisplacementIDs.push_back(displacement.id());
+    spec.setDisplacementResultIds(aiDisplacementIDs);
+    KRDatabase* pDatabase = source->internal_database();
     for (size_t i = 0; i < states.size(); ++i)
     {
         const int iStateID = states[i].id();
+        krtool::Log().Mark();
         if (!source->loadState(iStateID, spec, &error))
             return ReportFail(std::string(pszIn) + ": cannot load state " + std::to_string(iStateID) + ": " +
-                              ReportErrorText(error));
+                              krtool::Reason(error, "a KRF file"));
+        const KRDataStateInfo* pState =
+                pDatabase && pDatabase->GetMetaData() ? pDatabase->GetMetaData()->GetStates().GetByID(iStateID) : nullptr;
+        for (int m = 0; pState && m < pState->GetModelIDs().GetNumItems(); ++m)
+            if (const KRDataFEMModel* pModel = pDatabase->GetFEMModel(iStateID, pState->GetModelIDs()[m]))
+                WarnLoadedModel(s_pszTool, *pDatabase->GetMetaData(), *pModel, iStateID);
         static_cast<void>(table->setValue(i + 1, 0, qln::Str::number(iStateID)));
         for (size_t s = 0; s < scalars.size(); ++s)
         {
@@ -530,9 +480,10 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     model->modelSpec().setFringesResultId(fringes.id());
     if (!displacements.empty())
         model->modelSpec().setDisplacementResultId(displacements.front().id());
+    krtool::Log().Mark();
     if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
         return ReportFail(std::string(pszIn) + ": cannot show state " + std::to_string(shown.id()) + ": " +
-                          ReportErrorText(error));
+                          krtool::Reason(error, "a KRF file"));
     const std::map<qln::Str, qln::Str> fieldValues = qln::rep::FieldValuesGenerator::getFieldValuesFromModel(model.p());
     step("model of state " + std::to_string(shown.id()));
 
@@ -612,7 +563,9 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     TemporaryFolder folder;
     if (folder.Path().empty())
         return ReportFail("cannot make a temporary folder for the templates");
-    ReportErrors reportErrors(bVerbose);
+    krtool::OutputGroup outputs;
+    if (!outputs.Begin(s_pszTool, sOutDir, &sWhy))
+        return ReportFail(sOutDir + ": cannot be written: " + sWhy);
     std::vector<std::string> written;
     for (const ReportKind& kind : kinds)
     {
@@ -632,20 +585,25 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
         std::printf("Validation of the %s template:\n%s", kind.pszLabel, ReportIndented(text.toStdString()).c_str());
         if (!bValid)
             return ReportFail(kind.sTemplate + ": the " + kind.pszLabel + " template does not suit the repository");
-        if (!kind.generate(repository.p(), sTemplateFile, kind.sOutput))
+        krtool::Log().Mark();
+        if (!kind.generate(repository.p(), sTemplateFile, outputs.Scratch(kind.sOutput)))
         {
-            const std::string sReason = reportErrors.TakeLast();
-            return ReportFail(kind.sOutput + ": cannot make the " + kind.pszLabel + " report" +
+            const std::string sReason = outputs.AsTargets(krtool::Log().FirstError());
+            return ReportFail(outputs.Target(kind.sOutput) + ": cannot make the " + kind.pszLabel + " report" +
                               (sReason.empty() ? std::string() : ": " + sReason));
         }
         step(std::string(kind.pszLabel) + " report");
-        for (const std::string& sFile : ReportFiles(kind.sOutput))
+        for (const std::string& sFile : ReportFiles(outputs, kind.sOutput))
             written.push_back(sFile);
     }
+    // The pictures before the page that shows them, the reports last.
+    std::string sTarget;
+    if (!outputs.Commit({kinds[0].sOutput, kinds[1].sOutput, kinds[2].sOutput}, &sTarget, &sWhy))
+        return ReportFail(sTarget + ": cannot be written: " + krtool::OneLine(sWhy));
 
     std::printf("Files written:\n");
     for (const std::string& sFile : written)
-        std::printf("  %s (%lld bytes)\n", sFile.c_str(), FileSize(sFile.c_str()));
+        std::printf("  %s (%lld bytes)\n", outputs.Target(sFile).c_str(), FileSize(outputs.Target(sFile).c_str()));
     std::printf("Seconds:\n");
     for (const ReportStep& done : steps)
         std::printf("  %-40s %8.3f s\n", done.sLabel.c_str(), done.dSeconds);
@@ -658,6 +616,9 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
+    if (iAnswer >= 0)
+        return iAnswer;
     bool bVerbose = false;
     std::string sTemplates = DefaultTemplates();
     std::vector<const char*> apszFiles;
@@ -673,11 +634,8 @@ int main(int argc, char** argv)
         else
             apszFiles.push_back(argv[i]);
     }
-    ShowEngineLog(bVerbose);
+    krtool::EngineLog::Install(bVerbose);
     if (bUsage || apszFiles.size() != 2)
-    {
-        std::fprintf(stderr, "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR\n");
-        return 2;
-    }
-    return Report(apszFiles[0], apszFiles[1], sTemplates, bVerbose);
+        return krtool::UsageError(s_tool);
+    return Report(apszFiles[0], apszFiles[1], sTemplates);
 }

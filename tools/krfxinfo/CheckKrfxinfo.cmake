@@ -2,8 +2,9 @@
 # checks the main lines of what it prints; then the cases that the case
 # writer wrote for the fuzz seeds; then a table of failures (a file that is
 # not a KRFx archive, a case the archive lacks, an archive that cannot be
-# written, usage errors), each with its exit code and its one line, and the
-# engine's log lines with --verbose; and a sample written over a symbolic
+# written, hostile archives with the reader's reason, usage errors), each
+# with its exit code and its one line, and the engine's log lines with
+# --verbose; and a sample written over a symbolic
 # link, which must replace the link and leave the file it named alone.
 file(MAKE_DIRECTORY ${WORK})
 
@@ -99,19 +100,32 @@ endfunction()
 
 file(WRITE ${WORK}/not-krfx.krfx "this is not an archive\n")
 set(p "krfxinfo: [^\n]*")
-expect_failure(1 "${p}not-krfx.krfx: cannot open: not a KRFx file" ${WORK}/not-krfx.krfx)
-expect_failure(1 "${p}sample-stored.krfx\\|9: cannot open: data missing" "${WORK}/sample-stored.krfx|9")
-expect_failure(1 "${p}/no-such-folder/sample.krfx: cannot be written: Cannot create the file: No such file or directory"
+expect_failure(1 "${p}not-krfx.krfx: cannot open: not a KRFx archive: it is not a zip archive \\(Not a zip archive\\)"
+               ${WORK}/not-krfx.krfx)
+# Mended: a case the archive lacks was "cannot open: data missing"; it is
+# named with the cases there are, as krfpicture names it.
+expect_failure(1 "${p}sample-stored.krfx: no case 9 \\(cases: 1\\)" "${WORK}/sample-stored.krfx|9")
+expect_failure(1 "${p}sample-stored.krfx\\|two: cannot open: no case number from 1 after the '\\|'"
+               "${WORK}/sample-stored.krfx|two")
+expect_failure(1 "${p}/no-such-folder/sample.krfx: cannot be written: no folder [^\n]*/no-such-folder"
                --write-sample ${WORK}/no-such-folder/sample.krfx)
+# Mended: hostile archives all ended in "cannot open: data missing"; the
+# line names what the reader found.
+expect_failure(1 "${p}hostile-main-document-crc.krfx: cannot open: Error returned from file access library : CRC error"
+               ${SEEDS}/hostile-main-document-crc.krfx)
+expect_failure(1 "${p}hostile-nested-after-declaration.krfx: cannot open: Xml file 'KRF.xml' refused: it nests elements deeper than 256 levels"
+               ${SEEDS}/hostile-nested-after-declaration.krfx)
+expect_failure(1 "${p}hostile-attribute-32mib-forged.krfx: cannot open: Xml file 'KRF.xml' declares 33554468 bytes, more than the 33554432 an Xml document may hold"
+               ${SEEDS}/hostile-attribute-32mib-forged.krfx)
 set(usage "usage: krfxinfo \\[--verbose\\] FILE\\[\\|CASE\\]\n       krfxinfo \\[--verbose\\] --write-sample OUT \\[stored\\]")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" --write-sample ${WORK}/x.krfx zipped)
 
-execute_process(COMMAND ${KRFXINFO} --verbose ${WORK}/not-krfx.krfx RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*is not a .krfx file[^\n]*\n[^\n]*-func: "
-   OR NOT err MATCHES "not-krfx.krfx: cannot open: not a KRFx file\n$")
-  message(FATAL_ERROR "krfxinfo --verbose on a file that is not an archive gave ${rc}:\n${out}\n${err}")
+execute_process(COMMAND ${KRFXINFO} --verbose ${SEEDS}/hostile-main-document-crc.krfx RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*CRC error[^\n]*\n[^\n]*-func: "
+   OR NOT err MATCHES "hostile-main-document-crc.krfx: cannot open: Error returned from file access library : CRC error\n$")
+  message(FATAL_ERROR "krfxinfo --verbose on an archive with a damaged main document gave ${rc}:\n${out}\n${err}")
 endif()
 
 # Mended: writing the sample through a symbolic link truncated the file the

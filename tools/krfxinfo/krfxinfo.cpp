@@ -10,7 +10,8 @@
 //                                                    (deflated unless
 //                                                    "stored")
 //
-// --verbose shows the engine's log lines as well.
+// --verbose shows the engine's log lines as well; --help and --version
+// answer as in every tool of the kit (KRToolMessages.h).
 //
 // Every state is loaded with every scalar, vector, displacement and tensor
 // result, so the ranges printed are those of the values in memory (tensors:
@@ -57,29 +58,43 @@ namespace {
 
 using namespace krinfo;
 
-int KRFxInfoFail(const char* pszFile, const char* pszWhat, const KRError& error)
+const char* const s_pszTool = "krfxinfo";
+
+const krtool::Tool s_tool = {
+    s_pszTool,
+    "krfxinfo describes a case of a KRFx archive: it loads the case through the database as an\n"
+    "application does and prints the archive's cases, the case's model, parts, states, sets and every\n"
+    "result (the derived ones too) with its range per state, then the time and rate of each load phase.\n"
+    "With --write-sample it writes a small sample archive instead.",
+    "usage: krfxinfo [--verbose] FILE[|CASE]\n       krfxinfo [--verbose] --write-sample OUT [stored]",
+    "options:\n"
+    "  FILE|CASE                 the case of that id (the first case without it)\n"
+    "  --write-sample OUT        write a sample archive of two states, deflated (\"stored\": stored)\n"
+    "  --verbose                 show the engine's log lines as well\n"
+    "  -h, --help                show this help and exit\n"
+    "  --version                 show the kit's version and exit\n"
+};
+
+int KRFxInfoFail(const std::string& sFile, const std::string& sWhat, const KRError& error)
 {
-    std::fprintf(stderr, "krfxinfo: %s: %s: %s\n", pszFile, pszWhat, ErrorText(error, "a KRFx file").c_str());
-    return 1;
+    return krtool::Fail(s_pszTool, sFile, sWhat + ": " + krtool::Reason(error, "a KRFx archive"));
 }
 
 int Describe(const char* pszFile)
 {
-    // The archive's size is that of the path before a case ID.
-    std::string path(pszFile);
-    const size_t bar = path.find('|');
-    if (bar != std::string::npos)
-        path = path.substr(0, path.find_last_not_of(' ', bar - 1) + 1);
-    KRStringArray asFiles;
-    asFiles.AddGrow(KRString(pszFile));
-    KRDataKRFxInterface* pInterface = new KRDataKRFxInterface;
-    zvl::ref<KRDatabase> database(new KRDatabase(pInterface));
-    database->SetID(1);
-    database->SetFilenames(asFiles);
-    KRError error;
+    // The archive's path is the one before a case ID.
+    int iCase = 0;
+    const std::string path = krtool::ArchivePath(pszFile, &iCase);
+    if (iCase < 0)
+        return krtool::Fail(s_pszTool, pszFile, "cannot open: no case number from 1 after the '|'");
+    std::string sWhy;
     const Clock::time_point openStart = Clock::now();
-    if (!database->Open(nullptr, &error))
-        return KRFxInfoFail(pszFile, "cannot open", error);
+    zvl::ref<KRDatabase> database = OpenDatabase(path, krtool::FORMAT_KRFX, iCase, &sWhy);
+    if (database.isNull())
+        return krtool::Fail(s_pszTool, path, sWhy);
+    auto* pInterface = dynamic_cast<KRDataKRFxInterface*>(database->GetInterface());
+    if (!pInterface)
+        return krtool::Fail(s_pszTool, path, "cannot open: not a KRFx archive");
     const double dOpenSeconds = SecondsSince(openStart);
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     std::printf("File: %s\n", pszFile);
@@ -92,7 +107,7 @@ int Describe(const char* pszFile)
             std::printf("  Case %d \"%ls\" database %d\n", info.m_iID, ~info.m_sName, info.m_iDatabaseID);
     }
     PrintDirectory(meta);
-    WarnNoStates("krfxinfo", meta);
+    WarnNoStates(s_pszTool, meta);
 
     KRResultIDArray aScalars, aVectors, aTensors;
     KRIntArray aiDisplacements, aiSets;
@@ -119,11 +134,10 @@ int Describe(const char* pszFile)
     {
         const KRDataStateInfo& state = *meta.GetStates().GetAt(i);
         const Clock::time_point start = Clock::now();
+        KRError error;
+        krtool::Log().Mark();
         if (!database->AddState(state.GetID(), spec, false, nullptr, &error))
-        {
-            const std::string what = "cannot load state " + std::to_string(state.GetID());
-            return KRFxInfoFail(pszFile, what.c_str(), error);
-        }
+            return KRFxInfoFail(path, "cannot load state " + std::to_string(state.GetID()), error);
         adSeconds.push_back(SecondsSince(start));
         std::printf("State %d \"%ls\"\n", state.GetID(), ~state.GetName());
         const int iNumModels = state.GetModelIDs().GetNumItems();
@@ -132,8 +146,7 @@ int Describe(const char* pszFile)
             if (KRDataFEMModel* pModel = database->GetFEMModel(state.GetID(), state.GetModelIDs()[m]))
             {
                 dBytes += PrintState(meta, *pModel, &seenGeometries);
-                WarnPartialResults("krfxinfo", meta, *pModel, state.GetID());
-                WarnEmptyParts("krfxinfo", meta, *pModel, state.GetID());
+                WarnLoadedModel(s_pszTool, meta, *pModel, state.GetID());
             }
         for (int t = 0; t < meta.GetTensors().GetSize(); ++t)
         {
@@ -148,8 +161,10 @@ int Describe(const char* pszFile)
         adBytes.push_back(dBytes);
     }
     const Clock::time_point setsStart = Clock::now();
+    KRError error;
+    krtool::Log().Mark();
     if (!database->AddSets(&aiSets, &error))
-        return KRFxInfoFail(pszFile, "cannot load the sets", error);
+        return KRFxInfoFail(path, "cannot load the sets", error);
     const double dSetSeconds = SecondsSince(setsStart);
     for (int i = 0; i < aiSets.GetNumItems(); ++i)
         if (const KRDataSet* pSet = database->GetSetManager()->GetSetByID(aiSets[i]))
@@ -314,6 +329,9 @@ bool WriteSampleBlocks(KRFxDatabase& db)
 
 int WriteSample(const char* pszOut, bool bStored)
 {
+    const std::string sOutputProblem = krtool::OutputProblem(pszOut);
+    if (!sOutputProblem.empty())
+        return krtool::Fail(s_pszTool, pszOut, "cannot be written: " + sOutputProblem);
     KRFxAccess access;
     access.SetArchiveParameters(bStored ? 0 : -1, 7, 65536, 65536);
     bool bOk = access.Open(KRString(pszOut), KR_ZIP_CREATE) &&
@@ -344,9 +362,8 @@ int WriteSample(const char* pszOut, bool bStored)
         access.Discard();
     if (!bOk)
     {
-        const std::string& sWhy = access.GetLastKitError();
-        std::fprintf(stderr, "krfxinfo: %s: cannot be written%s%s\n", pszOut, sWhy.empty() ? "" : ": ", sWhy.c_str());
-        return 1;
+        const std::string sWhy = krtool::OneLine(access.GetLastKitError());
+        return krtool::Fail(s_pszTool, pszOut, "cannot be written" + (sWhy.empty() ? "" : ": " + sWhy));
     }
     std::printf("Wrote %s (%s)\n", pszOut, bStored ? "stored" : "deflated");
     return 0;
@@ -357,20 +374,19 @@ int WriteSample(const char* pszOut, bool bStored)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
+    if (iAnswer >= 0)
+        return iAnswer;
     int iFirst = 1;
     const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
     if (bVerbose)
         ++iFirst;
-    ShowEngineLog(bVerbose);
+    krtool::EngineLog::Install(bVerbose);
     const int iArgs = argc - iFirst;
     if ((iArgs == 2 || iArgs == 3) && std::strcmp(argv[iFirst], "--write-sample") == 0 &&
         (iArgs == 2 || std::strcmp(argv[iFirst + 2], "stored") == 0))
         return WriteSample(argv[iFirst + 1], iArgs == 3);
     if (iArgs != 1 || argv[iFirst][0] == '-')
-    {
-        std::fprintf(stderr, "usage: krfxinfo [--verbose] FILE[|CASE]\n"
-                             "       krfxinfo [--verbose] --write-sample OUT [stored]\n");
-        return 2;
-    }
+        return krtool::UsageError(s_tool);
     return Describe(argv[iFirst]);
 }
