@@ -19,7 +19,7 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 set(main_lines
-    "Cases: 1, current 1\n"
+    "Cases: 1, current case ID 1\n"
     "  Case 1 \"Sample case\" database 1\n"
     "Description: A plate sample\n"
     "  Part 1 \"Solid\"\n"
@@ -59,7 +59,7 @@ endforeach()
 # with results.
 foreach(seed full display)
   run_krfxinfo(text ${SEEDS}/case-${seed}.krfx)
-  expect_lines("${text}" "Cases: 1, current 1\n" "  Case 1 \"Case 1\" database 1\n" "States: 1\n"
+  expect_lines("${text}" "Cases: 1, current case ID 1\n" "  Case 1 \"Case 1\" database 1\n" "States: 1\n"
                "    geometry [0-9]+: 1 parts, [0-9]+ nodes, 9 elements\n")
 endforeach()
 # The display model of the shell with results: the element-node fringes and

@@ -99,7 +99,10 @@ int Describe(const char* pszFile)
     const KRDatabaseMetaData& meta = *database->GetMetaData();
     std::printf("File: %s\n", pszFile);
     std::printf("KRFx: %ls\n", ~pInterface->GetKRFxInfo());
-    std::printf("Cases: %d, current %d\n", pInterface->GetNumCases(), pInterface->GetCurrentCaseID());
+    // The current case is told by its ID, as the cases below are listed and as
+    // FILE|ID selects one, so a single case of ID 2 reads "current case ID 2",
+    // not as a second case.
+    std::printf("Cases: %d, current case ID %d\n", pInterface->GetNumCases(), pInterface->GetCurrentCaseID());
     for (int i = 0; i < pInterface->GetNumCases(); ++i)
     {
         KRFxInfoCase info;
