@@ -22,6 +22,7 @@
 #include "zvlPropertySetCollection.h"
 #include "zvlRef.h"
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,7 +129,7 @@ KRFxLegacyBenchCase& KRFxLegacyBenchTree(int iScale)
     c.doc = zvl::XmlDocument::create();
     c.doc->setFromRawData(bytes);
     c.root = new KRLegacyPropertyGroupAPI;
-    KRKRFxLegacyProperties().CreateProperties(*c.doc, c.root.p());
+    BENCH_REQUIRE(KRKRFxLegacyProperties().CreateProperties(*c.doc, c.root.p()));
     c.meta = new KRDatabaseMetaData;
     for (int r = 0; r < iNumResults; ++r)
     {
