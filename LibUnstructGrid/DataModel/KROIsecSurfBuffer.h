@@ -12,9 +12,13 @@
 // vertex then finds its twin whichever way its element ran the edge.
 //
 // KRIsecVertexBuckets is the merge's table: one bucket per node of the part,
-// each a chain of output vertices, newest first, kept in two flat arrays
-// (bucket heads and next links with the vertices' positions), so filing a
-// vertex allocates nothing.
+// each a chain of output vertices, newest first, kept in flat arrays (a
+// bucket head per node, and next links with the vertices' positions), so
+// filing or finding a vertex is one indexed load and allocates nothing. The
+// heads of a whole part are millions of entries that a fresh array would
+// pay a page fault per page for on every cut; the table takes them from the
+// thread's spare, where they wait all empty, and on leaving empties only
+// the heads it filled and hands them back.
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"
@@ -22,6 +26,7 @@
 #include "Foundation/KROUbyteArray.h"
 #include "Foundation/KROVectorArray.h"
 
+#include <memory>
 #include <vector>
 
 // Appends the values one by one, so that the array grows geometrically.
@@ -35,6 +40,11 @@ void KRAppendValues(Array* pArray, const T* pValues, int iNumValues)
 class KRIsecVertexBuckets
 {
 public:
+    KRIsecVertexBuckets() = default;
+    ~KRIsecVertexBuckets();
+    KRIsecVertexBuckets(const KRIsecVertexBuckets&) = delete;
+    KRIsecVertexBuckets& operator=(const KRIsecVertexBuckets&) = delete;
+
     // Empty buckets for nodes 0 .. iNumNodes - 1.
     void Init(int iNumNodes);
     // The first output vertex, newest first in the bucket of iNearNode and
@@ -44,21 +54,30 @@ public:
     // Files output vertex iVertex at the position in the bucket of the node
     // (ignored for a node outside the table).
     void Insert(int iNode, int iVertex, const KRVector& position);
+    // Asks the memory system for the node's head, so that a merge that
+    // knows its next vertices does not wait on each head in turn (a hint:
+    // nothing is read, a node outside the table is skipped). Always
+    // inlined: as a call the compiler takes it for a pure function and
+    // drops it.
+    __attribute__((always_inline)) void Prefetch(int iNode) const
+    {
+        if (static_cast<unsigned int>(iNode) < static_cast<unsigned int>(m_iNumNodes))
+            __builtin_prefetch(m_pHeads.get() + iNode);
+    }
 
 private:
     int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
-    // The slot of the node in the open-addressed table of bucket heads: the
-    // slot that holds it, or the empty slot where it would go.
-    size_t Slot(int iNode) const;
-    void Grow();
+    // Empties the heads that were filed and hands them to the thread's
+    // spare (when they are worth keeping).
+    void Release();
 
-    // Only the nodes that a cut touches get a bucket, a small share of all
-    // nodes, so the heads live in a hash table sized by use (pairs of node
-    // and newest vertex, node -1 for an empty slot) rather than in an array
-    // over every node of the part.
-    std::vector<std::pair<int, int>> m_heads;
-    size_t m_uiNumUsed = 0;
+    // Per node the newest vertex of its bucket, -1 for none; m_iNumNodes
+    // of them are in use, m_uiCapacity allocated.
+    std::unique_ptr<int[]> m_pHeads;
+    size_t m_uiCapacity = 0;
     int m_iNumNodes = 0;
+    // The nodes whose heads were filled, so that only they are emptied.
+    std::vector<int> m_filled;
     // Per output vertex: its position and the next older vertex of its
     // bucket, side by side, so that a chain walk reads one place per step.
     struct Entry
