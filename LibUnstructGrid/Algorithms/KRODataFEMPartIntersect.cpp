@@ -568,6 +568,26 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
     const unsigned char* pubNumVerts = static_cast<const KRUbyteArray&>(aubNumVerts).GetDataPtr();
     const int* piSources = static_cast<const KRIntArray&>(aiSources).GetDataPtr();
     const int iNumConn = aiConn.GetNumItems();
+    // Room for every triangle and line up front: grown item by item, the
+    // arrays would be copied over and over (they grow by an eighth).
+    int iMaxTriangles = 0;
+    int iNumLines = 0;
+    for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
+    {
+        const int c = pubNumVerts[p];
+        iMaxTriangles += c > 2 ? c - 2 : 0;
+        iNumLines += c == 2 ? 1 : 0;
+    }
+    if (iMaxTriangles > 0)
+    {
+        aiTriangles.Alloc(3 * iMaxTriangles);
+        aiTriangleSources.Alloc(iMaxTriangles);
+    }
+    if (iNumLines > 0)
+    {
+        aiLines.Alloc(2 * iNumLines);
+        aiLineSources.Alloc(iNumLines);
+    }
     int o = 0;
     for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
     {
@@ -812,6 +832,55 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
     const KRElementCornerRuns* pRuns = elements.GetCornerRuns();
     if (pRuns && !pRuns->Matches(iNumElements, iNumConn, p))
         pRuns = nullptr;
+    // The chunks are tested a few crossing chunks ahead of the scan: the
+    // starts of a chunk that may cross are asked for when it is found, and
+    // its connectivity when the scan comes near, so that the scan does not
+    // wait on memory at the head of every chunk it reads.
+    constexpr int kShift = KRElementCornerRuns::kChunkShift;
+    constexpr int kAhead = 8;
+    constexpr int kConnAhead = 3;
+    int aiAhead[kAhead];
+    int iAheadFirst = 0;
+    int iNumAhead = 0;
+    int iNextTested = iFirstElIdx >> kShift;
+    const int iLastChunk = iLastElIdx >> kShift;
+    auto chunkFirst = [&](int c) { return std::max(iFirstElIdx, c << kShift); };
+    auto chunkLast = [&](int c) { return std::min(iLastElIdx, ((c + 1) << kShift) - 1); };
+    // Always inlined: a function of prefetches alone looks pure to the
+    // compiler, which then drops its calls.
+    auto prefetchConn = [&](int c) __attribute__((always_inline)) {
+        const int f = chunkFirst(c);
+        const int l = chunkLast(c);
+        const int s = piStarts[f];
+        const int e = l + 1 < iNumElements ? piStarts[l + 1] : iNumConn;
+        if (s < 0 || e > iNumConn || s >= e)
+            return;
+        const char* pFirst = reinterpret_cast<const char*>(piConn + s);
+        const char* pEnd = reinterpret_cast<const char*>(piConn + e);
+        for (const char* q = pFirst; q < pEnd; q += 64)
+            __builtin_prefetch(q);
+        __builtin_prefetch(pEnd - 1);
+    };
+    auto testAhead = [&] {
+        while (iNumAhead < kAhead && iNextTested <= iLastChunk)
+        {
+            const int c = iNextTested++;
+            const bool bMayCross = bPerNode
+                                       ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
+                                       : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
+            if (!bMayCross)
+                continue;
+            __builtin_prefetch(piStarts + chunkFirst(c));
+            __builtin_prefetch(piStarts + chunkLast(c) + 1);
+            aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;
+            ++iNumAhead;
+            // Each chunk's connectivity is asked for once: here when few
+            // chunks are ahead of it, else as the scan opens the chunk
+            // kConnAhead before it.
+            if (iNumAhead <= kConnAhead)
+                prefetchConn(c);
+        }
+    };
     int iOpenChunk = -1;
     long long llNumVisited = 0;
     auto next = [&](int i) {
@@ -819,21 +888,22 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
             return nextCandidate(i, iLastElIdx, scan);
         while (i <= iLastElIdx)
         {
-            const int c = i >> KRElementCornerRuns::kChunkShift;
-            const int iChunkLast = std::min(iLastElIdx, ((c + 1) << KRElementCornerRuns::kChunkShift) - 1);
-            if (c != iOpenChunk)
+            if ((i >> kShift) != iOpenChunk)
             {
-                const bool bMayCross =
-                    bPerNode ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
-                             : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
-                if (!bMayCross)
-                {
-                    i = iChunkLast + 1;
-                    continue;
-                }
-                iOpenChunk = c;
-                llNumVisited += iChunkLast - i + 1;
+                // The next chunk that may cross: every chunk before it
+                // holds no crossing, and those before i were read.
+                testAhead();
+                if (iNumAhead == 0)
+                    return iLastElIdx + 1;
+                iOpenChunk = aiAhead[iAheadFirst];
+                iAheadFirst = (iAheadFirst + 1) % kAhead;
+                --iNumAhead;
+                if (iNumAhead >= kConnAhead)
+                    prefetchConn(aiAhead[(iAheadFirst + kConnAhead - 1) % kAhead]);
+                i = std::max(i, iOpenChunk << kShift);
+                llNumVisited += chunkLast(iOpenChunk) - i + 1;
             }
+            const int iChunkLast = chunkLast(iOpenChunk);
             const int j = nextCandidate(i, iChunkLast, scan);
             if (j <= iChunkLast)
                 return j;

@@ -369,6 +369,30 @@ void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fIso = m_fIsoValue;
     int i = 0;
 #if defined(__SSE2__)
+    // Eight values at a time: the same comparisons, lane by lane, the side
+    // (defined & above & 1) | (undefined & 2) formed in each 64-bit lane,
+    // and the eight lanes packed down to bytes in order.
+    {
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        const __m128d iso = _mm_set1_pd(fIso);
+        const __m128i one = _mm_set1_epi64x(1);
+        const __m128i two = _mm_set1_epi64x(2);
+        auto sides2 = [&](const double* p) {
+            const __m128d v = _mm_loadu_pd(p);
+            const __m128i defined = _mm_castpd_si128(_mm_cmplt_pd(v, limit));
+            const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(v, iso));
+            return _mm_or_si128(_mm_and_si128(_mm_and_si128(above, defined), one), _mm_andnot_si128(defined, two));
+        };
+        for (; i + 8 <= n; i += 8)
+        {
+            // Each 64-bit lane holds its side in its low half, so two packs
+            // of 32-bit lanes leave the eight sides as 16-bit lanes in order.
+            const __m128i s0123 = _mm_packs_epi32(sides2(pIso + i), sides2(pIso + i + 2));
+            const __m128i s4567 = _mm_packs_epi32(sides2(pIso + i + 4), sides2(pIso + i + 6));
+            const __m128i s16 = _mm_packs_epi32(s0123, s4567);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pSides + i), _mm_packs_epi16(s16, s16));
+        }
+    }
     // Two values at a time: the same comparisons, lane by lane; the two
     // sides come from a table by the lanes' defined and above bits.
     static const unsigned char kPairs[16][2] = {
