@@ -15,10 +15,15 @@
 // sixteen at a time, hold no crossing: a plane or iso value crosses a small
 // share of the chunks, so most of the connectivity is never read. The sides
 // are the call's own, so nothing about positions or values is kept between
-// calls. Elements go through a buffer in ranges of c + 1
-// (c = min(n, 1000)); each range's polygons are merged into the output
-// through buckets keyed by the cut edges' nodes, so a vertex is compared
-// only with the few earlier vertices of the same edge ends. The polygon
+// calls; the chunks are tested a few crossing chunks ahead of the scan, so
+// that their connectivity is asked for before it is read. Elements go
+// through a buffer in ranges of c + 1 (c = min(n, 4095): ranges of whole
+// chunks, few enough that their set-up does not count); each range's
+// polygons are merged into the output through a table of buckets per node,
+// keyed by the cut edges' nodes, so a vertex is compared only with the few
+// earlier vertices of the same edge ends (the result does not depend on
+// where the ranges end: every vertex is merged with all earlier ones, in
+// element order). The polygon
 // builder works in fixed buffers (an element has at most 255 crossings),
 // orders polygons of more than three corners by GrahamScan and appends a
 // polygon to the buffer only once it is final.
@@ -683,7 +688,7 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& inte
     buckets.Init(intersector.GetNumNodes());
     intersector.ClassifyNodes();
 
-    const int c = std::min(n, 1000);
+    const int c = std::min(n, 4095);
     KRIsecSurfBuffer buffer;
     buffer.Configure(pafRetScalars != nullptr, paRetVectors != nullptr, pafRetContours != nullptr);
     buffer.Alloc(c / 2, 2 * c);
