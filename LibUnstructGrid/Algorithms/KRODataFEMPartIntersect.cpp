@@ -77,7 +77,26 @@ bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
         aiOrder[i] = i;
         bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
     }
-    if (!bSorted)
+    // KRIndexQSort sorts so few items by a stable insertion sort on the
+    // keys' > (a NaN key moves past nothing); the same sort here spares
+    // the sorter's set-up for every polygon.
+    constexpr int kInlineSortItems = 32;
+    if (!bSorted && m <= kInlineSortItems)
+    {
+        for (int i = 1; i < m; ++i)
+        {
+            const int iIndex = aiOrder[i];
+            const double fValue = adDist[iIndex];
+            int j = i;
+            while (j > 0 && adDist[aiOrder[j - 1]] > fValue)
+            {
+                aiOrder[j] = aiOrder[j - 1];
+                --j;
+            }
+            aiOrder[j] = iIndex;
+        }
+    }
+    else if (!bSorted)
         KRIndexQSort(adDist, aiOrder, m);
     const KRVector axis = pPoints[aiOrder[m - 1]] - p0;
     for (int i = m - 2; i >= 0; --i)

@@ -8,25 +8,28 @@
 // ---------------------------------------------------------------------------
 // Buckets
 
-namespace {
-
-// The heads the last table of this thread left, all empty. Tables above
-// kMaxSpareHeads heads are not kept.
-struct BucketHeadsSpare
+// The heads the last table of this thread left, all empty, and the room of
+// its entries. Heads above kMaxSpareHeads and entries above
+// kMaxSpareEntries are not kept.
+struct KRIsecVertexBuckets::Spare
 {
     std::unique_ptr<int[]> pHeads;
     size_t uiCapacity = 0;
+    std::vector<Entry> entries;
 };
 
-const size_t kMaxSpareHeads = static_cast<size_t>(16) << 20;
+namespace {
 
-BucketHeadsSpare& ThreadBucketHeadsSpare()
-{
-    thread_local BucketHeadsSpare spare;
-    return spare;
-}
+const size_t kMaxSpareHeads = static_cast<size_t>(16) << 20;
+const size_t kMaxSpareEntries = static_cast<size_t>(1) << 20;
 
 } // namespace
+
+KRIsecVertexBuckets::Spare& KRIsecVertexBuckets::ThreadSpare()
+{
+    thread_local Spare spare;
+    return spare;
+}
 
 KRIsecVertexBuckets::~KRIsecVertexBuckets()
 {
@@ -38,11 +41,16 @@ void KRIsecVertexBuckets::Release()
     for (int iNode : m_filled)
         m_pHeads[static_cast<size_t>(iNode)] = -1;
     m_filled.clear();
-    BucketHeadsSpare& spare = ThreadBucketHeadsSpare();
+    Spare& spare = ThreadSpare();
     if (m_pHeads && m_uiCapacity <= kMaxSpareHeads && m_uiCapacity > spare.uiCapacity)
     {
         spare.pHeads = std::move(m_pHeads);
         spare.uiCapacity = m_uiCapacity;
+    }
+    if (m_entries.capacity() > spare.entries.capacity() && m_entries.capacity() <= kMaxSpareEntries)
+    {
+        m_entries.clear();
+        spare.entries.swap(m_entries);
     }
     m_pHeads.reset();
     m_uiCapacity = 0;
@@ -56,7 +64,9 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     if (iNumNodes <= 0)
         return;
     const size_t uiNeeded = static_cast<size_t>(iNumNodes);
-    BucketHeadsSpare& spare = ThreadBucketHeadsSpare();
+    Spare& spare = ThreadSpare();
+    if (spare.entries.capacity() > m_entries.capacity())
+        spare.entries.swap(m_entries);
     if (spare.uiCapacity >= uiNeeded)
     {
         m_pHeads = std::move(spare.pHeads);

@@ -18,7 +18,7 @@
 // heads of a whole part are millions of entries that a fresh array would
 // pay a page fault per page for on every cut; the table takes them from the
 // thread's spare, where they wait all empty, and on leaving empties only
-// the heads it filled and hands them back.
+// the heads it filled and hands them back (with the room of its entries).
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"
@@ -67,9 +67,11 @@ public:
 
 private:
     int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
-    // Empties the heads that were filed and hands them to the thread's
-    // spare (when they are worth keeping).
+    // Empties the heads that were filed and hands them, with the entries'
+    // room, to the thread's spare (when they are worth keeping).
     void Release();
+    struct Spare;
+    static Spare& ThreadSpare();
 
     // Per node the newest vertex of its bucket, -1 for none; m_iNumNodes
     // of them are in use, m_uiCapacity allocated.
