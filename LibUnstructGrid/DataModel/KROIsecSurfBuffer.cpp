@@ -4,6 +4,8 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 // ---------------------------------------------------------------------------
 // Buckets
@@ -13,7 +15,7 @@
 // kMaxSpareEntries are not kept.
 struct KRIsecVertexBuckets::Spare
 {
-    std::unique_ptr<int[]> pHeads;
+    Heads pHeads;
     size_t uiCapacity = 0;
     std::vector<Entry> entries;
 };
@@ -24,6 +26,11 @@ const size_t kMaxSpareHeads = static_cast<size_t>(16) << 20;
 const size_t kMaxSpareEntries = static_cast<size_t>(1) << 20;
 
 } // namespace
+
+void KRIsecVertexBuckets::FreeHeads::operator()(int* p) const
+{
+    std::free(p);
+}
 
 KRIsecVertexBuckets::Spare& KRIsecVertexBuckets::ThreadSpare()
 {
@@ -39,7 +46,7 @@ KRIsecVertexBuckets::~KRIsecVertexBuckets()
 void KRIsecVertexBuckets::Release()
 {
     for (int iNode : m_filled)
-        m_pHeads[static_cast<size_t>(iNode)] = -1;
+        m_pHeads[static_cast<size_t>(iNode)] = 0;
     m_filled.clear();
     Spare& spare = ThreadSpare();
     if (m_pHeads && m_uiCapacity <= kMaxSpareHeads && m_uiCapacity > spare.uiCapacity)
@@ -75,9 +82,13 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     }
     else
     {
-        m_pHeads.reset(new int[uiNeeded]);
+        // Zeroed by calloc, which for a table of millions of heads maps
+        // fresh pages: only the pages of the heads a cut reads or fills are
+        // ever touched.
+        m_pHeads.reset(static_cast<int*>(std::calloc(uiNeeded, sizeof(int))));
+        if (!m_pHeads)
+            throw std::bad_alloc();
         m_uiCapacity = uiNeeded;
-        std::fill(m_pHeads.get(), m_pHeads.get() + uiNeeded, -1);
     }
     m_iNumNodes = iNumNodes;
 }
@@ -87,7 +98,7 @@ inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double 
     if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
         return -1;
     const Entry* pEntries = m_entries.data();
-    for (int v = m_pHeads[static_cast<size_t>(iNode)]; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
+    for (int v = m_pHeads[static_cast<size_t>(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
         if ((pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
             return v;
     return -1;
@@ -116,12 +127,12 @@ void KRIsecVertexBuckets::Insert(int iNode, int iVertex, const KRVector& positio
     if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
         return;
     int& iHead = m_pHeads[static_cast<size_t>(iNode)];
-    if (iHead == -1)
+    if (iHead == 0)
         m_filled.push_back(iNode);
     Entry& entry = m_entries[static_cast<size_t>(iVertex)];
     entry.position = position;
-    entry.iNext = iHead;
-    iHead = iVertex;
+    entry.iNext = iHead - 1;
+    iHead = iVertex + 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,10 +15,11 @@
 // each a chain of output vertices, newest first, kept in flat arrays (a
 // bucket head per node, and next links with the vertices' positions), so
 // filing or finding a vertex is one indexed load and allocates nothing. The
-// heads of a whole part are millions of entries that a fresh array would
-// pay a page fault per page for on every cut; the table takes them from the
-// thread's spare, where they wait all empty, and on leaving empties only
-// the heads it filled and hands them back (with the room of its entries).
+// heads of a whole part are millions of entries, of which a cut fills a
+// few: fresh ones come zeroed from the system, so that only the pages of
+// filled heads are touched, and on leaving the table empties the heads it
+// filled and hands them, with the room of its entries, to the thread's
+// spare, where the next table takes them.
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"
@@ -73,9 +74,15 @@ private:
     struct Spare;
     static Spare& ThreadSpare();
 
-    // Per node the newest vertex of its bucket, -1 for none; m_iNumNodes
-    // of them are in use, m_uiCapacity allocated.
-    std::unique_ptr<int[]> m_pHeads;
+    // Per node the newest vertex of its bucket plus one, 0 for none (so
+    // that fresh heads come zeroed from the system, written only where
+    // filled); m_iNumNodes of them are in use, m_uiCapacity allocated.
+    struct FreeHeads
+    {
+        void operator()(int* p) const;
+    };
+    using Heads = std::unique_ptr<int[], FreeHeads>;
+    Heads m_pHeads;
     size_t m_uiCapacity = 0;
     int m_iNumNodes = 0;
     // The nodes whose heads were filled, so that only they are emptied.
