@@ -229,7 +229,7 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
     const bool bNodeContours = pafRetContours && contourMapping == KRFEM_RESMAPPING_NODES;
     // The heads of the vertices a few entries on are asked for while this
     // one is merged: they lie all over the node table.
-    constexpr int kAhead = 8;
+    constexpr int kAhead = 24;
     auto prefetch = [&](int c) __attribute__((always_inline)) {
         const int v = piConn[c];
         if (v >= 0 && v < iNumVertices)
