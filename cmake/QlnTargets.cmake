@@ -77,10 +77,11 @@ function(qln_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   set_target_properties(${name} PROPERTIES QLN_NO_FUZZ_COVERAGE ON)
-  # A sanitizer build compiles the benchmarks to check them, not to measure:
-  # unoptimised they build in about half the time.
+  # A sanitizer build compiles the benchmarks to check them, not to measure
+  # or to run: unoptimised and uninstrumented (the libraries they link keep
+  # their sanitizers) they build in about a third of the time.
   if(QLN_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=all)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
