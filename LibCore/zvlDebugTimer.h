@@ -14,7 +14,7 @@ class Timer;
 class DebugTimer
 {
 public:
-    enum OperationMode
+    enum OperationMode : int
     {
         NORMAL = 0,
         DISABLED = 1 // every mode other than NORMAL acts so

@@ -19,7 +19,7 @@ class EffectTexture : public Effect
 {
 public:
     // Codes 0 to 3, passed to the scene library's sampler as they are.
-    enum SamplerWrapMode
+    enum SamplerWrapMode : int
     {
         REPEAT = 0,
         CLAMP_TO_EDGE = 1,
@@ -27,7 +27,7 @@ public:
         MIRRORED_REPEAT = 3
     };
     // Codes 0 to 5, passed to the scene library's sampler as they are.
-    enum SamplerFilter
+    enum SamplerFilter : int
     {
         NEAREST = 0,
         LINEAR = 1,

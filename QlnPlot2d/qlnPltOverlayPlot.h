@@ -26,7 +26,7 @@ class OverlayPlotPrivate;
 class OverlayPlot : public vis::OverlayItem
 {
 public:
-    enum LegendPosition
+    enum LegendPosition : int
     {
         RIGHT = 0,
         BELOW = 1

@@ -20,7 +20,7 @@ class BackgroundPropertyHandlerPrivate;
 class BackgroundPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         SINGLE_BACKGROUND_COLOR = 0,
         TOP_BACKGROUND_COLOR = 1,

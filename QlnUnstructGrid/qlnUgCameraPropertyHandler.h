@@ -22,7 +22,7 @@ class CameraPropertyHandlerPrivate;
 class CameraPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         EYE = 0,
         VRP = 1,

@@ -29,7 +29,7 @@ public:
         CONTINUOUS = 2
     };
 
-    enum ColorScheme
+    enum ColorScheme : int
     {
         NORMAL = 0,
         NORMAL_INVERTED = 1,

@@ -20,7 +20,7 @@ class ColorMapperContinuousPropertyHandlerPrivate;
 class ColorMapperContinuousPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_RESULT_ID = 0,
         RANGE_MIN = 1,

@@ -21,7 +21,7 @@ class ColorMapperFilledContoursPropertyHandlerPrivate;
 class ColorMapperFilledContoursPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_RESULT_ID = 0,
         COLOR_SCHEME = 1,

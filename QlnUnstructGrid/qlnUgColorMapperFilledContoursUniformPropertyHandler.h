@@ -21,7 +21,7 @@ class ColorMapperFilledContoursUniformPropertyHandlerPrivate;
 class ColorMapperFilledContoursUniformPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_RESULT_ID = 0,
         RANGE_MIN = 1,

@@ -19,7 +19,7 @@ class ContourLinesPrivate;
 class ContourLines : public qln::RefCountedObject
 {
 public:
-    enum ColorMode
+    enum ColorMode : int
     {
         SINGLE = 0,
         COLOR_BY_SCALAR = 1

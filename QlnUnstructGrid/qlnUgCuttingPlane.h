@@ -28,7 +28,7 @@ class CuttingPlane : public qln::RefCountedObject
 {
 public:
     // The numbers are stored as they are.
-    enum DrawStyle
+    enum DrawStyle : int
     {
         SURFACE = 0,
         SURFACE_MESH = 1,

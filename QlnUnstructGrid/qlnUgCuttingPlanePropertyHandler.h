@@ -21,7 +21,7 @@ class CuttingPlanePropertyHandlerPrivate;
 class CuttingPlanePropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         VISIBLE = 0,
         POINT = 1,

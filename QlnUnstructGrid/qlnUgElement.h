@@ -12,7 +12,7 @@ namespace ug {
 class Element
 {
 public:
-    enum Type
+    enum Type : int
     {
         POINTS = 0,
         BEAMS = 1,

@@ -24,7 +24,7 @@ class Isosurface : public qln::RefCountedObject
 {
 public:
     // The numbers of the cutting plane's styles.
-    enum DrawStyle
+    enum DrawStyle : int
     {
         SURFACE = 0,
         SURFACE_MESH = 1,

@@ -19,7 +19,7 @@ class IsosurfacePropertyHandlerPrivate;
 class IsosurfacePropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         VISIBLE = 0,
         ISO_VALUE = 1,

@@ -25,7 +25,7 @@ class Isovolume : public qln::RefCountedObject
 {
 public:
     // The numbers of the cutting plane's styles.
-    enum DrawStyle
+    enum DrawStyle : int
     {
         SURFACE = 0,
         SURFACE_MESH = 1,

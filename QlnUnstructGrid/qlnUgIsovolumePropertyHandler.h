@@ -23,7 +23,7 @@ class IsovolumePropertyHandlerPrivate;
 class IsovolumePropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         VISIBLE = 0,
         MIN_ISO_VALUE = 1,

@@ -21,7 +21,7 @@ class MirrorSettingsPropertyHandlerPrivate;
 class MirrorSettingsPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         NUM_MIRROR_PASSES = 0,
         PLANE_FIRST_A = 1,

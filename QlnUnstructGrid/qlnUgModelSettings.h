@@ -25,14 +25,14 @@ class ModelSettings
 {
 public:
     // How the undeformed model is drawn beside the deformed one.
-    enum UndeformedDrawStyle
+    enum UndeformedDrawStyle : int
     {
         LINES = 0,
         OUTLINE = 1
     };
     // Back-face culling of transparent parts: only where the part's surface
     // is closed, never, or always.
-    enum SimpleTransparencyCullMode
+    enum SimpleTransparencyCullMode : int
     {
         AUTOMATIC = 0,
         NO_CULLING = 1,

@@ -21,7 +21,7 @@ class OverlayColorLegendPropertyHandlerPrivate;
 class OverlayColorLegendPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_RESULT_ID = 0,
         TEXT_COLOR = 1,

@@ -27,7 +27,7 @@ class OverlayImagePropertyHandlerPrivate;
 class OverlayImagePropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         IMAGE_NAME = 0,
         IMAGE_SCALE_WIDTH = 1,

@@ -20,7 +20,7 @@ class OverlayPlotCurvePropertyHandlerPrivate;
 class OverlayPlotCurvePropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_OVERLAY_PLOT_ID = 0,
         KRFX_PLOT_DATA_INDEX = 1,

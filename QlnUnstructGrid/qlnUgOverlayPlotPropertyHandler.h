@@ -22,7 +22,7 @@ class OverlayPlotPropertyHandlerPrivate;
 class OverlayPlotPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_OVERLAY_PLOT_ID = 0,
         HEIGHT = 1,

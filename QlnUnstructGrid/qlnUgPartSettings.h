@@ -23,7 +23,7 @@ class PartSettingsTexture;
 class PartSettings : public qln::RefCountedObject
 {
 public:
-    enum DrawStyle
+    enum DrawStyle : int
     {
         SURFACE = 0,
         SURFACE_MESH = 1,
@@ -34,7 +34,7 @@ public:
         HIDDEN_LINES_REMOVED = 6,
         NONE = 7
     };
-    enum DepthTestFunc
+    enum DepthTestFunc : int
     {
         DEPTH_TEST_STANDARD = 0,
         DEPTH_TEST_ALTERNATIVE = 1

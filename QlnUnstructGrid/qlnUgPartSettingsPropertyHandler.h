@@ -25,7 +25,7 @@ class PartSettingsPropertyHandlerPrivate;
 class PartSettingsPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_GEOMETRY_INDEX = 0,
         CONTEXT_PART_ID = 1,

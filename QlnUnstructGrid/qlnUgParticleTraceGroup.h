@@ -26,7 +26,7 @@ class ParticleTraceGroup : public qln::RefCountedObject
 {
 public:
     // Any other value draws lines.
-    enum VisualizationStyle
+    enum VisualizationStyle : int
     {
         CYLINDERS = 0,
         SPHERES = 1,
@@ -36,7 +36,7 @@ public:
         ARROWS = 5
     };
     // Relative: a factor of 0.006 times the model's largest extent.
-    enum ScaleMode
+    enum ScaleMode : int
     {
         ABSOLUTE = 0,
         RELATIVE = 1

@@ -20,7 +20,7 @@ class ParticleTraceGroupPropertyHandlerPrivate;
 class ParticleTraceGroupPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         VISIBLE = 0,
         SEED_POINTS = 1,

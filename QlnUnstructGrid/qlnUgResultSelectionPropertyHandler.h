@@ -22,7 +22,7 @@ class ResultSelectionPropertyHandlerPrivate;
 class ResultSelectionPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         FRINGES_RESULT_ID = 0,
         CONTOUR_LINES_RESULT_ID = 1,

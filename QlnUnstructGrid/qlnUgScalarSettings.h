@@ -27,24 +27,24 @@ class ScalarSettingsPrivate;
 class ScalarSettings : public qln::RefCountedObject
 {
 public:
-    enum AutoRangeMode
+    enum AutoRangeMode : int
     {
         OFF = 0,
         ALL_ITEMS = 1,
         VISIBLE_ITEMS = 2
     };
-    enum LegendVisibilityMode
+    enum LegendVisibilityMode : int
     {
         NEVER = 0,
         AUTO = 1,
         ALWAYS = 2
     };
-    enum MarkerPosition
+    enum MarkerPosition : int
     {
         ABOVE = 0,
         BELOW = 1
     };
-    enum TickMarksPosition
+    enum TickMarksPosition : int
     {
         LEFT = 0,
         RIGHT = 1,
@@ -52,7 +52,7 @@ public:
         BOTTOM = 3,
         FOLLOW_LAYOUT = 4
     };
-    enum LegendDirection
+    enum LegendDirection : int
     {
         HORIZONTAL = 0,
         VERTICAL = 1

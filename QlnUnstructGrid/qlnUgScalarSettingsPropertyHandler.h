@@ -21,7 +21,7 @@ class ScalarSettingsPropertyHandlerPrivate;
 class ScalarSettingsPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_RESULT_ID = 0,
         FILTER_MIN = 1,

@@ -20,7 +20,7 @@ class SetPropertyHandlerPrivate;
 class SetPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         SET_MODE = 0,
         SET_IDS = 1

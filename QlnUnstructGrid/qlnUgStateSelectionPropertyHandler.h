@@ -22,7 +22,7 @@ class StateSelectionPropertyHandlerPrivate;
 class StateSelectionPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         STATE_IDS = 0,
         MODE_SHAPE_NUM_FRAMES = 1,

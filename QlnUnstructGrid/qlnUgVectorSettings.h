@@ -23,22 +23,22 @@ class VectorSettingsPrivate;
 class VectorSettings : public qln::RefCountedObject
 {
 public:
-    enum ScaleMode
+    enum ScaleMode : int
     {
         ABSOLUTE = 0,
         RELATIVE = 1
     };
-    enum ColorMode
+    enum ColorMode : int
     {
         SINGLE = 0,
         COLOR_BY_FRINGES = 1
     };
-    enum DrawMode
+    enum DrawMode : int
     {
         NORMAL = 0,
         SIMPLE = 1
     };
-    enum VectorType
+    enum VectorType : int
     {
         ARROW = 0,
         SYMMETRIC_ARROW = 1,

@@ -20,7 +20,7 @@ class VectorSettingsPropertyHandlerPrivate;
 class VectorSettingsPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         CONTEXT_RESULT_ID = 0,
         SCALE_MODE = 1,

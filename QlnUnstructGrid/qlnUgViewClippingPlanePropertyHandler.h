@@ -18,7 +18,7 @@ class ViewClippingPlanePropertyHandlerPrivate;
 class ViewClippingPlanePropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         POINT = 0,
         NORMAL = 1

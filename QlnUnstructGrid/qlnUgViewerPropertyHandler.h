@@ -22,7 +22,7 @@ class ViewerPropertyHandlerPrivate;
 class ViewerPropertyHandler
 {
 public:
-    enum PropertyKey
+    enum PropertyKey : int
     {
         ANIMATION_FRAMES_PER_SECOND = 0,
         ANIMATION_FIRST_FRAME_DELAY = 1,

@@ -142,6 +142,7 @@ endfunction()
 # class that no installed header defines fails the build.
 function(_qln_public_headers_alone headers)
   set(staged ${CMAKE_BINARY_DIR}/QlnPublicHeaders/include/qln)
+  file(MAKE_DIRECTORY ${staged})
   set(copies)
   set(checks)
   foreach(header IN LISTS headers)
@@ -150,6 +151,9 @@ function(_qln_public_headers_alone headers)
     add_custom_command(OUTPUT ${staged}/${name}
                        COMMAND ${CMAKE_COMMAND} -E copy ${header} ${staged}/${name}
                        DEPENDS ${header} VERBATIM)
+    # Copied when configuring as well, so that a pass which only checks the
+    # sources of a configured build (scripts/compile-check.py) finds it.
+    file(COPY_FILE ${header} ${staged}/${name} ONLY_IF_DIFFERENT)
     list(APPEND copies ${staged}/${name})
     set(check ${CMAKE_BINARY_DIR}/QlnPublicHeaders/${stem}Alone.cpp)
     file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${name}\"\n")
@@ -242,10 +246,12 @@ function(_qln_add_install_test installed tools)
   list(JOIN installed "," libraries)
   list(JOIN tools "," tool_list)
   list(JOIN QLN_SANITIZE_FLAGS " " sanitize)
+  list(JOIN QLN_WARNING_FLAGS " " warnings)
   add_test(NAME install-host-example
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                    -DWORK_DIR=${CMAKE_BINARY_DIR}/install-host-example -DGENERATOR=${CMAKE_GENERATOR}
                    -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCXX=${CMAKE_CXX_COMPILER} "-DSANITIZE_FLAGS=${sanitize}"
+                   "-DWARNING_FLAGS=${warnings}"
                    -DREADELF=${QLN_READELF} -DPKG_CONFIG=${PKG_CONFIG_EXECUTABLE} -DLIBRARIES=${libraries}
                    -DVERSION=${PROJECT_VERSION} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
                    -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR} -DBINDIR=${CMAKE_INSTALL_BINDIR}

@@ -22,7 +22,10 @@
 # libraries. Installing copies; nothing of the kit is rebuilt.
 #
 # Arguments (-D): BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, MAKE_PROGRAM,
-# CXX, SANITIZE_FLAGS (space separated, empty when unsanitized), READELF,
+# CXX, SANITIZE_FLAGS (space separated, empty when unsanitized),
+# WARNING_FLAGS (the build's own warning options, -Werror among them in a
+# build that treats warnings as errors, so an example's warning fails the
+# test), READELF,
 # PKG_CONFIG, LIBRARIES and TOOLS (comma separated), VERSION, LIBDIR,
 # INCLUDEDIR, BINDIR, DATADIR.
 cmake_minimum_required(VERSION 3.25)
@@ -76,6 +79,7 @@ string(REPLACE "," ";" libraries "${LIBRARIES}")
 string(REPLACE "," ";" tools "${TOOLS}")
 string(REGEX MATCH "^[0-9]+" major "${VERSION}")
 separate_arguments(sanitize UNIX_COMMAND "${SANITIZE_FLAGS}")
+separate_arguments(warnings UNIX_COMMAND "${WARNING_FLAGS}")
 include(${SOURCE_DIR}/cmake/QlnPublicTypes.cmake)
 # What runs from the prefix finds the kit there or not at all.
 unset(ENV{LD_LIBRARY_PATH})
@@ -151,7 +155,7 @@ qln_host_run("compiling every installed header against ${headerdir}, every class
 set(plugin ${WORK_DIR}/plugin/libexampleplugin)
 file(MAKE_DIRECTORY ${WORK_DIR}/plugin)
 qln_host_run("building examples/plugin" ignored
-             ${CXX} -std=c++17 ${sanitize} -shared -fPIC -fvisibility=hidden -I${headerdir}
+             ${CXX} -std=c++17 ${sanitize} ${warnings} -shared -fPIC -fvisibility=hidden -I${headerdir}
              ${SOURCE_DIR}/examples/plugin/ExamplePlugin.cpp -o ${plugin}.so)
 
 # The report templates krfreport installs, the two packages zipped (without
@@ -229,7 +233,7 @@ endfunction()
 qln_host_run("configuring examples/host" configured
              ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/host -B ${WORK_DIR}/host -G ${GENERATOR}
              -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX}
-             "-DCMAKE_CXX_FLAGS=${SANITIZE_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}"
+             "-DCMAKE_CXX_FLAGS=${SANITIZE_FLAGS} ${WARNING_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}"
              -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
              -DCMAKE_PROJECT_INCLUDE=${SOURCE_DIR}/cmake/QlnKitRequests.cmake)
 foreach(line IN ITEMS "QlnKit ${VERSION} found in ${libdir}/cmake/QlnKit"
@@ -268,7 +272,7 @@ foreach(line IN LISTS indented)
       message(FATAL_ERROR "README's compiler line names no program (-o): ${line}")
     endif()
     set(recipe_program ${CMAKE_MATCH_1})
-    string(REGEX REPLACE "^c\\+\\+ " "${CXX} ${SANITIZE_FLAGS} " line "${line}")
+    string(REGEX REPLACE "^c\\+\\+ " "${CXX} ${SANITIZE_FLAGS} ${WARNING_FLAGS} " line "${line}")
     list(APPEND recipe "${line}")
   endif()
 endforeach()
@@ -327,7 +331,7 @@ endforeach()
 qln_host_run("pkg-config --cflags --libs qlnmesh" flags ${PKG_CONFIG} --cflags --libs qlnmesh)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 qln_host_run("building examples/host-pkgconfig" ignored
-             ${CXX} -std=c++17 ${sanitize} ${SOURCE_DIR}/examples/host-pkgconfig/host.cpp ${flags}
+             ${CXX} -std=c++17 ${sanitize} ${warnings} ${SOURCE_DIR}/examples/host-pkgconfig/host.cpp ${flags}
              -Wl,-rpath,${libdir} -o ${WORK_DIR}/qlnhost-pkgconfig)
 qln_host_run("running examples/host-pkgconfig" printed ${WORK_DIR}/qlnhost-pkgconfig)
 qln_host_expect_output("examples/host-pkgconfig" "${printed}" "qlnmesh ${VERSION}: 3 nodes\n")

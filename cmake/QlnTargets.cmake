@@ -41,6 +41,7 @@ function(qln_add_tests name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES QLN_NO_FUZZ_COVERAGE ON)
   target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} qln_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       QLN_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
@@ -75,6 +76,13 @@ function(qln_add_benchmark name)
   endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  set_target_properties(${name} PROPERTIES QLN_NO_FUZZ_COVERAGE ON)
+  # A sanitizer build compiles the benchmarks to check them, not to measure
+  # or to run: unoptimised and uninstrumented (the libraries they link keep
+  # their sanitizers) they build in about a third of the time.
+  if(QLN_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=all)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
@@ -83,7 +91,7 @@ endfunction()
 # builds one of the kit's programs. A build makes it by default where
 # something runs it: with QLN_BUILD_TOOLS (on but in the fuzz build), or, for
 # a TESTED program, whenever the tests are built. Otherwise it builds only
-# when named (cmake --build --preset clang --target <name>). An INSTALL
+# when named (cmake --build --preset ci --target <name>). An INSTALL
 # program that the build makes is installed into bin/ (qln_install_tool).
 function(qln_add_tool name)
   cmake_parse_arguments(T "TESTED;INSTALL" "" "SOURCES;LIBS" ${ARGN})
@@ -95,12 +103,13 @@ function(qln_add_tool name)
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
   endif()
+  set_target_properties(${name} PROPERTIES QLN_NO_FUZZ_COVERAGE ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS})
 endfunction()
 
 # qln_add_fuzzer(<name> SOURCES <src>... LIBS <lib>... [CORPUS <other>...]
 #                [ENVIRONMENT <var>=<value>...])
-# builds a libFuzzer harness (clang preset only) and registers a run of
+# builds a libFuzzer harness (clang only: the ci preset) and registers a run of
 # QLN_FUZZ_SECONDS over its seed corpus in <source dir>/corpus/<name> and the
 # corpora of the other harnesses named (a harness that starts from their
 # seeds too): CI replays every finding kept there, then mutates for the rest
@@ -118,8 +127,8 @@ function(qln_add_fuzzer name)
     return()
   endif()
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/QlnFuzzStartup.cpp)
+  target_link_libraries(${name} PRIVATE ${F_LIBS} qlnbase)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   # libFuzzer adds the inputs it finds to the first corpus folder: a folder in
   # the build tree, so a test run leaves the checked-in seeds as they are.
@@ -138,11 +147,11 @@ function(qln_add_fuzzer name)
   # Room for loading the corpus and a last slow input past the fuzzing time,
   # with every harness running at once on two cores.
   math(EXPR limit "${QLN_FUZZ_SECONDS} + 300")
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} LABELS fuzz)
   # -runs=0 replays the corpora once and mutates nothing.
   add_test(NAME ${name}-asserts
            COMMAND $<TARGET_FILE:${name}> -runs=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 ${corpora})
-  set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
+  set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 LABELS fuzz ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
   if(F_ENVIRONMENT)
     set_property(TEST ${name} ${name}-asserts APPEND PROPERTY ENVIRONMENT ${F_ENVIRONMENT})
   endif()

@@ -10,10 +10,13 @@ if(QLN_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The same options serve the examples that the install test builds against
+# the prefix (QLN_WARNING_FLAGS).
+set(QLN_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 if(QLN_WERROR)
-  add_compile_options(-Werror)
+  list(APPEND QLN_WARNING_FLAGS -Werror)
 endif()
+add_compile_options(${QLN_WARNING_FLAGS})
 
 # The sanitizers are options of this build, not usage requirements of the
 # libraries: a host of a sanitized build must be given QLN_SANITIZE_FLAGS
@@ -24,15 +27,17 @@ if(QLN_SANITIZE)
   add_link_options(${QLN_SANITIZE_FLAGS})
 endif()
 
-# Fuzz harnesses need clang's libFuzzer; every library is instrumented for
-# coverage, and only the harnesses link the fuzzer's main. The libraries of
-# such a build serve the harnesses only: FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-# lets them skip checks that no mutated input passes (the zip kit's CRC), so
-# the fuzzer reaches what lies behind them.
+# Fuzz harnesses need clang's libFuzzer; the libraries and the harnesses are
+# instrumented for coverage, and only the harnesses link the fuzzer's main.
+# Tests, benchmarks and tools of the same build leave the instrumentation out
+# (target property QLN_NO_FUZZ_COVERAGE): no fuzzer runs them, and it costs
+# about a third of their compile time. The libraries stay the same for every
+# program: a harness tells them at start-up to take stored checksums as
+# matching (testsupport/QlnFuzzStartup.cpp), so the tests of this build still
+# see every checksum checked.
 if(QLN_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QLN_BUILD_FUZZERS needs clang (the clang preset)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
-  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+  add_compile_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:QLN_NO_FUZZ_COVERAGE>>>:-fsanitize=fuzzer-no-link>")
 endif()

@@ -13,8 +13,10 @@
 # Batches shift as sources come and go, so a clash of file-local names may
 # show only later; configuring with -DQLN_UNITY_BATCH_SIZE=1000 compiles each
 # folder as one batch and shows every clash at once. Larger batches cost less
-# compiler time in all (a fresh two-core ci build: about 11% less with 32)
-# but recompile more sources after an edit to one.
+# compiler time in all (a fresh sanitizer build of every target: about a
+# fifth less with 32, as each header and each inline function it uses is
+# compiled once a batch) but recompile more sources after an edit to one: the
+# ci and gcc presets, which the test command builds fresh, take 32.
 set(QLN_UNITY_BATCH_SIZE 8 CACHE STRING
     "Most sources of one folder compiled together in a unity build")
 

@@ -7,8 +7,9 @@
 #
 #   bash scripts/ci-time.sh [revision] [cores]      e.g. ci-time.sh main 0,1
 #
-# Each cmake/ctest call of the test command is timed through small wrappers
-# put first on PATH, so the script times older revisions as they are.
+# Each cmake/ctest call of the test command (and its compile check) is timed
+# through small wrappers put first on PATH, so the script times older
+# revisions as they are.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 rev="${1:-HEAD}"
@@ -22,7 +23,7 @@ git -C "$work/src" checkout --quiet --detach "$(git -C "$top" rev-parse "$rev")"
 # Wrappers that log each call's start, end and arguments.
 log="$work/phases.log"
 mkdir -p "$work/bin"
-for tool in cmake ctest; do
+for tool in cmake ctest python3; do
   real="$(command -v "$tool")"
   cat >"$work/bin/$tool" <<EOF
 #!/usr/bin/env bash
@@ -53,7 +54,9 @@ while read -r s e tool args; do
     "cmake --preset "*) name="configure ${args#--preset }" ;;
     "cmake --build --preset "*) name="build $(echo "${args#--build --preset }" | cut -d' ' -f1)" ;;
     "ctest --preset "*" -N"*) name="list tests (ctest ${args#--preset })" ;;
-    "ctest --preset clang"*) name="fuzzers (ctest ${args#--preset })" ;;
+    "ctest --preset clang"*|"ctest --preset "*"-L fuzz"*) name="fuzzers (ctest ${args#--preset })" ;;
+    "python3 scripts/compile-check.py"*) name="g++ check (${args#scripts/})" ;;
+    "python3 "*) continue ;;
     "ctest --preset "*) name="tests (ctest ${args#--preset })" ;;
   esac
   # Time between two calls (dependency set-up, the script's own steps).

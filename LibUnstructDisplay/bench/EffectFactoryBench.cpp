@@ -32,6 +32,7 @@
 #include "zvlTexture2D_FF.h"
 #include "zvlUniformFloat.h"
 #include "zvlUniformSet.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ struct BenchSetup
         image = new KRRGBImage;
         image->addRef();
         const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-        image->SetRGBData(rgb, 2, 2);
+        BENCH_REQUIRE(image->SetRGBData(rgb, 2, 2));
         texture.Enable(true);
         texture.SetImage(image);
         for (int i = 0; i < kNumOptionVariants; ++i)

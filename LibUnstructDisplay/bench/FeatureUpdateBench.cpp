@@ -79,6 +79,7 @@
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROStringArray.h"
 #include "zvlOpenGLCapabilities.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +98,7 @@ KRNodes* FeatBenchCutSurfaceNodes(int iNumNodes, int iCells)
 {
     const std::vector<KRVector> points = krbench::UniformPoints(iNumNodes, 0.0, iCells, true, 11);
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes(iNumNodes);
+    BENCH_REQUIRE(pNodes->SetNumNodes(iNumNodes));
     for (int i = 0; i < iNumNodes; ++i)
         pNodes->Set(i, points[static_cast<size_t>(i)] * (1.0 / iCells));
     return pNodes;
@@ -109,11 +110,11 @@ KRIFS* FeatBenchCutSurfaceStrip(int iNumNodes)
 {
     const int iNumQuads = iNumNodes / 2 - 1;
     KRIFS* pIFS = new KRIFS;
-    pIFS->Allocate(iNumQuads, 4 * iNumQuads);
+    BENCH_REQUIRE(pIFS->Allocate(iNumQuads, 4 * iNumQuads));
     for (int j = 0; j < iNumQuads; ++j)
     {
         const int aiQuad[4] = {2 * j, 2 * j + 1, 2 * j + 3, 2 * j + 2};
-        pIFS->AddPolygon(aiQuad, 4);
+        BENCH_REQUIRE(pIFS->AddPolygon(aiQuad, 4));
     }
     return pIFS;
 }
@@ -491,7 +492,7 @@ struct IsoZvlBench
         {
             zvl::ref<KRRGBImage> image = new KRRGBImage;
             const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-            image->SetRGBData(rgb, 2, 2);
+            BENCH_REQUIRE(image->SetRGBData(rgb, 2, 2));
             attributes.SetTextureImage(image.p());
         }
 

@@ -62,6 +62,7 @@
 #include "DisplayParts/KROPart.h"
 #include "DisplayParts/KROPartResults.h"
 #include "Foundation/KRORealArray.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,7 +127,7 @@ struct FrameFeatureScene
         pModeShapeFrame->SetFrameType(KR_FRAME_TYPE_MODE_SHAPE);
         pModeShapeFrame->SetModeShapeInterpolationFactor(0.5f);
         displaced = new KRNodes(false, false);
-        displaced->SetNumNodes(nodes->GetNumNodes());
+        BENCH_REQUIRE(displaced->SetNumNodes(nodes->GetNumNodes()));
         for (int i = 0; i < nodes->GetNumNodes(); ++i)
         {
             const KRVector& p = nodes->Get(i);
@@ -445,7 +446,7 @@ struct FrameQuickUpdateScene
             pPart->SetPartIndex(p);
             pPart->SetID(KRPartInstanceID(1, 0, 0, p));
             zvl::ref<KRNodes> partNodes = new KRNodes(false, false);
-            partNodes->SetNumNodes(static_cast<int>(nVertices));
+            BENCH_REQUIRE(partNodes->SetNumNodes(static_cast<int>(nVertices)));
             zvl::ref<KRVizDataVertices::VertexArray> vertices = new KRVizDataVertices::VertexArray(nVertices);
             for (size_t v = 0; v < nVertices; ++v)
             {

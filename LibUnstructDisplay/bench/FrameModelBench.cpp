@@ -22,6 +22,7 @@
 #include "DisplayParts/KROVizPartBundle.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlPart.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,7 @@ struct FrameModelBenchFrame
 
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiTriangle[] = {0, 1, 2};
-        pElements->AddElement(KRFEM_TRIANGLES, aiTriangle, 3, -1, -1);
+        BENCH_REQUIRE(pElements->AddElement(KRFEM_TRIANGLES, aiTriangle, 3, -1, -1));
         dataPart->SetElements(pElements);
         dataPart->SetID(1);
         const unsigned int auiIndices[] = {0, 1, 2};

@@ -11,6 +11,7 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"
 #include "DisplayParts/KROPart.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +35,14 @@ struct HighlightBenchPart
         pPart = frameSet->CreatePart();
         pFrame->SetPart(0, pPart);
         pPart->SetID(KRPartInstanceID(1, 0, 1, 1));
-        nodes->SetNumNodes(iNumNodes);
+        BENCH_REQUIRE(nodes->SetNumNodes(iNumNodes));
         for (int i = 0; i < iNumNodes; ++i) nodes->Set(i, KRVector(i, 0, 0));
         pPart->SetNodes(nodes.p());
         KRDataFEMElements* pElements = new KRDataFEMElements;
         for (int i = 0; i + 1 < iNumNodes; ++i)
         {
             const int aiBeam[] = {i, i + 1};
-            pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1);
+            BENCH_REQUIRE(pElements->AddElement(KRFEM_BEAMS, aiBeam, 2, -1, -1));
         }
         dataPart->SetElements(pElements);
         dataPart->SetID(1);

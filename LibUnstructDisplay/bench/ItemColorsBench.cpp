@@ -25,6 +25,7 @@
 #include "DisplayParts/KROPartItemColors.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "zvlArray.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +68,8 @@ struct ItemColorsBenchModel
         {
             zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;
             KRDataFEMElements* pElements = new KRDataFEMElements(false, false, false, 0);
-            for (int e = 0; e < kItemColorsElementsPerPart; ++e) pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1);
+            for (int e = 0; e < kItemColorsElementsPerPart; ++e)
+                BENCH_REQUIRE(pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, -1, -1));
             dataPart->SetElements(pElements);
             dataPart->SetID(p);
             dataParts.push_back(dataPart);

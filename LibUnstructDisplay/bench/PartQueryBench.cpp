@@ -10,6 +10,7 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"
 #include "DisplayParts/KROPart.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,13 @@ struct PartQueryBenchData
         pFrame->SetPart(0, pPart);
         // Scattered user ids: 7·i + 3 for element and node i.
         KRNodes* pNodes = new KRNodes(true, false);
-        pNodes->SetNumNodes(kNumElements + 1);
+        BENCH_REQUIRE(pNodes->SetNumNodes(kNumElements + 1));
         for (int i = 0; i <= kNumElements; ++i) pNodes->SetID(i, 7 * i + 3);
         KRDataFEMElements* pElements = new KRDataFEMElements(false, true, false, 0);
         for (int e = 0; e < kNumElements; ++e)
         {
             const int aiNodes[] = {e, e + 1};
-            pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, 7 * e + 3, -1);
+            BENCH_REQUIRE(pElements->AddElement(KRFEM_BEAMS, aiNodes, 2, 7 * e + 3, -1));
         }
         dataPart->SetElements(pElements);
         pPart->SetNodes(pNodes);

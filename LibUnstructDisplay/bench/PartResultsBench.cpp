@@ -12,6 +12,7 @@
 #include "Foundation/KRORealArray.h"
 #include "DisplayParts/KROVizDataIFS.h"
 #include "DisplayParts/KROVizDataVertices.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ zvl::ref<KRPartDisplacements> BenchDisplacements(double fOffset)
     zvl::ref<KRPartDisplacements> result = new KRPartDisplacements;
     KRDataPartDisplacements* pData = new KRDataPartDisplacements;
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes(kNumNodes);
+    BENCH_REQUIRE(pNodes->SetNumNodes(kNumNodes));
     for (int i = 0; i < kNumNodes; ++i) pNodes->Set(i, KRVector(i % 1000, i / 1000, fOffset));
     pData->SetNodes(pNodes);
     result->SetDataPart(pData);

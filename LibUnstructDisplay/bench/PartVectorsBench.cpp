@@ -18,6 +18,7 @@
 #include "Foundation/KROVectorArray.h"
 #include "DisplayModel/KROVectorSettings.h"
 #include "zvlDrawableVectors.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ struct PartVectorsBenchData
         attributes.SetVisible(true);
         attributes.SetVectors(true);
 
-        nodes->SetNumNodes(kNumVectorNodes);
+        BENCH_REQUIRE(nodes->SetNumNodes(kNumVectorNodes));
         KRVectorArray vectors;
         vectors.Alloc(kNumVectorNodes, -1, true);
         for (int i = 0; i < kNumVectorNodes; ++i)

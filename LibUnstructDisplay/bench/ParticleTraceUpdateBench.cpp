@@ -64,6 +64,7 @@
 #include "zvlOpenGLCapabilities.h"
 #include "zvlPart.h"
 #include "zvlUniformSet.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -437,7 +438,7 @@ public:
         {
             const int bx = p % iBlocks, by = p / iBlocks % iBlocks, bz = p / (iBlocks * iBlocks);
             zvl::ref<KRNodes> nodes = new KRNodes(false, false);
-            nodes->SetNumNodes(iNumNodes);
+            BENCH_REQUIRE(nodes->SetNumNodes(iNumNodes));
             KRVectorArray* paVectors = new KRVectorArray;
             paVectors->Alloc(iNumNodes, -1, true);
             for (int k = 0; k <= s; ++k)

@@ -24,6 +24,7 @@
 #include "zvlModelBasicList.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlShaderProgram.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,9 +81,9 @@ void BM_VizExtrudeReference(benchmark::State& state)
         {
             zvl::ref<KRParticleTraceExtruder> extruder = new KRParticleTraceExtruder(trace.p());
             if (bTube)
-                extruder->MakeCylinderExtrusion(0.05f, nullptr);
+                BENCH_REQUIRE(extruder->MakeCylinderExtrusion(0.05f, nullptr));
             else
-                extruder->MakeRibbonExtrusion(0.1f, 0.02f, nullptr);
+                BENCH_REQUIRE(extruder->MakeRibbonExtrusion(0.1f, 0.02f, nullptr));
             benchmark::DoNotOptimize(extruder.p());
         }
     }

@@ -21,6 +21,7 @@
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRay.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ KRPart* PickBenchGridPart(const KRFrameSet& frameSet, int nx, int ny, double x0,
     KRPart* pPart = frameSet.CreatePart();
     const int iNumNodes = (nx + 1) * (ny + 1);
     zvl::ref<KRNodes> nodes = new KRNodes(false, false);
-    nodes->SetNumNodes(iNumNodes);
+    BENCH_REQUIRE(nodes->SetNumNodes(iNumNodes));
     zvl::ref<zvl::Array<zvl::Vec3f>> vertices = new zvl::Array<zvl::Vec3f>(size_t(iNumNodes));
     zvl::ref<zvl::Array<unsigned int>> orig = new zvl::Array<unsigned int>(size_t(iNumNodes));
     for (int j = 0; j <= ny; ++j)
@@ -64,7 +65,7 @@ KRPart* PickBenchGridPart(const KRFrameSet& frameSet, int nx, int ny, double x0,
     for (size_t t = 0; t < iNumTriangles; ++t)
     {
         const int aiNodes[3] = {int((*indices)[3 * t]), int((*indices)[3 * t + 1]), int((*indices)[3 * t + 2])};
-        pElements->AddElement(KRFEM_TRIANGLES, aiNodes, 3, int(t) + 1, -1);
+        BENCH_REQUIRE(pElements->AddElement(KRFEM_TRIANGLES, aiNodes, 3, int(t) + 1, -1));
         (*sources)[t] = unsigned(t);
     }
     zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;

@@ -36,6 +36,7 @@
 #include "zvlOpenGLCapabilities.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,7 +99,7 @@ struct TexBenchPart
         const size_t nTriangles = 2 * nElements;
         nVertices = 3 * nTriangles;
         KRDataFEMElements* pElements = new KRDataFEMElements;
-        pElements->Allocate(int(nElements), int(4 * nElements), true, false, false, 0, true);
+        BENCH_REQUIRE(pElements->Allocate(int(nElements), int(4 * nElements), true, false, false, 0, true));
         int* piConnectivity = pElements->GetElementNodes().GetDataPtr();
         KRFEMElementType* pTypes = pElements->GetElementTypes();
         for (int j = 0; j < ny; ++j)

@@ -53,6 +53,7 @@
 #include "zvlFunctorRange.h"
 #include "zvlOpenGLCapabilities.h"
 #include "zvlVertexCompactor.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -255,13 +256,13 @@ public:
             zvl::ref<KRDataFEMPart> dataPart = new KRDataFEMPart;
             dataPart->SetID(p + 1);
             KRNodes* pNodes = new KRNodes(false, false);
-            pNodes->SetNumNodes(4);
+            BENCH_REQUIRE(pNodes->SetNumNodes(4));
             for (int n = 0; n < 4; ++n)
                 pNodes->Set(n, KRVector(p + n % 2, n / 2, 0.0));
             dataPart->SetNodes(pNodes);
             KRDataFEMElements* pElements = new KRDataFEMElements;
             const int aiQuad[] = {0, 1, 3, 2};
-            pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1);
+            BENCH_REQUIRE(pElements->AddElement(KRFEM_QUADS, aiQuad, 4, -1, -1));
             dataPart->SetElements(pElements);
             m_dataParts.push_back(dataPart);
         }

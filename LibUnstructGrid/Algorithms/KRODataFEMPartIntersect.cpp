@@ -15,10 +15,15 @@
 // sixteen at a time, hold no crossing: a plane or iso value crosses a small
 // share of the chunks, so most of the connectivity is never read. The sides
 // are the call's own, so nothing about positions or values is kept between
-// calls. Elements go through a buffer in ranges of c + 1
-// (c = min(n, 1000)); each range's polygons are merged into the output
-// through buckets keyed by the cut edges' nodes, so a vertex is compared
-// only with the few earlier vertices of the same edge ends. The polygon
+// calls; the chunks are tested a few crossing chunks ahead of the scan, so
+// that their connectivity is asked for before it is read. Elements go
+// through a buffer in ranges of c + 1 (c = min(n, 4095): ranges of whole
+// chunks, few enough that their set-up does not count); each range's
+// polygons are merged into the output through a table of buckets per node,
+// keyed by the cut edges' nodes, so a vertex is compared only with the few
+// earlier vertices of the same edge ends (the result does not depend on
+// where the ranges end: every vertex is merged with all earlier ones, in
+// element order). The polygon
 // builder works in fixed buffers (an element has at most 255 crossings),
 // orders polygons of more than three corners by GrahamScan and appends a
 // polygon to the buffer only once it is final.
@@ -72,7 +77,26 @@ bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
         aiOrder[i] = i;
         bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
     }
-    if (!bSorted)
+    // KRIndexQSort sorts so few items by a stable insertion sort on the
+    // keys' > (a NaN key moves past nothing); the same sort here spares
+    // the sorter's set-up for every polygon.
+    constexpr int kInlineSortItems = 32;
+    if (!bSorted && m <= kInlineSortItems)
+    {
+        for (int i = 1; i < m; ++i)
+        {
+            const int iIndex = aiOrder[i];
+            const double fValue = adDist[iIndex];
+            int j = i;
+            while (j > 0 && adDist[aiOrder[j - 1]] > fValue)
+            {
+                aiOrder[j] = aiOrder[j - 1];
+                --j;
+            }
+            aiOrder[j] = iIndex;
+        }
+    }
+    else if (!bSorted)
         KRIndexQSort(adDist, aiOrder, m);
     const KRVector axis = pPoints[aiOrder[m - 1]] - p0;
     for (int i = m - 2; i >= 0; --i)
@@ -568,6 +592,26 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
     const unsigned char* pubNumVerts = static_cast<const KRUbyteArray&>(aubNumVerts).GetDataPtr();
     const int* piSources = static_cast<const KRIntArray&>(aiSources).GetDataPtr();
     const int iNumConn = aiConn.GetNumItems();
+    // Room for every triangle and line up front: grown item by item, the
+    // arrays would be copied over and over (they grow by an eighth).
+    int iMaxTriangles = 0;
+    int iNumLines = 0;
+    for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
+    {
+        const int c = pubNumVerts[p];
+        iMaxTriangles += c > 2 ? c - 2 : 0;
+        iNumLines += c == 2 ? 1 : 0;
+    }
+    if (iMaxTriangles > 0)
+    {
+        aiTriangles.Alloc(3 * iMaxTriangles);
+        aiTriangleSources.Alloc(iMaxTriangles);
+    }
+    if (iNumLines > 0)
+    {
+        aiLines.Alloc(2 * iNumLines);
+        aiLineSources.Alloc(iNumLines);
+    }
     int o = 0;
     for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
     {
@@ -663,7 +707,7 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& inte
     buckets.Init(intersector.GetNumNodes());
     intersector.ClassifyNodes();
 
-    const int c = std::min(n, 1000);
+    const int c = std::min(n, 4095);
     KRIsecSurfBuffer buffer;
     buffer.Configure(pafRetScalars != nullptr, paRetVectors != nullptr, pafRetContours != nullptr);
     buffer.Alloc(c / 2, 2 * c);
@@ -812,6 +856,55 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
     const KRElementCornerRuns* pRuns = elements.GetCornerRuns();
     if (pRuns && !pRuns->Matches(iNumElements, iNumConn, p))
         pRuns = nullptr;
+    // The chunks are tested a few crossing chunks ahead of the scan: the
+    // starts of a chunk that may cross are asked for when it is found, and
+    // its connectivity when the scan comes near, so that the scan does not
+    // wait on memory at the head of every chunk it reads.
+    constexpr int kShift = KRElementCornerRuns::kChunkShift;
+    constexpr int kAhead = 8;
+    constexpr int kConnAhead = 3;
+    int aiAhead[kAhead];
+    int iAheadFirst = 0;
+    int iNumAhead = 0;
+    int iNextTested = iFirstElIdx >> kShift;
+    const int iLastChunk = iLastElIdx >> kShift;
+    auto chunkFirst = [&](int c) { return std::max(iFirstElIdx, c << kShift); };
+    auto chunkLast = [&](int c) { return std::min(iLastElIdx, ((c + 1) << kShift) - 1); };
+    // Always inlined: a function of prefetches alone looks pure to the
+    // compiler, which then drops its calls.
+    auto prefetchConn = [&](int c) __attribute__((always_inline)) {
+        const int f = chunkFirst(c);
+        const int l = chunkLast(c);
+        const int s = piStarts[f];
+        const int e = l + 1 < iNumElements ? piStarts[l + 1] : iNumConn;
+        if (s < 0 || e > iNumConn || s >= e)
+            return;
+        const char* pFirst = reinterpret_cast<const char*>(piConn + s);
+        const char* pEnd = reinterpret_cast<const char*>(piConn + e);
+        for (const char* q = pFirst; q < pEnd; q += 64)
+            __builtin_prefetch(q);
+        __builtin_prefetch(pEnd - 1);
+    };
+    auto testAhead = [&] {
+        while (iNumAhead < kAhead && iNextTested <= iLastChunk)
+        {
+            const int c = iNextTested++;
+            const bool bMayCross = bPerNode
+                                       ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
+                                       : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
+            if (!bMayCross)
+                continue;
+            __builtin_prefetch(piStarts + chunkFirst(c));
+            __builtin_prefetch(piStarts + chunkLast(c) + 1);
+            aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;
+            ++iNumAhead;
+            // Each chunk's connectivity is asked for once: here when few
+            // chunks are ahead of it, else as the scan opens the chunk
+            // kConnAhead before it.
+            if (iNumAhead <= kConnAhead)
+                prefetchConn(c);
+        }
+    };
     int iOpenChunk = -1;
     long long llNumVisited = 0;
     auto next = [&](int i) {
@@ -819,21 +912,22 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
             return nextCandidate(i, iLastElIdx, scan);
         while (i <= iLastElIdx)
         {
-            const int c = i >> KRElementCornerRuns::kChunkShift;
-            const int iChunkLast = std::min(iLastElIdx, ((c + 1) << KRElementCornerRuns::kChunkShift) - 1);
-            if (c != iOpenChunk)
+            if ((i >> kShift) != iOpenChunk)
             {
-                const bool bMayCross =
-                    bPerNode ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
-                             : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
-                if (!bMayCross)
-                {
-                    i = iChunkLast + 1;
-                    continue;
-                }
-                iOpenChunk = c;
-                llNumVisited += iChunkLast - i + 1;
+                // The next chunk that may cross: every chunk before it
+                // holds no crossing, and those before i were read.
+                testAhead();
+                if (iNumAhead == 0)
+                    return iLastElIdx + 1;
+                iOpenChunk = aiAhead[iAheadFirst];
+                iAheadFirst = (iAheadFirst + 1) % kAhead;
+                --iNumAhead;
+                if (iNumAhead >= kConnAhead)
+                    prefetchConn(aiAhead[(iAheadFirst + kConnAhead - 1) % kAhead]);
+                i = std::max(i, iOpenChunk << kShift);
+                llNumVisited += chunkLast(iOpenChunk) - i + 1;
             }
+            const int iChunkLast = chunkLast(iOpenChunk);
             const int j = nextCandidate(i, iChunkLast, scan);
             if (j <= iChunkLast)
                 return j;

@@ -17,6 +17,7 @@
 #include "zvlAssert.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,6 +64,14 @@ void FillUnreadable(KRVector* pPosition, double* pfScalar, KRVector* pVector, do
         pNormal->SetZero();
     if (pfT)
         *pfT = 0.0;
+}
+
+// Asks for the cache line uiBytes past p (a hint: nothing is read, so it
+// may lie past an array's end). Always inlined: as a call the compiler
+// takes it for a pure function and drops it.
+__attribute__((always_inline)) inline void PrefetchAhead(const void* p, uintptr_t uiBytes)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + uiBytes));
 }
 
 // The side buffer of the last intersector this thread finished, kept for
@@ -369,6 +378,32 @@ void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fIso = m_fIsoValue;
     int i = 0;
 #if defined(__SSE2__)
+    // Eight values at a time (those 2 kB on asked for, as the positions of
+    // the plane classification): the same comparisons, lane by lane, the side
+    // (defined & above & 1) | (undefined & 2) formed in each 64-bit lane,
+    // and the eight lanes packed down to bytes in order.
+    {
+        const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+        const __m128d iso = _mm_set1_pd(fIso);
+        const __m128i one = _mm_set1_epi64x(1);
+        const __m128i two = _mm_set1_epi64x(2);
+        auto sides2 = [&](const double* p) {
+            const __m128d v = _mm_loadu_pd(p);
+            const __m128i defined = _mm_castpd_si128(_mm_cmplt_pd(v, limit));
+            const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(v, iso));
+            return _mm_or_si128(_mm_and_si128(_mm_and_si128(above, defined), one), _mm_andnot_si128(defined, two));
+        };
+        for (; i + 8 <= n; i += 8)
+        {
+            PrefetchAhead(pIso + i, 2048);
+            // Each 64-bit lane holds its side in its low half, so two packs
+            // of 32-bit lanes leave the eight sides as 16-bit lanes in order.
+            const __m128i s0123 = _mm_packs_epi32(sides2(pIso + i), sides2(pIso + i + 2));
+            const __m128i s4567 = _mm_packs_epi32(sides2(pIso + i + 4), sides2(pIso + i + 6));
+            const __m128i s16 = _mm_packs_epi32(s0123, s4567);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pSides + i), _mm_packs_epi16(s16, s16));
+        }
+    }
     // Two values at a time: the same comparisons, lane by lane; the two
     // sides come from a table by the lanes' defined and above bits.
     static const unsigned char kPairs[16][2] = {
@@ -537,7 +572,7 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fTolerance = m_fTolerance;
     int i = 0;
 #if defined(__SSE2__) && !defined(__FMA__)
-    // Two nodes at a time, each lane in the order of the dot product
+    // Two nodes to a vector, each lane in the order of the dot product
     // ((x nx + y ny) + z nz) - c: the same roundings as one by one. (Where
     // the compiler may fuse multiplies and adds, the plain loop alone
     // classifies, so that the rule stays the one ClassifyItem applies.)
@@ -546,9 +581,7 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const __m128d nz = _mm_set1_pd(normal.z);
     const __m128d constant = _mm_set1_pd(fConstant);
     const __m128d tolerance = _mm_set1_pd(fTolerance);
-    for (; i + 2 <= n; i += 2)
-    {
-        const double* p = &pNodes[i].x;
+    auto above2 = [&](const double* p) {
         const __m128d a = _mm_loadu_pd(p);     // x0 y0
         const __m128d b = _mm_loadu_pd(p + 2); // z0 x1
         const __m128d c = _mm_loadu_pd(p + 4); // y1 z1
@@ -556,7 +589,26 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
         const __m128d y = _mm_shuffle_pd(a, c, 1);
         const __m128d z = _mm_shuffle_pd(b, c, 2);
         const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, nx), _mm_mul_pd(y, ny)), _mm_mul_pd(z, nz));
-        const int iAbove = _mm_movemask_pd(_mm_cmpgt_pd(_mm_sub_pd(dot, constant), tolerance));
+        return _mm_movemask_pd(_mm_cmpgt_pd(_mm_sub_pd(dot, constant), tolerance));
+    };
+    // Four nodes a step (the positions 2 kB on asked for: the stream of
+    // tens of megabytes is read faster so than by the hardware's guesses
+    // alone), their four side bytes stored at once: the
+    // multiplication spreads above-bit k to bit 8k (the copies at bits 0,
+    // 7, 14 and 21 do not overlap), the bytes in memory order on this
+    // little-endian target.
+    for (; i + 4 <= n; i += 4)
+    {
+        PrefetchAhead(pNodes + i, 2048);
+        PrefetchAhead(pNodes + i, 2048 + 64);
+        const unsigned int uAbove =
+            static_cast<unsigned int>(above2(&pNodes[i].x) | (above2(&pNodes[i + 2].x) << 2));
+        const uint32_t uSides = (uAbove * 0x00204081u) & 0x01010101u;
+        std::memcpy(pSides + i, &uSides, 4);
+    }
+    for (; i + 2 <= n; i += 2)
+    {
+        const int iAbove = above2(&pNodes[i].x);
         pSides[i] = static_cast<unsigned char>(iAbove & 1);
         pSides[i + 1] = static_cast<unsigned char>(iAbove >> 1);
     }

@@ -4,47 +4,102 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 // ---------------------------------------------------------------------------
 // Buckets
 
+// The heads the last table of this thread left, all empty, and the room of
+// its entries. Heads above kMaxSpareHeads and entries above
+// kMaxSpareEntries are not kept.
+struct KRIsecVertexBuckets::Spare
+{
+    Heads pHeads;
+    size_t uiCapacity = 0;
+    std::vector<Entry> entries;
+};
+
+namespace {
+
+const size_t kMaxSpareHeads = static_cast<size_t>(16) << 20;
+const size_t kMaxSpareEntries = static_cast<size_t>(1) << 20;
+
+} // namespace
+
+void KRIsecVertexBuckets::FreeHeads::operator()(int* p) const
+{
+    std::free(p);
+}
+
+KRIsecVertexBuckets::Spare& KRIsecVertexBuckets::ThreadSpare()
+{
+    thread_local Spare spare;
+    return spare;
+}
+
+KRIsecVertexBuckets::~KRIsecVertexBuckets()
+{
+    Release();
+}
+
+void KRIsecVertexBuckets::Release()
+{
+    for (int iNode : m_filled)
+        m_pHeads[static_cast<size_t>(iNode)] = 0;
+    m_filled.clear();
+    Spare& spare = ThreadSpare();
+    if (m_pHeads && m_uiCapacity <= kMaxSpareHeads && m_uiCapacity > spare.uiCapacity)
+    {
+        spare.pHeads = std::move(m_pHeads);
+        spare.uiCapacity = m_uiCapacity;
+    }
+    if (m_entries.capacity() > spare.entries.capacity() && m_entries.capacity() <= kMaxSpareEntries)
+    {
+        m_entries.clear();
+        spare.entries.swap(m_entries);
+    }
+    m_pHeads.reset();
+    m_uiCapacity = 0;
+    m_iNumNodes = 0;
+}
+
 void KRIsecVertexBuckets::Init(int iNumNodes)
 {
-    m_iNumNodes = iNumNodes > 0 ? iNumNodes : 0;
-    m_heads.assign(1024, std::make_pair(-1, -1));
-    m_uiNumUsed = 0;
+    Release();
     m_entries.clear();
-}
-
-// Nodes are hashed in groups of eight consecutive indices that keep their
-// order inside one cache line of heads: a cut visits its elements in order,
-// so the nodes it files one after the other are mostly near in number, and
-// their heads then share lines instead of each costing a miss.
-inline size_t KRIsecVertexBuckets::Slot(int iNode) const
-{
-    const size_t uiMask = m_heads.size() - 1;
-    const size_t uiNode = static_cast<unsigned int>(iNode);
-    size_t i = ((((uiNode >> 3) * 2654435761u) << 3) | (uiNode & 7u)) & uiMask;
-    while (m_heads[i].first != -1 && m_heads[i].first != iNode)
-        i = (i + 1) & uiMask;
-    return i;
-}
-
-void KRIsecVertexBuckets::Grow()
-{
-    std::vector<std::pair<int, int>> old(m_heads.size() * 2, std::make_pair(-1, -1));
-    old.swap(m_heads);
-    for (const auto& entry : old)
-        if (entry.first != -1)
-            m_heads[Slot(entry.first)] = entry;
+    if (iNumNodes <= 0)
+        return;
+    const size_t uiNeeded = static_cast<size_t>(iNumNodes);
+    Spare& spare = ThreadSpare();
+    if (spare.entries.capacity() > m_entries.capacity())
+        spare.entries.swap(m_entries);
+    if (spare.uiCapacity >= uiNeeded)
+    {
+        m_pHeads = std::move(spare.pHeads);
+        m_uiCapacity = spare.uiCapacity;
+        spare.uiCapacity = 0;
+    }
+    else
+    {
+        // Zeroed by calloc, which for a table of millions of heads maps
+        // fresh pages: only the pages of the heads a cut reads or fills are
+        // ever touched.
+        m_pHeads.reset(static_cast<int*>(std::calloc(uiNeeded, sizeof(int))));
+        if (!m_pHeads)
+            throw std::bad_alloc();
+        m_uiCapacity = uiNeeded;
+    }
+    m_iNumNodes = iNumNodes;
 }
 
 inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double fSquaredDistance) const
 {
-    if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
         return -1;
-    for (int v = m_heads[Slot(iNode)].second; v >= 0; v = m_entries[static_cast<size_t>(v)].iNext)
-        if ((m_entries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
+    const Entry* pEntries = m_entries.data();
+    for (int v = m_pHeads[static_cast<size_t>(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
+        if ((pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
             return v;
     return -1;
 }
@@ -69,23 +124,15 @@ void KRIsecVertexBuckets::Insert(int iNode, int iVertex, const KRVector& positio
             m_entries.resize(static_cast<size_t>(iVertex), Entry{KRVector(0.0, 0.0, 0.0), -1});
         m_entries.push_back(Entry{position, -1});
     }
-    if (iNode < 0 || iNode >= m_iNumNodes || m_heads.empty())
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
         return;
-    size_t i = Slot(iNode);
-    if (m_heads[i].first == -1)
-    {
-        if (2 * (m_uiNumUsed + 1) > m_heads.size())
-        {
-            Grow();
-            i = Slot(iNode);
-        }
-        m_heads[i].first = iNode;
-        ++m_uiNumUsed;
-    }
+    int& iHead = m_pHeads[static_cast<size_t>(iNode)];
+    if (iHead == 0)
+        m_filled.push_back(iNode);
     Entry& entry = m_entries[static_cast<size_t>(iVertex)];
     entry.position = position;
-    entry.iNext = m_heads[i].second;
-    m_heads[i].second = iVertex;
+    entry.iNext = iHead - 1;
+    iHead = iVertex + 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -180,8 +227,23 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
     const bool bNodeScalars = pafRetScalars && scalarMapping == KRFEM_RESMAPPING_NODES;
     const bool bNodeVectors = paRetVectors && vectorMapping == KRFEM_RESMAPPING_NODES;
     const bool bNodeContours = pafRetContours && contourMapping == KRFEM_RESMAPPING_NODES;
+    // The heads of the vertices a few entries on are asked for while this
+    // one is merged: they lie all over the node table.
+    constexpr int kAhead = 24;
+    auto prefetch = [&](int c) __attribute__((always_inline)) {
+        const int v = piConn[c];
+        if (v >= 0 && v < iNumVertices)
+        {
+            pBuckets->Prefetch(piKeys[v]);
+            pBuckets->Prefetch(piFarKeys[v]);
+        }
+    };
+    for (int c = 0; c < kAhead && c < iNumConn; ++c)
+        prefetch(c);
     for (int c = 0; c < iNumConn; ++c)
     {
+        if (c + kAhead < iNumConn)
+            prefetch(c + kAhead);
         const int v = piConn[c];
         if (v < 0 || v >= iNumVertices)
             continue;

@@ -12,9 +12,14 @@
 // vertex then finds its twin whichever way its element ran the edge.
 //
 // KRIsecVertexBuckets is the merge's table: one bucket per node of the part,
-// each a chain of output vertices, newest first, kept in two flat arrays
-// (bucket heads and next links with the vertices' positions), so filing a
-// vertex allocates nothing.
+// each a chain of output vertices, newest first, kept in flat arrays (a
+// bucket head per node, and next links with the vertices' positions), so
+// filing or finding a vertex is one indexed load and allocates nothing. The
+// heads of a whole part are millions of entries, of which a cut fills a
+// few: fresh ones come zeroed from the system, so that only the pages of
+// filled heads are touched, and on leaving the table empties the heads it
+// filled and hands them, with the room of its entries, to the thread's
+// spare, where the next table takes them.
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"
@@ -22,6 +27,7 @@
 #include "Foundation/KROUbyteArray.h"
 #include "Foundation/KROVectorArray.h"
 
+#include <memory>
 #include <vector>
 
 // Appends the values one by one, so that the array grows geometrically.
@@ -35,6 +41,11 @@ void KRAppendValues(Array* pArray, const T* pValues, int iNumValues)
 class KRIsecVertexBuckets
 {
 public:
+    KRIsecVertexBuckets() = default;
+    ~KRIsecVertexBuckets();
+    KRIsecVertexBuckets(const KRIsecVertexBuckets&) = delete;
+    KRIsecVertexBuckets& operator=(const KRIsecVertexBuckets&) = delete;
+
     // Empty buckets for nodes 0 .. iNumNodes - 1.
     void Init(int iNumNodes);
     // The first output vertex, newest first in the bucket of iNearNode and
@@ -44,21 +55,38 @@ public:
     // Files output vertex iVertex at the position in the bucket of the node
     // (ignored for a node outside the table).
     void Insert(int iNode, int iVertex, const KRVector& position);
+    // Asks the memory system for the node's head, so that a merge that
+    // knows its next vertices does not wait on each head in turn (a hint:
+    // nothing is read, a node outside the table is skipped). Always
+    // inlined: as a call the compiler takes it for a pure function and
+    // drops it.
+    __attribute__((always_inline)) void Prefetch(int iNode) const
+    {
+        if (static_cast<unsigned int>(iNode) < static_cast<unsigned int>(m_iNumNodes))
+            __builtin_prefetch(m_pHeads.get() + iNode);
+    }
 
 private:
     int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
-    // The slot of the node in the open-addressed table of bucket heads: the
-    // slot that holds it, or the empty slot where it would go.
-    size_t Slot(int iNode) const;
-    void Grow();
+    // Empties the heads that were filed and hands them, with the entries'
+    // room, to the thread's spare (when they are worth keeping).
+    void Release();
+    struct Spare;
+    static Spare& ThreadSpare();
 
-    // Only the nodes that a cut touches get a bucket, a small share of all
-    // nodes, so the heads live in a hash table sized by use (pairs of node
-    // and newest vertex, node -1 for an empty slot) rather than in an array
-    // over every node of the part.
-    std::vector<std::pair<int, int>> m_heads;
-    size_t m_uiNumUsed = 0;
+    // Per node the newest vertex of its bucket plus one, 0 for none (so
+    // that fresh heads come zeroed from the system, written only where
+    // filled); m_iNumNodes of them are in use, m_uiCapacity allocated.
+    struct FreeHeads
+    {
+        void operator()(int* p) const;
+    };
+    using Heads = std::unique_ptr<int[], FreeHeads>;
+    Heads m_pHeads;
+    size_t m_uiCapacity = 0;
     int m_iNumNodes = 0;
+    // The nodes whose heads were filled, so that only they are emptied.
+    std::vector<int> m_filled;
     // Per output vertex: its position and the next older vertex of its
     // bucket, side by side, so that a chain walk reads one place per step.
     struct Entry

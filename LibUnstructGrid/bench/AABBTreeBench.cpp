@@ -172,7 +172,7 @@ void BM_FindPoints(benchmark::State& state)
         for (KRVector const& p : points)
         {
             result.RemoveAt(0, result.GetSize()); // keeps the buffer
-            tree.Find(p, &result, 0.0);
+            benchmark::DoNotOptimize(tree.Find(p, &result, 0.0));
             iHits += result.GetSize();
         }
         benchmark::DoNotOptimize(iHits);

@@ -9,6 +9,7 @@
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
+#include "BenchRequire.h"
 
 namespace krbench {
 
@@ -17,7 +18,7 @@ namespace krbench {
 inline KRNodes* MakeSphereFieldNodes(int n, KRRealArray* pField, KRVectorArray* pPositions = nullptr)
 {
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes((n + 1) * (n + 1) * (n + 1));
+    BENCH_REQUIRE(pNodes->SetNumNodes((n + 1) * (n + 1) * (n + 1)));
     pField->Alloc(pNodes->GetNumNodes(), -1, true);
     if (pPositions)
         pPositions->Alloc(pNodes->GetNumNodes(), -1, true);

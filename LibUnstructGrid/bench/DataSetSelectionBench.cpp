@@ -28,6 +28,7 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRORealArray.h"
 #include "zvlRef.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,7 @@ struct SelectionModel
         aiProperty.Alloc(block->GetNumElements(), -1, true);
         for (int e = 0; e < block->GetNumElements(); ++e)
             aiProperty.Set(e, e % 2);
-        block->AddUserProperty(aiProperty);
+        BENCH_REQUIRE(block->AddUserProperty(aiProperty));
 
         geometry = new KRDataFEMGeometry;
         geometry->SetID(1);
@@ -102,7 +103,7 @@ void BM_ScalarSelection(benchmark::State& state)
     for (auto _ : state)
     {
         zvl::ref<KRDataSet> set = NewElementSet();
-        selection.model->AddToSetByScalar(set.p(), KRResultID(1, -1), -1, kRange);
+        BENCH_REQUIRE(selection.model->AddToSetByScalar(set.p(), KRResultID(1, -1), -1, kRange));
         iNumMembers = set->GetNumItems();
     }
     state.counters["members"] = iNumMembers;
@@ -131,7 +132,7 @@ void BM_ScalarSelectionOverStates(benchmark::State& state)
     {
         zvl::ref<KRDataSet> set = NewElementSet();
         database->GetSetManager()->AddSet(set.p());
-        set->AddByScalarResult(KRResultID(1, -1), aiStateIDs, aiModelIDs, -1, range);
+        BENCH_REQUIRE(set->AddByScalarResult(KRResultID(1, -1), aiStateIDs, aiModelIDs, -1, range));
         iNumMembers = set->GetNumItems();
         database->GetSetManager()->SetNumSets(0);
     }
@@ -148,7 +149,7 @@ void BM_UserPropertySelection(benchmark::State& state)
     for (auto _ : state)
     {
         zvl::ref<KRDataSet> set = NewElementSet();
-        selection.model->AddToSetByUserProperty(set.p(), 0, -1, aiAccepted);
+        BENCH_REQUIRE(selection.model->AddToSetByUserProperty(set.p(), 0, -1, aiAccepted));
         iNumMembers = set->GetNumItems();
     }
     state.counters["members"] = iNumMembers;

@@ -19,6 +19,7 @@
 #include "Database/KROStateSpec.h"
 #include "Foundation/KROStringArray.h"
 #include "zvlRef.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ zvl::ref<KRDatabase> OpenDatabase(int iNumStates, bool bShared)
 {
     zvl::ref<KRDatabase> database(new KRDatabase(new InstantInterface(iNumStates, bShared)));
     database->SetID(1);
-    database->Open(nullptr, nullptr);
+    BENCH_REQUIRE(database->Open(nullptr, nullptr));
     return database;
 }
 
@@ -103,7 +104,7 @@ void BM_LoadStates(benchmark::State& state)
         for (int i = 1; i <= iNumStates; ++i)
         {
             const auto start = std::chrono::steady_clock::now();
-            database->AddState(i, spec, false, nullptr, nullptr);
+            BENCH_REQUIRE(database->AddState(i, spec, false, nullptr, nullptr));
             const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (i == 10)
                 dTenth += dSeconds;

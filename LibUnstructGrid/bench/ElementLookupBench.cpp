@@ -6,6 +6,7 @@
 // figures include building them once.
 
 #include "DataModel/KRODataFEMElements.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ KRDataFEMElements* MakeGridWithIDs()
     auto node = [](int i, int j, int k) { return i + (kCells + 1) * (j + (kCells + 1) * k); };
     KRDataFEMElements* pBlock = new KRDataFEMElements;
     pBlock->addRef();
-    pBlock->Allocate(n, 8 * n, false, true, false, 0, true);
+    BENCH_REQUIRE(pBlock->Allocate(n, 8 * n, false, true, false, 0, true));
     pBlock->SetSingleElementType(KRFEM_HEXAHEDRONS);
     int e = 0;
     for (int k = 0; k < kCells; ++k)
@@ -100,7 +101,7 @@ void BM_ElementsAroundEveryNode(benchmark::State& state)
         for (int iNode = 0; iNode < iNumNodes; ++iNode)
         {
             aiFound.SetNumItems(0);
-            pGrid->GetElementsFromNode(iNode, &aiFound);
+            benchmark::DoNotOptimize(pGrid->GetElementsFromNode(iNode, &aiFound));
             llSum += aiFound.GetNumItems();
         }
         benchmark::DoNotOptimize(llSum);

@@ -15,6 +15,7 @@
 #include "BenchHexGrid.h"
 #include "DataModel/KRODataFEMElements.h"
 #include "Foundation/KROIFS.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,7 @@ void BM_ComputeNeighbourInformation(benchmark::State& state)
 // The visible faces of all elements (the outer surface of the grid).
 void CreateOuterSurface(KRDataFEMElements& block, KRIFS* pIFS)
 {
-    block.CreateIFS(pIFS, nullptr, 0, 0, true, false);
+    BENCH_REQUIRE(block.CreateIFS(pIFS, nullptr, 0, 0, true, false));
     benchmark::DoNotOptimize(pIFS->GetNumPolygons());
 }
 
@@ -93,7 +94,7 @@ double FillBlockOneByOne()
             for (int i = 0; i < kAppendCells; ++i)
             {
                 krbench::HexGridCellNodes(kAppendCells, i, j, k, aiCell);
-                pBlock->AddElement(KRFEM_HEXAHEDRONS, aiCell, 8, -1, -1);
+                BENCH_REQUIRE(pBlock->AddElement(KRFEM_HEXAHEDRONS, aiCell, 8, -1, -1));
             }
     benchmark::DoNotOptimize(pBlock->GetNumElements());
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

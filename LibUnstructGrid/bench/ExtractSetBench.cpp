@@ -22,6 +22,7 @@
 #include "Foundation/KRONodes.h"
 #include "Algorithms/KROPartitioner.h"
 #include "Foundation/KROVectorArray.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,8 +61,8 @@ struct Scene
         view.LoadIdentity();
         view.Translate(-50.0, -50.0, -250.0);
         const KRFloatRect rect(-0.1f, -0.1f, 0.1f, 0.1f);
-        frustum.SetupFromViewSpec(rect, 1.0f, 1000.0f, view);
-        frustumOn.SetupFromViewSpec(rect, 1.0f, 1000.0f, view);
+        BENCH_REQUIRE(frustum.SetupFromViewSpec(rect, 1.0f, 1000.0f, view));
+        BENCH_REQUIRE(frustumOn.SetupFromViewSpec(rect, 1.0f, 1000.0f, view));
         for (int i = 0; i < frustumOn.GetNumPlanes(); ++i)
             frustumOn.GetPlane(i)->SetPositionMask(KRPartitionPlane::POSITIVE | KRPartitionPlane::ON);
     }
@@ -83,7 +84,7 @@ void RunExtract(benchmark::State& state, const KRPartitionerPlanes& partitioner)
     for (auto _ : state)
     {
         pSet->Clear();
-        scene.pPart->ExtractSet(&partitioner, pSet, nullptr, 0, 0, nullptr);
+        BENCH_REQUIRE(scene.pPart->ExtractSet(&partitioner, pSet, nullptr, 0, 0, nullptr));
         benchmark::DoNotOptimize(pSet->GetNumItems());
     }
     state.counters["elements"] = pSet->GetNumItems();

@@ -275,7 +275,8 @@ void BM_FaceTrianglesAlone(benchmark::State& state)
             for (int f = 0; f < 6; ++f)
             {
                 int count = 0;
-                cut.pBlock->GetElementSurfaceTriangles(e, static_cast<unsigned char>(f), buffer, 64, &count);
+                benchmark::DoNotOptimize(
+                    cut.pBlock->GetElementSurfaceTriangles(e, static_cast<unsigned char>(f), buffer, 64, &count));
                 total += static_cast<size_t>(count);
             }
         benchmark::DoNotOptimize(total);

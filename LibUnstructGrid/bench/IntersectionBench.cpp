@@ -33,6 +33,7 @@
 #include "Algorithms/KROSurfaceIntersector.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ KRDataFEMElements* MakeTetBoxBlock(int n)
     const int iNumTets = 6 * n * n * n;
     KRDataFEMElements* pBlock = new KRDataFEMElements;
     pBlock->addRef();
-    pBlock->Allocate(iNumTets, 4 * iNumTets, false, false, false, 0, true);
+    BENCH_REQUIRE(pBlock->Allocate(iNumTets, 4 * iNumTets, false, false, false, 0, true));
     pBlock->SetSingleElementType(KRFEM_TETRAHEDRONS);
     int e = 0;
     int aiCell[8];

@@ -27,6 +27,7 @@
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROVectorArray.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +94,7 @@ void BM_ResampleResults(benchmark::State& state)
     // Points in cell units, sorted by cell, then scaled into the unit cube.
     std::vector<KRVector> points = krbench::UniformPoints(iNumPoints, 0.0, n, true, 11);
     zvl::ref<KRNodes> cutNodes(new KRNodes(false, false));
-    cutNodes->SetNumNodes(iNumPoints);
+    BENCH_REQUIRE(cutNodes->SetNumNodes(iNumPoints));
     for (int i = 0; i < iNumPoints; ++i)
         cutNodes->Set(i, points[static_cast<size_t>(i)] * (1.0 / n));
     zvl::ref<KRIFS> ifs(new KRIFS);

@@ -51,6 +51,7 @@
 #include "zvlRef.h"
 
 #include "QlnBenchFloors.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -92,7 +93,7 @@ const std::string& ModelFile(int iForm)
         if (writer.CreateOutputFile(iForm > 0, iForm == 2))
         {
             krbench::WriteSplitHexGridModel(writer, kCells, iForm == 3 ? kSplit : 0, kNumStates, iForm < 3);
-            writer.CloseOutputFile();
+            BENCH_REQUIRE(writer.CloseOutputFile());
         }
     });
     krbench::SyncFile(path);

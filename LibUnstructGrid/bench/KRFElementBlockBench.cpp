@@ -25,6 +25,7 @@
 #include "zvlRef.h"
 
 #include "QlnBenchFloors.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ void WriteModel(const std::string& path, bool bBinary, bool bCompressed)
 {
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
-    writer.CreateOutputFile(bBinary, bCompressed);
+    BENCH_REQUIRE(writer.CreateOutputFile(bBinary, bCompressed));
     KRFNodeBlock nodes(&writer, 1);
     const int iNodesPerSide = kCells + 1;
     KRVectorArray aNodes;
@@ -59,11 +60,11 @@ void WriteModel(const std::string& path, bool bBinary, bool bCompressed)
                 aiIDs.Add(aiIDs.GetNumItems() + 1);
             }
     nodes.SetNodes(aNodes, &aiIDs);
-    nodes.WriteBlock();
+    BENCH_REQUIRE(nodes.WriteBlock());
     KRFElementBlock elements(&writer, 2);
     krbench::FillHexGridElementBlock(elements, kCells);
-    elements.WriteBlock();
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(elements.WriteBlock());
+    BENCH_REQUIRE(writer.CloseOutputFile());
 }
 
 // The same binary file written on a machine of the other byte order.
@@ -200,7 +201,7 @@ void WriteElements(benchmark::State& state, bool bBinary)
     for (auto _ : state)
     {
         writer.SetOutputFile(KRString(path.c_str()));
-        writer.CreateOutputFile(bBinary, false);
+        BENCH_REQUIRE(writer.CreateOutputFile(bBinary, false));
         const long long iBefore = qlnbench::Allocations();
         if (!block.WriteBlock())
         {
@@ -208,7 +209,7 @@ void WriteElements(benchmark::State& state, bool bBinary)
             return;
         }
         iAllocations = qlnbench::Allocations() - iBefore;
-        writer.CloseOutputFile();
+        BENCH_REQUIRE(writer.CloseOutputFile());
     }
     state.counters["allocations"] = static_cast<double>(iAllocations);
     state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));

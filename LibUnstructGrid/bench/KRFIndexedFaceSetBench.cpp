@@ -18,6 +18,7 @@
 #include "Foundation/KROVectorArray.h"
 
 #include "zvlRef.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,12 +67,12 @@ void WriteFile(const std::string& sPath, bool bBinary, bool bWithFaceSet)
 {
     KRFParser writer(KRString(L""));
     writer.SetOutputFile(KRString(sPath.c_str()));
-    writer.CreateOutputFile(bBinary, false);
+    BENCH_REQUIRE(writer.CreateOutputFile(bBinary, false));
     KRFNodeBlock nodes(&writer, 1);
     KRVectorArray aNodes;
     aNodes.AddGrow(KRVector(0, 0, 0));
     nodes.SetNodes(aNodes, nullptr);
-    nodes.WriteBlock();
+    BENCH_REQUIRE(nodes.WriteBlock());
     if (bWithFaceSet)
     {
         KRFIndexedFaceSetBlock block(&writer, 2);
@@ -81,11 +82,11 @@ void WriteFile(const std::string& sPath, bool bBinary, bool bWithFaceSet)
         {
             const int n = i + i / (kRowLength - 1);
             const int aiQuad[4] = {n, n + 1, n + kRowLength + 1, n + kRowLength};
-            block.AddPolygon(aiQuad, 4, -1);
+            BENCH_REQUIRE(block.AddPolygon(aiQuad, 4, -1));
         }
-        block.WriteBlock();
+        BENCH_REQUIRE(block.WriteBlock());
     }
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(writer.CloseOutputFile());
 }
 
 // The file of a form, written on first use, and the bytes of its face set

@@ -33,6 +33,7 @@
 #include "BenchFiles.h"
 
 #include "zvlRef.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void WriteStates(KRFParser& writer, int iNumStates)
         pInfo->m_iStepNumber = s;
         states.AddStateInfo(pInfo);
     }
-    states.WriteBlock();
+    BENCH_REQUIRE(states.WriteBlock());
 }
 
 void WriteGeometry(KRFParser& writer, int iNumElementBlocks)
@@ -68,8 +69,8 @@ void WriteGeometry(KRFParser& writer, int iNumElementBlocks)
     pStep->iGeometryID = 1;
     for (int b = 0; b < iNumElementBlocks; ++b)
         pStep->aiElementBlockIDs.AddGrow(2 + b);
-    geometry.AddStep(pStep);
-    geometry.WriteBlock();
+    BENCH_REQUIRE(geometry.AddStep(pStep));
+    BENCH_REQUIRE(geometry.WriteBlock());
 }
 
 void WriteNodes(KRFParser& writer, int iNumNodes)
@@ -83,7 +84,7 @@ void WriteNodes(KRFParser& writer, int iNumNodes)
         aiIDs.AddGrow(n + 1);
     }
     nodes.SetNodes(aNodes, &aiIDs);
-    nodes.WriteBlock();
+    BENCH_REQUIRE(nodes.WriteBlock());
 }
 
 // Element block 2 + b: iNumElements triangles over consecutive nodes.
@@ -95,8 +96,8 @@ void WriteTriangles(KRFParser& writer, int iBlockID, int iFirstNode, int iNumEle
     for (int e = 0; e < iNumElements; ++e)
         for (int k = 0; k < 3; ++k)
             aiConnects.push_back(iFirstNode + e + k + 1);
-    block.AddElements(KRFEM_TRIANGLES, aiConnects.data(), iNumElements, nullptr, -1, -1);
-    block.WriteBlock();
+    BENCH_REQUIRE(block.AddElements(KRFEM_TRIANGLES, aiConnects.data(), iNumElements, nullptr, -1, -1));
+    BENCH_REQUIRE(block.WriteBlock());
 }
 
 void WriteValues(KRFParser& writer, int iBlockID, int iMapping, int iMapTo, int iNumValues, int iSeed)
@@ -106,8 +107,8 @@ void WriteValues(KRFParser& writer, int iBlockID, int iMapping, int iMapTo, int 
     values.SetMapToBlockID(iMapTo);
     values.Allocate(iNumValues, false, false);
     for (int i = 0; i < iNumValues; ++i)
-        values.AddResult(static_cast<float>((i * 7 + iSeed * 13) % 1000) * 0.125f, -1);
-    values.WriteBlock();
+        BENCH_REQUIRE(values.AddResult(static_cast<float>((i * 7 + iSeed * 13) % 1000) * 0.125f, -1));
+    BENCH_REQUIRE(values.WriteBlock());
 }
 
 std::string Written(const std::string& name, void (*fWrite)(KRFParser&))
@@ -118,7 +119,7 @@ std::string Written(const std::string& name, void (*fWrite)(KRFParser&))
     if (writer.CreateOutputFile(true, false))
     {
         fWrite(writer);
-        writer.CloseOutputFile();
+        BENCH_REQUIRE(writer.CloseOutputFile());
     }
     return path;
 }
@@ -139,9 +140,9 @@ void WriteManyStates(KRFParser& writer)
         pStep->iStateID = s;
         pStep->aiResultBlockIDs.AddGrow(2 * s);
         pStep->aiResultBlockIDs.AddGrow(2 * s + 1);
-        scalar.AddStep(pStep);
+        BENCH_REQUIRE(scalar.AddStep(pStep));
     }
-    scalar.WriteBlock();
+    BENCH_REQUIRE(scalar.WriteBlock());
 }
 
 void WriteManyParts(KRFParser& writer)
@@ -160,8 +161,8 @@ void WriteManyParts(KRFParser& writer)
         WriteValues(writer, 5000 + p, KRF_RESULT_PER_ELEMENT, 2 + p, kElementsPerPart, p);
         pStep->aiResultBlockIDs.AddGrow(5000 + p);
     }
-    scalar.AddStep(pStep);
-    scalar.WriteBlock();
+    BENCH_REQUIRE(scalar.AddStep(pStep));
+    BENCH_REQUIRE(scalar.WriteBlock());
 }
 
 std::unique_ptr<KRDataKRFInterface> Opened(const std::string& path)
@@ -192,7 +193,7 @@ zvl::ref<KRDataFEMGeometry> Geometry(int iNumParts, int iNumNodes, int iNumEleme
         for (int e = 0; e < iNumElements; ++e)
         {
             const int aiNodes[3] = {e, e + 1, e + 2};
-            pElements->AddElement(KRFEM_TRIANGLES, aiNodes, 3, -1, -1);
+            BENCH_REQUIRE(pElements->AddElement(KRFEM_TRIANGLES, aiNodes, 3, -1, -1));
         }
         pPart->SetElements(pElements);
         KRPartInterfaceInfo info;

@@ -24,6 +24,7 @@
 #include "BenchFiles.h"
 
 #include "zvlRef.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,14 +43,14 @@ void WriteGeometryAndNodes(KRFParser& writer)
     for (int i = 0; i < 8; ++i)
         aNodes.AddGrow(KRVector(i & 1, (i >> 1) & 1, (i >> 2) & 1));
     nodes.SetNodes(aNodes, nullptr);
-    nodes.WriteBlock();
+    BENCH_REQUIRE(nodes.WriteBlock());
     KRFTovrexGeometryBlock geometry(&writer, 1);
     auto* pStep = new KRFTovrexGeometryStep;
     pStep->iStepNumber = 1;
     pStep->iGeometryID = 1;
     pStep->aiElementBlockIDs.AddGrow(10);
-    geometry.AddStep(pStep);
-    geometry.WriteBlock();
+    BENCH_REQUIRE(geometry.AddStep(pStep));
+    BENCH_REQUIRE(geometry.WriteBlock());
 }
 
 // Element block 10 of n elements with ids 2, 4, ..., 2n in reverse order;
@@ -63,7 +64,7 @@ std::string SetFile(int iNumItems)
     path = krbench::TempFile("krf-interface-sets-" + std::to_string(iNumItems) + ".krf");
     KRFParser writer(KRString(L""));
     writer.SetOutputFile(KRString(path.c_str()));
-    writer.CreateOutputFile(true, false);
+    BENCH_REQUIRE(writer.CreateOutputFile(true, false));
     WriteGeometryAndNodes(writer);
     KRFElementBlock elements(&writer, 10);
     elements.SetNodeBlockID(1);
@@ -73,8 +74,8 @@ std::string SetFile(int iNumItems)
         aiConnects[i] = static_cast<int>(i % 8) + 1;
     for (int i = 0; i < iNumItems; ++i)
         aiIDs[static_cast<size_t>(i)] = 2 * (iNumItems - i);
-    elements.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), iNumItems, aiIDs.data(), -1, -1);
-    elements.WriteBlock();
+    BENCH_REQUIRE(elements.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), iNumItems, aiIDs.data(), -1, -1));
+    BENCH_REQUIRE(elements.WriteBlock());
     std::mt19937 random(7);
     std::shuffle(aiIDs.begin(), aiIDs.end(), random);
     for (bool bAsIDs : {true, false})
@@ -85,10 +86,10 @@ std::string SetFile(int iNumItems)
         if (!bAsIDs)
             for (int i = 0; i < iNumItems; ++i)
                 aiIDs[static_cast<size_t>(i)] = static_cast<int>((7919LL * i) % iNumItems);
-        set.AddItems(aiIDs.data(), iNumItems, 10);
-        set.WriteBlock();
+        BENCH_REQUIRE(set.AddItems(aiIDs.data(), iNumItems, 10));
+        BENCH_REQUIRE(set.WriteBlock());
     }
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(writer.CloseOutputFile());
     return path;
 }
 
@@ -119,7 +120,7 @@ void GetSet(benchmark::State& state, int iSetID)
     // The first request reads the set and element blocks from the file;
     // the iterations measure the lookups and the merge.
     zvl::ref<KRDataSet> warm(new KRDataSet);
-    interface.GetSet(spec, warm.p(), nullptr, nullptr);
+    BENCH_REQUIRE(interface.GetSet(spec, warm.p(), nullptr, nullptr));
     for (auto _ : state)
     {
         zvl::ref<KRDataSet> set(new KRDataSet);
@@ -152,7 +153,7 @@ std::string StatesFile(int iNumStates)
     path = krbench::TempFile("krf-interface-states-" + std::to_string(iNumStates) + ".krf");
     KRFParser writer(KRString(L""));
     writer.SetOutputFile(KRString(path.c_str()));
-    writer.CreateOutputFile(true, false);
+    BENCH_REQUIRE(writer.CreateOutputFile(true, false));
     WriteGeometryAndNodes(writer);
     KRFTovrexScalarBlock scalar(&writer, 1);
     for (int i = 1; i <= iNumStates; ++i)
@@ -162,10 +163,10 @@ std::string StatesFile(int iNumStates)
         pStep->iStateID = i;
         pStep->fTime = 0.1f * static_cast<float>(i);
         pStep->aiResultBlockIDs.AddGrow(100);
-        scalar.AddStep(pStep);
+        BENCH_REQUIRE(scalar.AddStep(pStep));
     }
-    scalar.WriteBlock();
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(scalar.WriteBlock());
+    BENCH_REQUIRE(writer.CloseOutputFile());
     return path;
 }
 

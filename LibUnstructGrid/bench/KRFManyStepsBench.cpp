@@ -38,6 +38,7 @@
 #include "Foundation/KROStringArray.h"
 
 #include "zvlRef.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,8 +65,8 @@ void WriteCube(KRFParser& writer)
     elements.SetNodeBlockID(1);
     elements.SetPartID(1);
     const int aiCell[8] = {0, 1, 3, 2, 4, 5, 7, 6};
-    elements.AddElements(KRFEM_HEXAHEDRONS, aiCell, 1, nullptr, -1, -1);
-    elements.WriteBlock();
+    BENCH_REQUIRE(elements.AddElements(KRFEM_HEXAHEDRONS, aiCell, 1, nullptr, -1, -1));
+    BENCH_REQUIRE(elements.WriteBlock());
 }
 
 // A geometry block of iNumSteps steps (or one) over element block 2.
@@ -78,9 +79,9 @@ void WriteGeometrySteps(KRFParser& writer, int iNumSteps)
         pStep->iStepNumber = s;
         pStep->iStateID = s;
         pStep->aiElementBlockIDs.AddGrow(2);
-        geometry.AddStep(pStep);
+        BENCH_REQUIRE(geometry.AddStep(pStep));
     }
-    geometry.WriteBlock();
+    BENCH_REQUIRE(geometry.WriteBlock());
 }
 
 // A scalar block of iNumSteps steps, step s listing *RESULTS block
@@ -95,9 +96,9 @@ void WriteScalarSteps(KRFParser& writer, int iNumSteps, int iFirstResultsID, boo
         pStep->iStepNumber = s;
         pStep->iStateID = s;
         pStep->aiResultBlockIDs.AddGrow(bOwnResults ? iFirstResultsID + s - 1 : iFirstResultsID);
-        scalar.AddStep(pStep);
+        BENCH_REQUIRE(scalar.AddStep(pStep));
     }
-    scalar.WriteBlock();
+    BENCH_REQUIRE(scalar.WriteBlock());
 }
 
 // The step blocks of the steps file as text with the steps in descending
@@ -140,9 +141,9 @@ const std::string& BenchFile(bool bStates, int iCount, int iForm)
         values.SetMapToBlockID(1);
         values.Allocate(8, false, false);
         for (int n = 0; n < 8; ++n)
-            values.AddResult(static_cast<float>(n), -1);
-        values.WriteBlock();
-        writer.CloseOutputFile();
+            BENCH_REQUIRE(values.AddResult(static_cast<float>(n), -1));
+        BENCH_REQUIRE(values.WriteBlock());
+        BENCH_REQUIRE(writer.CloseOutputFile());
         AppendDescendingStepBlocks(path, iCount);
         return path;
     }
@@ -154,11 +155,11 @@ const std::string& BenchFile(bool bStates, int iCount, int iForm)
         values.SetMapToBlockID(1);
         values.Allocate(8, false, false);
         for (int n = 0; n < 8; ++n)
-            values.AddResult(static_cast<float>(n + s), -1);
-        values.WriteBlock();
+            BENCH_REQUIRE(values.AddResult(static_cast<float>(n + s), -1));
+        BENCH_REQUIRE(values.WriteBlock());
     }
     WriteScalarSteps(writer, iCount, 100, bStates);
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(writer.CloseOutputFile());
     return path;
 }
 

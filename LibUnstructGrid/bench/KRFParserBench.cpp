@@ -16,7 +16,7 @@
 #include "Foundation/KROString.h"
 #include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
-
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +72,7 @@ void BM_ReadLineTexts(benchmark::State& state)
     for (auto _ : state)
     {
         KRFParser parser{KRString(path.c_str())};
-        parser.OpenInputFile();
+        BENCH_REQUIRE(parser.OpenInputFile());
         while (parser.ReadNextLineText() && parser.GetCurrentLineLength() > 0)
             ++iLines;
         benchmark::DoNotOptimize(iLines);
@@ -89,7 +89,7 @@ void BM_ReadLineStrings(benchmark::State& state)
     for (auto _ : state)
     {
         KRFParser parser{KRString(path.c_str())};
-        parser.OpenInputFile();
+        BENCH_REQUIRE(parser.OpenInputFile());
         while (parser.ReadLine(&sLine) && !sLine.IsEmpty())
             iChars += sLine.Length();
         benchmark::DoNotOptimize(iChars);
@@ -267,7 +267,7 @@ void BM_BlockDBAdd(benchmark::State& state)
     for (auto _ : state)
     {
         for (BenchBlock* pBlock : blocks)
-            db.AddBlock(pBlock, nullptr);
+            BENCH_REQUIRE(db.AddBlock(pBlock, nullptr));
         long long iFound = 0;
         for (int id = 0; id < kNumBlocks; ++id)
             iFound += db.GetBlockByID(KRF_RESULTS, id) != nullptr;

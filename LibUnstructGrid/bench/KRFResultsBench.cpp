@@ -19,6 +19,7 @@
 #include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
 #include "Foundation/KROString.h"
 #include "Foundation/KROVectorArray.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ const std::string& ModelFile(int iForm)
     if (writer.CreateOutputFile(iForm > 0, iForm == 2))
     {
         WriteModel(writer);
-        writer.CloseOutputFile();
+        BENCH_REQUIRE(writer.CloseOutputFile());
     }
     return path;
 }

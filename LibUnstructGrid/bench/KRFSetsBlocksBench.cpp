@@ -18,6 +18,7 @@
 #include "Foundation/KROString.h"
 
 #include "QlnBenchFloors.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,8 +118,8 @@ bool WriteSet(KRFParser& writer, int iNumItems)
     aiItems.Alloc(iNumItems / 2, -1, true);
     for (int i = 0; i < iNumItems / 2; ++i)
         aiItems.Set(i, 3 * i);
-    block.AddItems(aiItems.GetDataPtr(), aiItems.GetNumItems(), 7);
-    block.AddItems(aiItems.GetDataPtr(), aiItems.GetNumItems(), 8);
+    BENCH_REQUIRE(block.AddItems(aiItems.GetDataPtr(), aiItems.GetNumItems(), 7));
+    BENCH_REQUIRE(block.AddItems(aiItems.GetDataPtr(), aiItems.GetNumItems(), 8));
     return block.WriteBlock();
 }
 
@@ -184,8 +185,8 @@ bool WritePlotData(KRFParser& writer, int iNumRows)
     block.SetNumVariables(4);
     const wchar_t* apszNames[] = {L"time", L"x", L"y", L"z"};
     for (int v = 0; v < 4; ++v)
-        block.SetVariableName(v, KRString(apszNames[v]));
-    block.SetVariableType(0, 1);
+        BENCH_REQUIRE(block.SetVariableName(v, KRString(apszNames[v])));
+    BENCH_REQUIRE(block.SetVariableType(0, 1));
     block.SetNumRows(iNumRows);
     for (int v = 0; v < 4; ++v)
     {

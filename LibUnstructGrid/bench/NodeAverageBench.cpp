@@ -11,6 +11,7 @@
 #include "DataModel/KRODataScalarResult.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ KRDataFEMPart* MakeGridPart()
 {
     KRDataFEMElements* pBlock = krbench::MakeHexGridBlock(kCells);
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes((kCells + 1) * (kCells + 1) * (kCells + 1));
+    BENCH_REQUIRE(pNodes->SetNumNodes((kCells + 1) * (kCells + 1) * (kCells + 1)));
     KRDataFEMPart* pPart = new KRDataFEMPart;
     pPart->addRef();
     pPart->SetElements(pBlock);

@@ -15,6 +15,7 @@
 #include "zvlRef.h"
 #include "zvlScalarMapper.h"
 #include "zvlVector2.h"
+#include "BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,9 +56,9 @@ void BM_ExtrudeTraces(benchmark::State& state)
         {
             zvl::ref<KRParticleTraceExtruder> extruder = new KRParticleTraceExtruder(trace.p());
             if (bTube)
-                extruder->MakeCylinderExtrusion(0.05f, pMapper);
+                BENCH_REQUIRE(extruder->MakeCylinderExtrusion(0.05f, pMapper));
             else
-                extruder->MakeRibbonExtrusion(0.1f, 0.02f, pMapper);
+                BENCH_REQUIRE(extruder->MakeRibbonExtrusion(0.1f, 0.02f, pMapper));
             benchmark::DoNotOptimize(extruder.p());
         }
         allocations += qlnbench::Allocations() - before;

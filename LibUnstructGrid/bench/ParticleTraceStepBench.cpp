@@ -56,7 +56,9 @@ struct Field
         pBlock = krbench::MakeHexGridBlock(kCells);
         pBlock->ComputeNeighbourInformation();
         KRIntArray aiWarm;
-        pBlock->GetElementsFromNode(0, &aiWarm);
+        // Only builds the node-to-element map before timing; the answer
+        // for node 0 is not needed.
+        (void)pBlock->GetElementsFromNode(0, &aiWarm);
         pState = new KRDataState;
         pState->addRef();
 

@@ -23,6 +23,7 @@
 #include "zvlRef.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <functional>
 #include <string>
@@ -44,7 +45,7 @@ inline bool WriteKRFxHexModel(KRFxDatabase& db, int iCells, int iStates)
                 coords[3 * p + 2] = static_cast<float>(k);
             }
     zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
-    nodes->SetNodes(coords.data(), iNumNodes, nullptr);
+    BENCH_REQUIRE(nodes->SetNodes(coords.data(), iNumNodes, nullptr));
     bool bOk = nodes->WriteBlock();
     zvl::ref<KRDataFEMElements> hexes(MakeHexGridBlock(iCells));
     hexes->release();
@@ -54,7 +55,7 @@ inline bool WriteKRFxHexModel(KRFxDatabase& db, int iCells, int iStates)
     pGroup->elementType = KRFEM_HEXAHEDRONS;
     pGroup->iNumElements = hexes->GetNumElements();
     pGroup->aiConnects = hexes->GetElementNodes();
-    elements->AddElementGroup(pGroup);
+    BENCH_REQUIRE(elements->AddElementGroup(pGroup));
     bOk = elements->WriteBlock() && bOk;
     std::vector<float> values(static_cast<size_t>(iNumNodes) * 3);
     for (int s = 0; s < iStates; ++s)
@@ -62,12 +63,12 @@ inline bool WriteKRFxHexModel(KRFxDatabase& db, int iCells, int iStates)
         for (size_t v = 0; v < values.size(); ++v) values[v] = static_cast<float>((v * 7 + s) % 1000) * 0.01f;
         zvl::ref<KRFxResultValuesBlock> scalar = new KRFxResultValuesBlock(&db, 2 * s + 1);
         scalar->SetMapToBlockID(1);
-        scalar->SetResults(values.data(), iNumNodes, nullptr);
+        BENCH_REQUIRE(scalar->SetResults(values.data(), iNumNodes, nullptr));
         bOk = scalar->WriteBlock() && bOk;
         zvl::ref<KRFxResultValuesBlock> vector = new KRFxResultValuesBlock(&db, 2 * s + 2);
         vector->SetDimension(3);
         vector->SetMapToBlockID(1);
-        vector->SetResults(values.data(), 3 * iNumNodes, nullptr);
+        BENCH_REQUIRE(vector->SetResults(values.data(), 3 * iNumNodes, nullptr));
         bOk = vector->WriteBlock() && bOk;
     }
     return bOk;
@@ -93,7 +94,7 @@ inline void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>&
         info.AddPartInfo(part.partID, -1, KRString(L"Part"), false);
     }
     geometry->AddState(pState);
-    geometry->WriteBlock();
+    BENCH_REQUIRE(geometry->WriteBlock());
     // The scalar and the vector of the hex model's values blocks: result
     // ID 1 each, per node.
     if (bResults)
@@ -112,13 +113,13 @@ inline void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>&
                 pEntry->aiValuesBlockIDs.AddGrow(2 * (s - 1) + r + 1);
                 result->AddState(pEntry);
             }
-            result->WriteBlock();
+            BENCH_REQUIRE(result->WriteBlock());
         }
     }
     zvl::ref<KRFxGeometryInfoBlock> infos = new KRFxGeometryInfoBlock(&db, 1);
     infos->SetGeometryCountPerState(1);
     infos->SetGeometryInfo(0, info);
-    infos->WriteBlock();
+    BENCH_REQUIRE(infos->WriteBlock());
     zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
     for (int s = 1; s <= iStates; ++s)
     {
@@ -128,7 +129,7 @@ inline void WriteKRFxGeometryAndStates(KRFxDatabase& db, const std::vector<int>&
         pInfo->refValue = static_cast<float>(s);
         states->AddStateInfo(pInfo);
     }
-    states->WriteBlock();
+    BENCH_REQUIRE(states->WriteBlock());
 }
 
 // A KRFx archive of one database (ID 1) written by fWrite and one case on
@@ -137,20 +138,21 @@ inline void WriteKRFxHexArchive(const std::string& path, bool bDeflated, const s
 {
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     {
         KRFxDatabase db(&access);
-        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC, KRString(L""));
+        BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                                KRFEM_SOLUTION_STATIC, KRString(L"")));
         fWrite(db);
-        db.WriteTOC();
+        BENCH_REQUIRE(db.WriteTOC());
     }
     zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
     zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
     pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
     pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
-    access.AddCase(caseDoc.p(), false);
-    access.Close();
+    BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
+    BENCH_REQUIRE(access.Close());
 }
 
 } // namespace krbench

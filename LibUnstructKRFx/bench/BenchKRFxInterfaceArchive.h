@@ -20,6 +20,7 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,19 +42,19 @@ inline std::string KRFxInterfaceBenchArchive(const std::string& name, const std:
     {
         KRFxAccess access;
         access.SetArchiveParameters(0, 7, 65536, 65536);
-        access.Open(KRString(partial.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        BENCH_REQUIRE(access.Open(KRString(partial.c_str()), KR_ZIP_CREATE));
+        BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
         KRFxDatabase db(&access);
-        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_TRANSIENT,
-                  KRString(L""));
+        BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                                KRFEM_SOLUTION_TRANSIENT, KRString(L"")));
         fill(db);
-        db.WriteTOC();
+        BENCH_REQUIRE(db.WriteTOC());
         zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
         zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
         pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
         pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
-        access.AddCase(caseDoc.p(), false);
-        access.Close();
+        BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
+        BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
     return path;
@@ -71,13 +72,13 @@ inline void WriteKRFxOnePartGeometry(KRFxDatabase& db)
     part.blockID = 1;
     pState->AddGeometryPart(0, part);
     geometry->AddState(pState);
-    geometry->WriteBlock();
+    BENCH_REQUIRE(geometry->WriteBlock());
     zvl::ref<KRFxGeometryInfoBlock> geometryInfo = new KRFxGeometryInfoBlock(&db, 1);
     geometryInfo->SetGeometryCountPerState(1);
     KRFxGeometryInfo partInfos;
     partInfos.AddPartInfo(1, -1, KRString(L"Part"), false);
     geometryInfo->SetGeometryInfo(0, partInfos);
-    geometryInfo->WriteBlock();
+    BENCH_REQUIRE(geometryInfo->WriteBlock());
 }
 
 // Opens the archive, reads its meta data and the geometry of state 1.

@@ -16,6 +16,7 @@
 #include "Foundation/KROStringArray.h"
 
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -57,18 +58,19 @@ std::string KRFxBenchArchive(const char* pszName, int iLevel)
     if (krbench::FileSize(path) > static_cast<long long>(KRFX_BENCH_ENTRY_BYTES) / 4) return path;
     KRFxAccess access;
     access.SetArchiveParameters(iLevel, 7, 65536, 65536);
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     const std::string& data = KRFxBenchData();
-    access.WriteDataRaw(KRString(L"Database001\\big.dat"), data.data(), static_cast<unsigned int>(data.size()), false);
-    access.Close();
+    BENCH_REQUIRE(access.WriteDataRaw(KRString(L"Database001\\big.dat"), data.data(),
+                                      static_cast<unsigned int>(data.size()), false));
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
 void BM_ReadStoredEntry(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxBenchArchive("krfx-bench-stored.krfx", 0).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxBenchArchive("krfx-bench-stored.krfx", 0).c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRFxZipRawData data;
@@ -96,7 +98,8 @@ BENCHMARK(BM_MemcpyEntryBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadDeflatedEntry(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxBenchArchive("krfx-bench-deflated.krfx", -1).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(
+        access.Open(KRString(KRFxBenchArchive("krfx-bench-deflated.krfx", -1).c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRFxZipRawData data;
@@ -154,10 +157,10 @@ void BM_CloseWritable(benchmark::State& state)
     {
         state.PauseTiming();
         KRFxAccess access;
-        access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
-        access.WriteDataRaw(KRString(L"Database001\\big.dat"), data.data(), static_cast<unsigned int>(data.size()),
-                            false);
+        BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+        BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
+        BENCH_REQUIRE(access.WriteDataRaw(KRString(L"Database001\\big.dat"), data.data(),
+                                          static_cast<unsigned int>(data.size()), false));
         access.SetCreateSignatureOnClose(bDigest);
         state.ResumeTiming();
         if (!access.Close()) state.SkipWithError("close failed");
@@ -178,22 +181,23 @@ std::string KRFxBenchManyEntries()
     const std::string path = krbench::TempFile("krfx-bench-many.krfx");
     if (krbench::FileSize(path) > 0) return path;
     KRFxAccess access;
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     for (int i = 0; i < KRFX_BENCH_NUM_ENTRIES; ++i)
     {
         const std::string name = KRFxBenchEntryName(i);
         const std::string bytes = "entry " + std::to_string(i) + " of the benchmark archive";
-        access.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false);
+        BENCH_REQUIRE(
+            access.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false));
     }
-    access.Close();
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
 void BM_LookupEveryName(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY));
     std::vector<KRString> asNames;
     for (int i = 0; i < KRFX_BENCH_NUM_ENTRIES; ++i) asNames.emplace_back(KRFxBenchEntryName(i).c_str());
     for (auto _ : state)
@@ -232,11 +236,11 @@ BENCHMARK(BM_UnorderedMapEveryName)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_ListEveryFile(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRStringArray asFiles;
-        access.FindFiles(KRString(L""), true, &asFiles);
+        BENCH_REQUIRE(access.FindFiles(KRString(L""), true, &asFiles));
         benchmark::DoNotOptimize(asFiles.GetNumItems());
     }
     state.SetItemsProcessed(state.iterations() * KRFX_BENCH_NUM_ENTRIES);
@@ -246,7 +250,7 @@ BENCHMARK(BM_ListEveryFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_DigestManyEntries(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRString sDigest;
@@ -259,7 +263,7 @@ BENCHMARK(BM_DigestManyEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FileDetailsManyEntries(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxBenchManyEntries().c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         bool bCompressed = false, bSigned = false, bEncrypted = false, bBinary = false;

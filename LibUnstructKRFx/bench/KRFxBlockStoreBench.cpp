@@ -12,6 +12,7 @@
 #include "KRFx/KROKRFxDatabase.h"
 
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,20 +50,22 @@ std::string KRFxStoreBenchArchive(int iOrder)
     }
     toc += "</DatabaseTOC>\n";
     KRFxAccess access;
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
-    access.WriteDataRaw(KRString(L"Database001\\Database-TOC.xml"), toc.data(), static_cast<unsigned int>(toc.size()),
-                        true);
-    access.Close();
+    BENCH_REQUIRE(
+        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L"")));
+    BENCH_REQUIRE(access.WriteDataRaw(KRString(L"Database001\\Database-TOC.xml"), toc.data(),
+                                      static_cast<unsigned int>(toc.size()), true));
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
 void BM_ParseTOC(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxStoreBenchArchive(static_cast<int>(state.range(0))).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(
+        access.Open(KRString(KRFxStoreBenchArchive(static_cast<int>(state.range(0))).c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRFxDatabase db(&access);
@@ -78,9 +81,9 @@ BENCHMARK(BM_ParseTOC)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->U
 void BM_LookUpEveryBlock(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxStoreBenchArchive(2).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxStoreBenchArchive(2).c_str()), KR_ZIP_OPEN_READ_ONLY));
     KRFxDatabase db(&access);
-    db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+    BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     for (auto _ : state)
     {
         long long llSum = 0;

@@ -18,6 +18,7 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,7 @@ std::string KRFxCasePropsTextureName(int iTexture)
 zvl::ref<KRRGBImage> KRFxCasePropsTexture(int iTexture)
 {
     zvl::ref<KRRGBImage> image(new KRRGBImage);
-    image->Alloc(KRFX_CASE_PROPS_SIDE, KRFX_CASE_PROPS_SIDE, false);
+    BENCH_REQUIRE(image->Alloc(KRFX_CASE_PROPS_SIDE, KRFX_CASE_PROPS_SIDE, false));
     unsigned char* pubPixels = image->GetImageDataPtr();
     uint32_t uiNoise = 12345u + static_cast<uint32_t>(iTexture);
     for (int y = 0; y < KRFX_CASE_PROPS_SIDE; ++y)

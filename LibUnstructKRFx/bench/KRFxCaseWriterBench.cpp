@@ -322,7 +322,8 @@ void BM_SurfaceElementGeneratorFloor(benchmark::State& state)
         for (size_t t = 0; t < ifs.triangleCount(); ++t)
         {
             int n = 0;
-            elements.GetElementSurface(static_cast<int>(sources[t]), faces[t], aiFace, 256, &n, false);
+            benchmark::DoNotOptimize(
+                elements.GetElementSurface(static_cast<int>(sources[t]), faces[t], aiFace, 256, &n, false));
             llSum += aiFace[0] + n;
         }
         benchmark::DoNotOptimize(llSum);

@@ -20,6 +20,7 @@
 #include "Foundation/KROVectorArray.h"
 
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,26 +59,27 @@ std::string KRFxDataBenchArchive()
     const std::string path = krbench::TempFile("krfx-bench-data.krfx");
     if (krbench::FileSize(path) > 1000000) return path;
     KRFxAccess access;
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
+    BENCH_REQUIRE(
+        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L"")));
     const std::vector<float>& values = KRFxDataBenchFloats();
     KRFloatArray af;
     af.CopyData(values.data(), static_cast<int>(values.size()));
-    db.WriteDataFloat(KRString(L"floats"), af);
+    BENCH_REQUIRE(db.WriteDataFloat(KRString(L"floats"), af));
     KRVectorFloatArray av;
     av.CopyData(reinterpret_cast<const KRVectorFloat*>(values.data()), static_cast<int>(values.size() / 3));
     db.SetWriteASCIIDataFiles(true);
-    db.WriteDataVector(KRString(L"vectors"), av);
-    access.Close();
+    BENCH_REQUIRE(db.WriteDataVector(KRString(L"vectors"), av));
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
 void BM_BinaryFloatsRawRead(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRFxZipRawData data;
@@ -91,9 +93,9 @@ BENCHMARK(BM_BinaryFloatsRawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BinaryFloatsDatabaseRead(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY));
     KRFxDatabase db(&access);
-    db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+    BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     for (auto _ : state)
     {
         KRFloatArray af;
@@ -109,9 +111,9 @@ const std::string& KRFxDataBenchText()
 {
     static const std::string s_text = [] {
         KRFxAccess access;
-        access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY);
+        BENCH_REQUIRE(access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY));
         KRFxZipRawData data;
-        access.ReadDataRaw(KRString(L"Database001\\vectors.txt"), &data);
+        BENCH_REQUIRE(access.ReadDataRaw(KRString(L"Database001\\vectors.txt"), &data));
         return std::string(static_cast<const char*>(data.DataPtr()), data.NumBytes());
     }();
     return s_text;
@@ -120,7 +122,7 @@ const std::string& KRFxDataBenchText()
 void BM_TextVectorsRawRead(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         KRFxZipRawData data;
@@ -158,9 +160,9 @@ BENCHMARK(BM_TextVectorsStrtof)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TextVectorsDatabaseRead(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxDataBenchArchive().c_str()), KR_ZIP_OPEN_READ_ONLY));
     KRFxDatabase db(&access);
-    db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+    BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     for (auto _ : state)
     {
         KRVectorFloatArray av;
@@ -182,13 +184,14 @@ void BM_VectorsWrite(benchmark::State& state)
     for (auto _ : state)
     {
         KRFxAccess access;
-        access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+        BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
         KRFxDatabase db(&access);
-        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
+        BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER,
+                                KRString(L"")));
         db.SetWriteASCIIDataFiles(bText);
         if (!db.WriteDataVector(KRString(L"vectors"), av)) state.SkipWithError("write failed");
-        access.Close();
+        BENCH_REQUIRE(access.Close());
     }
     state.SetItemsProcessed(state.iterations() * (KRFX_DATA_BENCH_FLOATS / 3) * 3);
 }

@@ -66,6 +66,7 @@
 #include "zvlRef.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,10 +115,10 @@ std::vector<int> WriteKRFxSplitElements(KRFxDatabase& db)
                 auto* pGroup = new KRFxElementBlockGroup;
                 pGroup->elementType = KRFEM_HEXAHEDRONS;
                 pGroup->iNumElements = static_cast<int>(connects.size() / 8);
-                pGroup->aiConnects.SizeUnfilled(static_cast<int>(connects.size()));
+                BENCH_REQUIRE(pGroup->aiConnects.SizeUnfilled(static_cast<int>(connects.size())));
                 std::copy(connects.begin(), connects.end(), pGroup->aiConnects.GetDataPtr());
-                block->AddElementGroup(pGroup);
-                block->WriteBlock();
+                BENCH_REQUIRE(block->AddElementGroup(pGroup));
+                BENCH_REQUIRE(block->WriteBlock());
                 ids.push_back(iBlockID);
             }
     return ids;
@@ -179,9 +180,9 @@ const std::string& KRFLoadFile()
                 KRFElementBlock block(&writer, 2);
                 block.SetNodeBlockID(1);
                 block.SetPartID(2);
-                block.AddElements(KRFEM_HEXAHEDRONS, connects.data(), static_cast<int>(connects.size()) / 8,
-                                  nullptr, -1, -1);
-                block.WriteBlock();
+                BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, connects.data(),
+                                                static_cast<int>(connects.size()) / 8, nullptr, -1, -1));
+                BENCH_REQUIRE(block.WriteBlock());
             }
             KRFTovrexGeometryBlock geometry(&writer, 1);
             auto* pStep = new KRFTovrexGeometryStep;
@@ -189,12 +190,12 @@ const std::string& KRFLoadFile()
             pStep->iStateID = 1;
             pStep->iGeometryID = 1;
             pStep->aiElementBlockIDs.AddGrow(2);
-            geometry.AddStep(pStep);
-            geometry.WriteBlock();
+            BENCH_REQUIRE(geometry.AddStep(pStep));
+            BENCH_REQUIRE(geometry.WriteBlock());
             krbench::WriteStatesAndNodeResults(writer, (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1) *
                                                            (kKRFxLoadCells + 1),
                                                1, false);
-            writer.CloseOutputFile();
+            BENCH_REQUIRE(writer.CloseOutputFile());
         }
     });
     krbench::SyncFile(s_path);

@@ -27,6 +27,7 @@
 
 #include "zvlRef.h"
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -93,13 +94,14 @@ std::string KRFxFeatureBenchArchive(bool bDeflated)
     if (krbench::FileSize(path) > 1000000) return path;
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
+    BENCH_REQUIRE(
+        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L"")));
     KRFxFeatureBenchWriteBlocks(db);
-    db.WriteTOC();
-    access.Close();
+    BENCH_REQUIRE(db.WriteTOC());
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
@@ -107,8 +109,8 @@ struct KRFxFeatureBenchDb
 {
     explicit KRFxFeatureBenchDb(bool bDeflated) : db(&access)
     {
-        access.Open(KRString(KRFxFeatureBenchArchive(bDeflated).c_str()), KR_ZIP_OPEN_READ_ONLY);
-        db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+        BENCH_REQUIRE(access.Open(KRString(KRFxFeatureBenchArchive(bDeflated).c_str()), KR_ZIP_OPEN_READ_ONLY));
+        BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     }
     KRFxAccess access;
     KRFxDatabase db;

@@ -6,6 +6,7 @@
 #include "KRFx/KROKRFxImageJpeg.h"
 
 #include "zvlArray.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -21,7 +22,7 @@ const int KRFX_JPEG_BENCH_SIZE = 4096;
 KRRGBImage* KRFxJpegBenchImage()
 {
     KRRGBImage* pImage = new KRRGBImage();
-    pImage->Alloc(KRFX_JPEG_BENCH_SIZE, KRFX_JPEG_BENCH_SIZE, false);
+    BENCH_REQUIRE(pImage->Alloc(KRFX_JPEG_BENCH_SIZE, KRFX_JPEG_BENCH_SIZE, false));
     unsigned char* p = pImage->GetImageDataPtr();
     uint32_t uiSeed = 1;
     for (int y = 0; y < KRFX_JPEG_BENCH_SIZE; ++y)
@@ -43,7 +44,7 @@ const zvl::Array<unsigned char>& KRFxJpegBenchBytes()
     static const zvl::Array<unsigned char> s_bytes = [] {
         zvl::ref<KRRGBImage> image = KRFxJpegBenchImage();
         zvl::Array<unsigned char> bytes;
-        KRFxImageJpeg::saveImageToMemory(image.p(), &bytes);
+        BENCH_REQUIRE(KRFxImageJpeg::saveImageToMemory(image.p(), &bytes));
         return bytes;
     }();
     return s_bytes;

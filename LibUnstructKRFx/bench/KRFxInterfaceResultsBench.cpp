@@ -48,6 +48,7 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,11 +73,11 @@ std::string KRFxResultsBenchArchive(int iNumResults)
     {
         KRFxAccess access;
         access.SetArchiveParameters(0, 7, 65536, 65536);
-        access.Open(KRString(partial.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        BENCH_REQUIRE(access.Open(KRString(partial.c_str()), KR_ZIP_CREATE));
+        BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
         KRFxDatabase db(&access);
-        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_TRANSIENT,
-                  KRString(L""));
+        BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                                KRFEM_SOLUTION_TRANSIENT, KRString(L"")));
         zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
         geometry->SetGeometryCountPerState(1);
         KRFxGeometryState* pState = new KRFxGeometryState(1, 1);
@@ -85,13 +86,13 @@ std::string KRFxResultsBenchArchive(int iNumResults)
         part.blockID = 1;
         pState->AddGeometryPart(0, part);
         geometry->AddState(pState);
-        geometry->WriteBlock();
+        BENCH_REQUIRE(geometry->WriteBlock());
         zvl::ref<KRFxGeometryInfoBlock> geometryInfo = new KRFxGeometryInfoBlock(&db, 1);
         geometryInfo->SetGeometryCountPerState(1);
         KRFxGeometryInfo partInfos;
         partInfos.AddPartInfo(1, -1, KRString(L"Part"), false);
         geometryInfo->SetGeometryInfo(0, partInfos);
-        geometryInfo->WriteBlock();
+        BENCH_REQUIRE(geometryInfo->WriteBlock());
         zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
         for (int s = 1; s <= KRFX_RESULTS_BENCH_STATES; ++s)
         {
@@ -101,7 +102,7 @@ std::string KRFxResultsBenchArchive(int iNumResults)
             pInfo->refValue = static_cast<float>(s);
             states->AddStateInfo(pInfo);
         }
-        states->WriteBlock();
+        BENCH_REQUIRE(states->WriteBlock());
         static const KRFEMResultType s_aeKinds[] = {KRFEM_RESTYPE_SCALAR, KRFEM_RESTYPE_SCALAR, KRFEM_RESTYPE_SCALAR,
                                                     KRFEM_RESTYPE_SCALAR, KRFEM_RESTYPE_SCALAR, KRFEM_RESTYPE_VECTOR,
                                                     KRFEM_RESTYPE_TENSOR, KRFEM_RESTYPE_DISPLACEMENT};
@@ -120,16 +121,16 @@ std::string KRFxResultsBenchArchive(int iNumResults)
                 pEntry->aiValuesBlockIDs.AddGrow(r * KRFX_RESULTS_BENCH_STATES_PER_RESULT + k + 1);
                 result->AddState(pEntry);
             }
-            result->WriteBlock();
+            BENCH_REQUIRE(result->WriteBlock());
         }
-        db.WriteTOC();
+        BENCH_REQUIRE(db.WriteTOC());
         zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
         zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
         pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
         pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
         pCase->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
-        access.AddCase(caseDoc.p(), false);
-        access.Close();
+        BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
+        BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
     return path;
@@ -176,7 +177,7 @@ void BM_KRFxResultsMetaDataWarm(benchmark::State& state)
     KRDataKRFxInterface krfx;
     if (!KRFxResultsBenchOpen(krfx, iNumResults)) state.SkipWithError("open failed");
     zvl::ref<KRDatabaseMetaData> first(new KRDatabaseMetaData);
-    krfx.GetMetaData(first.p(), nullptr, nullptr);
+    BENCH_REQUIRE(krfx.GetMetaData(first.p(), nullptr, nullptr));
     for (auto _ : state)
     {
         zvl::ref<KRDatabaseMetaData> meta(new KRDatabaseMetaData);
@@ -201,15 +202,15 @@ std::string KRFxPartValuesBenchArchive(int iNumParts)
     {
         KRFxAccess access;
         access.SetArchiveParameters(0, 7, 65536, 65536);
-        access.Open(KRString(partial.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        BENCH_REQUIRE(access.Open(KRString(partial.c_str()), KR_ZIP_CREATE));
+        BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
         KRFxDatabase db(&access);
-        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
-                  KRString(L""));
+        BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                                KRFEM_SOLUTION_STATIC, KRString(L"")));
         const float afCoords[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
-        nodes->SetNodes(afCoords, 3, nullptr);
-        nodes->WriteBlock();
+        BENCH_REQUIRE(nodes->SetNodes(afCoords, 3, nullptr));
+        BENCH_REQUIRE(nodes->WriteBlock());
         zvl::ref<KRFxGeometryBlock> geometry = new KRFxGeometryBlock(&db, 1);
         geometry->SetGeometryCountPerState(1);
         KRFxGeometryState* pState = new KRFxGeometryState(1, 1);
@@ -229,8 +230,8 @@ std::string KRFxPartValuesBenchArchive(int iNumParts)
             pGroup->elementType = KRFEM_TRIANGLES;
             pGroup->iNumElements = 1;
             for (int n = 0; n < 3; ++n) pGroup->aiConnects.AddGrow(n);
-            elements->AddElementGroup(pGroup);
-            elements->WriteBlock();
+            BENCH_REQUIRE(elements->AddElementGroup(pGroup));
+            BENCH_REQUIRE(elements->WriteBlock());
             KRFxGeometryPart part;
             part.partID = i;
             part.blockID = i;
@@ -240,31 +241,31 @@ std::string KRFxPartValuesBenchArchive(int iNumParts)
             zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, i);
             values->SetMapToBlockID(i);
             const float fValue = static_cast<float>(i);
-            values->SetResults(&fValue, 1, nullptr);
-            values->WriteBlock();
+            BENCH_REQUIRE(values->SetResults(&fValue, 1, nullptr));
+            BENCH_REQUIRE(values->WriteBlock());
             pEntry->aiValuesBlockIDs.AddGrow(i);
         }
         geometry->AddState(pState);
-        geometry->WriteBlock();
+        BENCH_REQUIRE(geometry->WriteBlock());
         zvl::ref<KRFxGeometryInfoBlock> geometryInfo = new KRFxGeometryInfoBlock(&db, 1);
         geometryInfo->SetGeometryCountPerState(1);
         geometryInfo->SetGeometryInfo(0, partInfos);
-        geometryInfo->WriteBlock();
+        BENCH_REQUIRE(geometryInfo->WriteBlock());
         zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
         KRFxStateInfo* pInfo = new KRFxStateInfo;
         pInfo->id = 1;
         pInfo->name = KRString(L"State");
         states->AddStateInfo(pInfo);
-        states->WriteBlock();
+        BENCH_REQUIRE(states->WriteBlock());
         result->AddState(pEntry);
-        result->WriteBlock();
-        db.WriteTOC();
+        BENCH_REQUIRE(result->WriteBlock());
+        BENCH_REQUIRE(db.WriteTOC());
         zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
         zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
         pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
         pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
-        access.AddCase(caseDoc.p(), false);
-        access.Close();
+        BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
+        BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
     return path;
@@ -317,16 +318,16 @@ void KRFxQueryBenchFill(KRFxDatabase& db, int iNumStates)
     const float afCoords[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
     const int aiNodeIDs[4] = {101, 102, 103, 104};
     zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
-    nodes->SetNodes(afCoords, 4, aiNodeIDs);
-    nodes->WriteBlock();
+    BENCH_REQUIRE(nodes->SetNodes(afCoords, 4, aiNodeIDs));
+    BENCH_REQUIRE(nodes->WriteBlock());
     zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
     elements->SetNodeBlockID(1);
     KRFxElementBlockGroup* pGroup = new KRFxElementBlockGroup;
     pGroup->elementType = KRFEM_QUADS;
     pGroup->iNumElements = 1;
     for (int n = 0; n < 4; ++n) pGroup->aiConnects.AddGrow(n);
-    elements->AddElementGroup(pGroup);
-    elements->WriteBlock();
+    BENCH_REQUIRE(elements->AddElementGroup(pGroup));
+    BENCH_REQUIRE(elements->WriteBlock());
     krbench::WriteKRFxOnePartGeometry(db);
     zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
     zvl::ref<KRFxResultBlock> result = new KRFxResultBlock(&db, 1);
@@ -344,15 +345,15 @@ void KRFxQueryBenchFill(KRFxDatabase& db, int iNumStates)
         zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, s);
         values->SetMapToBlockID(1);
         const float afValues[4] = {static_cast<float>(s), s + 1.0f, s + 2.0f, s + 3.0f};
-        values->SetResults(afValues, 4, nullptr);
-        values->WriteBlock();
+        BENCH_REQUIRE(values->SetResults(afValues, 4, nullptr));
+        BENCH_REQUIRE(values->WriteBlock());
         KRFxResultState* pEntry = new KRFxResultState;
         pEntry->iStateID = s;
         pEntry->aiValuesBlockIDs.AddGrow(s);
         result->AddState(pEntry);
     }
-    states->WriteBlock();
-    result->WriteBlock();
+    BENCH_REQUIRE(states->WriteBlock());
+    BENCH_REQUIRE(result->WriteBlock());
 }
 
 // Query of node 102 over every state: one Results block, one values block

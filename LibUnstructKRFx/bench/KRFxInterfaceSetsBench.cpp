@@ -20,6 +20,7 @@
 #include "KRFxBlocks/KROKRFxStateInfoBlock.h"
 
 #include "zvlRef.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +35,8 @@ void KRFxSetsBenchFill(KRFxDatabase& db, int iNumItems)
 {
     const float afCoords[24] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
     zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
-    nodes->SetNodes(afCoords, 8, nullptr);
-    nodes->WriteBlock();
+    BENCH_REQUIRE(nodes->SetNodes(afCoords, 8, nullptr));
+    BENCH_REQUIRE(nodes->WriteBlock());
     zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
     elements->SetNodeBlockID(1);
     KRFxElementBlockGroup* pGroup = new KRFxElementBlockGroup;
@@ -47,15 +48,15 @@ void KRFxSetsBenchFill(KRFxDatabase& db, int iNumItems)
     std::vector<int> aiIDs(static_cast<size_t>(iNumItems));
     for (int i = 0; i < iNumItems; ++i) aiIDs[static_cast<size_t>(i)] = 2 * (iNumItems - i);
     pGroup->aiIDs.CopyData(aiIDs.data(), iNumItems, 0);
-    elements->AddElementGroup(pGroup);
-    elements->WriteBlock();
+    BENCH_REQUIRE(elements->AddElementGroup(pGroup));
+    BENCH_REQUIRE(elements->WriteBlock());
     krbench::WriteKRFxOnePartGeometry(db);
     zvl::ref<KRFxStateInfoBlock> states = new KRFxStateInfoBlock(&db, 1);
     KRFxStateInfo* pInfo = new KRFxStateInfo;
     pInfo->id = 1;
     pInfo->name = KRString(L"State");
     states->AddStateInfo(pInfo);
-    states->WriteBlock();
+    BENCH_REQUIRE(states->WriteBlock());
     std::mt19937 random(7);
     std::shuffle(aiIDs.begin(), aiIDs.end(), random);
     for (bool bAsIDs : {true, false})
@@ -64,12 +65,12 @@ void KRFxSetsBenchFill(KRFxDatabase& db, int iNumItems)
         set->SetSetID(bAsIDs ? 1 : 2);
         set->SetName(KRString(L"Set"));
         set->SetItemsSpecifiedAsIDs(bAsIDs);
-        set->SetItemType(KR_ITEM_ELEMENT);
+        BENCH_REQUIRE(set->SetItemType(KR_ITEM_ELEMENT));
         if (!bAsIDs)
             for (int i = 0; i < iNumItems; ++i)
                 aiIDs[static_cast<size_t>(i)] = static_cast<int>((7919LL * i) % iNumItems);
         set->AddItems(aiIDs.data(), iNumItems, 1);
-        set->WriteBlock();
+        BENCH_REQUIRE(set->WriteBlock());
     }
 }
 
@@ -92,7 +93,7 @@ void KRFxSetsBenchGetSet(benchmark::State& state, int iSetID)
     spec.SetSetID(iSetID);
     spec.SetFEMGeometries(apGeometries);
     zvl::ref<KRDataSet> warm(new KRDataSet);
-    krfx.GetSet(spec, warm.p(), nullptr, nullptr);
+    BENCH_REQUIRE(krfx.GetSet(spec, warm.p(), nullptr, nullptr));
     for (auto _ : state)
     {
         zvl::ref<KRDataSet> set(new KRDataSet);

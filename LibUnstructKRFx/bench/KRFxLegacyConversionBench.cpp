@@ -2,12 +2,15 @@
 // scale s holds 10,000 s part-attribute groups (one cutting-plane part per
 // cutting plane, the rest model parts), 100 s scalar results (scalar
 // settings, a levels-mode legend and three levels each) and 10 s cutting
-// planes, plus a frame generator and the view groups. For s = 1 and 10:
+// planes, plus a frame generator and the view groups. For s = 1 and 5 (at
+// s = 5 the document holds about 25 MB and 600,000 elements, within what a
+// property document may hold; s = 10 passed both limits, so its document was
+// refused and the figures were those of an empty tree):
 //   BM_KRFxLegacyBuildTree     the legacy reader building the tree from the
 //                              parsed document (the floor: the conversion
 //                              should cost at most twice this),
-//   BM_KRFxLegacyConvert       the conversion of that tree (s = 10 should
-//                              cost at most 12 times s = 1),
+//   BM_KRFxLegacyConvert       the conversion of that tree (s = 5 should
+//                              cost at most 6 times s = 1),
 //   BM_KRFxLegacyConvertAndRelease  the same, releasing the collection too,
 // and for s = 1 only BM_KRFxLegacyConvertByWalking, the reference that walks
 // all groups again for each lookup.
@@ -22,6 +25,7 @@
 #include "zvlPropertySetCollection.h"
 #include "zvlRef.h"
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,9 +130,9 @@ KRFxLegacyBenchCase& KRFxLegacyBenchTree(int iScale)
     zvl::Array<unsigned char> bytes;
     for (char ch : text) bytes.add(static_cast<unsigned char>(ch));
     c.doc = zvl::XmlDocument::create();
-    c.doc->setFromRawData(bytes);
+    BENCH_REQUIRE(c.doc->setFromRawData(bytes));
     c.root = new KRLegacyPropertyGroupAPI;
-    KRKRFxLegacyProperties().CreateProperties(*c.doc, c.root.p());
+    BENCH_REQUIRE(KRKRFxLegacyProperties().CreateProperties(*c.doc, c.root.p()));
     c.meta = new KRDatabaseMetaData;
     for (int r = 0; r < iNumResults; ++r)
     {
@@ -151,7 +155,7 @@ void BM_KRFxLegacyBuildTree(benchmark::State& state)
     }
     state.counters["groups"] = root->GetNumGroups();
 }
-BENCHMARK(BM_KRFxLegacyBuildTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KRFxLegacyBuildTree)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_KRFxLegacyConvert(benchmark::State& state)
 {
@@ -169,7 +173,7 @@ void BM_KRFxLegacyConvert(benchmark::State& state)
     state.counters["groups"] = c.root->GetNumGroups();
     state.counters["sets"] = static_cast<double>(c.uiNumSets);
 }
-BENCHMARK(BM_KRFxLegacyConvert)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KRFxLegacyConvert)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The same with the collection released in the timed loop, as the reader's
 // figure includes releasing the tree it replaces.
@@ -183,7 +187,7 @@ void BM_KRFxLegacyConvertAndRelease(benchmark::State& state)
         benchmark::DoNotOptimize(pSets.p());
     }
 }
-BENCHMARK(BM_KRFxLegacyConvertAndRelease)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KRFxLegacyConvertAndRelease)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_KRFxLegacyConvertByWalking(benchmark::State& state)
 {

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
+
 #include <map>
 #include <string>
 
@@ -53,7 +55,7 @@ BENCHMARK(BM_KRFxLegacyXmlParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 void BM_KRFxLegacyCreateProperties(benchmark::State& state)
 {
     zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-    doc->setFromRawData(KRFxLegacyBenchText(static_cast<int>(state.range(0))));
+    BENCH_REQUIRE(doc->setFromRawData(KRFxLegacyBenchText(static_cast<int>(state.range(0)))));
     KRKRFxLegacyProperties reader;
     zvl::ref<KRLegacyPropertyGroupAPI> root(new KRLegacyPropertyGroupAPI);
     for (auto _ : state)

@@ -34,6 +34,7 @@
 #include "KRFx/KROKRFxZipRawData.h"
 
 #include "zvlXmlDocument.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,14 +53,15 @@ std::string KRFxMeshBenchArchive(bool bDeflated)
     const std::string path = krbench::TempFile(bDeflated ? "krfx-mesh-deflated.krfx" : "krfx-mesh-stored.krfx");
     if (krbench::FileSize(path) > 1000000) return path;
     KRFxAccess access;
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
     access.SetArchiveParameters(bDeflated ? -1 : 0, -1, -1, -1);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
+    BENCH_REQUIRE(
+        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L"")));
     krbench::WriteKRFxHexModel(db, KRFX_MESH_BENCH_CELLS, KRFX_MESH_BENCH_STATES);
-    db.WriteTOC();
-    access.Close();
+    BENCH_REQUIRE(db.WriteTOC());
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
@@ -82,7 +84,7 @@ void BM_RawRead(benchmark::State& state)
 {
     const KRFxMeshBenchKind& kind = sg_krfxMeshBenchKinds[state.range(0)];
     KRFxAccess access;
-    access.Open(KRString(KRFxMeshBenchArchive(state.range(1) != 0).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxMeshBenchArchive(state.range(1) != 0).c_str()), KR_ZIP_OPEN_READ_ONLY));
     size_t nBytes = 0;
     for (auto _ : state)
     {
@@ -99,13 +101,13 @@ void BM_ReadBlock(benchmark::State& state)
 {
     const KRFxMeshBenchKind& kind = sg_krfxMeshBenchKinds[state.range(0)];
     KRFxAccess access;
-    access.Open(KRString(KRFxMeshBenchArchive(state.range(1) != 0).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxMeshBenchArchive(state.range(1) != 0).c_str()), KR_ZIP_OPEN_READ_ONLY));
     KRFxDatabase db(&access);
-    db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+    BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     KRFxBlock* pBlock = db.GetBlockByID(kind.eType, kind.iID);
     if (!pBlock) state.SkipWithError("no block");
     KRFxZipRawData data;
-    access.ReadDataRaw(KRString(kind.pszEntry), &data);
+    BENCH_REQUIRE(access.ReadDataRaw(KRString(kind.pszEntry), &data));
     const size_t nBytes = data.NumBytes();
     for (auto _ : state)
     {
@@ -121,9 +123,9 @@ BENCHMARK(BM_ReadBlock)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kM
 void BM_GetFEMElements(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxMeshBenchArchive(false).c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxMeshBenchArchive(false).c_str()), KR_ZIP_OPEN_READ_ONLY));
     KRFxDatabase db(&access);
-    db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+    BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     KRFxElementBlock* pBlock = dynamic_cast<KRFxElementBlock*>(db.GetBlockByID(KRFX_BLOCK_ELEMENTS, 1));
     if (!pBlock || !pBlock->ReadBlock()) state.SkipWithError("read failed");
     for (auto _ : state)
@@ -243,7 +245,7 @@ void BM_LookupElementIndex(benchmark::State& state)
         pGroup->aiConnects.AddGrow(i);
         pGroup->aiIDs.AddGrow(KRFxMeshBenchID(i));
     }
-    block.AddElementGroup(pGroup);
+    BENCH_REQUIRE(block.AddElementGroup(pGroup));
     for (auto _ : state)
     {
         int iSum = 0;
@@ -295,10 +297,11 @@ std::string KRFxMeshBenchDocuments()
     const std::string path = krbench::TempFile("krfx-mesh-documents.krfx");
     if (krbench::FileSize(path) > 100000) return path;
     KRFxAccess access;
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L""));
+    BENCH_REQUIRE(
+        db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_OTHER, KRFEM_SOLUTION_OTHER, KRString(L"")));
     for (int b = 1; b <= KRFX_MESH_BENCH_LOOKUPS; ++b)
     {
         zvl::ref<KRFxElementBlock> block = new KRFxElementBlock(&db, b);
@@ -307,23 +310,23 @@ std::string KRFxMeshBenchDocuments()
         pGroup->elementType = KRFEM_POINTS;
         pGroup->iNumElements = 1;
         pGroup->aiConnects.AddGrow(b);
-        block->AddElementGroup(pGroup);
-        block->WriteBlock();
+        BENCH_REQUIRE(block->AddElementGroup(pGroup));
+        BENCH_REQUIRE(block->WriteBlock());
     }
-    db.WriteTOC();
-    access.Close();
+    BENCH_REQUIRE(db.WriteTOC());
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
 void BM_UnreadElementCounts(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxMeshBenchDocuments().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxMeshBenchDocuments().c_str()), KR_ZIP_OPEN_READ_ONLY));
     for (auto _ : state)
     {
         state.PauseTiming();
         KRFxDatabase db(&access);
-        db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+        BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
         state.ResumeTiming();
         long long llSum = 0;
         for (int i = 0; i < db.GetNumBlocks(KRFX_BLOCK_ELEMENTS); ++i)
@@ -340,15 +343,15 @@ BENCHMARK(BM_UnreadElementCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_UnreadElementDocumentsParsedOnce(benchmark::State& state)
 {
     KRFxAccess access;
-    access.Open(KRString(KRFxMeshBenchDocuments().c_str()), KR_ZIP_OPEN_READ_ONLY);
+    BENCH_REQUIRE(access.Open(KRString(KRFxMeshBenchDocuments().c_str()), KR_ZIP_OPEN_READ_ONLY));
     KRFxDatabase db(&access);
-    db.Parse(KRString(L"Database001\\Database.xml"), nullptr);
+    BENCH_REQUIRE(db.Parse(KRString(L"Database001\\Database.xml"), nullptr));
     for (auto _ : state)
     {
         for (int i = 0; i < db.GetNumBlocks(KRFX_BLOCK_ELEMENTS); ++i)
         {
             zvl::ref<zvl::XmlDocument> doc = zvl::XmlDocument::create();
-            db.ReadXmlFile(db.GetBlockByIndex(KRFX_BLOCK_ELEMENTS, i)->GetXmlFilename(), doc.p());
+            BENCH_REQUIRE(db.ReadXmlFile(db.GetBlockByIndex(KRFX_BLOCK_ELEMENTS, i)->GetXmlFilename(), doc.p()));
             benchmark::DoNotOptimize(doc.p());
         }
     }

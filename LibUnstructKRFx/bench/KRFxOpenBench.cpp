@@ -21,6 +21,7 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,24 +40,25 @@ std::string KRFxOpenBenchArchive(bool bDeflated)
     if (krbench::FileSize(path) > 100000) return path;
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
-    access.Open(KRString(path.c_str()), KR_ZIP_CREATE);
-    access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+    BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
+    BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
     KRFxDatabase db(&access);
-    db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC, KRString(L""));
+    BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_STATIC,
+                            KRString(L"")));
     for (int i = 1; i <= KRFX_OPEN_BENCH_TRANSFORMATIONS; ++i)
     {
         zvl::ref<KRFxTransformationResultsBlock> block = new KRFxTransformationResultsBlock(&db, i);
         block->SetName(KRString(L"Transformation"));
         block->SetResultID(i);
-        block->WriteBlock();
+        BENCH_REQUIRE(block->WriteBlock());
     }
     std::vector<float> coords(3 * 87381);
     for (size_t k = 0; k < coords.size(); ++k) coords[k] = static_cast<float>(k % 1000) * 0.5f;
     for (int i = 1; i <= KRFX_OPEN_BENCH_DATA_ENTRIES; ++i)
     {
         zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, i);
-        nodes->SetNodes(coords.data(), static_cast<int>(coords.size() / 3), nullptr);
-        nodes->WriteBlock();
+        BENCH_REQUIRE(nodes->SetNodes(coords.data(), static_cast<int>(coords.size() / 3), nullptr));
+        BENCH_REQUIRE(nodes->WriteBlock());
     }
     std::vector<int> aiItems(1000);
     for (int k = 0; k < 1000; ++k) aiItems[k] = k + 1;
@@ -66,20 +68,20 @@ std::string KRFxOpenBenchArchive(bool bDeflated)
         result->SetName(KRString(L"Result"));
         result->SetResultType(KRFEM_RESTYPE_SCALAR);
         result->SetResultID(KRResultID(i, -1));
-        result->WriteBlock();
+        BENCH_REQUIRE(result->WriteBlock());
         zvl::ref<KRFxSetBlock> set = new KRFxSetBlock(&db, i);
         set->SetSetID(i);
         set->SetName(KRString(L"Set"));
         set->AddItems(aiItems.data(), static_cast<int>(aiItems.size()), 1);
-        set->WriteBlock();
+        BENCH_REQUIRE(set->WriteBlock());
     }
-    db.WriteTOC();
+    BENCH_REQUIRE(db.WriteTOC());
     zvl::ref<zvl::XmlDocument> caseDoc = zvl::XmlDocument::create();
     zvl::XmlElement* pCase = caseDoc->createRootElement(zvl::String("Case"), 1, zvl::String("ns"));
     pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
     pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
-    access.AddCase(caseDoc.p(), false);
-    access.Close();
+    BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
+    BENCH_REQUIRE(access.Close());
     return path;
 }
 
@@ -104,13 +106,13 @@ void BM_KRFxOpenFloor(benchmark::State& state)
     for (auto _ : state)
     {
         KRFxAccess access;
-        access.Open(KRString(path.c_str()), KR_ZIP_OPEN_READ_ONLY);
+        BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_OPEN_READ_ONLY));
         zvl::ref<zvl::XmlDocument> mainDoc = zvl::XmlDocument::create();
-        access.ReadAndValidateMainDocumentFile(mainDoc.p());
+        BENCH_REQUIRE(access.ReadAndValidateMainDocumentFile(mainDoc.p()));
         zvl::ref<zvl::XmlDocument> dbDoc = zvl::XmlDocument::create();
-        access.ReadXmlFile(KRString(L"Database001\\Database.xml"), dbDoc.p());
+        BENCH_REQUIRE(access.ReadXmlFile(KRString(L"Database001\\Database.xml"), dbDoc.p()));
         zvl::ref<zvl::XmlDocument> tocDoc = zvl::XmlDocument::create();
-        access.ReadXmlFile(KRString(L"Database001\\Database-TOC.xml"), tocDoc.p());
+        BENCH_REQUIRE(access.ReadXmlFile(KRString(L"Database001\\Database-TOC.xml"), tocDoc.p()));
         const zvl::XmlElement* pTOC = tocDoc->getRootElement(zvl::String());
         for (KRFxBlockType eType : {KRFX_BLOCK_RESULTS, KRFX_BLOCK_SET, KRFX_BLOCK_TRANSFORMATION_RESULTS})
         {
@@ -120,10 +122,11 @@ void BM_KRFxOpenFloor(benchmark::State& state)
             {
                 zvl::ref<zvl::XmlDocument> blockDoc = zvl::XmlDocument::create();
                 const zvl::String sFile = p->getAttributeString(zvl::String("File"), zvl::String());
-                access.ReadXmlFile(KRString(L"Database001\\") + KRString(sFile.toUtf8().ptr()), blockDoc.p());
+                BENCH_REQUIRE(
+                    access.ReadXmlFile(KRString(L"Database001\\") + KRString(sFile.toUtf8().ptr()), blockDoc.p()));
             }
         }
-        access.Close();
+        BENCH_REQUIRE(access.Close());
     }
 }
 BENCHMARK(BM_KRFxOpenFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

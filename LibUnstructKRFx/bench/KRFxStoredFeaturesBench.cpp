@@ -38,6 +38,7 @@
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +69,7 @@ void KRFxStoredBenchCase(KRFxAccess& access)
     pCase->setAttributeString(zvl::String("Folder"), zvl::String("Case001"));
     pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
     pCase->setAttributeString(zvl::String("FullDatabase"), zvl::String("True"));
-    access.AddCase(caseDoc.p(), false);
+    BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
 }
 
 KRFxPrecomputedItemPart* KRFxStoredBenchPart(int iIFS, int iNodes, int iFringes, int iVectors)
@@ -91,17 +92,17 @@ std::string KRFxStoredBenchArchive(const char* pszName, void (*pfnFill)(KRFxData
     {
         KRFxAccess access;
         access.SetArchiveParameters(0, 7, 65536, 65536);
-        access.Open(KRString(partial.c_str()), KR_ZIP_CREATE);
-        access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr));
+        BENCH_REQUIRE(access.Open(KRString(partial.c_str()), KR_ZIP_CREATE));
+        BENCH_REQUIRE(access.WriteMainDocumentFile(*KRFxAccess::CreateMainDocument(KRString(L"bench"), nullptr)));
         {
             KRFxDatabase db(&access);
-            db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL, KRFEM_SOLUTION_TRANSIENT,
-                      KRString(L""));
+            BENCH_REQUIRE(db.Create(KRString(L"bench"), 1, KRString(L""), KRFEM_SIMULATION_STRUCTURAL,
+                                    KRFEM_SOLUTION_TRANSIENT, KRString(L"")));
             pfnFill(db);
-            db.WriteTOC();
+            BENCH_REQUIRE(db.WriteTOC());
         }
         KRFxStoredBenchCase(access);
-        access.Close();
+        BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
     return path;
@@ -122,8 +123,8 @@ void KRFxStoredBenchFillLarge(KRFxDatabase& db)
             afScalars.push_back(static_cast<float>(i + j));
         }
     zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
-    nodes->SetNodes(afCoords.data(), n * n, nullptr);
-    nodes->WriteBlock();
+    BENCH_REQUIRE(nodes->SetNodes(afCoords.data(), n * n, nullptr));
+    BENCH_REQUIRE(nodes->WriteBlock());
     zvl::ref<KRFxIndexedFaceSetBlock> faces = new KRFxIndexedFaceSetBlock(&db, 2);
     faces->SetNodeBlockID(1);
     std::vector<int> aiConnects;
@@ -139,15 +140,15 @@ void KRFxStoredBenchFillLarge(KRFxDatabase& db)
         }
     faces->SetConnects(aiConnects.data(), static_cast<int>(aiConnects.size()));
     faces->SetPolygonStart(aiStarts.data(), static_cast<int>(aiStarts.size()));
-    faces->WriteBlock();
+    BENCH_REQUIRE(faces->WriteBlock());
     zvl::ref<KRFxResultValuesBlock> scalars = new KRFxResultValuesBlock(&db, 3);
     scalars->SetDimension(1);
-    scalars->SetResults(afScalars.data(), n * n, nullptr);
-    scalars->WriteBlock();
+    BENCH_REQUIRE(scalars->SetResults(afScalars.data(), n * n, nullptr));
+    BENCH_REQUIRE(scalars->WriteBlock());
     zvl::ref<KRFxResultValuesBlock> vectors = new KRFxResultValuesBlock(&db, 4);
     vectors->SetDimension(3);
-    vectors->SetResults(afCoords.data(), n * n * 3, nullptr);
-    vectors->WriteBlock();
+    BENCH_REQUIRE(vectors->SetResults(afCoords.data(), n * n * 3, nullptr));
+    BENCH_REQUIRE(vectors->WriteBlock());
     zvl::ref<KRFxPrecomputedCuttingPlaneBlock> plane = new KRFxPrecomputedCuttingPlaneBlock(&db, 10);
     plane->SetCaseID(1);
     plane->SetCuttingPlaneID(1);
@@ -155,7 +156,7 @@ void KRFxStoredBenchFillLarge(KRFxDatabase& db)
     pState->iStateID = 1;
     pState->apParts.Add(KRFxStoredBenchPart(2, 1, 3, 4));
     plane->AddState(pState);
-    plane->WriteBlock();
+    BENCH_REQUIRE(plane->WriteBlock());
 }
 
 // Plane p (block p + 1, plane ID p) uses face set 10000 + p and node block
@@ -168,13 +169,13 @@ void KRFxStoredBenchFillMany(KRFxDatabase& db)
     for (int p = 0; p < KRFX_STORED_BENCH_PLANES; ++p)
     {
         zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 20000 + p);
-        nodes->SetNodes(afCoords, 3, nullptr);
-        nodes->WriteBlock();
+        BENCH_REQUIRE(nodes->SetNodes(afCoords, 3, nullptr));
+        BENCH_REQUIRE(nodes->WriteBlock());
         zvl::ref<KRFxIndexedFaceSetBlock> faces = new KRFxIndexedFaceSetBlock(&db, 10000 + p);
         faces->SetNodeBlockID(20000 + p);
         faces->SetConnects(aiConnects, 3);
         faces->SetPolygonStart(&iStart, 1);
-        faces->WriteBlock();
+        BENCH_REQUIRE(faces->WriteBlock());
         zvl::ref<KRFxPrecomputedCuttingPlaneBlock> plane = new KRFxPrecomputedCuttingPlaneBlock(&db, p + 1);
         plane->SetCaseID(1);
         plane->SetCuttingPlaneID(p);
@@ -185,7 +186,7 @@ void KRFxStoredBenchFillMany(KRFxDatabase& db)
             pState->apParts.Add(KRFxStoredBenchPart(10000 + p, 20000 + p, -1, -1));
             plane->AddState(pState);
         }
-        plane->WriteBlock();
+        BENCH_REQUIRE(plane->WriteBlock());
     }
 }
 
@@ -213,7 +214,7 @@ int KRFxStoredBenchCutPlanes(KRDataKRFxInterface& krfx, int iFirst, int iCount, 
         params.SetID(p);
         KRFeatureExtractionResultPtrArray results;
         KRCutPlaneGrid* pGrid = nullptr;
-        krfx.GetCutPlane(params, iStateID, &results, &pGrid, nullptr, nullptr);
+        BENCH_REQUIRE(krfx.GetCutPlane(params, iStateID, &results, &pGrid, nullptr, nullptr));
         iNumResults += results.GetSize();
         for (int i = 0; i < results.GetSize(); ++i) pMade->results.emplace_back(results[i]);
         pMade->grids.emplace_back(pGrid);
@@ -233,9 +234,9 @@ void KRFxStoredBenchReadBlocks(benchmark::State& state, const std::string& path,
     {
         state.PauseTiming();
         auto pAccess = std::make_unique<KRFxAccess>();
-        pAccess->Open(KRString(path.c_str()), KR_ZIP_OPEN_READ_ONLY);
+        BENCH_REQUIRE(pAccess->Open(KRString(path.c_str()), KR_ZIP_OPEN_READ_ONLY));
         auto pDb = std::make_unique<KRFxDatabase>(pAccess.get());
-        pDb->Parse(KRString(L"Database001\\Database.xml"), nullptr);
+        BENCH_REQUIRE(pDb->Parse(KRString(L"Database001\\Database.xml"), nullptr));
         state.ResumeTiming();
         int iRead = 0;
         for (const auto& b : blocks)
@@ -307,8 +308,8 @@ void BM_StoredCutPlaneBlocksAndOutputsAlone(benchmark::State& state)
             corners = new zvl::Array<unsigned int>(uiCorners);
             pScalars.reset(new KRRealArray);
             pVectors.reset(new KRVectorArray);
-            pScalars->SizeUnfilled(static_cast<int>(uiNodes));
-            pVectors->SizeUnfilled(static_cast<int>(uiNodes));
+            BENCH_REQUIRE(pScalars->SizeUnfilled(static_cast<int>(uiNodes)));
+            BENCH_REQUIRE(pVectors->SizeUnfilled(static_cast<int>(uiNodes)));
             zvl::Vec3f* pv = vertices->ptr();
             double* pd = pScalars->GetDataPtr();
             KRVector* pw = pVectors->GetDataPtr();

@@ -82,11 +82,10 @@ bool KRFxSeedCase(KRFxAccess& access)
     pRoot->addChildElement(zvl::String("Description"), zvl::String("Description.txt"));
     bool bOk = access.AddCase(doc.p(), false);
     zvl::ref<KRRGBImage> image = new KRRGBImage();
-    image->Alloc(16, 8, true);
+    if (!image->Alloc(16, 8, true)) return false;
     for (int i = 0; i < 16 * 8 * 3; ++i) image->GetImageDataPtr()[i] = static_cast<unsigned char>(i * 5);
     bOk = bOk && access.WriteImage(KRString(L"Case001\\Snapshot.jpg"), *image);
-    image->Alloc(4, 2, true);
-    bOk = bOk && access.WriteImage(KRString(L"Case001\\Texture.raw"), *image);
+    bOk = bOk && image->Alloc(4, 2, true) && access.WriteImage(KRString(L"Case001\\Texture.raw"), *image);
     bOk = bOk && access.WriteDataString(KRString(L"Case001\\Description.txt"), KRString(L"A seed case"));
     zvl::PropertySetCollection properties;
     zvl::ref<zvl::PropertySet> set = new zvl::PropertySet(zvl::String("camera"));
@@ -126,17 +125,14 @@ bool KRFxSeedMeshBlocks(KRFxDatabase& db)
     zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
     const float coords[18] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1};
     const int nodeIDs[6] = {11, 12, 13, 14, 15, 16};
-    nodes->SetNodes(coords, 6, nodeIDs);
-    bOk = bOk && nodes->WriteBlock();
+    bOk = bOk && nodes->SetNodes(coords, 6, nodeIDs) && nodes->WriteBlock();
 
     zvl::ref<KRFxIndexedFaceSetBlock> faces = new KRFxIndexedFaceSetBlock(&db, 1);
     faces->SetNodeBlockID(1);
-    faces->Allocate(2, 7, true);
     const int tri[3] = {0, 1, 2};
     const int quad[4] = {0, 1, 5, 4};
-    faces->AddPolygon(tri, 3, 100);
-    faces->AddPolygon(quad, 4, 101);
-    bOk = bOk && faces->WriteBlock();
+    bOk = bOk && faces->Allocate(2, 7, true) && faces->AddPolygon(tri, 3, 100) && faces->AddPolygon(quad, 4, 101) &&
+          faces->WriteBlock();
 
     zvl::ref<KRFxElementBlock> elements = new KRFxElementBlock(&db, 1);
     elements->SetNodeBlockID(1);
@@ -158,7 +154,7 @@ bool KRFxSeedMeshBlocks(KRFxDatabase& db)
         pBeams->avDirections.AddGrow(KRVectorFloat(0, 0, 1));
         pBeams->avEccentricities.AddGrow(KRVectorFloat(0.5f, 0, 0));
     }
-    elements->AddElementGroup(pBeams);
+    bOk = elements->AddElementGroup(pBeams) && bOk; // tried even after a failure, so the group is not left unowned
     KRFxElementBlockGroup* pPoly = new KRFxElementBlockGroup;
     pPoly->elementType = KRFEM_POLYHEDRONS;
     pPoly->iNumElements = 1;
@@ -171,7 +167,7 @@ bool KRFxSeedMeshBlocks(KRFxDatabase& db)
     const int faceNodes[12] = {0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3};
     pPoly->aiPolyhedronFaceLocalNodes.AddGrow(faceNodes, 12);
     for (int i = 0; i < 4; ++i) pPoly->aiPolyhedronFaceNodeCounts.AddGrow(3);
-    elements->AddElementGroup(pPoly);
+    bOk = elements->AddElementGroup(pPoly) && bOk; // tried even after a failure, so the group is not left unowned
     KRIntArray properties;
     for (int i = 0; i < 3; ++i) properties.AddGrow(i + 7);
     elements->AddElementProperties(properties);
@@ -216,8 +212,7 @@ bool KRFxSeedMeshBlocks(KRFxDatabase& db)
         zvl::ref<KRFxResultValuesBlock> values = new KRFxResultValuesBlock(&db, s);
         values->SetMapToBlockID(1);
         const float temperatures[6] = {1, 2, 3, 4, 5, static_cast<float>(s)};
-        values->SetResults(temperatures, 6, nodeIDs);
-        bOk = bOk && values->WriteBlock();
+        bOk = bOk && values->SetResults(temperatures, 6, nodeIDs) && values->WriteBlock();
         KRFxResultState* pResultState = new KRFxResultState;
         pResultState->iStateID = s;
         pResultState->aiValuesBlockIDs.AddGrow(s);

@@ -108,7 +108,7 @@ bool KRFxWriteTransformationAndPrecomputedBlocks(KRFxDatabase& db)
     KRFxPrecomputedParticleTraceGroupTrace* pTrace = new KRFxPrecomputedParticleTraceGroupTrace();
     pTrace->m_iPositionsBlockID = 1;
     pTrace->m_iTimeStampsBlockID = 2;
-    traces->AddTrace(pTrace);
+    const bool bTraceAdded = traces->AddTrace(pTrace);
 
     zvl::ref<KRFxPrecomputedItemBlock> item = new KRFxPrecomputedItemBlock(&db, 1);
     item->SetItemType(KRFX_PRECOMPUTED_PARTICLETRACE);
@@ -133,7 +133,7 @@ bool KRFxWriteTransformationAndPrecomputedBlocks(KRFxDatabase& db)
     volume->SetTextureImageName(KRString(L"Texture.raw"));
     volume->AddState(KRFxSeedFeatureState<KRFxPrecomputedIsovolumeState>(1));
 
-    return transformation->WriteBlock() && transformations->WriteBlock() && traces->WriteBlock() &&
+    return bTraceAdded && transformation->WriteBlock() && transformations->WriteBlock() && traces->WriteBlock() &&
            item->WriteBlock() && cutItem->WriteBlock() && plane->WriteBlock() && surface->WriteBlock() &&
            volume->WriteBlock();
 }

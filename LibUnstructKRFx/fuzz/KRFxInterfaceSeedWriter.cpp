@@ -270,7 +270,7 @@ bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db, bool bGeometryInfo)
     pHex->elementType = KRFEM_HEXAHEDRONS;
     pHex->iNumElements = 1;
     pHex->aiConnects = KRFxIfSeedInts({11, 12, 13, 14, 15, 16, 17, 18});
-    solids->AddElementGroup(pHex);
+    bOk = solids->AddElementGroup(pHex) && bOk;
     auto* pBeams = new KRFxElementBlockGroup;
     pBeams->elementType = KRFEM_BEAMS;
     pBeams->iNumElements = 2;
@@ -282,7 +282,7 @@ bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db, bool bGeometryInfo)
         pBeams->avEccentricities.AddGrow(KRVectorFloat(0.f, 0.1f, 0.f));
         pBeams->avEccentricities.AddGrow(KRVectorFloat(0.f, 0.f, 0.1f));
     }
-    solids->AddElementGroup(pBeams);
+    bOk = solids->AddElementGroup(pBeams) && bOk;
     solids->AddElementProperties(KRFxIfSeedInts({7, 8, 9}));
     bOk = solids->WriteBlock() && bOk;
 
@@ -299,7 +299,7 @@ bool KRFxIfWriteGeometryBlocks(KRFxDatabase& db, bool bGeometryInfo)
     pPoly->aiPolyhedronFaceNodeCounts = KRFxIfSeedInts({3, 3, 3, 3});
     pPoly->aiPolyhedronFaceLocalNodes = KRFxIfSeedInts({0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3});
     pPoly->aiElementIndices = KRFxIfSeedInts({0});
-    poly->AddElementGroup(pPoly);
+    bOk = poly->AddElementGroup(pPoly) && bOk;
     bOk = poly->WriteBlock() && bOk;
 
     zvl::ref<KRFxIndexedFaceSetBlock> faces = new KRFxIndexedFaceSetBlock(&db, 1);
@@ -649,7 +649,7 @@ bool KRFxIfWriteStoredFeatureSeed(const std::string& path, bool bDeflated, bool 
             pTrace->m_iPositionsBlockID = 1;
             pTrace->m_iTimeStampsBlockID = iTimes;
             pTrace->m_iMapScalarsBlockID = 4;
-            traces->AddTrace(pTrace);
+            bOk = traces->AddTrace(pTrace) && bOk;
         }
         bOk = bOk && traces->WriteBlock();
         const KRFxPrecomputedType aeTypes[] = {KRFX_PRECOMPUTED_CUTPLANE, KRFX_PRECOMPUTED_ISOSURFACE,

@@ -32,14 +32,16 @@ bool KRFxWriteShellResult(KRFParser& writer, int iResultID, const wchar_t* pszNa
     values.SetMappingType(iMapping);
     values.SetMapToBlockID(iMapTo);
     values.Allocate(iCount, false, false);
-    for (int i = 0; i < iCount; ++i)
+    bool bAdded = true;
+    for (int i = 0; i < iCount && bAdded; ++i)
     {
         const float f = static_cast<float>((i * 7 + iResultID * 13) % 1000) * 0.125f;
         if (iDimension == 1)
-            values.AddResult(f, -1);
+            bAdded = values.AddResult(f, -1);
         else
-            values.AddResult(KRVector(f, 0.5 * f, -0.25 * f), -1);
+            bAdded = values.AddResult(KRVector(f, 0.5 * f, -0.25 * f), -1);
     }
+    if (!bAdded) return false;
     TStepBlock step(&writer, iResultID);
     step.SetName(KRString(pszName));
     step.SetResultID(iResultID);
@@ -102,6 +104,8 @@ inline bool KRFxWriteShellModelFile(const std::string& path, int n, bool bResult
               KRFxWriteShellResult<KRFTovrexVectorBlock>(writer, 4, L"Velocity", KRF_RESULT_PER_NODE, 1, 3,
                                                          iNumNodes);
     }
-    writer.CloseOutputFile();
-    return bOk;
+    // Closed even after a failed block, so that no handle stays open; a failed
+    // close (the tail not flushed) fails the file as well.
+    const bool bClosed = writer.CloseOutputFile();
+    return bOk && bClosed;
 }

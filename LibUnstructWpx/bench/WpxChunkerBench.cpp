@@ -62,6 +62,7 @@
 #include "zvlPrimitiveSet.h"
 #include "zvlTriangleVertexSplitter.h"
 #include "zvlUniformGrid.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +109,7 @@ bool writeShellModel(const std::string& path)
             for (int i = 0; i < width; ++i)
                 positions.Add(KRVector(0.01 * i, 0.01 * j, 0.2 * std::sin(0.03 * i) * std::cos(0.02 * j)));
         nodes.SetNodes(positions, nullptr);
-        nodes.WriteBlock();
+        BENCH_REQUIRE(nodes.WriteBlock());
     }
     {
         std::vector<int> connects;
@@ -123,8 +124,8 @@ bool writeShellModel(const std::string& path)
         block.SetNodeBlockID(1);
         block.SetPartID(2);
         block.SetElementNodeIDMapping(zvl::TS_FALSE);
-        block.AddElements(KRFEM_QUADS, connects.data(), kSide * kSide, nullptr, -1, -1);
-        block.WriteBlock();
+        BENCH_REQUIRE(block.AddElements(KRFEM_QUADS, connects.data(), kSide * kSide, nullptr, -1, -1));
+        BENCH_REQUIRE(block.WriteBlock());
     }
     {
         KRFTovrexGeometryBlock geometry(&writer, 1);
@@ -133,8 +134,8 @@ bool writeShellModel(const std::string& path)
         step->iStateID = 1;
         step->iGeometryID = 1;
         step->aiElementBlockIDs.AddGrow(2);
-        geometry.AddStep(step);
-        geometry.WriteBlock();
+        BENCH_REQUIRE(geometry.AddStep(step));
+        BENCH_REQUIRE(geometry.WriteBlock());
     }
     KRFTovrexStateInfoBlock states(&writer, 1);
     KRFTovrexScalarBlock scalar(&writer, 1);
@@ -147,17 +148,18 @@ bool writeShellModel(const std::string& path)
         KRFResultBlock values(&writer, 100 + s);
         values.SetMapToBlockID(1);
         values.Allocate(numNodes, false, false);
-        for (int n = 0; n < numNodes; ++n) values.AddResult(static_cast<float>(std::sin(0.001 * n + s)), -1);
-        values.WriteBlock();
+        for (int n = 0; n < numNodes; ++n)
+            BENCH_REQUIRE(values.AddResult(static_cast<float>(std::sin(0.001 * n + s)), -1));
+        BENCH_REQUIRE(values.WriteBlock());
         auto* step = new KRFResultStepInfo;
         step->iStepNumber = s + 1;
         step->iStateID = s + 1;
         step->aiResultBlockIDs.AddGrow(100 + s);
-        scalar.AddStep(step);
+        BENCH_REQUIRE(scalar.AddStep(step));
     }
-    states.WriteBlock();
-    scalar.WriteBlock();
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(states.WriteBlock());
+    BENCH_REQUIRE(scalar.WriteBlock());
+    BENCH_REQUIRE(writer.CloseOutputFile());
     return true;
 }
 

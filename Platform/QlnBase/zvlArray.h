@@ -18,6 +18,7 @@
 #include "zvlRef.h"
 #include "zvlValueArray.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -213,7 +214,13 @@ private:
         return doubled > needed ? doubled : needed;
     }
 
-    static constexpr size_t maxCount() { return std::numeric_limits<size_t>::max() / sizeof(T); }
+    // No object may span more than PTRDIFF_MAX bytes (pointer differences
+    // within it must fit), so a larger count is refused before the allocator
+    // is asked.
+    static constexpr size_t maxCount()
+    {
+        return static_cast<size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(T);
+    }
 
     static T* allocate(size_t count)
     {

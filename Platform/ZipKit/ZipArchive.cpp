@@ -8,6 +8,7 @@
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 #include "ZipStreamWriter.h"
+#include "zvlChecksumPolicy.h"
 
 #include <libdeflate.h>
 #include <zip.h>
@@ -766,18 +767,12 @@ std::string CZipArchive::ExtractThroughLibrary(uint64_t iZip, CZipKitPieces& pie
 
 namespace {
 
-// Whether a computed CRC matches the stored one. Fuzzing builds take every
-// CRC as matching, so that mutated entry bytes reach the readers behind the
-// archive instead of stopping here.
+// Whether a computed CRC matches the stored one. The fuzz harnesses take
+// every CRC as matching, so that mutated entry bytes reach the readers behind
+// the archive instead of stopping here.
 bool ZipKitCrcMatches(uint32_t uiComputed, uint32_t uiStored)
 {
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    (void)uiComputed;
-    (void)uiStored;
-    return true;
-#else
-    return uiComputed == uiStored;
-#endif
+    return uiComputed == uiStored || zvl::ChecksumPolicy::takesEveryChecksumAsMatching();
 }
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -97,7 +98,7 @@ bool DbExpWriteModel(const std::string& path)
             aNodes.Add(KRVector(p[0], p[1], p[2]));
         }
         nodes.SetNodes(aNodes, nullptr);
-        nodes.WriteBlock();
+        BENCH_REQUIRE(nodes.WriteBlock());
     }
     {
         const int n = kDbExpCells;
@@ -109,8 +110,8 @@ bool DbExpWriteModel(const std::string& path)
         KRFElementBlock block(&writer, 2);
         block.SetNodeBlockID(1);
         block.SetPartID(2);
-        block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1);
-        block.WriteBlock();
+        BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1));
+        BENCH_REQUIRE(block.WriteBlock());
     }
     {
         KRFTovrexGeometryBlock geometry(&writer, 1);
@@ -119,8 +120,8 @@ bool DbExpWriteModel(const std::string& path)
         pStep->iStateID = 1;
         pStep->iGeometryID = 1;
         pStep->aiElementBlockIDs.AddGrow(2);
-        geometry.AddStep(pStep);
-        geometry.WriteBlock();
+        BENCH_REQUIRE(geometry.AddStep(pStep));
+        BENCH_REQUIRE(geometry.WriteBlock());
     }
     KRFTovrexStateInfoBlock states(&writer, 1);
     KRFTovrexScalarBlock scalar(&writer, 1);
@@ -147,11 +148,11 @@ bool DbExpWriteModel(const std::string& path)
         {
             DbExpNode(n, p);
             const float d[3] = {p[0] - 0.5f, p[1] - 0.5f, p[2] - 0.5f};
-            values.AddResult(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f, -1);
-            vectors.AddResult(KRVector(d[0] * f, d[1] * f, d[2] * f), -1);
+            BENCH_REQUIRE(values.AddResult(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f, -1));
+            BENCH_REQUIRE(vectors.AddResult(KRVector(d[0] * f, d[1] * f, d[2] * f), -1));
         }
-        values.WriteBlock();
-        vectors.WriteBlock();
+        BENCH_REQUIRE(values.WriteBlock());
+        BENCH_REQUIRE(vectors.WriteBlock());
         for (KRFResultStepBlock* pBlock :
              {static_cast<KRFResultStepBlock*>(&scalar), static_cast<KRFResultStepBlock*>(&vector)})
         {
@@ -159,13 +160,13 @@ bool DbExpWriteModel(const std::string& path)
             pStep->iStepNumber = s + 1;
             pStep->iStateID = s + 1;
             pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
-            pBlock->AddStep(pStep);
+            BENCH_REQUIRE(pBlock->AddStep(pStep));
         }
     }
-    states.WriteBlock();
-    scalar.WriteBlock();
-    vector.WriteBlock();
-    writer.CloseOutputFile();
+    BENCH_REQUIRE(states.WriteBlock());
+    BENCH_REQUIRE(scalar.WriteBlock());
+    BENCH_REQUIRE(vector.WriteBlock());
+    BENCH_REQUIRE(writer.CloseOutputFile());
     return true;
 }
 

@@ -3,11 +3,10 @@
 // - DuplicateSlide of the slideshow's generic slide (a chart with its
 //   workbook, notes and a tags part) in a 20 MB template, the 1st and the
 //   100th copy, against one commit (Close, ReOpenFile) of that package;
-// - SetTable of 10,000 x 10 cells into a slide's table and into a
-//   document's, against printing the resulting part once.
+// - SetTable of 10,000 x 10 cells into a slide's table, against printing
+//   the resulting part once (a document's table: OfficeEditBenchWord.cpp).
 
 #include "impl/KROOpenXMLPptArchive.h"
-#include "impl/KROOpenXMLWordArchive.h"
 
 #include "qlnRepTable.h"
 
@@ -139,46 +138,5 @@ void BM_PrintFilledSlide(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * uBytes));
 }
 BENCHMARK(BM_PrintFilledSlide)->Unit(benchmark::kMillisecond);
-
-void BM_SetTableInDocument(benchmark::State& state)
-{
-    const std::string work = EditBenchTemp("table.docx");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (!officezip::zipFolder(std::filesystem::path(QLN_OFFICE_PACKAGES) / "report-document", work)) std::abort();
-        KROpenXMLWordArchive package;
-        if (!package.Open(KRString(work.c_str()), XB_ZIP_OPEN)) std::abort();
-        state.ResumeTiming();
-        if (!package.SetTable(KRString(L"SIT_TABLE"), EditBenchTable())) std::abort();
-        state.PauseTiming();
-        package.Close();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_SetTableInDocument)->Unit(benchmark::kMillisecond);
-
-void BM_PrintFilledDocument(benchmark::State& state)
-{
-    const std::string work = EditBenchTemp("table-print.docx");
-    if (!officezip::zipFolder(std::filesystem::path(QLN_OFFICE_PACKAGES) / "report-document", work)) std::abort();
-    KROpenXMLWordArchive package;
-    if (!package.Open(KRString(work.c_str()), XB_ZIP_OPEN) ||
-        !package.SetTable(KRString(L"SIT_TABLE"), EditBenchTable()))
-        std::abort();
-    package.Close();
-    if (!package.ReOpenFile()) std::abort();
-    KRXmlDocument document;
-    if (!package.ReadXmlFile(KRString(L"word/document.xml"), &document)) std::abort();
-    size_t uBytes = 0;
-    for (auto _ : state)
-    {
-        const std::string printed = document.PrintCompact();
-        uBytes = printed.size();
-        benchmark::DoNotOptimize(printed.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * uBytes));
-}
-BENCHMARK(BM_PrintFilledDocument)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -140,7 +140,7 @@ TEST(HtmlValidationTest, SkipsFieldsOfSnapshotsWithoutFields)
     EXPECT_EQ(report.toStdString(), kMain + kNone + "\n\n");
 }
 
-const std::string kSumSep = "---------------------------------\r\n";
+using reptest::kSumSep;
 
 TEST(HtmlValidationTest, SummarizesTemplates)
 {

@@ -25,7 +25,7 @@ namespace {
 const std::string kValSep = "------------------------------------\n";
 const std::string kValMain = "\nVALIDATION OF REPOSITORY\n" + kValSep;
 const std::string kValRef = "\n\nVALIDATION OF REFERENCE REPOSITORY\n" + kValSep;
-const std::string kSumSep = "---------------------------------\r\n";
+using reptest::kSumSep;
 
 std::string PptValSection(const std::string& header, const std::string& body)
 {

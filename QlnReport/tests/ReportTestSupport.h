@@ -14,6 +14,9 @@
 
 namespace reptest {
 
+// The rule under each heading of a template's validation summary.
+inline const std::string kSumSep = "---------------------------------\r\n";
+
 inline std::string path(const std::string& name)
 {
     return qlntest::tempDir() + "/" + name;

@@ -29,7 +29,7 @@ namespace {
 
 const std::string kSep = "------------------------------------\n";
 const std::string kNone = "No warnings or errors found";
-const std::string kSumSep = "---------------------------------\r\n";
+using reptest::kSumSep;
 const std::string kSumFieldSep = "-----------------------------------\r\n";
 
 std::string WordSection(const std::string& header, const std::string& lines)

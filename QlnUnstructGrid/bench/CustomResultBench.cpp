@@ -25,6 +25,7 @@
 #include "Database/KRODatabase.h"
 
 #include "qlnPtrRef.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,7 @@ struct UgBenchState
 void BM_UgCustomResultGenerate(benchmark::State& state)
 {
     UgBenchState s;
-    s.generator->generate(s.source.p(), s.info, s.arguments, s.state.p());  // sizes the output once
+    BENCH_REQUIRE(s.generator->generate(s.source.p(), s.info, s.arguments, s.state.p())); // sizes the output once
     long long allocations = 0;
     for (auto _ : state)
     {
@@ -109,7 +110,7 @@ void BM_UgCustomResultGenerate(benchmark::State& state)
 void BM_UgOutputRangePass(benchmark::State& state)
 {
     UgBenchState s;
-    s.generator->generate(s.source.p(), s.info, s.arguments, s.state.p());
+    BENCH_REQUIRE(s.generator->generate(s.source.p(), s.info, s.arguments, s.state.p()));
     DataResultGroup* group = s.state->results(s.geometry.p());
     DataPartScalar* part = group->scalar(group->scalarIndex(3))->part(0);
     for (auto _ : state)

@@ -26,6 +26,7 @@
 #include "qlnUgError.h"
 
 #include "qlnPtrRef.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,8 +110,8 @@ void BM_UgReaderLoadState(benchmark::State& state)
 {
     qln::PtrRef<UgBenchBlockReader> reader = new UgBenchBlockReader(100);
     qln::PtrRef<DataSourceReader> source = new DataSourceReader(1, reader.p());
-    source->open("block", nullptr);
-    source->loadState(1, ugBenchThreeScalars(), nullptr);  // reads the shared geometry
+    BENCH_REQUIRE(source->open("block", nullptr));
+    BENCH_REQUIRE(source->loadState(1, ugBenchThreeScalars(), nullptr)); // reads the shared geometry
     for (auto _ : state)
     {
         const bool ok = source->loadState(2, ugBenchThreeScalars(), nullptr);
@@ -145,8 +146,9 @@ void BM_UgReaderLoadStateAmong(benchmark::State& state)
     const int loaded = static_cast<int>(state.range(0)) - 1;
     qln::PtrRef<UgBenchBlockReader> reader = new UgBenchBlockReader(2);
     qln::PtrRef<DataSourceReader> source = new DataSourceReader(1, reader.p());
-    source->open("small", nullptr);
-    for (int id = 1; id <= loaded; ++id) source->loadState(id, ugBenchThreeScalars(), nullptr);
+    BENCH_REQUIRE(source->open("small", nullptr));
+    for (int id = 1; id <= loaded; ++id)
+        BENCH_REQUIRE(source->loadState(id, ugBenchThreeScalars(), nullptr));
     const int last = loaded + 1;
     for (auto _ : state)
     {

@@ -39,6 +39,7 @@
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROVectorArray.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -272,7 +273,7 @@ void BM_EnginePartDisplacementFill(benchmark::State& state)
     zvl::ref<KRNodes> nodes(new KRNodes(false, false));
     for (auto _ : state)
     {
-        nodes->SetNumNodes(0);
+        BENCH_REQUIRE(nodes->SetNumNodes(0));
         KRVectorArray* array = new KRVectorArray;
         array->Alloc(kUgItems, -1, true);
         std::memcpy(array->GetDataPtr()->GetPtr(), values.data(), values.size() * sizeof(double));
@@ -337,7 +338,7 @@ void BM_EngineAddElementAfterReserve(benchmark::State& state)
         zvl::ref<KRDataFEMElements> elements(new KRDataFEMElements(false, false, false, 0));
         elements->Reserve(kUgHexes, static_cast<int>(nodes.size()));
         for (size_t e = 0; e < static_cast<size_t>(kUgHexes); ++e)
-            elements->AddElement(KRFEM_HEXAHEDRONS, nodes.data() + 8 * e, 8, -1, -1);
+            BENCH_REQUIRE(elements->AddElement(KRFEM_HEXAHEDRONS, nodes.data() + 8 * e, 8, -1, -1));
         benchmark::DoNotOptimize(elements->GetNumElements());
     }
     state.SetItemsProcessed(state.iterations() * kUgHexes);

@@ -16,6 +16,7 @@
 #include "qlnUgDataResultVector.h"
 
 #include "qlnPtrRef.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +60,7 @@ void ugDeriveTensorScalar(benchmark::State& state, DeriveOperation operation)
     qln::PtrRef<DataResultScalar> target = new DataResultScalar(2, PER_ELEMENT);
     for (auto _ : state)
     {
-        source->deriveScalar(operation, target.p());
+        BENCH_REQUIRE(source->deriveScalar(operation, target.p()));
         benchmark::DoNotOptimize(target->part(0)->rawValuePointer());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kUgTensors));
@@ -81,7 +82,7 @@ void BM_DerivePrincipalVector(benchmark::State& state)
     qln::PtrRef<DataResultVector> target = new DataResultVector(2, PER_ELEMENT);
     for (auto _ : state)
     {
-        source->deriveVector(PRINCIPAL_VECTOR_1, target.p());
+        BENCH_REQUIRE(source->deriveVector(PRINCIPAL_VECTOR_1, target.p()));
         benchmark::DoNotOptimize(target->part(0)->rawValuePointer());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kUgTensors));
@@ -112,7 +113,7 @@ void BM_DeriveMagnitude(benchmark::State& state)
     qln::PtrRef<DataResultScalar> target = new DataResultScalar(2, PER_NODE);
     for (auto _ : state)
     {
-        source->deriveScalar(MAGNITUDE, target.p());
+        BENCH_REQUIRE(source->deriveScalar(MAGNITUDE, target.p()));
         benchmark::DoNotOptimize(target->part(0)->rawValuePointer());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kUgVectors));

@@ -27,6 +27,7 @@
 #include "qlnUgDataState.h"
 
 #include "qlnPtrRef.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ qln::PtrRef<DataSourceMemory> ugMemDerivingSource(int kind)
         tensor->addPart(part.p());
         group->addSymmetricTensor(tensor.p());
     }
-    source->addState(state.p());
+    BENCH_REQUIRE(source->addState(state.p()));
     source->updateDirectoryFromStates();
     DataSourceDirectory* dir = source->directory();
     if (kind == 1) dir->setSymmetricTensorResultInfo(ResultInfo(SYMMETRIC_TENSOR, 1, "S", PER_NODE));
@@ -98,10 +99,10 @@ qln::PtrRef<DataSourceMemory> ugMemDerivingSource(int kind)
 void BM_UgAllDerived(benchmark::State& state)
 {
     qln::PtrRef<DataSourceMemory> source = ugMemDerivingSource(static_cast<int>(state.range(0)));
-    source->updateAllDerivedResults();  // the targets exist from here on, as for the direct calls
+    BENCH_REQUIRE(source->updateAllDerivedResults()); // the targets exist from here on, as for the direct calls
     for (auto _ : state)
     {
-        source->updateAllDerivedResults();
+        BENCH_REQUIRE(source->updateAllDerivedResults());
         benchmark::ClobberMemory();
     }
 }
@@ -121,9 +122,9 @@ void BM_DirectDerive(benchmark::State& state)
         for (size_t i = 0; i < ops.size(); ++i)
         {
             if (kind == 0)
-                group->vector(0)->deriveScalar(ops[i], targets[i].p());
+                BENCH_REQUIRE(group->vector(0)->deriveScalar(ops[i], targets[i].p()));
             else
-                group->symmetricTensor(0)->deriveScalar(ops[i], targets[i].p());
+                BENCH_REQUIRE(group->symmetricTensor(0)->deriveScalar(ops[i], targets[i].p()));
         }
     };
     derive();
@@ -146,7 +147,7 @@ void BM_UgDirectoryFromStates(benchmark::State& state)
         dataState->setGeometry(0, geometry.p());
         DataResultGroup* group = dataState->results(geometry.p());
         for (int r = 1; r <= 20; ++r) group->addScalar(new DataResultScalar(r, PER_NODE));
-        source->addState(dataState.p());
+        BENCH_REQUIRE(source->addState(dataState.p()));
     }
     for (auto _ : state)
     {

@@ -64,6 +64,7 @@
 #include "zvlOverlayColorLegendContinuousDomain.h"
 #include "zvlPart.h"
 #include "zvlRef.h"
+#include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,7 @@ const std::string& SettingsBenchFile(int iNumStates)
         writer.SetOutputFile(KRString(sTarget.c_str()));
         if (!writer.CreateOutputFile(true, false)) return;
         krbench::WriteSplitHexGridModel(writer, kSettingsCells, kSettingsSplit, iNumStates, true);
-        writer.CloseOutputFile();
+        BENCH_REQUIRE(writer.CloseOutputFile());
     });
     return path;
 }

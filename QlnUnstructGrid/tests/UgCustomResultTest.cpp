@@ -75,11 +75,11 @@ struct UgGenerationSource
         reader->geometries = 2;
         reader->partCount = 3;
         source = new DataSourceReader(3, reader.p());
-        source->open("m", nullptr);
+        EXPECT_TRUE(source->open("m", nullptr));
         DataStateSpec spec;
         spec.setScalarResultIds({1, 5});
         spec.setVectorResultIds({2});
-        source->loadState(1, spec, nullptr);
+        EXPECT_TRUE(source->loadState(1, spec, nullptr));
         state = source->state(0);
     }
     DataResultGroup* group(size_t g) { return state->results(state->geometry(g)); }

@@ -35,10 +35,10 @@ struct UgLoadedSource
 {
     UgLoadedSource() : reader(new ugtest::UgCountingReader), source(new DataSourceReader(1, reader.p()))
     {
-        source->open("m", nullptr);
+        EXPECT_TRUE(source->open("m", nullptr));
         DataStateSpec spec;
-        source->loadState(1, spec, nullptr);
-        source->loadState(2, spec, nullptr);
+        EXPECT_TRUE(source->loadState(1, spec, nullptr));
+        EXPECT_TRUE(source->loadState(2, spec, nullptr));
     }
     qln::PtrRef<ugtest::UgCountingReader> reader;
     qln::PtrRef<DataSourceReader> source;

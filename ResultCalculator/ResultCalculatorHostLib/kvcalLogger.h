@@ -12,7 +12,7 @@ namespace kvcal {
 class Logger
 {
 public:
-    enum Level
+    enum Level : int
     {
         LEVEL_ERROR = 1,
         LEVEL_WARNING = 2,

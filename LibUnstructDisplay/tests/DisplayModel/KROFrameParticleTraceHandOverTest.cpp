@@ -69,7 +69,7 @@ struct HandOverFrame
     KRPart* AddBoxPart(int p, int x0, int y0, int z0, int nx, int ny, int nz)
     {
         zvl::ref<KRNodes> nodes = new KRNodes(false, false);
-        nodes->SetNumNodes((nx + 1) * (ny + 1) * (nz + 1));
+        EXPECT_TRUE(nodes->SetNumNodes((nx + 1) * (ny + 1) * (nz + 1)));
         KRVectorArray aVectors;
         auto node = [nx, ny](int i, int j, int k) { return i + (nx + 1) * (j + (ny + 1) * k); };
         for (int k = 0; k <= nz; ++k)
@@ -210,7 +210,7 @@ TEST(FrameParticleTraceHandOver, HandOverAsksTheTreeOnlyInsideThePartsBox)
         HandOverFrame decoyed(iNumParts + 1, 3.0);
         KRPart* pDecoy = decoyed.AddBoxPart(0, 0, 0, kHandOverCells, kHandOverCells, kHandOverCells, 2);
         zvl::ref<KRNodes> far = new KRNodes(false, false);
-        far->SetNumNodes(pDecoy->GetNodes()->GetNumNodes());
+        ASSERT_TRUE(far->SetNumNodes(pDecoy->GetNodes()->GetNumNodes()));
         for (int i = 0; i < far->GetNumNodes(); ++i)
             far->Set(i, pDecoy->GetNodes()->Get(i) + KRVector(100.0, 0.0, 0.0));
         far->ComputeBoundingBox();

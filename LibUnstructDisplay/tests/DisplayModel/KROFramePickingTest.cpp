@@ -96,7 +96,7 @@ struct FramePickFixture
             positions = {{x0, .5, z}, {x1, .5, z}};
         else
             positions = {{x0, 0, z}, {x1, 0, z}, {x1, 1, z}, {x0, 1, z}};
-        nodes->SetNumNodes(int(positions.size()));
+        EXPECT_TRUE(nodes->SetNumNodes(int(positions.size())));
         for (int i = 0; i < int(positions.size()); ++i)
         {
             nodes->Set(i, positions[size_t(i)]);
@@ -152,7 +152,7 @@ struct FramePickFixture
         pFrame->SetPart(iSlot, pPart);
         pPart->SetPartIndex(iSlot);
         zvl::ref<KRNodes> nodes = new KRNodes(false, false);
-        nodes->SetNumNodes(8);
+        ASSERT_TRUE(nodes->SetNumNodes(8));
         for (int i = 0; i < 8; ++i)
             nodes->Set(i, KRVector(x0 + ((i + 1) / 2 % 2), i / 2 % 2, i / 4));
         pPart->SetNodes(nodes.p());

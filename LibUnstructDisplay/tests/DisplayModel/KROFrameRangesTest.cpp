@@ -30,7 +30,7 @@ const KRResultID kFrameRangesVector(3, -1);
 KRNodes* FrameRangesNodes(const std::vector<KRVector>& positions)
 {
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes(int(positions.size()));
+    EXPECT_TRUE(pNodes->SetNumNodes(int(positions.size())));
     for (size_t i = 0; i < positions.size(); ++i) pNodes->Set(int(i), positions[i]);
     return pNodes;
 }

@@ -37,7 +37,7 @@ struct FrameSetPickFixture
         geometry3->SetID(3);
         const int aiPartIDs[3] = {4, 5, 4};
         KRDataFEMGeometry* apGeometries[3] = {geometry2.p(), geometry2.p(), geometry3.p()};
-        nodes->SetNumNodes(4);
+        EXPECT_TRUE(nodes->SetNumNodes(4));
         const KRVector corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
         for (int i = 0; i < 4; ++i) nodes->Set(i, corners[i]);
         for (int p = 0; p < 3; ++p)

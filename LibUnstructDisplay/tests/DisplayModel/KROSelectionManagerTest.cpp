@@ -32,7 +32,7 @@ struct SelectionFixture
         geometry->SetID(2);
         pDataPart->SetID(4);
         geometry->AddPart(pDataPart);
-        nodes->SetNumNodes(4);
+        EXPECT_TRUE(nodes->SetNumNodes(4));
         KRDataFEMElements* pElements = new KRDataFEMElements;
         const int aiTri0[] = {0, 1, 2};
         const int aiTri1[] = {0, 2, 3};

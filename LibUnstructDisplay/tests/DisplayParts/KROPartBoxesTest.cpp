@@ -41,7 +41,7 @@ KRVizDataVertices::VertexArray* Vertices(const std::vector<zvl::Vector3<float>>&
 KRNodes* NodesOf(const std::vector<KRVector>& positions)
 {
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes(int(positions.size()));
+    EXPECT_TRUE(pNodes->SetNumNodes(int(positions.size())));
     for (size_t i = 0; i < positions.size(); ++i) pNodes->Set(int(i), positions[i]);
     return pNodes;
 }

@@ -246,7 +246,7 @@ struct ContourPartFixture
         pPart = frameSet->CreatePart();
         pFrame->SetPart(0, pPart);
         KRNodes* pNodes = new KRNodes(false, false);
-        pNodes->SetNumNodes(4);
+        EXPECT_TRUE(pNodes->SetNumNodes(4));
         const KRVector aPositions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
         for (int i = 0; i < 4; ++i) pNodes->Set(i, aPositions[i]);
         pPart->SetNodes(pNodes);

@@ -68,7 +68,7 @@ struct ItemsPartFixture
         pPart->SetID(id);
 
         const KRVector positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}, {5, 5, 5}};
-        nodes->SetNumNodes(6);
+        EXPECT_TRUE(nodes->SetNumNodes(6));
         for (int i = 0; i < 6; ++i) nodes->Set(i, positions[i]);
         pPart->SetNodes(nodes.p());
         KRDataFEMElements* pElements = new KRDataFEMElements;

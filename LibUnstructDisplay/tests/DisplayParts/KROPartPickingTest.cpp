@@ -85,7 +85,7 @@ struct PartPickFixture
         pPart->SetID(id);
         pPart->SetPartIndex(0);
 
-        nodes->SetNumNodes(7);
+        EXPECT_TRUE(nodes->SetNumNodes(7));
         for (int i = 0; i < 7; ++i)
         {
             nodes->Set(i, positions[size_t(i)]);
@@ -405,7 +405,7 @@ TEST(PartPicking, ModeShapeGeometryAtTheFramesFactor)
     for (int i = 0; i < 4; ++i) displaced[size_t(i)].z = 2;
     displaced[1].x = 3;
     zvl::ref<KRNodes> displacedNodes = new KRNodes(false, false);
-    displacedNodes->SetNumNodes(7);
+    ASSERT_TRUE(displacedNodes->SetNumNodes(7));
     for (int i = 0; i < 7; ++i) displacedNodes->Set(i, displaced[size_t(i)]);
     zvl::ref<KRDataPartDisplacements> data = new KRDataPartDisplacements;
     data->SetNodes(displacedNodes.p(), true);
@@ -524,7 +524,7 @@ TEST(PartPicking, FindElementFromPointWithAndWithoutTheSearchTree)
 {
     PartPickFixture f;
     zvl::ref<KRNodes> cube = new KRNodes(false, false);
-    cube->SetNumNodes(8);
+    ASSERT_TRUE(cube->SetNumNodes(8));
     const KRVector corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     for (int i = 0; i < 8; ++i) cube->Set(i, corners[i]);
     zvl::ref<KRDataFEMPart> hexPart = new KRDataFEMPart;
@@ -559,7 +559,7 @@ TEST(PartPicking, FindElementFromPointWithAndWithoutTheSearchTree)
     // element, the inside test on the shown nodes says outside; true all
     // the same. Without the tree the shown nodes decide: false.
     zvl::ref<KRNodes> moved = new KRNodes(false, false);
-    moved->SetNumNodes(8);
+    ASSERT_TRUE(moved->SetNumNodes(8));
     for (int i = 0; i < 8; ++i) moved->Set(i, corners[i] + KRVector(5, 0, 0));
     zvl::ref<KRDataPartDisplacements> data = new KRDataPartDisplacements;
     data->SetNodes(moved.p(), true);

@@ -29,7 +29,7 @@ struct QuickUpdateFixture : RenderPartFixture
     QuickUpdateFixture()
     {
         const KRVector positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 0}};
-        nodes->SetNumNodes(5);
+        EXPECT_TRUE(nodes->SetNumNodes(5));
         for (int i = 0; i < 5; ++i)
             nodes->Set(i, positions[i]);
         pPart->SetNodes(nodes.p());

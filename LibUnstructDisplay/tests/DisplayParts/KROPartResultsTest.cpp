@@ -53,7 +53,7 @@ KRPartVectorResult* NewVectors(const std::vector<KRVector>& vectors, KRFEMResult
 KRNodes* NewNodes(const std::vector<KRVector>& positions)
 {
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes(static_cast<int>(positions.size()));
+    EXPECT_TRUE(pNodes->SetNumNodes(static_cast<int>(positions.size())));
     for (size_t i = 0; i < positions.size(); ++i) pNodes->Set(static_cast<int>(i), positions[i]);
     return pNodes;
 }

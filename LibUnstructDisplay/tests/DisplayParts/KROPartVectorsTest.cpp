@@ -70,7 +70,7 @@ struct VecPartFixture
         attributes.SetVectors(true);
 
         const KRVector positions[] = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {6, 6, 0}, {9, 9, 9}};
-        nodes->SetNumNodes(6);
+        EXPECT_TRUE(nodes->SetNumNodes(6));
         for (int i = 0; i < 6; ++i) nodes->Set(i, positions[i]);
         pPart->SetNodes(nodes.p());
         KRDataFEMElements* pElements = new KRDataFEMElements;
@@ -436,7 +436,7 @@ TEST(PartVectors, CpuModeShapeFramePlacesElementVectorsBetweenUndeformedAndDispl
     f.SetVectors(KRFEM_RESMAPPING_ELEMENT, std::vector<KRVector>(3, KRVector(1, 0, 0)));
     zvl::ref<KRPartDisplacements> displacements = new KRPartDisplacements;
     zvl::ref<KRNodes> displaced = new KRNodes(false, false);
-    displaced->SetNumNodes(6);
+    ASSERT_TRUE(displaced->SetNumNodes(6));
     for (int i = 0; i < 6; ++i) displaced->Set(i, f.nodes->Get(i) + KRVector(0, 0, 2));
     displacements->CreateInterpolatedDisplacements(*displaced, *displaced, 0.0, 1.0);
     f.pPart->SetDisplacements(displacements.p());
@@ -459,7 +459,7 @@ TEST(PartVectors, ShaderModeShapeAnimationGivesUndisplacedOrigins)
         f.SetVectors(KRFEM_RESMAPPING_ELEMENT, std::vector<KRVector>(3, KRVector(1, 0, 0)));
         zvl::ref<KRPartDisplacements> displacements = new KRPartDisplacements;
         zvl::ref<KRNodes> displaced = new KRNodes(false, false);
-        displaced->SetNumNodes(6);
+        ASSERT_TRUE(displaced->SetNumNodes(6));
         for (int i = 0; i < 6; ++i) displaced->Set(i, f.nodes->Get(i) + KRVector(0, 0, 2));
         displacements->CreateInterpolatedDisplacements(*displaced, *displaced, 0.0, 1.0);
         f.pPart->SetDisplacements(displacements.p());

@@ -495,7 +495,7 @@ TEST(RenderParts, ShownVectorResultsBecomeVectorParts)
     {
         RenderPartFixture f;
         zvl::ref<KRNodes> nodes = new KRNodes(false, false);
-        nodes->SetNumNodes(5);
+        ASSERT_TRUE(nodes->SetNumNodes(5));
         for (int i = 0; i < 5; ++i)
             nodes->Set(i, KRVector(i, i, 0));
         f.pPart->SetNodes(nodes.p());

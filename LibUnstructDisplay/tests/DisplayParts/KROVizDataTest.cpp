@@ -34,7 +34,7 @@ zvl::ref<KRVizDataVertices::VertexArray> Positions(const std::vector<Vec3f>& val
 KRNodes* NodesAt(const std::vector<KRVector>& positions)
 {
     KRNodes* pNodes = new KRNodes(false, false);
-    pNodes->SetNumNodes(static_cast<int>(positions.size()));
+    EXPECT_TRUE(pNodes->SetNumNodes(static_cast<int>(positions.size())));
     for (size_t i = 0; i < positions.size(); ++i) pNodes->Set(static_cast<int>(i), positions[i]);
     return pNodes;
 }

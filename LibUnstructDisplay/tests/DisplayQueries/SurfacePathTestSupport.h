@@ -52,7 +52,7 @@ struct BentPart
         pPart->SetID(id);
         const KRVector positions[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0},
                                       {1, 0, 1}, {1, 1, 1}, {1, 1, 0}, {1, 0, 2}};
-        nodes->SetNumNodes(9);
+        EXPECT_TRUE(nodes->SetNumNodes(9));
         for (int i = 0; i < 9; ++i)
         {
             nodes->Set(i, positions[i]);

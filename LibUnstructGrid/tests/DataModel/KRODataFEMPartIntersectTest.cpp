@@ -285,15 +285,15 @@ TEST(KRDataFEMPartIntersect, NothingCutGivesNull)
 
 TEST(KRDataFEMPartIntersect, ManyRangesGiveOneClosedSurface)
 {
-    // 2,500 elements run in three ranges; the cut stays one closed surface
-    // with one vertex per grid line crossed.
-    const HexGrid grid{50, 50, 1};
+    // 10,000 elements run in three ranges (of 4,096 elements at most); the
+    // cut stays one closed surface with one vertex per grid line crossed.
+    const HexGrid grid{100, 100, 1};
     PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
     ResultPtr pResult = Cut(*part, Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1)));
     ASSERT_TRUE(pResult);
-    EXPECT_EQ(5000u, NumTriangles(*pResult));
-    EXPECT_EQ(51u * 51u, pResult->vertexArray->size());
-    EXPECT_EQ(200u, OpenEdges(*pResult).size());
+    EXPECT_EQ(20000u, NumTriangles(*pResult));
+    EXPECT_EQ(101u * 101u, pResult->vertexArray->size());
+    EXPECT_EQ(400u, OpenEdges(*pResult).size());
 }
 
 TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)

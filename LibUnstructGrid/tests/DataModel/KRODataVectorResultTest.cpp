@@ -406,7 +406,7 @@ VectorRef KeptAsFloats(const std::vector<KRVectorFloat>& floats, int iNumItems)
     return result;
 }
 
-void ExpectSameRecord(const KRRealMinMax& want, const KRRealMinMax& got, const std::string& context)
+void ExpectSameVectorRecord(const KRRealMinMax& want, const KRRealMinMax& got, const std::string& context)
 {
     EXPECT_EQ(want.min, got.min) << context;
     EXPECT_EQ(want.max, got.max) << context;
@@ -420,11 +420,11 @@ void ExpectSameVectors(const KRDataPartVectorResult& expected, const KRDataPartV
                        const std::string& context)
 {
     EXPECT_EQ(expected.GetNumVectors(), actual.GetNumVectors()) << context;
-    ExpectSameRecord(expected.GetVectorMinMax(), actual.GetVectorMinMax(), context);
+    ExpectSameVectorRecord(expected.GetVectorMinMax(), actual.GetVectorMinMax(), context);
     EXPECT_EQ(expected.GetResultMapping(), actual.GetResultMapping()) << context;
     EXPECT_EQ(Items(expected.GetVectors()), Items(actual.GetVectors())) << context;
     EXPECT_EQ(Items(expected.GetNodeAverageVectors()), Items(actual.GetNodeAverageVectors())) << context;
-    ExpectSameRecord(expected.GetNodeAverageMinMax(), actual.GetNodeAverageMinMax(), context + " node averages");
+    ExpectSameVectorRecord(expected.GetNodeAverageMinMax(), actual.GetNodeAverageMinMax(), context + " node averages");
 }
 
 std::vector<std::vector<KRVectorFloat>> FileVectorCases()
@@ -473,7 +473,7 @@ TEST(KRDataPartVectorResult, PendingVectorsEqualThoseConvertedAtOnce)
             EXPECT_EQ(iNumItems > 0, pending->HasPendingVectors()) << context;
             EXPECT_EQ(iNumItems, pending->GetNumVectors()) << context;
             VectorRef atOnce = ConvertedAtOnce(floats, iNumItems);
-            ExpectSameRecord(atOnce->GetVectorMinMax(), pending->GetVectorMinMax(), context + " before widening");
+            ExpectSameVectorRecord(atOnce->GetVectorMinMax(), pending->GetVectorMinMax(), context + " before widening");
             EXPECT_EQ(iNumItems > 0, pending->HasPendingVectors()) << context;
             ExpectSameVectors(*atOnce, *pending, context);
             EXPECT_FALSE(pending->HasPendingVectors()) << context;
@@ -529,7 +529,7 @@ TEST(KRDataPartVectorResult, FileSquaredLengthsAreThoseOfTheWidenedVectorsBitFor
             expected.Update(KRVector(floats[i].x, floats[i].y, floats[i].z).L2Norm(), 100 + i, false);
         KRRealMinMax measured;
         KRDataPartVectorResult::TrackFileSquaredLengths(floats.data(), n, 100, &measured);
-        ExpectSameRecord(expected, measured, "run " + std::to_string(iRun));
+        ExpectSameVectorRecord(expected, measured, "run " + std::to_string(iRun));
     }
 }
 

@@ -82,7 +82,7 @@ TEST(KRDatabaseSets, ReadsListedSetsOnce)
         }
         // A second call reads nothing again.
         const int iReads = loaded.fake->Reads("GetSet");
-        loaded.database->AddSets(&ids, nullptr);
+        EXPECT_EQ(loaded.database->AddSets(&ids, nullptr), c.bResult) << c.pszName;
         EXPECT_EQ(loaded.fake->Reads("GetSet", 3), c.loaded.empty() ? 0 : 1) << c.pszName;
         EXPECT_GE(loaded.fake->Reads("GetSet"), iReads);
     }
@@ -108,7 +108,8 @@ TEST(KRDatabaseSets, DatabaseWithoutInterfaceLoadsNothing)
     KRIntArray ids = Ints({3, 99});
     EXPECT_TRUE(database->AddSets(&ids, nullptr));
     EXPECT_EQ(database->GetSetManager()->GetNumSets(), 0);
-    krtest::ExpectAssert([&] { database->AddSets(nullptr, nullptr); }, "paiSetIDs");
+    // The assertion is the refusal checked here; its false return adds nothing.
+    krtest::ExpectAssert([&] { static_cast<void>(database->AddSets(nullptr, nullptr)); }, "paiSetIDs");
 }
 
 // ---------------------------------------------------------------------------

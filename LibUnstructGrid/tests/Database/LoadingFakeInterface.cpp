@@ -213,7 +213,7 @@ LoadedDatabase::LoadedDatabase(const Directory& dir) : fake(new LoadingFakeInter
         directory.Fill(pMeta);
         return true;
     };
-    database->Open(nullptr, nullptr);
+    EXPECT_TRUE(database->Open(nullptr, nullptr));
 }
 
 // ---------------------------------------------------------------------------

@@ -126,13 +126,13 @@ TEST(KRNodes, EveryChangeMarksTheBoxDirtyAndRaisesTheVersion)
         {"Insert(KRNode)", [](KRNodes& n) { static_cast<void>(n.Insert(0, KRNode(0.5, 0, 0, 1, 1))); }, {0.5, 0, 1, 2}},
         {"Delete", [](KRNodes& n) { n.Delete(0); }, {1, 2}},
         {"Delete range", [](KRNodes& n) { n.Delete(1, 2); }, {0}},
-        {"SetNumNodes shrink", [](KRNodes& n) { n.SetNumNodes(1); }, {0}},
-        {"SetNumNodes grow", [](KRNodes& n) { n.SetNumNodes(4); }, {0, 1, 2, 0}},
+        {"SetNumNodes shrink", [](KRNodes& n) { EXPECT_TRUE(n.SetNumNodes(1)); }, {0}},
+        {"SetNumNodes grow", [](KRNodes& n) { EXPECT_TRUE(n.SetNumNodes(4)); }, {0, 1, 2, 0}},
         {"SetNodePtr",
          [](KRNodes& n) {
              KRVector* p = new KRVector[2]{KRVector(3, 0, 0), KRVector(4, 0, 0)};
              n.SetNodePtr(p, 2);
-             n.SetNumNodes(2);
+             EXPECT_TRUE(n.SetNumNodes(2));
          },
          {3, 4}},
         {"SetNodeArray",
@@ -290,7 +290,8 @@ TEST(KRNodes, SetNumNodesResizesOrFreesEveryArray)
     EXPECT_EQ(0, nodes.GetIDArray()->GetNumAllocated());
     EXPECT_TRUE(nodes.HasSourceIndices());
     EXPECT_EQ(nullptr, nodes.GetBoundingBox());
-    ExpectAssert([&] { nodes.SetNumNodes(-1); }, "iNumNodes >= 0");
+    // The assertion is the refusal checked here; its false return adds nothing.
+    ExpectAssert([&] { static_cast<void>(nodes.SetNumNodes(-1)); }, "iNumNodes >= 0");
 }
 
 TEST(KRNodes, NodeValuesRoundTrip)
@@ -483,7 +484,7 @@ TEST(KRNodes, SourceIndicesInOrderHoldUntilAnyChangeOfThem)
         {"Insert", false, [](KRNodes& n) { static_cast<void>(n.Insert(0, KRVector(9, 9, 9), 9, 0)); }},
         {"Delete", false, [](KRNodes& n) { n.Delete(0); }},
         {"Delete last", false, [](KRNodes& n) { n.Delete(3, 1); }},
-        {"SetNumNodes", false, [](KRNodes& n) { n.SetNumNodes(2); }},
+        {"SetNumNodes", false, [](KRNodes& n) { EXPECT_TRUE(n.SetNumNodes(2)); }},
         {"SetSourceIndexPtr", false, [](KRNodes& n) { n.SetSourceIndexPtr(new int[4]{0, 1, 2, 3}, 4); }},
         {"SetSharedSourceIndexPtr", false, [&aiShared](KRNodes& n) { n.SetSharedSourceIndexPtr(aiShared, 4); }},
         {"SetSourceIndexArray", false, [](KRNodes& n) {

@@ -81,7 +81,7 @@ void WriteTrailingNodes(KRFParser& writer)
         EXPECT_TRUE(writer.Write(iWord));
     for (float f : {1.0f, 2.0f, 3.0f})
         EXPECT_TRUE(writer.Write(f));
-    writer.WriteEOB();
+    EXPECT_TRUE(writer.WriteEOB());
 }
 
 } // namespace

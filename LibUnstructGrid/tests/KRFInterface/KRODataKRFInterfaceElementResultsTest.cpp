@@ -265,8 +265,9 @@ TEST(KRDataKRFInterfaceElementResults, DamagedBytesAnywhereNeverBreakTheGetter)
                                        for (int iState = 1; iState <= 3; ++iState)
                                        {
                                            zvl::ref<KRDataElementResult> result(new KRDataElementResult);
-                                           interface.GetElementResult(Spec(geometry.p(), 80, iState), result.p(),
-                                                                      nullptr, nullptr);
+                                           // A damaged copy may be read or refused; living through it is the check.
+                                           static_cast<void>(interface.GetElementResult(Spec(geometry.p(), 80, iState),
+                                                                                        result.p(), nullptr, nullptr));
                                        }
                                    });
     }

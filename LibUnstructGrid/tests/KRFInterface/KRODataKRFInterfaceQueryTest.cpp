@@ -343,10 +343,13 @@ TEST(KRDataKRFInterfaceQuery, DamagedBytesAnywhereNeverBreakAQuery)
                 for (KRFEMResultMappingType mapping : aMappings)
                 {
                     KRDataValueCollection values;
-                    interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_SCALAR, mapping, {1, 2, 3}, {1, 2, 3, 4, 5}, items),
-                                    &values, nullptr, nullptr);
-                    interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_VECTOR, mapping, {1, 2}, {6}, items), &values,
-                                    nullptr, nullptr);
+                    // A damaged copy may be read or refused; living through it is the check.
+                    static_cast<void>(interface.Query(
+                        QuerySpec(pGeometry, KRFEM_RESTYPE_SCALAR, mapping, {1, 2, 3}, {1, 2, 3, 4, 5}, items), &values,
+                        nullptr, nullptr));
+                    static_cast<void>(
+                        interface.Query(QuerySpec(pGeometry, KRFEM_RESTYPE_VECTOR, mapping, {1, 2}, {6}, items),
+                                        &values, nullptr, nullptr));
                 }
             }
         });

@@ -868,25 +868,29 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
     for (const FileForm& form : {AllForms()[1], AllForms()[2]})
     {
         krfres::ForEachDamagedCopy("damaged-words", form, write, 12345, 250, [&](KRDataKRFInterface& interface) {
+            // A damaged copy may be read or refused; living through it is the check.
             for (int iState = 1; iState <= 3; ++iState)
             {
                 for (int iResultID : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 30})
                 {
                     zvl::ref<KRDataScalarResult> scalar(new KRDataScalarResult);
-                    interface.GetScalar(ResultsSpec(geometry.p(), iResultID, iState), scalar.p(), nullptr, nullptr);
+                    static_cast<void>(interface.GetScalar(ResultsSpec(geometry.p(), iResultID, iState), scalar.p(),
+                                                          nullptr, nullptr));
                     KRRealMinMax range;
-                    interface.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(iResultID, -1), 0, iState, &range);
+                    static_cast<void>(
+                        interface.GetResultMinMax(KRFEM_RESTYPE_SCALAR, KRResultID(iResultID, -1), 0, iState, &range));
                 }
                 for (int iResultID : {40, 41, 50, 51})
                 {
                     zvl::ref<KRDataVectorResult> vector(new KRDataVectorResult);
-                    interface.GetVector(ResultsSpec(geometry.p(), iResultID, iState), vector.p(), nullptr, nullptr);
+                    static_cast<void>(interface.GetVector(ResultsSpec(geometry.p(), iResultID, iState), vector.p(),
+                                                          nullptr, nullptr));
                     zvl::ref<KRDataDisplacements> displacement(new KRDataDisplacements);
-                    interface.GetDisplacement(ResultsSpec(geometry.p(), iResultID, iState), displacement.p(), nullptr,
-                                              nullptr);
+                    static_cast<void>(interface.GetDisplacement(ResultsSpec(geometry.p(), iResultID, iState),
+                                                                displacement.p(), nullptr, nullptr));
                     KRRealMinMax range;
-                    interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1), 0, iState,
-                                              &range);
+                    static_cast<void>(interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1),
+                                                                0, iState, &range));
                 }
             }
         });

@@ -109,7 +109,7 @@ KRFxModelSpec KRFxResModel()
         // Outside the part: skipped.
         block->SetPosition(2, KRVectorFloat(0, 0, 0), 5);
         block->Set1DResult(2, 9.0f, 5);
-        block->WriteBlock();
+        EXPECT_TRUE(block->WriteBlock());
     };
     return model;
 }
@@ -452,7 +452,7 @@ TEST(KRFxResults, DisplacementsByNodeIDAbsoluteAndRelative)
             KRFxResultState* pState = new KRFxResultState;
             pState->aiValuesBlockIDs = KRFxIntArrayOf({14});
             block->AddState(pState);
-            block->WriteBlock();
+            EXPECT_TRUE(block->WriteBlock());
         };
         KRFxResOpened opened(KRFxModelArchive("results-displacement-ids", KRFX_STORED, model));
         ASSERT_TRUE(opened.bOpened);
@@ -644,7 +644,7 @@ TEST(KRFxResults, ElementResultsSkipNegativeElementIndices)
         block->SetPosition(1, KRVectorFloat(0, 0, 0), 0);
         block->Set3DResult(1, KRVectorFloat(2, 2, 2), 0);
         block->SetVectorType(1, static_cast<KRVectorType>(101), 0);
-        block->WriteBlock();
+        EXPECT_TRUE(block->WriteBlock());
     };
     KRFxResOpened opened(KRFxModelArchive("results-negative-element", KRFX_STORED, model));
     ASSERT_TRUE(opened.bOpened);

@@ -1,8 +1,11 @@
 #include "zvlArray.h"
+#include "zvlAssert.h"
 #include "zvlVector3.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +37,31 @@ TEST(Array, GrowsKeepingContents)
     EXPECT_GE(arr->capacity(), 500u);
     arr->set(2, 77u);
     EXPECT_EQ(arr->ptr()[2], 77u);
+}
+
+// A count whose bytes pass PTRDIFF_MAX is refused by the assertion before
+// any allocation, for one-byte and eight-byte elements; the array keeps what
+// it held.
+TEST(Array, ACountBeyondTheLargestObjectIsRefused)
+{
+    const zvl::Assert::FailedAction previous = zvl::Assert::failedAssertAction();
+    zvl::Assert::setFailedAssertAction(zvl::Assert::THROW);
+    const size_t largest = static_cast<size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+
+    zvl::ref<zvl::Array<unsigned char>> bytes = new zvl::Array<unsigned char>;
+    bytes->add(7);
+    EXPECT_THROW(bytes->resize(largest + 1), std::logic_error);
+    EXPECT_THROW(bytes->reserve(std::numeric_limits<size_t>::max()), std::logic_error);
+
+    zvl::ref<zvl::Array<double>> doubles = new zvl::Array<double>;
+    doubles->add(2.5);
+    EXPECT_THROW(doubles->resize(largest / sizeof(double) + 1), std::logic_error);
+
+    zvl::Assert::setFailedAssertAction(previous);
+    ASSERT_EQ(bytes->size(), 1u);
+    EXPECT_EQ(bytes->get(0), 7);
+    ASSERT_EQ(doubles->size(), 1u);
+    EXPECT_EQ(doubles->get(0), 2.5);
 }
 
 TEST(Array, AddOfOwnElementSurvivesGrowth)

@@ -99,6 +99,9 @@ TEST(UgIsoFeatures, SettersReadBackAndOnlyGeometryCountsVersions)
     EXPECT_FALSE(volume->volumeGeometryVisible());
     volume->setTextureEnvironmentMapping(true);
     EXPECT_TRUE(volume->textureEnvironmentMapping());
+    volume->setDrawStyle(Isovolume::LINES);
+    volume->setDrawStyle(static_cast<Isovolume::DrawStyle>(9));
+    EXPECT_EQ(Isovolume::LINES, volume->drawStyle());
 }
 
 TEST(UgIsoFeatures, PrecomputedFeaturesKeepTheirValuesAndResults)

@@ -126,6 +126,13 @@ TEST(UgScalarSettings, SettersWriteTheEngineRecordsAndReadBack)
                  return x.colorMarkerCount() == 1 && x.colorMarkerPosition(0) == ScalarSettings::BELOW &&
                         ugSameColor(x.colorMarkerColor(0), qln::Color3f(0, 1, 0)) && x.colorMarkerDescription(0) == qln::Str("low");
              }},
+            {"marker position outside is below",
+             [](ScalarSettings& x) { x.addColorMarker(ScalarSettings::MarkerPosition(5), qln::Color3f(1, 0, 0), "odd"); },
+             [](const KRScalarSettings&, const KRColorLegend& l) { return l.CustomMarkerCount() == 2; },
+             [](const ScalarSettings& x) {
+                 return x.colorMarkerCount() == 2 && x.colorMarkerPosition(1) == ScalarSettings::BELOW &&
+                        x.colorMarkerDescription(1) == qln::Str("odd");
+             }},
             {"marker boxes", [](ScalarSettings& x) { x.setColorMarkerBoxHeight(30); x.setColorMarkerMargin(4); },
              [](const KRScalarSettings&, const KRColorLegend& l) {
                  return l.GetMarkerBoxHeight() == 30.0f && l.GetMarkerVerticalMargin() == 4.0f;

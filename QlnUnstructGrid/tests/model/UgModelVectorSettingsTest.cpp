@@ -44,6 +44,11 @@ TEST(UgVectorSettings, SettersWriteTheEngineRecordAndReadBack)
                  return e.IsAutoscalingEnabled() && e.GetMaxVectorModelExtentRatio() == 0.1 && e.GetVectorScaleFactor() == 3;
              },
              [](const VectorSettings& x) { return x.scaleMode() == VectorSettings::RELATIVE && x.scaleFactor() == 0.1; }},
+            {"scale mode outside is absolute", [](VectorSettings& x) { x.setScaleFactor(VectorSettings::ScaleMode(5), 4); },
+             [](const KRVectorSettings& e) {
+                 return !e.IsAutoscalingEnabled() && e.GetVectorScaleFactor() == 4 && e.GetMaxVectorModelExtentRatio() == 0.1;
+             },
+             [](const VectorSettings& x) { return x.scaleMode() == VectorSettings::ABSOLUTE && x.scaleFactor() == 4; }},
             {"world coordinates", [](VectorSettings& x) { x.setResultInLocalCoordinates(false); },
              [](const KRVectorSettings& e) { return !e.GetLocalCoordinates(); },
              [](const VectorSettings& x) { return !x.resultInLocalCoordinates(); }},
