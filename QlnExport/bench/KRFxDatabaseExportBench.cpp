@@ -4,8 +4,9 @@
 // vector v_k = (p - c)(1 + k/10), in a native file, loaded through the
 // native reader and exported whole. Held against the least work its output
 // needs, in the same run:
-// - deflated (level 6) against zlib deflating the same node, element and
-//   value bytes at level 6, one entry each;
+// - deflated (level 6) against libdeflate deflating the same node, element
+//   and value bytes whole at level 6, one entry each, as the zip kit does
+//   (the floor the export cannot pass), and against zlib doing the same;
 // - stored against one fwrite of those bytes plus their crc32;
 // - the surface-only generator against ComputeNeighbourInformation alone on
 //   the same part.
@@ -51,6 +52,7 @@
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -431,6 +433,32 @@ void BM_DatabaseExportZlibFloor(benchmark::State& state)
     DbExpSetBytes(state);
 }
 BENCHMARK(BM_DatabaseExportZlibFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floor of the deflated file: libdeflate at level 6 over each entry whole,
+// into one output buffer made before the timing.
+void BM_DatabaseExportDeflateFloor(benchmark::State& state)
+{
+    const DbExpBytes& bytes = DbExpEntryBytes();
+    libdeflate_compressor* pCompressor = libdeflate_alloc_compressor(6);
+    BENCH_REQUIRE(pCompressor != nullptr);
+    std::vector<unsigned char> out(libdeflate_deflate_compress_bound(pCompressor, bytes.connects.size() * 4));
+    size_t uCompressed = 0;
+    for (auto _ : state)
+    {
+        uCompressed = 0;
+        const auto deflate = [&](const void* pData, size_t nBytes) {
+            const size_t uOut = libdeflate_deflate_compress(pCompressor, pData, nBytes, out.data(), out.size());
+            BENCH_REQUIRE(uOut != 0);
+            uCompressed += uOut;
+        };
+        for (const std::vector<float>& entry : bytes.floatEntries) deflate(entry.data(), entry.size() * 4);
+        deflate(bytes.connects.data(), bytes.connects.size() * 4);
+    }
+    libdeflate_free_compressor(pCompressor);
+    state.counters["deflated_MB"] = static_cast<double>(uCompressed) / 1e6;
+    DbExpSetBytes(state);
+}
+BENCHMARK(BM_DatabaseExportDeflateFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Floor of the stored file: one fwrite of the bytes and their crc32.
 void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
