@@ -162,21 +162,33 @@ KRRealMinMax KRDataPartScalarResult::MeasureFileValues(const float* pfValues, in
         const __m128 limit = _mm_set1_ps(KR_UNDEFINED_FLOAT_LIMIT);
         const __m128 positive = _mm_set1_ps(fInfinity);
         const __m128 negative = _mm_set1_ps(-fInfinity);
-        __m128 smallest = positive;
-        __m128 largest = negative;
-        for (; i + 4 <= iNumValues; i += 4)
-        {
-            const __m128 v = _mm_loadu_ps(pfValues + i);
+        // Four pairs of lanes, sixteen values a step: one pair would wait
+        // for each minimum and maximum before the next (every load measures
+        // millions of values). Which zero of a tie a lane keeps does not
+        // matter: the record's values come from their first positions.
+        __m128 smallest[4] = {positive, positive, positive, positive};
+        __m128 largest[4] = {negative, negative, negative, negative};
+        const auto measure = [&](int k, const __m128 v) {
             // Not above the limit and not NaN.
             const __m128 defined = _mm_cmple_ps(v, limit);
             const __m128 taken = _mm_and_ps(defined, v);
-            smallest = _mm_min_ps(_mm_or_ps(taken, _mm_andnot_ps(defined, positive)), smallest);
-            largest = _mm_max_ps(_mm_or_ps(taken, _mm_andnot_ps(defined, negative)), largest);
+            smallest[k] = _mm_min_ps(_mm_or_ps(taken, _mm_andnot_ps(defined, positive)), smallest[k]);
+            largest[k] = _mm_max_ps(_mm_or_ps(taken, _mm_andnot_ps(defined, negative)), largest[k]);
+        };
+        for (; i + 16 <= iNumValues; i += 16)
+            for (int k = 0; k < 4; ++k)
+                measure(k, _mm_loadu_ps(pfValues + i + 4 * k));
+        for (; i + 4 <= iNumValues; i += 4)
+            measure(0, _mm_loadu_ps(pfValues + i));
+        for (int k = 1; k < 4; ++k)
+        {
+            smallest[0] = _mm_min_ps(smallest[k], smallest[0]);
+            largest[0] = _mm_max_ps(largest[k], largest[0]);
         }
         float afSmallest[4];
         float afLargest[4];
-        _mm_storeu_ps(afSmallest, smallest);
-        _mm_storeu_ps(afLargest, largest);
+        _mm_storeu_ps(afSmallest, smallest[0]);
+        _mm_storeu_ps(afLargest, largest[0]);
         for (int k = 0; k < 4; ++k)
         {
             fMin = afSmallest[k] < fMin ? afSmallest[k] : fMin;

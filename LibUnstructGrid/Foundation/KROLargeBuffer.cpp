@@ -1,4 +1,4 @@
-// Blocks for arrays of plain values: on Linux, from a few megabytes on, an
+// Blocks for arrays of plain values: on Linux, from a megabyte on, an
 // anonymous mapping trimmed to start and end on 2 MB boundaries, so that
 // every page of the block could be a huge page (kArrayBlocksUseHugePages
 // says why they are not advised so); else operator new[]. An advice the
@@ -60,8 +60,11 @@ namespace {
 // has huge pages free at hand and loads are mostly repeated.
 constexpr bool kArrayBlocksUseHugePages = false;
 // Below this, operator new[] serves: a few faults cost little, and the heap
-// may hand back memory that is resident already.
-constexpr size_t kArrayBlockMappedFrom = size_t(4) << 20;
+// may hand back memory that is resident already. Not above a megabyte: the
+// system's allocator hands blocks of that size back to the system when they
+// are freed (or trims them off its heap), so a model's per-node and
+// per-element arrays of a million ints would be fresh memory at every load.
+constexpr size_t kArrayBlockMappedFrom = size_t(1) << 20;
 constexpr uintptr_t kArrayBlockHugePage = uintptr_t(2) << 20;
 
 // Most bytes of released blocks kept mapped: a sixteenth of the machine's

@@ -62,6 +62,9 @@ public:
         if (uiEnd > m_uiPrepared && m_uiPrepared < m_uiBytes)
             PrepareTo(uiEnd);
     }
+    // The rest of the range at once, for a writer that fills it in one call
+    // (inflating into it): later Reach calls then have nothing to do.
+    void ReachEnd() noexcept { Reach(m_uiBytes); }
 
 private:
     void PrepareTo(size_t uiEnd) noexcept;

@@ -351,7 +351,10 @@ private:
     [[nodiscard]] bool WriteWords(const KRString& sFileName, const void* pData, size_t nWords, const char* pszFailure);
     // Extracts an entry of items of that size into the buffer that fnReserve
     // makes room for (called once, with the item count the declared size
-    // needs, a partial item rounded up; false stops). When fnReserve sets
+    // needs, a partial item rounded up, and whether the place is written
+    // whole in one call, as a deflated entry is inflated, so that its fresh
+    // pages are prepared at once rather than a piece ahead; false stops).
+    // When fnReserve sets
     // its place (room for the declared bytes, where they are kept as they
     // are), the archive reads or inflates the entry straight into it and
     // fnPiece gets each piece there, its CRC just taken, to convert it in
@@ -360,7 +363,7 @@ private:
     // (CZipArchive::PieceSink; pTarget is the context of both). The bytes
     // extracted go to *puiNumBytes.
     [[nodiscard]] bool ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                        bool (*fnReserve)(void*, size_t, unsigned char**),
+                                        bool (*fnReserve)(void*, size_t, bool, unsigned char**),
                                         bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
                                         unsigned int* puiNumBytes, ExpectedItems* pExpected);
     // The case folder and its document's child of that name (snapshot or

@@ -147,7 +147,7 @@ bool KRFxAccess::WriteData(const KRString& sFileName, const KRUbyteArray& aubDat
 }
 
 bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItemBytes,
-                                  bool (*fnReserve)(void*, size_t, unsigned char**),
+                                  bool (*fnReserve)(void*, size_t, bool, unsigned char**),
                                   bool (*fnPiece)(void*, const unsigned char*, size_t, size_t), void* pTarget,
                                   unsigned int* puiNumBytes, ExpectedItems* pExpected)
 {
@@ -197,12 +197,12 @@ bool KRFxAccess::ExtractItemsInto(const KRString& sFileName, unsigned int uiItem
         }
         if (nDeclared == 0) return true;
         unsigned char* pubPlace = nullptr;
-        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, &pubPlace)) return false;
         // A deflated entry is inflated into its place in one call, which
-        // leaves no piece to prepare before it is written: fresh pages are
-        // made ready all at once, in one call instead of a fault per page.
-        if (pubPlace && header.m_iMethod == CZipFileHeader::methodDeflate && !KRIsResidentArrayBlock(pubPlace))
-            KRPrepareForWriting(pubPlace, nDeclared);
+        // leaves no piece to prepare before it is written: the target makes
+        // its fresh pages ready all at once, in one call instead of a fault
+        // per page (and once: its piece steps then find them ready).
+        const bool bWhole = header.m_iMethod == CZipFileHeader::methodDeflate;
+        if (!fnReserve(pTarget, (nDeclared + uiItemBytes - 1) / uiItemBytes, bWhole, &pubPlace)) return false;
         // The kit hands at most the declared bytes, all of them on success.
         if (!m_pZipArchive->ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), fnPiece, pTarget,
                                           pubPlace))
@@ -257,13 +257,16 @@ struct KRFxItemBuffer
 // little-endian host): the archive writes them in place, the first piece
 // ahead prepared here, the others by the piece step before them.
 template <class TItem>
-bool KRFxReserveItems(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+bool KRFxReserveItems(void* pTarget, size_t nItems, bool bWhole, unsigned char** ppubPlace)
 {
     KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
     pBuffer->pItems = static_cast<TItem*>(KRAllocateArrayBlockNoThrow(nItems * sizeof(TItem)));
     pBuffer->nItems = pBuffer->pItems ? nItems : 0;
     pBuffer->ahead = KRWriteAhead(pBuffer->pItems, pBuffer->nItems * sizeof(TItem));
-    pBuffer->ahead.Reach(kKRFxItemsAhead);
+    if (bWhole)
+        pBuffer->ahead.ReachEnd();
+    else
+        pBuffer->ahead.Reach(kKRFxItemsAhead);
     *ppubPlace = reinterpret_cast<unsigned char*>(pBuffer->pItems);
     return pBuffer->pItems != nullptr;
 }
@@ -299,9 +302,9 @@ bool KRFxGrowMarks(KRFxItemBuffer<TItem>* pBuffer, size_t nNeeded)
 // into fresh memory). The expectation comes from the archive too: it sizes
 // nothing beyond one mark per item.
 template <class TItem>
-bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+bool KRFxReserveMarkedIndices(void* pTarget, size_t nItems, bool bWhole, unsigned char** ppubPlace)
 {
-    if (!KRFxReserveItems<TItem>(pTarget, nItems, ppubPlace)) return false;
+    if (!KRFxReserveItems<TItem>(pTarget, nItems, bWhole, ppubPlace)) return false;
     KRFxItemBuffer<TItem>* pBuffer = static_cast<KRFxItemBuffer<TItem>*>(pTarget);
     pBuffer->bMarking = true;
     if (pBuffer->nMarksExpected > 0)
@@ -449,7 +452,8 @@ bool KRFxCopyPieceMeasured(void* pTarget, const unsigned char* pubPiece, size_t 
 }
 
 // The access's extraction (a private member, handed in by the callers).
-using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int, bool (*)(void*, size_t, unsigned char**),
+using KRFxExtractItems = bool (KRFxAccess::*)(const KRString&, unsigned int,
+                                              bool (*)(void*, size_t, bool, unsigned char**),
                                               bool (*)(void*, const unsigned char*, size_t, size_t), void*,
                                               unsigned int*, KRFxAccess::ExpectedItems*);
 
@@ -473,7 +477,7 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     if (pRecord) pRecord->Reset();
     buffer.pRecord = KRIsBigEndian() ? nullptr : pRecord;
     unsigned int uiNumBytes = 0;
-    bool (*fnReserve)(void*, size_t, unsigned char**) =
+    bool (*fnReserve)(void*, size_t, bool, unsigned char**) =
         piEveryIndexUsed ? KRFxReserveMarkedIndices<TItem> : KRFxReserveItems<TItem>;
     const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), fnReserve,
                                                   fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
@@ -565,11 +569,18 @@ namespace {
 // 8i + 8, float i lies at 4n + 4i, so writing doubles i .. i + 3 (bytes
 // below 8i + 32) after reading floats i .. i + 3 never reaches a float not
 // read yet (the next one lies at 4n + 4i + 16, and i + 4 <= n).
+//
+// Fresh pages are prepared a piece ahead in two runs, once each: the upper
+// half ahead of the reads into the place, the lower half ahead of the
+// doubles (those above it land on pages the reads prepared). A target taken
+// again from the kept blocks is resident whole, so neither run prepares.
 struct KRFxWidening
 {
     KRFxWidening(double* pdTarget, size_t nItems, size_t nComponents)
         : pdOut(pdTarget), nItemsExpected(nItems), nPerItem(nComponents), nFloats(nItems * nComponents),
-          ahead(pdTarget, nFloats * sizeof(double))
+          ahead(pdTarget, nFloats * sizeof(float)),
+          placeAhead(reinterpret_cast<unsigned char*>(pdTarget) + nFloats * sizeof(float),
+                     KRIsResidentArrayBlock(pdTarget) ? 0 : nFloats * sizeof(float))
     {
     }
 
@@ -583,9 +594,10 @@ struct KRFxWidening
     bool bUndefined = false;
     bool bNotTaken = false;
     KRWriteAhead ahead;
+    KRWriteAhead placeAhead;
 };
 
-bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char** ppubPlace)
+bool KRFxReserveWidened(void* pTarget, size_t nItems, bool bWhole, unsigned char** ppubPlace)
 {
     KRFxWidening* pWidening = static_cast<KRFxWidening*>(pTarget);
     // Only whole items that fill the buffer exactly: a partial item left
@@ -597,12 +609,18 @@ bool KRFxReserveWidened(void* pTarget, size_t nItems, unsigned char** ppubPlace)
     }
     // Room for the entry's declared size, which is at most n floats.
     *ppubPlace = reinterpret_cast<unsigned char*>(pWidening->pdOut) + pWidening->nFloats * sizeof(float);
+    if (bWhole)
+        pWidening->placeAhead.ReachEnd();
+    else
+        pWidening->placeAhead.Reach(kKRFxItemsAhead);
     return true;
 }
 
-bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t)
+bool KRFxWidenPiece(void* pTarget, const unsigned char* pubPiece, size_t uBytes, size_t uOffset)
 {
     KRFxWidening& w = *static_cast<KRFxWidening*>(pTarget);
+    // The next read lands beyond this piece.
+    w.placeAhead.Reach(uOffset + uBytes + kKRFxItemsAhead);
     size_t i = 0;
     if (w.nCarry > 0)
     {

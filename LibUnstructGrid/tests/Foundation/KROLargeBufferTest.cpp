@@ -54,12 +54,12 @@ TEST(KRLargeBuffer, EmptyAndImpossibleSizesHoldNothing)
 TEST(KRArrayBlocks, LargeBlocksStartOnHugePageBoundaries)
 {
     const size_t uiHugePage = size_t(2) << 20;
-    for (size_t uiBytes : {size_t(1000), (size_t(4) << 20) - 1, size_t(4) << 20, (size_t(9) << 20) + 3})
+    for (size_t uiBytes : {size_t(1000), (size_t(1) << 20) - 1, size_t(1) << 20, (size_t(9) << 20) + 3})
     {
         unsigned char* pubBlock = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBytes));
         ASSERT_NE(nullptr, pubBlock);
         const bool bMapped = KRIsMappedArrayBlock(pubBlock);
-        if (uiBytes < (size_t(4) << 20))
+        if (uiBytes < (size_t(1) << 20))
         {
             EXPECT_FALSE(bMapped) << uiBytes;
         }
