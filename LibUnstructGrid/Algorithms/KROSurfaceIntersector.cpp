@@ -48,6 +48,24 @@ bool InArray(const KRRealArray* pa, int i)
     return pa && i >= 0 && i < pa->GetNumItems();
 }
 
+// The bodies of KRSurfaceIntersector::Interpolate, here so that the edge
+// loops inline them.
+inline double InterpolateValues(const KRRealArray* pafValues, int i1, int i2, double t)
+{
+    if (!InArray(pafValues, i1) || !InArray(pafValues, i2))
+        return KR_UNDEFINED_REAL;
+    const double* p = pafValues->GetDataPtr();
+    return (1.0 - t) * p[i1] + t * p[i2];
+}
+
+inline KRVector InterpolateVectors(const KRVectorArray* paValues, int i1, int i2, double t)
+{
+    if (!paValues || !paValues->IsValidIndex(i1) || !paValues->IsValidIndex(i2))
+        return KR_UNDEFINED_VECTOR;
+    const KRVector* p = paValues->GetDataPtr();
+    return p[i1] * (1.0 - t) + p[i2] * t;
+}
+
 // Outputs of an edge whose end points could not be read.
 void FillUnreadable(KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                     double* pfT)
@@ -185,6 +203,16 @@ bool KRSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iCont
     return !m_paVectors || iNode < m_paVectors->GetNumItems();
 }
 
+void KRSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
+{
+    for (int i = 0; i < batch.iNumEdges; ++i)
+        IntersectEdge(batch.piNodes1[i], batch.piNodes2[i], batch.iElementIndex, batch.piElementNodes1[i],
+                      batch.piElementNodes2[i], batch.pPositions ? batch.pPositions + i : nullptr,
+                      batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
+                      batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
+                      batch.pfT ? batch.pfT + i : nullptr);
+}
+
 void KRSurfaceIntersector::ClassifyNodes() const
 {
     const int n = GetNumClassifiedItems();
@@ -300,18 +328,12 @@ int KRSurfaceIntersector::EvaluateBySides(const KRDataFEMElements& elements, int
 
 double KRSurfaceIntersector::Interpolate(const KRRealArray* pafValues, int i1, int i2, double t)
 {
-    if (!InArray(pafValues, i1) || !InArray(pafValues, i2))
-        return KR_UNDEFINED_REAL;
-    const double* p = pafValues->GetDataPtr();
-    return (1.0 - t) * p[i1] + t * p[i2];
+    return InterpolateValues(pafValues, i1, i2, t);
 }
 
 KRVector KRSurfaceIntersector::Interpolate(const KRVectorArray* paValues, int i1, int i2, double t)
 {
-    if (!paValues || !paValues->IsValidIndex(i1) || !paValues->IsValidIndex(i2))
-        return KR_UNDEFINED_VECTOR;
-    const KRVector* p = paValues->GetDataPtr();
-    return p[i1] * (1.0 - t) + p[i2] * t;
+    return InterpolateVectors(paValues, i1, i2, t);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,6 +522,79 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
         *pfT = t;
 }
 
+void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
+{
+    // IntersectEdge's steps with the members in locals (an output store may
+    // alias them); an edge whose ends cannot be read goes through
+    // IntersectEdge itself.
+    const KRVector* pNodes = m_paNodes ? m_paNodes->GetDataPtr() : nullptr;
+    const int iNumNodes = m_paNodes ? m_paNodes->GetNumItems() : 0;
+    const double* pIso = m_pafIsoScalars ? m_pafIsoScalars->GetDataPtr() : nullptr;
+    const int iNumIso = m_pafIsoScalars ? m_pafIsoScalars->GetNumItems() : 0;
+    const double fIsoValue = m_fIsoValue;
+    const KRFEMResultMappingType isoMapping = m_isoMapping;
+    const bool bScalarsAreIso = m_pafScalars == m_pafIsoScalars;
+    const bool bContoursAreIso = m_pafContours == m_pafIsoScalars;
+    const int e = batch.iElementIndex;
+    for (int i = 0; i < batch.iNumEdges; ++i)
+    {
+        const int iNode1 = batch.piNodes1[i];
+        const int iNode2 = batch.piNodes2[i];
+        const int iElementNode1 = batch.piElementNodes1[i];
+        const int iElementNode2 = batch.piElementNodes2[i];
+        const int iIso1 = ValueIndex(isoMapping, iNode1, e, iElementNode1);
+        const int iIso2 = ValueIndex(isoMapping, iNode2, e, iElementNode2);
+        if (!pIso || !pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes || iIso1 < 0 ||
+            iIso1 >= iNumIso || iIso2 < 0 || iIso2 >= iNumIso)
+        {
+            KRIsoSurfaceIntersector::IntersectEdge(
+                iNode1, iNode2, e, iElementNode1, iElementNode2, batch.pPositions ? batch.pPositions + i : nullptr,
+                batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
+                batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
+                batch.pfT ? batch.pfT + i : nullptr);
+            continue;
+        }
+        const double s1 = pIso[iIso1];
+        const double s2 = pIso[iIso2];
+        const double d = SafeDenominator(s2 - s1);
+        const double t = Clamp01((fIsoValue - s1) / d);
+        if (batch.pPositions || batch.pNormals)
+        {
+            const KRVector& x1 = pNodes[iNode1];
+            const KRVector edge = pNodes[iNode2] - x1;
+            if (batch.pPositions)
+                batch.pPositions[i] = x1 + edge * t;
+            if (batch.pNormals)
+                batch.pNormals[i] = d > 0.0 ? edge : edge * -1.0;
+        }
+        if (batch.pfScalars)
+        {
+            if (bScalarsAreIso)
+                batch.pfScalars[i] = fIsoValue;
+            else
+                batch.pfScalars[i] =
+                    InterpolateValues(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, e, iElementNode1),
+                                ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
+        }
+        if (batch.pfContours)
+        {
+            if (!m_pafContours)
+                batch.pfContours[i] = KR_UNDEFINED_REAL;
+            else if (bContoursAreIso)
+                batch.pfContours[i] = fIsoValue;
+            else
+                batch.pfContours[i] =
+                    InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
+                                ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
+        }
+        if (batch.pVectors)
+            batch.pVectors[i] = InterpolateVectors(m_paVectors, ValueIndex(m_vectorMapping, iNode1, e, iElementNode1),
+                                            ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
+        if (batch.pfT)
+            batch.pfT[i] = t;
+    }
+}
+
 bool KRIsoSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const
 {
     if (!m_pafIsoScalars)
@@ -659,4 +754,51 @@ void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex
         *pNormal = m_normal;
     if (pfT)
         *pfT = t;
+}
+
+void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
+{
+    // IntersectEdge's steps with the members in locals (an output store may
+    // alias them); an edge whose ends cannot be read goes through
+    // IntersectEdge itself.
+    const KRVector* pNodes = m_paNodes ? m_paNodes->GetDataPtr() : nullptr;
+    const int iNumNodes = m_paNodes ? m_paNodes->GetNumItems() : 0;
+    const KRVector normal = m_normal;
+    const double fConstant = m_fPlaneConstant;
+    const int e = batch.iElementIndex;
+    for (int i = 0; i < batch.iNumEdges; ++i)
+    {
+        const int iNode1 = batch.piNodes1[i];
+        const int iNode2 = batch.piNodes2[i];
+        const int iElementNode1 = batch.piElementNodes1[i];
+        const int iElementNode2 = batch.piElementNodes2[i];
+        if (!pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes)
+        {
+            KRPlaneIntersector::IntersectEdge(
+                iNode1, iNode2, e, iElementNode1, iElementNode2, batch.pPositions ? batch.pPositions + i : nullptr,
+                batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
+                batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
+                batch.pfT ? batch.pfT + i : nullptr);
+            continue;
+        }
+        const KRVector& x1 = pNodes[iNode1];
+        const KRVector edge = pNodes[iNode2] - x1;
+        const double d = SafeDenominator(normal * edge);
+        const double t = Clamp01((fConstant - normal * x1) / d);
+        if (batch.pPositions)
+            batch.pPositions[i] = x1 + edge * t;
+        if (batch.pfScalars)
+            batch.pfScalars[i] = InterpolateValues(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, e, iElementNode1),
+                                             ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
+        if (batch.pfContours)
+            batch.pfContours[i] = InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
+                                              ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
+        if (batch.pVectors)
+            batch.pVectors[i] = InterpolateVectors(m_paVectors, ValueIndex(m_vectorMapping, iNode1, e, iElementNode1),
+                                            ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
+        if (batch.pNormals)
+            batch.pNormals[i] = normal;
+        if (batch.pfT)
+            batch.pfT[i] = t;
+    }
 }
