@@ -26,6 +26,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__FMA__)
+#include <immintrin.h>
+#define KR_PLANE_SIDES_WIDE 1
+#endif
 
 namespace {
 
@@ -110,6 +114,64 @@ SideBufferSpare& ThreadSideBufferSpare()
     thread_local SideBufferSpare spare;
     return spare;
 }
+
+#if defined(KR_PLANE_SIDES_WIDE)
+// The plane sides of the first nodes, eight a step in 256-bit registers
+// where the processor has AVX2 (and the unit is built without fused
+// multiply-adds, which the target leaves off): twelve doubles (four nodes)
+// in three registers become the x, y and z of the four by three lane swaps
+// and three shuffles; each lane is ((x nx + y ny) + z nz) - c > tolerance in
+// that order, the roundings of the two-wide loop and of one by one. The
+// above-bits of four nodes are spread to their bytes as there. The count of
+// nodes done (a multiple of eight).
+// The above-bits of the four nodes at p (see PlaneSidesWide).
+__attribute__((target("avx2"), always_inline)) inline unsigned int PlaneAbove4(const double* p, __m256d nx,
+                                                                              __m256d ny, __m256d nz,
+                                                                              __m256d constant, __m256d tolerance)
+{
+    const __m256d a = _mm256_loadu_pd(p);                 // x0 y0 z0 x1
+    const __m256d b = _mm256_loadu_pd(p + 4);             // y1 z1 x2 y2
+    const __m256d c = _mm256_loadu_pd(p + 8);             // z2 x3 y3 z3
+    const __m256d l = _mm256_permute2f128_pd(a, b, 0x30); // x0 y0 | x2 y2
+    const __m256d m = _mm256_permute2f128_pd(a, c, 0x21); // z0 x1 | z2 x3
+    const __m256d r = _mm256_permute2f128_pd(b, c, 0x30); // y1 z1 | y3 z3
+    const __m256d x = _mm256_shuffle_pd(l, m, 0xA);        // x0 x1 x2 x3
+    const __m256d y = _mm256_shuffle_pd(l, r, 0x5);        // y0 y1 y2 y3
+    const __m256d z = _mm256_shuffle_pd(m, r, 0xA);        // z0 z1 z2 z3
+    const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, nx), _mm256_mul_pd(y, ny)), _mm256_mul_pd(z, nz));
+    return static_cast<unsigned int>(
+        _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(dot, constant), tolerance, _CMP_GT_OQ)));
+}
+
+__attribute__((target("avx2"))) int PlaneSidesWide(const KRVector* pNodes, int n, const KRVector& normal,
+                                                   double fConstant, double fTolerance, unsigned char* pSides)
+{
+    const __m256d nx = _mm256_set1_pd(normal.x);
+    const __m256d ny = _mm256_set1_pd(normal.y);
+    const __m256d nz = _mm256_set1_pd(normal.z);
+    const __m256d constant = _mm256_set1_pd(fConstant);
+    const __m256d tolerance = _mm256_set1_pd(fTolerance);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        PrefetchAhead(pNodes + i, 2048);
+        PrefetchAhead(pNodes + i, 2048 + 64);
+        PrefetchAhead(pNodes + i, 2048 + 128);
+        const unsigned int uLow = PlaneAbove4(&pNodes[i].x, nx, ny, nz, constant, tolerance);
+        const unsigned int uHigh = PlaneAbove4(&pNodes[i + 4].x, nx, ny, nz, constant, tolerance);
+        const uint64_t uSides = static_cast<uint64_t>((uLow * 0x00204081u) & 0x01010101u) |
+                                (static_cast<uint64_t>((uHigh * 0x00204081u) & 0x01010101u) << 32);
+        std::memcpy(pSides + i, &uSides, 8);
+    }
+    return i;
+}
+
+bool PlaneSidesCanBeWide()
+{
+    static const bool s_bCan = __builtin_cpu_supports("avx2");
+    return s_bCan;
+}
+#endif
 
 } // namespace
 
@@ -666,6 +728,10 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fConstant = m_fPlaneConstant;
     const double fTolerance = m_fTolerance;
     int i = 0;
+#if defined(KR_PLANE_SIDES_WIDE)
+    if (PlaneSidesCanBeWide())
+        i = PlaneSidesWide(pNodes, n, normal, fConstant, fTolerance, pSides);
+#endif
 #if defined(__SSE2__) && !defined(__FMA__)
     // Two nodes to a vector, each lane in the order of the dot product
     // ((x nx + y ny) + z nz) - c: the same roundings as one by one. (Where

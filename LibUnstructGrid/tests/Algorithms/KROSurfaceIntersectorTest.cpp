@@ -402,6 +402,50 @@ std::vector<int> SidesWithGuard(const KRSurfaceIntersector& intersector)
     return pubSides ? std::vector<int>(pubSides, pubSides + uiNumSides + 1) : std::vector<int>();
 }
 
+// The plane sides of a whole node array (classified several nodes a step
+// where the processor allows) are those of the rule node · normal - c >
+// tolerance taken node by node, for nodes on, beside and just off the plane,
+// with counts that leave every kind of remainder.
+TEST(KRSurfaceIntersector, PlaneSidesOfAllNodesFollowTheRule)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    std::uniform_int_distribution<int> kind(0, 3);
+    KRCutPlaneParameters params;
+    params.SetPos(KRVector(0.3, -0.2, 0.1));
+    params.SetNormal(KRVector(0.48, 0.6, 0.64));
+    for (int n : {1, 7, 8, 9, 13, 64, 1027})
+    {
+        KRVectorArray nodes;
+        const KRVector normal = params.GetNormal();
+        for (int i = 0; i < n; ++i)
+        {
+            KRVector p(coord(rng), coord(rng), coord(rng));
+            // Moved onto the plane, within or just past the tolerance.
+            const double fOff = p * normal - params.GetPos() * normal;
+            const int k = kind(rng);
+            if (k > 0)
+                p = p - normal * fOff + normal * (k == 1 ? 0.0 : (k == 2 ? 1e-7 : 1.0000001e-7));
+            nodes.AddGrow(p);
+        }
+        KRPlaneIntersector plane(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                 KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+        plane.SetTolerance(1e-7);
+        plane.ClassifyNodes();
+        size_t uiNumSides = 0;
+        KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
+        const unsigned char* pubSides = plane.GetSides(&uiNumSides, &mapping);
+        ASSERT_EQ(static_cast<size_t>(n), uiNumSides);
+        const double fConstant = plane.GetPlanePosition() * plane.GetPlaneNormal();
+        for (int i = 0; i < n; ++i)
+        {
+            const bool bAbove = nodes.GetDataPtr()[i] * plane.GetPlaneNormal() - fConstant > 1e-7;
+            EXPECT_EQ(bAbove ? 1 : 0, pubSides[i]) << n << " nodes, node " << i;
+        }
+        EXPECT_EQ(KRSurfaceIntersector::kGuardSide, pubSides[n]);
+    }
+}
+
 TEST(KRSurfaceIntersector, SideBuffersPassFromOneIntersectorToTheNext)
 {
     // A finished intersector leaves its buffer to the next one on the
