@@ -25,8 +25,9 @@
 // where the ranges end: every vertex is merged with all earlier ones, in
 // element order). The polygon
 // builder works in fixed buffers (an element has at most 255 crossings),
-// orders polygons of more than three corners by GrahamScan and appends a
-// polygon to the buffer only once it is final.
+// cuts the edges of an element of a table type in one call to the
+// intersector (IntersectEdges), orders polygons of more than three corners
+// by GrahamScan and appends a polygon to the buffer only once it is final.
 //
 // These are members of KRDataFEMPart (DataModel/KRODataFEMPart.h), defined
 // here beside the intersectors and the feature record they drive, which
