@@ -25,8 +25,9 @@
 // where the ranges end: every vertex is merged with all earlier ones, in
 // element order). The polygon
 // builder works in fixed buffers (an element has at most 255 crossings),
-// orders polygons of more than three corners by GrahamScan and appends a
-// polygon to the buffer only once it is final.
+// cuts the edges of an element of a table type in one call to the
+// intersector (IntersectEdges), orders polygons of more than three corners
+// by GrahamScan and appends a polygon to the buffer only once it is final.
 //
 // These are members of KRDataFEMPart (DataModel/KRODataFEMPart.h), defined
 // here beside the intersectors and the feature record they drive, which
@@ -187,7 +188,102 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     int m = 0;
     int aiNodeHits[kMaxCrossings];
     int iNumHits = 0;
-    for (int i = 0; i < iNumCutEdges && m < kMaxCrossings - 1; ++i)
+    // A table type has at most KR_ELEMENTEDGE_HARDTAB_NUMEDGES cut edges:
+    // they are listed first and cut in one call, then taken in order as
+    // below (the same crossings, the same checks, in the same order).
+    if (!bPolyhedron)
+    {
+        constexpr int kMaxEdges = KR_ELEMENTEDGE_HARDTAB_NUMEDGES;
+        int aiNodes1[kMaxEdges];
+        int aiNodes2[kMaxEdges];
+        int aiElementNodes1[kMaxEdges];
+        int aiElementNodes2[kMaxEdges];
+        KRVector aNormals[kMaxEdges];
+        double adT[kMaxEdges];
+        int k = 0;
+        bool bBadEdge = false;
+        for (int i = 0; i < iNumCutEdges; ++i)
+        {
+            if (i >= kMaxEdges || piOrder[i] == -1)
+            {
+                bBadEdge = true;
+                break;
+            }
+            const int iEdge = piOrder[i];
+            unsigned char a = 0;
+            unsigned char b = 0;
+            if (pTableEdges && iEdge < iNumTableEdges)
+            {
+                a = pTableEdges[iEdge].aubNodes[0];
+                b = pTableEdges[iEdge].aubNodes[1];
+            }
+            else if (!elements.GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
+            {
+                continue;
+            }
+            if (a >= iNumCorners || b >= iNumCorners)
+                continue;
+            aiNodes1[k] = piNodes[a];
+            aiNodes2[k] = piNodes[b];
+            aiElementNodes1[k] = iStart + a;
+            aiElementNodes2[k] = iStart + b;
+            ++k;
+        }
+        const KRIsecEdgeBatch batch{k,
+                                    iElementIdx,
+                                    aiNodes1,
+                                    aiNodes2,
+                                    aiElementNodes1,
+                                    aiElementNodes2,
+                                    cr.aPos,
+                                    ctx.bScalars ? cr.adScalars : nullptr,
+                                    ctx.bVectors ? cr.aVectors : nullptr,
+                                    ctx.bContours ? cr.adContours : nullptr,
+                                    aNormals,
+                                    adT};
+        intersector.IntersectEdges(batch);
+        if (bBadEdge)
+        {
+            const int iEdge = -1;
+            ZVL_ASSERT_RETURN(iEdge != -1, 0);
+        }
+        for (int j = 0; j < k; ++j)
+        {
+            const double t = adT[j];
+            const int iNodeA = aiNodes1[j];
+            const int iNodeB = aiNodes2[j];
+            int iHitNode = -1;
+            if (std::fabs(t) < 1e-10)
+                iHitNode = iNodeA;
+            else if (std::fabs(t - 1.0) < 1e-10)
+                iHitNode = iNodeB;
+            if (iHitNode >= 0)
+            {
+                if (std::find(aiNodeHits, aiNodeHits + iNumHits, iHitNode) != aiNodeHits + iNumHits)
+                    continue;
+                aiNodeHits[iNumHits++] = iHitNode;
+            }
+            if (m != j)
+            {
+                cr.aPos[m] = cr.aPos[j];
+                if (ctx.bScalars)
+                    cr.adScalars[m] = cr.adScalars[j];
+                if (ctx.bVectors)
+                    cr.aVectors[m] = cr.aVectors[j];
+                if (ctx.bContours)
+                    cr.adContours[m] = cr.adContours[j];
+            }
+            if (!ctx.bScalars)
+                cr.adScalars[m] = KR_UNDEFINED_REAL;
+            if (!ctx.bContours)
+                cr.adContours[m] = KR_UNDEFINED_REAL;
+            cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+            cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+            ++m;
+            normalSum += aNormals[j];
+        }
+    }
+    for (int i = 0; bPolyhedron && i < iNumCutEdges && m < kMaxCrossings - 1; ++i)
     {
         const int iEdge = bPolyhedron ? pubCutEdges[i] : (i < KR_ELEMENTEDGE_HARDTAB_NUMEDGES ? piOrder[i] : -1);
         ZVL_ASSERT_RETURN(iEdge != -1, 0);

@@ -26,6 +26,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__FMA__)
+#include <immintrin.h>
+#define KR_PLANE_SIDES_WIDE 1
+#endif
 
 namespace {
 
@@ -46,6 +50,24 @@ double Clamp01(double t)
 bool InArray(const KRRealArray* pa, int i)
 {
     return pa && i >= 0 && i < pa->GetNumItems();
+}
+
+// The bodies of KRSurfaceIntersector::Interpolate, here so that the edge
+// loops inline them.
+inline double InterpolateValues(const KRRealArray* pafValues, int i1, int i2, double t)
+{
+    if (!InArray(pafValues, i1) || !InArray(pafValues, i2))
+        return KR_UNDEFINED_REAL;
+    const double* p = pafValues->GetDataPtr();
+    return (1.0 - t) * p[i1] + t * p[i2];
+}
+
+inline KRVector InterpolateVectors(const KRVectorArray* paValues, int i1, int i2, double t)
+{
+    if (!paValues || !paValues->IsValidIndex(i1) || !paValues->IsValidIndex(i2))
+        return KR_UNDEFINED_VECTOR;
+    const KRVector* p = paValues->GetDataPtr();
+    return p[i1] * (1.0 - t) + p[i2] * t;
 }
 
 // Outputs of an edge whose end points could not be read.
@@ -92,6 +114,64 @@ SideBufferSpare& ThreadSideBufferSpare()
     thread_local SideBufferSpare spare;
     return spare;
 }
+
+#if defined(KR_PLANE_SIDES_WIDE)
+// The plane sides of the first nodes, eight a step in 256-bit registers
+// where the processor has AVX2 (and the unit is built without fused
+// multiply-adds, which the target leaves off): twelve doubles (four nodes)
+// in three registers become the x, y and z of the four by three lane swaps
+// and three shuffles; each lane is ((x nx + y ny) + z nz) - c > tolerance in
+// that order, the roundings of the two-wide loop and of one by one. The
+// above-bits of four nodes are spread to their bytes as there. The count of
+// nodes done (a multiple of eight).
+// The above-bits of the four nodes at p (see PlaneSidesWide).
+__attribute__((target("avx2"), always_inline)) inline unsigned int PlaneAbove4(const double* p, __m256d nx,
+                                                                              __m256d ny, __m256d nz,
+                                                                              __m256d constant, __m256d tolerance)
+{
+    const __m256d a = _mm256_loadu_pd(p);                 // x0 y0 z0 x1
+    const __m256d b = _mm256_loadu_pd(p + 4);             // y1 z1 x2 y2
+    const __m256d c = _mm256_loadu_pd(p + 8);             // z2 x3 y3 z3
+    const __m256d l = _mm256_permute2f128_pd(a, b, 0x30); // x0 y0 | x2 y2
+    const __m256d m = _mm256_permute2f128_pd(a, c, 0x21); // z0 x1 | z2 x3
+    const __m256d r = _mm256_permute2f128_pd(b, c, 0x30); // y1 z1 | y3 z3
+    const __m256d x = _mm256_shuffle_pd(l, m, 0xA);        // x0 x1 x2 x3
+    const __m256d y = _mm256_shuffle_pd(l, r, 0x5);        // y0 y1 y2 y3
+    const __m256d z = _mm256_shuffle_pd(m, r, 0xA);        // z0 z1 z2 z3
+    const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, nx), _mm256_mul_pd(y, ny)), _mm256_mul_pd(z, nz));
+    return static_cast<unsigned int>(
+        _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(dot, constant), tolerance, _CMP_GT_OQ)));
+}
+
+__attribute__((target("avx2"))) int PlaneSidesWide(const KRVector* pNodes, int n, const KRVector& normal,
+                                                   double fConstant, double fTolerance, unsigned char* pSides)
+{
+    const __m256d nx = _mm256_set1_pd(normal.x);
+    const __m256d ny = _mm256_set1_pd(normal.y);
+    const __m256d nz = _mm256_set1_pd(normal.z);
+    const __m256d constant = _mm256_set1_pd(fConstant);
+    const __m256d tolerance = _mm256_set1_pd(fTolerance);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        PrefetchAhead(pNodes + i, 2048);
+        PrefetchAhead(pNodes + i, 2048 + 64);
+        PrefetchAhead(pNodes + i, 2048 + 128);
+        const unsigned int uLow = PlaneAbove4(&pNodes[i].x, nx, ny, nz, constant, tolerance);
+        const unsigned int uHigh = PlaneAbove4(&pNodes[i + 4].x, nx, ny, nz, constant, tolerance);
+        const uint64_t uSides = static_cast<uint64_t>((uLow * 0x00204081u) & 0x01010101u) |
+                                (static_cast<uint64_t>((uHigh * 0x00204081u) & 0x01010101u) << 32);
+        std::memcpy(pSides + i, &uSides, 8);
+    }
+    return i;
+}
+
+bool PlaneSidesCanBeWide()
+{
+    static const bool s_bCan = __builtin_cpu_supports("avx2");
+    return s_bCan;
+}
+#endif
 
 } // namespace
 
@@ -183,6 +263,16 @@ bool KRSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iCont
     if (m_pafContours && !InArray(m_pafContours, iContourIndex))
         return false;
     return !m_paVectors || iNode < m_paVectors->GetNumItems();
+}
+
+void KRSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
+{
+    for (int i = 0; i < batch.iNumEdges; ++i)
+        IntersectEdge(batch.piNodes1[i], batch.piNodes2[i], batch.iElementIndex, batch.piElementNodes1[i],
+                      batch.piElementNodes2[i], batch.pPositions ? batch.pPositions + i : nullptr,
+                      batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
+                      batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
+                      batch.pfT ? batch.pfT + i : nullptr);
 }
 
 void KRSurfaceIntersector::ClassifyNodes() const
@@ -300,18 +390,12 @@ int KRSurfaceIntersector::EvaluateBySides(const KRDataFEMElements& elements, int
 
 double KRSurfaceIntersector::Interpolate(const KRRealArray* pafValues, int i1, int i2, double t)
 {
-    if (!InArray(pafValues, i1) || !InArray(pafValues, i2))
-        return KR_UNDEFINED_REAL;
-    const double* p = pafValues->GetDataPtr();
-    return (1.0 - t) * p[i1] + t * p[i2];
+    return InterpolateValues(pafValues, i1, i2, t);
 }
 
 KRVector KRSurfaceIntersector::Interpolate(const KRVectorArray* paValues, int i1, int i2, double t)
 {
-    if (!paValues || !paValues->IsValidIndex(i1) || !paValues->IsValidIndex(i2))
-        return KR_UNDEFINED_VECTOR;
-    const KRVector* p = paValues->GetDataPtr();
-    return p[i1] * (1.0 - t) + p[i2] * t;
+    return InterpolateVectors(paValues, i1, i2, t);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,6 +584,79 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
         *pfT = t;
 }
 
+void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
+{
+    // IntersectEdge's steps with the members in locals (an output store may
+    // alias them); an edge whose ends cannot be read goes through
+    // IntersectEdge itself.
+    const KRVector* pNodes = m_paNodes ? m_paNodes->GetDataPtr() : nullptr;
+    const int iNumNodes = m_paNodes ? m_paNodes->GetNumItems() : 0;
+    const double* pIso = m_pafIsoScalars ? m_pafIsoScalars->GetDataPtr() : nullptr;
+    const int iNumIso = m_pafIsoScalars ? m_pafIsoScalars->GetNumItems() : 0;
+    const double fIsoValue = m_fIsoValue;
+    const KRFEMResultMappingType isoMapping = m_isoMapping;
+    const bool bScalarsAreIso = m_pafScalars == m_pafIsoScalars;
+    const bool bContoursAreIso = m_pafContours == m_pafIsoScalars;
+    const int e = batch.iElementIndex;
+    for (int i = 0; i < batch.iNumEdges; ++i)
+    {
+        const int iNode1 = batch.piNodes1[i];
+        const int iNode2 = batch.piNodes2[i];
+        const int iElementNode1 = batch.piElementNodes1[i];
+        const int iElementNode2 = batch.piElementNodes2[i];
+        const int iIso1 = ValueIndex(isoMapping, iNode1, e, iElementNode1);
+        const int iIso2 = ValueIndex(isoMapping, iNode2, e, iElementNode2);
+        if (!pIso || !pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes || iIso1 < 0 ||
+            iIso1 >= iNumIso || iIso2 < 0 || iIso2 >= iNumIso)
+        {
+            KRIsoSurfaceIntersector::IntersectEdge(
+                iNode1, iNode2, e, iElementNode1, iElementNode2, batch.pPositions ? batch.pPositions + i : nullptr,
+                batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
+                batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
+                batch.pfT ? batch.pfT + i : nullptr);
+            continue;
+        }
+        const double s1 = pIso[iIso1];
+        const double s2 = pIso[iIso2];
+        const double d = SafeDenominator(s2 - s1);
+        const double t = Clamp01((fIsoValue - s1) / d);
+        if (batch.pPositions || batch.pNormals)
+        {
+            const KRVector& x1 = pNodes[iNode1];
+            const KRVector edge = pNodes[iNode2] - x1;
+            if (batch.pPositions)
+                batch.pPositions[i] = x1 + edge * t;
+            if (batch.pNormals)
+                batch.pNormals[i] = d > 0.0 ? edge : edge * -1.0;
+        }
+        if (batch.pfScalars)
+        {
+            if (bScalarsAreIso)
+                batch.pfScalars[i] = fIsoValue;
+            else
+                batch.pfScalars[i] =
+                    InterpolateValues(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, e, iElementNode1),
+                                ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
+        }
+        if (batch.pfContours)
+        {
+            if (!m_pafContours)
+                batch.pfContours[i] = KR_UNDEFINED_REAL;
+            else if (bContoursAreIso)
+                batch.pfContours[i] = fIsoValue;
+            else
+                batch.pfContours[i] =
+                    InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
+                                ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
+        }
+        if (batch.pVectors)
+            batch.pVectors[i] = InterpolateVectors(m_paVectors, ValueIndex(m_vectorMapping, iNode1, e, iElementNode1),
+                                            ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
+        if (batch.pfT)
+            batch.pfT[i] = t;
+    }
+}
+
 bool KRIsoSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const
 {
     if (!m_pafIsoScalars)
@@ -571,6 +728,10 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fConstant = m_fPlaneConstant;
     const double fTolerance = m_fTolerance;
     int i = 0;
+#if defined(KR_PLANE_SIDES_WIDE)
+    if (PlaneSidesCanBeWide())
+        i = PlaneSidesWide(pNodes, n, normal, fConstant, fTolerance, pSides);
+#endif
 #if defined(__SSE2__) && !defined(__FMA__)
     // Two nodes to a vector, each lane in the order of the dot product
     // ((x nx + y ny) + z nz) - c: the same roundings as one by one. (Where
@@ -659,4 +820,51 @@ void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex
         *pNormal = m_normal;
     if (pfT)
         *pfT = t;
+}
+
+void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
+{
+    // IntersectEdge's steps with the members in locals (an output store may
+    // alias them); an edge whose ends cannot be read goes through
+    // IntersectEdge itself.
+    const KRVector* pNodes = m_paNodes ? m_paNodes->GetDataPtr() : nullptr;
+    const int iNumNodes = m_paNodes ? m_paNodes->GetNumItems() : 0;
+    const KRVector normal = m_normal;
+    const double fConstant = m_fPlaneConstant;
+    const int e = batch.iElementIndex;
+    for (int i = 0; i < batch.iNumEdges; ++i)
+    {
+        const int iNode1 = batch.piNodes1[i];
+        const int iNode2 = batch.piNodes2[i];
+        const int iElementNode1 = batch.piElementNodes1[i];
+        const int iElementNode2 = batch.piElementNodes2[i];
+        if (!pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes)
+        {
+            KRPlaneIntersector::IntersectEdge(
+                iNode1, iNode2, e, iElementNode1, iElementNode2, batch.pPositions ? batch.pPositions + i : nullptr,
+                batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
+                batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
+                batch.pfT ? batch.pfT + i : nullptr);
+            continue;
+        }
+        const KRVector& x1 = pNodes[iNode1];
+        const KRVector edge = pNodes[iNode2] - x1;
+        const double d = SafeDenominator(normal * edge);
+        const double t = Clamp01((fConstant - normal * x1) / d);
+        if (batch.pPositions)
+            batch.pPositions[i] = x1 + edge * t;
+        if (batch.pfScalars)
+            batch.pfScalars[i] = InterpolateValues(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, e, iElementNode1),
+                                             ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
+        if (batch.pfContours)
+            batch.pfContours[i] = InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
+                                              ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
+        if (batch.pVectors)
+            batch.pVectors[i] = InterpolateVectors(m_paVectors, ValueIndex(m_vectorMapping, iNode1, e, iElementNode1),
+                                            ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
+        if (batch.pNormals)
+            batch.pNormals[i] = normal;
+        if (batch.pfT)
+            batch.pfT[i] = t;
+    }
 }

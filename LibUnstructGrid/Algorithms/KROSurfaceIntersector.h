@@ -38,6 +38,25 @@ class KRRealArray;
 class KRUbyteArray;
 class KRVectorArray;
 
+// The cut edges of one element for KRSurfaceIntersector::IntersectEdges:
+// per edge its two nodes and element nodes, and where its outputs go (each
+// output array that is not null gets one entry per edge).
+struct KRIsecEdgeBatch
+{
+    int iNumEdges;
+    int iElementIndex;
+    const int* piNodes1;
+    const int* piNodes2;
+    const int* piElementNodes1;
+    const int* piElementNodes2;
+    KRVector* pPositions;
+    double* pfScalars;
+    KRVector* pVectors;
+    double* pfContours;
+    KRVector* pNormals;
+    double* pfT;
+};
+
 class KRSurfaceIntersector
 {
 public:
@@ -88,6 +107,9 @@ public:
     virtual void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                                KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour,
                                KRVector* pNormal, double* pfT) const = 0;
+    // IntersectEdge for every edge of the batch, in order, with the same
+    // results; one call per element instead of one per edge.
+    virtual void IntersectEdges(const KRIsecEdgeBatch& batch) const;
     [[nodiscard]] virtual bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const;
 
     // Computes the side byte of every node or iso value (see the top).
@@ -245,9 +267,11 @@ public:
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                         KRUbyteArray* paubCutEdges) const final;
     [[nodiscard]] bool EvaluatesBySides() const override { return true; }
+    // Final, as IntersectEdges, which repeats it for a batch.
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
-                       double* pfT) const override;
+                       double* pfT) const final;
+    void IntersectEdges(const KRIsecEdgeBatch& batch) const final;
     [[nodiscard]] bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const override;
 
 protected:
@@ -286,9 +310,11 @@ public:
     int EvaluateElement(const KRDataFEMElements& elements, int iElementIndex, int* piEdgeMask,
                         KRUbyteArray* paubCutEdges) const final;
     [[nodiscard]] bool EvaluatesBySides() const override { return true; }
+    // Final, as IntersectEdges, which repeats it for a batch.
     void IntersectEdge(int iNode1, int iNode2, int iElementIndex, int iElementNode1, int iElementNode2,
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
-                       double* pfT) const override;
+                       double* pfT) const final;
+    void IntersectEdges(const KRIsecEdgeBatch& batch) const final;
 
 protected:
     unsigned char ClassifyItem(int iIndex) const override;

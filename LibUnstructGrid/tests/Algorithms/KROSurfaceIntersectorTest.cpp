@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -204,6 +205,98 @@ TEST(KRSurfaceIntersector, PlaneToleranceAndOutputs)
     EXPECT_EQ(1.0, t);
 }
 
+// IntersectEdges gives, edge by edge, what IntersectEdge gives: for the
+// plane and the iso surface, values per node, per element and per element
+// node (and the iso field itself mapped), edges run either way, an edge
+// parallel to the plane or between equal iso values, and the outputs left
+// out.
+TEST(KRSurfaceIntersector, EdgeBatchesGiveWhatSingleEdgesGive)
+{
+    Tet tet;
+    tet.nodes.Set(3, KRVector(0.1, 0.2, 2));
+    const KRRealArray perNode = IntersectorReals({1, 2, 3, 4});
+    const KRRealArray iso = IntersectorReals({0.2, 0.2, 0.7, 1.5});
+    const KRRealArray perElementNode = IntersectorReals({10, 20, 30, 40});
+    const KRRealArray perElement = IntersectorReals({7});
+    const KRVectorArray vectors = Vecs({{1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {4, 5, 6}});
+    KRCutPlaneParameters planeParams;
+    planeParams.SetPos(KRVector(0, 0, 0.5));
+    planeParams.SetNormal(KRVector(0.3, 0.1, 1));
+    const KRIsoSurfaceParameters isoParams = IsoParams(0.5);
+    std::vector<std::unique_ptr<KRSurfaceIntersector>> intersectors;
+    intersectors.emplace_back(new KRPlaneIntersector(planeParams, &perNode, KRFEM_RESMAPPING_NODES, &perElementNode,
+                                                     KRFEM_RESMAPPING_ELEMENT_NODES, &vectors,
+                                                     KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr));
+    intersectors.emplace_back(new KRPlaneIntersector(planeParams, &perElement, KRFEM_RESMAPPING_ELEMENT, nullptr,
+                                                     KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
+                                                     &tet.nodes, nullptr));
+    intersectors.emplace_back(new KRIsoSurfaceIntersector(isoParams, &iso, &perNode, KRFEM_RESMAPPING_NODES,
+                                                          KRFEM_RESMAPPING_NODES, &vectors, KRFEM_RESMAPPING_NODES,
+                                                          &perElementNode, KRFEM_RESMAPPING_ELEMENT_NODES,
+                                                          &tet.nodes, nullptr));
+    intersectors.emplace_back(new KRIsoSurfaceIntersector(isoParams, &iso, &iso, KRFEM_RESMAPPING_NODES,
+                                                          KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
+                                                          &iso, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr));
+    intersectors.emplace_back(new KRIsoSurfaceIntersector(isoParams, &perElementNode, &perElement,
+                                                          KRFEM_RESMAPPING_ELEMENT_NODES, KRFEM_RESMAPPING_ELEMENT,
+                                                          nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                                          KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr));
+    // Every edge of the tetrahedron both ways; 0 - 1 is parallel to no
+    // plane here but has equal iso values.
+    const std::vector<int> nodes1 = {0, 3, 1, 3, 0, 2, 1, 0, 2, 1, 0, 3};
+    const std::vector<int> nodes2 = {3, 0, 3, 1, 2, 0, 0, 1, 1, 2, 3, 2};
+    // Element nodes numbered apart from the nodes, so that a value looked up
+    // by the wrong index shows.
+    std::vector<int> elementNodes1;
+    std::vector<int> elementNodes2;
+    for (size_t i = 0; i < nodes1.size(); ++i)
+    {
+        elementNodes1.push_back(3 - nodes1[i]);
+        elementNodes2.push_back(3 - nodes2[i]);
+    }
+    const int n = static_cast<int>(nodes1.size());
+    for (size_t c = 0; c < intersectors.size(); ++c)
+    {
+        const KRSurfaceIntersector& intersector = *intersectors[c];
+        for (bool bAll : {true, false})
+        {
+            std::vector<KRVector> pos(n), vec(n), normal(n);
+            std::vector<double> scalar(n, -1), contour(n, -1), t(n, -1);
+            const KRIsecEdgeBatch batch{n,
+                                        0,
+                                        nodes1.data(),
+                                        nodes2.data(),
+                                        elementNodes1.data(),
+                                        elementNodes2.data(),
+                                        pos.data(),
+                                        bAll ? scalar.data() : nullptr,
+                                        bAll ? vec.data() : nullptr,
+                                        bAll ? contour.data() : nullptr,
+                                        bAll ? normal.data() : nullptr,
+                                        t.data()};
+            intersector.IntersectEdges(batch);
+            for (int i = 0; i < n; ++i)
+            {
+                KRVector onePos, oneVec, oneNormal;
+                double fOneScalar = -1, fOneContour = -1, fOneT = -1;
+                intersector.IntersectEdge(nodes1[i], nodes2[i], 0, elementNodes1[i], elementNodes2[i], &onePos,
+                                          bAll ? &fOneScalar : nullptr, bAll ? &oneVec : nullptr,
+                                          bAll ? &fOneContour : nullptr, bAll ? &oneNormal : nullptr, &fOneT);
+                const std::string what = "intersector " + std::to_string(c) + " edge " + std::to_string(i);
+                EXPECT_EQ(onePos, pos[i]) << what;
+                EXPECT_EQ(fOneT, t[i]) << what;
+                EXPECT_EQ(fOneScalar, scalar[i]) << what;
+                EXPECT_EQ(fOneContour, contour[i]) << what;
+                if (bAll)
+                {
+                    EXPECT_EQ(oneVec, vec[i]) << what;
+                    EXPECT_EQ(oneNormal, normal[i]) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(KRSurfaceIntersector, NodeBoxGivenOrComputed)
 {
     Tet tet;
@@ -307,6 +400,50 @@ std::vector<int> SidesWithGuard(const KRSurfaceIntersector& intersector)
     KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
     const unsigned char* pubSides = intersector.GetSides(&uiNumSides, &mapping);
     return pubSides ? std::vector<int>(pubSides, pubSides + uiNumSides + 1) : std::vector<int>();
+}
+
+// The plane sides of a whole node array (classified several nodes a step
+// where the processor allows) are those of the rule node · normal - c >
+// tolerance taken node by node, for nodes on, beside and just off the plane,
+// with counts that leave every kind of remainder.
+TEST(KRSurfaceIntersector, PlaneSidesOfAllNodesFollowTheRule)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    std::uniform_int_distribution<int> kind(0, 3);
+    KRCutPlaneParameters params;
+    params.SetPos(KRVector(0.3, -0.2, 0.1));
+    params.SetNormal(KRVector(0.48, 0.6, 0.64));
+    for (int n : {1, 7, 8, 9, 13, 64, 1027})
+    {
+        KRVectorArray nodes;
+        const KRVector normal = params.GetNormal();
+        for (int i = 0; i < n; ++i)
+        {
+            KRVector p(coord(rng), coord(rng), coord(rng));
+            // Moved onto the plane, within or just past the tolerance.
+            const double fOff = p * normal - params.GetPos() * normal;
+            const int k = kind(rng);
+            if (k > 0)
+                p = p - normal * fOff + normal * (k == 1 ? 0.0 : (k == 2 ? 1e-7 : 1.0000001e-7));
+            nodes.AddGrow(p);
+        }
+        KRPlaneIntersector plane(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                 KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+        plane.SetTolerance(1e-7);
+        plane.ClassifyNodes();
+        size_t uiNumSides = 0;
+        KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
+        const unsigned char* pubSides = plane.GetSides(&uiNumSides, &mapping);
+        ASSERT_EQ(static_cast<size_t>(n), uiNumSides);
+        const double fConstant = plane.GetPlanePosition() * plane.GetPlaneNormal();
+        for (int i = 0; i < n; ++i)
+        {
+            const bool bAbove = nodes.GetDataPtr()[i] * plane.GetPlaneNormal() - fConstant > 1e-7;
+            EXPECT_EQ(bAbove ? 1 : 0, pubSides[i]) << n << " nodes, node " << i;
+        }
+        EXPECT_EQ(KRSurfaceIntersector::kGuardSide, pubSides[n]);
+    }
 }
 
 TEST(KRSurfaceIntersector, SideBuffersPassFromOneIntersectorToTheNext)
