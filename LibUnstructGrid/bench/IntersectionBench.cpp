@@ -10,8 +10,9 @@
 // BM_IsoSurface: s = 0.3, the iso field mapped onto itself.
 // BM_CornerRunsBuild: the one-time build of the runs that let the cuts pass
 // over chunks of elements, paid by a block's first cut.
-// Items are input cells, so items_per_second is the input cell rate. The
-// counter "visited" is the share of the input cells the scan looked at one
+// Items are input cells, so items_per_second is the input cell rate (the
+// mean over the iterations); best_Mcells_per_s is the best iteration's rate,
+// as the peer reports its best of three. The counter "visited" is the share of the input cells the scan looked at one
 // by one (the others lie in chunks it passed over whole), taken from one
 // computation outside the timing.
 //
@@ -37,6 +38,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -120,6 +123,18 @@ void BM_CornerRunsBuild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.GetNumElements()));
 }
 
+// The shortest of the timed iterations, each timed on its own.
+struct BestIteration
+{
+    using Clock = std::chrono::steady_clock;
+    void Add(Clock::time_point start)
+    {
+        dSeconds = std::min(dSeconds, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    double Rate(int iItems) const { return dSeconds > 0 && dSeconds < 1e30 ? iItems / dSeconds : 0; }
+    double dSeconds = 1e30;
+};
+
 // The share of the part's elements that the computation through the
 // intersector looked at one by one.
 double VisitedShare(const KRDataFEMPart& part, const KRSurfaceIntersector& intersector)
@@ -137,15 +152,19 @@ void RunCut(benchmark::State& state, const KRVector& pos, const KRVector& normal
     params.SetPos(pos);
     params.SetNormal(normal);
     size_t uiNumTriangles = 0;
+    BestIteration best;
     for (auto _ : state)
     {
+        const BestIteration::Clock::time_point start = BestIteration::Clock::now();
         std::unique_ptr<KRFeatureExtractionResult> pResult(
             part.ComputeCutPlane(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, *part.GetNodes(), nullptr,
                                  &scene.field, nullptr, KRFEM_RESMAPPING_NODES, nullptr));
         uiNumTriangles = pResult && pResult->trianglesIndices.notNull() ? pResult->trianglesIndices->size() / 3 : 0;
         benchmark::DoNotOptimize(uiNumTriangles);
+        best.Add(start);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(part.GetNumElements()));
+    state.counters["best_Mcells_per_s"] = best.Rate(part.GetNumElements()) / 1e6;
     state.counters["triangles"] = static_cast<double>(uiNumTriangles);
     // As ComputeCutPlane builds its intersector.
     KRPlaneIntersector intersector(params, &scene.field, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
@@ -174,16 +193,20 @@ void BM_IsoSurface(benchmark::State& state)
     params.SetIsoScalarID(KRResultID(1, 0));
     params.SetMapScalarID(KRResultID(1, 0));
     size_t uiNumTriangles = 0;
+    BestIteration best;
     for (auto _ : state)
     {
+        const BestIteration::Clock::time_point start = BestIteration::Clock::now();
         std::unique_ptr<KRFeatureExtractionResult> pResult(
             part.ComputeIsoSurface(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_UNKNOWN,
                                    *part.GetNodes(), &scene.field, nullptr, nullptr, nullptr, KRFEM_RESMAPPING_NODES,
                                    nullptr));
         uiNumTriangles = pResult && pResult->trianglesIndices.notNull() ? pResult->trianglesIndices->size() / 3 : 0;
         benchmark::DoNotOptimize(uiNumTriangles);
+        best.Add(start);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(part.GetNumElements()));
+    state.counters["best_Mcells_per_s"] = best.Rate(part.GetNumElements()) / 1e6;
     state.counters["triangles"] = static_cast<double>(uiNumTriangles);
     // As ComputeIsoSurface builds its intersector.
     KRIsoSurfaceIntersector intersector(params, &scene.field, &scene.field, KRFEM_RESMAPPING_NODES,
