@@ -21,7 +21,9 @@
 // All states are held against the peer script's .vtu readers and against
 // KRFDatabaseLoadBench's BM_AllStates of the binary form, run in the same
 // minute; for the deflated form, all_inflated_MB is what every entry of the
-// load inflates to.
+// load inflates to, and BM_InflateFloor the floor of its extra time over the
+// stored form: libdeflate inflating every deflated entry of the archive, as
+// the zip kit does, from memory into one buffer made before the timing.
 //
 // Cold and warm: BM_GeometryColdWarm (and BM_AllStatesColdWarm) loads the geometry four times in one
 // iteration; cold_s is the first (run alone with a filter in a fresh process
@@ -69,6 +71,8 @@
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -460,6 +464,65 @@ void BM_AllStatesColdWarm(benchmark::State& state)
     KRFxAllStatesCounters(state, path, iForm, iCells);
 }
 
+// The raw deflate streams of an archive's deflated entries, with the sizes
+// they inflate to.
+struct DeflatedEntries
+{
+    std::vector<std::vector<unsigned char>> streams;
+    std::vector<size_t> sizes;
+};
+
+DeflatedEntries ReadDeflatedEntries(const std::string& path)
+{
+    DeflatedEntries entries;
+    int iError = 0;
+    zip_t* pArchive = zip_open(path.c_str(), ZIP_RDONLY, &iError);
+    BENCH_REQUIRE(pArchive != nullptr);
+    const zip_int64_t iCount = zip_get_num_entries(pArchive, 0);
+    for (zip_int64_t i = 0; i < iCount; ++i)
+    {
+        zip_stat_t status;
+        BENCH_REQUIRE(zip_stat_index(pArchive, static_cast<zip_uint64_t>(i), 0, &status) == 0);
+        if (status.comp_method != ZIP_CM_DEFLATE) continue;
+        std::vector<unsigned char> stream(status.comp_size);
+        zip_file_t* pFile = zip_fopen_index(pArchive, static_cast<zip_uint64_t>(i), ZIP_FL_COMPRESSED);
+        BENCH_REQUIRE(pFile != nullptr);
+        BENCH_REQUIRE(zip_fread(pFile, stream.data(), stream.size()) == static_cast<zip_int64_t>(stream.size()));
+        zip_fclose(pFile);
+        entries.streams.push_back(std::move(stream));
+        entries.sizes.push_back(status.size);
+    }
+    zip_discard(pArchive);
+    return entries;
+}
+
+void BM_InflateFloor(benchmark::State& state)
+{
+    const DeflatedEntries entries = ReadDeflatedEntries(KRFxLoadArchive(1));
+    const size_t uLargest = entries.sizes.empty() ? 0 : *std::max_element(entries.sizes.begin(), entries.sizes.end());
+    std::vector<unsigned char> out(uLargest);
+    libdeflate_decompressor* pDecompressor = libdeflate_alloc_decompressor();
+    BENCH_REQUIRE(pDecompressor != nullptr);
+    size_t uInflated = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        uInflated = 0;
+        for (size_t i = 0; i < entries.streams.size(); ++i)
+        {
+            size_t uOut = 0;
+            BENCH_REQUIRE(libdeflate_deflate_decompress(pDecompressor, entries.streams[i].data(),
+                                                        entries.streams[i].size(), out.data(), entries.sizes[i],
+                                                        &uOut) == LIBDEFLATE_SUCCESS);
+            uInflated += uOut;
+        }
+        benchmark::DoNotOptimize(out.data());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    libdeflate_free_decompressor(pDecompressor);
+    state.counters["inflated_MB"] = static_cast<double>(uInflated) / 1e6;
+}
+
 // The native reader's binary geometry phase, the reference of the stored form.
 void BM_KRFGeometry(benchmark::State& state)
 {
@@ -479,6 +542,7 @@ BENCHMARK(BM_KRFGeometry)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 BENCHMARK(BM_Geometry)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_GeometryColdWarm)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_AllStates)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InflateFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 // Stored and deflated at 1M hexahedra, stored at 8M (200^3: a 1.7 GB
 // archive), each with the file cached and not: run each alone in a fresh
 // process (--benchmark_filter=BM_AllStatesColdWarm/0/200/0/).
