@@ -16,7 +16,6 @@
 
 #include "zvlFileWriteFaults.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -34,12 +33,6 @@ namespace {
 const size_t FILE_WRITER_BUFFER_BYTES = size_t(1) << 16;
 // The most one write of the descriptor carries while the seam is off.
 const size_t FILE_WRITER_MAX_PIECE = size_t(1) << 30;
-// Space is reserved for a file once a write reaches this far (one stream
-// buffer: a smaller file is not worth the calls), ahead of the write by
-// what the file has so far, at least the first and at most the second.
-const uint64_t FILE_WRITER_RESERVE_FROM = FILE_WRITER_BUFFER_BYTES;
-const uint64_t FILE_WRITER_RESERVE_LEAST = uint64_t(1) << 20;
-const uint64_t FILE_WRITER_RESERVE_MOST = uint64_t(64) << 20;
 // Attempts at a free temporary name before giving up.
 const int FILE_WRITER_NAME_ATTEMPTS = 100;
 
@@ -169,7 +162,6 @@ struct FileWriter::StreamIo
         {
             const ssize_t iRead = ::read(pWriter->m_iFd, pData, uCount);
             if (iRead < 0 && errno == EINTR) continue;
-            if (iRead > 0) pWriter->m_ullPosition += static_cast<uint64_t>(iRead);
             return iRead;
         }
     }
@@ -178,7 +170,6 @@ struct FileWriter::StreamIo
         FileWriter* pWriter = static_cast<FileWriter*>(pCookie);
         const off_t position = ::lseek(pWriter->m_iFd, static_cast<off_t>(*pllOffset), iWhence);
         if (position < 0) return -1;
-        pWriter->m_ullPosition = static_cast<uint64_t>(position);
         *pllOffset = position;
         return 0;
     }
@@ -224,9 +215,6 @@ void FileWriter::reset()
     m_sTarget.clear();
     m_sTemporary.clear();
     m_iKeptMode = -1;
-    m_ullPosition = 0;
-    m_ullReserved = 0;
-    m_bReserve = false;
     m_llAppendStart = 0;
     m_iError = 0;
     m_sError.clear();
@@ -258,11 +246,6 @@ bool FileWriter::start(Form eForm, int iFd, const std::string& target, const std
     m_iFd = iFd;
     m_sTarget = target;
     m_sTemporary = temporary;
-    m_ullPosition = 0;
-    m_ullReserved = 0;
-    // An appended file keeps its own space: a failure cuts it back to its
-    // former length, which gives the rest back too, but nothing is gained.
-    m_bReserve = eForm != FORM_APPEND;
     const cookie_io_functions_t functions = {StreamIo::read, StreamIo::write, StreamIo::seek, StreamIo::close};
     m_pStream = ::fopencookie(this, "w+", functions);
     if (!m_pStream)
@@ -341,36 +324,9 @@ bool FileWriter::openAppend(const std::string& path)
 
 // ---- Writing -----------------------------------------------------------------
 
-void FileWriter::reserveFor(size_t uCount)
-{
-    const uint64_t ullEnd = m_ullPosition + uCount;
-    if (!m_bReserve || ullEnd <= m_ullReserved || ullEnd < FILE_WRITER_RESERVE_FROM) return;
-    const uint64_t ullAhead =
-        std::min(std::max(m_ullPosition, FILE_WRITER_RESERVE_LEAST), FILE_WRITER_RESERVE_MOST);
-    const uint64_t ullTo = std::max(ullEnd, m_ullPosition + ullAhead);
-    // From the start the first time: bytes written before may not stay in
-    // space of their own either. The file's length stays what was written.
-    if (::fallocate(m_iFd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_ullReserved),
-                    static_cast<off_t>(ullTo - m_ullReserved)) == 0)
-        m_ullReserved = ullTo;
-    else
-        m_bReserve = false;
-}
-
-void FileWriter::releaseReserve()
-{
-    if (m_ullReserved == 0) return;
-    m_ullReserved = 0;
-    struct stat status;
-    // Only space goes: a failure costs the disk the reserve, not the file a
-    // byte, so it fails nothing.
-    if (::fstat(m_iFd, &status) == 0) static_cast<void>(::ftruncate(m_iFd, status.st_size));
-}
-
 bool FileWriter::writeDescriptor(const char* pData, size_t uCount, bool bAt, uint64_t ullOffset)
 {
     if (failed()) return false;
-    if (!bAt) reserveFor(uCount);
     const size_t uPiece = fileWriterPiece();
     while (uCount > 0)
     {
@@ -383,7 +339,6 @@ bool FileWriter::writeDescriptor(const char* pData, size_t uCount, bool bAt, uin
         if (iWritten < 0) return fail(errno);
         // No progress and no error: nothing more fits.
         if (iWritten == 0) return fail(ENOSPC);
-        if (!bAt) m_ullPosition += static_cast<uint64_t>(iWritten);
         pData += iWritten;
         uCount -= static_cast<size_t>(iWritten);
         ullOffset += static_cast<uint64_t>(iWritten);
@@ -440,7 +395,6 @@ bool FileWriter::finish()
     }
     if (m_iFd >= 0)
     {
-        if (bOk) releaseReserve();
         int iInjected = 0;
         const bool bInjected = bOk && FileWriteFaults::failStep(FileWriteFaults::STEP_CLOSE, &iInjected);
         // Closed once whatever close says: retrying could close another

@@ -31,16 +31,6 @@
 // libraries that write to a FILE*) over the file's descriptor; the test
 // seam of FileWriteFaults sits at the descriptor, so it sees every byte.
 // Paths are UTF-8, handed to the system unchanged.
-//
-// A new file that grows past one stream buffer has its disk space reserved
-// ahead of the writes, in steps that double up to a bound, and the space
-// past its end given back when it is finished. A file written into space
-// that is not yet its own has the file system reserve and later place each
-// page (ext4's delayed allocation), and renaming such a file over another
-// makes ext4 write the whole file out at once, in the rename, to the disk:
-// for a file of hundreds of megabytes that took longer than writing it. A
-// file system that reserves nothing ahead (or a full disk) just writes as
-// before.
 
 #include <cstddef>
 #include <cstdint>
@@ -136,13 +126,6 @@ private:
     void undo();
     void reset();
 
-    // Disk space for the file up to the end of a write about to start at
-    // the descriptor's position (see the top of this file); a failure only
-    // stops reserving.
-    void reserveFor(size_t uCount);
-    // Gives back the space reserved past the file's end.
-    void releaseReserve();
-
     // The descriptor's side of the stream (FileWriter.cpp).
     struct StreamIo;
     friend struct StreamIo;
@@ -158,11 +141,6 @@ private:
     std::string m_sTemporary;
     // Permission bits the replaced file had, or -1.
     int m_iKeptMode = -1;
-    // The descriptor's position for the stream's writes, and the end of the
-    // space reserved for the file (0: none yet); bReserve while reserving.
-    uint64_t m_ullPosition = 0;
-    uint64_t m_ullReserved = 0;
-    bool m_bReserve = false;
     // An appended file's length before the first byte was appended.
     long long m_llAppendStart = 0;
     int m_iError = 0;

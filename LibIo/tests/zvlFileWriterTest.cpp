@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -315,69 +314,4 @@ TEST(FileWriter, ReplaceChecksTheTargetAgain)
     EXPECT_EQ("'" + target + "' is not a regular file", writer.errorText());
     const std::map<std::string, std::string> expected = {{"out.bin", "fifo"}};
     EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
-}
-
-TEST(FileWriter, ALargeFileEndsWithItsBytesAndNoMoreSpace)
-{
-    // Far past the first reserve and its doublings, not a whole number of
-    // blocks, written in pieces of several sizes around a write back.
-    const std::string bytes = writerBytes((6u << 20) + 123);
-    struct Case
-    {
-        const char* form;
-        bool bNew;
-    };
-    for (const Case& c : {Case{"beside the target", false}, Case{"in place", true}})
-    {
-        const std::string folder = writerFolder(std::string("large-") + (c.bNew ? "new" : "replace"));
-        const std::string target = folder + "/big.bin";
-        FileWriter writer;
-        ASSERT_TRUE(c.bNew ? writer.openNew(target) : writer.open(target)) << c.form;
-        size_t uDone = 0;
-        for (size_t uPiece = 1000; uDone < bytes.size(); uPiece = uPiece * 3 % 700001 + 1)
-        {
-            const size_t uNow = std::min(uPiece, bytes.size() - uDone);
-            ASSERT_TRUE(writer.write(bytes.data() + uDone, uNow)) << c.form;
-            uDone += uNow;
-            // The length is what was written, never the space ahead.
-            ASSERT_EQ(static_cast<long long>(uDone), writer.length()) << c.form;
-        }
-        ASSERT_TRUE(writer.writeAt(5u << 20, bytes.data(), 10)) << c.form;
-        ASSERT_TRUE(writer.commit()) << c.form;
-        std::string expected = bytes;
-        expected.replace(5u << 20, 10, bytes, 0, 10);
-        EXPECT_TRUE(qlntest::wft::readAll(target) == expected) << c.form;
-        struct stat status;
-        ASSERT_EQ(0, ::stat(target.c_str(), &status)) << c.form;
-        EXPECT_EQ(static_cast<off_t>(bytes.size()), status.st_size) << c.form;
-        // Its blocks and a few of the file system's own, no reserve.
-        EXPECT_LE(static_cast<long long>(status.st_blocks) * 512, static_cast<long long>(bytes.size()) + (64 << 10))
-            << c.form;
-        EXPECT_EQ(std::vector<std::string>(), qlntest::wft::leftovers(folder)) << c.form;
-    }
-}
-
-TEST(FileWriter, ALargeFileThatFailsLeavesTheTargetAsItWas)
-{
-    const std::string bytes = writerBytes(2u << 20);
-    for (const FileWriteFaults::Step step : {FileWriteFaults::STEP_WRITE, FileWriteFaults::STEP_CLOSE,
-                                             FileWriteFaults::STEP_RENAME})
-    {
-        const std::string folder = writerFolder("large-failure-" + std::to_string(step));
-        const std::string target = folder + "/big.bin";
-        qlntest::wft::writeAll(target, "old");
-        FileWriter writer;
-        ASSERT_TRUE(writer.open(target));
-        {
-            // A write far past the first reserve (pieces of the seam's unit).
-            FileWriteFaultScope fault(step, step == FileWriteFaults::STEP_WRITE ? 4000 : 1, ENOSPC);
-            // The commit after a failed write removes what was written.
-            const bool bWritten = writer.write(bytes.data(), bytes.size());
-            EXPECT_EQ(step != FileWriteFaults::STEP_WRITE, bWritten) << "step " << step;
-            EXPECT_FALSE(writer.commit()) << "step " << step;
-        }
-        EXPECT_EQ("No space left on device", writer.errorText()) << "step " << step;
-        const std::map<std::string, std::string> expected = {{"big.bin", "file old"}};
-        EXPECT_EQ(expected, qlntest::wft::snapshot(folder)) << "step " << step;
-    }
 }
