@@ -33,6 +33,11 @@ namespace {
 const size_t FILE_WRITER_BUFFER_BYTES = size_t(1) << 16;
 // The most one write of the descriptor carries while the seam is off.
 const size_t FILE_WRITER_MAX_PIECE = size_t(1) << 30;
+// A new file that replaces another has the disk writes of its pages
+// started each time this much more was written (see writeBack), and waits
+// for those started before the last such step.
+const uint64_t FILE_WRITER_WRITE_BACK_BYTES = uint64_t(16) << 20;
+const uint64_t FILE_WRITER_WRITE_BACK_LAG = 1;
 // Attempts at a free temporary name before giving up.
 const int FILE_WRITER_NAME_ATTEMPTS = 100;
 
@@ -216,6 +221,7 @@ void FileWriter::reset()
     m_sTemporary.clear();
     m_iKeptMode = -1;
     m_llAppendStart = 0;
+    m_ullUnwritten = 0;
     m_iError = 0;
     m_sError.clear();
 }
@@ -342,8 +348,37 @@ bool FileWriter::writeDescriptor(const char* pData, size_t uCount, bool bAt, uin
         pData += iWritten;
         uCount -= static_cast<size_t>(iWritten);
         ullOffset += static_cast<uint64_t>(iWritten);
+        if (bAt) continue;
+        m_ullUnwritten += static_cast<uint64_t>(iWritten);
+        if (m_ullUnwritten >= FILE_WRITER_WRITE_BACK_BYTES) writeBack();
     }
     return true;
+}
+
+void FileWriter::writeBack()
+{
+    // The range just written: the bytes since the last step, ending at the
+    // descriptor's position (a seek in between only leaves some pages to
+    // the rename).
+    const uint64_t ullCount = m_ullUnwritten;
+    m_ullUnwritten = 0;
+    if (m_eForm != FORM_REPLACE) return;
+    const off_t position = ::lseek(m_iFd, 0, SEEK_CUR);
+    if (position < 0) return;
+    const uint64_t ullEnd = static_cast<uint64_t>(position);
+    const uint64_t ullStart = ullEnd > ullCount ? ullEnd - ullCount : 0;
+    // Only a start: the pages go to the disk while the caller goes on.
+    // Neither call changes a byte of the file nor when the rename may
+    // happen, and either may fail (a file system without writeback): the
+    // pages then go out as before.
+    static_cast<void>(::sync_file_range(m_iFd, static_cast<off_t>(ullStart), static_cast<off_t>(ullEnd - ullStart),
+                                        SYNC_FILE_RANGE_WRITE));
+    // Waiting for older writes keeps what is on its way to the disk within
+    // two steps, however fast the caller writes (pages already written
+    // cost the wait nothing).
+    const uint64_t ullLag = FILE_WRITER_WRITE_BACK_LAG * FILE_WRITER_WRITE_BACK_BYTES;
+    if (ullStart > ullLag)
+        static_cast<void>(::sync_file_range(m_iFd, 0, static_cast<off_t>(ullStart - ullLag), SYNC_FILE_RANGE_WAIT_BEFORE));
 }
 
 bool FileWriter::write(const void* pData, size_t uCount)

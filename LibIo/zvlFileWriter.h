@@ -31,6 +31,15 @@
 // libraries that write to a FILE*) over the file's descriptor; the test
 // seam of FileWriteFaults sits at the descriptor, so it sees every byte.
 // Paths are UTF-8, handed to the system unchanged.
+//
+// A new file that replaces another has the disk writes of its pages started
+// while it is written, every few megabytes. Renaming a file over another
+// makes ext4 write out, inside the rename, every page of the new file not
+// yet on its way to the disk (so that after a crash the path holds the old
+// file or the new one); for a file of hundreds of megabytes that took as
+// long as writing it. Started early, those writes overlap the caller's own
+// work, and the rename finds little left. The file's bytes and when it
+// replaces the target stay the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +141,9 @@ private:
     // Every byte goes to the descriptor here, through the seam: at the
     // descriptor's position, or with bAt at the offset.
     bool writeDescriptor(const char* pData, size_t uCount, bool bAt, uint64_t ullOffset);
+    // Starts the disk writes of the pages just written (see the top of this
+    // file).
+    void writeBack();
 
     Form m_eForm = FORM_REPLACE;
     int m_iFd = -1;
@@ -143,6 +155,9 @@ private:
     int m_iKeptMode = -1;
     // An appended file's length before the first byte was appended.
     long long m_llAppendStart = 0;
+    // Bytes written at the descriptor's position since their pages were
+    // last handed to the disk.
+    uint64_t m_ullUnwritten = 0;
     int m_iError = 0;
     std::string m_sError;
     // The stream's buffer, kept for the writer's next file.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -314,4 +315,67 @@ TEST(FileWriter, ReplaceChecksTheTargetAgain)
     EXPECT_EQ("'" + target + "' is not a regular file", writer.errorText());
     const std::map<std::string, std::string> expected = {{"out.bin", "fifo"}};
     EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
+}
+
+// Past three of the steps (16 MiB each) at which a replacing file has the
+// disk writes of its pages started and the older ones waited for; not a
+// whole number of pages.
+const size_t kWrittenBackBytes = (size_t(50) << 20) + 123;
+
+TEST(FileWriter, AFileWhoseWritesWereStartedHasExactlyItsBytes)
+{
+    const std::string bytes = writerBytes(kWrittenBackBytes);
+    const std::string folder = writerFolder("written-back");
+    const std::string target = folder + "/big.bin";
+    qlntest::wft::writeAll(target, "old");
+    FileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    // Pieces of many sizes, through the stream's buffer and past it.
+    size_t uDone = 0;
+    for (size_t uPiece = 1000; uDone < bytes.size(); uPiece = uPiece * 3 % 3000017 + 1)
+    {
+        const size_t uNow = std::min(uPiece, bytes.size() - uDone);
+        ASSERT_TRUE(writer.write(bytes.data() + uDone, uNow));
+        uDone += uNow;
+    }
+    EXPECT_EQ("old", qlntest::wft::readAll(target));
+    // Bytes long since on their way to the disk are written again, and
+    // read back as written.
+    ASSERT_TRUE(writer.writeAt(size_t(1) << 20, "0123456789", 10));
+    char back[11] = {};
+    EXPECT_EQ(10, writer.readAt(size_t(1) << 20, back, 10));
+    EXPECT_EQ(std::string("0123456789"), back);
+    EXPECT_EQ(static_cast<long long>(bytes.size()), writer.length());
+    ASSERT_TRUE(writer.commit());
+    std::string expected = bytes;
+    expected.replace(size_t(1) << 20, 10, "0123456789");
+    // Not EXPECT_EQ: a mismatch would print 50 MB.
+    EXPECT_TRUE(qlntest::wft::readAll(target) == expected);
+    EXPECT_TRUE(qlntest::wft::leftovers(folder).empty());
+}
+
+TEST(FileWriter, AFileWhoseWritesWereStartedLeavesTheTargetAsItWasWhenItFails)
+{
+    const std::string bytes = writerBytes(kWrittenBackBytes);
+    // The write fails past the third step (pieces of the seam's unit).
+    const int iLastWrite = static_cast<int>(kWrittenBackBytes / FileWriteFaults::WRITE_UNIT) - 10;
+    for (const FileWriteFaults::Step step :
+         {FileWriteFaults::STEP_WRITE, FileWriteFaults::STEP_CLOSE, FileWriteFaults::STEP_RENAME})
+    {
+        const std::string folder = writerFolder("written-back-failure-" + std::to_string(step));
+        const std::string target = folder + "/big.bin";
+        qlntest::wft::writeAll(target, "old");
+        FileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        {
+            FileWriteFaultScope fault(step, step == FileWriteFaults::STEP_WRITE ? iLastWrite : 1, ENOSPC);
+            const bool bWritten = writer.write(bytes.data(), bytes.size());
+            EXPECT_EQ(step != FileWriteFaults::STEP_WRITE, bWritten) << "step " << step;
+            EXPECT_FALSE(writer.commit()) << "step " << step;
+            EXPECT_TRUE(FileWriteFaults::fired()) << "step " << step;
+        }
+        EXPECT_EQ("No space left on device", writer.errorText()) << "step " << step;
+        const std::map<std::string, std::string> expected = {{"big.bin", "file old"}};
+        EXPECT_EQ(expected, qlntest::wft::snapshot(folder)) << "step " << step;
+    }
 }

@@ -107,8 +107,10 @@ bool KRFxDatabaseExport::WriteElements(const KRDataFEMPart* pPart)
         return false;
     }
     zvl::ref<KRFxElementBlock> block = KRFxDbExpNewElementBlock(m_krfxDatabase, m_iNextBlockID);
-    // A set of unknown elements gets a block without groups.
-    KRFxElementBlockGroup* pGroup = KRFxElementGroups::MakeSingleTypeGroup(*pElements);
+    // A set of unknown elements gets a block without groups. The block (and
+    // its group) goes at the end of this function, before the part: the
+    // group borrows the part's connectivity and IDs.
+    KRFxElementBlockGroup* pGroup = KRFxElementGroups::MakeSingleTypeGroup(*pElements, true);
     if (pGroup && !KRFxElementGroups::AddGroup(block.p(), pGroup))
     {
         LogError(zvl::String("Element block write error"), ZVL_CODE_LOCATION);

@@ -26,6 +26,7 @@
 #include "DataModel/KRODataVisibilityResult.h"
 #include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROFloatArray.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROUbyteArray.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -466,6 +468,19 @@ bool KRFxDatabaseExport::WriteScalarResultValuesBlock(const KRDataPartScalarResu
                                                       const KRIntArray* paiMap)
 {
     ZVL_ASSERT_AS(pResult, "pResult");
+    // Values still held as the file's floats are stored from them, as
+    // widening them first would store them, without widening the part: that
+    // would take a double per value for good, and a pass to make them.
+    const std::shared_ptr<const KRFloatArray> pafFloats = pResult ? pResult->GetPendingFloats() : nullptr;
+    if (pafFloats && pafFloats->GetNumItems() > 0)
+    {
+        const float* pf = pafFloats->GetDataPtr();
+        const int iNumItems =
+            KRFxDbExpGather(&m_afScratch, 1, pafFloats->GetNumItems(), paiMap, [pf](int s, float* pfOut) {
+                *pfOut = KRToStoredFloat(KRDataPartScalarResult::ConvertedValue(static_cast<double>(pf[s])));
+            });
+        return WriteValues(1, iMapToBlockID, m_afScratch.data(), iNumItems, "Scalar result values block write error");
+    }
     const KRRealArray* pafValues = pResult ? pResult->GetResults() : nullptr;
     ZVL_ASSERT_RETURN(pafValues, false);
     const int iNumItems = pafValues->GetNumItems() > 0 ? KRFxDbExpGatherDoubles(&m_afScratch, 1, pafValues->GetDataPtr(),

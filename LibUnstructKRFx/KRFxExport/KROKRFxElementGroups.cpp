@@ -97,7 +97,7 @@ KRFxElementBlockGroup* KRFxElementGroups::MakeGroup(const KRDataFEMElements& ele
     return group.release();
 }
 
-KRFxElementBlockGroup* KRFxElementGroups::MakeSingleTypeGroup(const KRDataFEMElements& elements)
+KRFxElementBlockGroup* KRFxElementGroups::MakeSingleTypeGroup(const KRDataFEMElements& elements, bool bBorrow)
 {
     const KRFEMElementType type = elements.GetSingleElementType();
     if (type == KRFEM_UNKNOWN_ELEMENT || !KRFEMIsValidElementType(type)) return nullptr;
@@ -105,9 +105,17 @@ KRFxElementBlockGroup* KRFxElementGroups::MakeSingleTypeGroup(const KRDataFEMEle
     std::unique_ptr<KRFxElementBlockGroup> group(new KRFxElementBlockGroup);
     group->elementType = type;
     group->iNumElements = iNumElements;
-    group->aiConnects = elements.GetElementNodes();
+    // A borrowed array is never written through (see the header), so the
+    // set's own arrays may stand in for copies.
+    const auto take = [bBorrow](KRIntArray* paiTo, const KRIntArray& aiFrom) {
+        if (bBorrow && aiFrom.GetNumItems() > 0)
+            paiTo->SetSharedDataPtr(const_cast<int*>(aiFrom.GetDataPtr()), aiFrom.GetNumItems());
+        else
+            *paiTo = aiFrom;
+    };
+    take(&group->aiConnects, elements.GetElementNodes());
     const KRIntArray* paiIDs = elements.GetIDArray();
-    if (paiIDs && paiIDs->GetNumItems() == iNumElements && iNumElements > 0) group->aiIDs = *paiIDs;
+    if (paiIDs && paiIDs->GetNumItems() == iNumElements && iNumElements > 0) take(&group->aiIDs, *paiIDs);
     if (type == KRFEM_POLYHEDRONS)
     {
         if (iNumElements > 0)

@@ -48,7 +48,10 @@ public:
     // The group of a set of one single type: its whole connectivity, its IDs
     // when it has one per element and, for polyhedra, their node counts and
     // face lists; no element indices. Null for the types Unknown and Null.
-    static KRFxElementBlockGroup* MakeSingleTypeGroup(const KRDataFEMElements& elements);
+    // With bBorrow the group borrows the set's connectivity and IDs rather
+    // than copying them (for a group only written out): it is then only
+    // read, and goes before the set changes or goes.
+    static KRFxElementBlockGroup* MakeSingleTypeGroup(const KRDataFEMElements& elements, bool bBorrow = false);
     // The set's whole polyhedron face lists into the group.
     static void CopyWholePolyhedronLists(const KRDataFEMElements& elements, KRFxElementBlockGroup* pGroup);
     static void CopyBytes(KRIntArray* paiOut, const unsigned char* pubValues, size_t nValues);

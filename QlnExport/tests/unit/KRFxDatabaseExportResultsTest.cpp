@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -288,6 +291,86 @@ TEST(KRFxDatabaseExport, AResultAPartLacksIsAnnouncedButWritesNoValues)
     EXPECT_EQ(1, pValues->GetMapToBlockID());
     ASSERT_EQ(12, pValues->Get1DValues()->GetNumItems());
     for (int i = 0; i < 12; ++i) EXPECT_EQ(SourceValue(ELEMENT_FACE_SCALAR, 0, 1, 2, i), pValues->Get1DValues()->Get(i));
+}
+
+// Node scalars of a native file are held as its floats until asked for: the
+// export stores them as their widened values would be stored, leaves them
+// unwidened, and stores the widened ones the same.
+TEST(KRFxDatabaseExport, ScalarsHeldAsFileFloatsAreStoredAsTheirWidenedValues)
+{
+    const float fInf = std::numeric_limits<float>::infinity();
+    // File value, stored value: one per node of the model below; 3e38 is
+    // past the undefined-float limit.
+    const std::vector<std::pair<float, float>> table = {
+        {1.5f, 1.5f},           {-2.25f, -2.25f},     {0.0f, 0.0f},
+        {-0.0f, -0.0f},         {1e-45f, 1e-45f},     {2.98e38f, 2.98e38f},
+        {3.0e38f, FLT_MAX},     {FLT_MAX, FLT_MAX},   {-FLT_MAX, -FLT_MAX},
+        {fInf, FLT_MAX},        {-fInf, -FLT_MAX},    {std::numeric_limits<float>::quiet_NaN(), FLT_MAX}};
+    krftest::ModelSpec model;
+    std::vector<int> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(101 + i);
+    model.nodes = {{1, 12, ids}};
+    std::vector<int> connects = {0, 1, 4, 3, 6, 7, 10, 9, 1, 2, 5, 4, 7, 8, 11, 10};
+    for (int& n : connects) n += 101;
+    model.elements = {{2, 1, 1, {{KRFEM_HEXAHEDRONS, connects, -1, -1, {1001, 1002}}}}};
+    model.steps = {{1, 1, {}, {2}}};
+    model.fMore = [&table](KRFParser& writer) {
+        KRFTovrexStateInfoBlock states(&writer, 1);
+        auto* pInfo = new KRFTovrexStateInfo;
+        pInfo->m_iStateID = 1;
+        pInfo->m_iStepNumber = 1;
+        states.AddStateInfo(pInfo);
+        EXPECT_TRUE(states.WriteBlock());
+        std::vector<float> afValues;
+        for (const auto& row : table) afValues.push_back(row.first);
+        krfres::WriteValues(writer, {1000, 1, KRF_RESULT_PER_NODE, 1, afValues, {}});
+        KRFTovrexScalarBlock block(&writer, 1);
+        block.SetName(KRString(L"T"));
+        krfres::WriteStepBlock(1, {{1, {1000}}}, &block);
+    };
+    const std::string source = TempPath("results-pending.krf");
+    krftest::WriteFile(source, krftest::WrittenFile("results-pending-written", true, false,
+                                                    [&](KRFParser& writer) { krftest::WriteModel(writer, model); }));
+    for (const bool bWidened : {false, true})
+    {
+        SCOPED_TRACE(bWidened ? "widened first" : "as read");
+        zvl::ref<KRDatabase> database = OpenKRF(source);
+        KRResultIDArray scalars;
+        scalars.AddGrow(KRResultID(1, -1));
+        KRStateSpec spec;
+        spec.m_paScalarResultIDs = &scalars;
+        KRError error;
+        ASSERT_TRUE(database->AddState(1, spec, false, nullptr, &error));
+        KRDataState* pState = database->GetStateByID(1);
+        const KRDataFEMPart* pPart = PartsOf(*pState).begin()->second;
+        KRDataFEMModel* pModel = pState->GetFEMModel(0);
+        const KRDataPartScalarResult* pResult = pState->GetScalarPart(
+            KRPartInstanceID(1, pModel->GetID(), pModel->GetGeometry()->GetID(), pPart->GetID()), KRResultID(1, -1));
+        ASSERT_TRUE(pResult);
+        ASSERT_TRUE(pResult->HasPendingValues());
+        if (bWidened) ASSERT_TRUE(pResult->GetResults());
+        const std::string path = TempPath(bWidened ? "results-widened.krfx" : "results-pending.krfx");
+        KRFxDatabaseExport writer;
+        bool bWritten = false;
+        (void)Printed([&] { bWritten = writer.Export(IDs({1}), spec, database.p(), K(path)); });
+        ASSERT_TRUE(bWritten);
+        EXPECT_EQ(!bWidened, pResult->HasPendingValues());
+        WrittenArchive archive(path);
+        KRFxResultBlock* pBlock = archive.Block<KRFxResultBlock>(KRFX_BLOCK_RESULTS, 1);
+        ASSERT_TRUE(pBlock && pBlock->GetNumStates() == 1 && pBlock->GetState(0)->aiValuesBlockIDs.GetNumItems() == 1);
+        KRFxResultValuesBlock* pValues = archive.Block<KRFxResultValuesBlock>(
+            KRFX_BLOCK_RESULT_VALUES, pBlock->GetState(0)->aiValuesBlockIDs.Get(0));
+        ASSERT_TRUE(pValues && pValues->Get1DValues());
+        const KRNodes* pNodes = pPart->GetNodes();
+        ASSERT_EQ(12, pValues->Get1DValues()->GetNumItems());
+        for (int k = 0; k < 12; ++k)
+        {
+            const float fExpected = table[static_cast<size_t>(pNodes->GetSourceIndex(k))].second;
+            const float fStored = pValues->Get1DValues()->Get(k);
+            // Bit for bit: -0 stays -0.
+            EXPECT_EQ(0, std::memcmp(&fExpected, &fStored, sizeof(float))) << k << ": " << fStored;
+        }
+    }
 }
 
 } // namespace
