@@ -165,6 +165,24 @@ void AppendCrossing(const ElementCrossings& crossings, int c, const PolygonConte
         pBuffer->m_paVectors->AddGrow(ctx.bVectors ? crossings.aVectors[c] : KR_UNDEFINED_VECTOR);
 }
 
+// The corners at the ends of an element's edge, from its type's table or
+// else from the element (a polyhedron's faces); false when the edge has no
+// such corners.
+inline bool EdgeCorners(const KRDataFEMElements& elements, int iElementIdx, const KRFEMElementEdge* pTableEdges,
+                        int iNumTableEdges, int iEdge, int iNumCorners, unsigned char* pA, unsigned char* pB)
+{
+    if (pTableEdges && iEdge < iNumTableEdges)
+    {
+        *pA = pTableEdges[iEdge].aubNodes[0];
+        *pB = pTableEdges[iEdge].aubNodes[1];
+    }
+    else if (!elements.GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), pA, pB))
+    {
+        return false;
+    }
+    return *pA < iNumCorners && *pB < iNumCorners;
+}
+
 // The polygon of one element's cut edges (in the order the caller lists
 // them), appended to the buffer: the crossings of the edges, one per node
 // where several edges meet at a node; more than three in convex order about
@@ -212,16 +230,7 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
             const int iEdge = piOrder[i];
             unsigned char a = 0;
             unsigned char b = 0;
-            if (pTableEdges && iEdge < iNumTableEdges)
-            {
-                a = pTableEdges[iEdge].aubNodes[0];
-                b = pTableEdges[iEdge].aubNodes[1];
-            }
-            else if (!elements.GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
-            {
-                continue;
-            }
-            if (a >= iNumCorners || b >= iNumCorners)
+            if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, iEdge, iNumCorners, &a, &b))
                 continue;
             aiNodes1[k] = piNodes[a];
             aiNodes2[k] = piNodes[b];
@@ -289,16 +298,7 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
         ZVL_ASSERT_RETURN(iEdge != -1, 0);
         unsigned char a = 0;
         unsigned char b = 0;
-        if (pTableEdges && iEdge < iNumTableEdges)
-        {
-            a = pTableEdges[iEdge].aubNodes[0];
-            b = pTableEdges[iEdge].aubNodes[1];
-        }
-        else if (!elements.GetElementEdge(iElementIdx, static_cast<unsigned char>(iEdge), &a, &b))
-        {
-            continue;
-        }
-        if (a >= iNumCorners || b >= iNumCorners)
+        if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, iEdge, iNumCorners, &a, &b))
             continue;
         const int iNodeA = piNodes[a];
         const int iNodeB = piNodes[b];
