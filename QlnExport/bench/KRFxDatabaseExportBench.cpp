@@ -13,8 +13,9 @@
 // The export runs with every state loaded by the caller (it then only
 // writes, which the floors measure) and with the caller holding state 1
 // alone (it then loads the others one by one through the native reader).
-// Counters: the archive's size, the most states the database held during
-// the export against the caller's, the resident peak beyond the start
+// Counters: the archive's size, the best iteration's seconds (best_s, as
+// the peer reports its best warm write), the most states the database held
+// during the export against the caller's, the resident peak beyond the start
 // against one loaded state (BM_LoadOneState; the zip kit writes each entry
 // of a new archive file as it comes and keeps none), and how many node and
 // element blocks the ten states that share one geometry got.
@@ -56,6 +57,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -317,12 +319,14 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
     const int iCallerStates = model.database->GetNumStates();
     const std::string path = krbench::TempFile("db-export-bench.krfx");
     krbench::ResidentMeter meter;
+    double dBest = 1e30;
     for (auto _ : state)
     {
         state.PauseTiming();
         model.database->m_iMostStates = 0;
         meter.Begin();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         KRFxDatabaseExport writer;
         writer.GetExportSettings()->m_iCompressionLevel = iLevel;
         writer.GetExportSettings()->m_bExportSurfaceOnly = bSurfaceOnly;
@@ -336,6 +340,7 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
         dup2(iSaved, 1);
         close(iSaved);
         close(iNull);
+        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         meter.End();
         state.ResumeTiming();
@@ -346,6 +351,7 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
         }
     }
     state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+    state.counters["best_s"] = dBest;
     state.counters["caller_states"] = iCallerStates;
     state.counters["most_states"] = model.database->m_iMostStates;
     state.counters["peak_MB"] = meter.PeakBytes() / 1e6;
