@@ -183,6 +183,24 @@ inline bool EdgeCorners(const KRDataFEMElements& elements, int iElementIdx, cons
     return *pA < iNumCorners && *pB < iNumCorners;
 }
 
+// Whether the crossing at t along the edge from node A to node B makes a
+// vertex: one that falls on a node (t at 0 or 1) does only the first time
+// that node is hit, which aiNodeHits records.
+inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, int* piNumHits)
+{
+    int iHitNode = -1;
+    if (std::fabs(t) < 1e-10)
+        iHitNode = iNodeA;
+    else if (std::fabs(t - 1.0) < 1e-10)
+        iHitNode = iNodeB;
+    if (iHitNode < 0)
+        return true;
+    if (std::find(aiNodeHits, aiNodeHits + *piNumHits, iHitNode) != aiNodeHits + *piNumHits)
+        return false;
+    aiNodeHits[(*piNumHits)++] = iHitNode;
+    return true;
+}
+
 // The polygon of one element's cut edges (in the order the caller lists
 // them), appended to the buffer: the crossings of the edges, one per node
 // where several edges meet at a node; more than three in convex order about
@@ -261,17 +279,8 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
             const double t = adT[j];
             const int iNodeA = aiNodes1[j];
             const int iNodeB = aiNodes2[j];
-            int iHitNode = -1;
-            if (std::fabs(t) < 1e-10)
-                iHitNode = iNodeA;
-            else if (std::fabs(t - 1.0) < 1e-10)
-                iHitNode = iNodeB;
-            if (iHitNode >= 0)
-            {
-                if (std::find(aiNodeHits, aiNodeHits + iNumHits, iHitNode) != aiNodeHits + iNumHits)
-                    continue;
-                aiNodeHits[iNumHits++] = iHitNode;
-            }
+            if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
+                continue;
             if (m != j)
             {
                 cr.aPos[m] = cr.aPos[j];
@@ -309,17 +318,8 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
         intersector.IntersectEdge(iNodeA, iNodeB, iElementIdx, iStart + a, iStart + b, &cr.aPos[m],
                                   ctx.bScalars ? &cr.adScalars[m] : nullptr, ctx.bVectors ? &cr.aVectors[m] : nullptr,
                                   ctx.bContours ? &cr.adContours[m] : nullptr, &normal, &t);
-        int iHitNode = -1;
-        if (std::fabs(t) < 1e-10)
-            iHitNode = iNodeA;
-        else if (std::fabs(t - 1.0) < 1e-10)
-            iHitNode = iNodeB;
-        if (iHitNode >= 0)
-        {
-            if (std::find(aiNodeHits, aiNodeHits + iNumHits, iHitNode) != aiNodeHits + iNumHits)
-                continue;
-            aiNodeHits[iNumHits++] = iHitNode;
-        }
+        if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
+            continue;
         cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
         cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
         ++m;
