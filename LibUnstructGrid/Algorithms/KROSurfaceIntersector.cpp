@@ -584,6 +584,22 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
         *pfT = t;
 }
 
+namespace {
+
+// Edge i of the batch through the intersector's own IntersectEdge (called
+// directly, as the batch serves one class), its outputs at place i.
+template <class TIntersector>
+void IntersectBatchEdgeAlone(const TIntersector& intersector, const KRIsecEdgeBatch& batch, int i)
+{
+    intersector.TIntersector::IntersectEdge(
+        batch.piNodes1[i], batch.piNodes2[i], batch.iElementIndex, batch.piElementNodes1[i], batch.piElementNodes2[i],
+        batch.pPositions ? batch.pPositions + i : nullptr, batch.pfScalars ? batch.pfScalars + i : nullptr,
+        batch.pVectors ? batch.pVectors + i : nullptr, batch.pfContours ? batch.pfContours + i : nullptr,
+        batch.pNormals ? batch.pNormals + i : nullptr, batch.pfT ? batch.pfT + i : nullptr);
+}
+
+} // namespace
+
 void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
     // IntersectEdge's steps with the members in locals (an output store may
@@ -609,11 +625,7 @@ void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
         if (!pIso || !pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes || iIso1 < 0 ||
             iIso1 >= iNumIso || iIso2 < 0 || iIso2 >= iNumIso)
         {
-            KRIsoSurfaceIntersector::IntersectEdge(
-                iNode1, iNode2, e, iElementNode1, iElementNode2, batch.pPositions ? batch.pPositions + i : nullptr,
-                batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
-                batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
-                batch.pfT ? batch.pfT + i : nullptr);
+            IntersectBatchEdgeAlone(*this, batch, i);
             continue;
         }
         const double s1 = pIso[iIso1];
@@ -840,11 +852,7 @@ void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
         const int iElementNode2 = batch.piElementNodes2[i];
         if (!pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes)
         {
-            KRPlaneIntersector::IntersectEdge(
-                iNode1, iNode2, e, iElementNode1, iElementNode2, batch.pPositions ? batch.pPositions + i : nullptr,
-                batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
-                batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
-                batch.pfT ? batch.pfT + i : nullptr);
+            IntersectBatchEdgeAlone(*this, batch, i);
             continue;
         }
         const KRVector& x1 = pNodes[iNode1];
