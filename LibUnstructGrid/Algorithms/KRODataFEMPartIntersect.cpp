@@ -256,6 +256,11 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
             aiElementNodes2[k] = iStart + b;
             ++k;
         }
+        if (bBadEdge)
+        {
+            const int iEdge = -1;
+            ZVL_ASSERT_RETURN(iEdge != -1, 0);
+        }
         const KRIsecEdgeBatch batch{k,
                                     iElementIdx,
                                     aiNodes1,
@@ -269,11 +274,6 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
                                     aNormals,
                                     adT};
         intersector.IntersectEdges(batch);
-        if (bBadEdge)
-        {
-            const int iEdge = -1;
-            ZVL_ASSERT_RETURN(iEdge != -1, 0);
-        }
         for (int j = 0; j < k; ++j)
         {
             const double t = adT[j];
@@ -301,10 +301,10 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
             normalSum += aNormals[j];
         }
     }
+    // A polyhedron's cut edges, one by one.
     for (int i = 0; bPolyhedron && i < iNumCutEdges && m < kMaxCrossings - 1; ++i)
     {
-        const int iEdge = bPolyhedron ? pubCutEdges[i] : (i < KR_ELEMENTEDGE_HARDTAB_NUMEDGES ? piOrder[i] : -1);
-        ZVL_ASSERT_RETURN(iEdge != -1, 0);
+        const int iEdge = pubCutEdges[i];
         unsigned char a = 0;
         unsigned char b = 0;
         if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, iEdge, iNumCorners, &a, &b))

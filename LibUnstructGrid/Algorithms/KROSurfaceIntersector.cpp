@@ -70,6 +70,20 @@ inline KRVector InterpolateVectors(const KRVectorArray* paValues, int i1, int i2
     return p[i1] * (1.0 - t) + p[i2] * t;
 }
 
+// Edge i of the batch through the intersector's IntersectEdge, its outputs
+// at place i. Where the intersector's class declares IntersectEdge final,
+// the call is direct.
+template <class TIntersector>
+void IntersectBatchEdge(const TIntersector& intersector, const KRIsecEdgeBatch& batch, int i)
+{
+    intersector.IntersectEdge(batch.piNodes1[i], batch.piNodes2[i], batch.iElementIndex, batch.piElementNodes1[i],
+                              batch.piElementNodes2[i], batch.pPositions ? batch.pPositions + i : nullptr,
+                              batch.pfScalars ? batch.pfScalars + i : nullptr,
+                              batch.pVectors ? batch.pVectors + i : nullptr,
+                              batch.pfContours ? batch.pfContours + i : nullptr,
+                              batch.pNormals ? batch.pNormals + i : nullptr, batch.pfT ? batch.pfT + i : nullptr);
+}
+
 // Outputs of an edge whose end points could not be read.
 void FillUnreadable(KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                     double* pfT)
@@ -116,14 +130,6 @@ SideBufferSpare& ThreadSideBufferSpare()
 }
 
 #if defined(KR_PLANE_SIDES_WIDE)
-// The plane sides of the first nodes, eight a step in 256-bit registers
-// where the processor has AVX2 (and the unit is built without fused
-// multiply-adds, which the target leaves off): twelve doubles (four nodes)
-// in three registers become the x, y and z of the four by three lane swaps
-// and three shuffles; each lane is ((x nx + y ny) + z nz) - c > tolerance in
-// that order, the roundings of the two-wide loop and of one by one. The
-// above-bits of four nodes are spread to their bytes as there. The count of
-// nodes done (a multiple of eight).
 // The above-bits of the four nodes at p (see PlaneSidesWide).
 __attribute__((target("avx2"), always_inline)) inline unsigned int PlaneAbove4(const double* p, __m256d nx,
                                                                               __m256d ny, __m256d nz,
@@ -143,6 +149,14 @@ __attribute__((target("avx2"), always_inline)) inline unsigned int PlaneAbove4(c
         _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(dot, constant), tolerance, _CMP_GT_OQ)));
 }
 
+// The plane sides of the first nodes, eight a step in 256-bit registers
+// where the processor has AVX2 (and the unit is built without fused
+// multiply-adds, which the target leaves off): twelve doubles (four nodes)
+// in three registers become the x, y and z of the four by three lane swaps
+// and three shuffles; each lane is ((x nx + y ny) + z nz) - c > tolerance in
+// that order, the roundings of the two-wide loop and of one by one. The
+// above-bits of four nodes are spread to their bytes as there. The count of
+// nodes done (a multiple of eight).
 __attribute__((target("avx2"))) int PlaneSidesWide(const KRVector* pNodes, int n, const KRVector& normal,
                                                    double fConstant, double fTolerance, unsigned char* pSides)
 {
@@ -268,11 +282,7 @@ bool KRSurfaceIntersector::ValidateVertex(int iNode, int iScalarIndex, int iCont
 void KRSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
     for (int i = 0; i < batch.iNumEdges; ++i)
-        IntersectEdge(batch.piNodes1[i], batch.piNodes2[i], batch.iElementIndex, batch.piElementNodes1[i],
-                      batch.piElementNodes2[i], batch.pPositions ? batch.pPositions + i : nullptr,
-                      batch.pfScalars ? batch.pfScalars + i : nullptr, batch.pVectors ? batch.pVectors + i : nullptr,
-                      batch.pfContours ? batch.pfContours + i : nullptr, batch.pNormals ? batch.pNormals + i : nullptr,
-                      batch.pfT ? batch.pfT + i : nullptr);
+        IntersectBatchEdge(*this, batch, i);
 }
 
 void KRSurfaceIntersector::ClassifyNodes() const
@@ -584,22 +594,6 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
         *pfT = t;
 }
 
-namespace {
-
-// Edge i of the batch through the intersector's own IntersectEdge (called
-// directly, as the batch serves one class), its outputs at place i.
-template <class TIntersector>
-void IntersectBatchEdgeAlone(const TIntersector& intersector, const KRIsecEdgeBatch& batch, int i)
-{
-    intersector.TIntersector::IntersectEdge(
-        batch.piNodes1[i], batch.piNodes2[i], batch.iElementIndex, batch.piElementNodes1[i], batch.piElementNodes2[i],
-        batch.pPositions ? batch.pPositions + i : nullptr, batch.pfScalars ? batch.pfScalars + i : nullptr,
-        batch.pVectors ? batch.pVectors + i : nullptr, batch.pfContours ? batch.pfContours + i : nullptr,
-        batch.pNormals ? batch.pNormals + i : nullptr, batch.pfT ? batch.pfT + i : nullptr);
-}
-
-} // namespace
-
 void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
     // IntersectEdge's steps with the members in locals (an output store may
@@ -625,7 +619,7 @@ void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
         if (!pIso || !pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes || iIso1 < 0 ||
             iIso1 >= iNumIso || iIso2 < 0 || iIso2 >= iNumIso)
         {
-            IntersectBatchEdgeAlone(*this, batch, i);
+            IntersectBatchEdge(*this, batch, i);
             continue;
         }
         const double s1 = pIso[iIso1];
@@ -648,7 +642,7 @@ void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
             else
                 batch.pfScalars[i] =
                     InterpolateValues(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, e, iElementNode1),
-                                ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
+                                      ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
         }
         if (batch.pfContours)
         {
@@ -659,11 +653,11 @@ void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
             else
                 batch.pfContours[i] =
                     InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
-                                ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
+                                      ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
         }
         if (batch.pVectors)
             batch.pVectors[i] = InterpolateVectors(m_paVectors, ValueIndex(m_vectorMapping, iNode1, e, iElementNode1),
-                                            ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
+                                                   ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
         if (batch.pfT)
             batch.pfT[i] = t;
     }
@@ -852,7 +846,7 @@ void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
         const int iElementNode2 = batch.piElementNodes2[i];
         if (!pNodes || iNode1 < 0 || iNode1 >= iNumNodes || iNode2 < 0 || iNode2 >= iNumNodes)
         {
-            IntersectBatchEdgeAlone(*this, batch, i);
+            IntersectBatchEdge(*this, batch, i);
             continue;
         }
         const KRVector& x1 = pNodes[iNode1];
@@ -863,13 +857,14 @@ void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
             batch.pPositions[i] = x1 + edge * t;
         if (batch.pfScalars)
             batch.pfScalars[i] = InterpolateValues(m_pafScalars, ValueIndex(m_scalarMapping, iNode1, e, iElementNode1),
-                                             ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
+                                                   ValueIndex(m_scalarMapping, iNode2, e, iElementNode2), t);
         if (batch.pfContours)
-            batch.pfContours[i] = InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
-                                              ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
+            batch.pfContours[i] =
+                InterpolateValues(m_pafContours, ValueIndex(m_contourMapping, iNode1, e, iElementNode1),
+                                  ValueIndex(m_contourMapping, iNode2, e, iElementNode2), t);
         if (batch.pVectors)
             batch.pVectors[i] = InterpolateVectors(m_paVectors, ValueIndex(m_vectorMapping, iNode1, e, iElementNode1),
-                                            ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
+                                                   ValueIndex(m_vectorMapping, iNode2, e, iElementNode2), t);
         if (batch.pNormals)
             batch.pNormals[i] = normal;
         if (batch.pfT)
