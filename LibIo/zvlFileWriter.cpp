@@ -33,8 +33,9 @@ namespace {
 const size_t FILE_WRITER_BUFFER_BYTES = size_t(1) << 16;
 // The most one write of the descriptor carries while the seam is off.
 const size_t FILE_WRITER_MAX_PIECE = size_t(1) << 30;
-// A new file that replaces another has the disk writes of its pages
-// started each time this much more was written (see writeBack), and waits
+// A new file that replaces another file or link has the disk writes of
+// its pages started each time this much more was written (see writeBack);
+// one whose target does not exist yet is left to the system. It waits
 // for those started before the last such step.
 const uint64_t FILE_WRITER_WRITE_BACK_BYTES = uint64_t(16) << 20;
 const uint64_t FILE_WRITER_WRITE_BACK_LAG = 1;
@@ -77,15 +78,17 @@ size_t fileWriterPiece()
 
 // The target's kind: 0 when it may be written, else the refusal; *piMode
 // gets the permission bits of a regular file there (-1 otherwise).
-std::string fileWriterInspect(const std::string& target, int* piMode)
+std::string fileWriterInspect(const std::string& target, int* piMode, bool* pbExists = nullptr)
 {
     *piMode = -1;
+    if (pbExists) *pbExists = false;
     if (target.empty()) return "No file name given";
     if (target.back() == '/') return "'" + target + "' is not a regular file";
     struct stat status;
     // A path that cannot be examined (a missing folder, one not readable)
     // is left to the creation of the temporary file to explain.
     if (::lstat(target.c_str(), &status) != 0) return std::string();
+    if (pbExists) *pbExists = true;
     if (S_ISREG(status.st_mode))
     {
         *piMode = static_cast<int>(status.st_mode & 0777);
@@ -222,6 +225,7 @@ void FileWriter::reset()
     m_iKeptMode = -1;
     m_llAppendStart = 0;
     m_ullUnwritten = 0;
+    m_bWritesBack = false;
     m_iError = 0;
     m_sError.clear();
 }
@@ -271,7 +275,8 @@ bool FileWriter::open(const std::string& targetPath)
     discard();
     reset();
     m_sTarget = targetPath;
-    const std::string sRefusal = fileWriterInspect(targetPath, &m_iKeptMode);
+    bool bReplaces = false;
+    const std::string sRefusal = fileWriterInspect(targetPath, &m_iKeptMode, &bReplaces);
     if (!sRefusal.empty()) return refuse(sRefusal);
     for (int iAttempt = 0; iAttempt < FILE_WRITER_NAME_ATTEMPTS; ++iAttempt)
     {
@@ -286,7 +291,9 @@ bool FileWriter::open(const std::string& targetPath)
         // The replaced file's readers keep their access, and no one else
         // reads the new one meanwhile who could not read the old one.
         if (m_iKeptMode >= 0) static_cast<void>(::fchmod(iFd, static_cast<mode_t>(m_iKeptMode)));
-        return start(FORM_REPLACE, iFd, targetPath, candidate);
+        if (!start(FORM_REPLACE, iFd, targetPath, candidate)) return false;
+        m_bWritesBack = bReplaces;
+        return true;
     }
     return fail(EEXIST);
 }
@@ -362,7 +369,7 @@ void FileWriter::writeBack()
     // the rename).
     const uint64_t ullCount = m_ullUnwritten;
     m_ullUnwritten = 0;
-    if (m_eForm != FORM_REPLACE) return;
+    if (!m_bWritesBack) return;
     const off_t position = ::lseek(m_iFd, 0, SEEK_CUR);
     if (position < 0) return;
     const uint64_t ullEnd = static_cast<uint64_t>(position);

@@ -33,7 +33,8 @@
 // Paths are UTF-8, handed to the system unchanged.
 //
 // A new file that replaces another has the disk writes of its pages started
-// while it is written, every few megabytes. Renaming a file over another
+// while it is written, every few megabytes (a file whose target does not
+// exist yet is left to the system's own writeback). Renaming a file over another
 // makes ext4 write out, inside the rename, every page of the new file not
 // yet on its way to the disk (so that after a crash the path holds the old
 // file or the new one); for a file of hundreds of megabytes that took as
@@ -158,6 +159,9 @@ private:
     // Bytes written at the descriptor's position since their pages were
     // last handed to the disk.
     uint64_t m_ullUnwritten = 0;
+    // Whether writeBack starts disk writes: only for a file that will
+    // replace one (renaming over nothing makes the system write nothing).
+    bool m_bWritesBack = false;
     int m_iError = 0;
     std::string m_sError;
     // The stream's buffer, kept for the writer's next file.

@@ -325,33 +325,38 @@ const size_t kWrittenBackBytes = (size_t(50) << 20) + 123;
 TEST(FileWriter, AFileWhoseWritesWereStartedHasExactlyItsBytes)
 {
     const std::string bytes = writerBytes(kWrittenBackBytes);
-    const std::string folder = writerFolder("written-back");
-    const std::string target = folder + "/big.bin";
-    qlntest::wft::writeAll(target, "old");
-    FileWriter writer;
-    ASSERT_TRUE(writer.open(target));
-    // Pieces of many sizes, through the stream's buffer and past it.
-    size_t uDone = 0;
-    for (size_t uPiece = 1000; uDone < bytes.size(); uPiece = uPiece * 3 % 3000017 + 1)
+    // Over a file (its writes are started as it goes) and where nothing
+    // was (left to the system).
+    for (const bool bReplacing : {true, false})
     {
-        const size_t uNow = std::min(uPiece, bytes.size() - uDone);
-        ASSERT_TRUE(writer.write(bytes.data() + uDone, uNow));
-        uDone += uNow;
+        const std::string folder = writerFolder(bReplacing ? "written-back" : "written-new");
+        const std::string target = folder + "/big.bin";
+        if (bReplacing) qlntest::wft::writeAll(target, "old");
+        FileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        // Pieces of many sizes, through the stream's buffer and past it.
+        size_t uDone = 0;
+        for (size_t uPiece = 1000; uDone < bytes.size(); uPiece = uPiece * 3 % 3000017 + 1)
+        {
+            const size_t uNow = std::min(uPiece, bytes.size() - uDone);
+            ASSERT_TRUE(writer.write(bytes.data() + uDone, uNow));
+            uDone += uNow;
+        }
+        EXPECT_EQ(bReplacing ? "old" : "", qlntest::wft::readAll(target)) << bReplacing;
+        // Bytes long since on their way to the disk are written again, and
+        // read back as written.
+        ASSERT_TRUE(writer.writeAt(size_t(1) << 20, "0123456789", 10));
+        char back[11] = {};
+        EXPECT_EQ(10, writer.readAt(size_t(1) << 20, back, 10));
+        EXPECT_EQ(std::string("0123456789"), back);
+        EXPECT_EQ(static_cast<long long>(bytes.size()), writer.length());
+        ASSERT_TRUE(writer.commit());
+        std::string expected = bytes;
+        expected.replace(size_t(1) << 20, 10, "0123456789");
+        // Not EXPECT_EQ: a mismatch would print 50 MB.
+        EXPECT_TRUE(qlntest::wft::readAll(target) == expected) << bReplacing;
+        EXPECT_TRUE(qlntest::wft::leftovers(folder).empty()) << bReplacing;
     }
-    EXPECT_EQ("old", qlntest::wft::readAll(target));
-    // Bytes long since on their way to the disk are written again, and
-    // read back as written.
-    ASSERT_TRUE(writer.writeAt(size_t(1) << 20, "0123456789", 10));
-    char back[11] = {};
-    EXPECT_EQ(10, writer.readAt(size_t(1) << 20, back, 10));
-    EXPECT_EQ(std::string("0123456789"), back);
-    EXPECT_EQ(static_cast<long long>(bytes.size()), writer.length());
-    ASSERT_TRUE(writer.commit());
-    std::string expected = bytes;
-    expected.replace(size_t(1) << 20, 10, "0123456789");
-    // Not EXPECT_EQ: a mismatch would print 50 MB.
-    EXPECT_TRUE(qlntest::wft::readAll(target) == expected);
-    EXPECT_TRUE(qlntest::wft::leftovers(folder).empty());
 }
 
 TEST(FileWriter, AFileWhoseWritesWereStartedLeavesTheTargetAsItWasWhenItFails)
