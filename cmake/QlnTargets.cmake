@@ -120,7 +120,8 @@ endfunction()
 # Every harness also gets <name>-asserts: one pass over the same corpora,
 # mutating nothing, with the default assertion action of a host (a report
 # and abort) instead of the harness's own, so an assertion that file data
-# can reach fails the test even where the code after it stays safe.
+# can reach fails the test even where the code after it stays safe. It also
+# fails when the harness leaves files in the temporary folder.
 # ENVIRONMENT is set for both runs (sanitizer options, say).
 function(qln_add_fuzzer name)
   if(NOT QLN_BUILD_FUZZERS)
@@ -148,9 +149,12 @@ function(qln_add_fuzzer name)
   # with every harness running at once on two cores.
   math(EXPR limit "${QLN_FUZZ_SECONDS} + 300")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} LABELS fuzz)
-  # -runs=0 replays the corpora once and mutates nothing.
+  # -runs=0 replays the corpora once and mutates nothing; the replay also
+  # checks that the harness leaves nothing in the temporary folder.
+  list(JOIN corpora "|" replay_corpora)
   add_test(NAME ${name}-asserts
-           COMMAND $<TARGET_FILE:${name}> -runs=0 -timeout=30 -rss_limit_mb=2048 -max_len=65536 ${corpora})
+           COMMAND ${CMAKE_COMMAND} -DHARNESS=$<TARGET_FILE:${name}> -DTEMP=${CMAKE_CURRENT_BINARY_DIR}/${name}-tmp
+                   "-DARGS=-runs=0|-timeout=30|-rss_limit_mb=2048|-max_len=65536|${replay_corpora}" -P ${PROJECT_SOURCE_DIR}/cmake/tests/FuzzReplayLeavesNoFiles.cmake)
   set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 LABELS fuzz ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
   if(F_ENVIRONMENT)
     set_property(TEST ${name} ${name}-asserts APPEND PROPERTY ENVIRONMENT ${F_ENVIRONMENT})
