@@ -201,8 +201,12 @@ DbExpModel& DbExpOpened()
     static bool bOpened = false;
     if (bOpened) return model;
     bOpened = true;
-    const std::string path = krbench::TempFile("db-export-hex" + std::to_string(kDbExpCells) + ".krfb");
-    if (krbench::FileSize(path) <= 0) krbench::WriteInChildProcess([&] { (void)DbExpWriteModel(path); });
+    const std::string path = krbench::ProcessTempFile("db-export-hex" + std::to_string(kDbExpCells) + ".krfb");
+    if (krbench::FileSize(path) <= 0)
+    {
+        krbench::WriteInChildProcess([&] { (void)DbExpWriteModel(path); });
+        krbench::SyncFile(path);
+    }
     model.database = new DbExpCountingDatabase(new KRDataKRFInterface);
     model.database->SetID(1);
     model.database->SetFilename(KRString(path.c_str()));
@@ -317,7 +321,7 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
         if (!bHold) (void)model.database->DeleteStateByID(s);
     }
     const int iCallerStates = model.database->GetNumStates();
-    const std::string path = krbench::TempFile("db-export-bench.krfx");
+    const std::string path = krbench::ProcessTempFile("db-export-bench.krfx");
     krbench::ResidentMeter meter;
     double dBest = 1e30;
     for (auto _ : state)
@@ -470,7 +474,7 @@ BENCHMARK(BM_DatabaseExportDeflateFloor)->Iterations(3)->Unit(benchmark::kMillis
 void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
 {
     const DbExpBytes& bytes = DbExpEntryBytes();
-    const std::string path = krbench::TempFile("db-export-bench-floor.dat");
+    const std::string path = krbench::ProcessTempFile("db-export-bench-floor.dat");
     for (auto _ : state)
     {
         std::FILE* pFile = std::fopen(path.c_str(), "wb");
