@@ -58,9 +58,12 @@ inline bool OpenHexGridFrameSet(int iCells, int iModeShapeFrames, KRDataKRFInter
     zvl::OpenGLCapabilities capabilities;
     capabilities.setSupportsShaderBasedPipeline(true);
     pFrameSet->ConfigureRenderingCapabilities(capabilities);
-    const std::string path = TempFile("vizmodel-bench-" + std::to_string(iCells) + ".krfb");
+    const std::string path = ProcessTempFile("vizmodel-bench-" + std::to_string(iCells) + ".krfb");
     if (FileSize(path) <= 0)
+    {
         WriteInChildProcess([&] { WriteHexGridModelFile(path, iCells, 1); });
+        SyncFile(path);
+    }
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
     *pDatabase = new KRDatabase(pInterface);

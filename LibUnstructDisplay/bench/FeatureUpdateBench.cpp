@@ -126,9 +126,12 @@ public:
     // that many nodes (see FeatBenchCutSurfaceNodes), mapping the field.
     FeatBenchModel(int iCells, int iCutSurfaceNodes)
     {
-        const std::string path = krbench::TempFile("feature-bench-" + std::to_string(iCells) + ".krfb");
+        const std::string path = krbench::ProcessTempFile("feature-bench-" + std::to_string(iCells) + ".krfb");
         if (krbench::FileSize(path) <= 0)
+        {
             krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, iCells, 1); });
+            krbench::SyncFile(path);
+        }
         zvl::OpenGLCapabilities capabilities;
         capabilities.setSupportsShaderBasedPipeline(true);
         m_frameSet->ConfigureRenderingCapabilities(capabilities);

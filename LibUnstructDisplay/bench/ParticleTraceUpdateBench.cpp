@@ -106,10 +106,13 @@ class PtUpdModel
 public:
     PtUpdModel()
     {
-        const std::string path = krbench::TempFile("trace-update-bench-" + std::to_string(kCells) + "-" +
-                                                   std::to_string(kPtUpdFrames) + ".krfb");
+        const std::string path = krbench::ProcessTempFile("trace-update-bench-" + std::to_string(kCells) + "-" +
+                                                          std::to_string(kPtUpdFrames) + ".krfb");
         if (krbench::FileSize(path) <= 0)
+        {
             krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, kCells, kPtUpdFrames); });
+            krbench::SyncFile(path);
+        }
         zvl::OpenGLCapabilities capabilities;
         capabilities.setSupportsShaderBasedPipeline(true);
         m_frameSet->ConfigureRenderingCapabilities(capabilities);

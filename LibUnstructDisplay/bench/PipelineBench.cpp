@@ -51,9 +51,11 @@ const std::string& PipelineModelFile(int iCells = kPipelineCells, int iNumStates
     std::string& path = s_paths[{iCells, iNumStates}];
     if (!path.empty())
         return path;
-    path = krbench::TempFile("pipeline-bench-" + std::to_string(iCells) + "-" + std::to_string(iNumStates) + ".krfb");
+    path = krbench::ProcessTempFile("pipeline-bench-" + std::to_string(iCells) + "-" + std::to_string(iNumStates) +
+                                    ".krfb");
     const std::string sTarget = path;
     krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(sTarget, iCells, iNumStates); });
+    krbench::SyncFile(path);
     return path;
 }
 

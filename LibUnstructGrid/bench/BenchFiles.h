@@ -1,13 +1,14 @@
 #pragma once
 
 // Files of the benchmarks that read what the format's writers make: their
-// place in the temporary folder (a process's own name for files written in
-// each run), the 32-bit words of binary files in either
-// byte order, their size, and the floor every load of a binary file is
-// measured against, one read of the file and one copy of its bytes into
-// memory of the kind a load fills.
+// place in the temporary folder (QlnBenchTempFiles.h), the 32-bit words of
+// binary files in either byte order, their size, and the floor every load of
+// a binary file is measured against, one read of the file and one copy of
+// its bytes into memory of the kind a load fills.
 
 #include "Foundation/KROLargeBuffer.h"
+
+#include "QlnBenchTempFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,36 +29,6 @@
 #endif
 
 namespace krbench {
-
-inline std::string TempFile(const std::string& name)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name;
-}
-
-// A file of this process alone in the temporary folder: its name carries
-// the process id, so that runs side by side never overwrite each other's
-// files, and it is removed when the process ends normally.
-inline std::string ProcessTempFile(const std::string& name)
-{
-    struct Removal
-    {
-        std::vector<std::string> paths;
-        ~Removal()
-        {
-            for (const std::string& path : paths)
-                static_cast<void>(std::remove(path.c_str()));
-        }
-    };
-    static Removal s_removal;
-#if defined(__unix__)
-    const std::string sPath = TempFile(std::to_string(static_cast<long long>(getpid())) + "-" + name);
-#else
-    const std::string sPath = TempFile(name);
-#endif
-    s_removal.paths.push_back(sPath);
-    return sPath;
-}
 
 // Runs the writer in a child process where there is one, so that the
 // measuring process's heap stays as fresh as a program's first load finds it.
@@ -90,22 +61,6 @@ inline double ThreadSeconds()
     return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
 #else
     return 0.0;
-#endif
-}
-
-// Waits until a file just written is on disk, so that its writing back
-// does not run beside the loads measured after it (they read it from the
-// page cache either way), as the peer scripts sync theirs.
-inline void SyncFile(const std::string& path)
-{
-#if defined(__unix__)
-    FILE* pFile = std::fopen(path.c_str(), "rb");
-    if (!pFile)
-        return;
-    static_cast<void>(fsync(fileno(pFile)));
-    std::fclose(pFile);
-#else
-    static_cast<void>(path);
 #endif
 }
 

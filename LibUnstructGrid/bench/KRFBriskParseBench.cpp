@@ -14,6 +14,7 @@
 #include "Foundation/KROString.h"
 
 #include "BenchHexGrid.h"
+#include "QlnBenchTempFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,12 +31,6 @@ constexpr int kCells = 100;
 constexpr int kNumNodes = (kCells + 1) * (kCells + 1) * (kCells + 1);
 constexpr int kNumElements = kCells * kCells * kCells;
 
-std::string TempFile(const char* pszName)
-{
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName;
-}
-
 void PutWord(std::vector<char>& bytes, const void* pValue)
 {
     const char* p = static_cast<const char*>(pValue);
@@ -51,7 +46,7 @@ void PutInt(std::vector<char>& bytes, int32_t iValue)
 // the given end marker.
 std::string WriteModel(const char* pszName, std::initializer_list<int32_t> header, int32_t iEndMarker)
 {
-    const std::string path = TempFile(pszName);
+    const std::string path = krbench::ProcessTempFile(pszName);
     std::vector<char> bytes;
     bytes.reserve(static_cast<size_t>(kNumNodes) * 16 + static_cast<size_t>(kNumElements) * 32 + 1024);
     for (int32_t iWord : header)
@@ -93,6 +88,7 @@ std::string WriteModel(const char* pszName, std::initializer_list<int32_t> heade
     FILE* pFile = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), pFile);
     std::fclose(pFile);
+    krbench::SyncFile(path);
     return path;
 }
 

@@ -100,11 +100,12 @@ const std::string& ModelFile(Form form)
         return path;
     const char* apszNames[] = {"krf-element-bench.krf", "krf-element-bench.krfb", "krf-element-bench-swapped.krfb",
                                "krf-element-bench-compressed.krfb"};
-    path = krbench::TempFile(apszNames[form]);
+    path = krbench::ProcessTempFile(apszNames[form]);
     if (form == BINARY_SWAPPED)
         SwapWords(ModelFile(BINARY), path);
     else
         WriteModel(path, form != ASCII, form == COMPRESSED);
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -194,7 +195,7 @@ void WriteElements(benchmark::State& state, bool bBinary)
 {
     KRFParser writer{KRString(L"")};
     const std::string path =
-        krbench::TempFile(bBinary ? "krf-element-bench-write.krfb" : "krf-element-bench-write.krf");
+        krbench::ProcessTempFile(bBinary ? "krf-element-bench-write.krfb" : "krf-element-bench-write.krf");
     KRFElementBlock block(&writer, 2);
     krbench::FillHexGridElementBlock(block, kCells);
     long long iAllocations = 0;

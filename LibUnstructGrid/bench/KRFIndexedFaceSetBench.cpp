@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,23 +41,17 @@ constexpr int kRowLength = 1001;
 
 std::string FilePath(bool bBinary, bool bWithFaceSet)
 {
-    return krbench::TempFile("krf-ifs-bench-") + std::to_string(static_cast<long long>(getpid())) +
-           (bWithFaceSet ? "" : "-nodes") + (bBinary ? ".bin.krf" : ".ascii.krf");
+    return krbench::ProcessTempFile(std::string("krf-ifs-bench") + (bWithFaceSet ? "" : "-nodes") +
+                                    (bBinary ? ".bin.krf" : ".ascii.krf"));
 }
 
-// The allocator keeps freed memory; the files are removed when the run ends.
+// The allocator keeps freed memory.
 struct BenchSetup
 {
     BenchSetup()
     {
         mallopt(M_MMAP_THRESHOLD, 1 << 30);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    }
-    ~BenchSetup()
-    {
-        for (bool bBinary : {false, true})
-            for (bool bWithFaceSet : {false, true})
-                std::remove(FilePath(bBinary, bWithFaceSet).c_str());
     }
 } s_benchSetup;
 
@@ -101,6 +94,7 @@ std::string FaceSetFile(bool bBinary, long long* piBlockBytes)
         WriteFile(sPath, bBinary, true);
         WriteFile(FilePath(bBinary, false), bBinary, false);
         iBlockBytes = FileSize(sPath) - FileSize(FilePath(bBinary, false));
+        krbench::SyncFile(sPath);
     }
     *piBlockBytes = iBlockBytes;
     return sPath;

@@ -113,7 +113,7 @@ void WriteValues(KRFParser& writer, int iBlockID, int iMapping, int iMapTo, int 
 
 std::string Written(const std::string& name, void (*fWrite)(KRFParser&))
 {
-    const std::string path = krbench::TempFile(name);
+    const std::string path = krbench::ProcessTempFile(name);
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (writer.CreateOutputFile(true, false))
@@ -121,6 +121,7 @@ std::string Written(const std::string& name, void (*fWrite)(KRFParser&))
         fWrite(writer);
         BENCH_REQUIRE(writer.CloseOutputFile());
     }
+    krbench::SyncFile(path);
     return path;
 }
 

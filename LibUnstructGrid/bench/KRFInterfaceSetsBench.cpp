@@ -61,7 +61,7 @@ std::string SetFile(int iNumItems)
     std::string& path = s_files[iNumItems];
     if (!path.empty())
         return path;
-    path = krbench::TempFile("krf-interface-sets-" + std::to_string(iNumItems) + ".krf");
+    path = krbench::ProcessTempFile("krf-interface-sets-" + std::to_string(iNumItems) + ".krf");
     KRFParser writer(KRString(L""));
     writer.SetOutputFile(KRString(path.c_str()));
     BENCH_REQUIRE(writer.CreateOutputFile(true, false));
@@ -90,6 +90,7 @@ std::string SetFile(int iNumItems)
         BENCH_REQUIRE(set.WriteBlock());
     }
     BENCH_REQUIRE(writer.CloseOutputFile());
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -150,7 +151,7 @@ std::string StatesFile(int iNumStates)
     std::string& path = s_files[iNumStates];
     if (!path.empty())
         return path;
-    path = krbench::TempFile("krf-interface-states-" + std::to_string(iNumStates) + ".krf");
+    path = krbench::ProcessTempFile("krf-interface-states-" + std::to_string(iNumStates) + ".krf");
     KRFParser writer(KRString(L""));
     writer.SetOutputFile(KRString(path.c_str()));
     BENCH_REQUIRE(writer.CreateOutputFile(true, false));
@@ -167,6 +168,7 @@ std::string StatesFile(int iNumStates)
     }
     BENCH_REQUIRE(scalar.WriteBlock());
     BENCH_REQUIRE(writer.CloseOutputFile());
+    krbench::SyncFile(path);
     return path;
 }
 

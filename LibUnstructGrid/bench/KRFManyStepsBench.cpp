@@ -128,8 +128,9 @@ const std::string& BenchFile(bool bStates, int iCount, int iForm)
         return path;
     const bool bBinary = iForm == 1;
     const bool bDescending = iForm == 2 && !bStates;
-    path = krbench::TempFile(std::string(bStates ? "krf-many-states-" : "krf-many-steps-") + std::to_string(iCount) +
-                             (bDescending ? "-descending" : "") + (bBinary ? ".krfb" : ".krf"));
+    path = krbench::ProcessTempFile(std::string(bStates ? "krf-many-states-" : "krf-many-steps-") +
+                                    std::to_string(iCount) + (bDescending ? "-descending" : "") +
+                                    (bBinary ? ".krfb" : ".krf"));
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (!writer.CreateOutputFile(bBinary, false))
@@ -145,6 +146,7 @@ const std::string& BenchFile(bool bStates, int iCount, int iForm)
         BENCH_REQUIRE(values.WriteBlock());
         BENCH_REQUIRE(writer.CloseOutputFile());
         AppendDescendingStepBlocks(path, iCount);
+        krbench::SyncFile(path);
         return path;
     }
     WriteGeometrySteps(writer, bStates ? 1 : iCount);
@@ -160,6 +162,7 @@ const std::string& BenchFile(bool bStates, int iCount, int iForm)
     }
     WriteScalarSteps(writer, iCount, 100, bStates);
     BENCH_REQUIRE(writer.CloseOutputFile());
+    krbench::SyncFile(path);
     return path;
 }
 

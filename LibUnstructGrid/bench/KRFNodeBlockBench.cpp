@@ -26,7 +26,6 @@ namespace {
 
 using krbench::FileSize;
 using krbench::PutWord;
-using krbench::TempFile;
 
 constexpr int kNumNodes = 1000000;
 
@@ -45,12 +44,13 @@ void PutInt(std::string& bytes, int32_t iValue, bool bSwap)
 const std::string& ASCIIFile()
 {
     static const std::string path = [] {
-        const std::string p = krbench::TempFile("krf-node-bench.krf");
+        const std::string p = krbench::ProcessTempFile("krf-node-bench.krf");
         FILE* pFile = std::fopen(p.c_str(), "w");
         std::fprintf(pFile, "*KRF-1.00\n\n*NODES 1\n%%WITH_ID\n");
         for (int i = 0; i < kNumNodes; ++i)
             std::fprintf(pFile, "%d %g %g %g\n", i + 1, Coordinate(i, 0), Coordinate(i, 1), Coordinate(i, 2));
         std::fclose(pFile);
+        krbench::SyncFile(p);
         return p;
     }();
     return path;
@@ -62,7 +62,7 @@ const std::string& BinaryFile(bool bSwap)
     std::string& path = s_aPaths[bSwap ? 1 : 0];
     if (!path.empty())
         return path;
-    path = krbench::TempFile(bSwap ? "krf-node-bench-swapped.krfb" : "krf-node-bench.krfb");
+    path = krbench::ProcessTempFile(bSwap ? "krf-node-bench-swapped.krfb" : "krf-node-bench.krfb");
     std::string bytes;
     for (int32_t iWord : {231272, -160871, 251271, 1, 1001, 1, 16, kNumNodes * 16, 1, kNumNodes})
         PutInt(bytes, iWord, bSwap);
@@ -80,6 +80,7 @@ const std::string& BinaryFile(bool bSwap)
     FILE* pFile = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), pFile);
     std::fclose(pFile);
+    krbench::SyncFile(path);
     return path;
 }
 

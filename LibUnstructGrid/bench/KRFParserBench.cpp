@@ -37,7 +37,6 @@ namespace {
 
 using krbench::FileSize;
 using krbench::PutWord;
-using krbench::TempFile;
 
 constexpr long long kLineFileBytes = 200LL << 20;
 constexpr int kNumInts = 10000000;
@@ -48,7 +47,7 @@ constexpr int kNumBlocks = 100000;
 const std::string& LineFile()
 {
     static const std::string path = [] {
-        const std::string p = TempFile("krf-parser-bench-lines.krf");
+        const std::string p = krbench::ProcessTempFile("krf-parser-bench-lines.krf");
         FILE* pFile = std::fopen(p.c_str(), "w");
         std::fprintf(pFile, "*KRF-1.00\n*NODES 1\n");
         long long iWritten = 0;
@@ -59,6 +58,7 @@ const std::string& LineFile()
                                      ((uiHash >> 7) % 100000u) * 0.00321f, ((uiHash >> 13) % 1000u) * -0.5f);
         }
         std::fclose(pFile);
+        krbench::SyncFile(p);
         return p;
     }();
     return path;
@@ -123,10 +123,11 @@ const std::string& SectionFile(bool bSwap, int iNumWords, const char* pszName)
     }
     const int32_t iMarker = -999;
     PutWord(bytes, &iMarker, bSwap);
-    const std::string path = TempFile("krf-parser-bench-" + key + ".krfb");
+    const std::string path = krbench::ProcessTempFile("krf-parser-bench-" + key + ".krfb");
     FILE* pFile = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), pFile);
     std::fclose(pFile);
+    krbench::SyncFile(path);
     s_files.emplace_back(key, path);
     return s_files.back().second;
 }

@@ -36,7 +36,6 @@ constexpr int kNumNodes = (kCells + 1) * (kCells + 1) * (kCells + 1);
 constexpr int kNumStates = 10;
 
 using krbench::FileSize;
-using krbench::TempFile;
 
 // The whole file through the blocks' writers: nodes, states, and per state a
 // scalar and a displacement *RESULTS block.
@@ -55,7 +54,7 @@ const std::string& ModelFile(int iForm)
         return path;
     static const char* const s_apszNames[3] = {"krf-results-bench.krf", "krf-results-bench.krfb",
                                                "krf-results-bench-compressed.krfb"};
-    path = TempFile(s_apszNames[iForm]);
+    path = krbench::ProcessTempFile(s_apszNames[iForm]);
     KRFParser writer{KRString(L"")};
     writer.SetOutputFile(KRString(path.c_str()));
     if (writer.CreateOutputFile(iForm > 0, iForm == 2))
@@ -63,6 +62,7 @@ const std::string& ModelFile(int iForm)
         WriteModel(writer);
         BENCH_REQUIRE(writer.CloseOutputFile());
     }
+    krbench::SyncFile(path);
     return path;
 }
 

@@ -45,7 +45,7 @@ const char* const s_apszForms[] = {"ascii", "binary", "compressed"};
 
 std::string TempFile(const std::string& name)
 {
-    return krbench::TempFile("krf-sets-bench-" + name + ".krf");
+    return krbench::ProcessTempFile("krf-sets-bench-" + name + ".krf");
 }
 
 // Writes a file through fWrite once per name and gives its path.
@@ -61,6 +61,7 @@ const std::string& WrittenFile(const std::string& name, Form form, const std::fu
     writer.SetOutputFile(KRString(path.c_str()));
     bool bWritten = writer.CreateOutputFile(form != FORM_ASCII, form == FORM_COMPRESSED) && fWrite(writer);
     bWritten = writer.CloseOutputFile() && bWritten;
+    krbench::SyncFile(path);
     return s_paths[key] = bWritten ? path : std::string();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Archives of the KRFx interface benchmarks: written once per process (and
-// kept in the temporary folder between runs) by a filler that gets a
+// removed from the temporary folder when it ends) by a filler that gets a
 // created database 1, with one case on it; a one-part geometry for the
 // filler to use; and an interface opened on an archive with its meta data
 // and the geometry of state 1.
@@ -21,6 +21,7 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
+#include "QlnBenchTempFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +31,11 @@
 
 namespace krbench {
 
-// The archive "<name>.krfx" in the temporary folder, written by fill when
-// it is not there yet (stored, case 1 on database 1).
+// The archive "<name>.krfx" of the process in the temporary folder, written
+// by fill when it is not there yet (stored, case 1 on database 1).
 inline std::string KRFxInterfaceBenchArchive(const std::string& name, const std::function<void(KRFxDatabase&)>& fill)
 {
-    const char* pszTemp = std::getenv("TMPDIR");
-    const std::string path = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/" + name + ".krfx";
+    const std::string path = ProcessTempFile(name + ".krfx");
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return path;
     const std::string partial = path + ".part";
@@ -57,6 +57,7 @@ inline std::string KRFxInterfaceBenchArchive(const std::string& name, const std:
         BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
+    SyncFile(path);
     return path;
 }
 

@@ -54,7 +54,7 @@ const std::string& KRFxBenchData()
 
 std::string KRFxBenchArchive(const char* pszName, int iLevel)
 {
-    const std::string path = krbench::TempFile(pszName);
+    const std::string path = krbench::ProcessTempFile(pszName);
     if (krbench::FileSize(path) > static_cast<long long>(KRFX_BENCH_ENTRY_BYTES) / 4) return path;
     KRFxAccess access;
     access.SetArchiveParameters(iLevel, 7, 65536, 65536);
@@ -64,6 +64,7 @@ std::string KRFxBenchArchive(const char* pszName, int iLevel)
     BENCH_REQUIRE(access.WriteDataRaw(KRString(L"Database001\\big.dat"), data.data(),
                                       static_cast<unsigned int>(data.size()), false));
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -151,7 +152,7 @@ BENCHMARK(BM_ZlibInflateSameStream)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_CloseWritable(benchmark::State& state)
 {
     const bool bDigest = state.range(0) != 0;
-    const std::string path = krbench::TempFile("krfx-bench-close.krfx");
+    const std::string path = krbench::ProcessTempFile("krfx-bench-close.krfx");
     const std::string& data = KRFxBenchData();
     for (auto _ : state)
     {
@@ -178,7 +179,7 @@ std::string KRFxBenchEntryName(int i)
 
 std::string KRFxBenchManyEntries()
 {
-    const std::string path = krbench::TempFile("krfx-bench-many.krfx");
+    const std::string path = krbench::ProcessTempFile("krfx-bench-many.krfx");
     if (krbench::FileSize(path) > 0) return path;
     KRFxAccess access;
     BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
@@ -191,6 +192,7 @@ std::string KRFxBenchManyEntries()
             access.WriteDataRaw(KRString(name.c_str()), bytes.data(), static_cast<unsigned int>(bytes.size()), false));
     }
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 

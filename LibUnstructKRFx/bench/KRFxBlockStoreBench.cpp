@@ -36,7 +36,7 @@ std::string KRFxStoreBenchArchive(int iOrder)
 {
     static const char* const aszNames[3] = {"krfx-bench-toc-asc.krfx", "krfx-bench-toc-desc.krfx",
                                             "krfx-bench-toc-random.krfx"};
-    const std::string path = krbench::TempFile(aszNames[iOrder]);
+    const std::string path = krbench::ProcessTempFile(aszNames[iOrder]);
     if (krbench::FileSize(path) > 100000) return path;
     std::vector<int> aiIndex(KRFX_STORE_BENCH_BLOCKS);
     std::iota(aiIndex.begin(), aiIndex.end(), 0);
@@ -58,6 +58,7 @@ std::string KRFxStoreBenchArchive(int iOrder)
     BENCH_REQUIRE(access.WriteDataRaw(KRString(L"Database001\\Database-TOC.xml"), toc.data(),
                                       static_cast<unsigned int>(toc.size()), true));
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 

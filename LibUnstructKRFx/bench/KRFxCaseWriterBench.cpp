@@ -90,10 +90,13 @@ CaseWriterModel& CaseWriterShellModel(bool bResults = false)
     CaseWriterModel& model = models[bResults ? 1 : 0];
     if (abOpened[bResults ? 1 : 0]) return model;
     abOpened[bResults ? 1 : 0] = true;
-    const std::string path = krbench::TempFile(std::string("case-writer-shell-") + (bResults ? "results-" : "") +
-                                               std::to_string(kCaseWriterShellCells) + ".krfb");
+    const std::string path = krbench::ProcessTempFile(std::string("case-writer-shell-") + (bResults ? "results-" : "") +
+                                                      std::to_string(kCaseWriterShellCells) + ".krfb");
     if (krbench::FileSize(path) <= 0)
+    {
         krbench::WriteInChildProcess([&] { KRFxWriteShellModelFile(path, kCaseWriterShellCells, bResults); });
+        krbench::SyncFile(path);
+    }
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
     model.database = new KRDatabase(new KRDataKRFInterface);
@@ -189,7 +192,7 @@ void BM_CaseWriterFullModel(benchmark::State& state)
         return;
     }
     const int iLevel = static_cast<int>(state.range(0));
-    const std::string path = krbench::TempFile("case-writer-bench.krfx");
+    const std::string path = krbench::ProcessTempFile("case-writer-bench.krfx");
     for (auto _ : state)
     {
         if (!CaseWriterWriteCases(path, iLevel, 1, nullptr))
@@ -211,7 +214,7 @@ void BM_CaseWriterSecondCase(benchmark::State& state)
         state.SkipWithError("model not loaded");
         return;
     }
-    const std::string path = krbench::TempFile("case-writer-bench-second.krfx");
+    const std::string path = krbench::ProcessTempFile("case-writer-bench-second.krfx");
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -252,7 +255,7 @@ BENCHMARK(BM_CaseWriterZlibFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CaseWriterFwriteCrcFloor(benchmark::State& state)
 {
     const CaseWriterBytes& bytes = CaseWriterHexBytes();
-    const std::string path = krbench::TempFile("case-writer-bench-floor.dat");
+    const std::string path = krbench::ProcessTempFile("case-writer-bench-floor.dat");
     for (auto _ : state)
     {
         FILE* pFile = std::fopen(path.c_str(), "wb");
@@ -348,10 +351,13 @@ CaseWriterModel& CaseWriterResultsModel(int iCells, int iNumStates)
     if (slot) return *slot;
     slot.reset(new CaseWriterModel);
     CaseWriterModel& model = *slot;
-    const std::string path =
-        krbench::TempFile("case-writer-results-" + std::to_string(iCells) + "-" + std::to_string(iNumStates) + ".krfb");
+    const std::string path = krbench::ProcessTempFile("case-writer-results-" + std::to_string(iCells) + "-" +
+                                                      std::to_string(iNumStates) + ".krfb");
     if (krbench::FileSize(path) <= 0)
+    {
         krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, iCells, iNumStates); });
+        krbench::SyncFile(path);
+    }
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
     model.database = new KRDatabase(new KRDataKRFInterface);
@@ -453,7 +459,7 @@ void BM_CaseWriterResultsCase(benchmark::State& state)
         return;
     }
     const int iLevel = static_cast<int>(state.range(0));
-    const std::string path = krbench::TempFile("case-writer-results.krfx");
+    const std::string path = krbench::ProcessTempFile("case-writer-results.krfx");
     for (auto _ : state)
     {
         if (!CaseWriterWriteResultsCase(model, path, iLevel))
@@ -501,7 +507,7 @@ BENCHMARK(BM_CaseWriterResultsZlibFloor)->Iterations(1)->Repetitions(3)->Unit(be
 void BM_CaseWriterResultsFwriteCrcFloor(benchmark::State& state)
 {
     const CaseWriterResultBytes& bytes = CaseWriterResultsBytes();
-    const std::string path = krbench::TempFile("case-writer-results-floor.dat");
+    const std::string path = krbench::ProcessTempFile("case-writer-results-floor.dat");
     for (auto _ : state)
     {
         FILE* pFile = std::fopen(path.c_str(), "wb");
@@ -641,7 +647,7 @@ void BM_CaseWriterManyStates(benchmark::State& state)
         state.SkipWithError("model not loaded");
         return;
     }
-    const std::string path = krbench::TempFile("case-writer-states.krfx");
+    const std::string path = krbench::ProcessTempFile("case-writer-states.krfx");
     for (auto _ : state)
     {
         if (!CaseWriterWriteResultsCase(model, path, 6))

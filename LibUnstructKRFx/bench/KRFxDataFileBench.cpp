@@ -56,7 +56,7 @@ const std::vector<float>& KRFxDataBenchFloats()
 // One archive with the floats as a binary entry and as a text vector entry.
 std::string KRFxDataBenchArchive()
 {
-    const std::string path = krbench::TempFile("krfx-bench-data.krfx");
+    const std::string path = krbench::ProcessTempFile("krfx-bench-data.krfx");
     if (krbench::FileSize(path) > 1000000) return path;
     KRFxAccess access;
     BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
@@ -73,6 +73,7 @@ std::string KRFxDataBenchArchive()
     db.SetWriteASCIIDataFiles(true);
     BENCH_REQUIRE(db.WriteDataVector(KRString(L"vectors"), av));
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -180,7 +181,7 @@ void BM_VectorsWrite(benchmark::State& state)
     const std::vector<float>& values = KRFxDataBenchFloats();
     KRVectorFloatArray av;
     av.CopyData(reinterpret_cast<const KRVectorFloat*>(values.data()), static_cast<int>(values.size() / 3));
-    const std::string path = krbench::TempFile("krfx-bench-write.krfx");
+    const std::string path = krbench::ProcessTempFile("krfx-bench-write.krfx");
     for (auto _ : state)
     {
         KRFxAccess access;

@@ -89,8 +89,8 @@ bool KRFxFeatureBenchWriteBlocks(KRFxDatabase& db)
 
 std::string KRFxFeatureBenchArchive(bool bDeflated)
 {
-    const std::string path = krbench::TempFile(bDeflated ? "krfx-bench-features-deflated.krfx"
-                                                         : "krfx-bench-features-stored.krfx");
+    const std::string path =
+        krbench::ProcessTempFile(bDeflated ? "krfx-bench-features-deflated.krfx" : "krfx-bench-features-stored.krfx");
     if (krbench::FileSize(path) > 1000000) return path;
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
@@ -102,6 +102,7 @@ std::string KRFxFeatureBenchArchive(bool bDeflated)
     KRFxFeatureBenchWriteBlocks(db);
     BENCH_REQUIRE(db.WriteTOC());
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -298,7 +299,7 @@ bool KRFxWholeDatabaseWrite(const std::string& path, bool bDeflated)
 
 std::string KRFxWholeDatabasePath(bool bDeflated)
 {
-    return krbench::TempFile(bDeflated ? "krfx-bench-whole-deflated.krfx" : "krfx-bench-whole-stored.krfx");
+    return krbench::ProcessTempFile(bDeflated ? "krfx-bench-whole-deflated.krfx" : "krfx-bench-whole-stored.krfx");
 }
 
 // bytes_per_second counts the archive file; content_bytes_per_second the
@@ -346,6 +347,7 @@ void BM_WholeDatabaseLoad(benchmark::State& state)
         state.SkipWithError("write failed");
         return;
     }
+    krbench::SyncFile(path);
     int iBlocks = 0;
     for (auto _ : state)
     {

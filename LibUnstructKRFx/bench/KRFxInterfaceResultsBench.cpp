@@ -64,9 +64,7 @@ const int KRFX_RESULTS_BENCH_STATES_PER_RESULT = 20;
 
 std::string KRFxResultsBenchArchive(int iNumResults)
 {
-    const char* pszTemp = std::getenv("TMPDIR");
-    const std::string path = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/krfx-results-bench-" +
-                             std::to_string(iNumResults) + ".krfx";
+    const std::string path = krbench::ProcessTempFile("krfx-results-bench-" + std::to_string(iNumResults) + ".krfx");
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return path;
     const std::string partial = path + ".part";
@@ -133,6 +131,7 @@ std::string KRFxResultsBenchArchive(int iNumResults)
         BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -193,9 +192,7 @@ BENCHMARK(BM_KRFxResultsMetaDataWarm)->Arg(100)->Arg(1000)->Unit(benchmark::kMil
 // values blocks 1 .. n, block i mapped to element block i.
 std::string KRFxPartValuesBenchArchive(int iNumParts)
 {
-    const char* pszTemp = std::getenv("TMPDIR");
-    const std::string path = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/krfx-part-values-bench-" +
-                             std::to_string(iNumParts) + ".krfx";
+    const std::string path = krbench::ProcessTempFile("krfx-part-values-bench-" + std::to_string(iNumParts) + ".krfx");
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return path;
     const std::string partial = path + ".part";
@@ -268,6 +265,7 @@ std::string KRFxPartValuesBenchArchive(int iNumParts)
         BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
+    krbench::SyncFile(path);
     return path;
 }
 

@@ -50,7 +50,7 @@ const int KRFX_MESH_BENCH_LOOKUPS = 10000;
 
 std::string KRFxMeshBenchArchive(bool bDeflated)
 {
-    const std::string path = krbench::TempFile(bDeflated ? "krfx-mesh-deflated.krfx" : "krfx-mesh-stored.krfx");
+    const std::string path = krbench::ProcessTempFile(bDeflated ? "krfx-mesh-deflated.krfx" : "krfx-mesh-stored.krfx");
     if (krbench::FileSize(path) > 1000000) return path;
     KRFxAccess access;
     BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
@@ -62,6 +62,7 @@ std::string KRFxMeshBenchArchive(bool bDeflated)
     krbench::WriteKRFxHexModel(db, KRFX_MESH_BENCH_CELLS, KRFX_MESH_BENCH_STATES);
     BENCH_REQUIRE(db.WriteTOC());
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 
@@ -294,7 +295,7 @@ BENCHMARK(BM_UpdateGeometryIDs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 // 10,000 small element block documents in one stored archive.
 std::string KRFxMeshBenchDocuments()
 {
-    const std::string path = krbench::TempFile("krfx-mesh-documents.krfx");
+    const std::string path = krbench::ProcessTempFile("krfx-mesh-documents.krfx");
     if (krbench::FileSize(path) > 100000) return path;
     KRFxAccess access;
     BENCH_REQUIRE(access.Open(KRString(path.c_str()), KR_ZIP_CREATE));
@@ -315,6 +316,7 @@ std::string KRFxMeshBenchDocuments()
     }
     BENCH_REQUIRE(db.WriteTOC());
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 

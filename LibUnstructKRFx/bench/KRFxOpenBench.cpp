@@ -36,7 +36,8 @@ const int KRFX_OPEN_BENCH_DATA_ENTRIES = 20;
 
 std::string KRFxOpenBenchArchive(bool bDeflated)
 {
-    const std::string path = krbench::TempFile(bDeflated ? "krfx-open-bench-deflated.krfx" : "krfx-open-bench-stored.krfx");
+    const std::string path =
+        krbench::ProcessTempFile(bDeflated ? "krfx-open-bench-deflated.krfx" : "krfx-open-bench-stored.krfx");
     if (krbench::FileSize(path) > 100000) return path;
     KRFxAccess access;
     access.SetArchiveParameters(bDeflated ? -1 : 0, 7, 65536, 65536);
@@ -82,6 +83,7 @@ std::string KRFxOpenBenchArchive(bool bDeflated)
     pCase->setAttributeInt(zvl::String("DatabaseID"), 1);
     BENCH_REQUIRE(access.AddCase(caseDoc.p(), false));
     BENCH_REQUIRE(access.Close());
+    krbench::SyncFile(path);
     return path;
 }
 

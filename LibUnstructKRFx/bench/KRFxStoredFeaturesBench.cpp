@@ -39,6 +39,7 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
+#include "QlnBenchTempFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,12 +56,6 @@ namespace {
 const int KRFX_STORED_BENCH_GRID = 708; // 708 x 708 nodes: 1,000,000 triangles
 const int KRFX_STORED_BENCH_PLANES = 1000;
 const int KRFX_STORED_BENCH_STATES = 100;
-
-std::string KRFxStoredBenchPath(const char* pszName)
-{
-    const char* pszTemp = std::getenv("TMPDIR");
-    return std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/" + pszName;
-}
 
 void KRFxStoredBenchCase(KRFxAccess& access)
 {
@@ -85,7 +80,7 @@ KRFxPrecomputedItemPart* KRFxStoredBenchPart(int iIFS, int iNodes, int iFringes,
 // Writes the archive through pfnFill once; later calls find it.
 std::string KRFxStoredBenchArchive(const char* pszName, void (*pfnFill)(KRFxDatabase&))
 {
-    const std::string path = KRFxStoredBenchPath(pszName);
+    const std::string path = krbench::ProcessTempFile(pszName);
     struct stat info;
     if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return path;
     const std::string partial = path + ".part";
@@ -105,6 +100,7 @@ std::string KRFxStoredBenchArchive(const char* pszName, void (*pfnFill)(KRFxData
         BENCH_REQUIRE(access.Close());
     }
     std::rename(partial.c_str(), path.c_str());
+    krbench::SyncFile(path);
     return path;
 }
 

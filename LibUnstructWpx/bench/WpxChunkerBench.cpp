@@ -170,8 +170,12 @@ class ShellModel
 public:
     ShellModel()
     {
-        const std::string path = krbench::TempFile("wpx-chunker-bench-shell.krfb");
-        if (krbench::FileSize(path) <= 0) krbench::WriteInChildProcess([&] { writeShellModel(path); });
+        const std::string path = krbench::ProcessTempFile("wpx-chunker-bench-shell.krfb");
+        if (krbench::FileSize(path) <= 0)
+        {
+            krbench::WriteInChildProcess([&] { writeShellModel(path); });
+            krbench::SyncFile(path);
+        }
         KRStringArray files;
         files.AddGrow(KRString(path.c_str()));
         m_database = new KRDatabase(new KRDataKRFInterface);
@@ -341,7 +345,8 @@ AllFrames& allFrames()
 
 std::string queryFolder()
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wpx-chunker-bench" / "query";
+    const std::filesystem::path folder =
+        std::filesystem::path(krbench::ProcessTempFolder("wpx-chunker-bench")) / "query";
     std::filesystem::create_directories(folder);
     return folder.string();
 }

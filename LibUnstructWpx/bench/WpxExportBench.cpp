@@ -163,10 +163,13 @@ class SheetFrameSet
 public:
     SheetFrameSet(const std::string& name, int parts, int quadsPerPart, int frames, bool displacement)
     {
-        const std::string path = krbench::TempFile(name);
+        const std::string path = krbench::ProcessTempFile(name);
         if (krbench::FileSize(path) <= 0)
+        {
             krbench::WriteInChildProcess(
                     [&] { writeSheetModel(path, kSide, parts, quadsPerPart, frames, displacement); });
+            krbench::SyncFile(path);
+        }
         KRStringArray files;
         files.AddGrow(KRString(path.c_str()));
         m_database = new KRDatabase(new KRDataKRFInterface);
@@ -216,7 +219,7 @@ void noteExportLoad(benchmark::State& state)
 
 std::string benchFolder(const std::string& name)
 {
-    const std::string folder = krbench::TempFile(name);
+    const std::string folder = krbench::ProcessTempFolder(name);
     std::filesystem::remove_all(folder);
     return folder;
 }
@@ -251,7 +254,7 @@ void BM_ChunkFramesPlusFwriteFloor(benchmark::State& state)
         if (!extractor->exportWpxDatabase(zvl::String(database))) return state.SkipWithError("export failed");
     }
     const std::vector<char> output = folderBytes(database);
-    const std::string path = krbench::TempFile("wpx-export-bench-floor.dat");
+    const std::string path = krbench::ProcessTempFile("wpx-export-bench-floor.dat");
     double chunkSeconds = 0.0, writeSeconds = 0.0;
     for (auto _ : state)
     {

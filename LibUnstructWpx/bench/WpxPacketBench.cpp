@@ -15,6 +15,7 @@
 //    vertices alone as points.
 
 #include "BenchMemory.h"
+#include "QlnBenchTempFiles.h"
 
 #include "zvlwpxFragmentRepo.h"
 #include "zvlwpxPacketWriterBinBundle.h"
@@ -40,7 +41,7 @@ const zvl::String NO_NAME;
 
 std::string benchFolder(const char* name)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wpx-packet-bench" / name;
+    const std::filesystem::path folder = std::filesystem::path(krbench::ProcessTempFolder("wpx-packet-bench")) / name;
     std::filesystem::create_directories(folder);
     return folder.string();
 }

@@ -63,8 +63,9 @@ const std::string& appBenchKrfFile()
     static std::string path;
     if (path.empty())
     {
-        path = krbench::TempFile("app-facade-bench.krf");
+        path = krbench::ProcessTempFile("app-facade-bench.krf");
         krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, 100, 2, true, false); });
+        krbench::SyncFile(path);
     }
     return path;
 }

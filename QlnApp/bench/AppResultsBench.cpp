@@ -160,9 +160,10 @@ const std::string& appBenchPointsFile()
     static std::string path;
     if (path.empty())
     {
-        path = krbench::TempFile("app-results-bench-points-v1.krf");
+        path = krbench::ProcessTempFile("app-results-bench-points-v1.krf");
         if (!appBenchExists(path))
             krbench::WriteInChildProcess([&] { appBenchWritePointsFile(path, kAppBenchPoints); });
+        krbench::SyncFile(path);
     }
     return path;
 }
@@ -172,9 +173,10 @@ const std::string& appBenchHexFile()
     static std::string path;
     if (path.empty())
     {
-        path = krbench::TempFile("app-results-bench-hex-v1.krf");
+        path = krbench::ProcessTempFile("app-results-bench-hex-v1.krf");
         if (!appBenchExists(path))
             krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, kAppBenchCells, 1, true, false); });
+        krbench::SyncFile(path);
     }
     return path;
 }

@@ -169,7 +169,7 @@ const std::vector<qln::PtrRef<qln::ug::Situation>>& appSitBenchSituations()
 
 std::string appSitBenchFolder()
 {
-    const std::string folder = krbench::TempFile("app-situations-bench");
+    const std::string folder = krbench::ProcessTempFolder("app-situations-bench");
     ::mkdir(folder.c_str(), 0700);
     return folder;
 }
@@ -218,6 +218,7 @@ void BM_AppImportSituations(benchmark::State& state)
     for (size_t i = 0; i < list.size(); ++i)
         if (!qln::ug::SituationIo::writeArchiveFile(list[i], appSitBenchFile(folder, i).c_str()))
             state.SkipWithError("writeArchiveFile failed");
+    krbench::SyncFolder(folder);
     AppSitPair pair;
     for (auto _ : state)
     {
@@ -249,8 +250,9 @@ void BM_AppAddHistoryCurve(benchmark::State& state)
     static std::string path;
     if (path.empty())
     {
-        path = krbench::TempFile("app-history-bench.krf");
+        path = krbench::ProcessTempFile("app-history-bench.krf");
         krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, 2, 1000, true, false); });
+        krbench::SyncFile(path);
     }
     qln::app::Models::instance()->closeAll();
     qln::ug::UnstructGridModel* model = qln::app::Models::instance()->open(path.c_str(), nullptr);

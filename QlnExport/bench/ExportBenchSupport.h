@@ -12,6 +12,8 @@
 
 #include "qlnInstance.h"
 
+#include "QlnBenchTempFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,12 +25,6 @@
 #include <string>
 
 namespace expbench {
-
-inline std::string TempFile(const std::string& name)
-{
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
 
 inline exptest::ShellModel& Shell(unsigned int quadsPerSide, bool fringes)
 {

@@ -19,7 +19,7 @@ const unsigned int kKRFxQuads = 300;
 void BM_ExportKRFxSaveCase(benchmark::State& state)
 {
     exptest::ShellModel& shell = expbench::Shell(kKRFxQuads, true);
-    const std::string path = expbench::TempFile("ExportKRFxBench.krfx");
+    const std::string path = krbench::ProcessTempFile("ExportKRFxBench.krfx");
     qln::exp::ExportKRFx exporter(qln::exp::ExportKRFx::DISPLAY_MODEL_ONLY, shell.model.p());
     expbench::ColdAndWarm(state, [&] { return exporter.saveCase(qln::Str(path)); });
 }
@@ -28,7 +28,7 @@ BENCHMARK(BM_ExportKRFxSaveCase)->Iterations(4)->UseManualTime()->Unit(benchmark
 void BM_ExportKRFxAddCaseAlone(benchmark::State& state)
 {
     exptest::ShellModel& shell = expbench::Shell(kKRFxQuads, true);
-    const std::string path = expbench::TempFile("ExportKRFxBenchFloor.krfx");
+    const std::string path = krbench::ProcessTempFile("ExportKRFxBenchFloor.krfx");
     KRFxExport writer;
     writer.GetExportSettings()->m_bPolygonModel = true;
     expbench::ColdAndWarm(state, [&] {

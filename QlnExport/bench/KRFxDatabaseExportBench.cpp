@@ -14,7 +14,9 @@
 // writes, which the floors measure) and with the caller holding state 1
 // alone (it then loads the others one by one through the native reader).
 // Counters: the archive's size, the best iteration's seconds (best_s, as
-// the peer reports its best warm write), the most states the database held
+// the peer reports its best warm write; like the peer's warm writes, only
+// exports that replace the archive of the one before count where there are
+// any, since the first in a process writes a new file), the most states the database held
 // during the export against the caller's, the resident peak beyond the start
 // against one loaded state (BM_LoadOneState; the zip kit writes each entry
 // of a new archive file as it comes and keeps none), and how many node and
@@ -201,8 +203,12 @@ DbExpModel& DbExpOpened()
     static bool bOpened = false;
     if (bOpened) return model;
     bOpened = true;
-    const std::string path = krbench::TempFile("db-export-hex" + std::to_string(kDbExpCells) + ".krfb");
-    if (krbench::FileSize(path) <= 0) krbench::WriteInChildProcess([&] { (void)DbExpWriteModel(path); });
+    const std::string path = krbench::ProcessTempFile("db-export-hex" + std::to_string(kDbExpCells) + ".krfb");
+    if (krbench::FileSize(path) <= 0)
+    {
+        krbench::WriteInChildProcess([&] { (void)DbExpWriteModel(path); });
+        krbench::SyncFile(path);
+    }
     model.database = new DbExpCountingDatabase(new KRDataKRFInterface);
     model.database->SetID(1);
     model.database->SetFilename(KRString(path.c_str()));
@@ -317,13 +323,17 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
         if (!bHold) (void)model.database->DeleteStateByID(s);
     }
     const int iCallerStates = model.database->GetNumStates();
-    const std::string path = krbench::TempFile("db-export-bench.krfx");
+    const std::string path = krbench::ProcessTempFile("db-export-bench.krfx");
     krbench::ResidentMeter meter;
     double dBest = 1e30;
+    double dBestReplacing = 1e30;
     for (auto _ : state)
     {
         state.PauseTiming();
         model.database->m_iMostStates = 0;
+        // The system writes a new file out when it replaces another, and
+        // leaves it in the page cache when it replaces nothing.
+        const bool bReplaces = krbench::FileSize(path) > 0;
         meter.Begin();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -340,7 +350,9 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
         dup2(iSaved, 1);
         close(iSaved);
         close(iNull);
-        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        dBest = std::min(dBest, dSeconds);
+        if (bReplaces) dBestReplacing = std::min(dBestReplacing, dSeconds);
         state.PauseTiming();
         meter.End();
         state.ResumeTiming();
@@ -351,7 +363,7 @@ void DbExpExport(benchmark::State& state, int iLevel, bool bSurfaceOnly, bool bA
         }
     }
     state.counters["archive_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
-    state.counters["best_s"] = dBest;
+    state.counters["best_s"] = dBestReplacing < 1e30 ? dBestReplacing : dBest;
     state.counters["caller_states"] = iCallerStates;
     state.counters["most_states"] = model.database->m_iMostStates;
     state.counters["peak_MB"] = meter.PeakBytes() / 1e6;
@@ -470,7 +482,7 @@ BENCHMARK(BM_DatabaseExportDeflateFloor)->Iterations(3)->Unit(benchmark::kMillis
 void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
 {
     const DbExpBytes& bytes = DbExpEntryBytes();
-    const std::string path = krbench::TempFile("db-export-bench-floor.dat");
+    const std::string path = krbench::ProcessTempFile("db-export-bench-floor.dat");
     for (auto _ : state)
     {
         std::FILE* pFile = std::fopen(path.c_str(), "wb");

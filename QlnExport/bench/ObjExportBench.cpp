@@ -15,6 +15,7 @@
 #include "qlnUgVisualizationPartQuery.h"
 
 #include <charconv>
+#include <filesystem>
 #include <vector>
 
 #ifndef QLN_EXPORT_BENCH_DIR
@@ -38,7 +39,11 @@ long long ObjFileSize(const std::string& path)
 void BM_ObjSave(benchmark::State& state)
 {
     exptest::ShellModel& shell = expbench::Shell(kObjQuads, true);
-    const std::string path = expbench::TempFile("ObjExportBench.obj");
+    // A folder of its own, as the export writes its material and texture
+    // files beside the model.
+    const std::string folder = krbench::ProcessTempFolder("ObjExportBench");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/ObjExportBench.obj";
     qln::exp::ExportWavefrontObj exporter(shell.model.p(), 0);
     expbench::ColdAndWarm(state, [&] { return exporter.save(qln::Str(path)); });
     state.counters["file_MB"] = ObjFileSize(path) / 1e6;
@@ -56,7 +61,7 @@ void BM_ObjToCharsFloor(benchmark::State& state)
     query.visibleIndexedTriangles(&indices, &vertices);
     query.visibleNodesNormals(&normals);
     query.visibleNodesTextureCoordinates(&textures);
-    const std::string path = expbench::TempFile("ObjExportBenchFloor.obj");
+    const std::string path = krbench::ProcessTempFile("ObjExportBenchFloor.obj");
     std::string buffer;
     expbench::ColdAndWarm(state, [&] {
         buffer.clear();
@@ -111,7 +116,7 @@ BENCHMARK(BM_ObjToCharsFloor)->Iterations(4)->UseManualTime()->Unit(benchmark::k
 void BM_ObjVtkPeer(benchmark::State& state)
 {
     expbench::PythonPeer(state, std::string(QLN_EXPORT_BENCH_DIR) + "/obj_write_peer.py",
-                         std::to_string(kObjQuads) + " " + expbench::TempFile("ObjExportBenchPeer.obj"));
+                         std::to_string(kObjQuads) + " " + krbench::ProcessTempFile("ObjExportBenchPeer.obj"));
 }
 BENCHMARK(BM_ObjVtkPeer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,7 @@ const unsigned int kQgeoQuads = 1000;
 void BM_QgeoSave(benchmark::State& state)
 {
     exptest::ShellModel& shell = expbench::Shell(kQgeoQuads, false);
-    const std::string path = expbench::TempFile("QgeoExportBench.qgeo");
+    const std::string path = krbench::ProcessTempFile("QgeoExportBench.qgeo");
     qln::exp::ExportQgeo exporter(shell.model.p(), 0);
     expbench::ColdAndWarm(state, [&] { return exporter.save(qln::Str(path)); });
 }
@@ -43,7 +43,7 @@ void BM_QgeoFwriteFloor(benchmark::State& state)
             words.push_back(w);
         }
     words.insert(words.end(), indices.begin(), indices.end());
-    const std::string path = expbench::TempFile("QgeoExportBenchFloor.qgeo");
+    const std::string path = krbench::ProcessTempFile("QgeoExportBenchFloor.qgeo");
     expbench::ColdAndWarm(state, [&] {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         if (!file) return false;

@@ -12,6 +12,8 @@
 #include "qlnInstance.h"
 #include "qlnPtrRef.h"
 
+#include "QlnBenchTempFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,12 +25,6 @@ using namespace qln;
 using namespace qln::geo;
 
 namespace {
-
-std::string geoExportBenchFolder()
-{
-    const char* folder = std::getenv("QLN_BENCH_TMP");
-    return folder ? std::string(folder) + "/" : std::string("/tmp/");
-}
 
 PtrRef<GeometryModel> geoExportBenchModel()
 {
@@ -74,7 +70,7 @@ long geoExportBenchFileSize(const std::string& path)
 void BM_GeoExportGeometry(benchmark::State& state)
 {
     PtrRef<GeometryModel> model = geoExportBenchModel();
-    const std::string path = geoExportBenchFolder() + "GeoExportBench.qgeo";
+    const std::string path = krbench::ProcessTempFile("GeoExportBench.qgeo");
     for (auto _ : state)
     {
         if (!model->internal_exportGeometry(Str(path))) state.SkipWithError("export failed");
@@ -88,7 +84,7 @@ void BM_GeoExportFwriteBaseline(benchmark::State& state)
     // Header, 10 records of 7 ints, 660,000 vertices of 3 floats, 1M x 3 indices.
     const size_t bytes = 4 * (3 + 10 * 7 + 660000 * 3 + 3000000);
     const std::vector<unsigned char> buffer(bytes, 1);
-    const std::string path = geoExportBenchFolder() + "GeoExportBaseline.bin";
+    const std::string path = krbench::ProcessTempFile("GeoExportBaseline.bin");
     for (auto _ : state)
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -11,6 +11,7 @@
 #include "qlnRepTable.h"
 
 #include "OfficeFolderZip.h"
+#include "QlnBenchTempFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 std::string EditBenchTemp(const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "office-edit-bench";
+    const std::filesystem::path dir = krbench::ProcessTempFolder("office-edit-bench");
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
@@ -38,6 +39,7 @@ const std::string& EditBenchTemplate()
         XBZipArchive archive;
         if (!archive.Open(KRString(out.c_str()), XB_ZIP_OPEN)) std::abort();
         if (!officezip::addRandomMedia(archive, "ppt/media/video", 2, 10u << 20) || !archive.Close()) std::abort();
+        krbench::SyncFile(out);
         return out;
     }();
     return path;

@@ -13,6 +13,7 @@
 #include "qlnRepTable.h"
 
 #include "OfficeFolderZip.h"
+#include "QlnBenchTempFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 std::string WordBenchTemp(const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "office-edit-bench-word";
+    const std::filesystem::path dir = krbench::ProcessTempFolder("office-edit-bench-word");
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

@@ -15,6 +15,7 @@
 #include "qlnRepTable.h"
 
 #include "OfficeFolderZip.h"
+#include "QlnBenchTempFiles.h"
 
 #include "ZipMemFile.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 std::string BenchTemp(const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "office-bench";
+    const std::filesystem::path dir = krbench::ProcessTempFolder("office-bench");
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
@@ -51,6 +52,7 @@ const std::string& BenchLargePackage()
         XBZipArchive archive;
         if (!archive.Open(KRString(out.c_str()), XB_ZIP_OPEN)) std::abort();
         if (!officezip::addRandomMedia(archive, "ppt/media/video", 5, 10u << 20) || !archive.Close()) std::abort();
+        krbench::SyncFile(out);
         return out;
     }();
     return path;

@@ -51,6 +51,7 @@
 #include "KRFx/KROKRFxImageJpeg.h"
 
 #include "OfficeFolderZip.h"
+#include "QlnBenchTempFiles.h"
 
 #include "zvlArray.h"
 
@@ -66,7 +67,7 @@ namespace {
 
 std::string WordReportBenchTemp(const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "office-report-bench-word";
+    const std::filesystem::path dir = krbench::ProcessTempFolder("office-report-bench-word");
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }

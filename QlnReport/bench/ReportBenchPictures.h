@@ -9,6 +9,8 @@
 
 #include "qlnInstance.h"
 
+#include "QlnBenchTempFiles.h"
+
 #include <jpeglib.h>
 
 #include <cstdint>
@@ -22,8 +24,7 @@ namespace reportbench {
 
 inline std::string folder(const std::string& name)
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    const std::string path = std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + name + "-" + std::to_string(getpid());
+    const std::string path = krbench::ProcessTempFolder(name);
     std::filesystem::create_directories(path);
     return path;
 }

@@ -46,8 +46,7 @@ const size_t REP_BENCH_RAW_BYTES = 100u << 20;
 
 std::string RepBenchPath(const char* pszName)
 {
-    const char* pszDir = std::getenv("TMPDIR");
-    return std::string(pszDir && *pszDir ? pszDir : "/tmp") + "/" + pszName + "-" + std::to_string(getpid());
+    return krbench::ProcessTempFile(pszName);
 }
 
 // Rendered-looking pictures: smooth shading, a little noise, one per index.
@@ -163,6 +162,7 @@ void BM_RepositoryLoadPictures(benchmark::State& state)
 {
     const std::string path = RepBenchPath("rep-bench.rep");
     if (!RepBenchRepository()->saveRepository(qln::Str(path))) state.SkipWithError("save failed");
+    krbench::SyncFile(path);
     for (auto _ : state)
     {
         qln::PtrRef<qln::rep::Repository> repository(new qln::rep::Repository());

@@ -76,8 +76,10 @@ const std::string& ugBenchFile(int cells, int states)
     std::string& path = paths[cells == kUgLoadCells ? 0 : 1];
     if (path.empty())
     {
-        path = krbench::TempFile("ug-source-load-" + std::to_string(cells) + "-" + std::to_string(states) + ".krfb");
+        path = krbench::ProcessTempFile("ug-source-load-" + std::to_string(cells) + "-" + std::to_string(states) +
+                                        ".krfb");
         krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, cells, states); });
+        krbench::SyncFile(path);
     }
     return path;
 }

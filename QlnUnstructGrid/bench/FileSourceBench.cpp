@@ -74,9 +74,10 @@ const std::string& ugKRFFile(int form)
     if (path.empty())
     {
         static const char* const names[3] = {"ug-file-source.krf", "ug-file-source.krfb", "ug-file-source-c.krfb"};
-        path = krbench::TempFile(names[form]);
+        path = krbench::ProcessTempFile(names[form]);
         krbench::WriteInChildProcess(
             [&] { krbench::WriteHexGridModelFile(path, kUgFileCells, kUgFileStates, form > 0, form == 2); });
+        krbench::SyncFile(path);
     }
     return path;
 }
@@ -86,13 +87,14 @@ const std::string& ugKRFxFile()
     static std::string path;
     if (path.empty())
     {
-        path = krbench::TempFile("ug-file-source.krfx");
+        path = krbench::ProcessTempFile("ug-file-source.krfx");
         krbench::WriteInChildProcess([&] {
             krbench::WriteKRFxHexArchive(path, true, [](KRFxDatabase& db) {
                 krbench::WriteKRFxHexModel(db, kUgFileCells, kUgFileStates);
                 krbench::WriteKRFxGeometryAndStates(db, {1}, kUgFileStates, true);
             });
         });
+        krbench::SyncFile(path);
     }
     return path;
 }

@@ -81,9 +81,13 @@ public:
         static qln::Instance instance;
         static const bool initialized = qln::ug::UnstructGridComponent::initialize(&instance);
         if (!initialized) return;
-        const std::string path = krbench::TempFile("model-feature-bench-" + std::to_string(kFeatModelCells) + ".krfb");
+        const std::string path =
+            krbench::ProcessTempFile("model-feature-bench-" + std::to_string(kFeatModelCells) + ".krfb");
         if (krbench::FileSize(path) <= 0)
+        {
             krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, kFeatModelCells, 1); });
+            krbench::SyncFile(path);
+        }
         source = new qln::ug::DataSourceKRF(1);
         if (!source->open(path.c_str(), nullptr)) return;
         model = new qln::ug::UnstructGridModel;

@@ -128,8 +128,9 @@ struct PickBenchGrid
     {
         static qln::Instance instance;
         static_cast<void>(qln::ug::UnstructGridComponent::initialize(&instance));
-        const std::string path = krbench::TempFile("model-pick-bench-100.krfb");
+        const std::string path = krbench::ProcessTempFile("model-pick-bench-100.krfb");
         krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, 100, 1); });
+        krbench::SyncFile(path);
         source = new qln::ug::DataSourceKRF(1);
         if (!source->open(path.c_str(), nullptr)) return;
         model = new qln::ug::UnstructGridModel;

@@ -116,7 +116,7 @@ const std::string& SettingsBenchFile(int iNumStates)
     static std::map<int, std::string> s_paths;
     std::string& path = s_paths[iNumStates];
     if (!path.empty()) return path;
-    path = krbench::TempFile("settings-bench-" + std::to_string(iNumStates) + ".krfb");
+    path = krbench::ProcessTempFile("settings-bench-" + std::to_string(iNumStates) + ".krfb");
     const std::string sTarget = path;
     krbench::WriteInChildProcess([&] {
         KRFParser writer{KRString(L"")};
@@ -125,6 +125,7 @@ const std::string& SettingsBenchFile(int iNumStates)
         krbench::WriteSplitHexGridModel(writer, kSettingsCells, kSettingsSplit, iNumStates, true);
         BENCH_REQUIRE(writer.CloseOutputFile());
     });
+    krbench::SyncFile(path);
     return path;
 }
 

@@ -81,9 +81,11 @@ const std::string& ModelBenchFile(int iCells, int iNumStates)
     static std::map<std::pair<int, int>, std::string> s_paths;
     std::string& path = s_paths[{iCells, iNumStates}];
     if (!path.empty()) return path;
-    path = krbench::TempFile("model-bench-" + std::to_string(iCells) + "-" + std::to_string(iNumStates) + ".krfb");
+    path =
+        krbench::ProcessTempFile("model-bench-" + std::to_string(iCells) + "-" + std::to_string(iNumStates) + ".krfb");
     const std::string sTarget = path;
     krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(sTarget, iCells, iNumStates); });
+    krbench::SyncFile(path);
     return path;
 }
 

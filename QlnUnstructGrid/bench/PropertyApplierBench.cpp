@@ -95,7 +95,7 @@ const std::string& ApplierBenchPlotFile()
     static std::string path;
     if (path.empty())
     {
-        path = krbench::TempFile("ug-property-applier-plots.krfx");
+        path = krbench::ProcessTempFile("ug-property-applier-plots.krfx");
         krbench::WriteInChildProcess([&] {
             krbench::WriteKRFxHexArchive(path, true, [](KRFxDatabase& db) {
                 krbench::WriteKRFxHexModel(db, 2, 1);
@@ -113,6 +113,7 @@ const std::string& ApplierBenchPlotFile()
                 static_cast<void>(block->WriteBlock());
             });
         });
+        krbench::SyncFile(path);
     }
     return path;
 }

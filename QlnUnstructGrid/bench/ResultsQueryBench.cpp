@@ -56,13 +56,15 @@ const std::string& ugQueryBenchFile(int cells, int states)
     std::string& path = paths[std::make_pair(cells, states)];
     if (path.empty())
     {
-        path = krbench::TempFile("ug-results-query-" + std::to_string(cells) + "-" + std::to_string(states) + ".krfx");
+        path = krbench::ProcessTempFile("ug-results-query-" + std::to_string(cells) + "-" + std::to_string(states) +
+                                        ".krfx");
         krbench::WriteInChildProcess([&] {
             krbench::WriteKRFxHexArchive(path, false, [&](KRFxDatabase& db) {
                 krbench::WriteKRFxHexModel(db, cells, states);
                 krbench::WriteKRFxGeometryAndStates(db, {1}, states, true);
             });
         });
+        krbench::SyncFile(path);
     }
     return path;
 }

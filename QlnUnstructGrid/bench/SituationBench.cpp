@@ -37,6 +37,7 @@
 #include "zvlXmlElement.h"
 
 #include "QlnBenchFloors.h"
+#include "QlnBenchTempFiles.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -45,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -60,10 +62,12 @@ namespace {
 
 const size_t SIT_BENCH_ITEMS = 1000000;
 
+// The files and folders of the benchmarks in a folder of the process.
 std::string SitBenchPath(const std::string& name)
 {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/situation-bench-" + name;
+    const std::string folder = krbench::ProcessTempFolder("situation-bench");
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
 }
 
 std::string SitBenchBytes(const std::string& path)
@@ -103,6 +107,7 @@ const std::string& SitBenchFolder()
     static const std::string folder = [] {
         const std::string f = SitBenchPath("folder");
         if (!SituationIo::writeFolder(SitBenchSituation().p(), f.c_str())) std::abort();
+        krbench::SyncFolder(f);
         return f;
     }();
     return folder;
@@ -114,6 +119,7 @@ const std::string& SitBenchArchive()
         const std::string a = SitBenchPath("archive.zip");
         std::remove(a.c_str());
         if (!SituationIo::writeArchiveFile(SitBenchSituation().p(), a.c_str())) std::abort();
+        krbench::SyncFile(a);
         return a;
     }();
     return archive;
@@ -173,6 +179,7 @@ void SitBenchFloorFolderRead(benchmark::State& state, bool fresh)
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
+    krbench::SyncFile(path);
     const std::string png = SitBenchFolder() + "/Snapshot.png";
     std::vector<char> kept(fresh ? 0 : bytes.size());
     for (auto _ : state)
@@ -352,6 +359,7 @@ const std::string& SitBenchShuffledFolder()
         std::ofstream(f + "/ElementSets.xml")
             << "<ElementSets><ElementSet id=\"1\"><File itemCount=\"1000000\">ElementSetData1.dat</File>"
                "</ElementSet></ElementSets>";
+        krbench::SyncFolder(f);
         return f;
     }();
     return folder;

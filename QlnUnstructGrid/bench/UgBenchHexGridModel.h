@@ -60,8 +60,9 @@ struct HexGridModel
     {
         static qln::Instance instance;
         static_cast<void>(qln::ug::UnstructGridComponent::initialize(&instance));
-        const std::string path = krbench::TempFile(name + "-" + std::to_string(cells) + ".krfb");
+        const std::string path = krbench::ProcessTempFile(name + "-" + std::to_string(cells) + ".krfb");
         krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, cells, 1); });
+        krbench::SyncFile(path);
         source = new qln::ug::DataSourceKRF(1);
         if (!source->open(path.c_str(), nullptr)) return;
         model = new qln::ug::UnstructGridModel;

@@ -51,10 +51,11 @@ const std::string& PictureModelFile()
     static std::string s_path;
     if (!s_path.empty())
         return s_path;
-    s_path = krbench::TempFile("picture-bench-" + std::to_string(kPictureCells) + ".krfb");
+    s_path = krbench::ProcessTempFile("picture-bench-" + std::to_string(kPictureCells) + ".krfb");
     const std::string sTarget = s_path;
     krbench::WriteInChildProcess(
             [&] { krbench::WriteHexGridModelFile(sTarget, kPictureCells, kPictureStates); });
+    krbench::SyncFile(s_path);
     return s_path;
 }
 
@@ -97,7 +98,7 @@ struct PictureRun
             return false;
         const PictureBenchClock::time_point pngStart = PictureBenchClock::now();
         const std::vector<unsigned char> pixels(image->ptr(), image->ptr() + image->byteCount());
-        if (!zvl::HeadlessOpenGLContext::writePng(krbench::TempFile("picture-bench.png"), pixels, request.uWidth,
+        if (!zvl::HeadlessOpenGLContext::writePng(krbench::ProcessTempFile("picture-bench.png"), pixels, request.uWidth,
                                                   request.uHeight))
             return false;
         pRun->dPng = PictureBenchSeconds(pngStart);
