@@ -16,7 +16,9 @@
 # plug-in; it builds and runs the same host again with the pkg-config lines
 # of README.md's section "Use the kit from your project", read from the file
 # itself, so the two cannot drift; it builds examples/host-pkgconfig
-# through qlnmesh.pc alone; and it runs every installed tool from the
+# through qlnmesh.pc alone, and the same way a host with a log destination
+# of its own (cmake/tests/HostLogDestination.cpp), which must hear the
+# kit's lines of a failed open; and it runs every installed tool from the
 # prefix's bin/. The hosts get the kit's compiler and, for a sanitized
 # build, its sanitizer flags: a host without them cannot load sanitized
 # libraries. Installing copies; nothing of the kit is rebuilt.
