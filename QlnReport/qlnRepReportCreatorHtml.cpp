@@ -4,7 +4,8 @@
 // and its pictures take their places together, or a failure leaves the
 // output and the pictures beside it as they were (XBHtmlDocument.h). A write
 // that fails is said once, with the system's reason, in the generation's
-// last line (KROReportOutput.h).
+// last line (KROReportOutput.h); an output that cannot be made at all is
+// said as the template copy says it, before anything is filled.
 
 #include "qlnRepReportCreatorHtml.h"
 #include "qlnRepReportCreatorHtml_p.h"
@@ -48,6 +49,13 @@ bool ReportCreatorHtmlPrivate::createReport(const std::wstring& outputPath)
     if (!templateDocument.open())
     {
         Utils::logMissingSource(ug::Convert::toStr(m_sTemplatePath));
+        return false;
+    }
+    // Where the template would have been copied: an output that cannot be
+    // made fails before anything is filled, in the copy's words.
+    if (!report.createFile())
+    {
+        Utils::logDestinationNotCreated(ug::Convert::toStr(m_sOutputPath), report.writeError());
         return false;
     }
     report.setDocumentContentOf(templateDocument);

@@ -4,7 +4,9 @@
 // line at level error on "qln.comp.UnstructGrid" (or on the named logger of
 // a file source) with the caller's code location, written only when that
 // logger has error output enabled; warnings (the property handlers'), info
-// and debug lines likewise.
+// and debug lines likewise. The macros build their message only when the
+// logger passes its level, so a line that is off costs the logger's lookup
+// alone, not the formatting of its arguments.
 
 #include "zvlCodeLocation.h"
 #include "zvlLogManager.h"
@@ -15,28 +17,15 @@ namespace qln {
 namespace ug {
 namespace internal {
 
+inline zvl::Logger* ugLogger(const char* loggerName)
+{
+    return zvl::LogManager::instance()->logger(zvl::String(loggerName));
+}
+
 inline void ugLogErrorOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
 {
-    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
+    zvl::Logger* logger = ugLogger(loggerName);
     if (logger->isErrorEnabled()) logger->error(message, location);
-}
-
-inline void ugLogDebugOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
-{
-    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
-    if (logger->isDebugEnabled()) logger->debug(message, location);
-}
-
-inline void ugLogInfoOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
-{
-    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
-    if (logger->isInfoEnabled()) logger->info(message, location);
-}
-
-inline void ugLogWarningOn(const char* loggerName, const zvl::String& message, const zvl::CodeLocation& location)
-{
-    zvl::Logger* logger = zvl::LogManager::instance()->logger(zvl::String(loggerName));
-    if (logger->isWarningEnabled()) logger->warning(message, location);
 }
 
 inline void ugLogError(const zvl::String& message, const zvl::CodeLocation& location)
@@ -48,8 +37,17 @@ inline void ugLogError(const zvl::String& message, const zvl::CodeLocation& loca
 } // namespace ug
 } // namespace qln
 
-#define QLNUG_LOG_ERROR(message) ::qln::ug::internal::ugLogError(message, ZVL_CODE_LOCATION)
-#define QLNUG_LOG_WARNING(message) ::qln::ug::internal::ugLogWarningOn("qln.comp.UnstructGrid", message, ZVL_CODE_LOCATION)
-#define QLNUG_LOG_ERROR_ON(logger, message) ::qln::ug::internal::ugLogErrorOn(logger, message, ZVL_CODE_LOCATION)
-#define QLNUG_LOG_INFO_ON(logger, message) ::qln::ug::internal::ugLogInfoOn(logger, message, ZVL_CODE_LOCATION)
-#define QLNUG_LOG_DEBUG_ON(logger, message) ::qln::ug::internal::ugLogDebugOn(logger, message, ZVL_CODE_LOCATION)
+// The message is an expression evaluated only when the level is on.
+#define QLNUG_LOG_AT(loggerName, isEnabled, method, message)                                                    \
+    do                                                                                                          \
+    {                                                                                                           \
+        zvl::Logger* const qlnugLogger_ = ::qln::ug::internal::ugLogger(loggerName);                            \
+        if (qlnugLogger_->isEnabled()) qlnugLogger_->method(message, ZVL_CODE_LOCATION);                        \
+    } while (0)
+
+#define QLNUG_LOG_ERROR(message) QLNUG_LOG_AT("qln.comp.UnstructGrid", isErrorEnabled, error, message)
+#define QLNUG_LOG_WARNING(message) QLNUG_LOG_AT("qln.comp.UnstructGrid", isWarningEnabled, warning, message)
+#define QLNUG_LOG_ERROR_ON(logger, message) QLNUG_LOG_AT(logger, isErrorEnabled, error, message)
+#define QLNUG_LOG_WARNING_ON(logger, message) QLNUG_LOG_AT(logger, isWarningEnabled, warning, message)
+#define QLNUG_LOG_INFO_ON(logger, message) QLNUG_LOG_AT(logger, isInfoEnabled, info, message)
+#define QLNUG_LOG_DEBUG_ON(logger, message) QLNUG_LOG_AT(logger, isDebugEnabled, debug, message)

@@ -7,7 +7,9 @@ PluginResultCalculatorLoggerAdapter::PluginResultCalculatorLoggerAdapter(zvl::Lo
 
 void PluginResultCalculatorLoggerAdapter::log(Level level, const std::string& text)
 {
-    if (m_logger.isNull()) return;
+    // The text is converted only for a line the logger passes (its level
+    // is the highest it passes; the plug-in's levels are the framework's).
+    if (m_logger.isNull() || m_logger->level() < static_cast<int>(level)) return;
     const zvl::String message = zvl::String::fromUtf8(text.c_str());
     switch (level)
     {

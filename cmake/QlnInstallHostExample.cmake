@@ -16,7 +16,9 @@
 # plug-in; it builds and runs the same host again with the pkg-config lines
 # of README.md's section "Use the kit from your project", read from the file
 # itself, so the two cannot drift; it builds examples/host-pkgconfig
-# through qlnmesh.pc alone; and it runs every installed tool from the
+# through qlnmesh.pc alone, and the same way a host with a log destination
+# of its own (cmake/tests/HostLogDestination.cpp), which must hear the
+# kit's lines of a failed open; and it runs every installed tool from the
 # prefix's bin/. The hosts get the kit's compiler and, for a sanitized
 # build, its sanitizer flags: a host without them cannot load sanitized
 # libraries. Installing copies; nothing of the kit is rebuilt.
@@ -131,7 +133,8 @@ if(internal)
 endif()
 # Every public API header at the top of a library folder of the source tree
 # is installed, whether or not another header or the hosts include it; so
-# is the plug-in interface.
+# are the plug-in interface and what a host listens to the kit with: the
+# core library's log manager and the framework's logging.
 set(api_globs)
 foreach(api IN ITEMS Ug Plt Geo Exp Rep App)
   list(APPEND api_globs ${SOURCE_DIR}/*/qln${api}*.h)
@@ -141,7 +144,8 @@ list(FILTER api_headers EXCLUDE REGEX "_p\\.h$")
 if(NOT api_headers)
   message(FATAL_ERROR "no public API header found in ${SOURCE_DIR}")
 endif()
-foreach(header IN LISTS api_headers ITEMS KVCResultCalculatorPlugin.h)
+foreach(header IN LISTS api_headers ITEMS KVCResultCalculatorPlugin.h qlnCoreComponent.h qlnLogManager.h zvlLogManager.h
+                       zvlLogger.h zvlLogDestination.h zvlLogDestinationConsole.h zvlLogEvent.h zvlCodeLocation.h)
   get_filename_component(name ${header} NAME)
   if(NOT EXISTS ${headerdir}/${name})
     message(FATAL_ERROR "the public header ${name} is not installed in ${headerdir}")
@@ -335,6 +339,21 @@ qln_host_run("building examples/host-pkgconfig" ignored
              -Wl,-rpath,${libdir} -o ${WORK_DIR}/qlnhost-pkgconfig)
 qln_host_run("running examples/host-pkgconfig" printed ${WORK_DIR}/qlnhost-pkgconfig)
 qln_host_expect_output("examples/host-pkgconfig" "${printed}" "qlnmesh ${VERSION}: 3 nodes\n")
+
+# A host's own log destination (cmake/tests/HostLogDestination.cpp), from
+# the installed headers and qlnmesh.pc alone: set on "qln" at the info level
+# before the grid component is initialized, it hears the failed open of a
+# file that is not there, from the loggers the kit made afterwards.
+qln_host_run("building cmake/tests/HostLogDestination.cpp" ignored
+             ${CXX} -std=c++17 ${sanitize} ${warnings} ${SOURCE_DIR}/cmake/tests/HostLogDestination.cpp ${flags}
+             -Wl,-rpath,${libdir} -o ${WORK_DIR}/hostlog)
+set(missing ${WORK_DIR}/no-such-file.krf)
+qln_host_run("running cmake/tests/HostLogDestination.cpp" printed ${WORK_DIR}/hostlog ${missing})
+qln_host_expect_output("cmake/tests/HostLogDestination.cpp" "${printed}" "3 qln.zvl.unstruct: KRDatabase::Open() called. Database ID: 1
+1 qln.zvl.unstruct.krf: Error opening file, file not found: '${missing}'
+1 qln.zvl.unstruct: Error opening database via interface.
+1 qln.comp.UnstructGrid.krf: Error opening KRF file. (UnstructError: 4) '${missing}'
+")
 
 # The tools, run from the prefix's bin/ (krfreport with the templates
 # installed beside it), each saying what it did. Every installed tool runs.

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "qlnCoreComponent.h"
+#include "qlnLogManager.h"
+
 #include "zvlLogDestination.h"
 #include "zvlLogEvent.h"
 #include "zvlLogManager.h"
+#include "zvlLogger.h"
 #include "zvlRef.h"
+#include "zvlString.h"
 
 #include <string>
 #include <vector>
@@ -76,6 +81,52 @@ private:
     zvl::ref<zvl::Logger> m_logger;
     int m_level;
     CaptureLogger m_capture;
+};
+
+// A host listening for the lifetime of the guard, the way a host does: a
+// destination of its own and a level set recursively on "qln" of the
+// framework manager behind the core library's log manager. Afterwards every
+// logger below "qln" has the root's level and destination again, as in a
+// process where no one set any.
+class HostListening
+{
+public:
+    explicit HostListening(int level)
+        : m_manager(qln::CoreComponent::logManager()->internal_zvlLogManager()),
+          m_capture(new CaptureDestination)
+    {
+        m_manager->setLevelRecursive(zvl::String("qln"), level);
+        m_manager->setDestinationRecursive(zvl::String("qln"), m_capture.p());
+    }
+    ~HostListening()
+    {
+        zvl::Logger* root = m_manager->rootLogger();
+        m_manager->setLevelRecursive(zvl::String("qln"), root->level());
+        m_manager->setDestinationRecursive(zvl::String("qln"), root->destination());
+    }
+    HostListening(const HostListening&) = delete;
+    HostListening& operator=(const HostListening&) = delete;
+
+    const std::vector<zvl::LogEvent>& events() const { return m_capture->events; }
+    // Whether a line of that logger, level and text was heard.
+    bool heard(const std::string& source, int level, const std::string& message) const
+    {
+        for (const zvl::LogEvent& e : events())
+            if (e.source().toStdString() == source && e.level() == level && e.message().toStdString() == message)
+                return true;
+        return false;
+    }
+    // The highest level heard, 0 when nothing was.
+    int highestLevel() const
+    {
+        int highest = 0;
+        for (const zvl::LogEvent& e : events()) highest = e.level() > highest ? e.level() : highest;
+        return highest;
+    }
+
+private:
+    zvl::ref<zvl::LogManager> m_manager;
+    zvl::ref<CaptureDestination> m_capture;
 };
 
 } // namespace logtest

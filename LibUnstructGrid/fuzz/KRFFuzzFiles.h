@@ -27,9 +27,9 @@ inline bool Setup()
     if (!std::getenv("KRF_FUZZ_DEFAULT_ASSERT"))
         zvl::Assert::setFailedAssertAction(std::getenv("KRF_FUZZ_THROW_ON_ASSERT") ? zvl::Assert::THROW
                                                                                    : zvl::Assert::CONTINUE);
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
-    for (const char* pszName : {"qln.zvl.unstruct.krf", "qln.zvl.unstruct", "qln.zvl"})
-        zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
+    // Every logger there is, the root and the kit's own among them; one
+    // asked for later takes the level of its parent.
+    zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
     return true;
 }
 

@@ -325,9 +325,7 @@ bool Setup()
     // action, a report and abort, as every harness's does.
     if (!std::getenv("KRF_FUZZ_DEFAULT_ASSERT"))
         zvl::Assert::setFailedAssertAction(zvl::Assert::THROW);
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
-    zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))->setLevel(0);
-    zvl::LogManager::instance()->logger(zvl::String("qln.zvl"))->setLevel(0);
+    zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
     return true;
 }
 

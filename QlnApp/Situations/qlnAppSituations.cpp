@@ -65,9 +65,8 @@ const size_t SITUATIONS_ZIP_BUFFER = 65536;
 // Smartness of the archive's entries: every rule of the zip kit.
 const int SITUATIONS_ZIP_SMARTNESS = 7;
 
-#define QLNAPP_SIT_WARNING(message) \
-    ::qln::ug::internal::ugLogWarningOn(SITUATIONS_LOGGER, message, ZVL_CODE_LOCATION)
-#define QLNAPP_SIT_INFO(message) ::qln::ug::internal::ugLogInfoOn(SITUATIONS_LOGGER, message, ZVL_CODE_LOCATION)
+#define QLNAPP_SIT_WARNING(message) QLNUG_LOG_WARNING_ON(SITUATIONS_LOGGER, message)
+#define QLNAPP_SIT_INFO(message) QLNUG_LOG_INFO_ON(SITUATIONS_LOGGER, message)
 
 qln::Str sitJoin(const qln::Str& folder, const qln::Str& name)
 {

@@ -181,7 +181,7 @@ std::string appSitBenchFile(const std::string& folder, size_t i)
 
 void BM_AppExportSituations(benchmark::State& state)
 {
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
+    zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
     const std::vector<qln::PtrRef<qln::ug::Situation>>& situations = appSitBenchSituations();
     std::vector<const qln::ug::Situation*> list;
     for (const qln::PtrRef<qln::ug::Situation>& s : situations) list.push_back(s.p());
@@ -208,7 +208,7 @@ void BM_AppExportSituations(benchmark::State& state)
 
 void BM_AppImportSituations(benchmark::State& state)
 {
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
+    zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
     const std::vector<qln::PtrRef<qln::ug::Situation>>& situations = appSitBenchSituations();
     std::vector<const qln::ug::Situation*> list;
     for (const qln::PtrRef<qln::ug::Situation>& s : situations) list.push_back(s.p());
@@ -246,7 +246,7 @@ void BM_AppImportSituations(benchmark::State& state)
 void BM_AppAddHistoryCurve(benchmark::State& state)
 {
     appSitBenchInitialize();
-    zvl::LogManager::instance()->rootLogger()->setLevel(0);
+    zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
     static std::string path;
     if (path.empty())
     {

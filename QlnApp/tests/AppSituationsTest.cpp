@@ -29,6 +29,7 @@
 #include "qlnVisView.h"
 
 #include "FileWriteFailureTable.h"
+#include "LogTestSupport.h"
 #include "QlnTestSupport.h"
 
 #include "zvlLogger.h"
@@ -528,6 +529,22 @@ TEST_F(AppSituations, LoadWithoutRecoveryCopyAnswersNull)
     EXPECT_EQ(app.lines()[0].message, "No recover situation found");
     EXPECT_EQ(app.lines()[0].level, zvl::Logger::LL_INFO);
     EXPECT_EQ(reader.errors().size(), 1u) << "the reader reports first";
+}
+
+// The line reaches a host that listens on "qln" at the info level, and not
+// one that listens at the warning level.
+TEST_F(AppSituations, AHostListeningAtInfoHearsThatNoRecoveryCopyIsFound)
+{
+    Situations* situations = Situations::instance();
+    situations->setRecoveryFolder(path("empty").c_str());
+    for (const int level : {zvl::Logger::LL_WARNING, zvl::Logger::LL_INFO})
+    {
+        logtest::HostListening host(level);
+        EXPECT_TRUE(situations->loadRecovery().isNull());
+        EXPECT_EQ(host.heard(apptest::APP_LOGGER, zvl::Logger::LL_INFO, "No recover situation found"),
+                  level == zvl::Logger::LL_INFO)
+            << "level " << level;
+    }
 }
 
 // The entry is renamed and the folder's situation file rewritten with the

@@ -112,9 +112,8 @@ inline qln::rep::Repository* CreatorRepository()
         static qln::Instance instance{qln::InitializationOptions(), qln::Instance::CURRENT_VERSION};
         (void)qln::rep::ReportComponent::initialize(&instance);
         zvl::Assert::setFailedAssertAction(action);
-        zvl::LogManager::instance()->rootLogger()->setLevel(0);
-        for (const char* pszName : {"qln.comp.Report", "qln.zvl", "qln.zvl.unstruct", "qln.zvl.unstruct.krfx"})
-            zvl::LogManager::instance()->logger(zvl::String(pszName))->setLevel(0);
+        // Every logger, the kit's made by the initialization among them.
+        zvl::LogManager::instance()->setLevelRecursive(zvl::String(), 0);
 
         qln::rep::Repository* pRepository = new qln::rep::Repository();
         pRepository->addRef();

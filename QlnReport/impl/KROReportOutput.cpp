@@ -59,7 +59,14 @@ bool KRReportOutput::CopyTemplate(const KRString& sTemplatePath)
         return false;
     }
     zvl::FileWriter writer;
-    if (writer.open(m_sOutput) && !qln::rep::Utils::copyInto(templatePath, writer) && !writer.failed())
+    if (!writer.open(m_sOutput))
+    {
+        // The copy's own message: the report has not begun, so nothing else
+        // is said.
+        qln::rep::Utils::logDestinationNotCreated(qln::Str(m_sOutput), writer.errorText());
+        return false;
+    }
+    if (!qln::rep::Utils::copyInto(templatePath, writer) && !writer.failed())
     {
         // The template could not be read (logged).
         writer.discard();

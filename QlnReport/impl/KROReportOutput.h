@@ -12,12 +12,16 @@
 // that fails leaves the output and the files beside it as they were, and
 // no working file.
 //
-// A write that fails (a full disk, a refused target, a commit of the
-// package that failed, a temporary picture that could not be written) is
-// said once, in the system's words, in one line logged after whatever the
-// filling logged: "Could not create report file (OUTPUT). REASON", with the
-// file named when it is another one. A host that shows the report logger's
-// last error shows why.
+// An output where the working package cannot be made (a folder that is not
+// there, a target that is no regular file) fails the report before it
+// begins, with the template copy's words: "Copy failed. Could not create
+// destination file OUTPUT: REASON". A write that fails later (a full disk,
+// a commit of the package that failed, a file beside the report or a
+// temporary picture that could not be written) is said once, in the
+// system's words, in one line logged after whatever the filling logged:
+// "Could not create report file (OUTPUT). REASON", with the file named when
+// it is another one. Either way a host that shows the report logger's last
+// error shows why.
 
 #include "Foundation/KROString.h"
 
@@ -42,8 +46,10 @@ public:
     KRReportOutput& operator=(const KRReportOutput&) = delete;
 
     // The template copied to the working package. False after the copy's
-    // message when the template cannot be read, or with the reason kept
-    // for Finish when the copy cannot be written.
+    // message when the template cannot be read or the working package
+    // cannot be made beside the output ("Copy failed. Could not create
+    // destination file OUTPUT: REASON"), or with the reason kept for Finish
+    // when the copy cannot be written.
     [[nodiscard]] bool CopyTemplate(const KRString& sTemplatePath);
     // The working package, for the editor; empty before CopyTemplate.
     const KRString& PackagePath() const { return m_sPackagePath; }

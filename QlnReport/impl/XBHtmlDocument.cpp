@@ -18,6 +18,7 @@
 
 #include "zvlCodeLocation.h"
 #include "zvlFileWriteGroup.h"
+#include "zvlFileWriter.h"
 #include "zvlString.h"
 
 #include <cfloat>
@@ -86,12 +87,22 @@ zvl::FileWriteGroup& XBHtmlDocument::files()
     return *m_pFiles;
 }
 
+bool XBHtmlDocument::createFile()
+{
+    m_pPage.reset(new zvl::FileWriter);
+    if (m_pPage->open(m_path.toStdString())) return true;
+    m_sWriteError = m_pPage->errorText();
+    m_sWriteErrorTarget = m_pPage->targetPath();
+    return false;
+}
+
 bool XBHtmlDocument::save()
 {
     zvl::FileWriteGroup& group = files();
-    zvl::FileWriter page;
-    if (page.open(m_path.toStdString()) && !m_sText.empty()) static_cast<void>(page.write(m_sText.data(), m_sText.size()));
-    const bool bSaved = group.addClosedFile(page) && group.commit();
+    if (!m_pPage) static_cast<void>(createFile()); // a page not made fails the group below
+    const std::unique_ptr<zvl::FileWriter> page = std::move(m_pPage);
+    if (page->isOpen() && !m_sText.empty()) static_cast<void>(page->write(m_sText.data(), m_sText.size()));
+    const bool bSaved = group.addClosedFile(*page) && group.commit();
     m_sWriteError = bSaved ? std::string() : group.errorText();
     m_sWriteErrorTarget = bSaved ? std::string() : group.errorTarget();
     // Pictures that did not take their places are written again.

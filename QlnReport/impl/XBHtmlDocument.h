@@ -49,6 +49,7 @@ class KRIntArray;
 
 namespace zvl {
 class FileWriteGroup;
+class FileWriter;
 } // namespace zvl
 
 namespace qln {
@@ -98,9 +99,16 @@ public:
     // Reads the file's bytes (UTF-8) into the text; false, with nothing
     // logged and the text kept, when the file cannot be opened.
     [[nodiscard]] bool open();
-    // Writes the text as UTF-8 as the file, with the pictures written since
-    // the last save beside it; false, with nothing logged, when they cannot
-    // be written (the reason and the file it concerns kept below).
+    // Makes the file's new version now, beside it under the write rule's
+    // temporary name, for save to write: a page that cannot be made (its
+    // folder is not there, the path is no regular file) is known before
+    // anything is filled. False, with nothing logged and the reason kept
+    // below, when it cannot be made.
+    [[nodiscard]] bool createFile();
+    // Writes the text as UTF-8 as the file (made now when createFile was
+    // not called), with the pictures written since the last save beside
+    // it; false, with nothing logged, when they cannot be written (the
+    // reason and the file it concerns kept below).
     [[nodiscard]] bool save();
     // Why the last save failed, and which file; empty after a save that
     // succeeded.
@@ -221,6 +229,8 @@ private:
     // The pictures written for this document (UTF-8 paths): each once.
     std::set<std::string> m_writtenPictures;
     std::unique_ptr<zvl::FileWriteGroup> m_pFiles;
+    // The page's new file from createFile to save.
+    std::unique_ptr<zvl::FileWriter> m_pPage;
     std::string m_sWriteError;
     std::string m_sWriteErrorTarget;
     qln::Str m_path;

@@ -66,10 +66,7 @@ bool Utils::copy(const Str& source, const Str& destination)
         if (!copyInto(source, out)) return false;
         if (out.commit()) return true;
     }
-    KRReportLog::Error(zvl::String("Copy failed. Could not create destination file %1: %2")
-                           .arg(UtilsZvl(destination))
-                           .arg(zvl::String::fromUtf8(out.errorText().c_str())),
-                       ZVL_CODE_LOCATION);
+    logDestinationNotCreated(destination, out.errorText());
     return false;
 }
 
@@ -105,6 +102,14 @@ bool Utils::copyInto(const Str& source, zvl::FileWriter& writer)
 void Utils::logMissingSource(const Str& source)
 {
     KRReportLog::Error(zvl::String("Copy failed. Source file %1 did not exist").arg(UtilsZvl(source)),
+                       ZVL_CODE_LOCATION);
+}
+
+void Utils::logDestinationNotCreated(const Str& destination, const std::string& reason)
+{
+    KRReportLog::Error(zvl::String("Copy failed. Could not create destination file %1: %2")
+                           .arg(UtilsZvl(destination))
+                           .arg(zvl::String::fromUtf8(reason.c_str())),
                        ZVL_CODE_LOCATION);
 }
 

@@ -55,6 +55,10 @@ public:
     // The copy's message for a source that is not there: "Copy failed.
     // Source file %1 did not exist" (also a template a report cannot read).
     static void logMissingSource(const Str& source);
+    // The copy's message for a destination that cannot be made, with the
+    // system's reason after it: "Copy failed. Could not create destination
+    // file %1: REASON" (also a report whose output cannot be made).
+    static void logDestinationNotCreated(const Str& destination, const std::string& reason);
     [[nodiscard]] static bool copyTemplateToOutputFile(const KRString& templatePath, const KRString& outputPath);
     // The file can be opened for reading.
     static bool exists(const Str& path);

@@ -40,7 +40,9 @@ std::string RuleJoined(const std::vector<std::string>& messages)
 
 // A report written at the target by the generation given; the log's lines
 // are the outcome's text. A report that fails for a write says so in its
-// last line, which names the output.
+// last line, which names the output: as the template copy does when the
+// output cannot be made at all (a target that is no regular file), else as
+// the report does.
 qlntest::WriteOutcome RuleReport(const std::string& target, const std::function<bool(const std::string&)>& generate)
 {
     reptest::ReportLog log;
@@ -51,7 +53,8 @@ qlntest::WriteOutcome RuleReport(const std::string& target, const std::function<
     if (!outcome.ok)
     {
         const std::string last = messages.empty() ? std::string() : messages.back();
-        EXPECT_EQ(last.rfind("Could not create report file (" + target + "). ", 0), 0u)
+        const bool bNotMade = last.rfind("Copy failed. Could not create destination file " + target + ": ", 0) == 0;
+        EXPECT_TRUE(bNotMade || last.rfind("Could not create report file (" + target + "). ", 0) == 0)
             << "the reason is the last line: " << outcome.error;
     }
     return outcome;
@@ -63,6 +66,30 @@ PtrRef<Repository> RuleRepository()
     // counts.
     return htmltest::repository({htmltest::imageSnapshot("first", 64, 48), htmltest::imageSnapshot("second", 48, 64),
                                  ppttest::krfxModelSnapshot("model", 32, 24, 1)});
+}
+
+// A report creator of the table: its name and a generation at an output.
+struct RuleCreator
+{
+    const char* name;
+    std::function<bool(const std::string&)> generate;
+};
+
+// The presentation and word-processor creators over the repository and the
+// templates given.
+std::vector<RuleCreator> RuleOfficeCreators(const PtrRef<Repository>& repository, const std::string& pptTemplate,
+                                            const std::string& wordTemplate)
+{
+    return {
+        {"presentation",
+         [=](const std::string& output) {
+             return qln::rep::ReportCreatorPowerPoint(repository.p(), Str(pptTemplate)).generate(Str(output));
+         }},
+        {"word-processor",
+         [=](const std::string& output) {
+             return qln::rep::ReportCreatorWord(repository.p(), Str(wordTemplate)).generate(Str(output));
+         }},
+    };
 }
 
 } // namespace
@@ -121,6 +148,54 @@ TEST(ReportWriteRule, AnHtmlPictureThatCannotBeWrittenFailsTheReport)
     EXPECT_EQ(log.messages(), std::vector<std::string>{"Could not create report file (" + folder + "/report.html). '" +
                                                        folder + "/report_SIT2-1.jpg' is not a regular file"});
     EXPECT_EQ(qlntest::wft::snapshot(folder), before);
+}
+
+// An output where nothing can be made fails each report before anything is
+// filled, with the template copy's words and the system's reason as the
+// only line; the folder stays as it was.
+TEST(ReportWriteRule, AnOutputThatCannotBeMadeIsSaidAsTheTemplateCopySaysIt)
+{
+    htmltest::initializeComponent();
+    const std::string dir = htmltest::freshDir("rule-not-made");
+    const std::string htmlTemplate = dir + "/t.html";
+    htmltest::writeFile(htmlTemplate, "<h1><tvxrepsit name=\"SIT1_TITLE\">t</tvxrepsit></h1>"
+                                      "<tvxrepsit name=\"SIT1_PICTURE\"><img src=\"a.jpg\" width=\"8\" height=\"8\"/></tvxrepsit>");
+    const std::string pptTemplate =
+        ppttest::writeTemplate(dir + "/t.pptx", {Slide{{Kind::Title, "SIT1_TITLE"}, {Kind::Picture, "SIT1_PICTURE"}}});
+    const std::string wordTemplate = dir + "/t.docx";
+    wordtest::writeTemplate(wordTemplate, wordtest::textSdt("SIT1_TITLE") + wordtest::pictureSdt("SIT1_PICTURE"));
+    PtrRef<Repository> repository = RuleRepository();
+    std::vector<RuleCreator> creators = RuleOfficeCreators(repository, pptTemplate, wordTemplate);
+    creators.insert(creators.begin(), RuleCreator{"HTML", [&](const std::string& output) {
+                                                      return qln::rep::ReportCreatorHtml(repository.p(), Str(htmlTemplate))
+                                                          .generate(Str(output));
+                                                  }});
+    for (const RuleCreator& creator : creators)
+    {
+        const std::string folder = qlntest::wft::freshFolder("rule-not-made", creator.name);
+        // The output, what stands there, and the system's reason.
+        const struct
+        {
+            std::string output;
+            bool bFolder;
+            std::string reason;
+        } cases[] = {
+            {folder + "/missing/report.out", false, "No such file or directory"},
+            {folder + "/report.out", true, "'" + folder + "/report.out' is not a regular file"},
+        };
+        for (const auto& c : cases)
+        {
+            if (c.bFolder) ASSERT_EQ(0, ::mkdir(c.output.c_str(), 0777));
+            const auto before = qlntest::wft::snapshot(folder);
+            reptest::ReportLog log;
+            EXPECT_FALSE(creator.generate(c.output)) << creator.name << ": " << c.output;
+            EXPECT_EQ(log.messages(),
+                      std::vector<std::string>{"Copy failed. Could not create destination file " + c.output + ": " +
+                                               c.reason})
+                << creator.name;
+            EXPECT_EQ(qlntest::wft::snapshot(folder), before) << creator.name << ": " << c.output;
+        }
+    }
 }
 
 // Both office reports, with the models embedded or beside the report
@@ -193,21 +268,7 @@ TEST(ReportWriteRule, EveryFailedCommitOfAnOfficeReportFailsIt)
     wordtest::writeTemplate(wordTemplate, wordtest::textSdt("SIT1_TITLE") + wordtest::pictureSdt("SIT1_PICTURE") +
                                               wordtest::control("SIT3_KRFX"));
     PtrRef<Repository> repository = RuleRepository();
-    const struct
-    {
-        const char* name;
-        std::function<bool(const std::string&)> generate;
-    } kinds[] = {
-        {"presentation",
-         [&](const std::string& output) {
-             return qln::rep::ReportCreatorPowerPoint(repository.p(), Str(pptTemplate)).generate(Str(output));
-         }},
-        {"word-processor",
-         [&](const std::string& output) {
-             return qln::rep::ReportCreatorWord(repository.p(), Str(wordTemplate)).generate(Str(output));
-         }},
-    };
-    for (const auto& kind : kinds)
+    for (const RuleCreator& kind : RuleOfficeCreators(repository, pptTemplate, wordTemplate))
     {
         int closes = 0;
         int renames = 0;
