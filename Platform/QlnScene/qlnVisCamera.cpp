@@ -16,6 +16,16 @@ Camera::Camera(zvl::Camera* camera) : m_camera(camera) {}
 
 Camera::~Camera() = default;
 
+void Camera::setViewport(int x, int y, unsigned int width, unsigned int height)
+{
+    if (m_camera) m_camera->setViewport(x, y, width, height);
+}
+
+int Camera::viewportX() const { return m_camera ? m_camera->viewport()->x() : 0; }
+int Camera::viewportY() const { return m_camera ? m_camera->viewport()->y() : 0; }
+unsigned int Camera::viewportWidth() const { return m_camera ? m_camera->viewport()->width() : 0u; }
+unsigned int Camera::viewportHeight() const { return m_camera ? m_camera->viewport()->height() : 0u; }
+
 bool Camera::setFromLookAt(const Vec3d& eye, const Vec3d& vrp, const Vec3d& up)
 {
     return m_camera &&

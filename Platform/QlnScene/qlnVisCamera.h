@@ -1,11 +1,17 @@
 #pragma once
 
-// The public handle of a view's camera: where it stands and looks (the
-// look-at form), its projection, and the turning of window positions
-// (pixels, x to the right, y upwards, origin at the viewport's lower-left
-// corner) into rays and model-space points. The view owns the scene
+// The public handle of a view's camera: the viewport it draws into, where
+// it stands and looks (the look-at form), its projection, and the turning of
+// window positions into rays and model-space points. Window positions are
+// pixels of the window the viewport lies in: x to the right, y upwards, the
+// origin at the window's lower-left corner, so that the viewport's own
+// lower-left pixel is (viewportX, viewportY). The view owns the scene
 // library's camera; the handle only refers to it and lives as long as the
-// view. Projection parameters are kept as passed.
+// view. Projection parameters are kept as passed; a projection made from
+// them follows the viewport's aspect ratio. A new camera has an empty
+// viewport, through which no ray passes: a host sets the viewport to the
+// window rectangle the view draws in (View::renderToImage sets it to the
+// whole picture).
 
 #include "qlnRay.h"
 #include "qlnRefCountedObject.h"
@@ -29,6 +35,13 @@ public:
 
     explicit Camera(zvl::Camera* camera);
     ~Camera() override;
+
+    // The window rectangle the view draws in, from its lower-left corner.
+    void setViewport(int x, int y, unsigned int width, unsigned int height);
+    int viewportX() const;
+    int viewportY() const;
+    unsigned int viewportWidth() const;
+    unsigned int viewportHeight() const;
 
     // The camera at eye looking at vrp, up bent square to the view. False,
     // camera untouched, when eye and vrp coincide or up lies along the view.

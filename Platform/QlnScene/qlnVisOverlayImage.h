@@ -1,11 +1,13 @@
 #pragma once
 
-// A two-dimensional image shown over the 3D view (a logo, for example). The
-// image is shared, not copied: changes to it show. Its size on screen is
-// what setSize gave (none at first), not the image's own pixel size, so
-// that a host can scale it; how it blends with the scene behind it is one
-// of the blending modes, the global alpha serving the GLOBAL_ALPHA mode.
-// Values are kept as passed; nothing draws.
+// A two-dimensional image shown over the 3D view (a logo, for example),
+// handed to a view as an overlay item (View::addOverlayItem). The image is
+// shared, not copied: changes to it show at the next drawing. Its size on
+// screen is what setSize gave (none at first, and then nothing is drawn),
+// not the image's own pixel size: the image is scaled onto it. How it
+// blends with the scene behind it is one of the blending modes: opaque, the
+// global alpha over the whole image (GLOBAL_ALPHA), or the image's own
+// alpha (TEXTURE_ALPHA). Values are kept as passed.
 
 #include "qlnImage.h"
 #include "qlnPtrRef.h"
@@ -34,12 +36,12 @@ public:
 
     // Null removes the image.
     void setImage(Image* image);
-    Image* image() const { return m_image.p(); }
+    Image* image() const;
 
-    void setBlendingMode(Blending mode) { m_blending = mode; }
-    Blending blendingMode() const { return m_blending; }
-    void setGlobalAlpha(float alpha) { m_globalAlpha = alpha; }
-    float globalAlpha() const { return m_globalAlpha; }
+    void setBlendingMode(Blending mode);
+    Blending blendingMode() const;
+    void setGlobalAlpha(float alpha);
+    float globalAlpha() const;
 
     unsigned int width() const override;
     unsigned int height() const override;
@@ -52,10 +54,8 @@ private:
     OverlayImage(const OverlayImage&) = delete;
     OverlayImage& operator=(const OverlayImage&) = delete;
 
+    // The scene library's item keeps the image and the blending.
     zvl::OverlayImage* m_item;
-    PtrRef<Image> m_image;
-    Blending m_blending = NO_BLENDING;
-    float m_globalAlpha = 1.0f;
 };
 
 } // namespace vis

@@ -1,9 +1,12 @@
 #pragma once
 
 // The public face of an overlay item: what a host may ask of any item it
-// hands to a view. The view itself draws the scene library's item behind it,
-// placed from a corner of the view (or at an absolute position) and laid out
-// beside the view's other items in that corner in the given direction.
+// hands to a view (View::addOverlayItem). The view itself draws the scene
+// library's item behind it at the item's size, placed from a corner of the
+// view (or the centre, or the middle of the top or bottom edge) and laid out
+// beside the view's other items of that corner in the given direction, by
+// priority; with ABSOLUTE_POSITION the item sits at its corner on its own.
+// Items of a higher priority are drawn over those of a lower one.
 
 #include "qlnRefCountedObject.h"
 

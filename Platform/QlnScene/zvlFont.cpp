@@ -9,7 +9,7 @@ namespace zvl {
 
 Font::Font()
     : m_ascent(0), m_descent(0), m_atlasRgba(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE * 4, 0), m_atlasPenX(1),
-      m_atlasPenY(1), m_atlasRowHeight(0), m_atlasChanged(true), m_textureContext(nullptr), m_textureOglId(0)
+      m_atlasPenY(1), m_atlasRowHeight(0), m_atlasChanged(true), m_textureContextId(0), m_textureOglId(0)
 {
     // White everywhere; the glyphs are in the alpha channel.
     for (size_t i = 0; i < m_atlasRgba.size(); i += 4)
@@ -79,10 +79,10 @@ unsigned int Font::atlasTextureOglId(OpenGLContext* oglContext)
 {
     if (!oglContext || !oglContext->functions()) return 0;
     OpenGLFunctions* gl = oglContext->functions();
-    if (m_textureContext != oglContext || m_textureOglId == 0)
+    if (m_textureContextId != oglContext->uniqueId() || m_textureOglId == 0)
     {
         gl->glGenTextures(1, &m_textureOglId);
-        m_textureContext = oglContext;
+        m_textureContextId = oglContext->uniqueId();
         m_atlasChanged = true;
     }
     gl->glBindTexture(GL_TEXTURE_2D, m_textureOglId);

@@ -46,7 +46,8 @@ public:
 
     static constexpr unsigned int ATLAS_SIZE = 512;
     // The texture of the atlas in this context, uploaded again when glyphs
-    // were added since.
+    // were added since, or made anew when the last one was made for another
+    // context.
     unsigned int atlasTextureOglId(OpenGLContext* oglContext);
 
 protected:
@@ -66,7 +67,8 @@ private:
     unsigned int m_atlasPenY;
     unsigned int m_atlasRowHeight;
     bool m_atlasChanged;
-    OpenGLContext* m_textureContext;
+    // The id of the context the texture was made in (0: none yet).
+    unsigned long long m_textureContextId;
     unsigned int m_textureOglId;
 };
 

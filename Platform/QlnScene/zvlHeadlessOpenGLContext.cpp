@@ -20,17 +20,47 @@ HeadlessOpenGLContext::HeadlessOpenGLContext()
 {
 }
 
+HeadlessOpenGLContext::ThreadBinding HeadlessOpenGLContext::ThreadBinding::current()
+{
+    ThreadBinding binding;
+    binding.display = eglGetCurrentDisplay();
+    binding.drawSurface = eglGetCurrentSurface(EGL_DRAW);
+    binding.readSurface = eglGetCurrentSurface(EGL_READ);
+    binding.context = eglGetCurrentContext();
+    binding.api = static_cast<unsigned int>(eglQueryAPI());
+    return binding;
+}
+
+void HeadlessOpenGLContext::ThreadBinding::restore() const
+{
+    if (api != 0) eglBindAPI(static_cast<EGLenum>(api));
+    if (context != EGL_NO_CONTEXT && display != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(static_cast<EGLDisplay>(display), static_cast<EGLSurface>(drawSurface),
+                       static_cast<EGLSurface>(readSurface), static_cast<EGLContext>(context));
+        return;
+    }
+    // Nothing was current: whatever is now is released.
+    EGLDisplay now = eglGetCurrentDisplay();
+    if (now != EGL_NO_DISPLAY) eglMakeCurrent(now, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 HeadlessOpenGLContext::~HeadlessOpenGLContext()
 {
     EGLDisplay display = static_cast<EGLDisplay>(m_display);
     if (m_eglContext)
     {
+        // Deleting the buffers needs this context current; the thread's own
+        // comes back after.
+        ThreadBinding before = ThreadBinding::current();
+        if (before.context == m_eglContext) before = ThreadBinding();
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_eglContext));
         if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
         if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
         if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(m_eglContext));
+        before.restore();
     }
     m_context = nullptr;
     delete m_functions;
@@ -44,7 +74,7 @@ ref<HeadlessOpenGLContext> HeadlessOpenGLContext::create(unsigned int width, uns
         if (errorMessage) *errorMessage = message;
         return ref<HeadlessOpenGLContext>();
     };
-    if (width == 0 || height == 0 || width > 8192 || height > 8192) return fail("Invalid framebuffer size");
+    if (width == 0 || height == 0 || width > MAX_SIZE || height > MAX_SIZE) return fail("Invalid framebuffer size");
 
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -76,16 +106,9 @@ ref<HeadlessOpenGLContext> HeadlessOpenGLContext::create(unsigned int width, uns
     glGenFramebuffers(1, &headless->m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, headless->m_framebuffer);
     glGenRenderbuffers(1, &headless->m_colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, headless->m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, headless->m_colorBuffer);
     glGenRenderbuffers(1, &headless->m_depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, headless->m_depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
-                          static_cast<GLsizei>(height));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, headless->m_depthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return fail("Framebuffer incomplete");
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    std::string why;
+    if (!headless->allocateFramebuffer(width, height, &why)) return fail(why.c_str());
 
     // The tables are filled from the driver that made the context; the
     // compatibility profile offers the fixed-function pipeline too.
@@ -105,6 +128,61 @@ ref<HeadlessOpenGLContext> HeadlessOpenGLContext::create(unsigned int width, uns
     capabilities.setSupportsFixedFunction(true);
     headless->m_context->setCapabilities(capabilities);
     return headless;
+}
+
+bool HeadlessOpenGLContext::allocateFramebuffer(unsigned int width, unsigned int height, std::string* errorMessage)
+{
+    // The driver's limit may lie below ours.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (maxSize > 0 && (width > static_cast<unsigned int>(maxSize) || height > static_cast<unsigned int>(maxSize)))
+    {
+        if (errorMessage) *errorMessage = "Framebuffer larger than the driver's " + std::to_string(maxSize) + " pixels";
+        return false;
+    }
+    // Errors of earlier calls are not this allocation's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
+                          static_cast<GLsizei>(height));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+    if (glGetError() == GL_OUT_OF_MEMORY || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        if (errorMessage) *errorMessage = "Framebuffer incomplete";
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    return true;
+}
+
+bool HeadlessOpenGLContext::resize(unsigned int width, unsigned int height, std::string* errorMessage)
+{
+    if (width == 0 || height == 0 || width > MAX_SIZE || height > MAX_SIZE)
+    {
+        if (errorMessage) *errorMessage = "Invalid framebuffer size";
+        return false;
+    }
+    makeCurrent();
+    if (width == m_width && height == m_height) return true;
+    const unsigned int oldWidth = m_width;
+    const unsigned int oldHeight = m_height;
+    if (allocateFramebuffer(width, height, errorMessage)) return true;
+    // Back to the size it had, which the driver made before.
+    static_cast<void>(allocateFramebuffer(oldWidth, oldHeight, nullptr));
+    return false;
+}
+
+bool HeadlessOpenGLContext::isCurrent() const
+{
+    return m_eglContext && eglGetCurrentContext() == static_cast<EGLContext>(m_eglContext);
 }
 
 OpenGLFunctions* HeadlessOpenGLContext::functions() const
@@ -135,11 +213,15 @@ void HeadlessOpenGLContext::clear(float r, float g, float b, float a)
 std::vector<unsigned char> HeadlessOpenGLContext::readPixels() const
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * m_height * 4);
+    readPixels(pixels.data());
+    return pixels;
+}
+
+void HeadlessOpenGLContext::readPixels(unsigned char* rgba) const
+{
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    return pixels;
+    glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 std::string HeadlessOpenGLContext::rendererName() const

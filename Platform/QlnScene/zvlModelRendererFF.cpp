@@ -8,10 +8,12 @@
 #include "zvlFont.h"
 #include "zvlMatrixState.h"
 #include "zvlModel.h"
+#include "zvlOverlayCategoryLegend.h"
 #include "zvlOverlayColorLegendContinuousDomain.h"
 #include "zvlPart.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRenderStateBlending.h"
+#include "zvlRenderStateClipPlanes_FF.h"
 #include "zvlRenderStateColorMask.h"
 #include "zvlRenderStateCullFace.h"
 #include "zvlRenderStateDepth.h"
@@ -241,9 +243,81 @@ long long rendererMaxIndex(const PrimitiveSet& set)
     return maxIndex;
 }
 
+// Every primitive set of the drawable from the client arrays bound.
+void rendererDrawPrimitiveSets(DrawableGeo* geo, std::vector<unsigned int>* otherIndices)
+{
+    for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
+    {
+        PrimitiveSet* set = geo->primitiveSet(s);
+        if (!set || set->indexCount() == 0) continue;
+        const GLenum mode = set->primitiveTypeOpenGL();
+        const GLsizei count = static_cast<GLsizei>(set->indexCount());
+        if (auto* uintSet = dynamic_cast<PrimitiveSetIndexedUInt*>(set))
+        {
+            glDrawElements(mode, count, GL_UNSIGNED_INT, uintSet->indices()->ptr());
+        }
+        else if (auto* ushortSet = dynamic_cast<PrimitiveSetIndexedUShort*>(set))
+        {
+            glDrawElements(mode, count, GL_UNSIGNED_SHORT, ushortSet->indices()->ptr());
+        }
+        else
+        {
+            // Scoped and other sets: their indices as they name them.
+            otherIndices->resize(set->indexCount());
+            for (size_t i = 0; i < otherIndices->size(); ++i) (*otherIndices)[i] = set->index(i);
+            glDrawElements(mode, count, GL_UNSIGNED_INT, otherIndices->data());
+        }
+    }
+}
+
+// The effect's clip planes (world coordinates, a point kept in front of
+// every plane), given under the view matrix so that OpenGL keeps them in eye
+// space; as many as the context has. The number switched on.
+GLint rendererApplyClipPlanes(const RenderStateClipPlanes_FF& clipPlanes, const Camera& camera)
+{
+    GLint maxPlanes = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &maxPlanes);
+    const GLint count = static_cast<GLint>(std::min(clipPlanes.planeCount(), static_cast<size_t>(std::max(maxPlanes, 0))));
+    if (count == 0) return 0;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixd(camera.viewMatrix().ptr());
+    for (GLint i = 0; i < count; ++i)
+    {
+        const Plane plane = clipPlanes.plane(static_cast<size_t>(i));
+        const GLdouble equation[4] = {plane.A(), plane.B(), plane.C(), plane.D()};
+        glClipPlane(static_cast<GLenum>(GL_CLIP_PLANE0 + i), equation);
+        glEnable(static_cast<GLenum>(GL_CLIP_PLANE0 + i));
+    }
+    glPopMatrix();
+    return count;
+}
+
+// A camera over the window rectangle, one unit a pixel, its origin at the
+// rectangle's lower-left corner, loaded into the fixed-function matrices
+// with the viewport set to the rectangle; the states reset, depth off.
+void rendererBeginPixelPass(int x, int y, unsigned int width, unsigned int height, Camera* camera)
+{
+    camera->setViewport(x, y, width, height);
+    camera->setProjectionAsPixelExact2D();
+    glViewport(x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(camera->projectionMatrix().ptr());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    rendererResetStates();
+    glDisable(GL_DEPTH_TEST);
+}
+
 } // namespace
 
 ModelRendererFF::ModelRendererFF() {}
+
+void ModelRendererFF::setHalo(bool enabled, const Color3f& color)
+{
+    m_haloEnabled = enabled;
+    m_haloColor = color;
+}
 
 ModelRendererFF::~ModelRendererFF()
 {
@@ -452,8 +526,19 @@ bool ModelRendererFF::renderPart(Part* part, const Camera& camera)
         }
     }
 
+    GLint clipPlaneCount = 0;
+    if (effect)
+    {
+        if (const auto* clipPlanes =
+                    static_cast<const RenderStateClipPlanes_FF*>(effect->renderState(RenderState::CLIP_PLANES_FF)))
+            clipPlaneCount = rendererApplyClipPlanes(*clipPlanes, camera);
+    }
+
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, geo->vertexArray()->ptr());
+    std::vector<unsigned int> otherIndices;
+    if (m_haloEnabled && (part->visualHintFlags() & Part::HALO)) renderHalo(*part, &otherIndices);
+
     if (geo->normalArray().notNull() && geo->normalArray()->size() >= vertexCount)
     {
         glEnableClientState(GL_NORMAL_ARRAY);
@@ -474,32 +559,51 @@ bool ModelRendererFF::renderPart(Part* part, const Camera& camera)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
 
-    std::vector<unsigned int> otherIndices;
-    for (size_t s = 0; s < geo->primitiveSetCount(); ++s)
-    {
-        PrimitiveSet* set = geo->primitiveSet(s);
-        if (!set || set->indexCount() == 0) continue;
-        const GLenum mode = set->primitiveTypeOpenGL();
-        const GLsizei count = static_cast<GLsizei>(set->indexCount());
-        if (auto* uintSet = dynamic_cast<PrimitiveSetIndexedUInt*>(set))
-        {
-            glDrawElements(mode, count, GL_UNSIGNED_INT, uintSet->indices()->ptr());
-        }
-        else if (auto* ushortSet = dynamic_cast<PrimitiveSetIndexedUShort*>(set))
-        {
-            glDrawElements(mode, count, GL_UNSIGNED_SHORT, ushortSet->indices()->ptr());
-        }
-        else
-        {
-            // Scoped and other sets: their indices as they name them.
-            otherIndices.resize(set->indexCount());
-            for (size_t i = 0; i < otherIndices.size(); ++i) otherIndices[i] = set->index(i);
-            glDrawElements(mode, count, GL_UNSIGNED_INT, otherIndices.data());
-        }
-    }
+    rendererDrawPrimitiveSets(geo, &otherIndices);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_TEXTURE_2D);
+    for (GLint i = 0; i < clipPlaneCount; ++i) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + i));
     return true;
+}
+
+// The halo pass over the vertex array bound: the part's faces as wide lines
+// and its points as wide points in the halo colour, unlit and untextured,
+// depth-tested against what was drawn before but not written, so the part
+// drawn next covers all of the lines but their outer half at its rim. The
+// part's own states (and its clip planes) stay for the pass that follows.
+void ModelRendererFF::renderHalo(const Part& part, std::vector<unsigned int>* otherIndices)
+{
+    GLboolean lighting = GL_FALSE;
+    GLboolean texture = GL_FALSE;
+    GLboolean depthWrite = GL_TRUE;
+    GLfloat lineWidth = 1.0f;
+    GLfloat pointSize = 1.0f;
+    GLfloat color[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    glGetBooleanv(GL_LIGHTING, &lighting);
+    glGetBooleanv(GL_TEXTURE_2D, &texture);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    glGetFloatv(GL_CURRENT_COLOR, color);
+
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDepthMask(GL_FALSE);
+    glLineWidth(HALO_LINE_WIDTH);
+    glPointSize(HALO_LINE_WIDTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glColor4f(m_haloColor.r(), m_haloColor.g(), m_haloColor.b(), 1.0f);
+    rendererDrawPrimitiveSets(part.drawable(), otherIndices);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    if (lighting) glEnable(GL_LIGHTING);
+    if (texture) glEnable(GL_TEXTURE_2D);
+    glDepthMask(depthWrite);
+    glLineWidth(lineWidth);
+    glPointSize(pointSize);
+    glColor4fv(color);
 }
 
 std::vector<double> ModelRendererFF::legendTickValues(const OverlayColorLegendContinuousDomain& overlay)
@@ -566,9 +670,19 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
                                         Font* font, int x, int y, unsigned int width, unsigned int height,
                                         unsigned int viewportWidth, unsigned int viewportHeight, LegendBar* bar)
 {
+    Viewport viewport;
+    viewport.set(0, 0, viewportWidth, viewportHeight);
+    return renderColorLegend(oglContext, overlay, font, nullptr, x, y, width, height, viewport, bar);
+}
+
+bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay,
+                                        Font* font, Font* titleFont, int x, int y, unsigned int width,
+                                        unsigned int height, const Viewport& viewport, LegendBar* bar)
+{
     const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
     const ScalarMapper* mapper = setup ? setup->mapper : nullptr;
-    if (!mapper || width == 0 || height == 0 || viewportWidth == 0 || viewportHeight == 0) return false;
+    if (!mapper || width == 0 || height == 0 || viewport.width() == 0 || viewport.height() == 0) return false;
+    if (!titleFont) titleFont = font;
 
     const OverlayColorLegendContinuousDomain::Call* textColorCall = legendLastCall(overlay, "setTextColor");
     const Color3f textColor = textColorCall && textColorCall->numbers.size() >= 3
@@ -587,20 +701,13 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
     const bool minimumOnTop = legendNumberOr(overlay, "setDrawLegendWithMinimumValueOnTop", 0.0) != 0.0;
 
     const int lineHeight = font ? font->ascent() + font->descent() : 0;
+    const int titleHeight = titleFont ? titleFont->ascent() + titleFont->descent() : 0;
     const int barBottom = y + lineHeight / 2;
-    const int barTop = y + static_cast<int>(height) - 2 * lineHeight - 4;
+    const int barTop = y + static_cast<int>(height) - titleHeight - lineHeight - 4;
     if (barTop - barBottom < 2) return false;
 
     Camera camera;
-    camera.setViewport(0, 0, viewportWidth, viewportHeight);
-    camera.setProjectionAsPixelExact2D();
-    glViewport(0, 0, static_cast<GLsizei>(viewportWidth), static_cast<GLsizei>(viewportHeight));
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(camera.projectionMatrix().ptr());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    rendererResetStates();
-    glDisable(GL_DEPTH_TEST);
+    rendererBeginPixelPass(viewport.x(), viewport.y(), viewport.width(), viewport.height(), &camera);
 
     // The bar: each row shows the value at its middle as the fringes show
     // it, so every band of the model has a band of the bar of the same
@@ -674,21 +781,207 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
             labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + 8),
                                                  std::round(tickRows[t] - halfLine) + halfLine));
         labels.render(oglContext, MatrixState(camera), true);
-        // The title in a drawer of its own: a drawer aligns all its texts
-        // alike, and the title's alignment would move every label off its
-        // tick (half a line up, onto half pixels for an odd line height).
-        const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
-        if (title && !title->text.isEmpty())
-        {
-            // Above the top label, which reaches half a line over the bar.
-            TextDrawer heading(font);
-            heading.setTextColor(textColor);
-            heading.setVerticalAlignment(2);
-            heading.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
-            heading.render(oglContext, MatrixState(camera), true);
-        }
+    }
+    // The title in a drawer of its own: a drawer aligns all its texts alike,
+    // and the title's alignment would move every label off its tick (half a
+    // line up, onto half pixels for an odd line height).
+    const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
+    if (titleFont && title && !title->text.isEmpty())
+    {
+        // Above the top label, which reaches half a line over the bar.
+        TextDrawer heading(titleFont);
+        heading.setTextColor(textColor);
+        heading.setVerticalAlignment(2);
+        heading.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
+        heading.render(oglContext, MatrixState(camera), true);
     }
     return true;
+}
+
+namespace {
+
+// The category legend's measures: a padding round it, a gap between rows,
+// and a box as high as a line of its font (or as a 12 pixel line without).
+const int g_categoryPadding = 4;
+const int g_categoryRowGap = 4;
+const int g_categoryTextGap = 6;
+
+int categoryLineHeight(Font* font)
+{
+    return font ? std::max(font->ascent() + font->descent(), 1) : 12;
+}
+
+// Runs a clear limited to the rectangle: glClear ignores the viewport.
+template <typename Clear>
+void rendererClearInside(const Viewport& viewport, Clear clear)
+{
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x(), viewport.y(), static_cast<GLsizei>(viewport.width()),
+              static_cast<GLsizei>(viewport.height()));
+    glDepthMask(GL_TRUE);
+    clear();
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+} // namespace
+
+Vector2<unsigned int> ModelRendererFF::categoryLegendSize(const OverlayCategoryLegend& legend, Font* font)
+{
+    const int line = categoryLineHeight(font);
+    unsigned int textWidth = 0;
+    unsigned int titleWidth = 0;
+    if (font)
+    {
+        for (const OverlayCategoryLegend::Category& category : legend.categories())
+            textWidth = std::max(textWidth, font->textExtent(category.text).x());
+        if (!legend.title().isEmpty()) titleWidth = font->textExtent(legend.title()).x();
+    }
+    const bool titled = font && !legend.title().isEmpty();
+    const size_t rows = legend.categories().size() + (titled ? 1 : 0);
+    const unsigned int rowsWidth =
+            legend.categories().empty() ? 0u : static_cast<unsigned int>(line + g_categoryTextGap) + textWidth;
+    const unsigned int width = 2 * g_categoryPadding + std::max(titleWidth, rowsWidth);
+    const size_t height = 2 * g_categoryPadding + rows * line + (rows > 0 ? (rows - 1) * g_categoryRowGap : 0);
+    return Vector2<unsigned int>(width, static_cast<unsigned int>(std::min<size_t>(height, 1u << 30)));
+}
+
+bool ModelRendererFF::renderCategoryLegend(OpenGLContext* oglContext, const OverlayCategoryLegend& legend, Font* font,
+                                           int x, int y, unsigned int width, unsigned int height)
+{
+    if (width == 0 || height == 0) return false;
+    Camera camera;
+    rendererBeginPixelPass(x, y, width, height, &camera);
+    const int line = categoryLineHeight(font);
+    const Color3f& textColor = legend.textColor();
+    TextDrawer texts(font);
+    texts.setTextColor(textColor);
+    texts.setVerticalAlignment(2);
+    int top = static_cast<int>(height) - g_categoryPadding;
+    if (font && !legend.title().isEmpty())
+    {
+        texts.addText(legend.title(), Vec2f(static_cast<float>(g_categoryPadding), static_cast<float>(top - line)));
+        top -= line + g_categoryRowGap;
+    }
+    // Boxes filled, then their outlines; the rows that fit, top down.
+    std::vector<int> rowBottoms;
+    for (size_t i = 0; i < legend.categories().size() && top - line >= g_categoryPadding; ++i)
+    {
+        rowBottoms.push_back(top - line);
+        top -= line + g_categoryRowGap;
+    }
+    const float left = static_cast<float>(g_categoryPadding);
+    const float right = left + static_cast<float>(line);
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i < rowBottoms.size(); ++i)
+    {
+        const Color3f& c = legend.categories()[i].color;
+        const float bottom = static_cast<float>(rowBottoms[i]);
+        glColor3f(c.r(), c.g(), c.b());
+        glVertex2f(left, bottom);
+        glVertex2f(right, bottom);
+        glVertex2f(right, bottom + line);
+        glVertex2f(left, bottom + line);
+    }
+    glEnd();
+    glColor3f(textColor.r(), textColor.g(), textColor.b());
+    for (size_t i = 0; i < rowBottoms.size(); ++i)
+    {
+        const float bottom = static_cast<float>(rowBottoms[i]);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(left + 0.5f, bottom + 0.5f);
+        glVertex2f(right - 0.5f, bottom + 0.5f);
+        glVertex2f(right - 0.5f, bottom + line - 0.5f);
+        glVertex2f(left + 0.5f, bottom + line - 0.5f);
+        glEnd();
+        if (font)
+            texts.addText(legend.categories()[i].text,
+                          Vec2f(right + static_cast<float>(g_categoryTextGap), static_cast<float>(rowBottoms[i])));
+    }
+    if (font) texts.render(oglContext, MatrixState(camera), true);
+    return true;
+}
+
+bool ModelRendererFF::renderImage(const unsigned char* rgba, unsigned int imageWidth, unsigned int imageHeight,
+                                  int blending, float globalAlpha, int x, int y, unsigned int width,
+                                  unsigned int height)
+{
+    if (!rgba || imageWidth == 0 || imageHeight == 0 || width == 0 || height == 0) return false;
+    Camera camera;
+    rendererBeginPixelPass(x, y, width, height, &camera);
+    GLuint textureId = 0;
+    glGenTextures(1, &textureId);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Without texture alpha the texels are made opaque as they are stored.
+    glTexImage2D(GL_TEXTURE_2D, 0, blending == 2 ? GL_RGBA : GL_RGB, static_cast<GLsizei>(imageWidth),
+                 static_cast<GLsizei>(imageHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    const float alpha = blending == 1 ? std::min(std::max(globalAlpha, 0.0f), 1.0f) : 1.0f;
+    if (blending == 1 || blending == 2)
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(w, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(w, h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, h);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &textureId);
+    return true;
+}
+
+void ModelRendererFF::renderBackground(const Viewport& viewport, const Color3f& topColor, const Color3f& bottomColor)
+{
+    if (viewport.width() == 0 || viewport.height() == 0) return;
+    rendererClearInside(viewport, [&] {
+        glClearColor(bottomColor.r(), bottomColor.g(), bottomColor.b(), 1.0f);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    });
+    if (topColor == bottomColor) return;
+    Camera camera;
+    rendererBeginPixelPass(viewport.x(), viewport.y(), viewport.width(), viewport.height(), &camera);
+    const float w = static_cast<float>(viewport.width());
+    const float h = static_cast<float>(viewport.height());
+    glBegin(GL_QUADS);
+    glColor3f(bottomColor.r(), bottomColor.g(), bottomColor.b());
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(w, 0.0f);
+    glColor3f(topColor.r(), topColor.g(), topColor.b());
+    glVertex2f(w, h);
+    glVertex2f(0.0f, h);
+    glEnd();
+    rendererResetStates();
+}
+
+void ModelRendererFF::clearDepth(const Viewport& viewport)
+{
+    if (viewport.width() == 0 || viewport.height() == 0) return;
+    rendererClearInside(viewport, [] {
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    });
 }
 
 bool ModelRendererFF::readPixels(unsigned int width, unsigned int height, TextureImage* image)

@@ -1,19 +1,33 @@
 #pragma once
 
 // Draws a scene model on the fixed-function pipeline of the current OpenGL
-// context, for pictures made without a window (HeadlessOpenGLContext):
+// context (a view's, or one made without a window, HeadlessOpenGLContext):
 // the model's enabled parts by ascending priority, each under its
 // transform's world matrix with its effect's fixed-function states (lighting
 // with a headlight, two-sided lighting, material, shade model, texture
 // mapping of a Texture2D_FF's image with its filters and wrap mode, depth,
 // blending, colour mask, line width, point size, cull face, front face,
-// polygon offset) and its drawable drawn from client arrays. A colour-legend
-// overlay is drawn from the calls it recorded: the bar from its scalar
-// mapper's texture exactly as fringes sample it, tick marks at its tick
-// values, labels in its numeric format and scaling, and the title.
+// polygon offset, clip planes) and its drawable drawn from client arrays.
+// The work per part is a handful of state calls and one draw call per
+// primitive set over the drawable's own arrays: nothing is copied or visited
+// per element, except the one pass over a set's indices that keeps a forged
+// index from reading past the vertices.
+//
+// Halos, when switched on: a part whose visual hints ask for one is first
+// drawn as wide lines (and points) in the halo colour, depth-tested but not
+// written, then as itself over them, so that a rim of the halo colour shows
+// around what the part covers and nothing in front of it is drawn over.
+//
+// The overlay drawings are here too, one home for the fixed-function 2D
+// work: a colour legend from the calls its overlay recorded (the bar from
+// its scalar mapper's texture exactly as fringes sample it, tick marks at
+// its tick values, labels in its numeric format and scaling, and the
+// title), a category legend, an image, and a view's background.
 
 #include "zvlBoundingBox.h"
+#include "zvlColor3.h"
 #include "zvlObject.h"
+#include "zvlVector2.h"
 
 #include <vector>
 
@@ -23,9 +37,11 @@ class Camera;
 class Font;
 class Model;
 class OpenGLContext;
+class OverlayCategoryLegend;
 class OverlayColorLegendContinuousDomain;
 class Part;
 class TextureImage;
+class Viewport;
 
 class ModelRendererFF : public Object
 {
@@ -46,6 +62,13 @@ public:
     // Parts whose indices name no vertex are skipped whole. The number of
     // parts drawn.
     size_t render(Model* model, const Camera& camera);
+
+    // Halos around the parts that ask for one, in this colour; off until
+    // switched on.
+    void setHalo(bool enabled, const Color3f& color);
+    bool isHaloEnabled() const { return m_haloEnabled; }
+    // The width of a halo's lines in pixels: the rim shows about half of it.
+    static constexpr float HALO_LINE_WIDTH = 5.0f;
 
     // Where a legend's bar was drawn (pixels from the lower-left corner).
     struct LegendBar
@@ -69,6 +92,34 @@ public:
     static bool renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay, Font* font, int x, int y,
                                   unsigned int width, unsigned int height, unsigned int viewportWidth,
                                   unsigned int viewportHeight, LegendBar* bar = nullptr);
+    // The same in a viewport anywhere in the window (x and y from its
+    // lower-left corner), the title in its own font (null: the labels').
+    static bool renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay,
+                                  Font* font, Font* titleFont, int x, int y, unsigned int width, unsigned int height,
+                                  const Viewport& viewport, LegendBar* bar = nullptr);
+
+    // The category legend filling the window rectangle at (x, y): the
+    // title on top, below it one row per category, a box of its colour with
+    // an outline in the text colour and its text to the right, rows that do
+    // not fit left out. Boxes are drawn without a font, texts only with one.
+    // False for an empty rectangle.
+    static bool renderCategoryLegend(OpenGLContext* oglContext, const OverlayCategoryLegend& legend, Font* font, int x,
+                                     int y, unsigned int width, unsigned int height);
+    // The size renderCategoryLegend needs for the legend in that font.
+    static Vector2<unsigned int> categoryLegendSize(const OverlayCategoryLegend& legend, Font* font);
+
+    // The image (RGBA, bottom row first) scaled onto the window rectangle at
+    // (x, y). Blending 0 draws it opaque, 1 with the global alpha, 2 with
+    // its own alpha. False for no pixels or an empty rectangle.
+    static bool renderImage(const unsigned char* rgba, unsigned int imageWidth, unsigned int imageHeight, int blending,
+                            float globalAlpha, int x, int y, unsigned int width, unsigned int height);
+
+    // Clears the viewport's rectangle (and nothing outside it) to the
+    // colour, or to a gradient from the bottom colour up to the top colour,
+    // and its depth to the far plane.
+    static void renderBackground(const Viewport& viewport, const Color3f& topColor, const Color3f& bottomColor);
+    // Clears the depth of the viewport's rectangle only.
+    static void clearDepth(const Viewport& viewport);
 
     // The width renderColorLegend needs for the overlay in that font: the
     // bar, its tick marks and the widest label, or the title when wider.
@@ -86,8 +137,11 @@ public:
 
 private:
     bool renderPart(Part* part, const Camera& camera);
+    void renderHalo(const Part& part, std::vector<unsigned int>* otherIndices);
 
     std::vector<unsigned int> m_textureIds;
+    bool m_haloEnabled = false;
+    Color3f m_haloColor = Color3f(1.0f, 1.0f, 1.0f);
 };
 
 } // namespace zvl

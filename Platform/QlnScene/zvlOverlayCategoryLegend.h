@@ -1,16 +1,23 @@
 #pragma once
 
 // The scene library's category legend: a title and a list of (text, colour)
-// entries. As all overlay items of this stand-in it keeps its size hint and
-// priority and draws nothing.
+// entries, drawn as a column of colour boxes with their texts beside them
+// under the title (ModelRendererFF::renderCategoryLegend). Its size is the
+// one set, or, until one is set, what its texts need in its font. The font
+// is the one given, or else the default font at the size overlay texts use
+// (the built-in bitmap font where no font file can be read), made when it is
+// first needed. Texts and outlines are black unless told otherwise.
 
 #include "zvlColor3.h"
 #include "zvlOverlayItem.h"
+#include "zvlRef.h"
 #include "zvlString.h"
 
 #include <vector>
 
 namespace zvl {
+
+class Font;
 
 class OverlayCategoryLegend : public OverlayItem
 {
@@ -30,10 +37,16 @@ public:
     void removeAllCategories() { m_categories.clear(); }
     const std::vector<Category>& categories() const { return m_categories; }
 
+    void setFont(Font* font);
+    Font* font();
+    void setTextColor(const Color3f& color) { m_textColor = color; }
+    const Color3f& textColor() const { return m_textColor; }
+
+    // (0, 0) goes back to the size the texts need.
     void setSizeHint(const Vector2<unsigned int>& size) { m_sizeHint = size; }
-    Vector2<unsigned int> sizeHint() override { return m_sizeHint; }
-    Vector2<unsigned int> maximumSize() override { return m_sizeHint; }
-    Vector2<unsigned int> minimumSize() override { return m_sizeHint; }
+    Vector2<unsigned int> sizeHint() override;
+    Vector2<unsigned int> maximumSize() override { return sizeHint(); }
+    Vector2<unsigned int> minimumSize() override { return sizeHint(); }
     void render(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size,
                 LayoutCorner layoutCorner) override;
     void renderNonShader(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size,
@@ -43,6 +56,8 @@ private:
     String m_title;
     std::vector<Category> m_categories;
     Vector2<unsigned int> m_sizeHint;
+    ref<Font> m_font;
+    Color3f m_textColor;
 };
 
 } // namespace zvl

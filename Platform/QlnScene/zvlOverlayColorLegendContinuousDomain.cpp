@@ -1,6 +1,8 @@
 #include "zvlOverlayColorLegendContinuousDomain.h"
 
 #include "zvlFont.h"
+#include "zvlModelRendererFF.h"
+#include "zvlViewport.h"
 
 #include <utility>
 
@@ -15,14 +17,20 @@ OverlayColorLegendContinuousDomain::OverlayColorLegendContinuousDomain(Font* fon
 
 void OverlayColorLegendContinuousDomain::setTitleFont(Font* font) { m_titleFont = font; }
 
-void OverlayColorLegendContinuousDomain::render(OpenGLContext*, const Vector2<int>&, const Vector2<unsigned int>&,
-                                                LayoutCorner)
+void OverlayColorLegendContinuousDomain::render(OpenGLContext* oglContext, const Vector2<int>& position,
+                                                const Vector2<unsigned int>& size, LayoutCorner layoutCorner)
 {
+    renderNonShaderWhereOffered(oglContext, position, size, layoutCorner);
 }
 
-void OverlayColorLegendContinuousDomain::renderNonShader(OpenGLContext*, const Vector2<int>&,
-                                                         const Vector2<unsigned int>&, LayoutCorner)
+// The legend fills the item's rectangle, drawn in a viewport of its own.
+void OverlayColorLegendContinuousDomain::renderNonShader(OpenGLContext* oglContext, const Vector2<int>& position,
+                                                         const Vector2<unsigned int>& size, LayoutCorner)
 {
+    Viewport viewport;
+    viewport.set(position.x(), position.y(), size.x(), size.y());
+    static_cast<void>(ModelRendererFF::renderColorLegend(oglContext, *this, m_font.p(), m_titleFont.p(), 0, 0, size.x(),
+                                                         size.y(), viewport));
 }
 
 OverlayColorLegendContinuousDomain::~OverlayColorLegendContinuousDomain() = default;

@@ -1,14 +1,16 @@
 #pragma once
 
-// The colour-legend overlay of a continuous-domain scalar mapper. Nothing is
-// drawn here: the overlay records every configuring call in the order made,
-// with its arguments kept as passed (numbers as doubles, colours as their
-// channels, texts, and the mapper pointer), so that a caller's configuration
-// can be read back and checked. Custom markers are also kept as state, since
-// clearing them is part of the protocol.
+// The colour-legend overlay of a continuous-domain scalar mapper. It
+// records every configuring call in the order made, with its arguments kept
+// as passed (numbers as doubles, colours as their channels, texts, and the
+// mapper pointer), so that a caller's configuration can be read back and
+// checked, and the legend drawn from it. Custom markers are also kept as
+// state, since clearing them is part of the protocol.
 //
 // As an overlay item it keeps what a view asks of it (the fonts it was made
-// with, its size hint and priority) and draws nothing.
+// with, its size hint and priority) and draws the legend its record
+// describes into the rectangle the view gives it
+// (ModelRendererFF::renderColorLegend).
 
 #include "zvlColor3.h"
 #include "zvlOverlayItem.h"

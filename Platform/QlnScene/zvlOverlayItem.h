@@ -1,9 +1,12 @@
 #pragma once
 
 // An item a view draws over its 3D scene: it tells the view its size, the
-// view places it in a corner and asks it to draw itself each frame, on the
-// shader path (render) or the fixed-function path (renderNonShader). Items
-// with a higher priority are drawn later.
+// view places it in a corner (or the middle of an edge, or the centre) and
+// asks it to draw itself each frame, on the shader path (render) or the
+// fixed-function path (renderNonShader), at a position in window pixels
+// from the lower-left corner. Items with a higher priority are drawn later.
+// A drawing may change the viewport and the fixed-function matrices; the
+// view sets its own again after the overlay items.
 
 #include "zvlObject.h"
 #include "zvlVector2.h"
@@ -20,7 +23,10 @@ public:
         TOP_LEFT,
         TOP_RIGHT,
         BOTTOM_LEFT,
-        BOTTOM_RIGHT
+        BOTTOM_RIGHT,
+        CENTER,
+        TOP_CENTER,
+        BOTTOM_CENTER
     };
 
     OverlayItem() : m_priority(0) {}
@@ -38,6 +44,13 @@ public:
 
     int priority() const { return m_priority; }
     void setPriority(int priority) { m_priority = priority; }
+
+protected:
+    // The shader path of an item drawn on the fixed-function path alone: the
+    // same drawing where the context offers fixed-function entry points,
+    // nothing elsewhere.
+    void renderNonShaderWhereOffered(OpenGLContext* oglContext, const Vector2<int>& position,
+                                     const Vector2<unsigned int>& size, LayoutCorner layoutCorner);
 
 private:
     int m_priority;

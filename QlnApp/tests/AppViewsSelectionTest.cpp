@@ -15,6 +15,7 @@
 #include "qlnUgDataState.h"
 #include "qlnUgModelSpec.h"
 
+#include "qlnVisCamera.h"
 #include "qlnVisView.h"
 #include "zvlCamera.h"
 #include "zvlMatrix4.h"
@@ -311,4 +312,35 @@ TEST_F(AppViewsSelection, AddsCheckViewModelPartTypeAndBounds)
     kept->addNode(0);
     EXPECT_TRUE(misuse.has("view != __null", "Cannot add node to selection, there is no current view."))
         << misuse.all();
+}
+
+// A host's click: the current view's camera set up through its public
+// handle, its viewport away from the window's corner; the element under
+// the pixel is picked through the view and selected, and an add by index
+// picks from the same camera's eye.
+TEST_F(AppViewsSelection, AnElementPickedAtAPixelOfThePublicCameraIsSelected)
+{
+    Selection* selection = setUp(qln::Vec3d(0.5, 0.5, 10.0));
+    ASSERT_NE(nullptr, selection);
+    qln::vis::Camera* camera = Views::instance()->current()->camera();
+    // Ten pixels a unit; pixel (70, 60) sees world (0.5, 0.5).
+    camera->setViewport(20, 10, 100, 100);
+    ASSERT_TRUE(camera->setFromLookAt(qln::Vec3d(0.5, 0.5, 10), qln::Vec3d(0.5, 0.5, 0), qln::Vec3d(0, 1, 0)));
+    camera->setProjectionAsOrtho(10.0, 1.0, 20.0);
+    selection->setItemType(Selection::ELEMENT);
+    selection->enableMultiSelection(true);
+
+    qln::ug::HitItem hit;
+    ASSERT_TRUE(m_model->rayIntersect(88, 63, *Views::instance()->current(), &hit)) << "world (2.3, 0.8)";
+    EXPECT_EQ(2, hit.partId());
+    EXPECT_NEAR(2.3, hit.intersectionPoint().x(), 1e-9);
+    EXPECT_NEAR(1.0, hit.intersectionPoint().z(), 1e-9) << "the cube's top face";
+    EXPECT_EQ(1u, selection->add(hit));
+    EXPECT_EQ(2, selection->get(0).partId());
+    qln::ug::HitItem miss;
+    EXPECT_FALSE(m_model->rayIntersect(20, 10, *Views::instance()->current(), &miss)) << "the viewport's corner";
+
+    Parts::instance()->setCurrentIndex(1);
+    EXPECT_EQ(2u, selection->addElement(0));
+    EXPECT_EQ(2, selection->get(1).partId()) << "the line of sight from the camera's eye";
 }

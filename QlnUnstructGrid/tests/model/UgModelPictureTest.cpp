@@ -5,9 +5,6 @@
 
 #include "UgModelTestSupport.h"
 
-#include "KROColorLegend.h"
-#include "DisplayModel/KROFrameGenerator.h"
-#include "DisplayModel/KROFrameSet.h"
 
 #include "qlnVisView.h"
 
@@ -42,15 +39,7 @@ TEST(UgModelPicture, TheFringedPartShowsItsLegendColours)
     // A view's pass before drawing: clipping detection and pre-render hooks.
     static_cast<void>(view->render());
 
-    KRFrameSet* fs = m.model->internal_krFrameSet();
-    const KRColorLegend* legend = fs->GetColorLegend(KRLegendType(0), fs->GetGenerator()->GetFringeResultID());
-    ASSERT_NE(nullptr, legend);
-    std::set<unsigned int> levels;
-    for (int i = 0; i < legend->GetNumLevels(); ++i)
-    {
-        const KRByteColor& c = legend->GetLevel(i).GetColor();
-        levels.insert((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
-    }
+    const std::set<unsigned int> levels = ugtest::ugFringeLegendLevelColours(m.model.p());
     ASSERT_EQ(10u, levels.size());
 
     zvl::Model* drawn = m.model->internal_zvlModel();

@@ -22,6 +22,11 @@
 
 #include "qlnPtrRef.h"
 
+#include "KROColorLegend.h"
+#include "DisplayModel/KROFrameGenerator.h"
+#include "DisplayModel/KROFrameSet.h"
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,21 @@ public:
     int questions = 0;
     int abortAfterQuestions = 1 << 30;
 };
+
+// The level colours (0xRRGGBB) of the legend of the model's fringes result;
+// none without one.
+inline std::set<unsigned int> ugFringeLegendLevelColours(qln::ug::UnstructGridModel* model)
+{
+    std::set<unsigned int> levels;
+    KRFrameSet* fs = model->internal_krFrameSet();
+    const KRColorLegend* legend = fs->GetColorLegend(KRLegendType(0), fs->GetGenerator()->GetFringeResultID());
+    for (int i = 0; legend && i < legend->GetNumLevels(); ++i)
+    {
+        const KRByteColor& c = legend->GetLevel(i).GetColor();
+        levels.insert((unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b);
+    }
+    return levels;
+}
 
 // A model over a host-reader source of the counting reader (states 1, 2, 3
 // of two parts of two hexahedra unless told otherwise).

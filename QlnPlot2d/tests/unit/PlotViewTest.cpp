@@ -1,0 +1,57 @@
+// The overlay plot handed to a view as an overlay item: the view lays it out
+// in its corner at its own size and it draws itself there, its background
+// filling its rectangle and the view's background around it. Skips, with
+// the reason, where no offscreen context can be made.
+
+#include "PlotTestSupport.h"
+#include "qlnImage.h"
+#include "qlnPltOverlayPlot.h"
+#include "qlnPtrRef.h"
+#include "qlnVisFont.h"
+#include "qlnVisView.h"
+#include "zvlHeadlessOpenGLContext.h"
+#include "zvlOpenGLCapabilities.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> plotViewPixel(const qln::Image& image, unsigned int x, unsigned int y)
+{
+    const uint8_t* p = image.rawPointer() + (static_cast<size_t>(y) * image.width() + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+} // namespace
+
+TEST(PlotView, TheViewDrawsThePlotInItsCorner)
+{
+    plottest::initializeComponent();
+    std::string why;
+    if (zvl::HeadlessOpenGLContext::create(1, 1, &why).isNull()) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+    qln::PtrRef<qln::vis::Font> font = new qln::vis::Font(new plottest::FixedMetricFont);
+    qln::PtrRef<qln::plt::OverlayPlot> plot = new qln::plt::OverlayPlot(font.p());
+    ASSERT_NE(nullptr, plot->addCurve("Rise", {0, 1, 2, 3}, {0, 1, 4, 9}));
+    plot->setBackgroundColor(qln::Color3f(0, 0, 1));
+
+    zvl::OpenGLCapabilities fixedFunction;
+    fixedFunction.configureDesktopOpenGLSupport(1, 0, true);
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View(fixedFunction);
+    view->background()->setSingleColor(qln::Color3f(0, 1, 0));
+    view->addOverlayItem(plot.p(), qln::vis::OverlayItem::BOTTOM_RIGHT, qln::vis::OverlayItem::VERTICAL);
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(view->renderToImage(500, 400, image.p()));
+
+    // 350 x 250, 10 pixels from the right and bottom edges: x 140..489,
+    // y 10..259. Its corners, inside the border, show its background.
+    const std::vector<int> blue = {0, 0, 255}, green = {0, 255, 0};
+    for (unsigned int x : {146u, 483u})
+        for (unsigned int y : {16u, 253u}) EXPECT_EQ(blue, plotViewPixel(*image, x, y)) << x << "," << y;
+    EXPECT_EQ(green, plotViewPixel(*image, 135, 135)) << "left of the plot";
+    EXPECT_EQ(green, plotViewPixel(*image, 300, 265)) << "above it";
+    EXPECT_EQ(green, plotViewPixel(*image, 300, 5)) << "below it";
+    EXPECT_EQ(green, plotViewPixel(*image, 494, 135)) << "right of it";
+}
