@@ -16,7 +16,9 @@
 // OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx. The
 // HTML report places titles and table cells as markup, so its repository
 // holds what the file says (names of results and states, the file's name)
-// escaped; the office reports get it as it is. A file of one state gets no
+// escaped; the office reports get it as it is (their titles and cells show
+// it exactly; the texts it could reach, through field values only, are
+// escaped and read back by the report library). A file of one state gets no
 // chart (one point per curve draws nothing): its elements are cut out of
 // the working copies of the templates (KRTemplateCut.h), and the chart's
 // caption says why in its place.
