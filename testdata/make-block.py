@@ -10,17 +10,31 @@ and falls back to a quarter of it, the stress and the bending follow it,
 and the states are half a second apart. krfreport's demonstration reports
 it: ten states fill the chart's state axis.
 
+With --cells NXxNYxNZ, a block of that many hexahedra along x, y and z (of
+the same size each, so the block grows with them): the tests write a large
+one to stop a tool in the middle of its work.
+
     python3 testdata/make-block.py > testdata/block.krf
     python3 testdata/make-block.py history > testdata/block-history.krf
+    python3 testdata/make-block.py --cells 100x50x20 > big.krf
 """
 import math
 import sys
 
+USAGE = "usage: make-block.py [history] [--cells NXxNYxNZ]"
 NX, NY, NZ = 20, 10, 4
 SX, SY, SZ = 0.1, 0.1, 0.1
-HISTORY = sys.argv[1:] == ["history"]
-if sys.argv[1:] and not HISTORY:
-    sys.exit("usage: make-block.py [history]")
+args = sys.argv[1:]
+HISTORY = "history" in args
+if HISTORY:
+    args.remove("history")
+if args[:1] == ["--cells"] and len(args) == 2:
+    cells = args[1].split("x")
+    if len(cells) != 3 or not all(c.isdigit() and int(c) > 0 for c in cells):
+        sys.exit(USAGE)
+    NX, NY, NZ = (int(c) for c in cells)
+elif args:
+    sys.exit(USAGE)
 # The load of each state: for the three-state block the state number, for
 # the history a rise to the peak and an unloading.
 LOADS = [0.1, 0.3, 0.5, 0.7, 0.9, 1.0, 0.8, 0.55, 0.35, 0.25] if HISTORY else [1, 2, 3]

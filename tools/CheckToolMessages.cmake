@@ -2,8 +2,9 @@
 # tool that reads it, comparing the one line on stderr and the exit code:
 # the same failure reads the same in every tool, only the step ("cannot
 # load state 1", "cannot show state 1") and the formats a tool reads
-# differ. Then an output in a folder that does not exist, for every tool.
-# (--help and --version: CheckToolHelp.cmake.)
+# differ. Then an output in a folder that does not exist, an output that is
+# the input, usage errors and --verbose anywhere, for every tool. (--help
+# and --version: CheckToolHelp.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out ${WORK}/folder ${WORK}/tmp)
 set(ENV{TMPDIR} ${WORK}/tmp)
@@ -55,12 +56,49 @@ function(expect_line tool input case subject text)
   endif()
 endfunction()
 
+# The first bytes of a file, as a copy or a download broken off leaves it.
+function(cut_file from bytes to)
+  execute_process(COMMAND head -c ${bytes} ${from} OUTPUT_FILE ${to} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "head -c ${bytes} ${from} failed (${rc}): ${err}")
+  endif()
+endfunction()
+
+# The binary twin of bad_node_ref.krf (980 bytes: a 16-byte header, then
+# blocks of 124 bytes for the nodes, ..., 136 for the state information
+# last), cut at the end of its header, in the first block's head, one byte
+# before the first block's end, in the second block's head, inside the
+# nodes and one byte before the file's end (mended: each said "Position
+# beyond the end of the file" or "Error reading one int from KRF file", the
+# engine's words for a read past the end). Cut exactly at the end of the
+# first block it is a file of fewer blocks, as a text file cut at a line
+# end is (below).
+execute_process(COMMAND ${KRFINFO} --write-binary ${WORK}/bad_node_ref.krf ${WORK}/bnr.krfb RESULT_VARIABLE rc
+                OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "krfinfo --write-binary failed (${rc}):\n${err}")
+endif()
+file(SIZE ${WORK}/bnr.krfb bnr_size)
+if(NOT bnr_size EQUAL 980)
+  message(FATAL_ERROR "The binary twin of bad_node_ref.krf has ${bnr_size} bytes, not the 980 the cuts expect")
+endif()
+foreach(bytes 14 20 100 139 140 144 979)
+  cut_file(${WORK}/bnr.krfb ${bytes} ${WORK}/bnr-${bytes}.krfb)
+endforeach()
+# The sample archive without its second half: its directory at the end is
+# gone.
+file(SIZE ${WORK}/sample.krfx sample_size)
+math(EXPR half "${sample_size} / 2")
+cut_file(${WORK}/sample.krfx ${half} ${WORK}/cut.krfx)
+
 # The tools of a case are separated by commas: a list of them would split
 # the case.
 string(REPLACE ";" "," all_tools "${tools}")
 set(krf_tools "krfinfo,krfexport,krfreport")
+set(krf_readers "krfinfo,krfexport,krfreport,krfpicture")
 set(node9 "Element block 1 with Node block 1 has a reference to node 9 which does not exist.")
 set(crc "cannot open: Error returned from file access library : CRC error")
+set(cut "it seems cut short")
 # input | case | tools | text
 set(cases
     "no-such.krf||${all_tools}|cannot open: file not found"
@@ -76,16 +114,27 @@ set(cases
     "bad_node_ref.krf||krfexport|cannot show state 1: ${node9}"
     "bad_node_ref.krf||krfpicture|cannot build the display model of state 1: ${node9}"
     "sample.krfx|7|krfxinfo,krfpicture|no case 7 (cases: 1)"
-    "${SEEDS}/hostile-main-document-crc.krfx||krfxinfo,krfpicture|${crc}")
+    "${SEEDS}/hostile-main-document-crc.krfx||krfxinfo,krfpicture|${crc}"
+    # Mended: krfpicture said "neither a KRF file nor a KRFx archive" of an
+    # archive cut short.
+    "cut.krfx||krfxinfo,krfpicture|cannot open: not a KRFx archive: it is a damaged or truncated zip archive (Not a zip archive)"
+    "cut.krfx||${krf_tools}|cannot open: not a KRF file"
+    "bnr.krfb||krfinfo,krfreport|cannot load state 1: ${node9}"
+    "bnr.krfb||krfpicture|cannot build the display model of state 1: ${node9}"
+    "bnr-14.krfb||${krf_readers}|cannot open: the file ends inside its header: ${cut}"
+    "bnr-20.krfb||${krf_readers}|cannot open: the file ends inside the first block: ${cut}"
+    "bnr-100.krfb||${krf_readers}|cannot open: the file ends inside block \"*NODES 1\" (it holds 84 of its 124 bytes): ${cut}"
+    "bnr-139.krfb||${krf_readers}|cannot open: the file ends inside block \"*NODES 1\" (it holds 123 of its 124 bytes): ${cut}"
+    "bnr-144.krfb||${krf_readers}|cannot open: the file ends inside the block after \"*NODES 1\": ${cut}"
+    "bnr-979.krfb||${krf_readers}|cannot open: the file ends inside block \"*TOVREXSTATEINFO 1\" (it holds 135 of its 136 bytes): ${cut}"
+    "bnr-979.krfb||krfxinfo|cannot open: a KRF file, not a KRFx archive")
 
 foreach(case IN LISTS cases)
-  if(NOT case MATCHES "^([^|]+)\\|([^|]*)\\|([^|]+)\\|(.+)$")
-    message(FATAL_ERROR "Malformed case: ${case}")
-  endif()
-  set(input "${CMAKE_MATCH_1}")
-  set(case_id "${CMAKE_MATCH_2}")
-  string(REPLACE "," ";" case_tools "${CMAKE_MATCH_3}")
-  set(text "${CMAKE_MATCH_4}")
+  table_row("${case}" 4)
+  set(input "${row_1}")
+  set(case_id "${row_2}")
+  string(REPLACE "," ";" case_tools "${row_3}")
+  set(text "${row_4}")
   if(NOT IS_ABSOLUTE ${input})
     set(input ${WORK}/${input})
   endif()
@@ -106,15 +155,124 @@ foreach(run "krfinfo|--write-binary;${in};${missing}/twin.krf|${missing}/twin.kr
             "krfpicture|${in};--state;1;--scalar;5;${missing}/picture.png|${missing}/picture.png"
             "krfexport|${in};${missing}|${missing}/no-such.krfx"
             "krfreport|${in};${missing}|${missing}/no-such-report.html")
-  if(NOT run MATCHES "^([^|]+)\\|([^|]+)\\|(.+)$")
-    message(FATAL_ERROR "Malformed run: ${run}")
-  endif()
-  set(tool ${CMAKE_MATCH_1})
-  set(arguments "${CMAKE_MATCH_2}")
-  set(subject "${CMAKE_MATCH_3}")
+  table_row("${run}" 3)
+  set(tool ${row_1})
+  set(arguments "${row_2}")
+  set(subject "${row_3}")
   execute_process(COMMAND ${program_${tool}} ${arguments} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT rc EQUAL 1 OR NOT err STREQUAL "${tool}: ${subject}: cannot be written: no folder ${missing}\n")
     message(FATAL_ERROR "${tool} ${arguments} gave ${rc}:\n${err}")
+  endif()
+endforeach()
+
+# Cut exactly at the end of a block, the file reads as one of fewer blocks
+# (here the nodes alone, so no geometry): not "cut short".
+execute_process(COMMAND ${KRFINFO} ${WORK}/bnr-140.krfb RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: no geometry, so no state to load\n")
+  message(FATAL_ERROR "krfinfo on a binary file of whole blocks gave ${rc}:\n${err}")
+endif()
+
+# ---- An output that is the input -----------------------------------------
+# Mended: krfinfo --write-binary same.krf same.krf replaced its text input
+# with its binary twin without a word. Every tool that reads a file refuses
+# an output that is it: by the same name, another path to it, a symbolic
+# or a hard link, before anything is read, and the input stays as it was.
+# (krfxinfo --write-sample reads nothing.) A copy of the input is another
+# file, and is written.
+set(same ${WORK}/same)
+file(MAKE_DIRECTORY ${same}/out ${same}/templates ${same}/templates-out)
+file(COPY_FILE ${WORK}/bad_node_ref.krf ${same}/in.krf)
+file(CREATE_LINK ${same}/in.krf ${same}/link.krf SYMBOLIC)
+file(CREATE_LINK ${same}/in.krf ${same}/hard.krf)
+file(COPY_FILE ${same}/in.krf ${same}/copy.krf)
+file(COPY_FILE ${same}/in.krf ${same}/picture.png)
+file(COPY_FILE ${same}/in.krf ${same}/in.krfx)
+file(WRITE ${same}/templates/report.html "<html></html>\n")
+file(MAKE_DIRECTORY ${same}/templates/presentation ${same}/templates/document)
+file(CREATE_LINK ${same}/in.krf ${same}/out/in-report.html SYMBOLIC)
+file(CREATE_LINK ${same}/templates/report.html ${same}/templates-out/in-report.html SYMBOLIC)
+file(SHA256 ${same}/in.krf in_sum)
+# tool | arguments, "," between them | the output named | the input named
+set(runs
+    "krfinfo|--write-binary,${same}/in.krf,${same}/in.krf|${same}/in.krf|${same}/in.krf"
+    "krfinfo|--write-binary,${same}/in.krf,${same}/out/../in.krf|${same}/out/../in.krf|${same}/in.krf"
+    "krfinfo|--write-binary,${same}/in.krf,${same}/link.krf|${same}/link.krf|${same}/in.krf"
+    "krfinfo|--write-binary,${same}/link.krf,${same}/hard.krf|${same}/hard.krf|${same}/link.krf"
+    "krfpicture|${same}/picture.png,--state,1,--scalar,5,${same}/picture.png|${same}/picture.png|${same}/picture.png"
+    "krfexport|${same}/in.krfx,${same}|${same}/in.krfx|${same}/in.krfx"
+    "krfreport|${same}/in.krf,${same}/out|${same}/out/in-report.html|${same}/in.krf"
+    "krfreport|--templates,${same}/templates,${same}/in.krf,${same}/templates-out|${same}/templates-out/in-report.html|${same}/templates/report.html")
+foreach(run IN LISTS runs)
+  table_row("${run}" 4)
+  set(tool ${row_1})
+  string(REPLACE "," ";" arguments "${row_2}")
+  set(line "${tool}: ${row_3}: cannot be written: it is the input file ${row_4}\n")
+  execute_process(COMMAND ${program_${tool}} ${arguments} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  file(SHA256 ${same}/in.krf sum)
+  if(NOT rc EQUAL 1 OR NOT err STREQUAL "${line}" OR NOT sum STREQUAL in_sum)
+    message(FATAL_ERROR "${tool} ${arguments} gave ${rc}:\n${err}\nexpected 1 and the one line\n${line}"
+                        "(the input's digest ${sum}, before ${in_sum})")
+  endif()
+endforeach()
+file(GLOB left LIST_DIRECTORIES true RELATIVE ${same} ${same}/* ${same}/.* ${same}/out/.* ${same}/templates-out/.*)
+list(SORT left)
+set(expected copy.krf hard.krf in.krf in.krfx link.krf out picture.png templates templates-out)
+if(NOT left STREQUAL expected)
+  message(FATAL_ERROR "The refused runs changed the folder: ${left}")
+endif()
+execute_process(COMMAND ${KRFINFO} --write-binary ${same}/in.krf ${same}/copy.krf RESULT_VARIABLE rc OUTPUT_QUIET
+                ERROR_VARIABLE err)
+file(SHA256 ${same}/copy.krf copy_sum)
+if(NOT rc EQUAL 0 OR copy_sum STREQUAL in_sum)
+  message(FATAL_ERROR "krfinfo refused to write over a copy of its input (${rc}):\n${err}")
+endif()
+
+# ---- Options -------------------------------------------------------------
+# Every tool names an option it does not know before its usage (mended:
+# krfinfo, krfxinfo, krfexport and krfreport printed the usage alone), and
+# takes --verbose anywhere among its arguments (mended: krfinfo and
+# krfxinfo took it only first), the engine's log lines then before the one
+# line.
+set(bad ${WORK}/bad_node_ref.krf)
+set(crc_archive ${SEEDS}/hostile-main-document-crc.krfx)
+set(picture ${WORK}/out/picture.png)
+# tool | arguments, "," between them
+set(runs "krfinfo|--bogus,${bad}" "krfinfo|${bad},--bogus" "krfinfo|--write-binary,${bad},--bogus,${WORK}/out/x.krf"
+         "krfxinfo|${crc_archive},--bogus" "krfxinfo|--write-sample,${WORK}/out/x.krfx,--bogus"
+         "krfpicture|${bad},--state,1,--scalar,5,--bogus,${picture}"
+         "krfexport|--bogus,${bad},${WORK}/out" "krfexport|${bad},${WORK}/out,--bogus"
+         "krfreport|${bad},--bogus,${WORK}/out")
+foreach(run IN LISTS runs)
+  string(REPLACE "|" ";" arguments "${run}")
+  list(POP_FRONT arguments tool)
+  string(REPLACE "," ";" arguments "${arguments}")
+  execute_process(COMMAND ${program_${tool}} ${arguments} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^${tool}: unknown option --bogus\nusage: ${tool} ")
+    message(FATAL_ERROR "${tool} ${arguments} gave ${rc}:\n${out}${err}\nexpected 2, the line "
+                        "\"${tool}: unknown option --bogus\" and the usage")
+  endif()
+endforeach()
+set(runs "krfinfo|${bad},--verbose|${bad}: cannot load state 1: ${node9}"
+         "krfxinfo|${crc_archive},--verbose|${crc_archive}: ${crc}"
+         "krfpicture|${bad},--state,1,--scalar,5,${picture},--verbose|${bad}: cannot build the display model of state 1: ${node9}"
+         "krfexport|${bad},${WORK}/out,--verbose|${bad}: cannot show state 1: ${node9}"
+         "krfreport|${bad},${WORK}/out,--verbose|${bad}: cannot load state 1: ${node9}")
+foreach(run IN LISTS runs)
+  table_row("${run}" 3)
+  set(tool ${row_1})
+  string(REPLACE "," ";" parts "${row_2}")
+  set(line "${row_3}")
+  execute_process(COMMAND ${program_${tool}} ${parts} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  string(LENGTH "${tool}: ${line}\n" line_length)
+  string(LENGTH "${err}" err_length)
+  math(EXPR from "${err_length} - ${line_length}")
+  set(last "")
+  if(from GREATER 0)
+    string(SUBSTRING "${err}" ${from} -1 last)
+  endif()
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "ERROR: [^\n]*\n[^\n]*-func: " OR NOT last STREQUAL "${tool}: ${line}\n")
+    message(FATAL_ERROR "${tool} ${parts} gave ${rc}:\n${err}\nexpected 1, the engine's log lines and last the line\n"
+                        "${tool}: ${line}")
   endif()
 endforeach()
 

@@ -1,12 +1,29 @@
 # What the tools' check scripts share: expect_lines(TEXT REGEX...) fails the
 # check, naming the first regular expression TEXT does not match; the
-# first lines of a text; the block sample with a displacement cut short;
-# the tools' programs by name.
+# first lines of a text; the fields of a table's row; the block sample with
+# a displacement cut short; the tools' programs by name.
 function(expect_lines text)
   foreach(line IN LISTS ARGN)
     if(NOT text MATCHES "${line}")
       message(FATAL_ERROR "Missing line matching '${line}' in:\n${text}")
     endif()
+  endforeach()
+endfunction()
+
+# The COUNT fields of a table's row "A|B|C" as row_1, row_2, ...: every
+# field but the last without a "|" (the first not empty), the last all that
+# follows. A row of another shape fails the check.
+function(table_row row count)
+  set(pattern "^([^|]+)")
+  foreach(i RANGE 3 ${count})
+    string(APPEND pattern "\\|([^|]*)")
+  endforeach()
+  string(APPEND pattern "\\|(.+)$")
+  if(NOT row MATCHES "${pattern}")
+    message(FATAL_ERROR "Malformed row of ${count} fields: ${row}")
+  endif()
+  foreach(i RANGE 1 ${count})
+    set(row_${i} "${CMAKE_MATCH_${i}}" PARENT_SCOPE)
   endforeach()
 endfunction()
 

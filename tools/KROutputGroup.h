@@ -11,7 +11,17 @@
 // takes its target's place in turn, the main files last, and a failure on
 // the way gives every target back what it held. A run that fails, at any
 // step, leaves the output folder as it was: the scratch folder goes with
-// everything in it.
+// everything in it. A run stopped by a signal leaves it as it was too
+// (KRStopCleanup.h): the scratch folder is recorded from the moment it
+// exists and goes with the run, and the outputs are put in place while a
+// stop waits, so that they are all in place or none.
+//
+// A run's outputs never take the place of its inputs: a target that is one
+// of them (by another name or through a link too) fails the commit with
+// "it is the input file IN" before anything moves.
+
+#include "KRStopCleanup.h"
+#include "KRToolMessages.h"
 
 #include "zvlFileWriteGroup.h"
 
@@ -36,20 +46,20 @@ public:
     OutputGroup(const OutputGroup&) = delete;
     OutputGroup& operator=(const OutputGroup&) = delete;
 
-    // Makes the scratch folder ".TOOL-XXXXXX" in the output folder; false
-    // with the system's reason.
-    [[nodiscard]] bool Begin(const char* pszTool, const std::string& sOutDir, std::string* psWhy)
+    // Makes the scratch folder ".TOOL-XXXXXX" in the output folder, for
+    // outputs that may not replace the files of asInputs; false with the
+    // system's reason.
+    [[nodiscard]] bool Begin(const char* pszTool, const std::string& sOutDir, const std::vector<std::string>& asInputs,
+                             std::string* psWhy)
     {
         m_sOutDir = sOutDir;
-        std::string sPattern = sOutDir + "/." + pszTool + "-XXXXXX";
-        std::vector<char> pattern(sPattern.begin(), sPattern.end());
-        pattern.push_back('\0');
-        if (!mkdtemp(pattern.data()))
+        m_asInputs = asInputs;
+        m_sScratch = StopCleanup::MakeFolder(sOutDir + "/." + pszTool + "-XXXXXX");
+        if (m_sScratch.empty())
         {
             *psWhy = zvl::FileWriter::systemText(errno);
             return false;
         }
-        m_sScratch = pattern.data();
         return true;
     }
 
@@ -100,6 +110,18 @@ public:
         for (const std::string& sName : asLast)
             if (std::find(written.begin(), written.end(), sName) != written.end())
                 names.push_back(sName);
+        for (const std::string& sName : names)
+        {
+            const std::string sInput = InputAsOutput(Target(sName), m_asInputs);
+            if (!sInput.empty())
+            {
+                *psTarget = Target(sName);
+                *psWhy = sInput;
+                RemoveScratch();
+                return false;
+            }
+        }
+        StopsWait wait;
         zvl::FileWriteGroup group;
         bool bOk = true;
         for (const std::string& sName : names)
@@ -124,11 +146,15 @@ private:
     void RemoveScratch()
     {
         if (!m_sScratch.empty())
+        {
             static_cast<void>(nftw(m_sScratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS));
+            StopCleanup::Forget(m_sScratch);
+        }
         m_sScratch.clear();
     }
 
     std::string m_sOutDir;
+    std::vector<std::string> m_asInputs;
     std::string m_sScratch;
 };
 

@@ -4,8 +4,10 @@
 // share in talking to a user, so that one failure reads the same in each:
 //
 // - --help and -h print what the tool does, its usage and options, and exit
-//   0; --version prints the kit's version. A usage error prints the usage
-//   on stderr and exits 2.
+//   0; --version prints the kit's version. Options stand anywhere among
+//   the arguments (ReadArguments); a usage error names the mistake ("unknown
+//   option --bogus", "--state needs a value"), prints the usage on stderr
+//   and exits 2.
 // - A failure is one line on stderr, "TOOL: PATH: WHAT: REASON", and exit
 //   code 1. The reason of a failed open or load is, in this order, the
 //   message the engine's error object carries, the first error the engine
@@ -18,11 +20,14 @@
 // - Before a file is opened, the checks every tool makes in the same
 //   words: "file not found", "is a directory", "not a regular file", "no
 //   read access", "empty file", and the format ("not a KRF file", "a KRFx
-//   archive, not a KRF file"); a case an archive lacks is named with the
-//   cases it has ("no case 7 (cases: 1)").
+//   archive, not a KRF file", a damaged archive in the archive check's own
+//   words, a binary KRF file that ends inside a block "seems cut short"); a
+//   case an archive lacks is named with the cases it has ("no case 7
+//   (cases: 1)").
 // - Before anything is loaded, whether an output can be written: "no folder
 //   out", "is a directory", "'out/full' is not a regular file" (a device,
-//   a fifo or a socket is never written into or replaced).
+//   a fifo or a socket is never written into or replaced), "it is the input
+//   file in.krf" (the same file by another name or through a link too).
 // - A warning is "TOOL: warning: TEXT" on stderr; a text KRF file whose
 //   last line has no line end was cut short, and the tools say so.
 
@@ -44,10 +49,14 @@
 #include "zvlMutex.h"
 #include "zvlRef.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,6 +109,72 @@ inline int UsageError(const Tool& tool, const std::string& sWhy = std::string())
         std::fprintf(stderr, "%s: %s\n", tool.pszName, sWhy.c_str());
     std::fprintf(stderr, "%s\n", tool.pszUsage);
     return 2;
+}
+
+// ---- Arguments ------------------------------------------------------------
+
+// An option a tool takes: its name ("--state") and whether a value follows
+// it.
+struct Option
+{
+    const char* pszName;
+    bool bTakesValue;
+};
+
+// The arguments of a run: --verbose, which every tool takes, the options in
+// the order given, each with its value ("" for one without), and the other
+// arguments in their order.
+struct Arguments
+{
+    bool bVerbose = false;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> operands;
+
+    bool Has(const char* pszName) const
+    {
+        for (const auto& option : options)
+            if (option.first == pszName)
+                return true;
+        return false;
+    }
+};
+
+// Sorts the arguments into options and operands, wherever the options
+// stand; an argument that begins with "-" (and is more than that) is an
+// option, and the argument after an option that takes a value is its
+// value, whatever it looks like. "" when they read, else the mistake for
+// UsageError: "unknown option --bogus", "--state needs a value".
+inline std::string ReadArguments(int argc, char** argv, std::initializer_list<Option> known, Arguments* pArguments)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string sArgument = argv[i];
+        if (sArgument.size() < 2 || sArgument[0] != '-')
+        {
+            pArguments->operands.push_back(sArgument);
+            continue;
+        }
+        if (sArgument == "--verbose")
+        {
+            pArguments->bVerbose = true;
+            continue;
+        }
+        const Option* pOption = nullptr;
+        for (const Option& option : known)
+            if (sArgument == option.pszName)
+                pOption = &option;
+        if (!pOption)
+            return "unknown option " + sArgument;
+        if (!pOption->bTakesValue)
+        {
+            pArguments->options.emplace_back(sArgument, std::string());
+            continue;
+        }
+        if (i + 1 >= argc)
+            return sArgument + " needs a value";
+        pArguments->options.emplace_back(sArgument, argv[++i]);
+    }
+    return std::string();
 }
 
 // ---- Lines ----------------------------------------------------------------
@@ -213,6 +288,23 @@ inline EngineLog& Log()
     return EngineLog::Install(false);
 }
 
+// The start of every tool's run: --help and --version answered, the
+// arguments read (ReadArguments) and the engine's log installed (quiet but
+// with --verbose). The exit code when the run ends here (0 for an answer,
+// 2 for a usage error), else -1.
+inline int StartRun(const Tool& tool, int argc, char** argv, std::initializer_list<Option> known,
+                    Arguments* pArguments)
+{
+    const int iAnswer = AnswerHelpOrVersion(tool, argc, argv);
+    if (iAnswer >= 0)
+        return iAnswer;
+    const std::string sMistake = ReadArguments(argc, argv, known, pArguments);
+    if (!sMistake.empty())
+        return UsageError(tool, sMistake);
+    EngineLog::Install(pArguments->bVerbose);
+    return -1;
+}
+
 // ---- Reasons --------------------------------------------------------------
 
 // The words for an error code that says all there is to say.
@@ -309,6 +401,80 @@ inline std::string ArchivePath(const std::string& sFile, int* piCase)
     return uBar == 0 || uEnd == std::string::npos ? std::string() : sFile.substr(0, uEnd + 1);
 }
 
+// Whether the name ends in ".krfx", in any case of letters, as the archive
+// check asks.
+inline bool HasArchiveName(const std::string& sPath)
+{
+    static const char s_szExtension[] = ".krfx";
+    const size_t uLength = sizeof s_szExtension - 1;
+    if (sPath.size() < uLength)
+        return false;
+    for (size_t i = 0; i < uLength; ++i)
+        if (std::tolower(static_cast<unsigned char>(sPath[sPath.size() - uLength + i])) != s_szExtension[i])
+            return false;
+    return true;
+}
+
+// A binary KRF file is a header and blocks, each of them a type and an id,
+// a header record that gives its own size and the size of the data section
+// behind it, that section and an end marker: a file cut short (a copy or a
+// download broken off, a full disk) ends inside a block whose sizes reach
+// past the file's end, and the reader refuses it with whatever read came
+// first to the end ("Position beyond the end of the file"). "" for a text
+// file, a file that ends whole, or one damaged otherwise; else what to say:
+// "the file ends inside block "*RESULTS 12" (it holds 1000 of its 4028
+// bytes): it seems cut short". The blocks are walked by their sizes as the
+// reader's first pass walks them, by the reader's own primitives, without
+// reading their contents.
+inline std::string CutBinaryProblem(const std::string& sPath)
+{
+    KRFParser parser{KRString(sPath.c_str())};
+    bool bBrisk = false;
+    const std::string sCut = ": it seems cut short";
+    if (!parser.IsKRFFile(KRString(sPath.c_str()), &bBrisk) || bBrisk || !parser.OpenInputFile())
+        return std::string();
+    // The magic words have been read: the header fails for the end of the
+    // file, or for a version this reader does not read.
+    if (!parser.CheckFileHeader())
+        return parser.GetFileVersion() >= 3 ? std::string() : "the file ends inside its header" + sCut;
+    if (parser.IsAsciiFile())
+        return std::string();
+    std::string sLast;
+    for (;;)
+    {
+        // The previous block's end marker, then the next one's type and id.
+        const long long iBefore = parser.GetRemainingInputSize();
+        KRFBlockType eType = KRF_UNKNOWN;
+        int iID = -1;
+        bool bEOF = false;
+        if (!parser.FindNextBlock(&eType, &iID, &bEOF))
+            return iBefore < 12 ? "the file ends " + (sLast.empty() ? std::string("inside the first block")
+                                                                     : "inside the block after \"" + sLast + "\"") +
+                                          sCut
+                                : std::string();
+        if (bEOF)
+            return std::string();
+        const std::string sBlock = KRZvlConvertApi::toUtf8StdString(KRString(GetBlockTokenText(eType))) + " " +
+                                   std::to_string(iID);
+        const long long iHeld = parser.GetRemainingInputSize();
+        int iHeaderSize = 0;
+        int iDataSize = 0;
+        if (iHeld < 8)
+            return "the file ends inside block \"" + sBlock + "\"" + sCut;
+        if (!parser.ReadOneInt(&iHeaderSize) || !parser.ReadOneInt(&iDataSize) || iHeaderSize < 8 || iDataSize < 0)
+            return std::string();
+        // Its header record and data section, then its end marker; the
+        // block's bytes count its type and id as well.
+        const long long iBytes = static_cast<long long>(iHeaderSize) + iDataSize + 4;
+        if (iBytes > iHeld)
+            return "the file ends inside block \"" + sBlock + "\" (it holds " + std::to_string(iHeld + 8) +
+                   " of its " + std::to_string(iBytes + 8) + " bytes)" + sCut;
+        if (!parser.SkipForward(iBytes - 12))
+            return std::string();
+        sLast = sBlock;
+    }
+}
+
 // Why a tool that reads the formats (a mask of Format) cannot open the
 // file, before it tries, or "" when it can try; *peFormat takes the format
 // the file is in (KRF first, as the kit's directory of formats tries them).
@@ -332,26 +498,31 @@ inline std::string InputProblem(const std::string& sPath, int iFormats, Format* 
     zvl::String sWhyNotKRFx;
     const bool bKRFx = !(bKRF && (iFormats & FORMAT_KRF)) &&
                        KRFxAccess::CheckKRFxFile(KRString(sPath.c_str()), &sWhyNotKRFx) == KRFxAccess::KRFX_FILE_OK;
+    const std::string sCut = bKRF && (iFormats & FORMAT_KRF) ? CutBinaryProblem(sPath) : std::string();
     // What the probes logged is no reason of a later step.
     Log().Mark();
     if (bKRF && (iFormats & FORMAT_KRF))
     {
         *peFormat = FORMAT_KRF;
-        return std::string();
+        return sCut;
     }
     if (bKRFx && (iFormats & FORMAT_KRFX))
     {
         *peFormat = FORMAT_KRFX;
         return std::string();
     }
+    const std::string sWhy = OneLine(sWhyNotKRFx.toStdString());
+    const std::string sNotKRFx = sWhy.empty() ? "not a KRFx archive" : "not a KRFx archive: " + sWhy;
+    // A file named as an archive that is none is told as the archive tool
+    // tells it ("a damaged or truncated zip archive"); only one that claims
+    // neither format is neither.
     if (iFormats == (FORMAT_KRF | FORMAT_KRFX))
-        return "neither a KRF file nor a KRFx archive";
+        return HasArchiveName(sPath) ? sNotKRFx : "neither a KRF file nor a KRFx archive";
     if (iFormats == FORMAT_KRF)
         return bKRFx ? "a KRFx archive, not a KRF file" : "not a KRF file";
     if (bKRF)
         return "a KRF file, not a KRFx archive";
-    const std::string sWhy = OneLine(sWhyNotKRFx.toStdString());
-    return sWhy.empty() ? "not a KRFx archive" : "not a KRFx archive: " + sWhy;
+    return sNotKRFx;
 }
 
 // The case ids of an archive, "1, 2"; "" when they cannot be read.
@@ -423,16 +594,40 @@ inline std::string CutTextProblem(const std::string& sPath)
 
 // ---- Outputs --------------------------------------------------------------
 
-// Why a file could not be written at the path, or "" when it can: "is a
-// directory", "'PATH' is not a regular file" (the write rule refuses a
-// device, a fifo or a socket), "not writable", "no folder F", "folder F not
-// writable". Checked before anything is loaded, so that a long run does
-// not end in it.
-inline std::string OutputProblem(const std::string& sOut)
+// Whether both paths name one file that exists, by the same name, another
+// one or through a link: the device and the inode decide.
+inline bool SameFile(const std::string& sPath, const std::string& sOther)
+{
+    struct stat info;
+    struct stat other;
+    return stat(sPath.c_str(), &info) == 0 && stat(sOther.c_str(), &other) == 0 && info.st_dev == other.st_dev &&
+           info.st_ino == other.st_ino;
+}
+
+// "it is the input file IN" when the output would replace one of the run's
+// inputs, else "".
+inline std::string InputAsOutput(const std::string& sOut, const std::vector<std::string>& asInputs)
+{
+    for (const std::string& sInput : asInputs)
+        if (SameFile(sOut, sInput))
+            return "it is the input file " + sInput;
+    return std::string();
+}
+
+// Why a file could not be written at the path, or "" when it can: "it is
+// the input file IN" (one of asInputs, which the output would replace),
+// "is a directory", "'PATH' is not a regular file" (the write rule refuses
+// a device, a fifo or a socket), "not writable", "no folder F", "folder F
+// not writable". Checked before anything is loaded, so that a long run
+// does not end in it.
+inline std::string OutputProblem(const std::string& sOut, const std::vector<std::string>& asInputs = {})
 {
     struct stat info;
     if (stat(sOut.c_str(), &info) == 0)
     {
+        const std::string sInput = InputAsOutput(sOut, asInputs);
+        if (!sInput.empty())
+            return sInput;
         if (S_ISDIR(info.st_mode))
             return "is a directory";
         const std::string sRefusal = zvl::FileWriter::refusal(sOut);

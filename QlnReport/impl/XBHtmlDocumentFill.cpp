@@ -69,27 +69,6 @@ qln::PtrRef<qln::Image> XBFillPicture(const qln::rep::Snapshot& snapshot)
 constexpr std::string_view XB_FILL_SIT_OPEN("<tvxrepsit");
 constexpr std::string_view XB_FILL_SIT_CLOSE("</tvxrepsit>");
 
-// A field value as HTML text: markup characters escaped, each once, and
-// line breaks as "<br>" (which stay markup).
-std::string XBFillEscape(std::string_view value)
-{
-    std::string sOut;
-    sOut.reserve(value.size());
-    for (const char c : value)
-    {
-        switch (c)
-        {
-        case '&': sOut.append("&amp;"); break;
-        case '<': sOut.append("&lt;"); break;
-        case '>': sOut.append("&gt;"); break;
-        case '"': sOut.append("&quot;"); break;
-        case '\n': sOut.append("<br>"); break;
-        default: sOut.push_back(c); break;
-        }
-    }
-    return sOut;
-}
-
 // What the title, text and field elements of one snapshot receive, as
 // they are written.
 struct XBFillTexts
@@ -148,7 +127,7 @@ public:
         if (!texts.bFields)
         {
             for (const auto& field : collection(bReference).at(i)->fieldValues())
-                texts.aFields.emplace_back(field.first.toStdString(), XBFillEscape(utf8Of(field.second)));
+                texts.aFields.emplace_back(field.first.toStdString(), qln::rep::Utils::htmlText(utf8Of(field.second)));
             texts.bFields = true;
         }
         const auto found = std::lower_bound(

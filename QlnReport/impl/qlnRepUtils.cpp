@@ -185,6 +185,25 @@ bool Utils::getFieldValue(std::map<Str, Str> fieldValues, const KRString& name, 
     return true;
 }
 
+std::string Utils::htmlText(std::string_view text)
+{
+    std::string sOut;
+    sOut.reserve(text.size());
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&': sOut.append("&amp;"); break;
+        case '<': sOut.append("&lt;"); break;
+        case '>': sOut.append("&gt;"); break;
+        case '"': sOut.append("&quot;"); break;
+        case '\n': sOut.append("<br>"); break;
+        default: sOut.push_back(c); break;
+        }
+    }
+    return sOut;
+}
+
 void Utils::expandString(std::map<Str, Str> fieldValues, KRString* text)
 {
     ZVL_ASSERT_RETURN(text, );

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 class KRIntArray;
 
@@ -84,6 +85,11 @@ public:
     // line feeds made "<br>"; then every other placeholder becomes "N/A",
     // up to the first one whose key is blank, which stays with all after it.
     static void expandString(std::map<Str, Str> fieldValues, KRString* text);
+    // UTF-8 text as the HTML report places a field value: &, <, >, " escaped,
+    // each once, and line feeds made "<br>". A host escapes what a file
+    // says this way before it makes it a title or a cell of an HTML report,
+    // which places those as markup.
+    static std::string htmlText(std::string_view text);
 
     // Tags beginning with "SIT_" or "REF_SIT_".
     static bool isTagGeneric(const KRString& tag);

@@ -1,5 +1,6 @@
 # Runs krfexport on the text sample and checks the main lines of what it
-# prints and that every output file is there; then its failures: an output
+# prints and that every output file is there, the web bundle read back by
+# its framing and its model description; then its failures: an output
 # folder that does not exist, a file whose first state cannot be shown
 # (which leaves the outputs of an earlier run as they were, and nothing of
 # its own), usage errors, each with its exit code and its one line; last,
@@ -24,12 +25,13 @@ foreach(line IN ITEMS
         "database KRFx +[0-9.]+ ms +[0-9.]+ MB +[0-9.]+ MB/s"
         "display-model KRFx +[0-9.]+ ms +[0-9.]+ MB +[0-9.]+ MB/s"
         "Wavefront OBJ +[0-9.]+ ms +[0-9.]+ MB +[0-9.]+ MB/s"
-        "compact geometry +[0-9.]+ ms +[0-9.]+ MB +[0-9.]+ MB/s")
+        "compact geometry +[0-9.]+ ms +[0-9.]+ MB +[0-9.]+ MB/s"
+        "web bundle +[0-9.]+ ms +[0-9.]+ MB +[0-9.]+ MB/s\n    [^\n]*/plate.wpx\n")
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "Missing line matching '${line}' in:\n${out}")
   endif()
 endforeach()
-foreach(file IN ITEMS plate.krfx plate-display.krfx plate.obj plate.mtl plate_Scalar5.png plate.qgeo)
+foreach(file IN ITEMS plate.krfx plate-display.krfx plate.obj plate.mtl plate_Scalar5.png plate.qgeo plate.wpx)
   if(NOT EXISTS ${WORK}/${file})
     message(FATAL_ERROR "krfexport did not write ${file}")
   endif()
@@ -37,6 +39,59 @@ endforeach()
 file(READ ${WORK}/plate.mtl mtl)
 if(NOT mtl MATCHES "\nnewmtl plate_Scalar5\nmap_Kd plate_Scalar5.png\n")
   message(FATAL_ERROR "The MTL file names no legend texture:\n${mtl}")
+endif()
+
+# The web bundle (mended: krfexport wrote no web export), read back as a
+# viewer reads it: the magic and the file's size in the 40-byte header,
+# then blocks back to back, each a 12-byte head (its size with the head,
+# its type) and its payload, to the file's end; the model description
+# first, a frame after it. The description is JSON: the first state shown
+# is the one frame, of the sample's two parts.
+function(little_endian path offset count out_var)
+  file(READ ${path} hex OFFSET ${offset} LIMIT ${count} HEX)
+  set(value "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last} 0 -1)
+    math(EXPR at "${i} * 2")
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    string(APPEND value "${byte}")
+  endforeach()
+  math(EXPR value "0x${value}")
+  set(${out_var} ${value} PARENT_SCOPE)
+endfunction()
+set(bundle ${WORK}/plate.wpx)
+file(SIZE ${bundle} bundle_size)
+# "wpxbundle_ver001"
+file(READ ${bundle} magic LIMIT 16 HEX)
+little_endian(${bundle} 16 8 header_size)
+if(NOT magic STREQUAL "77707862756e646c655f766572303031" OR NOT header_size EQUAL bundle_size)
+  message(FATAL_ERROR "plate.wpx is no web bundle: magic ${magic}, size ${header_size} of ${bundle_size} bytes")
+endif()
+set(at 40)
+set(types)
+while(at LESS bundle_size)
+  little_endian(${bundle} ${at} 4 block_size)
+  math(EXPR type_at "${at} + 4")
+  little_endian(${bundle} ${type_at} 1 type)
+  if(block_size LESS 12)
+    message(FATAL_ERROR "plate.wpx: a block of ${block_size} bytes at ${at}")
+  endif()
+  if(NOT types)
+    math(EXPR payload_at "${at} + 12")
+    math(EXPR payload_size "${block_size} - 12")
+    file(READ ${bundle} description OFFSET ${payload_at} LIMIT ${payload_size})
+  endif()
+  list(APPEND types ${type})
+  math(EXPR at "${at} + ${block_size}")
+endwhile()
+list(GET types 0 first_type)
+list(FIND types 11 frame_at)
+string(JSON frames ERROR_VARIABLE json_error GET "${description}" frameCount)
+string(JSON parts ERROR_VARIABLE json_error LENGTH "${description}" partInfoArr)
+if(NOT at EQUAL bundle_size OR NOT first_type EQUAL 1 OR frame_at LESS 1 OR NOT frames EQUAL 1
+   OR NOT parts EQUAL 2)
+  message(FATAL_ERROR "plate.wpx does not read back: blocks end at ${at} of ${bundle_size} bytes, types ${types}, "
+                      "${frames} frames and ${parts} parts (${json_error})")
 endif()
 
 function(expect_failure rc line)
@@ -88,7 +143,8 @@ endif()
 set(usage "usage: krfexport \\[--verbose\\] IN.krf OUTDIR")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" ${SAMPLE})
-expect_failure(2 "${usage}" --quiet ${SAMPLE} ${WORK})
+# Mended: an unknown option was answered with the usage alone.
+expect_failure(2 "krfexport: unknown option --quiet\n${usage}" --quiet ${SAMPLE} ${WORK})
 
 # A text file cut off inside a block (here in the values of the last
 # state's displacement, so that no scalar is left to show) is exported as

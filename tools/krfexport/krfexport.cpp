@@ -2,16 +2,19 @@
 // out through every writer of the export library: the whole data source as
 // a KRFx archive, then, with the first state shown and the first scalar as
 // fringes, the displayed model as a display-model-only KRFx case with viewer
-// properties, as a Wavefront OBJ file with its MTL file and legend PNG, and
-// as a compact geometry file. Both KRFx archives are opened again through
-// the grid API and described the way krfxinfo does; last, each output's
-// time, size and rate.
+// properties, as a Wavefront OBJ file with its MTL file and legend PNG, as
+// a compact geometry file and as the web export's binary bundle (one file
+// that a browser viewer loads whole). Both KRFx archives are opened again
+// through the grid API and described the way krfxinfo does; last, each
+// output's time, size and rate.
 //
 //   krfexport [--verbose] IN.krf OUTDIR
 //
 // The first state is shown before anything is written, and the outputs
-// are one group (KROutputGroup.h): a run that fails at any step leaves
-// OUTDIR as it was. --verbose shows the engine's log lines as well;
+// are one group (KROutputGroup.h): a run that fails at any step, or is
+// stopped by a signal, leaves OUTDIR as it was, and no output replaces the
+// input. --verbose (anywhere among the arguments) shows the engine's log
+// lines as well;
 // --help and --version answer as in every tool of the kit
 // (KRToolMessages.h). A failure ends the program with one line saying what
 // could not be done and why, and exit code 1; a usage error exits with 2.
@@ -20,6 +23,7 @@
 #include "../KROutputGroup.h"
 
 #include "qlnExpExportComponent.h"
+#include "qlnExpExportConstantRemoteModel.h"
 #include "qlnExpExportDataSourceKRFx.h"
 #include "qlnExpExportKRFx.h"
 #include "qlnExpExportQgeo.h"
@@ -56,17 +60,17 @@ const krtool::Tool s_tool = {
     s_pszTool,
     "krfexport writes a KRF result file through every writer of the export library into OUTDIR: the\n"
     "whole file as a KRFx archive, and its first state, shown with the first scalar as fringes, as a\n"
-    "display-model KRFx case, a Wavefront OBJ file with its MTL file and legend PNG, and a compact\n"
-    "geometry file. It describes both archives as the grid API reads them and prints each output's\n"
-    "time, size and rate.",
+    "display-model KRFx case, a Wavefront OBJ file with its MTL file and legend PNG, a compact\n"
+    "geometry file and a web bundle (.wpx) for browser viewers. It describes both archives as the\n"
+    "grid API reads them and prints each output's time, size and rate.",
     "usage: krfexport [--verbose] IN.krf OUTDIR",
     "options:\n"
     "  --verbose   show the engine's log lines as well\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist. The outputs are written together or not at all: a run that fails leaves\n"
-    "OUTDIR as it was.\n"};
+    "OUTDIR must exist. The outputs are written together or not at all: a run that fails or is\n"
+    "stopped leaves OUTDIR as it was.\n"};
 
 int ExportFail(const std::string& sSubject, const std::string& sText)
 {
@@ -125,11 +129,12 @@ int Export(const char* pszIn, const std::string& outDir)
     const std::string sObjName = base + ".obj";
     const std::string sMtlName = base + ".mtl";
     const std::string sQgeoName = base + ".qgeo";
+    const std::string sWebName = base + ".wpx";
     // Every output is checked before anything is loaded; the texture's name
     // waits for the scalar's id.
-    for (const std::string& sName : {sDatabaseName, sCaseName, sObjName, sMtlName, sQgeoName})
+    for (const std::string& sName : {sDatabaseName, sCaseName, sObjName, sMtlName, sQgeoName, sWebName})
     {
-        const std::string sProblem = krtool::OutputProblem(outDir + "/" + sName);
+        const std::string sProblem = krtool::OutputProblem(outDir + "/" + sName, {pszIn});
         if (!sProblem.empty())
             return ExportFail(outDir + "/" + sName, "cannot be written: " + sProblem);
     }
@@ -182,14 +187,14 @@ int Export(const char* pszIn, const std::string& outDir)
             scalars.empty() ? std::string() : base + "_Scalar" + std::to_string(scalars[0].id()) + ".png";
     if (!sTextureName.empty())
     {
-        const std::string sProblem = krtool::OutputProblem(outDir + "/" + sTextureName);
+        const std::string sProblem = krtool::OutputProblem(outDir + "/" + sTextureName, {pszIn});
         if (!sProblem.empty())
             return ExportFail(outDir + "/" + sTextureName, "cannot be written: " + sProblem);
     }
 
     krtool::OutputGroup outputs;
     std::string sWhy;
-    if (!outputs.Begin(s_pszTool, outDir, &sWhy))
+    if (!outputs.Begin(s_pszTool, outDir, {pszIn}, &sWhy))
         return ExportFail(outDir, "cannot be written: " + sWhy);
     std::vector<Output> timed;
     // One writer into the scratch folder, timed; the failure line names the
@@ -233,6 +238,12 @@ int Export(const char* pszIn, const std::string& outDir)
                [&](const std::string& sPath) { return qgeoExport.save(qln::Str(sPath)); }))
         return 1;
 
+    qln::exp::ExportConstantRemoteModel webExport;
+    webExport.setModel(model.p());
+    if (!write("web bundle", {sWebName}, "the web bundle",
+               [&](const std::string& sPath) { return webExport.saveBinBundle(qln::Str(sPath)); }))
+        return 1;
+
     // The archives are read back before they take their places: one that
     // does not read fails the run.
     for (const std::string& sName : {sDatabaseName, sCaseName})
@@ -242,7 +253,7 @@ int Export(const char* pszIn, const std::string& outDir)
     // The main files last: the texture and material before the OBJ file
     // that names them.
     std::string sTarget;
-    if (!outputs.Commit({sMtlName, sObjName, sQgeoName, sCaseName, sDatabaseName}, &sTarget, &sWhy))
+    if (!outputs.Commit({sMtlName, sObjName, sQgeoName, sWebName, sCaseName, sDatabaseName}, &sTarget, &sWhy))
         return ExportFail(sTarget, "cannot be written: " + krtool::OneLine(sWhy));
 
     std::printf("Outputs:\n");
@@ -262,12 +273,9 @@ int Export(const char* pszIn, const std::string& outDir)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
-    if (iAnswer >= 0) return iAnswer;
-    int iFirst = 1;
-    const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
-    if (bVerbose) ++iFirst;
-    krtool::EngineLog::Install(bVerbose);
-    if (argc - iFirst != 2 || argv[iFirst][0] == '-') return krtool::UsageError(s_tool);
-    return Export(argv[iFirst], argv[iFirst + 1]);
+    krtool::Arguments arguments;
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {}, &arguments);
+    if (iEnd >= 0) return iEnd;
+    if (arguments.operands.size() != 2) return krtool::UsageError(s_tool);
+    return Export(arguments.operands[0].c_str(), arguments.operands[1]);
 }

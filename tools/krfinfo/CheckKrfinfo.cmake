@@ -89,7 +89,8 @@ expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: no folder [^\
 set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" --verbose)
-expect_failure(2 "${usage}" --quiet ${SAMPLE})
+# Mended: an unknown option was answered with the usage alone.
+expect_failure(2 "krfinfo: unknown option --quiet\n${usage}" --quiet ${SAMPLE})
 
 # --verbose adds the engine's log lines before the one line.
 foreach(case "${WORK}/missing-values.krf|Could not find \\*RESULTS block with ID #12|cannot load state 2: Could not find"

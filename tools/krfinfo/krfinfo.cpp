@@ -6,8 +6,11 @@
 //   krfinfo [--verbose] FILE                  describe the file
 //   krfinfo [--verbose] --write-binary IN OUT write the binary twin of a file
 //
-// --verbose shows the engine's log lines as well; --help and --version
-// answer as in every tool of the kit (KRToolMessages.h).
+// --verbose (anywhere among the arguments) shows the engine's log lines as
+// well; --help and --version answer as in every tool of the kit
+// (KRToolMessages.h). The twin never replaces its input (the same file by
+// another name or through a link neither), and a run stopped by a signal
+// leaves no temporary file of it (KRStopCleanup.h).
 //
 // Every state is loaded with every scalar, vector and displacement result,
 // so the ranges printed are those of the values in memory; a result that
@@ -56,6 +59,7 @@
 #include <sys/stat.h>
 
 #include "../KRInfoReport.h"
+#include "../KRStopCleanup.h"
 
 namespace {
 
@@ -153,7 +157,7 @@ int Describe(const char* pszFile)
 // blocks that look up others while writing find them.
 int WriteBinary(const char* pszIn, const char* pszOut)
 {
-    const std::string sOutputProblem = krtool::OutputProblem(pszOut);
+    const std::string sOutputProblem = krtool::OutputProblem(pszOut, {pszIn});
     if (!sOutputProblem.empty())
         return krtool::Fail(s_pszTool, pszOut, "cannot be written: " + sOutputProblem);
     krtool::Format eFormat = krtool::FORMAT_NONE;
@@ -183,6 +187,7 @@ int WriteBinary(const char* pszIn, const char* pszOut)
         const std::string sWhy = krtool::OneLine(KRZvlConvertApi::toUtf8StdString(parser.GetOutputError()));
         return krtool::Fail(s_pszTool, pszOut, sWhat + (sWhy.empty() ? "" : ": ") + sWhy);
     };
+    static_cast<void>(krtool::StopCleanup::WatchOutput(pszOut));
     parser.SetOutputFile(KRString(pszOut));
     if (!parser.CreateOutputFile(true, false))
         return fail("cannot be written");
@@ -206,18 +211,14 @@ int WriteBinary(const char* pszIn, const char* pszOut)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
-    if (iAnswer >= 0)
-        return iAnswer;
-    int iFirst = 1;
-    const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
-    if (bVerbose)
-        ++iFirst;
-    krtool::EngineLog::Install(bVerbose);
-    const int iArgs = argc - iFirst;
-    if (iArgs == 3 && std::strcmp(argv[iFirst], "--write-binary") == 0)
-        return WriteBinary(argv[iFirst + 1], argv[iFirst + 2]);
-    if (iArgs != 1 || argv[iFirst][0] == '-')
+    krtool::Arguments arguments;
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--write-binary", false}}, &arguments);
+    if (iEnd >= 0)
+        return iEnd;
+    const std::vector<std::string>& asFiles = arguments.operands;
+    if (arguments.Has("--write-binary"))
+        return asFiles.size() == 2 ? WriteBinary(asFiles[0].c_str(), asFiles[1].c_str()) : krtool::UsageError(s_tool);
+    if (asFiles.size() != 1)
         return krtool::UsageError(s_tool);
-    return Describe(argv[iFirst]);
+    return Describe(asFiles[0].c_str());
 }

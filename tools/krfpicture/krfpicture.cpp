@@ -22,7 +22,9 @@
 // isosurface that draws nothing, go to stderr); 1 with one line saying why
 // when anything fails (a state or result id the file lacks is named with
 // the ids it has); 2 for a usage error. The output path is checked before
-// anything is loaded or drawn.
+// anything is loaded or drawn (it may not be the input, by another name or
+// through a link neither), and a run stopped by a signal leaves no
+// temporary file of the picture (KRStopCleanup.h).
 
 #include "KRPicture.h"
 
@@ -49,6 +51,7 @@
 #include <vector>
 
 #include "../KRInfoReport.h"
+#include "../KRStopCleanup.h"
 
 namespace {
 
@@ -244,11 +247,6 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
-    if (iAnswer >= 0)
-        return iAnswer;
-    const char* pszFile = nullptr;
-    const char* pszOut = nullptr;
     KRPictureRequest request;
     // The features as given, for the warning of one that draws nothing.
     std::vector<std::string> asCuts;
@@ -257,26 +255,23 @@ int main(int argc, char** argv)
     bool bState = false;
     bool bScalar = false;
     bool bScale = false;
-    bool bVerbose = false;
-    for (int i = 1; i < argc; ++i)
+    krtool::Arguments arguments;
+    const int iEnd =
+            krtool::StartRun(s_tool, argc, argv,
+                             {{"--state", true}, {"--scalar", true}, {"--case", true}, {"--size", true},
+                              {"--scale", true}, {"--cut", true}, {"--iso", true}, {"--undeformed", false}},
+                             &arguments);
+    if (iEnd >= 0)
+        return iEnd;
+    const bool bVerbose = arguments.bVerbose;
+    for (const auto& option : arguments.options)
     {
-        const std::string sOption = argv[i];
-        const bool bHasValue = i + 1 < argc;
-        const char* pszValue = bHasValue ? argv[i + 1] : "";
+        const std::string& sOption = option.first;
+        const char* pszValue = option.second.c_str();
         double adNumbers[6];
-        if (sOption == "--verbose")
-        {
-            bVerbose = true;
-            continue;
-        }
         if (sOption == "--undeformed")
-        {
             request.bUndeformed = true;
-            continue;
-        }
-        if (sOption.compare(0, 2, "--") == 0 && !bHasValue)
-            return PictureUsage(sOption + " needs a value");
-        if (sOption == "--state" && PictureParseInt(pszValue, &request.iStateID))
+        else if (sOption == "--state" && PictureParseInt(pszValue, &request.iStateID))
             bState = true;
         else if (sOption == "--scalar" && PictureParseInt(pszValue, &request.iScalarID))
             bScalar = true;
@@ -318,24 +313,14 @@ int main(int argc, char** argv)
             return PictureUsage("--scale " + std::string(pszValue) + ": must be a number");
         else if (sOption == "--case")
             return PictureUsage("--case " + std::string(pszValue) + ": must be a case number from 1");
-        else if (sOption == "--state" || sOption == "--scalar")
-            return PictureUsage(sOption + " " + pszValue + ": must be a whole number");
-        else if (sOption.compare(0, 2, "--") == 0)
-            return PictureUsage("unknown option " + sOption);
-        else if (!pszFile)
-        {
-            pszFile = argv[i];
-            continue;
-        }
-        else if (!pszOut)
-        {
-            pszOut = argv[i];
-            continue;
-        }
         else
-            return PictureUsage("one file and one picture, not " + sOption);
-        ++i;
+            return PictureUsage(sOption + " " + pszValue + ": must be a whole number");
     }
+    const std::vector<std::string>& asFiles = arguments.operands;
+    if (asFiles.size() > 2)
+        return PictureUsage("one file and one picture, not " + asFiles[2]);
+    const char* pszFile = asFiles.size() > 0 ? asFiles[0].c_str() : nullptr;
+    const char* pszOut = asFiles.size() > 1 ? asFiles[1].c_str() : nullptr;
     if (!pszFile || !pszOut || !bState || !bScalar)
         return PictureUsage();
     if (bScale && request.bUndeformed)
@@ -343,9 +328,8 @@ int main(int argc, char** argv)
     bool bJpeg = false;
     if (!PictureFormat(pszOut, &bJpeg))
         return PictureUsage(std::string(pszOut) + ": the picture's name must end in .png, .jpg or .jpeg");
-    krtool::EngineLog::Install(bVerbose);
 
-    const std::string sOutputProblem = krtool::OutputProblem(pszOut);
+    const std::string sOutputProblem = krtool::OutputProblem(pszOut, {pszFile});
     if (!sOutputProblem.empty())
         return PictureFail(pszOut, "cannot be written: " + sOutputProblem);
 
@@ -384,6 +368,7 @@ int main(int argc, char** argv)
     PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, meta);
 
     const auto writeStart = std::chrono::steady_clock::now();
+    static_cast<void>(krtool::StopCleanup::WatchOutput(pszOut));
     if (!PictureWrite(pszOut, bJpeg, *image, request.uWidth, request.uHeight, &sWhy))
         return PictureFail(pszOut, "cannot be written: " + krtool::OneLine(sWhy));
     const double dWriteSeconds = krinfo::SecondsSince(writeStart);

@@ -157,11 +157,108 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut/cut-displacement-report.docx OR NOT 
   message(FATAL_ERROR "A displacement cut short gave ${rc}:\n${out}\n${err}")
 endif()
 
+# A file of one state whose names would be markup: the state axis of a
+# chart would hold one point per curve, which draws nothing, so every report
+# leaves the chart out and says so in its place (mended: an empty chart
+# over states 0 to 6, and "each of the 1 states"); the HTML page shows the
+# names as text, in the title and the table's head, as a browser's parser
+# reads it (mended: "<K>" and "<c>" were taken for tags and the state set
+# in italics), and the office reports show them exactly as they were.
+set(names_dir ${WORK}/names)
+file(MAKE_DIRECTORY ${names_dir}/out)
+set(cube "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n")
+file(WRITE "${names_dir}/a&b<c>.krf"
+     "*KRF-1.00\n*NODES 1\n${cube}*ELEMENTS 1\n%NODES #1\n%PART_ID 1\n%HEXAHEDRONS\n1 2 3 4 5 6 7 8\n"
+     "*TOVREXGEOMETRY 1\n%STEP 1\n%ELEMENTS\n1\n"
+     "*TOVREXSTATEINFO 1\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"<i>Time</i> 1.0 & after\"\n%REF_VALUE 0\n%REF_TIME\n"
+     "*RESULTS 11\n%NO_ID\n%DIMENSION 1\n%PER_NODE #1\n1\n2\n3\n4\n5\n6\n7\n8\n"
+     "*TOVREXSCALAR 5\n%NAME \"T <K> &\"\n%STEP 1\n11\n")
+execute_process(COMMAND ${KRFREPORT} "${names_dir}/a&b<c>.krf" ${names_dir}/out RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "krfreport on a file of one state failed (${rc}):\n${out}\n${err}")
+endif()
+set(o1 "${names_dir}/out/a&b<c>-report")
+string(REPLACE "<" "\\<" o1_regex "${o1}")
+expect_lines("${out}" "\nFiles written:\n  [^\n]*/a&b<c>-report\\.html ${bytes}  [^\n]*/a&b<c>-report_SIT1-1\\.jpg ${bytes}  [^\n]*/a&b<c>-report\\.pptx ${bytes}")
+if(out MATCHES "SIT3-1\\.jpg|chart picture")
+  message(FATAL_ERROR "krfreport drew the chart of a file of one state:\n${out}")
+endif()
+set(title_text "T <K> & on a&b<c>.krf, state 1 \"<i>Time</i> 1.0 & after\"")
+set(one_table "The smallest and largest value of each scalar result in the file's one state.")
+set(no_chart "With one state there is no chart of the ranges over the states.")
+if(PYTHON)
+  execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/html_texts.py "${o1}.html" RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE texts ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "The page of one state does not parse (${rc}):\n${err}")
+  endif()
+  # The elements of the kit's template, no more: no name became one.
+  foreach(line "elements: body h1 h2 head html img meta p style table td th title tr tvxrepsit"
+               "h1/tvxrepsit: ${title_text}" "p/tvxrepsit: ${names_dir}/a&b<c>.krf" "p/tvxrepsit: <i>Time</i> 1.0 & after"
+               "tr/th: State" "tr/th: T <K> & min" "tr/th: T <K> & max"
+               "img: a&b<c>-report_SIT1-1.jpg" "h2/tvxrepsit: Scalar ranges per state"
+               "p/tvxrepsit: ${one_table}" "p/tvxrepsit: ${no_chart}")
+    string(FIND "${texts}" "\n${line}\n" at)
+    string(FIND "${texts}" "${line}\n" first)
+    if(at LESS 0 AND NOT first EQUAL 0)
+      message(FATAL_ERROR "The page of one state does not show the line\n${line}\nas a parser reads it:\n${texts}")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "\nimg: [^\n]*" pictures "${texts}")
+  list(LENGTH pictures count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "The page of one state shows ${count} pictures, not the model's alone:\n${texts}")
+  endif()
+endif()
+# The office reports: the names exactly, no chart, the same sentences.
+set(title_xml "T &lt;K&gt; &amp; on a&amp;b&lt;c&gt;\\.krf, state 1 &quot;&lt;i&gt;Time&lt;/i&gt; 1\\.0 &amp; after&quot;")
+set(cells_xml "State</a:t>.*T &lt;K&gt; &amp; min</a:t>.*T &lt;K&gt; &amp; max</a:t>")
+set(one_table_xml "The smallest and largest value of each scalar result in the file(&apos.|')s one state\\.")
+file(MAKE_DIRECTORY ${WORK}/unpacked)
+file(ARCHIVE_EXTRACT INPUT "${o1}.pptx" DESTINATION ${WORK}/unpacked/one.pptx)
+file(ARCHIVE_EXTRACT INPUT "${o1}.docx" DESTINATION ${WORK}/unpacked/one.docx)
+file(READ ${WORK}/unpacked/one.pptx/ppt/slides/slide1.xml slide)
+expect_lines("${slide}" "<a:t>${title_xml}</a:t>" "<a:t>[^<]*/a&amp;b&lt;c&gt;\\.krf</a:t>" "<a:t>&lt;i&gt;Time&lt;/i&gt; 1\\.0 &amp; after</a:t>")
+file(READ ${WORK}/unpacked/one.pptx/ppt/slides/slide2.xml slide)
+expect_lines("${slide}" "${cells_xml}" "<a:t>${one_table_xml}</a:t>" "<a:t>${no_chart}</a:t>" "SIT2_TABLE")
+file(READ ${WORK}/unpacked/one.docx/word/document.xml document)
+string(REPLACE "</w:t>" "</a:t>" document_cells "${document}")
+expect_lines("${document}" ">${title_xml}</w:t>" ">${one_table_xml}</w:t>" ">${no_chart}</w:t>" "SIT2_TABLE")
+expect_lines("${document_cells}" "${cells_xml}")
+foreach(part IN ITEMS slide document)
+  if(${part} MATCHES "SIT2_CHART|<c:chart ")
+    message(FATAL_ERROR "The ${part} of a file of one state shows a chart:\n${${part}}")
+  endif()
+endforeach()
+if(PYTHON)
+  foreach(package IN ITEMS pptx docx)
+    execute_process(COMMAND ${PYTHON} ${OPC_CHECK} "${o1}.${package}" RESULT_VARIABLE rc OUTPUT_VARIABLE check ERROR_VARIABLE check)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${o1}.${package} fails the package check:\n${check}")
+    endif()
+  endforeach()
+endif()
+
+# A double quote in the file's name would end the names of the HTML page's
+# pictures, which the page writes between double quotes: refused before
+# anything is read, nothing written.
+file(MAKE_DIRECTORY ${WORK}/quote/out)
+file(WRITE "${WORK}/quote/a\"b.krf" "")
+expect_failure(1 "${p}/quote/out/a\"b-report\\.html: cannot be written: a double quote in the name would end the names of the page's pictures in it"
+               "${WORK}/quote/a\"b.krf" ${WORK}/quote/out)
+file(GLOB left LIST_DIRECTORIES true ${WORK}/quote/out/* ${WORK}/quote/out/.*)
+if(left)
+  message(FATAL_ERROR "A refused report left ${left}")
+endif()
+
 set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] IN\\.krf OUTDIR")
 expect_failure(2 "${usage}")
 expect_failure(2 "${usage}" ${SAMPLE})
-expect_failure(2 "${usage}" --quiet ${SAMPLE} ${WORK}/out)
-expect_failure(2 "${usage}" ${SAMPLE} ${WORK}/out --templates)
+# Mended: an unknown option, and one without its value, were answered
+# with the usage alone.
+expect_failure(2 "krfreport: unknown option --quiet\n${usage}" --quiet ${SAMPLE} ${WORK}/out)
+expect_failure(2 "krfreport: --templates needs a value\n${usage}" ${SAMPLE} ${WORK}/out --templates)
 
 file(GLOB left ${WORK}/tmp/*)
 if(left)

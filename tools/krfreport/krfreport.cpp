@@ -13,7 +13,15 @@
 // kept as text in the templates folder beside this source (the two packages
 // zipped into a temporary folder first, as the report tests zip theirs),
 // each using every snapshot, are validated against it and filled into
-// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx.
+// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx. The
+// HTML report places titles and table cells as markup, so its repository
+// holds what the file says (names of results and states, the file's name)
+// escaped; the office reports get it as it is (their titles and cells show
+// it exactly; the texts it could reach, through field values only, are
+// escaped and read back by the report library). A file of one state gets no
+// chart (one point per curve draws nothing): its elements are cut out of
+// the working copies of the templates (KRTemplateCut.h), and the chart's
+// caption says why in its place.
 //
 //   krfreport [--verbose] [--templates DIR] IN.krf OUTDIR
 //
@@ -24,23 +32,28 @@
 // seconds each step took. --templates takes the templates from another
 // folder of the same shape (report.html and the package folders
 // presentation/ and document/); --verbose shows the engine's log lines as
-// well.
+// well. Options stand anywhere among the arguments.
 // --help and --version answer as in every tool of the kit
 // (KRToolMessages.h). A result that covers fewer of a part's items than
 // the part has, and a text file cut short, are warned of as krfinfo warns.
 // A failure ends the program with one line saying what could not be done
 // (a report that could not be made with the report library's reason) and
 // exit code 1; a usage error exits with 2. The output files are checked
-// before anything is loaded or drawn, and the reports with their pictures
-// are one group (KROutputGroup.h): a run that fails leaves OUTDIR as it
+// before anything is loaded or drawn (none may be the input file or the
+// HTML template, by another name or through a link neither), and the
+// reports with their pictures are one group (KROutputGroup.h): a run that
+// fails, or is stopped by a signal (KRStopCleanup.h), leaves OUTDIR as it
 // was.
 
 #include "../KRFramePicture.h"
 #include "../KRInfoReport.h"
 #include "../KROutputGroup.h"
+#include "../KRStopCleanup.h"
 #include "KRStateAxis.h"
+#include "KRTemplateCut.h"
 
 #include "impl/KROOfficeFolderZip.h"
+#include "impl/qlnRepUtils.h"
 
 #include "qlnRepFieldValuesGenerator.h"
 #include "qlnRepReportComponent.h"
@@ -94,8 +107,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -121,8 +136,9 @@ const unsigned int s_uChartHeight = 400;
 const krtool::Tool s_tool = {
     s_pszTool,
     "krfreport makes an HTML, a presentation and a word-processor report of a KRF result file in\n"
-    "OUTDIR: a table of each scalar's range per state, shown as table and chart, and a picture of the\n"
-    "last state with the first scalar as fringes, filled into the kit's report templates.",
+    "OUTDIR: a table of each scalar's range per state, shown as table and chart (no chart for a file\n"
+    "of one state), and a picture of the last state with the first scalar as fringes, filled into the\n"
+    "kit's report templates.",
     "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR",
     "options:\n"
     "  --templates DIR  take the templates from DIR (report.html, presentation/, document/)\n"
@@ -130,7 +146,8 @@ const krtool::Tool s_tool = {
     "  -h, --help       show this help and exit\n"
     "  --version        show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist; the reports and their pictures are written together or not at all.\n"};
+    "OUTDIR must exist; the reports and their pictures are written together or not at all (a run\n"
+    "that fails or is stopped leaves OUTDIR as it was).\n"};
 
 int ReportFail(const std::string& sWhat)
 {
@@ -138,25 +155,29 @@ int ReportFail(const std::string& sWhat)
     return 1;
 }
 
-// A folder of its own for the zipped templates, removed with everything in
-// it at the end.
+// A folder of its own for the working copies of the templates, removed with
+// everything in it at the end, or by a stop (KRStopCleanup.h). The report
+// library's own temporary files (the pictures it puts into the packages)
+// go into it as well, so that a stop takes them along.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
     {
         const char* pszBase = std::getenv("TMPDIR");
-        std::string sPattern = std::string(pszBase && *pszBase ? pszBase : "/tmp") + "/krfreport-XXXXXX";
-        std::vector<char> pattern(sPattern.begin(), sPattern.end());
-        pattern.push_back('\0');
-        if (mkdtemp(pattern.data()))
-            m_sPath = pattern.data();
+        m_sPath = krtool::StopCleanup::MakeFolder(std::string(pszBase && *pszBase ? pszBase : "/tmp") +
+                                                  "/krfreport-XXXXXX");
+        if (!m_sPath.empty())
+            static_cast<void>(setenv("TMPDIR", m_sPath.c_str(), 1));
     }
     ~TemporaryFolder()
     {
         std::error_code error;
         if (!m_sPath.empty())
+        {
             std::filesystem::remove_all(m_sPath, error);
+            krtool::StopCleanup::Forget(m_sPath);
+        }
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -167,20 +188,84 @@ private:
     std::string m_sPath;
 };
 
-// The template package folder zipped into the temporary folder; "" with
-// the reason in *psWhy when it cannot be.
-std::string ReportZipTemplate(const std::string& sFolder, const std::string& sPackage, const std::string& sInto,
-                              std::string* psWhy)
+// Where each kind of report shows the chart of the ranges over the states:
+// the elements that carry its tag in the template, by the marker that
+// names them (KRTemplateCut.h). The chart is the third snapshot's picture
+// in HTML, the table snapshot's (the second's) own chart in the office
+// packages.
+struct ReportChartElement
 {
-    const std::string sOut = sInto + "/" + sPackage;
+    const char* pszName;
+    const char* pszMarker;
+};
+const ReportChartElement s_htmlChart = {"tvxrepsit", " name=\"SIT3_PICTURE\""};
+const ReportChartElement s_slideChart = {"p:graphicFrame", " name=\"SIT2_CHART\""};
+const ReportChartElement s_documentChart = {"w:sdt", "<w:tag w:val=\"SIT2_CHART\""};
+
+// The text of a file with the chart's elements cut out; false with the
+// reason when it cannot be read or written.
+bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement& chart, std::string* psWhy)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof())
+    {
+        *psWhy = file.string() + ": cannot be read";
+        return false;
+    }
+    const std::string sCut = KRRemoveElementsHolding(text.str(), chart.pszName, chart.pszMarker);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << sCut;
+    out.close();
+    if (!out)
+    {
+        *psWhy = file.string() + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+// The template as the report library takes it, made in the temporary
+// folder: the HTML page as it is (or a copy without the chart), a package
+// folder zipped. Without the chart, the chart's elements are cut out of the
+// copy (the HTML page; the slides or the main document of a package).
+// "" with the reason in *psWhy when it cannot be made.
+std::string ReportTemplate(const std::string& sTemplate, const std::string& sExtension, bool bWithoutChart,
+                           const std::string& sInto, std::string* psWhy)
+{
+    namespace fs = std::filesystem;
+    const std::string sOut = sInto + "/" + fs::path(sTemplate).filename().string() + (sExtension == ".html" ? "" : sExtension);
     try
     {
+        if (sExtension == ".html")
+        {
+            if (!bWithoutChart)
+                return sTemplate;
+            fs::copy_file(sTemplate, sOut);
+            return ReportCutChart(sOut, s_htmlChart, psWhy) ? sOut : std::string();
+        }
+        std::string sFolder = sTemplate;
+        if (bWithoutChart)
+        {
+            sFolder = sOut + ".folder";
+            fs::copy(sTemplate, sFolder, fs::copy_options::recursive);
+            const bool bSlides = sExtension == ".pptx";
+            const fs::path parts = fs::path(sFolder) / (bSlides ? "ppt/slides" : "word");
+            for (const fs::directory_entry& entry : fs::directory_iterator(parts))
+            {
+                const bool bPart = entry.is_regular_file() && entry.path().extension() == ".xml" &&
+                                   (bSlides || entry.path().filename() == "document.xml");
+                if (bPart && !ReportCutChart(entry.path(), bSlides ? s_slideChart : s_documentChart, psWhy))
+                    return std::string();
+            }
+        }
         if (officezip::zipFolder(sFolder, sOut))
             return sOut;
     }
     catch (const std::filesystem::filesystem_error& failure)
     {
-        *psWhy = sFolder + ": cannot be read: " + failure.code().message();
+        *psWhy = sTemplate + ": cannot be read: " + failure.code().message();
         return std::string();
     }
     *psWhy = sOut + ": cannot zip the template";
@@ -286,6 +371,25 @@ std::string ReportIndented(const std::string& sText)
     return sOut + "\n";
 }
 
+// The table with every cell as text of an HTML page. What a file says
+// (names of results, states and the file itself) reaches titles and table
+// cells, which the HTML report places as they are, as markup: the host
+// escapes them first, as the report escapes the field values it fills in.
+// The office reports take them as they are and show them exactly.
+qln::PtrRef<qln::rep::Table> ReportHtmlTable(const qln::rep::Table& table)
+{
+    qln::PtrRef<qln::rep::Table> html = new qln::rep::Table(table.rowCount(), table.columnCount());
+    for (size_t r = 0; r < table.rowCount(); ++r)
+        for (size_t c = 0; c < table.columnCount(); ++c)
+        {
+            const std::string sCell = qln::rep::Utils::htmlText(table.value(r, c).toStdString());
+            static_cast<void>(html->setValue(r, c, qln::Str(sCell)));
+        }
+    html->setChartXAxisTitle(qln::Str(qln::rep::Utils::htmlText(table.chartXAxisTitle().toStdString())));
+    html->setChartYAxisTitle(qln::Str(qln::rep::Utils::htmlText(table.chartYAxisTitle().toStdString())));
+    return html;
+}
+
 struct ReportStep
 {
     std::string sLabel;
@@ -372,12 +476,19 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
                                                                     sBase + ".pptx"));
     kinds.push_back(ReportKindOf<qln::rep::ReportCreatorWord>("word-processor", sTemplates + "/document",
                                                               sBase + ".docx"));
+    // The report may replace neither the file nor the HTML template.
+    const std::vector<std::string> asInputs = {pszIn, kinds[0].sTemplate};
     for (const ReportKind& kind : kinds)
     {
         const std::string sTarget = sOutDir + "/" + kind.sOutput;
-        const std::string sProblem = krtool::OutputProblem(sTarget);
+        const std::string sProblem = krtool::OutputProblem(sTarget, asInputs);
         if (!sProblem.empty())
             return ReportFail(sTarget + ": cannot be written: " + sProblem);
+        // The HTML page names its pictures after itself, in attributes
+        // that a double quote would end.
+        if (kind.sOutput.find('"') != std::string::npos && std::filesystem::path(kind.sOutput).extension() == ".html")
+            return ReportFail(sTarget + ": cannot be written: a double quote in the name would end the names of the "
+                                        "page's pictures in it");
         // The HTML template is a file, the packages are folders of text.
         std::error_code error;
         const bool bFolder = std::filesystem::path(kind.sOutput).extension() != ".html";
@@ -511,15 +622,22 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     picture->setFromRgba(pixels->ptr(), s_uPictureWidth, s_uPictureHeight);
     step("picture");
 
+    // One state makes one point per curve, which a chart over the states
+    // does not show: the reports leave the chart out and say why where it
+    // would stand.
+    const bool bChart = states.size() > 1;
     const std::string sTableTitle = "Scalar ranges per state";
     qln::PtrRef<qln::Image> chart = new qln::Image;
-    if (!ReportDrawChart(*table, sTableTitle, pHeadless, chart.p()))
-        return ReportFail("cannot read the chart picture back");
-    step("chart picture");
+    if (bChart)
+    {
+        if (!ReportDrawChart(*table, sTableTitle, pHeadless, chart.p()))
+            return ReportFail("cannot read the chart picture back");
+        step("chart picture");
+    }
 
-    // The repository: the picture, the table, the chart picture, each with
-    // the model's field values (a template can show any of them).
-    qln::PtrRef<qln::rep::Repository> repository = new qln::rep::Repository;
+    // The repositories: the picture, the table, the chart picture, each
+    // with the model's field values (a template can show any of them); the
+    // HTML report's with what the file says escaped.
     // The description names the facts by their field keys: each report
     // shows the values the model gave.
     const std::string sPictureTitle = fringes.name().toStdString() + " on " + sFileName + ", state " +
@@ -529,23 +647,37 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
             (displacements.empty() ? "" : ", deformed by $(DISPLACEMENT_RESULT_NAME)") +
             "; fringes of $(SCALAR_RESULT_NAME) from $(SCALAR_RESULT_MIN) to $(SCALAR_RESULT_MAX).";
     const std::string sTableText =
-            "The smallest and largest value of each scalar result in each of the $(DATABASE_NUM_STATES) states.";
+            bChart ? "The smallest and largest value of each scalar result in each of the $(DATABASE_NUM_STATES) states."
+                   : "The smallest and largest value of each scalar result in the file's one state.";
     // The chart's caption, under the chart picture in HTML and under the
-    // office reports' own chart of the table.
-    const std::string sChartText = "The same ranges over the state numbers: a curve for each minimum and maximum.";
-    const auto add = [&](qln::rep::Snapshot::SnapshotType type, const char* pszName, const std::string& sTitle,
-                         const std::string& sText) {
-        qln::PtrRef<qln::rep::Snapshot> snapshot = new qln::rep::Snapshot(type);
-        snapshot->setName(qln::Str(pszName));
-        snapshot->setTitle(qln::Str(sTitle));
-        snapshot->setDescription(qln::Str(sText));
-        snapshot->setFieldValues(fieldValues);
-        repository->addSnapshot(snapshot.p());
-        return snapshot;
+    // office reports' own chart of the table; without the chart, in its
+    // place.
+    const std::string sChartText =
+            bChart ? "The same ranges over the state numbers: a curve for each minimum and maximum."
+                   : "With one state there is no chart of the ranges over the states.";
+    const qln::PtrRef<qln::rep::Table> htmlTable = ReportHtmlTable(*table);
+    const auto repositoryOf = [&](bool bHtml) {
+        qln::PtrRef<qln::rep::Repository> repository = new qln::rep::Repository;
+        const auto add = [&](qln::rep::Snapshot::SnapshotType type, const char* pszName, const std::string& sTitle,
+                             const std::string& sText) {
+            qln::PtrRef<qln::rep::Snapshot> snapshot = new qln::rep::Snapshot(type);
+            snapshot->setName(qln::Str(pszName));
+            snapshot->setTitle(qln::Str(bHtml ? qln::rep::Utils::htmlText(sTitle) : sTitle));
+            snapshot->setDescription(qln::Str(sText));
+            snapshot->setFieldValues(fieldValues);
+            repository->addSnapshot(snapshot.p());
+            return snapshot;
+        };
+        add(qln::rep::Snapshot::IMAGE, "model", sPictureTitle, sPictureText)->setImage(picture.p());
+        add(qln::rep::Snapshot::TABLE, "ranges", sTableTitle, sTableText)->setTable(bHtml ? htmlTable.p() : table.p());
+        qln::PtrRef<qln::rep::Snapshot> chartSnapshot =
+                add(qln::rep::Snapshot::IMAGE, "chart", sTableTitle, sChartText);
+        if (bChart)
+            chartSnapshot->setImage(chart.p());
+        return repository;
     };
-    add(qln::rep::Snapshot::IMAGE, "model", sPictureTitle, sPictureText)->setImage(picture.p());
-    add(qln::rep::Snapshot::TABLE, "ranges", sTableTitle, sTableText)->setTable(table.p());
-    add(qln::rep::Snapshot::IMAGE, "chart", sTableTitle, sChartText)->setImage(chart.p());
+    const qln::PtrRef<qln::rep::Repository> htmlRepository = repositoryOf(true);
+    const qln::PtrRef<qln::rep::Repository> officeRepository = repositoryOf(false);
 
     std::printf("File: %s, %zu states, %zu scalar results\n", pszIn, states.size(), scalars.size());
     std::printf("Shown: state %d \"%s\", fringes scalar %d \"%s\"\n", shown.id(), shown.name().toStdString().c_str(),
@@ -564,29 +696,24 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     if (folder.Path().empty())
         return ReportFail("cannot make a temporary folder for the templates");
     krtool::OutputGroup outputs;
-    if (!outputs.Begin(s_pszTool, sOutDir, &sWhy))
+    if (!outputs.Begin(s_pszTool, sOutDir, asInputs, &sWhy))
         return ReportFail(sOutDir + ": cannot be written: " + sWhy);
     std::vector<std::string> written;
     for (const ReportKind& kind : kinds)
     {
         // The packages are kept as folders of text.
-        const std::filesystem::path output(kind.sOutput);
-        std::string sTemplateFile = kind.sTemplate;
-        if (output.extension() != ".html")
-        {
-            const std::string sPackage = std::filesystem::path(kind.sTemplate).filename().string() +
-                                         output.extension().string();
-            sTemplateFile = ReportZipTemplate(kind.sTemplate, sPackage, folder.Path(), &sWhy);
-            if (sTemplateFile.empty())
-                return ReportFail(sWhy);
-        }
+        const std::string sExtension = std::filesystem::path(kind.sOutput).extension().string();
+        const std::string sTemplateFile = ReportTemplate(kind.sTemplate, sExtension, !bChart, folder.Path(), &sWhy);
+        if (sTemplateFile.empty())
+            return ReportFail(sWhy);
+        qln::rep::Repository* pRepository = sExtension == ".html" ? htmlRepository.p() : officeRepository.p();
         qln::Str text;
-        const bool bValid = kind.validate(repository.p(), sTemplateFile, &text);
+        const bool bValid = kind.validate(pRepository, sTemplateFile, &text);
         std::printf("Validation of the %s template:\n%s", kind.pszLabel, ReportIndented(text.toStdString()).c_str());
         if (!bValid)
             return ReportFail(kind.sTemplate + ": the " + kind.pszLabel + " template does not suit the repository");
         krtool::Log().Mark();
-        if (!kind.generate(repository.p(), sTemplateFile, outputs.Scratch(kind.sOutput)))
+        if (!kind.generate(pRepository, sTemplateFile, outputs.Scratch(kind.sOutput)))
         {
             const std::string sReason = outputs.AsTargets(krtool::Log().FirstError());
             return ReportFail(outputs.Target(kind.sOutput) + ": cannot make the " + kind.pszLabel + " report" +
@@ -616,26 +743,14 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
-    if (iAnswer >= 0)
-        return iAnswer;
-    bool bVerbose = false;
+    krtool::Arguments arguments;
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--templates", true}}, &arguments);
+    if (iEnd >= 0)
+        return iEnd;
     std::string sTemplates = DefaultTemplates();
-    std::vector<const char*> apszFiles;
-    bool bUsage = false;
-    for (int i = 1; i < argc && !bUsage; ++i)
-    {
-        if (std::strcmp(argv[i], "--verbose") == 0)
-            bVerbose = true;
-        else if (std::strcmp(argv[i], "--templates") == 0 && i + 1 < argc)
-            sTemplates = argv[++i];
-        else if (argv[i][0] == '-')
-            bUsage = true;
-        else
-            apszFiles.push_back(argv[i]);
-    }
-    krtool::EngineLog::Install(bVerbose);
-    if (bUsage || apszFiles.size() != 2)
+    for (const auto& option : arguments.options)
+        sTemplates = option.second;
+    if (arguments.operands.size() != 2)
         return krtool::UsageError(s_tool);
-    return Report(apszFiles[0], apszFiles[1], sTemplates);
+    return Report(arguments.operands[0].c_str(), arguments.operands[1], sTemplates);
 }

@@ -10,8 +10,10 @@
 //                                                    (deflated unless
 //                                                    "stored")
 //
-// --verbose shows the engine's log lines as well; --help and --version
-// answer as in every tool of the kit (KRToolMessages.h).
+// --verbose (anywhere among the arguments) shows the engine's log lines as
+// well; --help and --version answer as in every tool of the kit
+// (KRToolMessages.h). A run stopped by a signal leaves no temporary file of
+// the sample (KRStopCleanup.h).
 //
 // Every state is loaded with every scalar, vector, displacement and tensor
 // result, so the ranges printed are those of the values in memory (tensors:
@@ -21,6 +23,7 @@
 // code 1.
 
 #include "../KRInfoReport.h"
+#include "../KRStopCleanup.h"
 
 #include "KRFxInterface/KRODataKRFxInterface.h"
 #include "DataModel/KRODataSets.h"
@@ -335,6 +338,7 @@ int WriteSample(const char* pszOut, bool bStored)
     const std::string sOutputProblem = krtool::OutputProblem(pszOut);
     if (!sOutputProblem.empty())
         return krtool::Fail(s_pszTool, pszOut, "cannot be written: " + sOutputProblem);
+    static_cast<void>(krtool::StopCleanup::WatchOutput(pszOut));
     KRFxAccess access;
     access.SetArchiveParameters(bStored ? 0 : -1, 7, 65536, 65536);
     bool bOk = access.Open(KRString(pszOut), KR_ZIP_CREATE) &&
@@ -377,19 +381,16 @@ int WriteSample(const char* pszOut, bool bStored)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    const int iAnswer = krtool::AnswerHelpOrVersion(s_tool, argc, argv);
-    if (iAnswer >= 0)
-        return iAnswer;
-    int iFirst = 1;
-    const bool bVerbose = argc > 1 && std::strcmp(argv[1], "--verbose") == 0;
-    if (bVerbose)
-        ++iFirst;
-    krtool::EngineLog::Install(bVerbose);
-    const int iArgs = argc - iFirst;
-    if ((iArgs == 2 || iArgs == 3) && std::strcmp(argv[iFirst], "--write-sample") == 0 &&
-        (iArgs == 2 || std::strcmp(argv[iFirst + 2], "stored") == 0))
-        return WriteSample(argv[iFirst + 1], iArgs == 3);
-    if (iArgs != 1 || argv[iFirst][0] == '-')
+    krtool::Arguments arguments;
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--write-sample", false}}, &arguments);
+    if (iEnd >= 0)
+        return iEnd;
+    const std::vector<std::string>& asFiles = arguments.operands;
+    if (arguments.Has("--write-sample"))
+        return asFiles.size() == 1 || (asFiles.size() == 2 && asFiles[1] == "stored")
+                       ? WriteSample(asFiles[0].c_str(), asFiles.size() == 2)
+                       : krtool::UsageError(s_tool);
+    if (asFiles.size() != 1)
         return krtool::UsageError(s_tool);
-    return Describe(argv[iFirst]);
+    return Describe(asFiles[0].c_str());
 }
