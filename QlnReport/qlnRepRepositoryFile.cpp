@@ -12,11 +12,14 @@
 //
 // Loading reads an untrusted file: the index is parsed by the bounded
 // parser, every entry is extracted within its checked declared size, an
-// entry serves one snapshot only, a picture entry is told from its first
-// bytes (a JPEG within MAX_PICTURE_PIXELS) before it is inflated whole, a
-// JPEG may not declare more pixels than its bytes can encode, and a table
-// is only as large as the rows and cells the index holds for it. Nothing replaces the snapshots before the index
-// has passed its checks.
+// entry serves one snapshot only, and a table is only as large as the rows
+// and cells the index holds for it. Before an entry is inflated whole, a
+// picture entry is told from its first bytes (a JPEG within
+// MAX_PICTURE_PIXELS) and from its scan data, counted as it inflates (no
+// more pixels than the scan data can encode, no more padding than picture
+// data), and a KRFx model entry from its first bytes (a zip archive's) and
+// its inflation (that of compressed bytes). Nothing replaces the snapshots
+// before the index has passed its checks.
 #include "qlnRepRepository_p.h"
 
 #include "qlnRepTable.h"
@@ -385,6 +388,11 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
         KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
         return;
     }
+    // Then what its bytes hold, counted as they inflate: a picture has no
+    // more pixels than its scan data can encode, whatever padding lies
+    // beside it.
+    long long llCap = 0;
+    if (!checkPictureData(archive, sName, iWidth, iHeight, &llCap)) return;
     unsigned int uiSize = 0;
     bool bError = false;
     std::unique_ptr<unsigned char, RepFreeBuffer> bytes(
@@ -399,15 +407,51 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     view.setSharedPtr(bytes.get(), uiSize);
     // Decoded straight into the snapshot's RGBA pixels.
     PtrRef<Image> image(new Image());
-    const long long llCap = static_cast<long long>(uiSize) * MAX_JPEG_PIXELS_PER_BYTE;
-    if (!KRFxImageJpeg::loadRgbaFromMemory(view, RepPictureRoom, image.p(),
-                                           llCap < MAX_PICTURE_PIXELS ? llCap : MAX_PICTURE_PIXELS) ||
-        image->isEmpty())
+    std::string sRefusal;
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, RepPictureRoom, image.p(), llCap, &sRefusal) || image->isEmpty())
     {
-        KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
+        if (!sRefusal.empty())
+            KRReportLog::Error(
+                zvl::String("Image '%1' is refused: %2.").arg(zvl::String(sName)).arg(zvl::String(sRefusal.c_str())),
+                ZVL_CODE_LOCATION);
+        else
+            KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
         return;
     }
     situation->setImage(image.p());
+}
+
+bool RepositoryPrivate::checkPictureData(XBZipArchive& archive, const KRString& sName, int iWidth, int iHeight,
+                                         long long* pllCap)
+{
+    KRFxImageJpeg::ScanDataCounter counter;
+    unsigned long long ullDeclared = 0;
+    if (!archive.MeasureJpegData(sName, KRFxImageJpeg::HEAD_BYTES, &counter, &ullDeclared)) return false;
+    // Padding (comments, metadata, fill bytes) may take no more of the
+    // entry than its scan data and a head: the kit's pictures have none.
+    if (counter.OtherBytes() > KRFxImageJpeg::HEAD_BYTES + counter.ScanBytes())
+    {
+        KRReportLog::Error(zvl::String("Image '%1' is refused: most of its %2 bytes are no picture data.")
+                               .arg(zvl::String(sName))
+                               .arg(ullDeclared),
+                           ZVL_CODE_LOCATION);
+        return false;
+    }
+    const long long llPixels = static_cast<long long>(iWidth) * iHeight;
+    const long long llCap = static_cast<long long>(counter.ScanBytes()) * MAX_JPEG_PIXELS_PER_BYTE;
+    if (llPixels > llCap)
+    {
+        KRReportLog::Error(zvl::String("Image '%1' of %2 x %3 pixels is refused: its %4 bytes of picture data cannot "
+                                       "hold them.")
+                               .arg(zvl::String(sName))
+                               .arg(iWidth)
+                               .arg(iHeight)
+                               .arg(counter.ScanBytes()),
+                           ZVL_CODE_LOCATION);
+        return false;
+    }
+    *pllCap = llCap < MAX_PICTURE_PIXELS ? llCap : MAX_PICTURE_PIXELS;
+    return true;
 }
 
 void RepositoryPrivate::loadSituationKRFx(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
@@ -416,6 +460,28 @@ void RepositoryPrivate::loadSituationKRFx(XBZipArchive& archive, const KRXmlElem
     const KRString sName = element->GetAttributeString(RepKR(XB_NAME), KRString(L""));
     situation->setName(ug::Convert::toStr(sName));
     if (RepClaimEntry(archive, sName, usedEntries, nullptr) < 0) return;
+    // A KRFx model is a zip archive: told from its first bytes and its
+    // sizes before it is inflated whole.
+    KRZipEntries::ArchiveHead eHead = KRZipEntries::ARCHIVE_NOT_ZIP;
+    unsigned long long ullDeclared = 0;
+    if (!archive.CheckArchiveHead(sName, &eHead, &ullDeclared)) return;
+    if (eHead == KRZipEntries::ARCHIVE_NOT_ZIP)
+    {
+        KRReportLog::Error(zvl::String("The KRFx model '%1' is not a zip archive; it is not loaded")
+                               .arg(zvl::String(sName)),
+                           ZVL_CODE_LOCATION);
+        return;
+    }
+    if (eHead == KRZipEntries::ARCHIVE_INFLATED_BEYOND)
+    {
+        KRReportLog::Error(zvl::String("The KRFx model '%1' inflates to %2 bytes, more than %3 times its compressed "
+                                       "bytes; it is not loaded")
+                               .arg(zvl::String(sName))
+                               .arg(ullDeclared)
+                               .arg(static_cast<unsigned long long>(KRZipEntries::MAX_ARCHIVE_INFLATION)),
+                           ZVL_CODE_LOCATION);
+        return;
+    }
     unsigned int uiSize = 0;
     bool bError = false;
     unsigned char* bytes = static_cast<unsigned char*>(archive.ReadDataRaw(sName, &uiSize, &bError));

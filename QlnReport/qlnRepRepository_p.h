@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class KRString;
 class KRXmlElement;
 class XBZipArchive;
 
@@ -45,9 +46,10 @@ public:
     // table loader).
     static const int MAX_TABLE_ROWS = 1 << 20;
     static const long long MAX_TABLE_CELLS = 1LL << 24;
-    // Most pixels a JPEG entry may decode to per byte: more than any
-    // baseline JPEG can encode (about 230), so a short forged entry cannot
-    // declare a huge picture.
+    // Most pixels a JPEG entry may decode to per byte of its scan data:
+    // more than any baseline JPEG can encode (about 230), so a short forged
+    // entry, or one padded with comments or fill bytes, cannot declare a
+    // huge picture.
     static const long long MAX_JPEG_PIXELS_PER_BYTE = 256;
     // Most pixels of a picture snapshot: what the report can hold, the
     // largest picture the kit's JPEG coder takes (8192 x 8192).
@@ -86,6 +88,10 @@ private:
     void loadSituationKRFx(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
                            std::set<std::string>* usedEntries);
     void loadSituationTable(const KRXmlElement* element, Snapshot* situation);
+    // The scan data of a picture entry of iWidth x iHeight pixels, counted
+    // as it inflates, against its padding and its pixels; false after a
+    // message, else the decoder's pixel cap to *pllCap.
+    bool checkPictureData(XBZipArchive& archive, const KRString& sName, int iWidth, int iHeight, long long* pllCap);
 
     SnapshotList m_situations;
 };

@@ -269,7 +269,9 @@ public:
     // KRFxImageJpeg::MAX_SNAPSHOT_PIXELS for a snapshot), told from the
     // entry's first bytes before it is inflated whole: a JPEG entry must
     // begin with a JPEG's frame header and declare no more bytes than such
-    // a picture can take, a raw one must declare a size within the cap.
+    // a picture can take, a raw one must declare a size within the cap. A
+    // JPEG that one of the decoder's bounds refuses (too many scans, say) is
+    // logged as "JPEG image '%1' is refused: " and why.
     [[nodiscard]] bool ReadImage(const KRString& sFileName, KRRGBImage* pImage,
                                  long long llMaxPixels = KRFxImageJpeg::MAX_PIXELS);
     // ReadImage into four bytes a pixel (alpha 255), the rows in the same
@@ -305,6 +307,9 @@ private:
     // after logging why; true, with nothing logged, where the entry is
     // missing or its declared size unsound (the whole read logs those).
     [[nodiscard]] bool CheckImageHead(const KRString& sFileName, long long llMaxPixels);
+    // A JPEG entry that did not decode: "Error decoding JPEG image '%1'",
+    // or why one of the decoder's bounds refused it.
+    void LogJpegFailure(const KRString& sFileName, const std::string& sRefusal) const;
     template <class TStep>
     [[nodiscard]] bool RunNewFileStep(const char* pszFailure, TStep fnStep);
     // The stored name of a path: UTF-8, backslashes turned into "/".

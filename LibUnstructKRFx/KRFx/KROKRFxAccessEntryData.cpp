@@ -847,13 +847,23 @@ bool KRFxAccess::ReadImage(const KRString& sFileName, KRRGBImage* pImage, long l
     // The decoder reads the entry's bytes in place through a borrowed view.
     zvl::Array<unsigned char> view;
     view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
-    if (!KRFxImageJpeg::loadImageFromMemory(pImage, view, llMaxPixels))
+    std::string sRefusal;
+    if (!KRFxImageJpeg::loadImageFromMemory(pImage, view, llMaxPixels, &sRefusal))
     {
-        LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
-                 ZVL_CODE_LOCATION);
+        LogJpegFailure(sFileName, sRefusal);
         return false;
     }
     return true;
+}
+
+void KRFxAccess::LogJpegFailure(const KRString& sFileName, const std::string& sRefusal) const
+{
+    const zvl::String sName = KRZvlConvertApi::toString(sFileName);
+    if (sRefusal.empty())
+        LogError(zvl::String("Error decoding JPEG image '%1'").arg(sName), ZVL_CODE_LOCATION);
+    else
+        LogError(zvl::String("JPEG image '%1' is refused: %2.").arg(sName).arg(zvl::String(sRefusal.c_str())),
+                 ZVL_CODE_LOCATION);
 }
 
 bool KRFxAccess::ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext,
@@ -882,10 +892,10 @@ bool KRFxAccess::ReadImageRgba(const KRString& sFileName, KRFxImageJpeg::RgbaPla
     }
     zvl::Array<unsigned char> view;
     view.setSharedPtr(const_cast<unsigned char*>(pubBytes), data.NumBytes());
-    if (!KRFxImageJpeg::loadRgbaFromMemory(view, fnPlace, pContext, llMaxPixels))
+    std::string sRefusal;
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, fnPlace, pContext, llMaxPixels, &sRefusal))
     {
-        LogError(zvl::String("Error decoding JPEG image '%1'").arg(KRZvlConvertApi::toString(sFileName)),
-                 ZVL_CODE_LOCATION);
+        LogJpegFailure(sFileName, sRefusal);
         return false;
     }
     return true;

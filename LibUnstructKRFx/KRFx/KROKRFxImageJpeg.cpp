@@ -15,6 +15,16 @@
 // Rows are turned over while they are copied: scanline s of the JPEG goes
 // straight to row height - 1 - s of the image, and the encoder hands libjpeg
 // the image's rows from the last to the first, so no turned copy is made.
+//
+// A JPEG of several scans is read whole by jpeg_start_decompress into
+// libjpeg's buffer of every block's coefficients, one pass over the blocks
+// per scan. Before that starts the buffer's size is held against the cap
+// and against the scan data (counted beforehand, a bit at least for each
+// block), libjpeg's memory is capped (it answers more with an error, having
+// no backing store), and a progress monitor counts the scans as they come,
+// leaving by the error exit past MAX_SCANS. Each bound that refuses notes
+// itself in the job, and the caller's refusal text is made from that once
+// the jump is over.
 
 #include "KRFx/KROKRFxImageJpeg.h"
 
@@ -24,10 +34,12 @@
 #include "zvlFileWriter.h"
 #include "zvlString.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -265,6 +277,31 @@ void KRFxJpegTermDestination(j_compress_ptr pInfo)
 
 // ---- Decoding --------------------------------------------------------------
 
+// Which bound refused a decoding before it started (the scan count is
+// the progress monitor's), with the figures its text names.
+enum KRFxJpegRefusal
+{
+    KRFX_JPEG_NOT_REFUSED = 0,
+    KRFX_JPEG_TOO_MANY_PIXELS,
+    KRFX_JPEG_COEFFICIENTS_BEYOND_CAP,
+    KRFX_JPEG_COEFFICIENTS_BEYOND_DATA
+};
+
+// The scan count of the decoding, checked whenever libjpeg reports
+// progress (before each step of reading the input).
+struct KRFxJpegProgress
+{
+    struct jpeg_progress_mgr mgr;
+    bool bTooManyScans;
+};
+
+void KRFxJpegProgressMonitor(j_common_ptr pInfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(pInfo)->input_scan_number <= KRFxImageJpeg::MAX_SCANS) return;
+    reinterpret_cast<KRFxJpegProgress*>(pInfo->progress)->bTooManyScans = true;
+    (*pInfo->err->error_exit)(pInfo);
+}
+
 // Everything the decoding run needs, kept outside its frame so nothing in
 // it is lost by the jump. Phase 1 reads the header; the caller then sizes
 // the image and phase 2 reads the rows into it.
@@ -273,8 +310,32 @@ struct KRFxJpegDecodeJob
     struct jpeg_decompress_struct info;
     KRFxJpegError error;
     KRFxJpegSource source;
+    KRFxJpegProgress progress;
     bool bCreated;
+    // The scan data of the source, counted before the decoding.
+    unsigned long long ullScanBytes;
+    KRFxJpegRefusal eRefusal;
+    long long llPixelCap;
+    unsigned long long ullCoefficientBytes;
 };
+
+// The bytes of coefficients libjpeg keeps for a JPEG of several scans:
+// each component's blocks, rounded up to whole units of its sampling, 128
+// bytes a block.
+unsigned long long KRFxJpegCoefficientBytes(const struct jpeg_decompress_struct& info)
+{
+    unsigned long long ullBlocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+    {
+        const jpeg_component_info& component = info.comp_info[c];
+        const unsigned long long h = static_cast<unsigned long long>(component.h_samp_factor);
+        const unsigned long long v = static_cast<unsigned long long>(component.v_samp_factor);
+        const unsigned long long w = (component.width_in_blocks + h - 1) / h * h;
+        const unsigned long long r = (component.height_in_blocks + v - 1) / v * v;
+        ullBlocks += w * r;
+    }
+    return ullBlocks * sizeof(JBLOCK);
+}
 
 // Creates the decompressor and reads the header; false after a fatal error
 // or for an image that is not 3 components or is too large. C frames only
@@ -289,6 +350,11 @@ bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pH
     if (setjmp(pJob->error.jump)) return false;
     jpeg_create_decompress(&pJob->info);
     pJob->bCreated = true;
+    // Beyond this libjpeg fails (it has no backing store to spill to): a
+    // guard behind the coefficient cap, which leaves it room for its rows.
+    pJob->info.mem->max_memory_to_use = static_cast<long>(KRFxImageJpeg::MAX_DECODER_BYTES);
+    pJob->progress.mgr.progress_monitor = KRFxJpegProgressMonitor;
+    pJob->info.progress = &pJob->progress.mgr;
     pJob->source.mgr.init_source = KRFxJpegInitSource;
     pJob->source.mgr.fill_input_buffer = KRFxJpegFillInputBuffer;
     pJob->source.mgr.skip_input_data = KRFxJpegSkipInputData;
@@ -302,7 +368,26 @@ bool KRFxJpegReadHeader(KRFxJpegDecodeJob* pJob, const KRFxJpegIO* pIO, void* pH
     jpeg_read_header(&pJob->info, TRUE);
     if (pJob->info.num_components != 3) return false;
     // Checked before libjpeg sizes its own buffers in start_decompress.
-    if (static_cast<long long>(pJob->info.image_width) * pJob->info.image_height > llMaxPixels) return false;
+    if (static_cast<long long>(pJob->info.image_width) * pJob->info.image_height > llMaxPixels)
+    {
+        pJob->eRefusal = KRFX_JPEG_TOO_MANY_PIXELS;
+        pJob->llPixelCap = llMaxPixels;
+        return false;
+    }
+    if (jpeg_has_multiple_scans(&pJob->info))
+    {
+        pJob->ullCoefficientBytes = KRFxJpegCoefficientBytes(pJob->info);
+        if (pJob->ullCoefficientBytes > KRFxImageJpeg::MAX_COEFFICIENT_BYTES)
+        {
+            pJob->eRefusal = KRFX_JPEG_COEFFICIENTS_BEYOND_CAP;
+            return false;
+        }
+        if (pJob->ullCoefficientBytes / sizeof(JBLOCK) > 8 * pJob->ullScanBytes)
+        {
+            pJob->eRefusal = KRFX_JPEG_COEFFICIENTS_BEYOND_DATA;
+            return false;
+        }
+    }
     pJob->info.scale_num = 1;
     pJob->info.scale_denom = 1;
     // Four bytes a pixel come from the same colour conversion, with an
@@ -333,13 +418,52 @@ long long KRFxJpegCap(long long llMaxPixels)
     return llMaxPixels < KRFxImageJpeg::MAX_PIXELS ? llMaxPixels : KRFxImageJpeg::MAX_PIXELS;
 }
 
-bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
-                   long long llMaxPixels = KRFxImageJpeg::MAX_PIXELS)
+// A new job for a source of that much scan data: large (the source
+// buffer), so on the heap; a plain struct, so the jump in it leaves nothing
+// to destroy.
+KRFxJpegDecodeJob* KRFxJpegNewJob(unsigned long long ullScanBytes)
 {
-    if (!pHandle || !pImage) return false;
-    // Large (the source buffer), so on the heap; a plain struct, so the
-    // jump in it leaves nothing to destroy.
     KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
+    if (pJob) pJob->ullScanBytes = ullScanBytes;
+    return pJob;
+}
+
+// Why the job's decoding was refused, in plain words; empty when no bound
+// refused it.
+std::string KRFxJpegRefusalText(const KRFxJpegDecodeJob& job)
+{
+    const auto number = [](unsigned long long ullValue) { return std::to_string(ullValue); };
+    if (job.progress.bTooManyScans) return "it has more than " + number(KRFxImageJpeg::MAX_SCANS) + " scans";
+    switch (job.eRefusal)
+    {
+    case KRFX_JPEG_NOT_REFUSED: break;
+    case KRFX_JPEG_TOO_MANY_PIXELS:
+        return "its " + number(job.info.image_width) + " x " + number(job.info.image_height) +
+               " pixels are more than " + number(static_cast<unsigned long long>(job.llPixelCap));
+    case KRFX_JPEG_COEFFICIENTS_BEYOND_CAP:
+        return "its scans would keep " + number(job.ullCoefficientBytes) + " bytes of coefficients, more than " +
+               number(KRFxImageJpeg::MAX_COEFFICIENT_BYTES);
+    case KRFX_JPEG_COEFFICIENTS_BEYOND_DATA:
+        return "its " + number(job.ullCoefficientBytes / sizeof(JBLOCK)) + " blocks have fewer bits of scan data (" +
+               number(job.ullScanBytes) + " bytes)";
+    }
+    return std::string();
+}
+
+// Releases the job, its refusal text first into *psRefusal when given.
+void KRFxJpegEndJob(KRFxJpegDecodeJob* pJob, bool bOk, std::string* psRefusal)
+{
+    if (psRefusal) *psRefusal = bOk ? std::string() : KRFxJpegRefusalText(*pJob);
+    if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
+    free(pJob);
+}
+
+bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, unsigned long long ullScanBytes, KRRGBImage* pImage,
+                   long long llMaxPixels, std::string* psRefusal)
+{
+    if (psRefusal) psRefusal->clear();
+    if (!pHandle || !pImage) return false;
+    KRFxJpegDecodeJob* pJob = KRFxJpegNewJob(ullScanBytes);
     if (!pJob) return false;
     bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle, KRFxJpegCap(llMaxPixels), false);
     if (bOk)
@@ -353,18 +477,18 @@ bool FreeImageLoad(const KRFxJpegIO* pIO, void* pHandle, KRRGBImage* pImage,
         if (bOk) bOk = KRFxJpegReadRows(pJob, pImage->GetImageDataPtr());
         if (!bOk) pImage->Delete();
     }
-    if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
-    free(pJob);
+    KRFxJpegEndJob(pJob, bOk, psRefusal);
     return bOk;
 }
 
 // The decoding of FreeImageLoad into the RGBA room the caller's place
 // gives once the header is read.
-bool KRFxJpegLoadRgba(const KRFxJpegIO* pIO, void* pHandle, KRFxImageJpeg::RgbaPlace fnPlace, void* pContext,
-                      long long llMaxPixels)
+bool KRFxJpegLoadRgba(const KRFxJpegIO* pIO, void* pHandle, unsigned long long ullScanBytes,
+                      KRFxImageJpeg::RgbaPlace fnPlace, void* pContext, long long llMaxPixels, std::string* psRefusal)
 {
+    if (psRefusal) psRefusal->clear();
     if (!pHandle || !fnPlace) return false;
-    KRFxJpegDecodeJob* pJob = static_cast<KRFxJpegDecodeJob*>(calloc(1, sizeof(KRFxJpegDecodeJob)));
+    KRFxJpegDecodeJob* pJob = KRFxJpegNewJob(ullScanBytes);
     if (!pJob) return false;
     bool bOk = KRFxJpegReadHeader(pJob, pIO, pHandle, KRFxJpegCap(llMaxPixels), true);
     if (bOk)
@@ -373,9 +497,20 @@ bool KRFxJpegLoadRgba(const KRFxJpegIO* pIO, void* pHandle, KRFxImageJpeg::RgbaP
                                          static_cast<int>(pJob->info.output_height));
         bOk = pubRoom && KRFxJpegReadRows(pJob, pubRoom);
     }
-    if (pJob->bCreated) jpeg_destroy_decompress(&pJob->info);
-    free(pJob);
+    KRFxJpegEndJob(pJob, bOk, psRefusal);
     return bOk;
+}
+
+// The scan data of a file, read through from its start, which it is left
+// at again.
+unsigned long long KRFxJpegFileScanBytes(FILE* pFile)
+{
+    KRFxImageJpeg::ScanDataCounter counter;
+    unsigned char aBuffer[16384];
+    size_t n = 0;
+    while ((n = fread(aBuffer, 1, sizeof(aBuffer), pFile)) > 0) counter.Add(aBuffer, n);
+    rewind(pFile);
+    return counter.ScanBytes();
 }
 
 // ---- Encoding --------------------------------------------------------------
@@ -474,7 +609,8 @@ bool KRFxImageJpeg::loadImage(KRRGBImage* pImage, const zvl::String& sFileName)
 {
     FILE* pFile = zvl::File::fopen(sFileName, zvl::String("rb"));
     if (!pFile) return false;
-    const bool bOk = FreeImageLoad(&sg_krfxJpegFileIO, pFile, pImage);
+    const bool bOk =
+        FreeImageLoad(&sg_krfxJpegFileIO, pFile, KRFxJpegFileScanBytes(pFile), pImage, MAX_PIXELS, nullptr);
     fclose(pFile);
     return bOk;
 }
@@ -492,22 +628,23 @@ bool KRFxImageJpeg::saveImage(const KRRGBImage* pImage, const zvl::String& sFile
 
 bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data)
 {
-    KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
-    return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage);
+    return loadImageFromMemory(pImage, data, MAX_PIXELS, nullptr);
 }
 
 bool KRFxImageJpeg::loadImageFromMemory(KRRGBImage* pImage, const zvl::Array<unsigned char>& data,
-                                        long long llMaxPixels)
+                                        long long llMaxPixels, std::string* psRefusal)
 {
     KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
-    return FreeImageLoad(&sg_krfxJpegMemIO, &mem, pImage, llMaxPixels);
+    return FreeImageLoad(&sg_krfxJpegMemIO, &mem, ScanDataBytes(data.ptr(), data.size()), pImage, llMaxPixels,
+                         psRefusal);
 }
 
 bool KRFxImageJpeg::loadRgbaFromMemory(const zvl::Array<unsigned char>& data, RgbaPlace fnPlace, void* pContext,
-                                       long long llMaxPixels)
+                                       long long llMaxPixels, std::string* psRefusal)
 {
     KRFxJpegMemory mem = {data.ptr(), nullptr, data.size(), 0, 0};
-    return KRFxJpegLoadRgba(&sg_krfxJpegMemIO, &mem, fnPlace, pContext, llMaxPixels);
+    return KRFxJpegLoadRgba(&sg_krfxJpegMemIO, &mem, ScanDataBytes(data.ptr(), data.size()), fnPlace, pContext,
+                            llMaxPixels, psRefusal);
 }
 
 unsigned long long KRFxImageJpeg::MaxEncodedBytes(long long llPixels)
@@ -554,6 +691,108 @@ KRFxImageJpeg::HeadFinding KRFxImageJpeg::ReadFrameSize(const unsigned char* pub
         if (nBytes - p < nLength) return HEAD_INCOMPLETE;
         p += nLength;
     }
+}
+
+bool KRFxImageJpeg::ScanDataCounter::CountToMarker(const unsigned char** pp, const unsigned char* pEnd,
+                                                   unsigned long long* pullCount)
+{
+    const unsigned char* p = *pp;
+    const unsigned char* pFF = static_cast<const unsigned char*>(memchr(p, 0xFF, static_cast<size_t>(pEnd - p)));
+    const unsigned char* pStop = pFF ? pFF : pEnd;
+    *pullCount += static_cast<unsigned long long>(pStop - p);
+    *pp = pFF ? pFF + 1 : pEnd;
+    return pFF != nullptr;
+}
+
+void KRFxImageJpeg::ScanDataCounter::StartMarker(unsigned char ubMarker)
+{
+    // The marker's 0xFF and its code are the rest's.
+    m_ullOther += 2;
+    // A stuffed zero outside scan data, a marker without a segment, or the
+    // start or end of an image: no length follows.
+    if (ubMarker == 0x00 || ubMarker == 0x01 || (ubMarker >= 0xD0 && ubMarker <= 0xD9))
+    {
+        m_eState = BETWEEN;
+        return;
+    }
+    m_bScanHeader = ubMarker == 0xDA;
+    m_eState = LENGTH_HIGH;
+}
+
+void KRFxImageJpeg::ScanDataCounter::Add(const unsigned char* pubBytes, size_t nBytes)
+{
+    const unsigned char* p = pubBytes;
+    const unsigned char* const pEnd = pubBytes + nBytes;
+    while (p < pEnd)
+    {
+        switch (m_eState)
+        {
+        case BETWEEN:
+            if (CountToMarker(&p, pEnd, &m_ullOther)) m_eState = MARKER;
+            break;
+        case MARKER:
+        {
+            const unsigned char ubByte = *p++;
+            // A fill byte before the marker (the 0xFF before it); the last
+            // 0xFF is counted with the marker's code.
+            if (ubByte == 0xFF) ++m_ullOther;
+            else StartMarker(ubByte);
+            break;
+        }
+        case LENGTH_HIGH:
+            m_nSegmentLeft = static_cast<size_t>(*p++) << 8;
+            ++m_ullOther;
+            m_eState = LENGTH_LOW;
+            break;
+        case LENGTH_LOW:
+        {
+            const size_t nLength = m_nSegmentLeft | *p++;
+            ++m_ullOther;
+            m_nSegmentLeft = nLength >= 2 ? nLength - 2 : 0;
+            m_eState = m_nSegmentLeft > 0 ? SEGMENT : (m_bScanHeader ? SCAN : BETWEEN);
+            break;
+        }
+        case SEGMENT:
+        {
+            const size_t nTake = std::min(m_nSegmentLeft, static_cast<size_t>(pEnd - p));
+            m_ullOther += nTake;
+            m_nSegmentLeft -= nTake;
+            p += nTake;
+            if (m_nSegmentLeft == 0) m_eState = m_bScanHeader ? SCAN : BETWEEN;
+            break;
+        }
+        case SCAN:
+            if (CountToMarker(&p, pEnd, &m_ullScan)) m_eState = SCAN_MARKER;
+            break;
+        case SCAN_MARKER:
+        {
+            const unsigned char ubByte = *p++;
+            if (ubByte == 0x00 || (ubByte >= 0xD0 && ubByte <= 0xD7))
+            {
+                // A stuffed zero or a restart marker: scan data.
+                m_ullScan += 2;
+                m_eState = SCAN;
+            }
+            else if (ubByte == 0xFF)
+            {
+                // A fill byte; the marker comes after the last one.
+                ++m_ullOther;
+            }
+            else
+            {
+                StartMarker(ubByte);
+            }
+            break;
+        }
+        }
+    }
+}
+
+unsigned long long KRFxImageJpeg::ScanDataBytes(const unsigned char* pubBytes, size_t nBytes)
+{
+    ScanDataCounter counter;
+    if (pubBytes && nBytes > 0) counter.Add(pubBytes, nBytes);
+    return counter.ScanBytes();
 }
 
 bool KRFxImageJpeg::saveImageToMemory(const KRRGBImage* pImage, zvl::Array<unsigned char>* pData)

@@ -213,3 +213,58 @@ KRZipEntries::PictureHead KRZipEntries::CheckJpegHead(CZipArchive& archive, int 
         return PICTURE_TOO_LARGE;
     return PICTURE_SOUND;
 }
+
+namespace {
+
+struct KRZipJpegMeasure
+{
+    KRFxImageJpeg::ScanDataCounter* pCounter;
+    unsigned long long ullAllowance;
+    unsigned long long ullDeclared;
+};
+
+bool KRZipMeasureJpeg(void* pContext, const unsigned char* pubPiece, size_t nBytes, size_t)
+{
+    KRZipJpegMeasure* pMeasure = static_cast<KRZipJpegMeasure*>(pContext);
+    pMeasure->pCounter->Add(pubPiece, nBytes);
+    const unsigned long long ullOther = pMeasure->pCounter->OtherBytes();
+    return ullOther <= pMeasure->ullAllowance || ullOther - pMeasure->ullAllowance <= pMeasure->ullDeclared - ullOther;
+}
+
+} // namespace
+
+bool KRZipEntries::MeasureJpegData(CZipArchive& archive, int iIndex, unsigned long long ullAllowance,
+                                   KRFxImageJpeg::ScanDataCounter* pCounter, unsigned long long* pullDeclared)
+{
+    *pullDeclared = 0;
+    CZipFileHeader header;
+    if (!archive.GetFileInfo(header, iIndex) || header.IsDirectory()) return false;
+    *pullDeclared = header.m_uUncomprSize;
+    if (header.m_uUncomprSize == 0) return true;
+    KRZipJpegMeasure measure = {pCounter, ullAllowance, header.m_uUncomprSize};
+    // A sink that stopped makes the kit answer false: the counts are there.
+    static_cast<void>(
+        archive.ExtractFileTo(iIndex, ExtractionBufferSize(header.m_uUncomprSize), KRZipMeasureJpeg, &measure));
+    return true;
+}
+
+KRZipEntries::ArchiveHead KRZipEntries::CheckArchiveHead(CZipArchive& archive, int iIndex,
+                                                         unsigned long long* pullDeclared)
+{
+    *pullDeclared = 0;
+    CZipFileHeader header;
+    if (!archive.GetFileInfo(header, iIndex)) return ARCHIVE_NOT_ZIP;
+    *pullDeclared = header.m_uUncomprSize;
+    if (header.m_uUncomprSize == 0) return ARCHIVE_EMPTY;
+    if (header.m_iMethod == CZipFileHeader::methodDeflate &&
+        header.m_uUncomprSize > (header.m_uComprSize + 1024) * static_cast<unsigned long long>(MAX_ARCHIVE_INFLATION))
+        return ARCHIVE_INFLATED_BEYOND;
+    std::vector<unsigned char> head;
+    if (!ExtractHead(archive, iIndex, 4, &head) || head.size() < 4) return ARCHIVE_NOT_ZIP;
+    if (head[0] != 'P' || head[1] != 'K') return ARCHIVE_NOT_ZIP;
+    // A local header, or the end record of an archive without entries (22
+    // bytes and a comment of at most 64 KiB).
+    if (head[2] == 3 && head[3] == 4) return ARCHIVE_SOUND;
+    if (head[2] == 5 && head[3] == 6 && header.m_uUncomprSize <= 22 + 65535) return ARCHIVE_SOUND;
+    return ARCHIVE_NOT_ZIP;
+}

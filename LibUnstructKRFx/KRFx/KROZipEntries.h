@@ -16,6 +16,7 @@
 // archive can make a reader allocate more than its content can need.
 
 #include "Foundation/KROString.h"
+#include "KRFx/KROKRFxImageJpeg.h"
 
 #include <cstddef>
 #include <string>
@@ -95,4 +96,35 @@ public:
     // *piHeight when it was read. Throws as ExtractHead.
     static PictureHead CheckJpegHead(CZipArchive& archive, int iIndex, long long llMaxPixels, int* piWidth,
                                      int* piHeight);
+    // The JPEG entry at iIndex inflated piece by piece through *pCounter,
+    // keeping nothing, until its end, or until its bytes besides scan data
+    // outnumber ullAllowance and every byte not counted as such (the
+    // rest's bytes can no longer stay within the allowance and the scan
+    // data); the entry's declared size to *pullDeclared. False for a folder
+    // entry or an index that names none; throws as ExtractHead.
+    [[nodiscard]] static bool MeasureJpegData(CZipArchive& archive, int iIndex, unsigned long long ullAllowance,
+                                              KRFxImageJpeg::ScanDataCounter* pCounter,
+                                              unsigned long long* pullDeclared);
+
+    // What the first bytes and the sizes of an entry that holds a zip
+    // archive (a KRFx model kept inside another archive) tell before it is
+    // inflated whole.
+    enum ArchiveHead
+    {
+        ARCHIVE_SOUND = 0,
+        // No bytes at all.
+        ARCHIVE_EMPTY,
+        // The bytes begin with no local header of a zip archive (nor, for
+        // a short entry, with the end record of an empty one).
+        ARCHIVE_NOT_ZIP,
+        // Deflated to less than 1 / MAX_ARCHIVE_INFLATION of its size: a
+        // zip archive's bytes are its entries compressed already, which
+        // deflate hardly shrinks (an archive of stored simulation arrays by
+        // a few times); so much more is padding.
+        ARCHIVE_INFLATED_BEYOND
+    };
+    static const unsigned int MAX_ARCHIVE_INFLATION = 64;
+    // The entry at iIndex checked as above; its declared size to
+    // *pullDeclared. Throws as ExtractHead.
+    static ArchiveHead CheckArchiveHead(CZipArchive& archive, int iIndex, unsigned long long* pullDeclared);
 };

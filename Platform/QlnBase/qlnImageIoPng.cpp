@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace qln {
 namespace {
 
 // deflate expands one input byte to at most 1032 output bytes (a run of 258
-// coded in two bits, with block overhead): no PNG of n bytes holds more than
-// about 1032 * n bytes of rows. The margin covers a tiny file's headers.
+// coded in two bits, with block overhead): no PNG whose image data chunks
+// hold n bytes holds more than about 1032 * n bytes of rows, whatever other
+// chunks (text, metadata, chunks of no known kind) pad the file with. The
+// margin covers a tiny picture.
 const unsigned long long PNG_IO_MAX_INFLATE_RATIO = 1032;
 const unsigned long long PNG_IO_INFLATE_MARGIN = 1 << 16;
 
@@ -35,12 +38,26 @@ struct PngIoFile
     FILE* file;
 };
 
-long long pngIoFileLength(FILE* file)
+// The bytes of the file's image data chunks ("IDAT"), from the chunk
+// lengths alone (each chunk's data is skipped), up to the end chunk or
+// the end of the file; the file is left at its start. -1 when it cannot be
+// read or does not begin with a PNG's signature.
+long long pngIoImageDataBytes(FILE* file)
 {
-    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long length = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
-    return length;
+    unsigned char head[8];
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::fread(head, 1, 8, file) != 8 || std::memcmp(head, signature, 8) != 0) return -1;
+    long long bytes = 0;
+    while (std::fread(head, 1, 8, file) == 8)
+    {
+        const unsigned long length = (static_cast<unsigned long>(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) |
+                                     static_cast<unsigned long>(head[3]);
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) bytes += static_cast<long long>(length);
+        // The data and the checksum; past the end the next read fails.
+        if (length > 0x7FFFFFFFul || std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR) != 0) break;
+    }
+    return std::fseek(file, 0, SEEK_SET) == 0 ? bytes : -1;
 }
 
 // libpng's error callback: the message kept (for the writer's reason),
@@ -65,8 +82,9 @@ void pngIoWrite(png_structp png, png_bytep data, png_size_t length)
 void pngIoFlush(png_structp) {}
 
 // The rows decoded into the image; false (nothing allocated beyond the cap
-// and what the file can hold) when the header or the data are refused.
-bool pngIoDecode(FILE* file, unsigned long long fileLength, unsigned long long maxPixels, Image* image)
+// and what the image data can hold) when the header or the data are
+// refused.
+bool pngIoDecode(FILE* file, unsigned long long dataBytes, unsigned long long maxPixels, Image* image)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngIoError, pngIoWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -86,7 +104,7 @@ bool pngIoDecode(FILE* file, unsigned long long fileLength, unsigned long long m
     const unsigned long long pixels = 1ull * width * height;
     const unsigned long long pixelBytes = 4ull * pixels;
     if (width == 0 || height == 0 || pixels > maxPixels || pixels > ImageIoPng::MAX_PIXELS ||
-        pixelBytes > PNG_IO_MAX_INFLATE_RATIO * fileLength + PNG_IO_INFLATE_MARGIN)
+        pixelBytes > PNG_IO_MAX_INFLATE_RATIO * dataBytes + PNG_IO_INFLATE_MARGIN)
     {
         png_destroy_read_struct(&png, &info, nullptr);
         delete rows;
@@ -166,10 +184,10 @@ PtrRef<Image> ImageIoPng::loadImage(const Str& fileName, unsigned long long maxP
 {
     PngIoFile file(std::fopen(fileName.c_str(), "rb"));
     if (!file.file) return PtrRef<Image>();
-    const long long length = pngIoFileLength(file.file);
-    if (length <= 0) return PtrRef<Image>();
+    const long long dataBytes = pngIoImageDataBytes(file.file);
+    if (dataBytes < 0) return PtrRef<Image>();
     PtrRef<Image> image = new Image;
-    if (!pngIoDecode(file.file, static_cast<unsigned long long>(length), maxPixels, image.p()))
+    if (!pngIoDecode(file.file, static_cast<unsigned long long>(dataBytes), maxPixels, image.p()))
         return PtrRef<Image>();
     return image;
 }

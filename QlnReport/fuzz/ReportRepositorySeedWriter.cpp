@@ -1,9 +1,12 @@
 // Writes the seeds of ReportRepositoryFuzz into the folder given: small
 // repository files as the library saves them (pictures, KRFx models,
 // tables, field values), one with a table whose row count is forged, one
-// whose index has no version, and one of picture entries that once took
-// hundreds of megabytes (no JPEG, inflating to megabytes; a JPEG header
-// beyond a report picture). Run by hand:
+// whose index has no version, and ones of entries that once took hundreds
+// of megabytes or seconds: no JPEG, inflating to megabytes; a JPEG header
+// beyond a report picture; ten pictures of 8192 x 8192 pixels over a few
+// bytes of data, padded to 270 KB; progressive pictures of a thousand scans
+// or of 96 MiB of coefficients; a KRFx model of 48 MiB of zeros. Run by
+// hand:
 //   ReportRepositorySeedWriter <corpus folder>
 
 #include "qlnRepRepository.h"
@@ -20,6 +23,8 @@
 #include "Foundation/KROUbyteArray.h"
 #include "KRFx/KROKRFxImageJpeg.h"
 #include "KRFx/KROKRFxZipMemFile.h"
+
+#include "JpegTestPictures.h"
 
 #include <cstdio>
 #include <string>
@@ -112,6 +117,28 @@ bool SeedPictureHeads(const std::string& folder, const char* pszName)
     return bOk;
 }
 
+// Entries of the given type, named p0, p1, ..., each deflated, and their
+// index.
+bool SeedEntries(const std::string& folder, const char* pszName, int iType, const std::vector<std::string>& entries)
+{
+    std::string index = "<TovrexRepository Version=\"2\">";
+    for (size_t i = 0; i < entries.size(); ++i)
+        index += "<Situation Name=\"p" + std::to_string(i) + "\"><SituationObject Type=\"" + std::to_string(iType) +
+                 "\" Name=\"p" + std::to_string(i) + "\"/></Situation>";
+    index += "</TovrexRepository>";
+    XBZipArchive archive;
+    bool bOk = archive.Open(KRString((folder + "/" + pszName).c_str()), XB_ZIP_CREATE);
+    archive.SetArchiveParameters(9, 7, 65536, 65536);
+    for (size_t i = 0; i < entries.size(); ++i)
+        bOk = bOk && archive.WriteDataRaw(KRString(("p" + std::to_string(i)).c_str()), entries[i].data(),
+                                          static_cast<unsigned int>(entries[i].size()), false);
+    bOk = bOk && archive.WriteDataRaw(KRString(L"Project.xml"), index.data(), static_cast<unsigned int>(index.size()),
+                                      false);
+    bOk = archive.Close() && bOk;
+    std::printf("%s %s\n", pszName, bOk ? "written" : "FAILED");
+    return bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,5 +184,14 @@ int main(int argc, char** argv)
                         "</Situation></TovrexRepository>") &&
           bOk;
     bOk = SeedPictureHeads(folder, "picture-heads.rep") && bOk;
+    bOk = SeedEntries(folder, "padded-pictures.rep", Snapshot::IMAGE,
+                      std::vector<std::string>(10, jpegtest::Jpeg({8192, 8192, 0x11, false, 1, 0, 270000}))) &&
+          bOk;
+    bOk = SeedEntries(folder, "progressive-pictures.rep", Snapshot::IMAGE,
+                      {jpegtest::Jpeg({8192, 8192, 0x11, true, 1000, 0, 270000}),
+                       jpegtest::Jpeg({4096, 4096, 0x11, true, 1, 98304, 0}),
+                       jpegtest::Jpeg({256, 256, 0x11, true, 1000, 1024, 0})}) &&
+          bOk;
+    bOk = SeedEntries(folder, "model-of-zeros.rep", Snapshot::KRFX_MODEL, {std::string(48u << 20, '\0')}) && bOk;
     return bOk ? 0 : 1;
 }

@@ -56,6 +56,25 @@ std::string_view XBGroupDigits(int iNumber, char (&szBuffer)[16])
     return std::string_view(pEnd - iDigits, static_cast<size_t>(iDigits));
 }
 
+// Why the numbering refused its group.
+zvl::String XBGroupRefusal(const XBHtmlGroupNumbering& numbering)
+{
+    switch (numbering.refusal())
+    {
+    case XBHtmlGroupNumbering::Refusal::Matches:
+        return zvl::String("Generic group refused: its tag names occur at more than %1 places")
+            .arg(static_cast<unsigned long long>(numbering.MaxMatches()));
+    case XBHtmlGroupNumbering::Refusal::Steps:
+        return zvl::String("Generic group refused: numbering its tags would take more than %1 steps")
+            .arg(static_cast<unsigned long long>(numbering.MaxSteps()));
+    case XBHtmlGroupNumbering::Refusal::None:
+    case XBHtmlGroupNumbering::Refusal::Growth: break;
+    }
+    return zvl::String("Generic group refused: numbering its tags would make a copy more than %1 times as large as "
+                       "the group")
+        .arg(static_cast<unsigned long long>(XBHtmlGroupNumbering::kMaxGrowthFactor));
+}
+
 } // namespace
 
 bool XBHtmlDocument::unrollGroups(const XBSnapshotCollection& snapshots, const KRIntArray& genericIndices,
@@ -194,10 +213,7 @@ bool XBHtmlDocument::unrollGroupContent(std::string_view content, const XBSnapsh
         const std::string_view number = XBGroupDigits(idx + 1, szDigits);
         if (!numbering->AppendCopy(number, sResult))
         {
-            KRReportLog::Error(zvl::String("Generic group refused: numbering its tags would make a copy more than %1 "
-                                           "times as large as the group")
-                                   .arg(static_cast<unsigned long long>(XBHtmlGroupNumbering::kMaxGrowthFactor)),
-                               ZVL_CODE_LOCATION);
+            KRReportLog::Error(XBGroupRefusal(*numbering), ZVL_CODE_LOCATION);
             sResult.resize(uStartOfAll);
             return false;
         }

@@ -27,6 +27,14 @@
 //
 // When no form of any name asks for digits, the matches do not depend on
 // the number: the counts are made once, and every copy only spells them.
+//
+// Real groups have fewer places where names occur than bytes, and check
+// each of them a few times; hostile ones can have the names times the text
+// of places (names that overlap everywhere) or check them once per change
+// of thousands of other tags (places that wait for digits). So the places
+// are counted as they are found and the checks as they are made, each
+// against a multiple of the group's bytes (MaxMatches, MaxSteps), and a
+// group past either is refused: time and memory stay linear in its bytes.
 
 #include "impl/XBHtmlGroupNumbering.h"
 
@@ -130,9 +138,10 @@ public:
         }
     }
 
-    // found(pattern id, start) for every occurrence, by end.
+    // found(pattern id, start) for every occurrence, by end, while it
+    // answers true; false when it stopped the search.
     template <typename Found>
-    void Find(std::string_view text, Found&& found) const
+    bool Find(std::string_view text, Found&& found) const
     {
         int32_t state = 0;
         for (size_t i = 0; i < text.size(); ++i)
@@ -150,8 +159,11 @@ public:
                  x = m_aNodes[static_cast<size_t>(x)].outLink)
                 for (int32_t o = m_aNodes[static_cast<size_t>(x)].output; o >= 0;
                      o = m_aOutputs[static_cast<size_t>(o)].next)
-                    found(m_aOutputs[static_cast<size_t>(o)].id, i + 1 - m_aOutputs[static_cast<size_t>(o)].length);
+                    if (!found(m_aOutputs[static_cast<size_t>(o)].id,
+                               i + 1 - m_aOutputs[static_cast<size_t>(o)].length))
+                        return false;
         }
+        return true;
     }
 
 private:
@@ -328,13 +340,14 @@ void XBHtmlGroupNumbering::FindCandidates()
     for (size_t v = 0; v < m_aVariants.size(); ++v)
         search.Add(m_aVariants[v].pattern, static_cast<uint32_t>(v));
     search.Build();
-    search.Find(m_sStripped, [this](uint32_t v, size_t uStart) {
+    const size_t uMaxCandidates = MaxMatches();
+    const bool bAll = search.Find(m_sStripped, [this, uMaxCandidates](uint32_t v, size_t uStart) {
         const Variant& variant = m_aVariants[v];
         // Every "SIT" of the stripped text is an anchor.
         const size_t uFirstEnd = uStart + variant.junctions.front().end;
         const auto anchor = std::lower_bound(m_aAnchorStrippedEnd.begin(), m_aAnchorStrippedEnd.end(), uFirstEnd);
         if (anchor == m_aAnchorStrippedEnd.end() || *anchor != uFirstEnd)
-            return;
+            return true;
         uint32_t uAnchor = static_cast<uint32_t>(anchor - m_aAnchorStrippedEnd.begin());
         bool bPartial = false;
         const size_t uBefore = kSit.size() - variant.partialAnchor;
@@ -346,7 +359,16 @@ void XBHtmlGroupNumbering::FindCandidates()
             --uAnchor;
         }
         m_aCandidates.push_back({uStart, v, uAnchor, bPartial});
+        return m_aCandidates.size() <= uMaxCandidates;
     });
+    if (!bAll)
+    {
+        // Names that overlap everywhere (a tag of each run length of "SIT"
+        // beside a long run of it): refused before the places are sorted.
+        m_eRefusal = Refusal::Matches;
+        std::vector<Candidate>().swap(m_aCandidates);
+        return;
+    }
     // By name, then by where the match begins (digits before the
     // character they precede).
     const auto key = [this](const Candidate& c) {
@@ -381,9 +403,10 @@ bool XBHtmlGroupNumbering::CurrentEquals(size_t uAnchor, std::string_view text, 
     return true;
 }
 
-int XBHtmlGroupNumbering::Check(const Candidate& candidate, std::string_view number) const
+int XBHtmlGroupNumbering::Check(const Candidate& candidate, std::string_view number)
 {
     const Variant& variant = m_aVariants[candidate.variant];
+    m_uSteps += 1 + variant.junctions.size();
     size_t uAnchor = candidate.firstAnchor;
     // Digits only grow: none that are too many become fewer again.
     if (candidate.partial)
@@ -438,7 +461,7 @@ int XBHtmlGroupNumbering::Check(const Candidate& candidate, std::string_view num
     return iResult;
 }
 
-bool XBHtmlGroupNumbering::Number(std::string_view number)
+void XBHtmlGroupNumbering::Number(std::string_view number)
 {
     std::fill(m_aCount.begin(), m_aCount.end(), 0);
     const size_t uNames = m_aNameFirst.size() - 1;
@@ -450,7 +473,9 @@ bool XBHtmlGroupNumbering::Number(std::string_view number)
         m_aLive[c] = static_cast<uint32_t>(c);
     m_aNameIdleAt.assign(uNames, 0);
     m_uNumbersPut = 0;
+    m_uSteps = 0;
     const uint64_t uMaxNumbers = (kMaxGrowthFactor * m_content.size() + 1024) / number.size();
+    const uint64_t uMaxSteps = MaxSteps();
 
     uint64_t uChanges = 1;
     std::vector<uint32_t> selected;
@@ -467,6 +492,14 @@ bool XBHtmlGroupNumbering::Number(std::string_view number)
             const uint32_t c = pLive[i];
             const Candidate& candidate = m_aCandidates[c];
             const int iMatch = Check(candidate, number);
+            // A name's places are checked again after each change: places
+            // of one name that wait for digits, between the changes of
+            // thousands of other tags, would be checked thousands of times.
+            if (m_uSteps > uMaxSteps)
+            {
+                m_eRefusal = Refusal::Steps;
+                return;
+            }
             if (iMatch == 0)
                 continue;
             pLive[uKept++] = c;
@@ -501,27 +534,41 @@ bool XBHtmlGroupNumbering::Number(std::string_view number)
                 {
                     ++m_aCount[uAnchor];
                     if (++m_uNumbersPut > uMaxNumbers)
-                        return false;
+                    {
+                        m_eRefusal = Refusal::Growth;
+                        return;
+                    }
                 }
                 ++uAnchor;
             }
         }
         ++uChanges;
     }
-    return true;
+}
+
+size_t XBHtmlGroupNumbering::MaxMatches() const
+{
+    return kMaxMatchesPerByte * m_content.size() + kMatchMargin;
+}
+
+uint64_t XBHtmlGroupNumbering::MaxSteps() const
+{
+    return kMaxStepsPerByte * static_cast<uint64_t>(m_content.size()) + kStepMargin;
 }
 
 bool XBHtmlGroupNumbering::AppendCopy(std::string_view number, std::string& sOut)
 {
-    if (number.empty())
+    if (number.empty() || m_eRefusal != Refusal::None)
         return false;
     if (!m_bNumbered || !m_bNumberFree)
     {
         // Without digits in any form, any one-digit number stands for all.
-        m_bOverflow = !Number(m_bNumberFree ? std::string_view("1") : number);
+        Number(m_bNumberFree ? std::string_view("1") : number);
         m_bNumbered = true;
     }
-    if (m_bOverflow || m_uNumbersPut * number.size() > kMaxGrowthFactor * m_content.size() + 1024)
+    if (m_eRefusal == Refusal::None && m_uNumbersPut * number.size() > kMaxGrowthFactor * m_content.size() + 1024)
+        m_eRefusal = Refusal::Growth;
+    if (m_eRefusal != Refusal::None)
         return false;
     size_t uFrom = 0;
     for (size_t a = 0; a < m_aAnchorEnd.size(); ++a)

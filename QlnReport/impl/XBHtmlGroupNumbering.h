@@ -24,13 +24,37 @@ public:
     XBHtmlGroupNumbering& operator=(const XBHtmlGroupNumbering&) = delete;
 
     // Appends the copy numbered with the decimal digits given. False (and
-    // nothing appended) when the numbers put into one copy would take more
-    // than kMaxGrowthFactor times the content (a few tags that match
-    // themselves again, repeated thousands of times, would number every
-    // place thousands of times).
+    // nothing appended) when the group is refused; refusal() says why.
     [[nodiscard]] bool AppendCopy(std::string_view number, std::string& sOut);
 
+    // Why a group is refused. Its time and memory stay linear in its bytes:
+    enum class Refusal
+    {
+        None,
+        // The numbers put into one copy would take more than
+        // kMaxGrowthFactor times the content (a few tags that match
+        // themselves again, repeated thousands of times, would number
+        // every place thousands of times).
+        Growth,
+        // The names of the tags occur at more than MaxMatches() places of
+        // the content (every length of a run of "SIT" as a name, beside a
+        // long run: the places would grow with the names times the run).
+        Matches,
+        // Numbering one copy would check more than MaxSteps() places and
+        // their "SIT"s (places of one name that wait for digits, checked
+        // again after each change by thousands of other tags).
+        Steps
+    };
+    Refusal refusal() const { return m_eRefusal; }
+    size_t MaxMatches() const;
+    uint64_t MaxSteps() const;
+
     static constexpr size_t kMaxGrowthFactor = 4;
+    // Real groups have fewer places than bytes, and check each a few times.
+    static constexpr size_t kMaxMatchesPerByte = 1;
+    static constexpr size_t kMatchMargin = 4096;
+    static constexpr uint64_t kMaxStepsPerByte = 16;
+    static constexpr uint64_t kStepMargin = 1u << 16;
 
 private:
     struct Variant;
@@ -39,10 +63,11 @@ private:
     void FindAnchors();
     void AddName(std::string_view name, uint32_t uName);
     void FindCandidates();
-    [[nodiscard]] bool Number(std::string_view number);
+    // The counts for the number; a refusal is noted in m_eRefusal.
+    void Number(std::string_view number);
     // 2 for a match, 1 for none now, 0 for none ever (the candidate is
     // dropped).
-    int Check(const Candidate& candidate, std::string_view number) const;
+    int Check(const Candidate& candidate, std::string_view number);
     bool CurrentEquals(size_t uAnchor, std::string_view text, std::string_view number) const;
     char CurrentAt(size_t uAnchor, size_t k, std::string_view number) const;
     size_t CurrentLength(size_t uAnchor, std::string_view number) const;
@@ -68,6 +93,7 @@ private:
     std::vector<uint64_t> m_aNameIdleAt; // the change count when a pass of the name last matched nothing (0: never)
     bool m_bNumberFree = true;           // whether the matches do not depend on the number
     bool m_bNumbered = false;
-    bool m_bOverflow = false;
+    Refusal m_eRefusal = Refusal::None;
     uint64_t m_uNumbersPut = 0;
+    uint64_t m_uSteps = 0; // checked in the numbering so far
 };

@@ -122,6 +122,15 @@ public:
     // missing, its declared size unsound or the kit fails.
     [[nodiscard]] bool CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
                                      int* piWidth, int* piHeight);
+    // The scan data and the rest of a JPEG entry, counted as it is inflated
+    // (KRZipEntries::MeasureJpegData); false after logging as CheckJpegHead.
+    [[nodiscard]] bool MeasureJpegData(const KRString& sFilename, unsigned long long ullAllowance,
+                                       KRFxImageJpeg::ScanDataCounter* pCounter, unsigned long long* pullDeclared);
+    // What the first bytes and the sizes of an entry holding a zip archive
+    // tell (KRZipEntries::CheckArchiveHead); false after logging as
+    // CheckJpegHead.
+    [[nodiscard]] bool CheckArchiveHead(const KRString& sFilename, KRZipEntries::ArchiveHead* peHead,
+                                        unsigned long long* pullDeclared);
     [[nodiscard]] bool ReadDataInt(const KRString& sFilename, KRIntArray* pArray);
     [[nodiscard]] bool ReadDataFloat(const KRString& sFilename, KRFloatArray* pArray);
     [[nodiscard]] bool ReadData(const KRString& sFilename, KRUbyteArray* pArray);
@@ -163,6 +172,10 @@ private:
     bool WriteWords(const KRString& sFilename, const void* pData, int iNumWords, const char* pszFailure);
     template <class TArray>
     bool ReadWords(const KRString& sFilename, TArray* pArray, const char* pszNullArray, bool bLogReadError);
+    // fnCheck(archive, index) on the entry, found and of a sound declared
+    // size; false after logging when it is not, or when the kit fails.
+    template <class TCheck>
+    bool CheckEntry(const KRString& sFilename, TCheck fnCheck);
 
     KRString m_sFilename;
     XBZipMemFile* m_pMemFile = nullptr;

@@ -81,10 +81,9 @@ void* XBZipArchive::ReadDataRaw(const KRString& sFilename, unsigned int* pSize, 
     }
 }
 
-bool XBZipArchive::CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
-                                 int* piWidth, int* piHeight)
+template <class TCheck>
+bool XBZipArchive::CheckEntry(const KRString& sFilename, TCheck fnCheck)
 {
-    *peHead = KRZipEntries::PICTURE_NOT_JPEG;
     const int iIndex = FindFile(sFilename);
     if (iIndex < 0)
     {
@@ -99,14 +98,43 @@ bool XBZipArchive::CheckJpegHead(const KRString& sFilename, long long llMaxPixel
     }
     try
     {
-        *peHead = KRZipEntries::CheckJpegHead(*m_pZipArchive, iIndex, llMaxPixels, piWidth, piHeight);
-        return true;
+        return fnCheck(*m_pZipArchive, iIndex);
     }
     catch (const CZipException& e)
     {
         CloseAfterKitError(e.GetErrorDescription(), "");
         return false;
     }
+}
+
+bool XBZipArchive::CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
+                                 int* piWidth, int* piHeight)
+{
+    *peHead = KRZipEntries::PICTURE_NOT_JPEG;
+    return CheckEntry(sFilename, [&](CZipArchive& archive, int iIndex) {
+        *peHead = KRZipEntries::CheckJpegHead(archive, iIndex, llMaxPixels, piWidth, piHeight);
+        return true;
+    });
+}
+
+bool XBZipArchive::MeasureJpegData(const KRString& sFilename, unsigned long long ullAllowance,
+                                   KRFxImageJpeg::ScanDataCounter* pCounter, unsigned long long* pullDeclared)
+{
+    *pullDeclared = 0;
+    return CheckEntry(sFilename, [&](CZipArchive& archive, int iIndex) {
+        return KRZipEntries::MeasureJpegData(archive, iIndex, ullAllowance, pCounter, pullDeclared);
+    });
+}
+
+bool XBZipArchive::CheckArchiveHead(const KRString& sFilename, KRZipEntries::ArchiveHead* peHead,
+                                    unsigned long long* pullDeclared)
+{
+    *peHead = KRZipEntries::ARCHIVE_NOT_ZIP;
+    *pullDeclared = 0;
+    return CheckEntry(sFilename, [&](CZipArchive& archive, int iIndex) {
+        *peHead = KRZipEntries::CheckArchiveHead(archive, iIndex, pullDeclared);
+        return true;
+    });
 }
 
 template <class TArray>

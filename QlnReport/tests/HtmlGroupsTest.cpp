@@ -304,4 +304,137 @@ TEST(HtmlGroupsTest, RefusesAGroupWhoseNumbersWouldOutgrowIt)
     EXPECT_EQ(utf8(document.getDocumentContent()), "a" + GroupOf(group(150)) + "b");
 }
 
+// Tags named "SIT", "SITSIT", ... beside a run of "SIT": each name occurs at
+// nearly every place of the run, so their places grow with the names times
+// the run (500 names beside 150,000 "SIT", 842 KB, took 3.3 GB and 24 s).
+std::string OverlappingGroup(int names, int run, size_t filler)
+{
+    std::string content;
+    for (int i = 0; i < run; ++i) content += "SIT";
+    content += std::string(filler, 'x');
+    std::string name;
+    for (int k = 1; k <= names; ++k) content += GroupTag(name += "SIT");
+    return content;
+}
+
+std::vector<std::string> OverlappingTags(int names)
+{
+    std::vector<std::string> tags;
+    std::string name;
+    for (int k = 1; k <= names; ++k) tags.push_back(name += "SIT");
+    return tags;
+}
+
+// Every place where one of the names occurs, overlaps counted.
+size_t PlacesOf(const std::string& content, const std::vector<std::string>& names)
+{
+    size_t places = 0;
+    for (const std::string& name : names)
+        for (size_t at = content.find(name); at != std::string::npos; at = content.find(name, at + 1)) ++places;
+    return places;
+}
+
+// A tag "SIT12_X" that waits at every "SIT_X" of the text for digits that
+// never come, between tags "Q1SIT", "Q2SIT", ... that each number a place:
+// every change sends the waiting tag over its places again, so the checks
+// grow with the tags times the places (20,000 of each, 1 MB, took 3.2 s).
+std::string WaitingGroup(int places, int tags)
+{
+    std::string content;
+    for (int i = 0; i < places; ++i) content += "SIT_X ";
+    for (int t = 0; t < tags; ++t) content += GroupTag("SIT12_X") + GroupTag("Q" + std::to_string(t) + "SIT");
+    return content;
+}
+
+// Mended fault: every place where any tag's name occurs was held and
+// sorted, however many overlapped. A group's names may occur at as many
+// places as it has bytes, and 4,096 more; at that limit the group is
+// numbered as replacing one tag at a time numbers it, one place more is
+// refused, and so is a group of the fault's shape.
+TEST(HtmlGroupsTest, RefusesAGroupWhoseNamesOccurAtMorePlacesThanItHasBytes)
+{
+    const std::vector<std::string> tags = OverlappingTags(8);
+    const std::string bare = OverlappingGroup(8, 1000, 0);
+    const size_t places = PlacesOf(bare, tags);
+    ASSERT_GT(places, bare.size() + 4096);
+    const size_t fillerAtLimit = places - bare.size() - 4096;
+    const XBSnapshotCollection snapshots = ImageSnapshots(1);
+    {
+        const std::string content = OverlappingGroup(8, 1000, fillerAtLimit);
+        ASSERT_EQ(PlacesOf(content, tags), content.size() + 4096);
+        KRString group = kr(content);
+        XBHtmlDocument document(qln::Str("x.html"));
+        ASSERT_TRUE(document.unrollGenericTagsInGroup(group, snapshots, Indices({0}), 1));
+        EXPECT_EQ(utf8(group), NumberedOneTagAtATime(content, tags, 1));
+    }
+    const struct
+    {
+        std::string content;
+    } refused[] = {{OverlappingGroup(8, 1000, fillerAtLimit - 1)}, {OverlappingGroup(100, 20000, 0)}};
+    for (const auto& r : refused)
+    {
+        reptest::ReportLog log;
+        XBHtmlDocument document(qln::Str("x.html"));
+        document.setDocumentContent(kr("a" + GroupOf(r.content) + "b"));
+        EXPECT_FALSE(document.unrollGroups(snapshots, Indices({0}), 1));
+        EXPECT_EQ(log.messages(),
+                  (std::vector<std::string>{"Generic group refused: its tag names occur at more than " +
+                                                std::to_string(r.content.size() + 4096) + " places",
+                                            "Error unrolling generic tags"}))
+            << r.content.size();
+        EXPECT_EQ(utf8(document.getDocumentContent()), "a" + GroupOf(r.content) + "b");
+    }
+}
+
+// Mended fault: a tag's places were checked again after every change made
+// by other tags, so places that wait for digits, between thousands of
+// other tags, took the tags times the places. Numbering one copy may take
+// 16 steps a byte of the group and 65,536 more.
+TEST(HtmlGroupsTest, RefusesAGroupWhoseNumberingWouldCheckItsPlacesOverAndOver)
+{
+    const std::string content = WaitingGroup(4000, 800);
+    reptest::ReportLog log;
+    XBHtmlDocument document(qln::Str("x.html"));
+    document.setDocumentContent(kr(GroupOf(content)));
+    EXPECT_FALSE(document.unrollGroups(ImageSnapshots(1), Indices({0}), 1));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{"Generic group refused: numbering its tags would take more than " +
+                                            std::to_string(16 * content.size() + 65536) + " steps",
+                                        "Error unrolling generic tags"}));
+    // A few such tags are numbered as replacing one tag at a time does.
+    const std::string few = WaitingGroup(200, 20);
+    std::vector<std::string> tags;
+    for (int t = 0; t < 20; ++t)
+    {
+        tags.push_back("SIT12_X");
+        tags.push_back("Q" + std::to_string(t) + "SIT");
+    }
+    KRString group = kr(few);
+    ASSERT_TRUE(document.unrollGenericTagsInGroup(group, ImageSnapshots(1), Indices({0}), 1));
+    EXPECT_EQ(utf8(group), NumberedOneTagAtATime(few, tags, 1));
+}
+
+// The hostile groups of n and of 10n bytes: refusing them takes time
+// linear in their bytes (holding every place took the names times the run,
+// checking waiting places again the tags times the places).
+TEST(HtmlGroupsTest, RefusesHostileGroupsInTimeLinearInTheirBytes)
+{
+    const XBSnapshotCollection snapshots = ImageSnapshots(1);
+    const KRIntArray indices = Indices({0});
+    const auto unroll = [&](const std::string& content) {
+        KRString group = kr(content);
+        XBHtmlDocument document(qln::Str("x.html"));
+        static_cast<void>(document.unrollGenericTagsInGroup(group, snapshots, indices, 1));
+    };
+    const std::pair<std::string, std::string> shapes[] = {
+        {OverlappingGroup(16, 1600, 0), OverlappingGroup(50, 16000, 0)},
+        {WaitingGroup(500, 100), WaitingGroup(5000, 1000)},
+    };
+    for (const auto& shape : shapes)
+    {
+        const double ratio = qlntest::growthRatio([&] { unroll(shape.first); }, [&] { unroll(shape.second); }, 3);
+        EXPECT_LT(ratio, qlntest::kLinearGrowthBound) << shape.second.size();
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "impl/XBZipArchive.h"
 #include "impl/XBZipMemFile.h"
 
+#include "JpegTestPictures.h"
 #include "ReportTestSupport.h"
 
 #include "qlnImage.h"
@@ -534,6 +535,128 @@ TEST(RepositoryTest, WhiteSpaceSurvivesBesideKRFxArchives)
         ASSERT_TRUE(loaded.loadRepository(Str(path)));
         EXPECT_EQ(loaded.snapshot(0)->description().toStdString(), "a   b\n\nc");
     }
+}
+
+// A picture snapshot of each picture, named p0, p1, ...: the index and the
+// entries of a repository file.
+std::string RepTestPictureIndex(size_t count)
+{
+    std::string situations;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::string name = "p" + std::to_string(i);
+        situations += "<Situation Name=\"" + name + "\"><SituationObject Type=\"1\" Name=\"" + name + "\"/></Situation>";
+    }
+    return RepTestIndex(situations);
+}
+
+// Mended fault: a picture's pixels were judged by its entry's inflated
+// size, which comments, metadata or fill bytes inflate as well: ten
+// pictures saying 8192 x 8192 over a few bytes of data, padded to 270 KB,
+// took 2.6 GB from 4.7 KB. A picture's pixels are judged by its scan data
+// now (at most 256 a byte: 65,536 pixels need 256 bytes), counted as the
+// entry inflates, and padding may take no more than the scan data and a
+// head of 128 KiB.
+TEST(RepositoryTest, PicturesAreJudgedByTheirScanData)
+{
+    const size_t head = KRFxImageJpeg::HEAD_BYTES;
+    // The bytes besides the scan data of a picture without padding.
+    const size_t bare = jpegtest::Jpeg(jpegtest::Picture{64, 64, 0x11, false, 1, 0, 0}).size();
+    const struct
+    {
+        jpegtest::Picture picture;
+        const char* message;
+    } cases[] = {
+        {{256, 256, 0x11, false, 1, 256, 0}, ""},
+        {{256, 256, 0x11, false, 1, 255, 0},
+         "Image 'p1' of 256 x 256 pixels is refused: its 255 bytes of picture data cannot hold them."},
+        {{256, 256, 0x11, false, 1, 255, 100000},
+         "Image 'p2' of 256 x 256 pixels is refused: its 255 bytes of picture data cannot hold them."},
+        {{64, 64, 0x11, false, 1, 64, head + 64 - bare}, ""},
+        {{64, 64, 0x11, false, 1, 64, head + 65 - bare},
+         "Image 'p4' is refused: most of its 131201 bytes are no picture data."},
+        {{8192, 8192, 0x11, false, 1, 0, 270000},
+         "Image 'p5' is refused: most of its 270150 bytes are no picture data."},
+        // Progressive: bounded by the decoder. 4096 x 4096 pixels in three
+        // full components keep 96 MiB of coefficients.
+        {{4096, 4096, 0x11, true, 1, 98304, 0},
+         "Image 'p6' is refused: its scans would keep 100663296 bytes of coefficients, more than 67108864."},
+        {{8192, 8192, 0x11, true, 1000, 0, 270000},
+         "Image 'p7' is refused: most of its 280140 bytes are no picture data."},
+    };
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.emplace_back("p" + std::to_string(i), jpegtest::Jpeg(cases[i].picture));
+    ASSERT_EQ(entries[3].second.size(), head + 128);
+    const std::string path = reptest::path("padded-pictures.rep");
+    RepTestWriteFile(path, RepTestPictureIndex(entries.size()), entries);
+    reptest::ReportLog log;
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    ASSERT_EQ(repository.snapshotCount(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(repository.snapshot(i)->image() != nullptr, *cases[i].message == '\0') << i;
+        if (*cases[i].message) EXPECT_TRUE(log.has(cases[i].message)) << cases[i].message;
+    }
+    EXPECT_EQ(log.messages().size(), 6u);
+    ASSERT_NE(repository.snapshot(0)->image(), nullptr);
+    EXPECT_EQ(repository.snapshot(0)->image()->width(), 256u);
+}
+
+// Mended fault: a KRFx model entry was inflated whole without a look at
+// its first bytes: 768 MiB of zeros in 783 KB was kept as the model. A
+// model is a zip archive, whose bytes deflate hardly at all: one that does
+// not begin as a zip archive, or inflates more than 64 times its
+// compressed bytes, is refused before it is inflated; the snapshot stays,
+// without a model.
+TEST(RepositoryTest, KRFxModelEntriesAreJudgedBeforeTheyInflate)
+{
+    const std::string model = RepTestModelBytes(RepTestModel("<KRF/>").p());
+    const std::string path = reptest::path("model-heads.rep");
+    XBZipArchive archive;
+    ASSERT_TRUE(archive.Open(KRString(path.c_str()), XB_ZIP_CREATE));
+    const auto add = [&archive](const char* name, const std::string& bytes, int level) {
+        archive.SetArchiveParameters(level, 7, 65536, 65536);
+        ASSERT_TRUE(archive.WriteDataRaw(KRString(name), bytes.data(), static_cast<unsigned int>(bytes.size()), false));
+    };
+    add("zeros", std::string(8u << 20, '\0'), 9);
+    add("padded", model + std::string(8u << 20, '\0'), 9);
+    add("text", "<KRF/> is no zip archive", 0);
+    add("model", model, 0);
+    add("deflated", model, 9);
+    add("empty", "", 0);
+    std::string situations;
+    for (const char* name : {"zeros", "padded", "text", "model", "deflated", "empty"})
+        situations += std::string("<Situation Name=\"") + name + "\"><SituationObject Type=\"2\" Name=\"" + name +
+                      "\"/></Situation>";
+    const std::string index = RepTestIndex(situations);
+    archive.SetArchiveParameters(-1, 7, 65536, 65536);
+    ASSERT_TRUE(archive.WriteDataRaw(KRString(L"Project.xml"), index.data(), static_cast<unsigned int>(index.size()),
+                                     false));
+    ASSERT_TRUE(archive.Close());
+
+    reptest::ReportLog log;
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    ASSERT_EQ(repository.snapshotCount(), 6u);
+    EXPECT_EQ(repository.snapshot(0)->modelKRFx(), nullptr);
+    EXPECT_EQ(repository.snapshot(1)->modelKRFx(), nullptr);
+    EXPECT_EQ(repository.snapshot(2)->modelKRFx(), nullptr);
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{
+                  "The KRFx model 'zeros' inflates to 8388608 bytes, more than 64 times its compressed bytes; it is "
+                  "not loaded",
+                  "The KRFx model 'padded' inflates to " + std::to_string(model.size() + (8u << 20)) +
+                      " bytes, more than 64 times its compressed bytes; it is not loaded",
+                  "The KRFx model 'text' is not a zip archive; it is not loaded"}));
+    for (size_t i : {3u, 4u})
+    {
+        ASSERT_NE(repository.snapshot(i)->modelKRFx(), nullptr) << i;
+        EXPECT_EQ(RepTestModelBytes(repository.snapshot(i)->modelKRFx()), model) << i;
+    }
+    ASSERT_NE(repository.snapshot(5)->modelKRFx(), nullptr);
+    EXPECT_EQ(RepTestModelBytes(repository.snapshot(5)->modelKRFx()), "");
 }
 
 } // namespace

@@ -17,7 +17,8 @@
 // document's "File" texts, which come from the file: only a plain file name
 // inside the folder is opened (no separator, not "." or ".."), and a data
 // file is read by its length, at most the document's item count, so no
-// count in a file sizes an allocation. An archive is a plain container
+// count in a file sizes an allocation; sets that name one data block share
+// one reading of it (SitIoSharedBlocks). An archive is a plain container
 // here (no main document, password or digest); an archive without its
 // situation document is a failed write, since no reader opens it. A
 // snapshot is a picture of a view: one whose header declares more than
@@ -59,6 +60,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qln {
@@ -104,22 +106,73 @@ struct SitIoFile
 };
 
 // At most itemCount whole items of the folder's data file, sized by the
-// file's length, into the set.
-void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int itemCount, DataElementSet* set)
+// file's length, into the set; the items read.
+size_t sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int itemCount, DataElementSet* set)
 {
-    if (itemCount <= 0 || !sitIoIsPlainFileName(fileText)) return;
+    if (itemCount <= 0 || !sitIoIsPlainFileName(fileText)) return 0;
     SitIoFile in(folder + "/" + fileText, "rb");
-    if (!in.file || std::fseek(in.file, 0, SEEK_END) != 0) return;
+    if (!in.file || std::fseek(in.file, 0, SEEK_END) != 0) return 0;
     const long length = std::ftell(in.file);
-    if (length <= 0 || std::fseek(in.file, 0, SEEK_SET) != 0) return;
+    if (length <= 0 || std::fseek(in.file, 0, SEEK_SET) != 0) return 0;
     size_t items = static_cast<size_t>(length) / SITUATION_SET_ITEM_BYTES;
     if (items > static_cast<size_t>(itemCount)) items = static_cast<size_t>(itemCount);
-    if (items == 0) return;
+    if (items == 0) return 0;
     // Read straight into the set: the block's bytes are copied once.
     SituationIoPrivate::SetItems setItems(set, items);
     void* room = setItems.room(items);
-    if (room) setItems.filled(std::fread(room, SITUATION_SET_ITEM_BYTES, items, in.file));
+    if (!room) return 0;
+    const size_t read = std::fread(room, SITUATION_SET_ITEM_BYTES, items, in.file);
+    setItems.filled(read);
+    return read;
 }
+
+// Sets that name one data block share it: the block is read for the first
+// of them, and each later one gets a copy of that set's items while all the
+// copies together hold no more items than were read from the blocks (before
+// repeats were dropped). A situation read twice and then written names each
+// of its blocks from two sets; a forged document naming one block from
+// thousands of sets would read it, or copy it, thousands of times.
+class SitIoSharedBlocks
+{
+public:
+    // The items of the block known by key into the set: read() for the
+    // first set of the key (it answers the items it read), a copy of that
+    // set's items for a later one.
+    template <class TRead>
+    void fetch(const std::string& key, DataElementSet* set, TRead read)
+    {
+        const auto found = m_firstSets.find(key);
+        if (found == m_firstSets.end())
+        {
+            m_itemsRead += read();
+            m_firstSets.emplace(key, set);
+            return;
+        }
+        const DataElementSet* first = found->second;
+        if (m_itemsCopied + first->itemCount() > m_itemsRead)
+        {
+            ++m_setsRefused;
+            return;
+        }
+        m_itemsCopied += first->itemCount();
+        set->unionWith(*first);
+    }
+    // One line for the sets refused a copy, if any.
+    void report() const
+    {
+        if (m_setsRefused == 0) return;
+        QLNUG_LOG_ERROR(zvl::String("Element sets read without items, as they share data blocks with other sets "
+                                    "beyond the items the blocks hold: %1")
+                            .arg(static_cast<unsigned long long>(m_setsRefused)));
+    }
+
+private:
+    // The sets are the situation's, which holds them while it is read.
+    std::unordered_map<std::string, const DataElementSet*> m_firstSets;
+    size_t m_itemsRead = 0;
+    size_t m_itemsCopied = 0;
+    size_t m_setsRefused = 0;
+};
 
 // The bytes of a document file of at most the size a document may have,
 // opened as loadFile opens it; false for any other.
@@ -233,12 +286,16 @@ void sitIoReadFolderSets(Situation* situation, const qln::Str& folder)
     const qln::Str documentPath = sitIoJoin(folder, SETS_FILE);
     if (!zvl::FileSystem::fileExists(sitIoZvl(documentPath))) return;
     zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
-    const auto fetch = [&folder](const qln::Str& fileText, int itemCount, DataElementSet* set) {
-        sitIoReadDataFile(folder, fileText, itemCount, set);
+    // A file read with another item count gives other items.
+    SitIoSharedBlocks blocks;
+    const auto fetch = [&folder, &blocks](const qln::Str& fileText, int itemCount, DataElementSet* set) {
+        blocks.fetch(fileText.toStdString() + '\0' + std::to_string(itemCount), set,
+                     [&] { return sitIoReadDataFile(folder, fileText, itemCount, set); });
     };
     if (!document->loadFile(sitIoZvl(documentPath)) ||
         !SituationIoPrivate::readElementSets(document.p(), fetch, situation))
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading element sets for situation. %1 could not be openend", SETS_FILE));
+    blocks.report();
 }
 
 void sitIoWriteArchiveSets(const Situation* situation, KRFxAccess* access)
@@ -290,17 +347,28 @@ void sitIoReadArchiveSets(Situation* situation, KRFxAccess* access)
     const KRString documentName = Convert::toKRString(qln::Str(SETS_FILE));
     if (access->InternalFindFile(documentName, KRFxAccess::SILENT) < 0) return;
     zvl::ref<zvl::XmlDocument> document = zvl::XmlDocument::create();
-    // The whole entry counts; the document's item count is not used.
-    const auto fetch = [access](const qln::Str& fileText, int, DataElementSet* set) {
-        SituationIoPrivate::SetItems items(set, 0);
-        SitIoBlockPieces pieces{&items, nullptr, 0};
-        const bool read =
-            access->ReadDataRawPieces(Convert::toKRString(fileText), sitIoBlockSize, sitIoBlockPiece, &pieces);
-        items.filled(read ? pieces.roomBytes / SITUATION_SET_ITEM_BYTES : 0);
+    // The whole entry counts; the document's item count is not used. An
+    // entry is known by its index, whatever name found it.
+    SitIoSharedBlocks blocks;
+    const auto fetch = [access, &blocks](const qln::Str& fileText, int, DataElementSet* set) {
+        const KRString name = Convert::toKRString(fileText);
+        const auto read = [&] {
+            SituationIoPrivate::SetItems items(set, 0);
+            SitIoBlockPieces pieces{&items, nullptr, 0};
+            const bool done = access->ReadDataRawPieces(name, sitIoBlockSize, sitIoBlockPiece, &pieces);
+            const size_t count = done ? pieces.roomBytes / SITUATION_SET_ITEM_BYTES : 0;
+            items.filled(count);
+            return count;
+        };
+        const int index = access->InternalFindFile(name, KRFxAccess::SILENT);
+        // A missing entry is read (and logged) for each set that names it.
+        if (index < 0) static_cast<void>(read());
+        else blocks.fetch(std::to_string(index), set, read);
     };
     if (!access->ReadXmlFile(documentName, document.p()) ||
         !SituationIoPrivate::readElementSets(document.p(), fetch, situation))
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading element sets for situation. %1 could not be openend", SETS_FILE));
+    blocks.report();
 }
 
 // The snapshot's pixels sized for the decoded picture.

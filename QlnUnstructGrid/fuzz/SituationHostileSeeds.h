@@ -8,7 +8,10 @@
 // of 8192 x 8192 over the data of 16 x 8, an entry of no JPEG inflating to
 // megabytes, a PNG one column wider than a snapshot may be), and a
 // property set of thousands of keys, once read in time growing with their
-// square. Each archive stays below the harnesses' 64 KiB input limit.
+// square; progressive snapshots that decoded for a minute (30,000 scans) or
+// past the scan limit, and two hundred element sets naming one data block
+// of 12 MB, once read for each (2.4 GB). Each archive stays below the
+// harnesses' 64 KiB input limit.
 
 #include "DataModel/KROImage.h"
 #include "Foundation/KROString.h"
@@ -17,6 +20,8 @@
 
 #include "qlnImage.h"
 #include "qlnImageIoPng.h"
+
+#include "JpegTestPictures.h"
 
 #include "zvlArray.h"
 
@@ -87,6 +92,16 @@ inline std::string WidePng(const std::string& scratch)
     return TakeFile(path);
 }
 
+// An element-set document of count sets that all name one data block.
+inline std::string SetsNamingOneBlock(int count)
+{
+    std::string text = "<ElementSets>";
+    for (int i = 1; i <= count; ++i)
+        text += "<ElementSet id=\"" + std::to_string(i) + "\"><File itemCount=\"1\">ElementSetData1.dat</File>"
+                "</ElementSet>";
+    return text + "</ElementSets>";
+}
+
 // A situation document whose one property set holds many keys.
 inline std::string ManyKeys(int keys)
 {
@@ -119,6 +134,14 @@ inline std::vector<HostileSituation> HostileSituations(const std::string& scratc
          {{"Situation.xml", body}, {"Snapshot.png", "not a jpeg" + std::string(4u << 20, '\0')}}},
         {"hostile-snapshot-wide-png.zip", {{"Situation.xml", body}, {"Snapshot.png", WidePng(scratch)}}},
         {"hostile-many-keys.zip", {{"Situation.xml", ManyKeys(6000)}}},
+        {"hostile-snapshot-30000-scans.zip",
+         {{"Situation.xml", body}, {"Snapshot.png", jpegtest::Jpeg({4096, 4096, 0x11, true, 30000, 0, 0})}}},
+        {"hostile-snapshot-257-scans.zip",
+         {{"Situation.xml", body}, {"Snapshot.png", jpegtest::Jpeg({1024, 1024, 0x11, true, 257, 6144, 0})}}},
+        {"hostile-sets-naming-one-block.zip",
+         {{"Situation.xml", body},
+          {"ElementSets.xml", SetsNamingOneBlock(200)},
+          {"ElementSetData1.dat", std::string(12000000, '\0')}}},
     };
 }
 

@@ -30,6 +30,8 @@
 #include "ZipFileHeader.h"
 #include "ZipMemFile.h"
 
+#include "JpegTestPictures.h"
+
 #include "zvlRef.h"
 #include "zvlString.h"
 #include "zvlXmlDocument.h"
@@ -365,6 +367,33 @@ inline std::string ModelWithLongList(bool bBlocks, int iRows)
     return ComposeZip(entries);
 }
 
+// Progressive pictures beside the model that the decoder refuses: one of
+// 30,000 scans (each scan passes over every block), one whose scans would
+// keep 96 MiB of coefficients, and one whose blocks outnumber the bits of
+// its scan data. The names and the refusals:
+inline std::vector<std::pair<std::string, std::string>> ProgressiveJpegRefusals()
+{
+    return {{"scans.jpg", "it has more than 256 scans"},
+            {"coefficients.jpg", "its scans would keep 100663296 bytes of coefficients, more than 67108864"},
+            {"blocks.jpg", "its 192 blocks have fewer bits of scan data (23 bytes)"}};
+}
+
+inline std::string ModelWithProgressiveJpegs()
+{
+    std::vector<ZipEntry> entries = EntriesOf(ModelArchive());
+    const jpegtest::Picture pictures[] = {
+        {64, 64, 0x11, true, 30000, 24, 0}, {4096, 4096, 0x11, true, 30000, 0, 0}, {64, 64, 0x11, true, 2, 23, 0}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ZipEntry entry;
+        entry.name = ProgressiveJpegRefusals()[i].first;
+        entry.data = jpegtest::Jpeg(pictures[i]);
+        entry.bDeflate = true;
+        entries.push_back(entry);
+    }
+    return ComposeZip(entries);
+}
+
 inline std::vector<HostileArchive> HostileArchives()
 {
     std::vector<HostileArchive> archives;
@@ -434,6 +463,7 @@ inline std::vector<HostileArchive> HostileArchives()
     archives.push_back({"main-document-twice", ComposeZip(twice)});
 
     archives.push_back({"truncated", model.substr(0, model.size() * 2 / 3)});
+    archives.push_back({"progressive-jpegs", ModelWithProgressiveJpegs()});
 
     std::vector<ZipEntry> toc = EntriesOf(model);
     EntryNamed(toc, std::string(kModelFolder) + "Database-TOC.xml").bBadCrc = true;

@@ -583,6 +583,38 @@ TEST(KRFxImageEntries, AreJudgedByTheirFirstBytesBeforeTheyAreInflated)
     EXPECT_TRUE(access.IsClosed()) << "a whole read meets the wrong CRC";
 }
 
+// Mended fault: a progressive JPEG of 30,000 empty scans decoded for 65 s,
+// and one of 8192 x 8192 pixels kept 402 MB of coefficients. The decoder's
+// bounds refuse them, and the archive says which refused.
+TEST(KRFxImageEntries, AreRefusedBeyondTheDecodersBoundsWithTheReason)
+{
+    const std::string path = TempPath("progressive-jpegs.krfx");
+    {
+        FILE* pFile = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        const std::string zip = krfxhostile::ModelWithProgressiveJpegs();
+        ASSERT_EQ(std::fwrite(zip.data(), 1, zip.size(), pFile), zip.size());
+        ASSERT_EQ(std::fclose(pFile), 0);
+    }
+    KRFxAccess access;
+    ASSERT_TRUE(access.Open(K(path), KR_ZIP_OPEN_READ_ONLY));
+    for (const auto& refusal : krfxhostile::ProgressiveJpegRefusals())
+    {
+        const std::string message = "JPEG image '" + refusal.first + "' is refused: " + refusal.second + ".";
+        {
+            Messages messages;
+            zvl::ref<KRRGBImage> image = new KRRGBImage();
+            EXPECT_FALSE(access.ReadImage(K(refusal.first), image.p()));
+            EXPECT_EQ(messages.All(), std::vector<std::string>{message});
+        }
+        Messages messages;
+        std::vector<unsigned char> room;
+        EXPECT_FALSE(access.ReadImageRgba(K(refusal.first), KRFxCountingPlace, &room));
+        EXPECT_EQ(messages.All(), std::vector<std::string>{message});
+        EXPECT_TRUE(room.empty());
+    }
+}
+
 TEST_F(KRFxEntryDataFixture, CaseSnapshotAndDescription)
 {
     AddCaseWithBody("<Snapshot>Snap.jpg</Snapshot><Description>Desc.txt</Description>");

@@ -3,6 +3,7 @@
 #include "DataModel/KROImage.h"
 
 #include "FileWriteFailureTable.h"
+#include "JpegTestPictures.h"
 #include "QlnTestSupport.h"
 
 #include "zvlString.h"
@@ -434,4 +435,167 @@ TEST(KRFxImageJpegTest, DecodesIntoRgbaRoomAsTheRgbDecodingWithOpaqueAlpha)
     JpegRgbaRoom room;
     EXPECT_FALSE(KRFxImageJpeg::loadRgbaFromMemory(bytes, JpegRefusingPlace, &room));
     EXPECT_EQ(room.calls, 1);
+}
+
+namespace {
+
+zvl::Array<unsigned char> JpegArray(const std::string& bytes)
+{
+    return zvl::Array<unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// What every decoding gives for the bytes: the RGB and RGBA decodings from
+// memory with their refusal texts (which must agree), and the decoding of a
+// file holding them.
+struct JpegOutcome
+{
+    bool decoded = false;
+    std::string refusal;
+    bool fileDecoded = false;
+};
+
+JpegOutcome JpegDecodeEveryWay(const std::string& bytes)
+{
+    JpegOutcome outcome;
+    const zvl::Array<unsigned char> data = JpegArray(bytes);
+    zvl::ref<KRRGBImage> image = new KRRGBImage();
+    outcome.decoded = KRFxImageJpeg::loadImageFromMemory(image.p(), data, KRFxImageJpeg::MAX_PIXELS, &outcome.refusal);
+    JpegRgbaRoom room;
+    std::string rgbaRefusal = "not set";
+    const bool bRgba = KRFxImageJpeg::loadRgbaFromMemory(data, JpegRgbaPlace, &room, KRFxImageJpeg::MAX_PIXELS,
+                                                         &rgbaRefusal);
+    EXPECT_EQ(bRgba, outcome.decoded);
+    EXPECT_EQ(rgbaRefusal, outcome.refusal);
+    // A refused picture gets no room.
+    EXPECT_EQ(room.calls, outcome.refusal.empty() ? 1 : 0);
+    const std::string path = qlntest::tempDir() + "/bounds.jpg";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    zvl::ref<KRRGBImage> fromFile = new KRRGBImage();
+    outcome.fileDecoded = KRFxImageJpeg::loadImage(fromFile.p(), zvl::String(path));
+    std::remove(path.c_str());
+    return outcome;
+}
+
+} // namespace
+
+// The scan data of a JPEG are told from the rest whatever pieces its bytes
+// come in: stuffed zeros and restart markers are scan data, fill bytes
+// before a marker, segments, bytes between segments and after the end are
+// not.
+TEST(KRFxImageJpegTest, CountsScanDataApartFromTheRest)
+{
+    const std::string soi("\xFF\xD8", 2);
+    const std::string eoi("\xFF\xD9", 2);
+    const std::string comment("\xFF\xFE\x00\x07" "abcde", 9);
+    const std::string scanHeader("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        unsigned long long scan;
+    } cases[] = {
+        {"no scan", soi + comment + eoi, 0},
+        {"plain data", soi + comment + scanHeader + "abc" + eoi, 3},
+        {"stuffed zero", soi + scanHeader + std::string("a\xFF\x00z", 4) + eoi, 4},
+        {"restart marker", soi + scanHeader + std::string("ab\xFF\xD3z", 5) + eoi, 5},
+        {"fill bytes", soi + scanHeader + "ab" + std::string("\xFF\xFF\xFF", 3) + eoi, 2},
+        {"between segments", soi + "junk" + comment + scanHeader + "a" + std::string("\xFF\xFF", 2) + comment +
+                                 scanHeader + "bc" + eoi + "trailing",
+         3},
+        {"segment holding 0xFF", soi + std::string("\xFF\xFE\x00\x04\xFF\xD9", 6) + scanHeader + "a" + eoi, 1},
+        {"picture", jpegtest::Jpeg({64, 32, 0x22, true, 5, 77, 70000}), 77},
+    };
+    for (const auto& c : cases)
+    {
+        const unsigned char* pubBytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_EQ(KRFxImageJpeg::ScanDataBytes(pubBytes, c.bytes.size()), c.scan) << c.what;
+        for (size_t cut = 0; cut <= c.bytes.size(); cut += cut < 64 ? 1 : 997)
+        {
+            KRFxImageJpeg::ScanDataCounter counter;
+            counter.Add(pubBytes, cut);
+            counter.Add(pubBytes + cut, c.bytes.size() - cut);
+            EXPECT_EQ(counter.ScanBytes(), c.scan) << c.what << " cut at " << cut;
+            EXPECT_EQ(counter.ScanBytes() + counter.OtherBytes(), c.bytes.size()) << c.what << " cut at " << cut;
+        }
+        KRFxImageJpeg::ScanDataCounter bytewise;
+        for (size_t i = 0; i < c.bytes.size(); ++i) bytewise.Add(pubBytes + i, 1);
+        EXPECT_EQ(bytewise.ScanBytes(), c.scan) << c.what;
+    }
+}
+
+// Mended fault: a progressive JPEG of 30,000 empty scans decoded for 65 s
+// (every scan passes over every block) and was accepted. A picture of at
+// most MAX_SCANS scans decodes; one more is refused as the scans come in,
+// from memory and from a file alike.
+TEST(KRFxImageJpegTest, RefusesMoreScansThanTheLimit)
+{
+    jpegtest::Picture picture;
+    picture.width = 64;
+    picture.height = 64;
+    picture.progressive = true;
+    picture.scanData = 24;
+    const struct
+    {
+        int scans;
+        const char* refusal;
+    } cases[] = {{KRFxImageJpeg::MAX_SCANS, ""},
+                 {KRFxImageJpeg::MAX_SCANS + 1, "it has more than 256 scans"},
+                 {30000, "it has more than 256 scans"}};
+    for (const auto& c : cases)
+    {
+        picture.scans = c.scans;
+        const JpegOutcome outcome = JpegDecodeEveryWay(jpegtest::Jpeg(picture));
+        EXPECT_EQ(outcome.decoded, *c.refusal == '\0') << c.scans;
+        EXPECT_EQ(outcome.refusal, c.refusal) << c.scans;
+        EXPECT_EQ(outcome.fileDecoded, outcome.decoded) << c.scans;
+    }
+}
+
+// Mended fault: 1,000 scans of 8192 x 8192 pixels took 15 s and 668 MB, of
+// which 402 MB were libjpeg's coefficients. A picture of several scans
+// keeps at most MAX_COEFFICIENT_BYTES of them (here 8192 x 2048 pixels, the
+// first component sampled twice across: exactly 64 MiB), and no more
+// blocks than its scan data has bits (192 blocks of 64 x 64 pixels need 24
+// bytes). A baseline picture, decoded a few rows at a time, keeps none.
+TEST(KRFxImageJpegTest, KeepsTheCoefficientsOfSeveralScansWithinBounds)
+{
+    const struct
+    {
+        jpegtest::Picture picture;
+        const char* refusal;
+    } cases[] = {
+        {{8192, 2048, 0x21, true, 1, 65536, 0}, ""},
+        {{8192, 2056, 0x21, true, 1, 65792, 0},
+         "its scans would keep 67371008 bytes of coefficients, more than 67108864"},
+        {{4096, 4096, 0x11, true, 30000, 0, 0}, "its scans would keep 100663296 bytes of coefficients, more than 67108864"},
+        {{64, 64, 0x11, true, 1, 24, 0}, ""},
+        {{64, 64, 0x11, true, 1, 23, 0}, "its 192 blocks have fewer bits of scan data (23 bytes)"},
+        {{64, 64, 0x11, true, 3, 0, 0}, "its 192 blocks have fewer bits of scan data (0 bytes)"},
+        {{4096, 4096, 0x11, false, 1, 0, 0}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const JpegOutcome outcome = JpegDecodeEveryWay(jpegtest::Jpeg(c.picture));
+        const std::string what = std::to_string(c.picture.width) + "x" + std::to_string(c.picture.height) + " " +
+                                 std::to_string(c.picture.scanData);
+        EXPECT_EQ(outcome.decoded, *c.refusal == '\0') << what;
+        EXPECT_EQ(outcome.refusal, c.refusal) << what;
+        EXPECT_EQ(outcome.fileDecoded, outcome.decoded) << what;
+    }
+}
+
+// The refusal text names a caller's cap as well, and is emptied by a
+// decoding that succeeds or fails for another reason.
+TEST(KRFxImageJpegTest, RefusalTextsSayWhichBoundRefused)
+{
+    const zvl::Array<unsigned char> forged = JpegForgedSize(300, 200);
+    std::string refusal = "stale";
+    zvl::ref<KRRGBImage> image = new KRRGBImage();
+    EXPECT_FALSE(KRFxImageJpeg::loadImageFromMemory(image.p(), forged, 59999, &refusal));
+    EXPECT_EQ(refusal, "its 300 x 200 pixels are more than 59999");
+    EXPECT_TRUE(KRFxImageJpeg::loadImageFromMemory(image.p(), forged, 60000, &refusal));
+    EXPECT_EQ(refusal, "");
+    refusal = "stale";
+    EXPECT_FALSE(KRFxImageJpeg::loadImageFromMemory(image.p(), JpegGreyBytes(8, 8), 60000, &refusal));
+    EXPECT_EQ(refusal, "");
 }

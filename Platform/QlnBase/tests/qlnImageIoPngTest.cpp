@@ -293,3 +293,91 @@ TEST(QlnImageIoPng, KeepsToTheCallersPixelCap)
         << PngTestResized(PngTestBytes(path), 8193, 8192);
     EXPECT_TRUE(qln::ImageIoPng::loadImage(forged.c_str(), ~0ull).isNull());
 }
+
+namespace {
+
+void PngTestAppend(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void PngTestFlush(png_structp) {}
+
+// A black RGB picture packed as tightly as zlib packs: rows without
+// filters, level 9.
+std::string PngTestDense(uint32_t width, uint32_t height)
+{
+    std::string out;
+    std::vector<png_byte> row(3ull * width, 0);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return std::string();
+    }
+    png_set_write_fn(png, &out, PngTestAppend, PngTestFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The PNG with a private ancillary chunk of that many bytes after its
+// header, which readers skip.
+std::string PngTestPadded(const std::string& png, size_t bytes)
+{
+    std::string chunk;
+    for (int i = 0; i < 4; ++i) chunk += static_cast<char>(static_cast<uint32_t>(bytes) >> (24 - 8 * i));
+    const std::string body = "paDd" + std::string(bytes, 'x');
+    uint32_t crc = 0xffffffffu;
+    for (const char c : body)
+    {
+        crc ^= static_cast<uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    chunk += body;
+    for (int i = 0; i < 4; ++i) chunk += static_cast<char>(crc >> (24 - 8 * i));
+    // Signature (8 bytes) and header chunk (25 bytes).
+    return png.substr(0, 33) + chunk + png.substr(33);
+}
+
+} // namespace
+
+// Mended fault: the pixels a PNG may have were judged by the file's bytes,
+// which chunks of text, metadata or any private kind pad as they like. They
+// are judged by the image data chunks: a black 1024 x 1024 picture packed as
+// tightly as zlib can pack it holds too few bytes of image data for 4 MiB of
+// pixels, and padding does not make up for them; a padded picture that its
+// data can hold still reads.
+TEST(QlnImageIoPng, JudgesPixelsByTheImageDataNotThePadding)
+{
+    const std::string path = PngTestPath("png-padded.png");
+    const std::string dense = PngTestDense(1024, 1024);
+    ASSERT_FALSE(dense.empty());
+    ASSERT_LT(1032ull * dense.size() + 65536, 4ull * 1024 * 1024) << "the data alone do not hold the pixels";
+    ASSERT_GT(1032ull * (dense.size() + 4096) + 65536, 4ull * 1024 * 1024) << "the padding would";
+    ASSERT_TRUE(qln::ImageIoPng::saveImage(*PngTestImage(255), path.c_str()));
+    const std::string small = PngTestBytes(path);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"dense", dense, false},
+        {"dense and padded", PngTestPadded(dense, 4096), false},
+        {"small and padded", PngTestPadded(small, 4096), true},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(qln::ImageIoPng::loadImage(path.c_str()).notNull(), c.read) << c.what;
+    }
+}

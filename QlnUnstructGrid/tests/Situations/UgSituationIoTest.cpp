@@ -4,6 +4,7 @@
 
 #include "UgSituationTestSupport.h"
 
+#include "JpegTestPictures.h"
 #include "ScalingTestSupport.h"
 
 #include "Situations/qlnUgSituationIo_p.h"
@@ -817,5 +818,116 @@ TEST(UgSituationIo, SnapshotsBeyondTheCapAreRefusedFromTheirHeader)
         EXPECT_EQ("n", read->name().toStdString()) << e.what;
         EXPECT_EQ(nullptr, read->snapshot()) << e.what;
         EXPECT_EQ(std::vector<std::string>{e.message}, krfx.errors()) << e.what;
+    }
+}
+
+// Mended fault: a progressive snapshot of 30,000 empty scans (2 KB in the
+// archive) decoded for 65 s and was accepted. The decoder refuses more than
+// 256 scans, more coefficients than 64 MiB and more blocks than its scan
+// data has bits; the situation is read without the snapshot, and the
+// archive layer says why.
+TEST(UgSituationIo, ArchiveSnapshotsBeyondTheDecodersBoundsAreRefused)
+{
+    const struct
+    {
+        jpegtest::Picture picture;
+        const char* message;
+    } cases[] = {
+        {{4096, 4096, 0x11, true, 30000, 0, 0},
+         "JPEG image 'Snapshot.png' is refused: its scans would keep 100663296 bytes of coefficients, more than "
+         "67108864."},
+        {{1024, 1024, 0x11, true, 257, 6144, 0}, "JPEG image 'Snapshot.png' is refused: it has more than 256 scans."},
+        {{1024, 1024, 0x11, true, 256, 6144, 0}, ""},
+        {{1024, 1024, 0x11, true, 256, 6143, 0},
+         "JPEG image 'Snapshot.png' is refused: its 49152 blocks have fewer bits of scan data (6143 bytes)."},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = TempPath("sit-snapshot-scans.zip");
+        ASSERT_TRUE(WriteEntries(path, {{"Situation.xml",
+                                         "<Situation version=\"1\"><Name>n</Name><PropertySetCollection/></Situation>"},
+                                        {"Snapshot.png", jpegtest::Jpeg(c.picture)}}));
+        ugtest::UgLogRecorder krfx("qln.zvl.unstruct.krfx");
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(SituationIo::readArchiveFile(read.p(), path.c_str())) << c.message;
+        EXPECT_EQ("n", read->name().toStdString()) << c.message;
+        EXPECT_EQ(*c.message == '\0', read->snapshot() != nullptr) << c.message;
+        EXPECT_EQ(*c.message ? std::vector<std::string>{c.message} : std::vector<std::string>(), krfx.errors());
+    }
+}
+
+// Mended fault: sets that name one data block read it once each, so 200
+// sets naming an entry of 12 MB took 2.4 GB from 13 KB. A block is read for
+// the first set that names it; a later set gets a copy of that set's items
+// while the copies stay within the items read from the blocks (a situation
+// read twice and written names each block from two sets), and the sets
+// beyond are read without items, said in one line. In a folder a block is
+// a file read with one item count.
+TEST(UgSituationIo, SetsThatShareADataBlockReadItOnce)
+{
+    const std::string same = SetData(std::vector<int32_t>(3 * 100000, 2));
+    const std::string three = SetData({1, 1, 1, 1, 1, 2, 1, 1, 3});
+    const std::string two = SetData({2, 2, 1, 2, 2, 2});
+    const auto documentOf = [](const std::vector<std::pair<const char*, int>>& files) {
+        std::string document = "<ElementSets>";
+        int id = 1;
+        for (const auto& file : files)
+            document += "<ElementSet id=\"" + std::to_string(id++) + "\"><File itemCount=\"" +
+                        std::to_string(file.second) + "\">" + file.first + "</File></ElementSet>";
+        return document + "</ElementSets>";
+    };
+    const std::string body = "<Situation version=\"1\"><PropertySetCollection/></Situation>";
+    const std::string refused =
+        "Element sets read without items, as they share data blocks with other sets beyond the items the blocks "
+        "hold: 2";
+
+    std::vector<std::pair<const char*, int>> manyOnOne(200, {"same.dat", 100000});
+    const std::vector<std::pair<const char*, int>> shared = {
+        {"three.dat", 3}, {"two.dat", 2}, {"three.dat", 3}, {"three.dat", 3}, {"two.dat", 2}, {"two.dat", 2}};
+    const std::string archive = TempPath("sit-shared-blocks.zip");
+    const std::string many = TempPath("sit-many-on-one.zip");
+    ASSERT_TRUE(WriteEntries(archive, {{"Situation.xml", body},
+                                       {"ElementSets.xml", documentOf(shared)},
+                                       {"three.dat", three},
+                                       {"two.dat", two}}));
+    ASSERT_TRUE(WriteEntries(many, {{"Situation.xml", body}, {"ElementSets.xml", documentOf(manyOnOne)}, {"same.dat", same}}));
+    const std::string folder = FreshFolder("sit-shared-files");
+    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), folder.c_str()));
+    WriteBytes(folder + "/three.dat", three);
+    WriteBytes(folder + "/two.dat", two);
+    // Another item count reads the file again: it gives other items.
+    WriteBytes(folder + "/ElementSets.xml", documentOf({{"three.dat", 3},
+                                                        {"two.dat", 2},
+                                                        {"three.dat", 3},
+                                                        {"three.dat", 1},
+                                                        {"three.dat", 3},
+                                                        {"two.dat", 2},
+                                                        {"two.dat", 2}}));
+    const struct
+    {
+        const char* what;
+        std::function<bool(Situation*)> read;
+        std::vector<size_t> items;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"archive", [&](Situation* s) { return SituationIo::readArchiveFile(s, archive.c_str()); }, {3, 2, 3, 0, 2, 0},
+         {refused}},
+        {"folder", [&](Situation* s) { return SituationIo::readFolder(s, folder.c_str()); }, {3, 2, 3, 1, 3, 0, 0},
+         {refused}},
+        {"200 sets on one block", [&](Situation* s) { return SituationIo::readArchiveFile(s, many.c_str()); },
+         std::vector<size_t>(200, 1),
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        ugtest::UgLogRecorder log;
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(c.read(read.p())) << c.what;
+        std::vector<size_t> items;
+        for (const DataElementSet* set : read->elementSets()) items.push_back(set->itemCount());
+        EXPECT_EQ(c.items, items) << c.what;
+        EXPECT_EQ(c.errors, log.errors()) << c.what;
+        // A copy has the items of the set read first.
+        EXPECT_EQ(ItemsOf(*read->elementSets()[0]), ItemsOf(*read->elementSets()[2])) << c.what;
     }
 }
