@@ -17,6 +17,7 @@
 
 #include "KRF/KROKRFBlock.h"
 
+#include "Foundation/KROCompress.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROLargeBuffer.h"
@@ -426,7 +427,7 @@ bool KRFBlock::StartWriteBlock()
     return true;
 }
 
-bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds)
+bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize, bool* pbHolds)
 {
     ZVL_ASSERT_RETURN(m_pParser && pbHolds, false);
     KRFParser& parser = *m_pParser;
@@ -440,19 +441,25 @@ bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHold
     // section and as many steps as fit into it made 20 million placeholder
     // steps before the section was found missing. The bytes the file holds
     // behind the header bound a section, so a count they hold costs no more
-    // than the file's size. Only a compressed section can hold more than it
-    // stores (its size word aside); it is unpacked to tell.
-    const bool bCompressed = parser.IsCompressedFile();
-    const long long iStored = bCompressed ? iDataSize - 4LL : iDataSize;
-    *pbHolds = iNumBytes <= 0 || (iNumBytes <= iStored && iNumBytes <= parser.GetRemainingInputSize());
-    if (*pbHolds || !bCompressed || iDataSize == 0)
+    // than the file's size.
+    const long long iRemaining = parser.GetRemainingInputSize();
+    const long long iNumBytes = iNumRecords * iRecordSize;
+    if (!parser.IsCompressedFile())
+    {
+        *pbHolds = iNumRecords <= 0 || (iNumBytes <= iDataSize && iNumBytes <= iRemaining);
         return true;
-    long long iSectionPos = 0;
-    if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))
-        return false;
-    *pbHolds = parser.InDataBlock() && parser.InputHolds(iNumBytes);
-    parser.FinishReadDataBlock();
-    return parser.GotoFilePos(iSectionPos) == 0;
+    }
+    // A compressed section can unpack to a thousand times and more what it
+    // stores: 1.3 KB of a stream of zeros held 200 million element groups
+    // (23 GB of group objects) or 15 million steps. Records that become
+    // objects of their own are held to one per stored byte (its size word
+    // aside), which bounds their objects by the file whatever the stream
+    // holds; whether it unpacks to the records is checked as the second pass
+    // reads them, so the section is unpacked once.
+    const long long iStored = std::min<long long>(iDataSize - 4LL, iRemaining);
+    *pbHolds = iNumRecords <= 0 ||
+               (iNumRecords <= iStored && (iNumBytes <= iStored || iNumBytes <= KRMaxDecompressedSize(iStored)));
+    return true;
 }
 
 bool KRFBlock::StartReadDataSection(int* piPayloadSize)

@@ -100,15 +100,15 @@ protected:
     // block of a file that is not read is refused ("Block not read"), as it
     // would come out empty; then the header ("Error writing the header").
     [[nodiscard]] bool StartWriteBlock();
-    // Whether a data section of the stored size holds iNumBytes bytes for
-    // reading (*pbHolds): in a plain file the stored size and the bytes the
-    // file holds after the current position decide; in a compressed file a
-    // section whose stored bytes fall short is unpacked as far as that, no
-    // further, and the file put back at the section's start. For first
-    // passes that check a count from the file before sizing anything by it.
-    // False when the stored size is negative or the section cannot be
-    // loaded.
-    [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds);
+    // Whether a data section of the stored size can hold iNumRecords records
+    // of at least iRecordSize bytes each (*pbHolds), for first passes that
+    // check a count from the file before they make an object per record. In
+    // a plain file the stored size and the bytes the file holds after the
+    // current position decide. A compressed section is not unpacked here:
+    // each record must have a byte of the section as stored, and the read
+    // checks the unpacked bytes as it takes the records. False when the
+    // stored size is negative.
+    [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize, bool* pbHolds);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot. The payload size goes to
     // piPayloadSize when given.

@@ -118,15 +118,17 @@ bool KRFTovrexGeometryBlock::ParseBinary()
     m_sName.Trim();
 
     // Mended fault: the stored step count sized the step list unchecked. Each
-    // step takes a record in the data section, which a compressed file
-    // tells only once it is unpacked that far.
+    // step takes a record in the data section; in a compressed file it is
+    // held to a stored byte of the section, as 15 million zero records in
+    // 1.3 KB made as many placeholder steps (5.7 GB), and the records are
+    // checked against the unpacked bytes as they are read.
     const int iNumSteps = header.iNumSteps;
     if (iNumSteps < 0)
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
     const long long iRecordSize =
         KRF_GEOMETRY_STEP_RECORD_SIZE + (m_bWithStateIDs ? 4 : 0) + (m_bWithGeometryIDs ? 4 : 0);
     bool bHolds = false;
-    if (!DataSectionHolds(header.iDataSize, iNumSteps * iRecordSize, &bHolds))
+    if (!DataSectionHolds(header.iDataSize, iNumSteps, iRecordSize, &bHolds))
         return false;
     if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);

@@ -99,7 +99,7 @@ bool KRFResultStepBlock::ParseBinary()
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
     const long long iRecordSize = KRF_STEP_RECORD_SIZE + (m_bStepStateIDs ? 4 : 0);
     bool bHolds = false;
-    if (!DataSectionHolds(iDataSize, iNumSteps * iRecordSize, &bHolds))
+    if (!DataSectionHolds(iDataSize, iNumSteps, iRecordSize, &bHolds))
         return false;
     if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);

@@ -187,7 +187,7 @@ protected:
         if (iNumSteps < 0)
             return this->Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
         bool bHolds = false;
-        if (!this->DataSectionHolds(iDataSize, static_cast<long long>(iNumSteps) * STEP_RECORD_SIZE, &bHolds))
+        if (!this->DataSectionHolds(iDataSize, iNumSteps, STEP_RECORD_SIZE, &bHolds))
             return false;
         if (!bHolds)
             return this->Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);

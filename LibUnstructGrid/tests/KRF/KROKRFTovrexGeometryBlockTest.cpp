@@ -465,7 +465,7 @@ TEST(KRFTovrexGeometryBlock, FirstPassRefusesStepCountsBeyondTheSection)
         const char* pszMessage;
     };
     for (const Forged& f : {Forged{false, "Block data too short for its item count"},
-                            Forged{true, "Error reading data section of a block into memory"}})
+                            Forged{true, "Block data too short for its item count"}})
     {
         const int iForgedSize = 64 << 20;
         auto pParser = NewParser("geometry-forged-size",
