@@ -167,7 +167,11 @@ bool KRFTovrexGeometryBlock::ReadASCII()
                 bFaceSets = false;
         },
         [this, &bFaceSets](KRFTovrexGeometryStep& step) {
-            return ReadCommaSeparatedData(bFaceSets ? &step.aiFaceSetIDs : &step.aiElementBlockIDs);
+            // Every id becomes a part: a range names the blocks the file
+            // holds, as 20 steps of "2 -1000000" in 722 bytes made a million
+            // parts each.
+            return bFaceSets ? ReadBlockIDList(&step.aiFaceSetIDs, KRF_INDEXEDFACESET)
+                             : ReadBlockIDList(&step.aiElementBlockIDs, KRF_ELEMENTS);
         });
 }
 
@@ -234,6 +238,7 @@ void KRFTovrexGeometryBlock::FreeBlock()
         StepAt(i)->aiFaceSetIDs.Free();
         StepAt(i)->aiElementBlockIDs.Free();
     }
+    ReleaseRangeIDs();
     m_bRead = false;
 }
 

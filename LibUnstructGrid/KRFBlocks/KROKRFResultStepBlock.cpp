@@ -123,7 +123,7 @@ bool KRFResultStepBlock::ReadASCII()
     return ReadTextSteps(
         L"Step of the result block not found.",
         [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
-        [this](KRFResultStepInfo& step) { return ReadCommaSeparatedData(&step.aiResultBlockIDs); });
+        [this](KRFResultStepInfo& step) { return ReadBlockIDList(&step.aiResultBlockIDs, m_listedType); });
 }
 
 bool KRFResultStepBlock::ReadBinary()
@@ -146,6 +146,7 @@ void KRFResultStepBlock::FreeBlock()
 {
     for (int i = 0; i < GetNumSteps(); ++i)
         StepAt(i)->aiResultBlockIDs.Free();
+    ReleaseRangeIDs();
     m_bRead = false;
 }
 

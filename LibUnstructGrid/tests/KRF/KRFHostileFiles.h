@@ -209,6 +209,48 @@ inline std::string ValuelessElements()
     return file.Bytes(StoredSection(step.str())).Int(-999).str();
 }
 
+// A text model of one point element (block 2) over one node, and its
+// geometry block's opening lines.
+const char* const kPointModel = "*KRF-1.00\n*NODES 1\n0 0 0\n*ELEMENTS 2\n%NODES #1\n%POINTS\n1\n*TOVREXGEOMETRY 1\n";
+
+// 20 geometry steps that list the element blocks "2 -1000000": block 2 and
+// the range 0 to 1,000,000, which made a million parts per step (4.9 GB).
+inline std::string GeometryIDRanges()
+{
+    std::string text = std::string(kPointModel) + "%ELEMENTS\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "%STEP " + std::to_string(i) + "\n2 -1000000\n";
+    return text;
+}
+
+// The fuzzer's slow unit of the same fault: element lists "2" and
+// "-98765.4" (the range 0 to 98765).
+inline std::string GeometryRangeOfTheSlowUnit()
+{
+    std::string text = kPointModel;
+    for (int i = 1; i <= 10; ++i)
+        text += "%STEP " + std::to_string(i) + "\n%ELEMENTS\n2\n-98765.4\n";
+    return text;
+}
+
+// Ranges over blocks the file holds, many to a list: 100 steps of 100
+// ranges over 40 face sets name 400,000 parts from 52 KB.
+inline std::string RangesOverTheFilesBlocks()
+{
+    std::string text = "*KRF-1.00\n*NODES 1\n0 0 0\n";
+    for (int i = 1; i <= 40; ++i)
+        text += "*INDEXEDFACESET " + std::to_string(i) + "\n%NODES #1\n1 -1\n";
+    text += "*TOVREXGEOMETRY 1\n";
+    for (int i = 1; i <= 100; ++i)
+    {
+        text += "%STEP " + std::to_string(i) + "\n";
+        for (int k = 0; k < 100; ++k)
+            text += "1-40,";
+        text += "\n";
+    }
+    return text;
+}
+
 // A geometry block (binary id 1008) that states a section of nearly 2 GB and
 // as many steps as fit into it (112-byte records with state and geometry
 // ids), in a file of 3 KB: the steps were made before the missing section
@@ -286,6 +328,13 @@ inline std::vector<HostileFile> HostileFiles()
         {"geometry-compressed-zero-steps", GeometryStepsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"state-records-compressed", RepeatedStateRecords(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"elements-compressed-valueless", ValuelessElements(), false, REFUSED_BY_READ, pszTooShort, true},
+        // Ranges of block ids in text lists.
+        {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
+        {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},
+        {"position-result-id-range", "*KRF-1.00\n*TOVREXGEOMETRY 1\n*TOVREXPOSITIONRESULT 1\n1-400000000\n", true,
+         READ_WHOLE, nullptr, true},
+        {"ranges-over-the-files-blocks", RangesOverTheFilesBlocks(), true, REFUSED_BY_READ,
+         "The block's id ranges name more blocks than the file could list", true},
     };
 }
 

@@ -165,7 +165,8 @@ TEST(KRFResultStepBlock, ReadsAsciiStepSections)
         std::vector<Step> steps;
     };
     const Case aCases[] = {
-        {"no-step-lines", "1, 2\n3-5\n", {{1, L"", FLT_MAX, 1, {1, 2, 3, 4, 5}}}},
+        // A range names the listed blocks that the file holds (3 and 5).
+        {"no-step-lines", "1, 2\n3-5\n", {{1, L"", FLT_MAX, 1, {1, 2, 3, 5}}}},
         {"first-step-renumbered", "%NAME \"a\"\n%STEP 5\n%STEPTIME 0.5\n7\n", {{5, L"", 0.5f, 5, {7}}}},
         {"two-numbers-before-data", "%STEP 3\n%STEPNAME \"x\"\n%STEP 4\n8\n", {{4, L"x", FLT_MAX, 4, {8}}}},
         // Pins a mended fault: sections out of step order were paired with
@@ -180,9 +181,11 @@ TEST(KRFResultStepBlock, ReadsAsciiStepSections)
         for (const Case& c : aCases)
         {
             const std::string context = std::string(c.pszName) + " kind " + std::to_string(kind);
+            const std::string listed = KRFToNarrowText(
+                GetBlockToken(kind == KRF_TOVREXTRANSFORMATION ? KRF_TRANSFORMATIONRESULT : KRF_RESULTS));
             auto pParser = ParsedText(std::string("steps-ascii-") + c.pszName,
-                                      KRFToNarrowText(GetBlockToken(kind)) +
-                                          " 3\n" + c.body + "*RESULTS 9\n%PER_NODE #1\n1\n");
+                                      KRFToNarrowText(GetBlockToken(kind)) + " 3\n" + c.body + listed + " 3\n" +
+                                          listed + " 5\n*RESULTS 9\n%PER_NODE #1\n1\n");
             KRFResultStepBlock* pBlock = StepBlockOf(*pParser, kind, 3);
             ASSERT_TRUE(pBlock) << context;
             ExpectSteps(*pBlock, c.steps, context);
