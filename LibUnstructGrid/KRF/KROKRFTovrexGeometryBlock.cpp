@@ -157,7 +157,7 @@ bool KRFTovrexGeometryBlock::ReadASCII()
     // taken, so steps written out of order got each other's parts.
     bool bFaceSets = true;
     return ReadTextSteps(
-        L"Step of the geometry block not found.",
+        L"Step of the geometry block not found.", false,
         [&bFaceSets](KRFTovrexGeometryStep& step, const KRString& sWord, KRString& sOption) {
             if (sWord == L"%GEOMETRY_ID")
                 step.iGeometryID = sOption.GetNextWord().AsInt(0);

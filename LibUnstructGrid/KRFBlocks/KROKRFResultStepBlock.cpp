@@ -120,8 +120,12 @@ bool KRFResultStepBlock::ReadASCII()
     // Mended fault: the k-th "%STEP" section was paired with list position
     // k, so steps out of order, refused steps or more sections than records
     // put ids under the wrong step or outside the list.
+    // Mended fault: a section of a step number repeated after the first
+    // pass refused it ("Step already defined") failed the read, and with it
+    // the metadata: every result of the file was lost. The section is passed
+    // over; the first one of that number stands.
     return ReadTextSteps(
-        L"Step of the result block not found.",
+        L"Step of the result block not found.", !m_bKeepRepeatedSteps,
         [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
         [this](KRFResultStepInfo& step) { return ReadBlockIDList(&step.aiResultBlockIDs, m_listedType); });
 }

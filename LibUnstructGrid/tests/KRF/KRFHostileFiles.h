@@ -251,6 +251,15 @@ inline std::string RangesOverTheFilesBlocks()
     return text;
 }
 
+// A scalar result of two steps whose "%STEP 2" comes again after them: the
+// read failed, and with it every result of the file.
+inline std::string RepeatedScalarStep()
+{
+    return std::string(kPointModel) +
+           "%ELEMENTS\n2\n*RESULTS 11\n%PER_NODE #1\n1.5\n*RESULTS 12\n%PER_NODE #1\n2.5\n"
+           "*TOVREXSCALAR 5\n%NAME \"p\"\n%STEP 1\n11\n%STEP 2\n12\n%STEP 2\n11\n";
+}
+
 // A geometry block (binary id 1008) that states a section of nearly 2 GB and
 // as many steps as fit into it (112-byte records with state and geometry
 // ids), in a file of 3 KB: the steps were made before the missing section
@@ -335,6 +344,9 @@ inline std::vector<HostileFile> HostileFiles()
          READ_WHOLE, nullptr, true},
         {"ranges-over-the-files-blocks", RangesOverTheFilesBlocks(), true, REFUSED_BY_READ,
          "The block's id ranges name more blocks than the file could list", true},
+        // A repeated step loses its section only.
+        {"scalar-repeated-step", RepeatedScalarStep(), true, READ_WHOLE,
+         "Step 2 already defined: its section is passed over", true},
     };
 }
 
