@@ -233,18 +233,19 @@ inline std::string GeometryRangeOfTheSlowUnit()
     return text;
 }
 
-// Ranges over blocks the file holds, many to a list: 100 steps of 100
-// ranges over 40 face sets name 400,000 parts from 52 KB.
+// Ranges over blocks the file holds, many to a list: 40 steps of 40 ranges
+// over 40 face sets name 64,000 parts from 10 KB (100 steps of 100 ranges,
+// 52 KB, took 510 MB).
 inline std::string RangesOverTheFilesBlocks()
 {
     std::string text = "*KRF-1.00\n*NODES 1\n0 0 0\n";
     for (int i = 1; i <= 40; ++i)
         text += "*INDEXEDFACESET " + std::to_string(i) + "\n%NODES #1\n1 -1\n";
     text += "*TOVREXGEOMETRY 1\n";
-    for (int i = 1; i <= 100; ++i)
+    for (int i = 1; i <= 40; ++i)
     {
         text += "%STEP " + std::to_string(i) + "\n";
-        for (int k = 0; k < 100; ++k)
+        for (int k = 0; k < 40; ++k)
             text += "1-40,";
         text += "\n";
     }
