@@ -309,7 +309,7 @@ private:
             {
                 bFirstStep = false;
                 // The same lines as the first pass counted, but a range
-                // names the blocks the file holds (a file of 60 bytes
+                // names the blocks the file holds (a file of 64 bytes
                 // listed 400 million ids, 4.7 GB, as the range 1-400000000).
                 if (abRunRead[uiStep])
                     return this->Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."),
