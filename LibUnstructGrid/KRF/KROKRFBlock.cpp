@@ -17,6 +17,7 @@
 
 #include "KRF/KROKRFBlock.h"
 
+#include "Foundation/KROCompress.h"
 #include "Foundation/KROFloatArray.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROLargeBuffer.h"
@@ -24,6 +25,7 @@
 #include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROZvlConvertApi.h"
+#include "KRF/KROKRFBlockDB.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -206,7 +208,8 @@ KRFBlock::KRFBlock(KRFParser* pParser, int iBlockID)
       m_blockStartPos(-1),
       m_iDataSize(-1),
       m_iRefCount(0),
-      m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf")))
+      m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
+      m_iRangeIDs(0)
 {
 }
 
@@ -426,7 +429,7 @@ bool KRFBlock::StartWriteBlock()
     return true;
 }
 
-bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds)
+bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize, bool* pbHolds)
 {
     ZVL_ASSERT_RETURN(m_pParser && pbHolds, false);
     KRFParser& parser = *m_pParser;
@@ -440,19 +443,25 @@ bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHold
     // section and as many steps as fit into it made 20 million placeholder
     // steps before the section was found missing. The bytes the file holds
     // behind the header bound a section, so a count they hold costs no more
-    // than the file's size. Only a compressed section can hold more than it
-    // stores (its size word aside); it is unpacked to tell.
-    const bool bCompressed = parser.IsCompressedFile();
-    const long long iStored = bCompressed ? iDataSize - 4LL : iDataSize;
-    *pbHolds = iNumBytes <= 0 || (iNumBytes <= iStored && iNumBytes <= parser.GetRemainingInputSize());
-    if (*pbHolds || !bCompressed || iDataSize == 0)
+    // than the file's size.
+    const long long iRemaining = parser.GetRemainingInputSize();
+    const long long iNumBytes = iNumRecords * iRecordSize;
+    if (!parser.IsCompressedFile())
+    {
+        *pbHolds = iNumRecords <= 0 || (iNumBytes <= iDataSize && iNumBytes <= iRemaining);
         return true;
-    long long iSectionPos = 0;
-    if (!parser.GetCurrentFilePos(&iSectionPos) || !parser.StartReadDataBlock(iDataSize))
-        return false;
-    *pbHolds = parser.InDataBlock() && parser.InputHolds(iNumBytes);
-    parser.FinishReadDataBlock();
-    return parser.GotoFilePos(iSectionPos) == 0;
+    }
+    // A compressed section can unpack to a thousand times and more what it
+    // stores: 1.3 KB of a stream of zeros held 200 million element groups
+    // (23 GB of group objects) or 15 million steps. Records that become
+    // objects of their own are held to one per stored byte (its size word
+    // aside), which bounds their objects by the file whatever the stream
+    // holds; whether it unpacks to the records is checked as the second pass
+    // reads them, so the section is unpacked once.
+    const long long iStored = std::min<long long>(iDataSize - 4LL, iRemaining);
+    *pbHolds = iNumRecords <= 0 ||
+               (iNumRecords <= iStored && (iNumBytes <= iStored || iNumBytes <= KRMaxDecompressedSize(iStored)));
+    return true;
 }
 
 bool KRFBlock::StartReadDataSection(int* piPayloadSize)
@@ -972,6 +981,7 @@ struct ListWord
 {
     int iFirst;
     int iLast;
+    bool bRange;
 };
 
 ListWord ParseListWord(const wchar_t* pBegin, const wchar_t* pEnd)
@@ -982,12 +992,12 @@ ListWord ParseListWord(const wchar_t* pBegin, const wchar_t* pEnd)
     if (pDash == pEnd)
     {
         const int iValue = WideWordScan::WordAsInt(pBegin, pEnd, 0);
-        return {iValue, iValue};
+        return {iValue, iValue, false};
     }
     const wchar_t* pLastEnd = pDash + 1;
     while (pLastEnd < pEnd && *pLastEnd != L'-')
         ++pLastEnd;
-    return {WideWordScan::WordAsInt(pBegin, pDash, 0), WideWordScan::WordAsInt(pDash + 1, pLastEnd, 0)};
+    return {WideWordScan::WordAsInt(pBegin, pDash, 0), WideWordScan::WordAsInt(pDash + 1, pLastEnd, 0), true};
 }
 
 long long ListWordCount(const ListWord& word)
@@ -997,7 +1007,7 @@ long long ListWordCount(const ListWord& word)
 
 } // namespace
 
-bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany)
+bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany, KRFBlockType rangeType)
 {
     *pbTooMany = false;
     KRFParser& parser = *m_pParser;
@@ -1019,6 +1029,12 @@ bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* 
             const wchar_t* pEnd = nullptr;
             words.Next(pBegin, pEnd);
             const ListWord word = ParseListWord(pBegin, pEnd);
+            if (word.bRange && rangeType != KRF_ILLEGAL_BLOCK_TYPE)
+            {
+                if (!AppendRangeBlockIDs(paiValues, rangeType, word.iFirst, word.iLast, iMaxValues, pbTooMany))
+                    return false;
+                continue;
+            }
             // A range expands a few characters into many values; it may not
             // take the list beyond what the caller can hold.
             if (paiValues->GetNumItems() + ListWordCount(word) > iMaxValues)
@@ -1034,7 +1050,29 @@ bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* 
     }
 }
 
-bool KRFBlock::ReadCommaSeparatedData(KRIntArray* paiValues)
+bool KRFBlock::AppendRangeBlockIDs(KRIntArray* paiValues, KRFBlockType rangeType, int iFirst, int iLast,
+                                   long long iMaxValues, bool* pbTooMany)
+{
+    // Every block of the file has been parsed and filed before any block is
+    // read, so the ids that name blocks are known.
+    const KRFBlockDB::Entry* pBegin = nullptr;
+    const KRFBlockDB::Entry* pEnd = nullptr;
+    m_pParser->GetBlockDB()->GetBlocksInIDRange(rangeType, iFirst, iLast, &pBegin, &pEnd);
+    const long long iCount = pEnd - pBegin;
+    if (paiValues->GetNumItems() + iCount > iMaxValues)
+    {
+        *pbTooMany = true;
+        return false;
+    }
+    if (!m_pParser->TakeRangeIDs(iCount))
+        return Error(KRString(L"The block's id ranges name more blocks than the file could list"), ZVL_CODE_LOCATION);
+    m_iRangeIDs += iCount;
+    for (const KRFBlockDB::Entry* p = pBegin; p < pEnd; ++p)
+        paiValues->AddGrow(p->iID);
+    return true;
+}
+
+bool KRFBlock::ReadLongCommaList(KRIntArray* paiValues, KRFBlockType rangeType)
 {
     ZVL_ASSERT_RETURN(paiValues, false);
     ZVL_ASSERT_RETURN(m_pParser && m_pParser->IsAsciiFile(), false);
@@ -1042,11 +1080,29 @@ bool KRFBlock::ReadCommaSeparatedData(KRIntArray* paiValues)
     // characters must not make a file ask for gigabytes.
     constexpr long long kMaxListValues = 1LL << 20;
     bool bTooMany = false;
-    if (ReadCommaList(paiValues, kMaxListValues, &bTooMany))
+    if (ReadCommaList(paiValues, kMaxListValues, &bTooMany, rangeType))
         return true;
     if (bTooMany)
         Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."), ZVL_CODE_LOCATION);
     return false;
+}
+
+bool KRFBlock::ReadCommaSeparatedData(KRIntArray* paiValues)
+{
+    return ReadLongCommaList(paiValues, KRF_ILLEGAL_BLOCK_TYPE);
+}
+
+bool KRFBlock::ReadBlockIDList(KRIntArray* paiIDs, KRFBlockType listedType)
+{
+    ZVL_ASSERT_RETURN(listedType >= 0 && listedType < KRF_NUM_BLOCK_TYPES, false);
+    return ReadLongCommaList(paiIDs, listedType);
+}
+
+void KRFBlock::ReleaseRangeIDs()
+{
+    if (m_pParser)
+        m_pParser->ReturnRangeIDs(m_iRangeIDs);
+    m_iRangeIDs = 0;
 }
 
 bool KRFBlock::ReadCommaSeparatedData(int* piValues, int iNumValues)

@@ -100,15 +100,15 @@ protected:
     // block of a file that is not read is refused ("Block not read"), as it
     // would come out empty; then the header ("Error writing the header").
     [[nodiscard]] bool StartWriteBlock();
-    // Whether a data section of the stored size holds iNumBytes bytes for
-    // reading (*pbHolds): in a plain file the stored size and the bytes the
-    // file holds after the current position decide; in a compressed file a
-    // section whose stored bytes fall short is unpacked as far as that, no
-    // further, and the file put back at the section's start. For first
-    // passes that check a count from the file before sizing anything by it.
-    // False when the stored size is negative or the section cannot be
-    // loaded.
-    [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumBytes, bool* pbHolds);
+    // Whether a data section of the stored size can hold iNumRecords records
+    // of at least iRecordSize bytes each (*pbHolds), for first passes that
+    // check a count from the file before they make an object per record. In
+    // a plain file the stored size and the bytes the file holds after the
+    // current position decide. A compressed section is not unpacked here:
+    // each record must have a byte of the section as stored, and the read
+    // checks the unpacked bytes as it takes the records. False when the
+    // stored size is negative.
+    [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize, bool* pbHolds);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot. The payload size goes to
     // piPayloadSize when given.
@@ -178,6 +178,16 @@ protected:
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
     // Appends a list of at most 2^20 values (more fails the read).
     [[nodiscard]] bool ReadCommaSeparatedData(KRIntArray* paiValues);
+    // Appends a text list of ids of blocks of listedType, read as the list
+    // above, except that a range stands for the ids in it of the blocks of
+    // that kind the file holds: "1-1000000" over blocks 2 and 5 is 2, 5,
+    // where it made a million ids that named nothing. A single id stays as
+    // written. What ranges stand for is taken from the parser's range ids
+    // (TakeRangeIDs; past them: "The block's id ranges name more blocks than
+    // the file could list") and given back by ReleaseRangeIDs.
+    [[nodiscard]] bool ReadBlockIDList(KRIntArray* paiIDs, KRFBlockType listedType);
+    // For a block that drops the lists it read with ReadBlockIDList.
+    void ReleaseRangeIDs();
     [[nodiscard]] bool ReadCommaSeparatedData(int* piValues, int iNumValues);
     int GetNumCommaSeparatedValues(KRString& sLine);
 
@@ -214,7 +224,17 @@ protected:
 private:
     [[nodiscard]] bool CheckParsedAndCount(int iNumItems, const char* pszCountMessage);
     [[nodiscard]] bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
-    [[nodiscard]] bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany);
+    // A list of at most iMaxValues values (*pbTooMany past them); its ranges
+    // stand for every value in them, or with a rangeType other than
+    // KRF_ILLEGAL_BLOCK_TYPE for the ids in them of blocks of that type.
+    [[nodiscard]] bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany,
+                                     KRFBlockType rangeType = KRF_ILLEGAL_BLOCK_TYPE);
+    [[nodiscard]] bool ReadLongCommaList(KRIntArray* paiValues, KRFBlockType rangeType);
+    [[nodiscard]] bool AppendRangeBlockIDs(KRIntArray* paiValues, KRFBlockType rangeType, int iFirst, int iLast,
+                                           long long iMaxValues, bool* pbTooMany);
+
+    // What the lists of this block took of the parser's range ids.
+    long long m_iRangeIDs;
 };
 
 // The start of a block's ReadBlock: 0 when the block is read already, -1

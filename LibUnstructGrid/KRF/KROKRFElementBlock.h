@@ -158,8 +158,10 @@ private:
     [[nodiscard]] bool ReadASCII();
     [[nodiscard]] bool ReadBinary();
     // Reads one group's record and elements; the bytes it takes are counted
-    // off the rest of the data section first.
-    [[nodiscard]] bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft);
+    // off the rest of the data section first, and elements that hold no
+    // value off *piValuelessLeft.
+    [[nodiscard]] bool ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long* piSectionLeft,
+                                       long long* piValuelessLeft);
     [[nodiscard]] bool SizeGroup(KRFElementBlockGroup* pGroup);
     KRDataFEMElements* MakeFEMElements(bool bTake);
     // piZeroBased (binary reads only): references are made zero-based piece

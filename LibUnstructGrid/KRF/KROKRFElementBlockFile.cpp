@@ -316,13 +316,16 @@ bool KRFElementBlock::ParseBinary()
 
 // Mended fault: the header's group count created that many groups
 // unchecked. Every group takes at least its type and count words (its
-// group header record with group headers) in the data section.
+// group header record with group headers) in the data section, and in a
+// compressed file a stored byte of it: 308 bytes of a stream of zeros made
+// 20 million groups (2.7 GB) once the unpacked section was found to hold
+// them.
 bool KRFElementBlock::CheckBinaryGroupCount(long long iNumGroups, int iDataSize)
 {
     if (iNumGroups < 0)
         return Error(KRString(L"Illegal number of element groups found."), ZVL_CODE_LOCATION);
     bool bHolds = false;
-    if (!DataSectionHolds(iDataSize, iNumGroups * (m_bGroupHeaders ? 20 : 8), &bHolds))
+    if (!DataSectionHolds(iDataSize, iNumGroups, m_bGroupHeaders ? 20 : 8, &bHolds))
         return false;
     if (!bHolds)
         return Error(KRString(L"Block data too short for its element groups"), ZVL_CODE_LOCATION);
@@ -453,12 +456,18 @@ bool KRFElementBlock::ReadBinary()
     if (bUnpack && !parser.InDataBlock())
         return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
     long long iSectionLeft = bUnpack ? parser.GetRemainingInputSize() : m_iDataSize;
-    const long long iSectionSize = iSectionLeft;
+    // Elements that hold no value (an unknown type without ids) take no
+    // byte of the section, and a compressed one unpacks to as many as it
+    // likes: 753 bytes of a stream of zeros made 400 million of them (2.5
+    // GB) when the geometry was loaded. All of them together are held to the
+    // section's stored bytes (its size word aside), so the element set made
+    // of them stays within the file's measure.
+    long long iValuelessLeft = m_iDataSize - (bUnpack ? 4 : 0);
     long long iTotal = 0;
     bool bRead = true;
     for (int g = 0; g < m_apElementGroups.GetSize() && bRead; ++g)
     {
-        bRead = ReadBinaryGroup(m_apElementGroups[g], iSectionSize, &iSectionLeft);
+        bRead = ReadBinaryGroup(m_apElementGroups[g], &iSectionLeft, &iValuelessLeft);
         iTotal += m_apElementGroups[g]->iNumElements;
         if (bRead && iTotal > INT_MAX)
             bRead = Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
@@ -467,7 +476,8 @@ bool KRFElementBlock::ReadBinary()
     return bRead;
 }
 
-bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iSectionSize, long long* piSectionLeft)
+bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long* piSectionLeft,
+                                      long long* piValuelessLeft)
 {
     KRFParser& parser = *m_pParser;
     int iTypeID = 0;
@@ -496,18 +506,19 @@ bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long iS
     if (iNumElements < 0)
         return Error(KRString(L"Illegal number of elements found."), ZVL_CODE_LOCATION);
     // Mended fault: the count sized the group's arrays unchecked. Elements
-    // must fit the rest of the section; elements that hold no value (an
-    // unknown type without ids) are limited by the section's size, so that
-    // the element set made of them stays within the file's measure.
+    // must fit the rest of the section; elements that hold no value are
+    // limited by what the block's others left of its stored size.
     const int n = std::max(0, NodesPerElement(pGroup->elementType));
     const long long iBytes = 4LL * (n + (m_bWithID ? 1 : 0)) * iNumElements;
     // A compressed section is unpacked as far as the group reaches before
     // the group is sized.
     const bool bUnpacked = parser.InDataBlock();
-    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > iSectionSize) ||
-        (bUnpacked && !parser.InputHolds(iBytes == 0 ? iNumElements : iBytes)))
+    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > *piValuelessLeft) ||
+        (bUnpacked && iBytes > 0 && !parser.InputHolds(iBytes)))
         return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
     *piSectionLeft -= iBytes;
+    if (iBytes == 0)
+        *piValuelessLeft -= iNumElements;
     pGroup->iNumElements = iNumElements;
     return ReadElements(pGroup);
 }

@@ -179,6 +179,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_pSectionStream(nullptr),
       m_tsReadingDataBlock(zvl::TS_UNDEFINED),
       m_bCompressed(false),
+      m_iRangeIDsTaken(0),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
       m_pszLine(nullptr),
       m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
@@ -228,6 +229,7 @@ void KRFParser::Reset()
     m_aubDataBlock.Free();
     m_iSectionSize = 0;
     DropSectionStream();
+    m_iRangeIDsTaken = 0;
 }
 
 void KRFParser::CloseFile(FILE*& pFile)

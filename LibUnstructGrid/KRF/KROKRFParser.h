@@ -187,6 +187,15 @@ public:
     // to find out. Counts read from a file are checked with it before
     // anything is allocated for them.
     [[nodiscard]] bool InputHolds(long long iNumBytes);
+    // Block ids that ranges of the text id lists stand for, over the lists
+    // that the file's blocks hold at a time: no more than the input file has
+    // bytes, which could list as many one by one. A range of a few
+    // characters names many blocks, and a list of many ranges many times as
+    // many; a limit per list would not bound a file. False, and nothing
+    // taken, when iNumIDs more would pass it; a block gives back what it
+    // took when it drops its lists.
+    [[nodiscard]] bool TakeRangeIDs(long long iNumIDs);
+    void ReturnRangeIDs(long long iNumIDs);
 
     // Writing. A new file is written beside its name and takes its place
     // at CloseOutputFile, only when every byte was written, flushed and
@@ -316,6 +325,8 @@ protected:
     KRDecompressStream* m_pSectionStream;
     zvl::TriState m_tsReadingDataBlock;
     bool m_bCompressed;
+    // What the lists of the blocks took of TakeRangeIDs.
+    long long m_iRangeIDsTaken;
     zvl::ref<zvl::Logger> m_logger;
 
     // The 8-bit text of the current line: in place in the input buffer when

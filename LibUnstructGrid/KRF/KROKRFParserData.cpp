@@ -109,6 +109,20 @@ bool KRFParser::InputHolds(long long iNumBytes)
     return iNumBytes <= GetRemainingInputSize();
 }
 
+bool KRFParser::TakeRangeIDs(long long iNumIDs)
+{
+    const long long iFileSize = m_pInFile ? std::max(0LL, KRGetFileSize(m_pInFile)) : 0;
+    if (iNumIDs < 0 || iNumIDs > iFileSize - m_iRangeIDsTaken)
+        return false;
+    m_iRangeIDsTaken += iNumIDs;
+    return true;
+}
+
+void KRFParser::ReturnRangeIDs(long long iNumIDs)
+{
+    m_iRangeIDsTaken = std::max(0LL, m_iRangeIDsTaken - std::max(0LL, iNumIDs));
+}
+
 bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError)
 {
     const long long iEnd = m_iDataBlockPos + iNumBytes;

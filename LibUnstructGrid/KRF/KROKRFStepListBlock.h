@@ -201,12 +201,16 @@ protected:
     // lines before the first id line belong to the first pass's first step;
     // after it each "%STEP" line goes to the
     // record of its number (the k-th section of a number to the k-th record
-    // of that number). A line met without a record fails with pszNotFound.
+    // of that number). A line met without a record fails with pszNotFound,
+    // or, with bPassOverRepeated (a block whose first pass passed over the
+    // steps it refused), its section is passed over with a warning: its
+    // values do not go under another step, and the block keeps the others.
     // "%STEPNAME" and "%STEPTIME" go to the step; the other option lines to
     // takeOption(step, word, rest of the line); an id line is handed back to
     // the parser and read by readIDs(step).
     template <class TakeOption, class ReadIDs>
-    [[nodiscard]] bool ReadTextSteps(const wchar_t* pszNotFound, TakeOption takeOption, ReadIDs readIDs)
+    [[nodiscard]] bool ReadTextSteps(const wchar_t* pszNotFound, bool bPassOverRepeated, TakeOption takeOption,
+                                     ReadIDs readIDs)
     {
         KRFParser& parser = *m_pParser;
         std::vector<int> aiSectionsTaken(static_cast<size_t>(GetNumSteps()), 0);
@@ -217,14 +221,32 @@ protected:
         const KRString& sLine = parser.GetCurrentLine();
         while (!sLine.IsEmpty() && sLine[0] != L'*')
         {
-            if (!pStep)
-                return Error(KRString(pszNotFound), ZVL_CODE_LOCATION);
+            const bool bStepLine = sLine[0] == L'%' && FirstWordIs(sLine, L"%STEP");
+            if (!pStep && !(bPassOverRepeated && bStepLine))
+            {
+                if (!bPassOverRepeated)
+                    return Error(KRString(pszNotFound), ZVL_CODE_LOCATION);
+                // A line of a section passed over.
+                bIDLineMet = bIDLineMet || sLine[0] != L'%';
+                if (!parser.ReadNextLine())
+                    return false;
+                continue;
+            }
             if (sLine[0] == L'%')
             {
-                if (FirstWordIs(sLine, L"%STEP"))
+                if (bStepLine)
                 {
                     if (bIDLineMet)
-                        pStep = TakeSectionStep(SecondWordAsInt(sLine, 0), aiSectionsTaken);
+                    {
+                        const int iNumber = SecondWordAsInt(sLine, 0);
+                        pStep = TakeSectionStep(iNumber, aiSectionsTaken);
+                        if (!pStep && bPassOverRepeated && m_logger && m_logger->isWarningEnabled())
+                        {
+                            m_logger->warning(
+                                zvl::String("Step %1 already defined: its section is passed over").arg(iNumber),
+                                ZVL_CODE_LOCATION);
+                        }
+                    }
                 }
                 else
                 {

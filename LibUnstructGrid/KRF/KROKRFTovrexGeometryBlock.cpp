@@ -118,15 +118,17 @@ bool KRFTovrexGeometryBlock::ParseBinary()
     m_sName.Trim();
 
     // Mended fault: the stored step count sized the step list unchecked. Each
-    // step takes a record in the data section, which a compressed file
-    // tells only once it is unpacked that far.
+    // step takes a record in the data section; in a compressed file it is
+    // held to a stored byte of the section, as 15 million zero records in
+    // 1.3 KB made as many placeholder steps (5.7 GB), and the records are
+    // checked against the unpacked bytes as they are read.
     const int iNumSteps = header.iNumSteps;
     if (iNumSteps < 0)
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
     const long long iRecordSize =
         KRF_GEOMETRY_STEP_RECORD_SIZE + (m_bWithStateIDs ? 4 : 0) + (m_bWithGeometryIDs ? 4 : 0);
     bool bHolds = false;
-    if (!DataSectionHolds(header.iDataSize, iNumSteps * iRecordSize, &bHolds))
+    if (!DataSectionHolds(header.iDataSize, iNumSteps, iRecordSize, &bHolds))
         return false;
     if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
@@ -155,7 +157,7 @@ bool KRFTovrexGeometryBlock::ReadASCII()
     // taken, so steps written out of order got each other's parts.
     bool bFaceSets = true;
     return ReadTextSteps(
-        L"Step of the geometry block not found.",
+        L"Step of the geometry block not found.", false,
         [&bFaceSets](KRFTovrexGeometryStep& step, const KRString& sWord, KRString& sOption) {
             if (sWord == L"%GEOMETRY_ID")
                 step.iGeometryID = sOption.GetNextWord().AsInt(0);
@@ -165,7 +167,11 @@ bool KRFTovrexGeometryBlock::ReadASCII()
                 bFaceSets = false;
         },
         [this, &bFaceSets](KRFTovrexGeometryStep& step) {
-            return ReadCommaSeparatedData(bFaceSets ? &step.aiFaceSetIDs : &step.aiElementBlockIDs);
+            // Every id becomes a part: a range names the blocks the file
+            // holds, as 20 steps of "2 -1000000" in 722 bytes made a million
+            // parts each.
+            return bFaceSets ? ReadBlockIDList(&step.aiFaceSetIDs, KRF_INDEXEDFACESET)
+                             : ReadBlockIDList(&step.aiElementBlockIDs, KRF_ELEMENTS);
         });
 }
 
@@ -232,6 +238,7 @@ void KRFTovrexGeometryBlock::FreeBlock()
         StepAt(i)->aiFaceSetIDs.Free();
         StepAt(i)->aiElementBlockIDs.Free();
     }
+    ReleaseRangeIDs();
     m_bRead = false;
 }
 

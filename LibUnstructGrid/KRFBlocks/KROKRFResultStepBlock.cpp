@@ -99,7 +99,7 @@ bool KRFResultStepBlock::ParseBinary()
         return Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
     const long long iRecordSize = KRF_STEP_RECORD_SIZE + (m_bStepStateIDs ? 4 : 0);
     bool bHolds = false;
-    if (!DataSectionHolds(iDataSize, iNumSteps * iRecordSize, &bHolds))
+    if (!DataSectionHolds(iDataSize, iNumSteps, iRecordSize, &bHolds))
         return false;
     if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
@@ -120,10 +120,14 @@ bool KRFResultStepBlock::ReadASCII()
     // Mended fault: the k-th "%STEP" section was paired with list position
     // k, so steps out of order, refused steps or more sections than records
     // put ids under the wrong step or outside the list.
+    // Mended fault: a section of a step number repeated after the first
+    // pass refused it ("Step already defined") failed the read, and with it
+    // the metadata: every result of the file was lost. The section is passed
+    // over; the first one of that number stands.
     return ReadTextSteps(
-        L"Step of the result block not found.",
+        L"Step of the result block not found.", !m_bKeepRepeatedSteps,
         [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
-        [this](KRFResultStepInfo& step) { return ReadCommaSeparatedData(&step.aiResultBlockIDs); });
+        [this](KRFResultStepInfo& step) { return ReadBlockIDList(&step.aiResultBlockIDs, m_listedType); });
 }
 
 bool KRFResultStepBlock::ReadBinary()
@@ -146,6 +150,7 @@ void KRFResultStepBlock::FreeBlock()
 {
     for (int i = 0; i < GetNumSteps(); ++i)
         StepAt(i)->aiResultBlockIDs.Free();
+    ReleaseRangeIDs();
     m_bRead = false;
 }
 

@@ -6,9 +6,10 @@
 // addressed by global step index through KRGetStepIndex.
 //
 // ASCII text lists the ids of a step in one run of lines; the first pass
-// counts them per step ("%STEP" lines before the first id line name the first
-// step instead of opening one), and the second pass reads exactly that many
-// per step, never past the steps counted. Binary steps are records of number,
+// counts the steps and bounds their ids ("%STEP" lines before the first id
+// line name the first step instead of opening one), and the second pass
+// reads the same lines, never past the steps counted, its ranges naming
+// only blocks the file holds. Binary steps are records of number,
 // name, time and id count followed by the ids; the step count and every id
 // count are checked against the data section before they size anything.
 //
@@ -187,7 +188,7 @@ protected:
         if (iNumSteps < 0)
             return this->Error(KRString(L"Illegal number of steps found."), ZVL_CODE_LOCATION);
         bool bHolds = false;
-        if (!this->DataSectionHolds(iDataSize, static_cast<long long>(iNumSteps) * STEP_RECORD_SIZE, &bHolds))
+        if (!this->DataSectionHolds(iDataSize, iNumSteps, STEP_RECORD_SIZE, &bHolds))
             return false;
         if (!bHolds)
             return this->Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
@@ -220,6 +221,7 @@ protected:
 
     void FreeLists()
     {
+        this->ReleaseRangeIDs();
         m_aaiResultBlockIDs.clear();
         m_asStepNames.clear();
         m_afStepTimes.clear();
@@ -273,6 +275,10 @@ private:
             return false;
         size_t uiStep = 0;
         bool bFirstStep = true;
+        // A step's ids are one run of lines; a second run in one step (a
+        // step name between them) is refused, as the first pass counted the
+        // step's ids as one.
+        std::vector<bool> abRunRead(m_aaiResultBlockIDs.size(), false);
         if (!parser.ReadNextLine())
             return false;
         const KRString& sLine = parser.GetCurrentLine();
@@ -302,13 +308,15 @@ private:
             else if (sLine[0] != L'%')
             {
                 bFirstStep = false;
-                const int iCount = m_aiNumResultBlocks[uiStep];
-                KRIntArray& aiIDs = m_aaiResultBlockIDs[uiStep];
-                if (iCount > 0)
-                    aiIDs.Alloc(iCount, -1, true);
+                // The same lines as the first pass counted, but a range
+                // names the blocks the file holds (a file of 64 bytes
+                // listed 400 million ids, 4.7 GB, as the range 1-400000000).
+                if (abRunRead[uiStep])
+                    return this->Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."),
+                                       ZVL_CODE_LOCATION);
+                abRunRead[uiStep] = true;
                 parser.SetPendingLine();
-                if (aiIDs.GetNumItems() != (iCount > 0 ? iCount : 0) ||
-                    !this->ReadCommaSeparatedData(aiIDs.GetDataPtr(), aiIDs.GetNumItems()))
+                if (!this->ReadBlockIDList(&m_aaiResultBlockIDs[uiStep], ListedType()))
                     return false;
             }
             if (!parser.ReadNextLine())

@@ -76,8 +76,13 @@ bool KRFTovrexStateInfoBlock::ParseBlock()
     // Mended fault: the stored count created that many records unchecked.
     if (header.iNumStateInfos < 0)
         return Error(KRString(L"Illegal number of state infos found."), ZVL_CODE_LOCATION);
-    if (!parser.IsCompressedFile() &&
-        static_cast<long long>(header.iNumStateInfos) * KRF_MIN_STATE_RECORD_SIZE > header.iDataSize)
+    // Each record becomes a state record of its own: a compressed section
+    // of a few hundred bytes that unpacks to millions of them is refused
+    // here, before the read makes them.
+    bool bHolds = false;
+    if (!DataSectionHolds(header.iDataSize, header.iNumStateInfos, KRF_MIN_STATE_RECORD_SIZE, &bHolds))
+        return false;
+    if (!bHolds)
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     m_iNumStateInfos = header.iNumStateInfos;
     if (!SkipDataSection(header.iDataSize))

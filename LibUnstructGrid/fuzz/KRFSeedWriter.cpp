@@ -13,8 +13,8 @@
 // machine's byte order and, by swapping every word, in the other. One model
 // carries a compressed-section bomb in its node block. The hostile files of
 // the tests (KRFHostileFiles.h) and a set of element ids over elements
-// without ids join as hostile-<name>.krf: each once took gigabytes or
-// reached an assertion.
+// without ids join as hostile-<name>.krf: each once took gigabytes, reached
+// an assertion or lost a file that should open.
 
 #include "Foundation/KROIntArray.h"
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"

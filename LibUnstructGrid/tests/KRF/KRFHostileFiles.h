@@ -1,11 +1,13 @@
 #pragma once
 
 // Small hostile native-format files made word by word, for the tests that
-// open each and check which check refuses it and what the open costs, and
-// for the fuzz seed writer (KRFSeedWriter keeps each as a seed of the
-// interface harness). Each once took gigabytes of memory or reached an
-// assertion. Words are in this machine's byte order; no gtest here, so the
-// seed writer can take the file.
+// open each and check which check refuses it (or that it is read) and what
+// the open costs, and for the fuzz seed writer (KRFSeedWriter keeps each as
+// a seed of the interface harness). Each once took gigabytes of memory,
+// reached an assertion or lost a file that should open. Words are in this
+// machine's byte order; no gtest here, so the seed writer can take the file.
+
+#include "Foundation/KROCompress.h"
 
 #include <climits>
 #include <cstdint>
@@ -16,20 +18,31 @@
 
 namespace krfhostile {
 
+enum Refusal
+{
+    // By the first pass (ParseFile).
+    REFUSED_BY_PARSE,
+    // By the second pass of one of its blocks (ReadBlock); opened as a
+    // database, by the open or the load of a state.
+    REFUSED_BY_READ,
+    // Not refused: every block reads, the database opens and loads every
+    // state.
+    READ_WHOLE,
+};
+
 struct HostileFile
 {
     const char* pszName;
     std::string bytes;
     // A text file (the text harness's seed) or a binary one.
     bool bText;
-    // Refused by the first pass (ParseFile) or, when false, by the second
-    // pass of one of its blocks (ReadBlock).
-    bool bParseRefuses;
-    // The refusal's message.
+    Refusal refusal;
+    // The refusal's message, or what a file read whole logs; none when null.
     const char* pszMessage;
-    // Its count sized memory by a forged size: what it costs is held by the
-    // allocation test, which stops it early should the fault return.
-    bool bForgedSize;
+    // What it costs is held by the allocation test, which opens it as a
+    // database and stops it early should the fault return: its counts once
+    // sized memory by a forged size, a compressed stream or a range.
+    bool bCostly;
 };
 
 class Words
@@ -67,6 +80,15 @@ public:
     }
     // A plain binary file's header: the three magic words and version 1.
     Words& FileHeader() { return Int(231272).Int(-160871).Int(251271).Int(1); }
+    // A compressed file's: version 2 and an info record that says so.
+    Words& CompressedFileHeader() { return Int(231272).Int(-160871).Int(251271).Ints({2, 4, 1}); }
+    // A binary block: type id, id, the header record (own size and data
+    // size first, then the words given) and the section, the end marker.
+    Words& Block(int32_t iTypeID, int32_t iBlockID, std::initializer_list<int32_t> record, const std::string& section)
+    {
+        Ints({iTypeID, iBlockID, static_cast<int32_t>(8 + 4 * record.size()), static_cast<int32_t>(section.size())});
+        return Ints(record).Bytes(section).Int(-999);
+    }
     const std::string& str() const { return m_bytes; }
 
 private:
@@ -82,6 +104,162 @@ private:
 // kilobytes of file.
 const int kForgedDataSize = INT_MAX - 15;
 const size_t kForgedFileSize = 3000;
+
+// A data section of a compressed file: the payload's size word and its
+// bzip2 stream. Empty should the stream not fit (it does for the payloads
+// here, which repeat a pattern).
+inline std::string CompressedSection(std::string payload)
+{
+    std::string stream(payload.size() / 8 + 4096, '\0');
+    unsigned int uiSize = static_cast<unsigned int>(stream.size());
+    if (!KRCompress(&stream[0], &uiSize, &payload[0], static_cast<unsigned int>(payload.size())))
+        return std::string();
+    stream.resize(uiSize);
+    Words section;
+    return section.Int(static_cast<int32_t>(payload.size())).Bytes(stream).str();
+}
+
+// A section of a compressed file stored as it is (its size word -1).
+inline std::string StoredSection(const std::string& payload)
+{
+    Words section;
+    return section.Int(-1).Bytes(payload).str();
+}
+
+// The bounds that compressed sections of repeated records once passed: a
+// stream of a few hundred bytes unpacked to the records of millions of
+// groups, steps or state records, each made an object of its own (20
+// million element groups in 308 bytes took 2.7 GB, 15 million geometry
+// steps in 1.3 KB 5.7 GB, 15 million state records in 44 KB 4.3 GB). The
+// counts here are smaller, so that the tests make the streams quickly; the
+// objects they made before are still far beyond what the allocation test
+// lets pass.
+const int kCompressedGroups = 1 << 20;
+const int kCompressedSteps = 100000;
+const int kCompressedStateRecords = 100000;
+const int kCompressedValuelessElements = 8 << 20;
+
+// An element block of kCompressedGroups groups of zero words (an unknown
+// type, no elements), without group headers.
+inline std::string ElementGroupsOfZeros()
+{
+    Words header;
+    header.Int(1).Text80("zeros").Floats({-1.0f, -1.0f, -1.0f}).Ints({0, kCompressedGroups});
+    const std::string section = CompressedSection(std::string(8u * kCompressedGroups, '\0'));
+    Words file;
+    file.CompressedFileHeader().Ints({1007, 1, 112, static_cast<int32_t>(section.size())});
+    return file.Bytes(header.str()).Bytes(section).Int(-999).str();
+}
+
+// A geometry block of kCompressedSteps step records of zeros (112 bytes,
+// with state and geometry ids).
+inline std::string GeometryStepsOfZeros()
+{
+    const std::string section = CompressedSection(std::string(112u * kCompressedSteps, '\0'));
+    Words file;
+    file.CompressedFileHeader().Ints({1008, 1, 100, static_cast<int32_t>(section.size())}).Text80("zeros");
+    return file.Ints({kCompressedSteps, 1, 1}).Bytes(section).Int(-999).str();
+}
+
+// A geometry block of one step without parts, its section stored.
+inline std::string GeometryOfOneEmptyStep()
+{
+    Words step;
+    step.Int(1).Text80("step").Float(0.0f).Ints({0, 0, 0, -1, 1, 1});
+    const std::string section = StoredSection(step.str());
+    Words block;
+    block.Ints({1008, 1, 100, static_cast<int32_t>(section.size())}).Text80("geometry").Ints({1, 1, 1});
+    return block.Bytes(section).Int(-999).str();
+}
+
+// A geometry and a state information block (binary id 1031) of
+// kCompressedStateRecords equal records of 112 bytes, which the open reads.
+inline std::string RepeatedStateRecords()
+{
+    Words record;
+    record.Ints({112, 0, 1, 1}).Text80("state").Float(0.0f).Ints({0, 0, -1});
+    std::string payload;
+    for (int i = 0; i < kCompressedStateRecords; ++i)
+        payload += record.str();
+    Words file;
+    file.CompressedFileHeader().Bytes(GeometryOfOneEmptyStep());
+    return file.Block(1031, 1, {kCompressedStateRecords}, CompressedSection(payload)).str();
+}
+
+// A model whose element block has one group of kCompressedValuelessElements
+// elements of an unknown type (binary id 99, no node) over as many zero
+// bytes, in the geometry: its elements hold no value.
+inline std::string ValuelessElements()
+{
+    Words nodes;
+    nodes.Floats({0.0f, 0.0f, 0.0f});
+    Words elements;
+    elements.Int(1).Text80("valueless").Floats({-1.0f, -1.0f, -1.0f}).Ints({0, 1});
+    Words group;
+    group.Ints({99, kCompressedValuelessElements}).Zeros(static_cast<size_t>(kCompressedValuelessElements));
+    const std::string groups = CompressedSection(group.str());
+    Words step;
+    step.Int(1).Text80("step").Float(0.0f).Ints({1, 0, 0, -1, 1, 1, 2});
+    Words geometry;
+    geometry.Text80("geometry").Ints({1, 1, 1});
+    Words file;
+    file.CompressedFileHeader().Block(1001, 1, {0, 1}, StoredSection(nodes.str()));
+    file.Ints({1007, 2, 112, static_cast<int32_t>(groups.size())}).Bytes(elements.str()).Bytes(groups).Int(-999);
+    file.Ints({1008, 1, 100, static_cast<int32_t>(StoredSection(step.str()).size())}).Bytes(geometry.str());
+    return file.Bytes(StoredSection(step.str())).Int(-999).str();
+}
+
+// A text model of one point element (block 2) over one node, and its
+// geometry block's opening lines.
+const char* const kPointModel = "*KRF-1.00\n*NODES 1\n0 0 0\n*ELEMENTS 2\n%NODES #1\n%POINTS\n1\n*TOVREXGEOMETRY 1\n";
+
+// 20 geometry steps that list the element blocks "2 -1000000": block 2 and
+// the range 0 to 1,000,000, which made a million parts per step (4.9 GB).
+inline std::string GeometryIDRanges()
+{
+    std::string text = std::string(kPointModel) + "%ELEMENTS\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "%STEP " + std::to_string(i) + "\n2 -1000000\n";
+    return text;
+}
+
+// The fuzzer's slow unit of the same fault: element lists "2" and
+// "-98765.4" (the range 0 to 98765).
+inline std::string GeometryRangeOfTheSlowUnit()
+{
+    std::string text = kPointModel;
+    for (int i = 1; i <= 10; ++i)
+        text += "%STEP " + std::to_string(i) + "\n%ELEMENTS\n2\n-98765.4\n";
+    return text;
+}
+
+// Ranges over blocks the file holds, many to a list: 40 steps of 40 ranges
+// over 40 face sets name 64,000 parts from 10 KB (100 steps of 100 ranges,
+// 52 KB, took 510 MB).
+inline std::string RangesOverTheFilesBlocks()
+{
+    std::string text = "*KRF-1.00\n*NODES 1\n0 0 0\n";
+    for (int i = 1; i <= 40; ++i)
+        text += "*INDEXEDFACESET " + std::to_string(i) + "\n%NODES #1\n1 -1\n";
+    text += "*TOVREXGEOMETRY 1\n";
+    for (int i = 1; i <= 40; ++i)
+    {
+        text += "%STEP " + std::to_string(i) + "\n";
+        for (int k = 0; k < 40; ++k)
+            text += "1-40,";
+        text += "\n";
+    }
+    return text;
+}
+
+// A scalar result of two steps whose "%STEP 2" comes again after them: the
+// read failed, and with it every result of the file.
+inline std::string RepeatedScalarStep()
+{
+    return std::string(kPointModel) +
+           "%ELEMENTS\n2\n*RESULTS 11\n%PER_NODE #1\n1.5\n*RESULTS 12\n%PER_NODE #1\n2.5\n"
+           "*TOVREXSCALAR 5\n%NAME \"p\"\n%STEP 1\n11\n%STEP 2\n12\n%STEP 2\n11\n";
+}
 
 // A geometry block (binary id 1008) that states a section of nearly 2 GB and
 // as many steps as fit into it (112-byte records with state and geometry
@@ -136,21 +314,40 @@ inline std::vector<HostileFile> HostileFiles()
 {
     const char* const pszTooShort = "Block data too short for its item count";
     return {
-        {"geometry-forged-section", GeometryOfForgedSection(), false, true, pszTooShort, true},
-        {"scalar-steps-forged-section", ScalarStepsOfForgedSection(), false, true, pszTooShort, true},
+        {"geometry-forged-section", GeometryOfForgedSection(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"scalar-steps-forged-section", ScalarStepsOfForgedSection(), false, REFUSED_BY_PARSE, pszTooShort, true},
         // Values that reached assertions (fatal for a host that stops on
         // them).
-        {"crossection-binary-id", CrossSection(9, 0, 0), false, false, "Unhandled cross section binary id", false},
-        {"crossection-eccentricity-count", CrossSection(1, 4, 0), false, false,
+        {"crossection-binary-id", CrossSection(9, 0, 0), false, REFUSED_BY_READ, "Unhandled cross section binary id",
+         false},
+        {"crossection-eccentricity-count", CrossSection(1, 4, 0), false, REFUSED_BY_READ,
          "Illegal number of eccentricities found.", false},
-        {"crossection-offsets-flag", CrossSection(1, 0, 2), false, false, "Illegal offsets flag found.", false},
-        {"crossection-type-name", "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE TEE\n1 2\n", true, true,
+        {"crossection-offsets-flag", CrossSection(1, 0, 2), false, REFUSED_BY_READ, "Illegal offsets flag found.",
+         false},
+        {"crossection-type-name", "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE TEE\n1 2\n", true, REFUSED_BY_PARSE,
          "Unhandled cross section", false},
         {"crossection-eccentricity-words", "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE PIPE\n1 2\n%ECCENTRICITIES\n0 0 1 0\n",
-         true, false, "Eccentricities need 3, 6 or 9 values.", false},
+         true, REFUSED_BY_READ, "Eccentricities need 3, 6 or 9 values.", false},
         {"crossection-offset-words", "*KRF-1.00\n*CROSSECTIONS 2\n%TYPE PIPE\n1 2\n%CENTER_YZ\n0.5\n", true,
-         false, "%CENTER_YZ needs 2 values.", false},
-        {"properties-class-106", PropertiesOfClass(106), false, true, "Illegal class type specified", false},
+         REFUSED_BY_READ, "%CENTER_YZ needs 2 values.", false},
+        {"properties-class-106", PropertiesOfClass(106), false, REFUSED_BY_PARSE, "Illegal class type specified",
+         false},
+        // Compressed sections that really unpack to the records they count.
+        {"elements-compressed-zero-groups", ElementGroupsOfZeros(), false, REFUSED_BY_PARSE,
+         "Block data too short for its element groups", true},
+        {"geometry-compressed-zero-steps", GeometryStepsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"state-records-compressed", RepeatedStateRecords(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"elements-compressed-valueless", ValuelessElements(), false, REFUSED_BY_READ, pszTooShort, true},
+        // Ranges of block ids in text lists.
+        {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
+        {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},
+        {"position-result-id-range", "*KRF-1.00\n*TOVREXGEOMETRY 1\n*TOVREXPOSITIONRESULT 1\n1-400000000\n", true,
+         READ_WHOLE, nullptr, true},
+        {"ranges-over-the-files-blocks", RangesOverTheFilesBlocks(), true, REFUSED_BY_READ,
+         "The block's id ranges name more blocks than the file could list", true},
+        // A repeated step loses its section only.
+        {"scalar-repeated-step", RepeatedScalarStep(), true, READ_WHOLE,
+         "Step 2 already defined: its section is passed over", true},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "KRFBlockTestSupport.h"
 #include "KRFBriskTestSupport.h"
+#include "KRFHostileFiles.h"
 
 #include "Foundation/KROColor.h"
 #include "DataModel/KRODataFEMElements.h"
@@ -606,8 +607,9 @@ TEST(KRFElementBlock, RefusesCountsBeyondTheDataSection)
     }
 }
 
-// A compressed section may unpack to more than it stores: many empty groups
-// take few compressed bytes.
+// A compressed section may unpack to more than it stores: groups of a
+// point or a beam each take a few compressed bytes, fewer than their group
+// headers.
 TEST(KRFElementBlock, CountsGroupsOfACompressedSectionByItsUnpackedSize)
 {
     const std::string file = WrittenFile("elements-many-groups.krf", true, true, [](KRFParser& writer) {
@@ -615,9 +617,8 @@ TEST(KRFElementBlock, CountsGroupsOfACompressedSectionByItsUnpackedSize)
         block.SetNodeBlockID(1);
         for (int i = 0; i < 3000; ++i)
         {
-            KRFElementBlockGroup* pGroup = new KRFElementBlockGroup;
-            pGroup->elementType = i % 2 ? KRFEM_BEAMS : KRFEM_POINTS;
-            EXPECT_TRUE(block.AddElementGroup(pGroup));
+            const int aiRefs[2] = {i, i + 1};
+            EXPECT_TRUE(block.AddElements(i % 2 ? KRFEM_BEAMS : KRFEM_POINTS, aiRefs, 1, nullptr, -1, -1));
         }
         EXPECT_TRUE(block.WriteBlock());
     });
@@ -628,7 +629,84 @@ TEST(KRFElementBlock, CountsGroupsOfACompressedSectionByItsUnpackedSize)
     ASSERT_TRUE(pBlock->ReadBlock());
     EXPECT_EQ(3000, pBlock->GetNumElementGroups());
     EXPECT_EQ(KRFEM_BEAMS, pBlock->GetElementGroup(2999)->elementType);
+    EXPECT_EQ(3000, pBlock->GetNumElements());
+    EXPECT_EQ(2999, pBlock->GetElementGroup(2999)->aiConnects[0]);
+}
+
+// Pins a mended fault: elements that hold no value (an unknown type
+// without ids) were held to the section's size group by group, so groups of
+// them made the section's size many times over, and a compressed stream of
+// zeros unpacked to as many as it liked (753 bytes made 400 million, 2.5
+// GB). All of them together take a byte of the section as stored each.
+TEST(KRFElementBlock, ElementsWithoutValuesTakeAStoredByteEach)
+{
+    for (bool bStored : {false, true})
+    {
+        for (int iSecond : {20, 21})
+        {
+            const std::string name = std::to_string(bStored) + " " + std::to_string(iSecond);
+            auto pParser = NewParser("elements-valueless.krf",
+                                     BinaryElements(124, {0, 2, 1, -1, 0},
+                                                    {20, 999, 20, -1, -1, 20, 999, iSecond, -1, -1}, false, bStored));
+            ASSERT_TRUE(pParser->ParseFile(nullptr)) << name;
+            KRFElementBlock* pBlock = BlockOf<KRFElementBlock>(*pParser, KRF_ELEMENTS, 2);
+            ASSERT_TRUE(pBlock) << name;
+            KRFLog log;
+            EXPECT_EQ(iSecond == 20, pBlock->ReadBlock()) << name;
+            if (iSecond == 20)
+            {
+                EXPECT_EQ(40, pBlock->GetNumElements()) << name;
+            }
+            else
+            {
+                EXPECT_TRUE(log.Contains("Block data too short for its item count")) << name;
+            }
+        }
+    }
+}
+
+namespace {
+
+// A compressed file of one element block: iNumGroups groups stated over the
+// stream of a section of iNumRecords zero group records (8 bytes each, no
+// group headers); its stored size goes to *piStored.
+std::string ZeroGroupsFile(int iNumGroups, int iNumRecords, long long* piStored)
+{
+    const std::string section = krfhostile::CompressedSection(std::string(8u * iNumRecords, '\0'));
+    *piStored = static_cast<long long>(section.size()) - 4;
+    Bytes file;
+    file.Header(2, 4, 1).Ints({1007, 2, 112, static_cast<int32_t>(section.size()), 1}).Text80("zeros");
+    file.Float(-1.0f).Float(-1.0f).Float(-1.0f).Ints({0, iNumGroups});
+    return file.Raw(section).Int(-999).str();
+}
+
+} // namespace
+
+// Pins a mended fault: the group count of a compressed section was held
+// against what its stream unpacks to, and a stream of zeros unpacks to
+// groups by the million (308 bytes made 20 million, 2.7 GB of group
+// objects). Each group takes a byte of the section as stored: the bound
+// stands on the stored size exactly, and one group more is refused before
+// any group is made, although the stream holds it.
+TEST(KRFElementBlock, GroupsOfACompressedSectionTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    ZeroGroupsFile(1, 100000, &iStored);
+    ASSERT_GT(iStored, 8);
+    ASSERT_LT(iStored, 100000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("elements-zero-groups-limit.krf", ZeroGroupsFile(iAtLimit, 100000, &iStored));
+    KRFElementBlock* pBlock = Parsed(*pParser);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    EXPECT_EQ(iAtLimit, pBlock->GetNumElementGroups());
     EXPECT_EQ(0, pBlock->GetNumElements());
+
+    auto pPast = NewParser("elements-zero-groups-past.krf", ZeroGroupsFile(iAtLimit + 1, 100000, &iStored));
+    KRFLog log;
+    EXPECT_FALSE(pPast->ParseFile(nullptr));
+    EXPECT_TRUE(log.Contains("Block data too short for its element groups"));
+    EXPECT_EQ(nullptr, BlockOf<KRFElementBlock>(*pPast, KRF_ELEMENTS, 2));
 }
 
 // ---------------------------------------------------------------------------

@@ -220,18 +220,43 @@ TEST(KRFTovrexGeometryBlock, WritesTheBinaryLayout)
 // ---------------------------------------------------------------------------
 // ASCII text
 
+namespace {
+
+struct TextStepsCase
+{
+    const char* pszName;
+    std::string text;
+    std::vector<Step> steps;
+};
+
+// Reads each case's block text after the blocks of before and checks its
+// steps; several steps without "%GEOMETRY_ID" are numbered 1, 2, ...
+void ExpectTextSteps(const std::vector<TextStepsCase>& cases, const std::string& before = "")
+{
+    for (const TextStepsCase& c : cases)
+    {
+        ASCIIGeometry geometry(c.text, before);
+        ASSERT_TRUE(geometry.pBlock) << c.pszName;
+        std::vector<Step> expected = c.steps;
+        int iWithout = 0;
+        for (const Step& s : expected)
+            iWithout += s.iGeometryID < 0 ? 1 : 0;
+        if (iWithout > 1)
+        {
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i].iGeometryID = static_cast<int>(i) + 1;
+        }
+        ExpectSteps(*geometry.pBlock, expected, c.pszName);
+    }
+}
+
+} // namespace
+
 TEST(KRFTovrexGeometryBlock, ReadsASCIISteps)
 {
-    struct Case
-    {
-        const char* pszName;
-        std::string text;
-        std::vector<Step> steps;
-    };
-    const Case cases[] = {
+    ExpectTextSteps({
         // Without "%STEP": one step numbered 1, and ids are face sets.
         {"no-step-line", "3, 4\n5\n", {{1, {3, 4, 5}, {}}}},
-        {"ranges", "1-3, 7\n", {{1, {1, 2, 3, 7}, {}}}},
         // "%STEP" does not reset the kind of the ids.
         {"kind-kept", "%ELEMENTS\n4\n%STEP 2\n6\n", {{1, {}, {4}}, {2, {}, {6}}}},
         // Steps before the first id line are one, renumbered.
@@ -248,23 +273,83 @@ TEST(KRFTovrexGeometryBlock, ReadsASCIISteps)
         // A first step without ids merges with the next one.
         {"empty-first-step", "%STEP 7\n%STEP 8\n%INDEXEDFACESET\n3\n", {{8, {3}, {}}}},
         {"no-lines", "", {{1, {}, {}}}},
-    };
-    for (const Case& c : cases)
-    {
-        ASCIIGeometry geometry(c.text);
-        ASSERT_TRUE(geometry.pBlock) << c.pszName;
-        std::vector<Step> expected = c.steps;
-        // Several steps without "%GEOMETRY_ID" are numbered 1, 2, ...
-        int iWithout = 0;
-        for (const Step& s : expected)
-            iWithout += s.iGeometryID < 0 ? 1 : 0;
-        if (iWithout > 1)
+    });
+}
+
+namespace {
+
+// Face sets 2 and 3 and element blocks 5 and 9 over one node.
+const char* const s_pszListedBlocks = "*NODES 1\n0 0 0\n*INDEXEDFACESET 2\n%NODES #1\n1 -1\n"
+                                      "*INDEXEDFACESET 3\n%NODES #1\n1 -1\n*ELEMENTS 5\n%NODES #1\n%POINTS\n1\n"
+                                      "*ELEMENTS 9\n%NODES #1\n%POINTS\n1\n";
+
+} // namespace
+
+// Pins a mended fault: a range stood for every id in it, so 20 steps of
+// "2 -1000000" (722 bytes) made a million parts each, of blocks the file
+// does not hold. A range names the blocks of the listed kind that the file
+// holds; a single id stays as written, whether its block is there or not.
+TEST(KRFTovrexGeometryBlock, RangesNameTheBlocksTheFileHolds)
+{
+    ExpectTextSteps(
         {
-            for (size_t i = 0; i < expected.size(); ++i)
-                expected[i].iGeometryID = static_cast<int>(i) + 1;
-        }
-        ExpectSteps(*geometry.pBlock, expected, c.pszName);
+            {"face-sets", "1-3, 7\n", {{1, {2, 3, 7}, {}}}},
+            {"elements", "%ELEMENTS\n2 -1000000\n", {{1, {}, {2, 5, 9}}}},
+            {"kind-of-list", "%INDEXEDFACESET\n4-9\n%ELEMENTS\n1-4\n", {{1, {}, {}}}},
+            {"ends-and-reversed", "%ELEMENTS\n5-5, 6-8, 9-9, 9-5\n", {{1, {}, {5, 9}}}},
+            // The fuzzer's slow unit: "-98765.4" is the range 0 to 98765.
+            {"per-step", "%STEP 1\n%ELEMENTS\n-98765.4\n%STEP 2\n-98765\n%STEP 3\n%INDEXEDFACESET\n3-98765\n",
+             {{1, {}, {5, 9}}, {2, {}, {5, 9}}, {3, {3}, {}}}},
+        },
+        s_pszListedBlocks);
+}
+
+namespace {
+
+// A text file of 40 face sets whose geometry lists them with ranges, iWords
+// ranges "1-40" (40 ids each) in one list, padded by a comment line to
+// iFileSize bytes.
+std::string FileOfRanges(int iWords, size_t uiFileSize)
+{
+    std::string blocks = "*NODES 1\n0 0 0\n";
+    for (int i = 1; i <= 40; ++i)
+        blocks += "*INDEXEDFACESET " + std::to_string(i) + "\n%NODES #1\n1 -1\n";
+    std::string list;
+    for (int i = 0; i < iWords; ++i)
+        list += "1-40,";
+    const std::string head = "*KRF-1.00\n";
+    const std::string body = blocks + "*TOVREXGEOMETRY 1\n" + list + "\n";
+    const size_t uiPad = uiFileSize - head.size() - body.size() - 2;
+    return head + "#" + std::string(uiPad, 'x') + "\n" + body;
+}
+
+} // namespace
+
+// What the ranges of a file stand for is bounded by the file's bytes, which
+// could list as many ids one by one: a list of many ranges over the blocks
+// the file holds must not make ids by the million from a few kilobytes. The
+// bound stands at the file's size exactly; what a block took is given back
+// when it drops its lists, so it reads again.
+TEST(KRFTovrexGeometryBlock, RangesStandForNoMoreIdsThanTheFileHasBytes)
+{
+    const int iWords = 50;
+    const size_t uiIDs = 40u * iWords;
+    auto pExact = NewParser("geometry-ranges-exact", FileOfRanges(iWords, uiIDs));
+    KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pExact);
+    ASSERT_TRUE(pBlock);
+    for (int iRead = 0; iRead < 3; ++iRead)
+    {
+        ASSERT_TRUE(pBlock->ReadBlock()) << iRead;
+        EXPECT_EQ(static_cast<int>(uiIDs), pBlock->GetNumIndexedFaceSets(0)) << iRead;
+        pBlock->FreeBlock();
     }
+
+    auto pShort = NewParser("geometry-ranges-one-short", FileOfRanges(iWords, uiIDs - 1));
+    pBlock = ParsedGeometry(*pShort);
+    ASSERT_TRUE(pBlock);
+    KRFLog log;
+    EXPECT_FALSE(pBlock->ReadBlock());
+    EXPECT_TRUE(log.Contains("The block's id ranges name more blocks than the file could list"));
 }
 
 TEST(KRFTovrexGeometryBlock, ReadsNameAndDescription)
@@ -465,7 +550,7 @@ TEST(KRFTovrexGeometryBlock, FirstPassRefusesStepCountsBeyondTheSection)
         const char* pszMessage;
     };
     for (const Forged& f : {Forged{false, "Block data too short for its item count"},
-                            Forged{true, "Error reading data section of a block into memory"}})
+                            Forged{true, "Block data too short for its item count"}})
     {
         const int iForgedSize = 64 << 20;
         auto pParser = NewParser("geometry-forged-size",

@@ -165,7 +165,8 @@ TEST(KRFResultStepBlock, ReadsAsciiStepSections)
         std::vector<Step> steps;
     };
     const Case aCases[] = {
-        {"no-step-lines", "1, 2\n3-5\n", {{1, L"", FLT_MAX, 1, {1, 2, 3, 4, 5}}}},
+        // A range names the listed blocks that the file holds (3 and 5).
+        {"no-step-lines", "1, 2\n3-5\n", {{1, L"", FLT_MAX, 1, {1, 2, 3, 5}}}},
         {"first-step-renumbered", "%NAME \"a\"\n%STEP 5\n%STEPTIME 0.5\n7\n", {{5, L"", 0.5f, 5, {7}}}},
         {"two-numbers-before-data", "%STEP 3\n%STEPNAME \"x\"\n%STEP 4\n8\n", {{4, L"x", FLT_MAX, 4, {8}}}},
         // Pins a mended fault: sections out of step order were paired with
@@ -180,9 +181,11 @@ TEST(KRFResultStepBlock, ReadsAsciiStepSections)
         for (const Case& c : aCases)
         {
             const std::string context = std::string(c.pszName) + " kind " + std::to_string(kind);
+            const std::string listed = KRFToNarrowText(
+                GetBlockToken(kind == KRF_TOVREXTRANSFORMATION ? KRF_TRANSFORMATIONRESULT : KRF_RESULTS));
             auto pParser = ParsedText(std::string("steps-ascii-") + c.pszName,
-                                      KRFToNarrowText(GetBlockToken(kind)) +
-                                          " 3\n" + c.body + "*RESULTS 9\n%PER_NODE #1\n1\n");
+                                      KRFToNarrowText(GetBlockToken(kind)) + " 3\n" + c.body + listed + " 3\n" +
+                                          listed + " 5\n*RESULTS 9\n%PER_NODE #1\n1\n");
             KRFResultStepBlock* pBlock = StepBlockOf(*pParser, kind, 3);
             ASSERT_TRUE(pBlock) << context;
             ExpectSteps(*pBlock, c.steps, context);
@@ -207,19 +210,36 @@ TEST(KRFResultStepBlock, RepeatedStepNumbers)
         EXPECT_EQ(2, pBlock->GetResultBlockID(2, 0)) << kind;
     }
     // Scalar and transformation blocks refuse the second record; its
-    // section has no record to go to, and the read fails rather than put
-    // the ids under another step.
+    // section has no record to go to and is passed over with a warning
+    // rather than put under another step. Pins a mended fault: the read
+    // failed, and with it the metadata of the whole file.
     for (KRFBlockType kind : {KRF_TOVREXSCALAR, KRF_TOVREXTRANSFORMATION})
     {
         KRFLog log;
         auto pParser = ParsedText("steps-repeated-refused", KRFToNarrowText(GetBlockToken(kind)) + body);
         EXPECT_TRUE(log.Contains("Step already defined")) << kind;
+        EXPECT_EQ(zvl::Logger::LL_ERROR, log.LevelOf("Step already defined")) << kind;
         KRFResultStepBlock* pBlock = StepBlockOf(*pParser, kind, 3);
         ASSERT_TRUE(pBlock) << kind;
         EXPECT_EQ(2, pBlock->GetNumSteps()) << kind;
-        EXPECT_FALSE(pBlock->ReadBlock()) << kind;
-        EXPECT_TRUE(log.Contains("Step of the result block not found.")) << kind;
+        ASSERT_TRUE(pBlock->ReadBlock()) << kind;
+        ExpectSteps(*pBlock, {{3, L"", FLT_MAX, 3, {1}}, {4, L"", FLT_MAX, 4, {5}}}, std::to_string(kind));
+        EXPECT_EQ(zvl::Logger::LL_WARNING, log.LevelOf("Step 3 already defined: its section is passed over"))
+            << kind;
     }
+    // The section passed over may span lines, names and times, and the
+    // steps after it keep theirs.
+    KRFLog log;
+    auto pParser = ParsedText("steps-repeated-long", "*TOVREXSCALAR 3\n%STEP 1\n1\n%STEP 2\n%STEPNAME \"b\"\n2\n"
+                                                     "%STEP 1\n%STEPNAME \"again\"\n%STEPTIME 9\n7,\n8\n%STEP 4\n"
+                                                     "%STEPTIME 0.5\n4\n");
+    KRFResultStepBlock* pBlock = StepBlockOf(*pParser, KRF_TOVREXSCALAR, 3);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    ExpectSteps(*pBlock,
+                {{1, L"", FLT_MAX, 1, {1}}, {2, L"b", FLT_MAX, 2, {2}}, {4, L"", 0.5f, 4, {4}}},
+                "long section");
+    EXPECT_TRUE(log.Contains("Step 1 already defined: its section is passed over"));
 }
 
 // Text steps in any order end as inserting each one after the steps of

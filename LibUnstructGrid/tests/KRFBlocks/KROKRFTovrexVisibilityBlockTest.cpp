@@ -40,12 +40,17 @@ TEST(KRFTovrexVisibilityBlock, ReadsAsciiSteps)
     };
     const Case aCases[] = {
         {"no-step", "5, 6\n", {1}, {{5, 6}}},
-        {"renumbered-first", "%STEP 2\n%STEP 3\n7-9\n", {3}, {{7, 8, 9}}},
+        // A range names the *RESULTS blocks the file holds (7 and 9).
+        {"renumbered-first", "%STEP 2\n%STEP 3\n7-9\n", {3}, {{7, 9}}},
         {"empty-middle", "1\n%STEP 2\n%STEP 3\n4,\n5\n", {1, 2, 3}, {{1}, {}, {4, 5}}},
+        // Pins a mended fault: "1-400000000" in a file of 60 bytes made 400
+        // million ids (4.7 GB) when the block was read.
+        {"wide-range", "1-400000000\n%STEP 2\n-8, 9-400000000\n", {1, 2}, {{7, 9}, {7, 9}}},
     };
     for (const Case& c : aCases)
     {
-        auto pParser = ParsedText(std::string("visibility-") + c.pszName, "*TOVREXVISIBILITY 1\n" + c.body);
+        auto pParser = ParsedText(std::string("visibility-") + c.pszName,
+                                  "*TOVREXVISIBILITY 1\n" + c.body + "*RESULTS 7\n*RESULTS 9\n");
         KRFTovrexVisibilityBlock* pBlock = ReadVisibility(*pParser);
         ASSERT_TRUE(pBlock && pBlock->IsRead()) << c.pszName;
         ASSERT_EQ(static_cast<int>(c.aiNumbers.size()), pBlock->GetNumSteps()) << c.pszName;

@@ -569,8 +569,14 @@ TEST(KRDataKRFInterfaceMetaData, StepsWithoutAStateIDAreNotListed)
 TEST(KRDataKRFInterfaceMetaData, UnreadableBlocksFailTheirGetter)
 {
     // The first pass leaves data lines to the second, which refuses a list
-    // of billions of ids.
-    const std::string brokenSteps = "%STEP 1\n1-2000000000\n";
+    // whose ranges name more blocks than the file could list: 40 ranges over
+    // 20 *RESULTS blocks, 800 ids in a file of some 600 bytes.
+    std::string brokenSteps = "%STEP 1\n";
+    for (int i = 0; i < 40; ++i)
+        brokenSteps += "1-20,";
+    brokenSteps += "\n";
+    for (int i = 1; i <= 20; ++i)
+        brokenSteps += "*RESULTS " + std::to_string(i) + "\n";
     const struct
     {
         const char* pszName;

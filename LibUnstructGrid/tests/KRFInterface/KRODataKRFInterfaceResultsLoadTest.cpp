@@ -17,15 +17,18 @@
 #include "DataModel/KRODataScalarResult.h"
 #include "DataModel/KRODataVectorResult.h"
 #include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
 #include "Foundation/KROError.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROResultIDArray.h"
+#include "Foundation/KROStringArray.h"
 #include "Database/KROStateSpec.h"
 
 #include "zvlRef.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 using krftest::AllForms;
@@ -38,6 +41,32 @@ using krftest::TextFile;
 namespace {
 
 constexpr int kNumStates = 3;
+
+// A state specification that asks for the given results; it holds the id
+// arrays it points to.
+struct ResultsSpec
+{
+    ResultsSpec(std::initializer_list<int> scalars, std::initializer_list<int> vectors,
+                std::initializer_list<int> displacements)
+    {
+        for (int iID : scalars)
+            aScalars.AddGrow(KRResultID(iID, -1));
+        for (int iID : vectors)
+            aVectors.AddGrow(KRResultID(iID, -1));
+        for (int iID : displacements)
+            aiDisplacements.AddGrow(iID);
+        spec.m_paScalarResultIDs = &aScalars;
+        spec.m_paVectorResultIDs = &aVectors;
+        spec.m_paiDisplacementIDs = &aiDisplacements;
+    }
+    ResultsSpec(const ResultsSpec&) = delete;
+    ResultsSpec& operator=(const ResultsSpec&) = delete;
+
+    KRResultIDArray aScalars;
+    KRResultIDArray aVectors;
+    KRIntArray aiDisplacements;
+    KRStateSpec spec;
+};
 
 ModelSpec ResultModel()
 {
@@ -100,22 +129,12 @@ TEST(KRDataKRFInterfaceResultsLoad, EveryStatesResultsLoadThroughTheDatabase)
         database->SetFilenames(ModelFile("results-load", form, ResultModel()));
         KRError error;
         ASSERT_TRUE(database->Open(nullptr, &error)) << form.pszName;
-        KRResultIDArray aScalars;
-        aScalars.AddGrow(KRResultID(1, -1));
-        aScalars.AddGrow(KRResultID(2, -1));
-        KRResultIDArray aVectors;
-        aVectors.AddGrow(KRResultID(3, -1));
-        KRIntArray aiDisplacements;
-        aiDisplacements.AddGrow(4);
-        KRStateSpec spec;
-        spec.m_paScalarResultIDs = &aScalars;
-        spec.m_paVectorResultIDs = &aVectors;
-        spec.m_paiDisplacementIDs = &aiDisplacements;
+        const ResultsSpec results({1, 2}, {3}, {4});
         // The last state first: every state loads alike.
         for (int s = kNumStates; s >= 1; --s)
         {
             const std::string context = std::string(form.pszName) + " state " + std::to_string(s);
-            ASSERT_TRUE(database->AddState(s, spec, false, nullptr, &error)) << context;
+            ASSERT_TRUE(database->AddState(s, results.spec, false, nullptr, &error)) << context;
             const KRDataFEMModel* pModel = database->GetFEMModel(s, 0);
             ASSERT_NE(nullptr, pModel) << context;
             ExpectStateResults(*pModel, s, context);
@@ -216,5 +235,66 @@ TEST(KRDataKRFInterfaceResultsLoad, VisibilityAndElementResultsLoadThroughTheDat
             EXPECT_EQ(nullptr, pQuads->Get1DResult(0)) << form.pszName << s;
             EXPECT_EQ(s, pQuads->Get1DResult(1)->GetResult(0)) << form.pszName << s;
         }
+    }
+}
+
+// Pins a mended fault: the sample with one "%STEP" line of its scalar block
+// repeated (step 2 again, over the first step's values) could not be opened:
+// the repeated section had no record, the scalar block's read failed, and
+// with it the metadata and every result of the file ("cannot open: Step
+// already defined"). The file opens with a warning and loses only that
+// section: step 2 keeps its own values.
+TEST(KRDataKRFInterfaceResultsLoad, ARepeatedStepLosesOnlyItsSection)
+{
+    std::string text = krftest::ReadFile(QLN_TESTDATA_DIR "/plate.krf");
+    const std::string scalarSteps = "%NAME \"Pressure\"\n%STEP 1\n11\n%STEP 2\n12\n%STEP 3\n13\n";
+    const size_t uiAt = text.find(scalarSteps);
+    ASSERT_NE(std::string::npos, uiAt);
+    text.insert(uiAt + scalarSteps.size(), "%STEP 2\n11\n");
+    const std::string path = krftest::TempPath("plate-repeated-step.krf");
+    krftest::WriteFile(path, text);
+
+    krftest::KRFLog log;
+    zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
+    database->SetID(1);
+    KRStringArray asFiles;
+    asFiles.AddGrow(KRString(path.c_str()));
+    database->SetFilenames(asFiles);
+    KRError error;
+    ASSERT_TRUE(database->Open(nullptr, &error));
+    EXPECT_TRUE(log.Contains("Step already defined"));
+    EXPECT_EQ(zvl::Logger::LL_WARNING, log.LevelOf("Step 2 already defined: its section is passed over"));
+    const KRDatabaseMetaData& meta = *database->GetMetaData();
+    ASSERT_EQ(3, meta.GetStates().GetSize());
+    ASSERT_EQ(1, meta.GetScalars().GetSize());
+    EXPECT_EQ(5, meta.GetScalars().GetAt(0)->GetID());
+    EXPECT_EQ(1, meta.GetVectors().GetSize());
+    EXPECT_EQ(1, meta.GetDisplacements().GetSize());
+
+    const ResultsSpec results({5}, {6}, {7});
+    // The first value of each state's *RESULTS block 11, 12, 13 at node 0.
+    const float afFirstValue[] = {1000.0f, 2000.0f, 3000.0f};
+    for (int s = 1; s <= 3; ++s)
+    {
+        ASSERT_TRUE(database->AddState(s, results.spec, false, nullptr, &error)) << s;
+        const KRDataFEMModel* pModel = database->GetFEMModel(s, 0);
+        ASSERT_NE(nullptr, pModel) << s;
+        const KRDataScalarResult* pPressure = pModel->GetScalarByID(KRResultID(5, -1));
+        ASSERT_NE(nullptr, pPressure) << s;
+        EXPECT_NE(nullptr, pModel->GetVectorByID(KRResultID(6, -1))) << s;
+        EXPECT_NE(nullptr, pModel->GetDisplacementsByID(7)) << s;
+        const KRDataPartScalarResult* pPart = pPressure->GetPart(0);
+        ASSERT_NE(nullptr, pPart) << s;
+        const KRNodes* pNodes = pModel->GetGeometry()->GetPart(0)->GetNodes();
+        bool bFound = false;
+        for (int k = 0; k < pNodes->GetNumNodes(); ++k)
+        {
+            if (pNodes->GetSourceIndex(k) == 0)
+            {
+                EXPECT_FLOAT_EQ(afFirstValue[s - 1], pPart->GetValue(k)) << s;
+                bFound = true;
+            }
+        }
+        EXPECT_TRUE(bFound) << s;
     }
 }

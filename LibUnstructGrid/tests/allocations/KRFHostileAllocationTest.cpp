@@ -1,16 +1,22 @@
 // Mended: a binary file of 3 KB whose step block stated a section of nearly
 // 2 GB and as many steps as fit into it took 2.2-2.7 GB before the missing
 // section was found ("cannot open: read failed"): the step count was held
-// against the stored data size only. The heap is counted through operator
-// new (so this runs in an executable of its own): the most held at once
-// while a hostile file opens as the tools open it. Past a budget operator new
-// refuses, so a reader that sizes by a forged count again fails here at once
-// instead of taking the machine's memory.
+// against the stored data size only. Mended too: compressed sections whose
+// streams really unpack to millions of records made an object of each (20
+// million element groups from 308 bytes, 2.7 GB), and text ranges of block
+// ids made a part or an id of every number in them (a million parts per
+// step from 722 bytes). The heap is counted through operator new (so this
+// runs in an executable of its own): the most held at once while a hostile
+// file opens as the tools open it and its states load. Past a budget
+// operator new refuses, so a reader that sizes by a forged count again fails
+// here at once instead of taking the machine's memory.
 
 #include "../KRF/KRFHostileFiles.h"
 #include "../KRF/KRFTestSupport.h"
 
 #include "Database/KRODatabase.h"
+#include "Database/KRODatabaseMetaData.h"
+#include "Database/KROStateSpec.h"
 #include "Foundation/KROError.h"
 #include "Foundation/KROStringArray.h"
 #include "KRFInterface/KRODataKRFInterface.h"
@@ -32,28 +38,75 @@ long long g_krfPeakBytes = 0;
 long long g_krfBudgetBytes = 0;
 } // namespace
 
-void* operator new(std::size_t size)
+namespace {
+
+// Every form of operator new comes here, the arrays' nothrow blocks too
+// (a sanitizer's runtime would serve those past the count otherwise).
+void* CountedNew(std::size_t size) noexcept
 {
     if (g_krfBudgetBytes > 0 && g_krfLiveBytes + static_cast<long long>(size) > g_krfBudgetBytes)
-        throw std::bad_alloc();
+        return nullptr;
     void* p = std::malloc(size ? size : 1);
     if (!p)
-        throw std::bad_alloc();
+        return nullptr;
     g_krfLiveBytes += static_cast<long long>(malloc_usable_size(p));
     if (g_krfLiveBytes > g_krfPeakBytes)
         g_krfPeakBytes = g_krfLiveBytes;
     return p;
 }
-void operator delete(void* p) noexcept
+
+void CountedDelete(void* p) noexcept
 {
     if (!p)
         return;
     g_krfLiveBytes -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    void* p = CountedNew(size);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return CountedNew(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return CountedNew(size);
+}
+void operator delete(void* p) noexcept
+{
+    CountedDelete(p);
+}
 void operator delete(void* p, std::size_t) noexcept
 {
-    operator delete(p);
+    CountedDelete(p);
+}
+void operator delete[](void* p) noexcept
+{
+    CountedDelete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    CountedDelete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    CountedDelete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    CountedDelete(p);
 }
 
 namespace {
@@ -63,9 +116,10 @@ namespace {
 const long long kBudgetBytes = 256LL << 20;
 
 // The most heap held at once, over what was held before, while the file
-// opens as a database through the native data interface; *pbOpened tells
-// whether it opened.
-long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
+// opens as a database through the native data interface and, once open,
+// loads its states one after the other; *pbOpened tells whether it opened,
+// *pbLoaded whether every state loaded.
+long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened, bool* pbLoaded)
 {
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
@@ -73,6 +127,7 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
     g_krfPeakBytes = llBefore;
     g_krfBudgetBytes = llBefore + kBudgetBytes;
     bool bOverBudget = false;
+    *pbLoaded = false;
     try
     {
         zvl::ref<KRDatabase> database(new KRDatabase(new KRDataKRFInterface));
@@ -80,6 +135,11 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
         database->SetFilenames(asFiles);
         KRError error;
         *pbOpened = database->Open(nullptr, &error);
+        *pbLoaded = *pbOpened;
+        const KRStateSpec spec;
+        const KRDataStateInfoINPArray& states = database->GetMetaData()->GetStates();
+        for (int i = 0; *pbLoaded && i < states.GetSize(); ++i)
+            *pbLoaded = database->AddState(states.GetAt(i)->GetID(), spec, false, nullptr, &error);
     }
     catch (const std::bad_alloc&)
     {
@@ -90,11 +150,11 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
     return g_krfPeakBytes - llBefore;
 }
 
-TEST(KRFHostileAllocations, ForgedSectionSizesCostNoMoreThanTheFile)
+TEST(KRFHostileAllocations, HostileFilesCostNoMoreThanTheFile)
 {
     for (const krfhostile::HostileFile& file : krfhostile::HostileFiles())
     {
-        if (!file.bForgedSize)
+        if (!file.bCostly)
             continue;
         const std::string name = file.pszName;
         SCOPED_TRACE(name);
@@ -102,9 +162,17 @@ TEST(KRFHostileAllocations, ForgedSectionSizesCostNoMoreThanTheFile)
         krftest::WriteFile(path, file.bytes);
         krftest::KRFLog log;
         bool bOpened = true;
-        const long long llPeak = KRFPeakBytesOfOpening(path, &bOpened);
-        EXPECT_FALSE(bOpened);
-        EXPECT_TRUE(log.Contains(file.pszMessage)) << file.pszMessage;
+        bool bLoaded = true;
+        const long long llPeak = KRFPeakBytesOfOpening(path, &bOpened, &bLoaded);
+        if (file.refusal == krfhostile::REFUSED_BY_PARSE)
+        {
+            EXPECT_FALSE(bOpened);
+        }
+        EXPECT_EQ(file.refusal == krfhostile::READ_WHOLE, bOpened && bLoaded);
+        if (file.pszMessage)
+        {
+            EXPECT_TRUE(log.Contains(file.pszMessage)) << file.pszMessage;
+        }
         EXPECT_LT(llPeak, 4LL << 20);
     }
 }
