@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <utility>
 
 class CZipBuffer
 {
@@ -30,11 +29,6 @@ public:
     }
     size_t Size() const { return m_uBytes; }
     unsigned char* Data() const { return m_pBytes.get(); }
-    void Swap(CZipBuffer& other) noexcept
-    {
-        m_pBytes.swap(other.m_pBytes);
-        std::swap(m_uBytes, other.m_uBytes);
-    }
     void Release()
     {
         m_pBytes.reset();

@@ -2,7 +2,7 @@
 
 #include <libdeflate.h>
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +76,7 @@ const int kZipDeflaterSmallLevel = 10;
 CZipDeflater::~CZipDeflater()
 {
     for (libdeflate_compressor* pCompressor : m_apCompressors) libdeflate_free_compressor(pCompressor);
+    libdeflate_free_compressor(m_pNearOptimal);
 }
 
 int CZipDeflater::LevelsFor(int iZipLevel, size_t uCount, int aiLevels[kMostLevels])
@@ -95,9 +96,23 @@ int CZipDeflater::LevelsFor(int iZipLevel, size_t uCount, int aiLevels[kMostLeve
 
 libdeflate_compressor* CZipDeflater::Compressor(int iLevel)
 {
-    libdeflate_compressor*& pCompressor = m_apCompressors[iLevel];
-    if (!pCompressor) pCompressor = libdeflate_alloc_compressor(iLevel);
-    return pCompressor;
+    if (iLevel < 10)
+    {
+        libdeflate_compressor*& pCompressor = m_apCompressors[iLevel];
+        if (!pCompressor) pCompressor = libdeflate_alloc_compressor(iLevel);
+        return pCompressor;
+    }
+    if (m_pNearOptimal && m_iNearOptimalLevel != iLevel)
+    {
+        libdeflate_free_compressor(m_pNearOptimal);
+        m_pNearOptimal = nullptr;
+    }
+    if (!m_pNearOptimal)
+    {
+        m_pNearOptimal = libdeflate_alloc_compressor(iLevel);
+        m_iNearOptimalLevel = iLevel;
+    }
+    return m_pNearOptimal;
 }
 
 size_t CZipDeflater::DeflateAt(int iLevel, const unsigned char* pData, size_t uCount, CZipBuffer& output)
@@ -116,9 +131,10 @@ size_t CZipDeflater::Deflate(const unsigned char* pData, size_t uCount, int iZip
     const int iLevels = LevelsFor(iZipLevel, uCount, aiLevels);
     if (uCount <= kProbeBytes)
     {
-        // Small enough to try whole: the smallest output stays in the
-        // output, the next trial goes to the other buffer. On a tie the
-        // quicker level's stream is kept.
+        // Small enough to try whole: the smallest stream so far stays in
+        // the output, the next trial goes to the trial buffer and is copied
+        // over it when smaller (a few kilobytes). On a tie the quicker
+        // level's stream is kept.
         size_t uBest = DeflateAt(aiLevels[0], pData, uCount, output);
         int iBest = aiLevels[0];
         for (int i = 1; i < iLevels && uBest != 0; ++i)
@@ -126,7 +142,7 @@ size_t CZipDeflater::Deflate(const unsigned char* pData, size_t uCount, int iZip
             const size_t uTrial = DeflateAt(aiLevels[i], pData, uCount, m_trial);
             if (uTrial != 0 && uTrial < uBest)
             {
-                output.Swap(m_trial);
+                std::memcpy(output.Data(), m_trial.Data(), uTrial);
                 uBest = uTrial;
                 iBest = aiLevels[i];
             }

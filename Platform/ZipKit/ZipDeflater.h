@@ -51,12 +51,17 @@ public:
 private:
     // Made once per level and kept: a compressor's tables made for each
     // small entry would cost more than deflating it. A whole entry is
-    // deflated in one call, so none keeps anything of the last one.
+    // deflated in one call, so none keeps anything of the last one. The
+    // near-optimal levels (10 to 12) share one kept compressor, since each
+    // takes 8.8 MB; another of them makes it anew.
     libdeflate_compressor* Compressor(int iLevel);
     // The stream at one level, into the buffer grown to the level's bound.
     size_t DeflateAt(int iLevel, const unsigned char* pData, size_t uCount, CZipBuffer& output);
 
-    libdeflate_compressor* m_apCompressors[13] = {};
-    // Where a trial goes while the smallest so far is kept in the output.
+    libdeflate_compressor* m_apCompressors[10] = {};
+    libdeflate_compressor* m_pNearOptimal = nullptr;
+    int m_iNearOptimalLevel = 0;
+    // Where a trial goes, at most a probe's stream: the smallest so far is
+    // kept in the output.
     CZipBuffer m_trial;
 };
