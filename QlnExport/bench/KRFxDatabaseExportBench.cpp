@@ -59,6 +59,7 @@
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
+#include "ZipCrc32.h"
 #include "ZipDeflater.h"
 #include "zvlFileWriter.h"
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
@@ -68,6 +69,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -466,8 +468,10 @@ void BM_DatabaseExportDeflateFloor(benchmark::State& state)
     CZipBuffer out;
     BENCH_REQUIRE(out.Room(bytes.connects.size() * 4 + (bytes.connects.size() * 4 >> 10) + 1024) != nullptr);
     size_t uCompressed = 0;
+    double dBest = 1e30;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         uCompressed = 0;
         const auto deflate = [&](const void* pData, size_t nBytes) {
             const size_t uOut = deflater.Deflate(static_cast<const unsigned char*>(pData), nBytes, iLevel, out);
@@ -476,16 +480,19 @@ void BM_DatabaseExportDeflateFloor(benchmark::State& state)
         };
         for (const std::vector<float>& entry : bytes.floatEntries) deflate(entry.data(), entry.size() * 4);
         deflate(bytes.connects.data(), bytes.connects.size() * 4);
+        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["deflated_MB"] = static_cast<double>(uCompressed) / 1e6;
+    state.counters["best_s"] = dBest;
     DbExpSetBytes(state);
 }
 BENCHMARK(BM_DatabaseExportDeflateFloor)->Arg(6)->Arg(1)->Arg(9)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Floor of the stored file: one write of the bytes and their crc32 through
-// the kit's file writer, which writes a new file beside the target and
-// renames it over the target, as the export's archive is written (from the
-// second iteration on it replaces the file of the one before).
+// Floor of the stored file: one write of the bytes and their CRC-32 (the
+// zip kit's, which the export takes) through the kit's file writer, which
+// writes a new file beside the target and renames it over the target, as
+// the export's archive is written (from the second iteration on it replaces
+// the file of the one before).
 void BM_DatabaseExportWriteCrcFloor(benchmark::State& state)
 {
     const DbExpBytes& bytes = DbExpEntryBytes();
@@ -502,18 +509,17 @@ void BM_DatabaseExportWriteCrcFloor(benchmark::State& state)
             state.SkipWithError("cannot write");
             return;
         }
-        uLong crc = crc32(0L, Z_NULL, 0);
+        uint32_t uiCrc = 0;
         bool bWritten = true;
         for (const std::vector<float>& entry : bytes.floatEntries)
         {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(entry.data()), static_cast<uInt>(entry.size() * 4));
+            uiCrc = ZipCrc32(uiCrc, reinterpret_cast<const unsigned char*>(entry.data()), entry.size() * 4);
             bWritten = file.write(entry.data(), entry.size() * 4) && bWritten;
         }
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.connects.data()),
-                    static_cast<uInt>(bytes.connects.size() * 4));
+        uiCrc = ZipCrc32(uiCrc, reinterpret_cast<const unsigned char*>(bytes.connects.data()), bytes.connects.size() * 4);
         bWritten = file.write(bytes.connects.data(), bytes.connects.size() * 4) && bWritten;
         BENCH_REQUIRE(bWritten && file.commit());
-        benchmark::DoNotOptimize(crc);
+        benchmark::DoNotOptimize(uiCrc);
         const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         dBest = std::min(dBest, dSeconds);
         if (bReplaces) dBestReplacing = std::min(dBestReplacing, dSeconds);
