@@ -44,20 +44,26 @@
 #if defined(KR_ARRAY_BLOCKS_MAPPED)
 namespace {
 
-// Whether large mappings are advised for huge pages. The kernel zeroes a
-// huge page whole at its first touch, 2 MB ahead of the writes that fill
-// it: the zeros leave the cache before the data overwrites them, and where
-// no free huge page is at hand the fault first waits for memory to be
-// compacted, so a large model's first load grew faster than its file. With
-// small pages KRWriteAhead makes each piece of a few hundred kilobytes
-// ready just before it is written, zeroed in the cache. On the virtual
-// machines the kit is benchmarked on, a program's first load of a 10-state
-// model of 8 million hexahedra (1.7 GB of arrays) took 1.2 to 1.4 s with
-// small pages against 1.9 to 2.0 s with huge pages (2.6 s on a loaded
-// machine, a third of it the kernel zeroing). Loads after the first reuse
-// the kept blocks either way; huge pages reach those a little quicker
-// through the TLB (0.55 against 0.7 s for that model). Set where the host
-// has huge pages free at hand and loads are mostly repeated.
+// Whether large mappings are advised for huge pages. What a cold load pays
+// over a warm one is the first write of fresh memory, and that cost is the
+// kernel's handling of each fresh 4 KiB page, not its zeroing: on the
+// virtual machines the kit is benchmarked on (FreshPagesBench, 230 MB, about
+// what the 10 states of the 1M-hexahedron model take, a shared machine at
+// load 8), a byte written to each fresh page took 80 to 85 ms (1.4 us a
+// page), the same pages made ready by one MADV_POPULATE_WRITE 66 to 79 ms,
+// while zeroing the 230 MB once they were resident took 21 to 26 ms; no
+// fault waited for memory to be compacted (compact_stall stayed 0). With
+// huge pages the faults are 512 times fewer: 24 to 27 ms for the 230 MB when
+// the system had them at hand, but 206 ms in one of three fresh processes,
+// whose first huge pages the system had to get from its host first. At the
+// model level, a program's first load of a 10-state model of 8 million
+// hexahedra (1.7 GB of arrays) took 1.2 to 1.4 s with small pages against
+// 1.9 to 2.0 s with huge pages (2.6 s on a loaded machine). With small pages
+// KRWriteAhead makes each piece of a few hundred kilobytes ready just before
+// it is written. Loads after the first reuse the kept blocks either way;
+// huge pages reach those a little quicker through the TLB (0.55 against
+// 0.7 s for that model). Set where the host has huge pages free at hand and
+// loads are mostly repeated.
 constexpr bool kArrayBlocksUseHugePages = false;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already. Not above a megabyte: the

@@ -6,9 +6,9 @@
 //
 // Why: the first write to a page the process has not touched before is the
 // dearest step of loading a model (on the virtual machines the kit runs on,
-// filling fresh memory runs at a tenth of the speed of filling memory the
-// process wrote before), and the system's allocator hands blocks of many
-// megabytes back as soon as they are freed. A program that closes one model
+// filling fresh memory takes three to four times as long as filling memory
+// the process wrote before: FreshPagesBench), and the system's allocator
+// hands blocks of many megabytes back as soon as they are freed. A program that closes one model
 // and loads the next, or loads the states of one model in turn, asks for
 // blocks of the same sizes again, so released blocks are kept, up to a cap,
 // and an allocation takes the smallest kept block that holds it, cut to the

@@ -1,13 +1,16 @@
 #pragma once
 
-// The KRFx model of the loading benchmarks, the size and shape of the VTK
-// peer's load test: a cube of iCells^3 hexahedra over (iCells + 1)^3 nodes in
-// node block 1 and element block 1, and per state s a per-node scalar
-// (result values block 2s + 1) and a per-node vector (block 2s + 2), both
-// mapped to node block 1, written
-// through the blocks into a created database.
+// The KRFx model of the loading benchmarks, the VTK peer's load test
+// (shared/peers/vtk_load.py, BenchPeerModel.h) in size, shape and values: a
+// cube of iCells^3 hexahedra over the (iCells + 1)^3 nodes of the unit cube
+// in node block 1 and element block 1, and per state s the peer's node
+// scalar s_s = |p - c| (1 + s/10) (result values block 2s + 1) and node
+// vector v_s = (p - c)(1 + s/10) (block 2s + 2), both mapped to node block
+// 1, float32 like the peer's arrays, written through the blocks into a
+// created database.
 
 #include "BenchHexGrid.h"
+#include "BenchPeerModel.h"
 
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
@@ -36,14 +39,7 @@ inline bool WriteKRFxHexModel(KRFxDatabase& db, int iCells, int iStates)
     const int n = iCells + 1;
     const int iNumNodes = n * n * n;
     std::vector<float> coords(static_cast<size_t>(iNumNodes) * 3);
-    for (int k = 0, p = 0; k < n; ++k)
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i, ++p)
-            {
-                coords[3 * p] = static_cast<float>(i);
-                coords[3 * p + 1] = static_cast<float>(j);
-                coords[3 * p + 2] = static_cast<float>(k);
-            }
+    for (int p = 0; p < iNumNodes; ++p) PeerNodePosition(iCells, p, &coords[3 * static_cast<size_t>(p)]);
     zvl::ref<KRFxNodeBlock> nodes = new KRFxNodeBlock(&db, 1);
     BENCH_REQUIRE(nodes->SetNodes(coords.data(), iNumNodes, nullptr));
     bool bOk = nodes->WriteBlock();
@@ -57,18 +53,20 @@ inline bool WriteKRFxHexModel(KRFxDatabase& db, int iCells, int iStates)
     pGroup->aiConnects = hexes->GetElementNodes();
     BENCH_REQUIRE(elements->AddElementGroup(pGroup));
     bOk = elements->WriteBlock() && bOk;
-    std::vector<float> values(static_cast<size_t>(iNumNodes) * 3);
+    std::vector<float> scalars(static_cast<size_t>(iNumNodes));
+    std::vector<float> vectors(static_cast<size_t>(iNumNodes) * 3);
     for (int s = 0; s < iStates; ++s)
     {
-        for (size_t v = 0; v < values.size(); ++v) values[v] = static_cast<float>((v * 7 + s) % 1000) * 0.01f;
+        const float fFactor = PeerStateFactor(s);
+        for (size_t p = 0; p < scalars.size(); ++p) PeerNodeResults(&coords[3 * p], fFactor, &scalars[p], &vectors[3 * p]);
         zvl::ref<KRFxResultValuesBlock> scalar = new KRFxResultValuesBlock(&db, 2 * s + 1);
         scalar->SetMapToBlockID(1);
-        BENCH_REQUIRE(scalar->SetResults(values.data(), iNumNodes, nullptr));
+        BENCH_REQUIRE(scalar->SetResults(scalars.data(), iNumNodes, nullptr));
         bOk = scalar->WriteBlock() && bOk;
         zvl::ref<KRFxResultValuesBlock> vector = new KRFxResultValuesBlock(&db, 2 * s + 2);
         vector->SetDimension(3);
         vector->SetMapToBlockID(1);
-        BENCH_REQUIRE(vector->SetResults(values.data(), 3 * iNumNodes, nullptr));
+        BENCH_REQUIRE(vector->SetResults(vectors.data(), 3 * iNumNodes, nullptr));
         bOk = vector->WriteBlock() && bOk;
     }
     return bOk;

@@ -1,6 +1,7 @@
 // Loading a KRFx archive through the database: the model of the KRFx block
 // benchmarks (one million hexahedra, a 100 x 100 x 100 cell grid over one
-// node block, 10 states of a per-node scalar and vector) with its geometry,
+// node block, 10 states of a per-node scalar and vector, the VTK peer's
+// positions and values: BenchKRFxHexModel.h) with its geometry,
 // geometry info and state info blocks, stored and deflated. Per form and
 // phase, in seconds and MB/s of the whole archive: Open (the interface's
 // open of the case), the meta data, the geometry (the first state through
@@ -21,9 +22,12 @@
 // All states are held against the peer script's .vtu readers and against
 // KRFDatabaseLoadBench's BM_AllStates of the binary form, run in the same
 // minute; for the deflated form, all_inflated_MB is what every entry of the
-// load inflates to, and BM_InflateFloor the floor of its extra time over the
-// stored form: libdeflate inflating every deflated entry of the archive, as
-// the zip kit does, from memory into one buffer made before the timing.
+// load inflates to, and BM_InflateFloor/0 the floor of its extra time over
+// the stored form: libdeflate inflating every deflated entry of the archive,
+// as the zip kit does, from memory into one buffer made before the timing;
+// BM_InflateFloor/1 inflates the same entries as libdeflate level 6 deflates
+// them whole (what the zip kit wrote before it chose levels per entry), the
+// streams of the default level held against those.
 //
 // Cold and warm: BM_GeometryColdWarm (and BM_AllStatesColdWarm) loads the geometry four times in one
 // iteration; cold_s is the first (run alone with a filter in a fresh process
@@ -496,14 +500,45 @@ DeflatedEntries ReadDeflatedEntries(const std::string& path)
     return entries;
 }
 
+// The entries deflated whole at one libdeflate level.
+DeflatedEntries DeflatedAtLevel(const DeflatedEntries& entries, int iLevel)
+{
+    libdeflate_decompressor* pDecompressor = libdeflate_alloc_decompressor();
+    libdeflate_compressor* pCompressor = libdeflate_alloc_compressor(iLevel);
+    BENCH_REQUIRE(pDecompressor != nullptr && pCompressor != nullptr);
+    DeflatedEntries again;
+    std::vector<unsigned char> bytes;
+    for (size_t i = 0; i < entries.streams.size(); ++i)
+    {
+        bytes.resize(entries.sizes[i]);
+        BENCH_REQUIRE(libdeflate_deflate_decompress(pDecompressor, entries.streams[i].data(), entries.streams[i].size(),
+                                                    bytes.data(), bytes.size(), nullptr) == LIBDEFLATE_SUCCESS);
+        std::vector<unsigned char> stream(libdeflate_deflate_compress_bound(pCompressor, bytes.size()));
+        const size_t uStream = libdeflate_deflate_compress(pCompressor, bytes.data(), bytes.size(), stream.data(),
+                                                           stream.size());
+        BENCH_REQUIRE(uStream != 0);
+        stream.resize(uStream);
+        again.streams.push_back(std::move(stream));
+        again.sizes.push_back(entries.sizes[i]);
+    }
+    libdeflate_free_compressor(pCompressor);
+    libdeflate_free_decompressor(pDecompressor);
+    return again;
+}
+
+// Argument: 0 the archive's streams, 1 the same entries deflated whole at
+// libdeflate level 6.
 void BM_InflateFloor(benchmark::State& state)
 {
-    const DeflatedEntries entries = ReadDeflatedEntries(KRFxLoadArchive(1));
+    const DeflatedEntries archived = ReadDeflatedEntries(KRFxLoadArchive(1));
+    const DeflatedEntries entries = state.range(0) == 0 ? archived : DeflatedAtLevel(archived, 6);
     const size_t uLargest = entries.sizes.empty() ? 0 : *std::max_element(entries.sizes.begin(), entries.sizes.end());
     std::vector<unsigned char> out(uLargest);
     libdeflate_decompressor* pDecompressor = libdeflate_alloc_decompressor();
     BENCH_REQUIRE(pDecompressor != nullptr);
     size_t uInflated = 0;
+    size_t uDeflated = 0;
+    for (const std::vector<unsigned char>& stream : entries.streams) uDeflated += stream.size();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -521,6 +556,7 @@ void BM_InflateFloor(benchmark::State& state)
     }
     libdeflate_free_decompressor(pDecompressor);
     state.counters["inflated_MB"] = static_cast<double>(uInflated) / 1e6;
+    state.counters["deflated_MB"] = static_cast<double>(uDeflated) / 1e6;
 }
 
 // The native reader's binary geometry phase, the reference of the stored form.
@@ -542,7 +578,7 @@ BENCHMARK(BM_KRFGeometry)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 BENCHMARK(BM_Geometry)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_GeometryColdWarm)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_AllStates)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_InflateFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_InflateFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 // Stored and deflated at 1M hexahedra, stored at 8M (200^3: a 1.7 GB
 // archive), each with the file cached and not: run each alone in a fresh
 // process (--benchmark_filter=BM_AllStatesColdWarm/0/200/0/).

@@ -28,6 +28,7 @@ public:
         return m_pBytes.get();
     }
     size_t Size() const { return m_uBytes; }
+    unsigned char* Data() const { return m_pBytes.get(); }
     void Release()
     {
         m_pBytes.reset();

@@ -1,8 +1,8 @@
 #include "ZipStreamWriter.h"
 
 #include "ZipCrc32.h"
+#include "ZipDeflater.h"
 
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
@@ -67,39 +67,6 @@ void ZipStreamDosTime(time_t now, uint16_t* puiTime, uint16_t* puiDate)
     *puiTime = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     *puiDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
 }
-
-// The compressor of a thread, made once and kept: its tables (hundreds of
-// kilobytes at the usual levels) made and freed for each small entry would
-// cost more than deflating it. A whole entry is deflated in one call, so no
-// state of the last entry is left in it; another level makes it anew (the
-// kit writes at one level nearly always).
-class ZipStreamCompressor
-{
-public:
-    ZipStreamCompressor() = default;
-    ZipStreamCompressor(const ZipStreamCompressor&) = delete;
-    ZipStreamCompressor& operator=(const ZipStreamCompressor&) = delete;
-    ~ZipStreamCompressor() { libdeflate_free_compressor(m_pCompressor); }
-    // Null when the compressor cannot be had.
-    libdeflate_compressor* Get(int iLevel)
-    {
-        if (m_pCompressor && iLevel != m_iLevel)
-        {
-            libdeflate_free_compressor(m_pCompressor);
-            m_pCompressor = nullptr;
-        }
-        if (!m_pCompressor)
-        {
-            m_pCompressor = libdeflate_alloc_compressor(iLevel);
-            m_iLevel = iLevel;
-        }
-        return m_pCompressor;
-    }
-
-private:
-    libdeflate_compressor* m_pCompressor = nullptr;
-    int m_iLevel = 0;
-};
 
 } // namespace
 
@@ -328,20 +295,13 @@ void CZipStreamWriter::WriteStored(Entry& entry, const unsigned char* pData, siz
 void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, size_t uCount, int iLevel)
 {
     // The whole entry is in memory: it is deflated in one call into a buffer
-    // that holds the most its output can take, several times faster than
-    // zlib's stream at the same level, and the header goes out complete.
-    static thread_local ZipStreamCompressor t_compressor;
-    libdeflate_compressor* pCompressor = t_compressor.Get(iLevel);
-    unsigned char* pubOutput =
-        pCompressor ? m_output.Room(libdeflate_deflate_compress_bound(pCompressor, uCount)) : nullptr;
-    if (!pubOutput)
-    {
-        Fail("Could not start compressing", std::string());
-        return;
-    }
+    // that holds the most its output can take, at the libdeflate level that
+    // does best on it among those of the zip level (ZipDeflater.h), and the
+    // header goes out complete. The deflater of a thread is made once and
+    // kept, with its compressors.
+    static thread_local CZipDeflater t_deflater;
     entry.uiCrc = ZipCrc32(0, pData, uCount);
-    const size_t uCompressed = libdeflate_deflate_compress(pCompressor, pData, uCount, pubOutput, m_output.Size());
-    // The bound is the compressor's own: no output that fits it fails.
+    const size_t uCompressed = t_deflater.Deflate(pData, uCount, iLevel, m_output);
     if (uCompressed == 0)
     {
         Fail("Could not compress", std::string());
@@ -355,7 +315,7 @@ void CZipStreamWriter::WriteDeflated(Entry& entry, const unsigned char* pData, s
         entry.bLocalZip64 = true;
         entry.ullDataOffset += 20;
     }
-    if (WriteHeader(entry)) Write(pubOutput, uCompressed);
+    if (WriteHeader(entry)) Write(m_output.Data(), uCompressed);
 }
 
 void CZipStreamWriter::Remove(size_t uEntry)

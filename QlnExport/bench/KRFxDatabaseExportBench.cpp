@@ -1,13 +1,17 @@
 // The whole-database KRFx writer on the model of the loading peer
-// (shared/peers/vtk_load.py 100): 1M hexahedra over 1.03M nodes on the unit
-// cube, 10 states of a node scalar s_k = |p - c| (1 + k/10) and a node
-// vector v_k = (p - c)(1 + k/10), in a native file, loaded through the
-// native reader and exported whole. Held against the least work its output
-// needs, in the same run:
-// - deflated (level 6) against libdeflate deflating the same node, element
-//   and value bytes whole at level 6, one entry each, as the zip kit does
-//   (the floor the export cannot pass), and against zlib doing the same;
-// - stored against one fwrite of those bytes plus their crc32;
+// (shared/peers/vtk_load.py 100, its values as BenchPeerModel.h makes them):
+// 1M hexahedra over 1.03M nodes on the unit cube, 10 states of a node scalar
+// s_k = |p - c| (1 + k/10) and a node vector v_k = (p - c)(1 + k/10), in a
+// native file, loaded through the native reader and exported whole, at zip
+// levels 1, 6 (the default) and 9, and stored (0). Held against the least
+// work its output needs, in the same run:
+// - deflated against the zip kit's deflater (ZipDeflater.h) deflating the
+//   same node, element and value bytes at the same zip level, one entry
+//   each, as the export's archive does (the floor the export cannot pass),
+//   and against zlib at level 6 doing the same;
+// - stored against one write of those bytes plus their crc32 through the
+//   kit's file writer, as the export writes: into a new file beside the
+//   target, renamed over the one the iteration before wrote;
 // - the surface-only generator against ComputeNeighbourInformation alone on
 //   the same part.
 // The export runs with every state loaded by the caller (it then only
@@ -16,15 +20,18 @@
 // Counters: the archive's size, the best iteration's seconds (best_s, as
 // the peer reports its best warm write; like the peer's warm writes, only
 // exports that replace the archive of the one before count where there are
-// any, since the first in a process writes a new file), the most states the database held
+// any, since the first in a process writes a new file; the stored floor's
+// best_s counts the same way), the most states the database held
 // during the export against the caller's, the resident peak beyond the start
 // against one loaded state (BM_LoadOneState; the zip kit writes each entry
 // of a new archive file as it comes and keeps none), and how many node and
-// element blocks the ten states that share one geometry got.
+// element blocks the ten states that share one geometry got. The peer is
+// vtu_zlib_write_peer.py beside this file, run in the same minutes.
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"
 #include "BenchMemory.h"
+#include "BenchPeerModel.h"
 
 #include "KRFxDatabaseExport/KROKRFxDatabaseExport.h"
 #include "KRFxDatabaseExport/KROKRFxDataFEMPartSurfaceGnerator.h"
@@ -52,15 +59,17 @@
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoDatabase.h"
+#include "ZipCrc32.h"
+#include "ZipDeflater.h"
+#include "zvlFileWriter.h"
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
 
 #include <benchmark/benchmark.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,14 +82,10 @@ namespace {
 const int kDbExpCells = 100;
 const int kDbExpStates = 10;
 
-// The peer's node position and its offset from the centre.
+// The peer's node position.
 void DbExpNode(int iNode, float* pfPosition)
 {
-    const int m = kDbExpCells + 1;
-    const int i = iNode % m, j = (iNode / m) % m, k = iNode / (m * m);
-    pfPosition[0] = static_cast<float>(i) / kDbExpCells;
-    pfPosition[1] = static_cast<float>(j) / kDbExpCells;
-    pfPosition[2] = static_cast<float>(k) / kDbExpCells;
+    krbench::PeerNodePosition(kDbExpCells, iNode, pfPosition);
 }
 
 // The file: node block 1, element block 2 (part 2), one geometry step, and
@@ -141,7 +146,7 @@ bool DbExpWriteModel(const std::string& path)
         pInfo->m_iStepNumber = s + 1;
         pInfo->m_fRefValue = static_cast<float>(s);
         states.AddStateInfo(pInfo);
-        const float f = 1.0f + static_cast<float>(s) / 10.0f;
+        const float f = krbench::PeerStateFactor(s);
         KRFResultBlock values(&writer, 100 + s);
         values.SetMapToBlockID(1);
         values.Allocate(iNumNodes, false, false);
@@ -153,9 +158,11 @@ bool DbExpWriteModel(const std::string& path)
         for (int n = 0; n < iNumNodes; ++n)
         {
             DbExpNode(n, p);
-            const float d[3] = {p[0] - 0.5f, p[1] - 0.5f, p[2] - 0.5f};
-            BENCH_REQUIRE(values.AddResult(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f, -1));
-            BENCH_REQUIRE(vectors.AddResult(KRVector(d[0] * f, d[1] * f, d[2] * f), -1));
+            float fScalar = 0;
+            float afVector[3];
+            krbench::PeerNodeResults(p, f, &fScalar, afVector);
+            BENCH_REQUIRE(values.AddResult(fScalar, -1));
+            BENCH_REQUIRE(vectors.AddResult(KRVector(afVector[0], afVector[1], afVector[2]), -1));
         }
         BENCH_REQUIRE(values.WriteBlock());
         BENCH_REQUIRE(vectors.WriteBlock());
@@ -242,15 +249,11 @@ const DbExpBytes& DbExpEntryBytes()
     for (int n = 0; n < iNumNodes; ++n) DbExpNode(n, nodes.data() + 3 * static_cast<size_t>(n));
     for (int s = 0; s < kDbExpStates; ++s)
     {
-        const float f = 1.0f + static_cast<float>(s) / 10.0f;
+        const float f = krbench::PeerStateFactor(s);
         std::vector<float> scalar(static_cast<size_t>(iNumNodes));
         std::vector<float> vector(static_cast<size_t>(iNumNodes) * 3);
         for (size_t n = 0; n < static_cast<size_t>(iNumNodes); ++n)
-        {
-            const float d[3] = {nodes[3 * n] - 0.5f, nodes[3 * n + 1] - 0.5f, nodes[3 * n + 2] - 0.5f};
-            scalar[n] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * f;
-            for (int c = 0; c < 3; ++c) vector[3 * n + static_cast<size_t>(c)] = d[c] * f;
-        }
+            krbench::PeerNodeResults(&nodes[3 * n], f, &scalar[n], &vector[3 * n]);
         // The native reader offers a node vector as a displacement too
         // (the file has no displacement of its own): the export writes the
         // displaced positions.
@@ -378,6 +381,8 @@ void BM_DatabaseExport(benchmark::State& state)
 }
 BENCHMARK(BM_DatabaseExport)
     ->Args({6, 1})
+    ->Args({1, 1})
+    ->Args({9, 1})
     ->Args({0, 1})
     ->Args({6, 0})
     ->Args({0, 0})
@@ -452,60 +457,77 @@ void BM_DatabaseExportZlibFloor(benchmark::State& state)
 }
 BENCHMARK(BM_DatabaseExportZlibFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Floor of the deflated file: libdeflate at level 6 over each entry whole,
-// into one output buffer made before the timing.
+// Floor of the deflated file: the zip kit's deflater over each entry whole
+// at the zip level (the argument), into one output buffer grown before the
+// timing.
 void BM_DatabaseExportDeflateFloor(benchmark::State& state)
 {
+    const int iLevel = static_cast<int>(state.range(0));
     const DbExpBytes& bytes = DbExpEntryBytes();
-    libdeflate_compressor* pCompressor = libdeflate_alloc_compressor(6);
-    BENCH_REQUIRE(pCompressor != nullptr);
-    std::vector<unsigned char> out(libdeflate_deflate_compress_bound(pCompressor, bytes.connects.size() * 4));
+    CZipDeflater deflater;
+    CZipBuffer out;
+    BENCH_REQUIRE(out.Room(bytes.connects.size() * 4 + (bytes.connects.size() * 4 >> 10) + 1024) != nullptr);
     size_t uCompressed = 0;
+    double dBest = 1e30;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         uCompressed = 0;
         const auto deflate = [&](const void* pData, size_t nBytes) {
-            const size_t uOut = libdeflate_deflate_compress(pCompressor, pData, nBytes, out.data(), out.size());
+            const size_t uOut = deflater.Deflate(static_cast<const unsigned char*>(pData), nBytes, iLevel, out);
             BENCH_REQUIRE(uOut != 0);
             uCompressed += uOut;
         };
         for (const std::vector<float>& entry : bytes.floatEntries) deflate(entry.data(), entry.size() * 4);
         deflate(bytes.connects.data(), bytes.connects.size() * 4);
+        dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    libdeflate_free_compressor(pCompressor);
     state.counters["deflated_MB"] = static_cast<double>(uCompressed) / 1e6;
+    state.counters["best_s"] = dBest;
     DbExpSetBytes(state);
 }
-BENCHMARK(BM_DatabaseExportDeflateFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseExportDeflateFloor)->Arg(6)->Arg(1)->Arg(9)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Floor of the stored file: one fwrite of the bytes and their crc32.
-void BM_DatabaseExportFwriteCrcFloor(benchmark::State& state)
+// Floor of the stored file: one write of the bytes and their CRC-32 (the
+// zip kit's, which the export takes) through the kit's file writer, which
+// writes a new file beside the target and renames it over the target, as
+// the export's archive is written (from the second iteration on it replaces
+// the file of the one before).
+void BM_DatabaseExportWriteCrcFloor(benchmark::State& state)
 {
     const DbExpBytes& bytes = DbExpEntryBytes();
     const std::string path = krbench::ProcessTempFile("db-export-bench-floor.dat");
+    double dBest = 1e30;
+    double dBestReplacing = 1e30;
     for (auto _ : state)
     {
-        std::FILE* pFile = std::fopen(path.c_str(), "wb");
-        if (!pFile)
+        const bool bReplaces = krbench::FileSize(path) > 0;
+        const auto start = std::chrono::steady_clock::now();
+        zvl::FileWriter file;
+        if (!file.open(path))
         {
             state.SkipWithError("cannot write");
             return;
         }
-        uLong crc = crc32(0L, Z_NULL, 0);
+        uint32_t uiCrc = 0;
+        bool bWritten = true;
         for (const std::vector<float>& entry : bytes.floatEntries)
         {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(entry.data()), static_cast<uInt>(entry.size() * 4));
-            std::fwrite(entry.data(), 4, entry.size(), pFile);
+            uiCrc = ZipCrc32(uiCrc, reinterpret_cast<const unsigned char*>(entry.data()), entry.size() * 4);
+            bWritten = file.write(entry.data(), entry.size() * 4) && bWritten;
         }
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.connects.data()),
-                    static_cast<uInt>(bytes.connects.size() * 4));
-        std::fwrite(bytes.connects.data(), 4, bytes.connects.size(), pFile);
-        std::fclose(pFile);
-        benchmark::DoNotOptimize(crc);
+        uiCrc = ZipCrc32(uiCrc, reinterpret_cast<const unsigned char*>(bytes.connects.data()), bytes.connects.size() * 4);
+        bWritten = file.write(bytes.connects.data(), bytes.connects.size() * 4) && bWritten;
+        BENCH_REQUIRE(bWritten && file.commit());
+        benchmark::DoNotOptimize(uiCrc);
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        dBest = std::min(dBest, dSeconds);
+        if (bReplaces) dBestReplacing = std::min(dBestReplacing, dSeconds);
     }
+    state.counters["best_s"] = dBestReplacing < 1e30 ? dBestReplacing : dBest;
     DbExpSetBytes(state);
 }
-BENCHMARK(BM_DatabaseExportFwriteCrcFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DatabaseExportWriteCrcFloor)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The hexahedra of the loaded state 1, their neighbour table dropped before
 // every iteration.

@@ -76,7 +76,7 @@ const std::vector<std::vector<uint8_t>>& HtmlBenchRgb()
 
 std::vector<unsigned char> HtmlBenchEncode(const std::vector<uint8_t>& rgb)
 {
-    return reportbench::encodeJpeg(rgb, HTML_BENCH_WIDTH, HTML_BENCH_HEIGHT);
+    return qlnbench::EncodeJpeg(rgb, HTML_BENCH_WIDTH, HTML_BENCH_HEIGHT);
 }
 
 const char* const HTML_BENCH_PICTURE_GROUP =

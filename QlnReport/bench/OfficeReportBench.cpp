@@ -110,7 +110,7 @@ void BM_GenericSlideAnchor(benchmark::State& state)
     for (auto _ : state)
     {
         std::vector<std::vector<unsigned char>> jpegs;
-        for (int i = 0; i < count; ++i) jpegs.push_back(reportbench::encodeJpeg(pictures[static_cast<size_t>(i % PPT_BENCH_DISTINCT)], PPT_BENCH_WIDTH, PPT_BENCH_HEIGHT));
+        for (int i = 0; i < count; ++i) jpegs.push_back(qlnbench::EncodeJpeg(pictures[static_cast<size_t>(i % PPT_BENCH_DISTINCT)], PPT_BENCH_WIDTH, PPT_BENCH_HEIGHT));
         const std::string path = folder + "/package.pptx";
         std::filesystem::remove(path);
         XBZipArchive archive;

@@ -79,7 +79,7 @@ const std::vector<std::vector<uint8_t>>& RepBenchPictures()
 
 std::vector<unsigned char> RepBenchEncode(const std::vector<uint8_t>& rgb)
 {
-    return reportbench::encodeJpeg(rgb, REP_BENCH_WIDTH, REP_BENCH_HEIGHT);
+    return qlnbench::EncodeJpeg(rgb, REP_BENCH_WIDTH, REP_BENCH_HEIGHT);
 }
 
 void RepBenchDecode(const std::vector<unsigned char>& bytes, std::vector<uint8_t>* pPixels)

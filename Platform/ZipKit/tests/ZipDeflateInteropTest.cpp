@@ -39,17 +39,6 @@ struct ZipInteropEntry
     std::string bytes;
 };
 
-// Node positions of a grid as floats: what the kit's archives hold most.
-std::string ZipInteropGridFloats(int iSide)
-{
-    std::vector<float> values;
-    for (int k = 0; k < iSide; ++k)
-        for (int j = 0; j < iSide; ++j)
-            for (int i = 0; i < iSide; ++i)
-                for (const int c : {i, j, k}) values.push_back(static_cast<float>(c) / static_cast<float>(iSide));
-    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
-}
-
 std::vector<ZipInteropEntry> ZipInteropEntries()
 {
     std::string text;
@@ -59,7 +48,7 @@ std::vector<ZipInteropEntry> ZipInteropEntries()
         {"one", "x"},
         {"text.txt", text},
         {"random.bin", ZipStreamRandomBytes(2u << 20, 7)},
-        {"grid.dat", ZipInteropGridFloats(72)},
+        {"grid.dat", ZipTestGridPositions(72)},
     };
 }
 
@@ -68,6 +57,22 @@ std::string ZipInteropPath(const std::string& name)
     const std::string folder = qlntest::tempDir() + "/zip-interop";
     std::filesystem::create_directories(folder);
     return folder + "/" + name;
+}
+
+// A new archive file of the entries, added at the level and smartness.
+void ZipInteropWriteArchive(const std::string& path, const std::vector<ZipInteropEntry>& entries, int iLevel,
+                            int iSmartness)
+{
+    std::remove(path.c_str());
+    CZipArchive archive;
+    ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+    for (const ZipInteropEntry& entry : entries)
+    {
+        CZipMemFile in;
+        in.Attach(reinterpret_cast<unsigned char*>(const_cast<char*>(entry.bytes.data())), entry.bytes.size());
+        ASSERT_TRUE(archive.AddNewFile(in, entry.pszName, iLevel, iSmartness, 65536)) << entry.pszName;
+    }
+    archive.Close();
 }
 
 // The raw deflate stream of an entry, as stored, through libzip.
@@ -110,19 +115,9 @@ TEST(ZipDeflateInteropTest, WhatTheKitDeflatesInflatesWithZlibLibzipAndPython)
 {
     const std::vector<ZipInteropEntry> entries = ZipInteropEntries();
     const std::string path = ZipInteropPath("kit-deflated.zip");
-    std::remove(path.c_str());
-    {
-        CZipArchive archive;
-        ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
-        // Smartness 0: the empty and the one-byte entry are deflated too.
-        for (const ZipInteropEntry& entry : entries)
-        {
-            CZipMemFile in;
-            in.Attach(reinterpret_cast<unsigned char*>(const_cast<char*>(entry.bytes.data())), entry.bytes.size());
-            ASSERT_TRUE(archive.AddNewFile(in, entry.pszName, 6, 0, 65536)) << entry.pszName;
-        }
-        archive.Close();
-    }
+    // Smartness 0: the empty and the one-byte entry are deflated too.
+    ZipInteropWriteArchive(path, entries, 6, 0);
+    if (HasFatalFailure()) return;
     int iError = 0;
     zip_t* pZip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &iError);
     ASSERT_NE(pZip, nullptr) << "libzip error " << iError;
@@ -315,7 +310,7 @@ std::string ZipInteropThrown(FExtract fExtract)
 // (nothing beyond the archive is allocated), and streams.
 TEST(ZipDeflateInteropTest, DamagedStreamsExtractedWholeFailAsTheyFailStreamed)
 {
-    const std::string data = ZipInteropGridFloats(40);
+    const std::string data = ZipTestGridPositions(40);
     const std::string path = ZipInteropZlibArchive({{"grid.dat", data}}, "damaged-source.zip");
     std::string bytes;
     {
@@ -377,4 +372,81 @@ TEST(ZipDeflateInteropTest, DamagedStreamsExtractedWholeFailAsTheyFailStreamed)
             EXPECT_TRUE(streamed == "Entry data is damaged." || streamed == "CRC error") << streamed;
         }
     }
+}
+
+namespace {
+
+// Whether a program can be run by that name.
+bool ZipInteropHasProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+// Each zip level tries its own libdeflate levels, the small entries the
+// near-optimal one too, the large ones by a slice: whatever it chose, the
+// archive reads in the kit and in outside readers, unzip and Python's
+// zipfile, which check every CRC and size; entries of fewer than five bytes
+// are stored (smartness 7), every other one deflated.
+TEST(ZipDeflateInteropTest, ArchivesAtLevelsOneSixAndNineReadInTheKitUnzipAndPython)
+{
+    const std::vector<ZipInteropEntry> entries = {
+        {"empty", std::string()},
+        {"four", "abcd"},
+        {"Database001/StateInfo/StateInfo0001.xml", ZipTestStateDocument(20)},
+        {"Database001/StateInfo/StateInfo0002.xml", ZipTestStateDocument(400)},
+        {"Database001/Nodes/Nodes0001.dat", ZipTestGridPositions(40)},
+        {"Database001/Elements/Elements0001-0001.dat", ZipTestGridConnectivity(30)},
+        {"Database001/ResultValues/ResultValues0001.dat", ZipTestGridField(40)},
+        {"picture.jpg", ZipStreamRandomBytes(300000, 5)},
+    };
+    const bool bUnzip = ZipInteropHasProgram("unzip");
+    const bool bPython = ZipInteropHasProgram("/usr/bin/python3");
+    const std::string expected = ZipInteropPath("nodes.expected");
+    std::ofstream(expected, std::ios::binary | std::ios::trunc) << entries[4].bytes;
+    for (const int iLevel : {1, 6, 9})
+    {
+        SCOPED_TRACE(iLevel);
+        const std::string path = ZipInteropPath("level-" + std::to_string(iLevel) + ".zip");
+        ZipInteropWriteArchive(path, entries, iLevel, 7);
+        if (HasFatalFailure()) return;
+        {
+            CZipArchive archive;
+            ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+            for (const ZipInteropEntry& entry : entries)
+            {
+                SCOPED_TRACE(entry.pszName);
+                const int iIndex = archive.FindFile(entry.pszName);
+                ASSERT_GE(iIndex, 0);
+                CZipFileHeader header;
+                ASSERT_TRUE(archive.GetFileInfo(header, iIndex));
+                EXPECT_EQ(header.m_iMethod, entry.bytes.size() < 5 ? CZipFileHeader::methodStore
+                                                                   : CZipFileHeader::methodDeflate);
+                CZipMemFile out;
+                ASSERT_TRUE(archive.ExtractFile(iIndex, out, 65536));
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), out.GetLength()), entry.bytes);
+            }
+            archive.Close();
+        }
+        if (bUnzip)
+        {
+            const std::string unzip = "unzip -tqq " + path;
+            EXPECT_EQ(std::system(unzip.c_str()), 0) << unzip;
+        }
+        if (bPython)
+        {
+            const std::string python =
+                "/usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                "assert z.testzip() is None; "
+                "assert all(i.compress_type == (zipfile.ZIP_STORED if i.file_size < 5 else zipfile.ZIP_DEFLATED) "
+                "for i in z.infolist()); "
+                "assert z.read('Database001/Nodes/Nodes0001.dat') == open(sys.argv[2], 'rb').read()\" " +
+                path + " " + expected;
+            EXPECT_EQ(std::system(python.c_str()), 0) << python;
+        }
+    }
+    if (!bUnzip || !bPython)
+        GTEST_SKIP() << "not checked by " << (bUnzip ? "" : "unzip ") << (bPython ? "" : "/usr/bin/python3 ")
+                     << "(not found): scripts/install-deps.sh installs them";
 }
