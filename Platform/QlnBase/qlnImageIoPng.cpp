@@ -1,5 +1,6 @@
 #include "qlnImageIoPng.h"
 
+#include "zvlFile.h"
 #include "zvlFileWriter.h"
 
 #include <png.h>
@@ -164,7 +165,8 @@ Str pngIoReason(const zvl::FileWriter* writer, const std::string& pngError)
 
 PtrRef<Image> ImageIoPng::loadImage(const Str& fileName, unsigned long long maxPixels)
 {
-    PngIoFile file(std::fopen(fileName.c_str(), "rb"));
+    // A fifo or a device is no picture: refused at once, not read.
+    PngIoFile file(zvl::File::openForReading(std::string(fileName.c_str())));
     if (!file.file) return PtrRef<Image>();
     const long long length = pngIoFileLength(file.file);
     if (length <= 0) return PtrRef<Image>();

@@ -96,9 +96,11 @@ bool sitIoIsPlainFileName(const qln::Str& name)
            text.find('\0') == std::string::npos;
 }
 
+// A file of the folder read: a fifo or a device in its place is refused at
+// once, not waited on or read without end.
 struct SitIoFile
 {
-    SitIoFile(const qln::Str& path, const char* mode) : file(std::fopen(path.c_str(), mode)) {}
+    explicit SitIoFile(const qln::Str& path) : file(zvl::File::openForReading(path.toStdString())) {}
     ~SitIoFile()
     {
         if (file) std::fclose(file);
@@ -113,7 +115,7 @@ struct SitIoFile
 void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int itemCount, DataElementSet* set)
 {
     if (itemCount <= 0 || !sitIoIsPlainFileName(fileText)) return;
-    SitIoFile in(folder + "/" + fileText, "rb");
+    SitIoFile in(folder + "/" + fileText);
     if (!in.file || std::fseek(in.file, 0, SEEK_END) != 0) return;
     const long length = std::ftell(in.file);
     if (length <= 0 || std::fseek(in.file, 0, SEEK_SET) != 0) return;
@@ -130,7 +132,7 @@ void sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int ite
 // opened as loadFile opens it; false for any other.
 bool sitIoLoadText(const qln::Str& path, std::string* text)
 {
-    FILE* file = zvl::File::fopen(sitIoZvl(path), zvl::String("rb"));
+    FILE* file = zvl::File::openForReading(path.toStdString());
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long length = ok ? std::ftell(file) : -1;
@@ -421,6 +423,14 @@ bool SituationIoPrivate::readFolder(Situation* situation, const qln::Str& folder
     if (!zvl::FileSystem::fileExists(sitIoZvl(path)))
     {
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation from folder: %1. Folder does not exist", folder));
+        return false;
+    }
+    // A fifo would block the reading, a device feed it without end.
+    const std::string notAFile = zvl::File::nonRegularFileProblem(path.toStdString());
+    if (!notAFile.empty())
+    {
+        QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation. %1 could not be openend", path) +
+                        zvl::String(": ") + zvl::String::fromUtf8(notAFile.c_str()));
         return false;
     }
     bool read = false;
