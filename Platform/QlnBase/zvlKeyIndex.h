@@ -49,7 +49,8 @@ public:
         }
     }
 
-    // Takes in the key just appended to the list (one that find missed).
+    // Takes in the key just appended to the list. A key the list held
+    // already may be taken in too: find still answers its first position.
     void added(const std::vector<Key>& keys)
     {
         if (keys.size() < kIndexFrom)
