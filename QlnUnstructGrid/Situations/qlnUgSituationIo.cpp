@@ -16,11 +16,12 @@
 // the new situation takes its place, and one line says why. A folder named
 // by a symbolic link is not written through: a new folder with the
 // situation's files replaces the link, and the folder it named stays as it
-// was. A folder names its data files by the element-set
-// document's "File" texts, which come from the file: only a plain file name
-// inside the folder is opened (no separator, not "." or ".."), and a data
-// file is read by its length, at most the document's item count, so no
-// count in a file sizes an allocation. An archive is a plain container
+// was. A folder names its data files by the element-set document's "File"
+// texts, which come from the file: only a plain file name inside the folder
+// is opened (no separator, not "." or ".."), and a data file is read by its
+// length, at most the document's item count, so no count in a file sizes
+// an allocation. A fifo or a device in the place of a file is refused at
+// once, never waited on or read without end. An archive is a plain container
 // here (no main document, password or digest); an archive without its
 // situation document is a failed write, since no reader opens it. A
 // snapshot is a picture of a view: one whose header declares more than
