@@ -203,7 +203,7 @@ FileWriter* FileWriteGroup::addFile(const std::string& targetPath)
     return m_members.back().writer.get();
 }
 
-std::string FileWriteGroup::addFolder(const std::string& targetFolder, bool keepOtherEntries)
+std::string FileWriteGroup::addFolder(const std::string& targetFolder, bool keepOtherEntries, unsigned int mode)
 {
     if (failed()) return std::string();
     const std::string target = fileGroupWithoutTrailingSlash(targetFolder);
@@ -221,7 +221,7 @@ std::string FileWriteGroup::addFolder(const std::string& targetFolder, bool keep
     for (int iAttempt = 0; iAttempt < 100; ++iAttempt)
     {
         const std::string candidate = FileWriter::besideName(target, "tmp");
-        if (::mkdir(candidate.c_str(), 0777) == 0)
+        if (::mkdir(candidate.c_str(), static_cast<mode_t>(mode)) == 0)
         {
             Member member;
             member.bFolder = true;

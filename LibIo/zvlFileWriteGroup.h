@@ -52,8 +52,9 @@ public:
     // the same way, symbolic links made again; entries of other kinds
     // (fifos, sockets, devices) are not carried. An entry of the new folder
     // wins over one of the same name. A target that is a link is replaced
-    // as it is, without carrying what the folder it names holds.
-    std::string addFolder(const std::string& targetFolder, bool keepOtherEntries = false);
+    // as it is, without carrying what the folder it names holds. The new
+    // folder is made with the mode given, less the process's umask.
+    std::string addFolder(const std::string& targetFolder, bool keepOtherEntries = false, unsigned int mode = 0777);
     // A member file that was written and closed beside its target by other
     // means: a file that a library edits in place after it was made (an
     // office package the zip kit rewrites at each commit), kept first with

@@ -98,7 +98,8 @@ const char* XmlDocumentImpl::exceededLimit() const
 bool XmlDocumentImpl::loadFile(const String& fileName)
 {
     m_exceededLimit.clear();
-    FILE* file = File::fopen(fileName, String("rb"));
+    // A fifo or a device is no document: refused at once, not read.
+    FILE* file = File::openForReading(fileName);
     if (!file) return false;
     std::string bytes;
     char buffer[65536];

@@ -19,19 +19,6 @@ std::atomic<unsigned long long> DataResultGroupPrivate::sm_hostChanges(0);
 
 namespace {
 
-// Position of the first result with the id; every visited entry must exist.
-template <class TResult>
-size_t ugResultIndex(const zvl::Collection<TResult>& results, int resultId, const char* condition)
-{
-    for (size_t i = 0; i < results.size(); ++i)
-    {
-        const TResult* result = results[i];
-        if (!QLNUG_CHECK_AS(result, condition, nullptr)) continue;
-        if (result->resultId() == resultId) return i;
-    }
-    return qln::UNDEFINED_SIZE_T;
-}
-
 template <class TResult>
 TResult* ugResultAt(const zvl::Collection<TResult>& results, size_t index)
 {
@@ -79,12 +66,16 @@ const DataGeometry* DataResultGroup::geometry() const
 size_t DataResultGroup::scalarCount() const { return m_pimpl->m_scalars.size(); }
 DataResultScalar* DataResultGroup::scalar(size_t index) { return ugResultAt(m_pimpl->m_scalars, index); }
 const DataResultScalar* DataResultGroup::scalar(size_t index) const { return ugResultAt(m_pimpl->m_scalars, index); }
-size_t DataResultGroup::scalarIndex(int resultId) const { return ugResultIndex(m_pimpl->m_scalars, resultId, "scalar"); }
+size_t DataResultGroup::scalarIndex(int resultId) const
+{
+    return m_pimpl->m_scalarIds.find(m_pimpl->m_scalars, resultId);
+}
 
 void DataResultGroup::addScalar(DataResultScalar* scalar)
 {
     if (!ugCanAdd(m_pimpl->femModel(), scalar)) return;
     m_pimpl->m_scalars.push_back(scalar);
+    m_pimpl->m_scalarIds.appended(m_pimpl->m_scalars);
     m_pimpl->femModel()->AddScalar(scalar->m_pimpl->krScalarResult());
     DataResultGroupPrivate::noteHostChange();
 }
@@ -92,6 +83,7 @@ void DataResultGroup::addScalar(DataResultScalar* scalar)
 void DataResultGroup::removeAllScalars()
 {
     m_pimpl->m_scalars.clear();
+    m_pimpl->m_scalarIds.changed();
     if (m_pimpl->femModel()) m_pimpl->femModel()->SetNumScalars(0);
     DataResultGroupPrivate::noteHostChange();
 }
@@ -99,12 +91,16 @@ void DataResultGroup::removeAllScalars()
 size_t DataResultGroup::vectorCount() const { return m_pimpl->m_vectors.size(); }
 DataResultVector* DataResultGroup::vector(size_t index) { return ugResultAt(m_pimpl->m_vectors, index); }
 const DataResultVector* DataResultGroup::vector(size_t index) const { return ugResultAt(m_pimpl->m_vectors, index); }
-size_t DataResultGroup::vectorIndex(int resultId) const { return ugResultIndex(m_pimpl->m_vectors, resultId, "vector"); }
+size_t DataResultGroup::vectorIndex(int resultId) const
+{
+    return m_pimpl->m_vectorIds.find(m_pimpl->m_vectors, resultId);
+}
 
 void DataResultGroup::addVector(DataResultVector* vector)
 {
     if (!ugCanAdd(m_pimpl->femModel(), vector)) return;
     m_pimpl->m_vectors.push_back(vector);
+    m_pimpl->m_vectorIds.appended(m_pimpl->m_vectors);
     m_pimpl->femModel()->AddVector(vector->m_pimpl->krVectorResult());
     DataResultGroupPrivate::noteHostChange();
 }
@@ -112,6 +108,7 @@ void DataResultGroup::addVector(DataResultVector* vector)
 void DataResultGroup::removeAllVectors()
 {
     m_pimpl->m_vectors.clear();
+    m_pimpl->m_vectorIds.changed();
     if (m_pimpl->femModel()) m_pimpl->femModel()->SetNumVectors(0);
     DataResultGroupPrivate::noteHostChange();
 }
@@ -124,13 +121,14 @@ const DataResultDisplacement* DataResultGroup::displacement(size_t index) const
 }
 size_t DataResultGroup::displacementIndex(int resultId) const
 {
-    return ugResultIndex(m_pimpl->m_displacements, resultId, "displacement");
+    return m_pimpl->m_displacementIds.find(m_pimpl->m_displacements, resultId);
 }
 
 void DataResultGroup::addDisplacement(DataResultDisplacement* displacement)
 {
     if (!ugCanAdd(m_pimpl->femModel(), displacement)) return;
     m_pimpl->m_displacements.push_back(displacement);
+    m_pimpl->m_displacementIds.appended(m_pimpl->m_displacements);
     m_pimpl->femModel()->AddDisplacements(displacement->m_pimpl->krDisplacements());
     DataResultGroupPrivate::noteHostChange();
 }
@@ -138,6 +136,7 @@ void DataResultGroup::addDisplacement(DataResultDisplacement* displacement)
 void DataResultGroup::removeAllDisplacements()
 {
     m_pimpl->m_displacements.clear();
+    m_pimpl->m_displacementIds.changed();
     if (m_pimpl->femModel()) m_pimpl->femModel()->SetNumDisplacements(0);
     DataResultGroupPrivate::noteHostChange();
 }
@@ -153,13 +152,14 @@ const DataResultSymmetricTensor* DataResultGroup::symmetricTensor(size_t index) 
 }
 size_t DataResultGroup::symmetricTensorIndex(int resultId) const
 {
-    return ugResultIndex(m_pimpl->m_symmetricTensors, resultId, "symmetricTensor");
+    return m_pimpl->m_symmetricTensorIds.find(m_pimpl->m_symmetricTensors, resultId);
 }
 
 void DataResultGroup::addSymmetricTensor(DataResultSymmetricTensor* symmetricTensor)
 {
     if (!ugCanAdd(m_pimpl->femModel(), symmetricTensor)) return;
     m_pimpl->m_symmetricTensors.push_back(symmetricTensor);
+    m_pimpl->m_symmetricTensorIds.appended(m_pimpl->m_symmetricTensors);
     m_pimpl->femModel()->AddTensor(symmetricTensor->m_pimpl->krTensorResult());
     DataResultGroupPrivate::noteHostChange();
 }
@@ -167,6 +167,7 @@ void DataResultGroup::addSymmetricTensor(DataResultSymmetricTensor* symmetricTen
 void DataResultGroup::removeAllSymmetricTensors()
 {
     m_pimpl->m_symmetricTensors.clear();
+    m_pimpl->m_symmetricTensorIds.changed();
     if (m_pimpl->femModel()) m_pimpl->femModel()->SetNumTensors(0);
     DataResultGroupPrivate::noteHostChange();
 }
@@ -277,6 +278,10 @@ void DataResultGroupPrivate::updateNqObjects(DataSourcePrivate* source)
     KRDataFEMModel* model = m_femModel.p();
     if (!QLNUG_CHECK_AS(model, "m_object", nullptr)) return;
 
+    m_scalarIds.changed();
+    m_vectorIds.changed();
+    m_symmetricTensorIds.changed();
+    m_displacementIds.changed();
     ugRebuildResults<DataResultScalar, KRDataScalarResult>(
         m_scalars, "krScalar", [model] { return model->GetNumScalars(); }, [model](int k) { return model->GetScalar(k); },
         [this, source](KRDataScalarResult* kr) { return source ? source->findDataResultScalar(kr) : findScalar(kr); },

@@ -14,10 +14,14 @@
 #include "Database/KRODataResultInfo.h"
 #include "Foundation/KROFEMResultTypes.h"
 
+#include "qlnConstants.h"
+
 #include "zvlCollection.h"
+#include "zvlKeyIndex.h"
 #include "zvlRef.h"
 
 #include <atomic>
+#include <vector>
 
 class KRDataDisplacements;
 class KRDataScalarResult;
@@ -28,6 +32,46 @@ namespace qln {
 namespace ug {
 
 class DataSourcePrivate;
+
+// The positions of one of a group's result lists by result id, so that a
+// lookup by id (scalarIndex and its kin) takes the same time however many
+// results the group holds: a host asking the range of each of 40,000
+// results walked the list once per call. Built from the list at the first
+// lookup after it changed and kept up to date as results are appended; the
+// group tells it of every change of the list (only the group changes it).
+// A result's id is that of its engine result, given when it is made, so
+// the ids of the results in a list do not change while they are there; an
+// entry is still believed only while the result at its position has its
+// id. The first result with an id answers it, as a walk of the list would.
+class DataResultGroupIdIndex
+{
+public:
+    template <class TResult>
+    size_t find(const zvl::Collection<TResult>& results, int resultId) const;
+    // Takes in the result just appended to the list.
+    template <class TResult>
+    void appended(const zvl::Collection<TResult>& results);
+    // The list changed otherwise: the index is built again when asked.
+    void changed() { m_built = false; }
+
+private:
+    struct IdHash
+    {
+        size_t operator()(int id) const { return zvl::hashUnits(&id, 1); }
+    };
+
+    template <class TResult>
+    void build(const zvl::Collection<TResult>& results) const;
+    template <class TResult>
+    void take(const TResult* result) const;
+
+    mutable bool m_built = false;
+    // The list holds a null result (the group adds none): it is walked.
+    mutable bool m_hasNull = false;
+    // The results' ids, in list order.
+    mutable std::vector<int> m_ids;
+    mutable zvl::KeyIndex<int, IdHash> m_index;
+};
 
 class DataResultGroupPrivate
 {
@@ -68,10 +112,15 @@ public:
     static unsigned long long hostChangeCount() { return sm_hostChanges.load(std::memory_order_relaxed); }
     static void noteHostChange() { sm_hostChanges.fetch_add(1, std::memory_order_relaxed); }
 
+    // Changed only by the group, which tells each list's id index.
     zvl::Collection<DataResultScalar> m_scalars;
     zvl::Collection<DataResultVector> m_vectors;
     zvl::Collection<DataResultDisplacement> m_displacements;
     zvl::Collection<DataResultSymmetricTensor> m_symmetricTensors;
+    DataResultGroupIdIndex m_scalarIds;
+    DataResultGroupIdIndex m_vectorIds;
+    DataResultGroupIdIndex m_displacementIds;
+    DataResultGroupIdIndex m_symmetricTensorIds;
     zvl::ref<DataResultTransformation> m_transformation;
     zvl::ref<DataResultVisibility> m_visibility;
 
@@ -81,6 +130,53 @@ private:
 
     static std::atomic<unsigned long long> sm_hostChanges;
 };
+
+template <class TResult>
+void DataResultGroupIdIndex::build(const zvl::Collection<TResult>& results) const
+{
+    m_ids.clear();
+    m_index = zvl::KeyIndex<int, IdHash>();
+    m_hasNull = false;
+    m_ids.reserve(results.size());
+    for (size_t i = 0; i < results.size(); ++i) take(results[i]);
+    m_built = true;
+}
+
+template <class TResult>
+void DataResultGroupIdIndex::take(const TResult* result) const
+{
+    m_hasNull = m_hasNull || !result;
+    m_ids.push_back(result ? result->resultId() : 0);
+    m_index.added(m_ids);
+}
+
+template <class TResult>
+size_t DataResultGroupIdIndex::find(const zvl::Collection<TResult>& results, int resultId) const
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (!m_built || m_ids.size() != results.size()) build(results);
+        if (m_hasNull) break;
+        const size_t position = m_index.find(m_ids, resultId);
+        if (position >= m_ids.size()) return qln::UNDEFINED_SIZE_T;
+        const TResult* result = results[position];
+        if (result->resultId() == resultId) return position;
+        m_built = false;
+    }
+    // The list's own answer.
+    for (size_t i = 0; i < results.size(); ++i)
+        if (results[i] && results[i]->resultId() == resultId) return i;
+    return qln::UNDEFINED_SIZE_T;
+}
+
+template <class TResult>
+void DataResultGroupIdIndex::appended(const zvl::Collection<TResult>& results)
+{
+    if (m_built && m_ids.size() + 1 == results.size())
+        take(results[results.size() - 1]);
+    else
+        m_built = false;
+}
 
 } // namespace ug
 } // namespace qln

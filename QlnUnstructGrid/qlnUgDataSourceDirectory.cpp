@@ -2,9 +2,9 @@
 // getter converts engine info objects into fresh records; lookups convert
 // only the records they return, and raise the kind's id counter to the
 // list's highest id, as reading the whole list would. Lookups by id go
-// through the id index, which asks the list unless a fill or a load holds
-// an id scope (qlnUgDataSourceDirectoryIdIndex_p.h); every setter and
-// remover tells the index what it changed.
+// through the id index (qlnUgDataSourceDirectoryIdIndex_p.h), which asks
+// the list for an id it does not hold unless a fill or a load holds an id
+// scope; every setter and remover tells the index what it changed.
 
 #include "qlnUgDataSourceDirectory_p.h"
 

@@ -24,14 +24,20 @@ void DataSourceDirectoryIdIndex::noteChanged(List list) { ++ugDirIdChangeCounts(
 
 unsigned long long DataSourceDirectoryIdIndex::changeCount(List list) { return ugDirIdChangeCounts()[list]; }
 
-void DataSourceDirectoryIdIndex::closeScope()
+void DataSourceDirectoryIdIndex::openScope()
 {
-    if (m_scopes > 0) --m_scopes;
-    if (m_scopes > 0) return;
+    if (m_scopes++ > 0) return;
     for (Map& m : m_maps) m = Map();
     m_partMaps.clear();
     m_partMaps.shrink_to_fit();
-    m_listing = Listing();
+}
+
+void DataSourceDirectoryIdIndex::closeScope()
+{
+    if (m_scopes > 0) --m_scopes;
+    // The maps stay for the lookups after the scope; the listing of states
+    // serves only inside one.
+    if (m_scopes == 0) m_listing = Listing();
 }
 
 DataSourceDirectoryIdIndex::Map& DataSourceDirectoryIdIndex::map(List list, size_t slot)

@@ -1,28 +1,35 @@
 #pragma once
 
-// Lookups by id in the directory's metadata lists, in constant time while a
-// source fills its directory or loads a state.
+// Lookups by id in the directory's metadata lists, in time independent of
+// the list's length.
 //
 // The engine's lists answer an id by asking their elements in order, since
 // an element's id may change in place and the lists keep no index. A reader
 // source that fills a directory with 40,000 results (one lookup per setter),
 // or loads a state of all of them (one lookup per result), then spends the
-// square of the count. While a source runs such a fill or load it opens a
-// scope (DataSourceDirectoryIdScope); inside it the directory answers from a
-// map of each list's ids to their first positions, built from the list at
-// the first lookups that need it and kept up to date by the directory's own
-// setters. Outside a scope nothing is kept and every lookup asks the list.
+// square of the count, and so does a host that asks each result's range
+// (one lookup per call). So the directory keeps, beside each list, a map of
+// its ids to their first positions, built from the list at the first
+// lookups that need it (a few lookups ask the list: a load of a few results
+// builds no map of thousands) and kept up to date by the directory's own
+// setters.
 //
-// The maps stay exact because nothing inside a scope changes a list unseen:
-// every directory call that adds, removes or renumbers elements of a list
-// (through any directory, an older one over the same metadata included)
-// counts a change of that kind of list for the thread, and so does the
-// library's own code that edits the lists beside the directory (part ids
-// renumbered from a geometry); a map that missed a change is dropped and
-// built again. The engine's own writers (a file's metadata being read) do
-// not run during a fill or a load. As a second guard a map is also dropped
-// when its list's length differs from the one it knows, and an entry is
-// believed only while the element at its position still has its id.
+// The maps stay right because what changes a list is seen: every directory
+// call that adds, removes or renumbers elements of a list (through any
+// directory, an older one over the same metadata included) counts a change
+// of that kind of list for the thread, and so does the library's own code
+// that edits the lists beside the directory (part ids renumbered from a
+// geometry, result calculators made or dropped); a map that missed a change
+// is dropped and built again. A map is also dropped when its list's length
+// differs from the one it knows, and an entry is believed only while the
+// element at its position still has its id (an earlier element would have
+// to be renumbered in place to that id unseen for the list to answer
+// otherwise, and nothing renumbers so). The engine's own writers (a file's
+// metadata being read or reloaded) change lists unseen, so an id the map
+// does not hold is asked of the list, which answers it as before; only
+// while a source runs a fill or a load, during which no engine writer runs,
+// does it hold a scope (DataSourceDirectoryIdScope), and inside one the map
+// answers a missing id too. A scope starts with maps built inside it.
 
 #include "Database/KRODataStateInfo.h"
 
@@ -54,17 +61,17 @@ public:
     // A list of this kind changed its make-up somewhere on this thread.
     static void noteChanged(List list);
 
-    void openScope() { ++m_scopes; }
-    // The last scope to close drops every map.
+    // The first scope drops the maps built before it: inside a scope a map
+    // answers a missing id, so it must have seen every change.
+    void openScope();
     void closeScope();
     bool inScope() const { return m_scopes > 0; }
 
     // The position of the first element of the array (the list of that
     // kind, the geometry's part list at index `slot` for PARTS) with the id,
     // or -1; with `highest`, also the largest id of the list (-1 for none).
-    // Outside a scope, and for the first lookups of a map inside one, the
-    // list is asked, so that a load of a few results builds no map of
-    // thousands.
+    // The first lookups of a map ask the list, and outside a scope so does
+    // one of an id the map does not hold.
     template <class ArrayT>
     int find(List list, size_t slot, const ArrayT& array, int id, int* highest = nullptr);
 
@@ -171,18 +178,32 @@ void DataSourceDirectoryIdIndex::build(Map& m, const ArrayT& array)
 template <class ArrayT>
 int DataSourceDirectoryIdIndex::find(List list, size_t slot, const ArrayT& array, int id, int* highest)
 {
-    if (!inScope()) return scanForId(array, id, highest);
     Map& m = map(list, slot);
     agree(m, list, &array, array.GetSize());
     if (!m.built && ++m.lookups <= kScanLookups) return scanForId(array, id, highest);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         if (!m.built) build(m, array);
-        if (highest) *highest = m.highest;
         const auto it = m.first.find(id);
-        if (it == m.first.end()) return -1;
+        if (it == m.first.end())
+        {
+            if (inScope())
+            {
+                if (highest) *highest = m.highest;
+                return -1;
+            }
+            // The list's own answer; one it has where the map has none
+            // shows the map missed a change.
+            const int found = scanForId(array, id, highest);
+            if (found >= 0) m.built = false;
+            return found;
+        }
         const auto* element = array.GetAt(it->second);
-        if (element && element->GetID() == id) return it->second;
+        if (element && element->GetID() == id)
+        {
+            if (highest) *highest = m.highest;
+            return it->second;
+        }
         // The element moved or took another id behind the directory's back.
         m.built = false;
     }
@@ -194,7 +215,6 @@ void DataSourceDirectoryIdIndex::noteAppended(List list, size_t slot, const Arra
 {
     const unsigned long long before = changeCount(list);
     noteChanged(list);
-    if (!inScope()) return;
     const unsigned long long after = changeCount(list);
     const int size = array.GetSize();
     const auto* element = size > 0 ? array.GetAt(size - 1) : nullptr;

@@ -59,14 +59,14 @@ public:
     std::map<Key, std::vector<ResultInfo>> m_arguments;
     zvl::ref<KRDatabaseMetaData> m_krMetaData;
     KRDataStateInfoIDIndex m_stateIndex;
-    // Lookups by id while a fill or a load holds an id scope.
+    // Lookups by id in the metadata lists.
     mutable DataSourceDirectoryIdIndex m_idIndex;
 };
 
-// While one lives, the directory's lookups by id take constant time (see
-// DataSourceDirectoryIdIndex): held by a source around a fill of its
-// directory or a load of a state. Scopes nest; the directory stays alive
-// as long as a scope on it does.
+// While one lives, the directory's lookups by id take constant time also
+// for an id no list holds (see DataSourceDirectoryIdIndex): held by a
+// source around a fill of its directory or a load of a state. Scopes nest;
+// the directory stays alive as long as a scope on it does.
 class DataSourceDirectoryIdScope
 {
 public:

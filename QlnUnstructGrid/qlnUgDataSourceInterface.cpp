@@ -9,6 +9,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgConvert_p.h"
 #include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceDirectoryIdIndex_p.h"
 #include "qlnUgDataSource_p.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgError.h"
@@ -183,6 +184,16 @@ qln::Str DataSourceInterface::description() const
 
 namespace {
 
+// A calculator made or dropped adds or removes its result in the metadata
+// beside the directory: the directory's id index is told.
+void ugIfaceNoteCalculatorResults()
+{
+    for (DataSourceDirectoryIdIndex::List list :
+         {DataSourceDirectoryIdIndex::SCALARS, DataSourceDirectoryIdIndex::VECTORS,
+          DataSourceDirectoryIdIndex::DISPLACEMENTS, DataSourceDirectoryIdIndex::TENSORS})
+        DataSourceDirectoryIdIndex::noteChanged(list);
+}
+
 // The engine's error text goes to the caller's string, empty when it gave
 // none, whatever the outcome.
 template <class CallFn>
@@ -190,6 +201,7 @@ bool ugIfaceCalculatorCall(KRDatabase* database, qln::Str* errorMessage, CallFn 
 {
     KRString krMessage;
     const bool done = database && call(database, &krMessage);
+    if (database) ugIfaceNoteCalculatorResults();
     if (errorMessage) *errorMessage = Convert::toStr(krMessage);
     return done;
 }
@@ -217,8 +229,11 @@ bool DataSourceInterface::recreateResultCalculator(const qln::Str& calculatorId,
 bool DataSourceInterface::deleteResultCalculator(const qln::Str& calculatorId, const qln::Str& resultIdString)
 {
     KRDatabase* database = ugIfaceOpened(internal_database());
-    return database &&
-           database->DeleteResultCalculator(Convert::toKRString(calculatorId), Convert::toKRString(resultIdString));
+    if (!database) return false;
+    const bool deleted =
+        database->DeleteResultCalculator(Convert::toKRString(calculatorId), Convert::toKRString(resultIdString));
+    ugIfaceNoteCalculatorResults();
+    return deleted;
 }
 
 namespace {

@@ -6,14 +6,17 @@
 
 #include "qlnUgDataSourceInterface.h"
 
+#include "qlnUgLog_p.h"
 #include "qlnUgPluginResultCalculator_p.h"
 
+#include "kvcalDynamicLibrary.h"
 #include "kvcalPluginManager.h"
 
 #include "DataModel/KROResultCalculatorRegistry.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
+#include "zvlFile.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
 
@@ -35,6 +38,17 @@ bool DataSourceInterface::loadResultCalculatorPlugin(const qln::Str& path)
 {
     kvcal::PluginManager* pluginManager = kvcal::PluginManager::instance();
     ZVL_ASSERT_RETURN(pluginManager, false);
+    // The loader opens the library by its path: a fifo there would block it
+    // for ever and a device would be read as a library. Refused beside the
+    // manager's other load failures.
+    const std::string library = path.toStdString() + "." + kvcal::DYNLIB_EXTENSION;
+    const std::string notAFile = zvl::File::nonRegularFileProblem(library);
+    if (!notAFile.empty())
+    {
+        QLNUG_LOG_ERROR_ON("qln.comp.ImportCae",
+                           zvl::String::fromUtf8(("Error loading plugin dynamic library: " + notAFile).c_str()));
+        return false;
+    }
     const size_t countBefore = pluginManager->calculatorCount();
     if (!pluginManager->loadPlugin(path.toStdString())) return false;
 

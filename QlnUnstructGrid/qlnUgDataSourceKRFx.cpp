@@ -32,6 +32,7 @@
 #include "KRFxProperties/KROKRFxLegacyPropertyConverter.h"
 #include "LegacyProperties/KROLegacyPropertyGroupAPI.h"
 
+#include "zvlFile.h"
 #include "zvlPropertySetCollection.h"
 #include "zvlRef.h"
 
@@ -65,6 +66,17 @@ bool ugKRFxRefuse(const zvl::String& message, Error::Code code, Error* error, co
     internal::ugLogErrorOn(kUgKRFxLogger, message, location);
     Error::safeSetErrorCode(error, code);
     return false;
+}
+
+// A path that names a fifo, a device or a folder is refused before the
+// archive is looked at: a fifo would block its opening.
+bool ugKRFxRefusedAsNoFile(const zvl::String& fileName, Error* error)
+{
+    const zvl::String problem = zvl::File::nonRegularFileProblem(fileName);
+    if (problem.isEmpty()) return false;
+    static_cast<void>(
+        ugKRFxRefuse(zvl::String("Error opening file, ") + problem, Error::ERR_FILE_OPEN, error, ZVL_CODE_LOCATION));
+    return true;
 }
 
 // The texts of the case lookup, for a file (with its name) or for memory.
@@ -159,6 +171,7 @@ bool DataSourceKRFx::openCase(const qln::Str& fileName, size_t caseIndex, Error*
     const zvl::String name = qln::Convert::toZvlString(fileName);
     KRString path = Convert::toKRString(fileName);
     QLNUG_LOG_DEBUG_ON(kUgKRFxLogger, zvl::String("Opening file: '%1'").arg(name));
+    if (ugKRFxRefusedAsNoFile(name, error)) return false;
     if (caseIndex > 0)
     {
         if (!KRCheckFileAccess(~path, KR_ACCESS_EXIST))
@@ -189,6 +202,7 @@ bool DataSourceKRFx::openCase(const qln::Str& fileName, size_t caseIndex, Error*
 bool DataSourceKRFx::openCaseById(const qln::Str& fileName, int caseId, Error* error)
 {
     QLNUG_CHECK(!isOpen(), nullptr);
+    if (ugKRFxRefusedAsNoFile(qln::Convert::toZvlString(fileName), error)) return false;
     const KRString path = Convert::toKRString(fileName) + KRString::MakeForm(" | %d", caseId);
     return ugKRFxOpenFile(*this, path, m_krfxPimpl->m_password, false, false, error);
 }

@@ -159,13 +159,45 @@ bool DataSourcePrivate::computeCustomResult(const DataSource* source, int stateI
     return generator->generate(source, info, info.customResultArguments(), dataState);
 }
 
+namespace {
+
+// The directory's kind of an engine result type that it keeps a list of,
+// else UNKNOWN_RESULT_TYPE.
+ResultType ugSourceListedKind(KRFEMResultType type)
+{
+    switch (type)
+    {
+        case KRFEM_RESTYPE_SCALAR: return SCALAR;
+        case KRFEM_RESTYPE_VECTOR: return VECTOR;
+        case KRFEM_RESTYPE_DISPLACEMENT: return DISPLACEMENT;
+        case KRFEM_RESTYPE_TENSOR: return SYMMETRIC_TENSOR;
+        default: return UNKNOWN_RESULT_TYPE;
+    }
+}
+
+} // namespace
+
 KRResultID DataSourcePrivate::getKRResultID(KRFEMResultType type, int resultId) const
 {
     if (m_database.isNull()) return KR_NO_RESULT_ID;
     if (resultId < 0) return KRResultID(resultId, -1);
     const KRDatabaseMetaData* meta = m_database->GetMetaData();
     const KRDataResultInfoINPArray* list = meta ? meta->GetResults(type) : nullptr;
-    const KRDataResultInfo* krInfo = list ? list->GetByID(resultId) : nullptr;
+    const KRDataResultInfo* krInfo = nullptr;
+    // The directory's id index answers the four kinds it lists, without a
+    // walk over the list (a host asking each result's range made one per
+    // call).
+    const DataSourceDirectoryPrivate* dir = m_directory.notNull() ? m_directory->m_pimpl.get() : nullptr;
+    const ResultType kind = ugSourceListedKind(type);
+    if (list && dir && dir->krMetaData() == meta && kind != UNKNOWN_RESULT_TYPE)
+    {
+        const int position = dir->resultPosition(kind, resultId);
+        krInfo = position >= 0 ? list->GetAt(position) : nullptr;
+    }
+    else if (list)
+    {
+        krInfo = list->GetByID(resultId);
+    }
     if (!krInfo)
     {
         QLNUG_LOG_ERROR(zvl::String("Result of type %1 with ID %2 did not have any corresponding result Info.")

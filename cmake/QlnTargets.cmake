@@ -23,7 +23,9 @@ endfunction()
 # Options after the libraries: EXCLUDE <subfolder>... leaves sources below
 # those subfolders of <dir> out (they build test executables of their own);
 # PROCESS_PER_CASE registers every test case as a CTest entry of its own, for
-# cases that change process-wide state which must start fresh.
+# cases that change process-wide state which must start fresh; TIMEOUT
+# <seconds> sets how long each entry may run, for tests whose fault is a
+# hang (a read that blocks for ever), which then fails in seconds.
 #
 # Test sources compile without optimisation: they are mostly GoogleTest macro
 # expansions, which the optimiser spends most of the build time on, and the
@@ -32,7 +34,11 @@ function(qln_add_tests name dir)
   if(NOT QLN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "PROCESS_PER_CASE" "" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(T "PROCESS_PER_CASE" "TIMEOUT" "EXCLUDE" ${ARGN})
+  set(timeout_property)
+  if(T_TIMEOUT)
+    set(timeout_property TIMEOUT ${T_TIMEOUT})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   foreach(sub IN LISTS T_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
@@ -48,7 +54,7 @@ function(qln_add_tests name dir)
   target_compile_options(${name} PRIVATE -O0)
   if(QLN_TEST_PER_CASE OR T_PROCESS_PER_CASE)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+                         PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ${timeout_property})
   else()
     # A large executable runs as several GoogleTest shards, so CTest can
     # spread it over the machine's cores.
@@ -59,11 +65,11 @@ function(qln_add_tests name dir)
       foreach(i RANGE ${last})
         add_test(NAME ${name}-${i} COMMAND ${name})
         set_tests_properties(${name}-${i} PROPERTIES ENVIRONMENT
-            "LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+            "LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" ${timeout_property})
       endforeach()
     else()
       add_test(NAME ${name} COMMAND ${name})
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ${timeout_property})
     endif()
   endif()
 endfunction()

@@ -85,6 +85,10 @@ KRString ModeSuffix(unsigned int uiMode)
 
 FILE* OpenStream(KRString const& sFileName, KRString const& sMode)
 {
+    // A file only read is taken as a regular file: a fifo put at the path
+    // is refused rather than waited on.
+    if (sMode == KRString(L"rb") || sMode == KRString(L"rt"))
+        return zvl::File::openForReading(zvl::String(sFileName));
     return zvl::File::fopen(zvl::String(sFileName), zvl::String(sMode));
 }
 

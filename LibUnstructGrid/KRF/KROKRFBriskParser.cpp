@@ -58,7 +58,7 @@ bool KRFBriskParser::IsKRFFile(KRString sFileName, bool* pbBriskFile)
 {
     if (KRFParser::IsKRFFile(sFileName, pbBriskFile))
         return true;
-    FILE* pFile = zvl::File::fopen(KRZvlConvertApi::toString(sFileName), zvl::String("rb"));
+    FILE* pFile = zvl::File::openForReading(KRZvlConvertApi::toString(sFileName));
     if (!pFile)
         return false;
     if (pbBriskFile)

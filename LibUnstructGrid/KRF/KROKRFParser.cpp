@@ -274,13 +274,17 @@ bool KRFParser::OpenInputFile()
         return false;
     }
     CloseFile(m_pInFile);
-    m_pInFile = zvl::File::shared_fopen(ParserToZvl(m_sInputFile), zvl::String("rb"), zvl::File::SHARED_ACCESS_DENY_WRITE);
+    // A fifo or a device put at the path is refused, not waited on.
+    zvl::String sNotAFile;
+    m_pInFile = zvl::File::openForReading(ParserToZvl(m_sInputFile), &sNotAFile);
     DropReadBuffer(0);
     m_iLineNumber = 0;
     m_bPendingLine = false;
     if (!m_pInFile)
     {
-        LogError(zvl::String("Error opening KRF file: '%1'").arg(ParserToZvl(m_sInputFile)), ZVL_CODE_LOCATION);
+        LogError(sNotAFile.isEmpty() ? zvl::String("Error opening KRF file: '%1'").arg(ParserToZvl(m_sInputFile))
+                                     : zvl::String("Error opening KRF file: ") + sNotAFile,
+                 ZVL_CODE_LOCATION);
         return false;
     }
     return true;
@@ -434,7 +438,7 @@ int KRFParser::ReadInput(void* pData, int iNumBytes)
 
 bool KRFParser::IsKRFFile(KRString sFileName, bool* pbBriskFile)
 {
-    FILE* pFile = zvl::File::fopen(ParserToZvl(sFileName), zvl::String("rb"));
+    FILE* pFile = zvl::File::openForReading(ParserToZvl(sFileName));
     if (!pFile)
         return false;
     if (pbBriskFile)

@@ -972,13 +972,16 @@ bool KRFParser::AppendFile(KRString sFileName)
         return false;
     }
     CloseFile(m_pInFile);
-    m_pInFile = zvl::File::fopen(ToZvl(sFileName), zvl::String("rb"));
+    zvl::String sNotAFile;
+    m_pInFile = zvl::File::openForReading(ToZvl(sFileName), &sNotAFile);
     DropReadBuffer(0);
     m_iLineNumber = 0;
     m_bPendingLine = false;
     if (!m_pInFile)
     {
-        LogError(zvl::String("Append: File not found: '%1'").arg(ToZvl(sFileName)), ZVL_CODE_LOCATION);
+        LogError(sNotAFile.isEmpty() ? zvl::String("Append: File not found: '%1'").arg(ToZvl(sFileName))
+                                     : zvl::String("Append: ") + sNotAFile,
+                 ZVL_CODE_LOCATION);
         return false;
     }
     const bool bHeaderOK = CheckFileHeader();

@@ -13,6 +13,7 @@
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
+#include "zvlFile.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
 #include "zvlString.h"
@@ -79,6 +80,15 @@ bool KRDataKRFInterface::Open(const KRStringArray& asFiles, KRProgress* pProgres
     if (KRIsDirectory(~sFileName))
     {
         const zvl::String sMessage = zvl::String("Error opening file, '%1' is a directory").arg(sName);
+        KRError::SafeSetUserDefinedError(pError, KRZvlConvertApi::toKRString(sMessage));
+        LogError(sMessage, ZVL_CODE_LOCATION);
+        return false;
+    }
+    // A fifo would block the format's probe, a device feed it without end.
+    const zvl::String sNotAFile = zvl::File::nonRegularFileProblem(sName);
+    if (!sNotAFile.isEmpty())
+    {
+        const zvl::String sMessage = zvl::String("Error opening file, ") + sNotAFile;
         KRError::SafeSetUserDefinedError(pError, KRZvlConvertApi::toKRString(sMessage));
         LogError(sMessage, ZVL_CODE_LOCATION);
         return false;

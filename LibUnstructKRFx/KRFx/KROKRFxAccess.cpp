@@ -25,6 +25,7 @@
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
+#include "zvlFile.h"
 #include "zvlLogManager.h"
 #include "zvlLogger.h"
 #include "zvlString.h"
@@ -96,6 +97,10 @@ KRFxAccess::FileCheck KRFxAccess::CheckKRFxFile(const KRString& sFileName, zvl::
     if (KRGetFileExtension(sFileName).CompareNoCase(KRString(L".krfx")) != 0)
         return refuse(KRFX_FILE_NOT_KRFX, zvl::String("its name does not end in .krfx"));
     const std::string sPath = KRZvlConvertApi::toUtf8StdString(sFileName);
+    // A fifo would block the archive's opening, a device feed it without end.
+    const std::string sKind = zvl::File::nonRegularKind(sPath);
+    if (!sKind.empty())
+        return refuse(KRFX_FILE_NOT_REGULAR, zvl::String::fromUtf8(("it is " + sKind + ", not a regular file").c_str()));
     try
     {
         CZipArchive archive;
@@ -114,7 +119,7 @@ KRFxAccess::FileCheck KRFxAccess::CheckKRFxFile(const KRString& sFileName, zvl::
         // A file that starts as a zip archive but does not open as one was
         // cut short or damaged; anything else is no zip archive at all.
         unsigned char aubHead[4] = {0, 0, 0, 0};
-        if (FILE* pFile = std::fopen(sPath.c_str(), "rb"))
+        if (FILE* pFile = zvl::File::openForReading(sPath))
         {
             const size_t nRead = std::fread(aubHead, 1, sizeof(aubHead), pFile);
             std::fclose(pFile);

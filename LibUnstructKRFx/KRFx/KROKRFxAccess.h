@@ -81,6 +81,8 @@ public:
         KRFX_FILE_OK = 0,
         KRFX_FILE_MISSING,
         KRFX_FILE_FOLDER,
+        // A fifo, a device or a socket.
+        KRFX_FILE_NOT_REGULAR,
         // Any other reason: not named .krfx, not a zip archive, a damaged or
         // truncated one, or one without the main document.
         KRFX_FILE_NOT_KRFX

@@ -607,7 +607,7 @@ bool FreeImageSave(const KRFxJpegIO* pIO, const KRRGBImage* pImage, void* pHandl
 
 bool KRFxImageJpeg::loadImage(KRRGBImage* pImage, const zvl::String& sFileName)
 {
-    FILE* pFile = zvl::File::fopen(sFileName, zvl::String("rb"));
+    FILE* pFile = zvl::File::openForReading(sFileName);
     if (!pFile) return false;
     const bool bOk =
         FreeImageLoad(&sg_krfxJpegFileIO, pFile, KRFxJpegFileScanBytes(pFile), pImage, MAX_PIXELS, nullptr);

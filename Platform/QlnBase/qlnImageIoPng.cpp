@@ -1,5 +1,6 @@
 #include "qlnImageIoPng.h"
 
+#include "zvlFile.h"
 #include "zvlFileWriter.h"
 
 #include <png.h>
@@ -182,7 +183,8 @@ Str pngIoReason(const zvl::FileWriter* writer, const std::string& pngError)
 
 PtrRef<Image> ImageIoPng::loadImage(const Str& fileName, unsigned long long maxPixels)
 {
-    PngIoFile file(std::fopen(fileName.c_str(), "rb"));
+    // A fifo or a device is no picture: refused at once, not read.
+    PngIoFile file(zvl::File::openForReading(std::string(fileName.c_str())));
     if (!file.file) return PtrRef<Image>();
     const long long dataBytes = pngIoImageDataBytes(file.file);
     if (dataBytes < 0) return PtrRef<Image>();

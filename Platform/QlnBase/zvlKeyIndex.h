@@ -8,6 +8,13 @@
 // an open-addressing table of positions (linear probing, at most half full)
 // finds a key in constant time. The table holds positions only: the keys
 // stay in the caller's list, whose order is the one callers see.
+//
+// The keys come from files, so the hash is keyed: a file could otherwise
+// choose keys that all fall on one slot (with an unkeyed hash such keys
+// are found offline) and make every insertion probe past all the keys
+// before it. hashUnits is SipHash-1-3 under a key drawn once per process
+// from the system's random source; which slot a key takes changes from
+// run to run, what the index answers does not.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +49,8 @@ public:
         }
     }
 
-    // Takes in the key just appended to the list (one that find missed).
+    // Takes in the key just appended to the list. A key the list held
+    // already may be taken in too: find still answers its first position.
     void added(const std::vector<Key>& keys)
     {
         if (keys.size() < kIndexFrom)
@@ -81,17 +89,90 @@ private:
     std::vector<size_t> m_slots;
 };
 
-// FNV-1a over the code units of a text, for the key hashes.
+// The process's key of the hashes: two words drawn from the system's random
+// source at the first call (one for the whole process, whichever library
+// asks).
+const uint64_t* keyedHashKey();
+
+namespace keyindex_detail {
+
+inline uint64_t rotate(uint64_t value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
+}
+
+// The four words of SipHash and its round.
+struct SipState
+{
+    uint64_t v0, v1, v2, v3;
+
+    explicit SipState(const uint64_t* key)
+        : v0(key[0] ^ 0x736f6d6570736575ull), v1(key[1] ^ 0x646f72616e646f6dull),
+          v2(key[0] ^ 0x6c7967656e657261ull), v3(key[1] ^ 0x7465646279746573ull)
+    {
+    }
+    void round()
+    {
+        v0 += v1;
+        v1 = rotate(v1, 13);
+        v1 ^= v0;
+        v0 = rotate(v0, 32);
+        v2 += v3;
+        v3 = rotate(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotate(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotate(v1, 17);
+        v1 ^= v2;
+        v2 = rotate(v2, 32);
+    }
+    void take(uint64_t word)
+    {
+        v3 ^= word;
+        round();
+        v0 ^= word;
+    }
+    uint64_t finish(uint64_t lastWord)
+    {
+        take(lastWord);
+        v2 ^= 0xff;
+        round();
+        round();
+        round();
+        return v0 ^ v1 ^ v2 ^ v3;
+    }
+};
+
+} // namespace keyindex_detail
+
+// SipHash-1-3 under the process's key over the code units of a text (or
+// any integers), each unit as its unsigned value's bytes, lowest first.
 template <typename Unit>
 inline size_t hashUnits(const Unit* units, size_t count)
 {
-    uint64_t hash = 14695981039346656037ull;
+    using Unsigned = typename std::make_unsigned<Unit>::type;
+    static_assert(sizeof(Unsigned) <= 8, "units of at most 64 bits");
+    keyindex_detail::SipState state(keyedHashKey());
+    uint64_t word = 0;
+    unsigned filled = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        hash ^= static_cast<uint64_t>(static_cast<typename std::make_unsigned<Unit>::type>(units[i]));
-        hash *= 1099511628211ull;
+        const uint64_t value = static_cast<Unsigned>(units[i]);
+        for (unsigned byte = 0; byte < sizeof(Unsigned); ++byte)
+        {
+            word |= ((value >> (8 * byte)) & 0xff) << (8 * filled);
+            if (++filled == 8)
+            {
+                state.take(word);
+                word = 0;
+                filled = 0;
+            }
+        }
     }
-    return static_cast<size_t>(hash ^ (hash >> 32));
+    const uint64_t length = static_cast<uint64_t>(count) * sizeof(Unsigned);
+    return static_cast<size_t>(state.finish(word | (length << 56)));
 }
 
 } // namespace zvl

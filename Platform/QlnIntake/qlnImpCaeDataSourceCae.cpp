@@ -34,10 +34,11 @@ std::vector<ReaderInfo>& caeSupportedFormatList()
 bool caeReadGrid(const qln::Str& fileName, VtkLegacyGrid* grid, qln::ug::Error* error)
 {
     std::string message;
-    bool missing = false;
-    if (readVtkLegacyGridFile(fileName.toStdString(), grid, &message, &missing)) return true;
-    qln::ug::Error::safeSetErrorCode(error, missing ? qln::ug::Error::ERR_FILE_NOT_FOUND
-                                                    : qln::ug::Error::ERR_INVALID_FILE_STRUCTURE);
+    VtkFileFailure failure = VTK_FILE_READ_FAILED;
+    if (readVtkLegacyGridFile(fileName.toStdString(), grid, &message, &failure)) return true;
+    qln::ug::Error::safeSetErrorCode(error, failure == VTK_FILE_MISSING       ? qln::ug::Error::ERR_FILE_NOT_FOUND
+                                            : failure == VTK_FILE_NOT_REGULAR ? qln::ug::Error::ERR_FILE_OPEN
+                                                                              : qln::ug::Error::ERR_INVALID_FILE_STRUCTURE);
     QLNIMP_CAE_LOG_ERROR("Cannot read " + fileName.toStdString() + ": " + message);
     return false;
 }

@@ -7,13 +7,13 @@
 
 #include "qlnImpCaeVtkLegacyGrid_p.h"
 
+#include "zvlFile.h"
 #include "zvlNumberParser.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace qln {
 namespace imp {
@@ -292,18 +292,32 @@ bool parseVtkLegacyGrid(const std::string& text, VtkLegacyGrid* grid, std::strin
     return ok;
 }
 
-bool readVtkLegacyGridFile(const std::string& fileName, VtkLegacyGrid* grid, std::string* message, bool* fileMissing)
+bool readVtkLegacyGridFile(const std::string& fileName, VtkLegacyGrid* grid, std::string* message,
+                           VtkFileFailure* failure)
 {
-    std::ifstream file(fileName, std::ios::binary);
-    if (fileMissing) *fileMissing = !file;
+    if (failure) *failure = VTK_FILE_READ_FAILED;
+    // A fifo would block the open and a device (/dev/zero) feed the read
+    // without end: only a regular file is read, by its length.
+    std::string problem;
+    FILE* file = zvl::File::openForReading(fileName, &problem);
     if (!file)
     {
-        if (message) *message = "cannot open " + fileName;
+        if (failure) *failure = problem.empty() ? VTK_FILE_MISSING : VTK_FILE_NOT_REGULAR;
+        if (message) *message = problem.empty() ? "cannot open " + fileName : problem;
         return false;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return parseVtkLegacyGrid(content.str(), grid, message);
+    std::string content;
+    char buffer[65536];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) content.append(buffer, count);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError)
+    {
+        if (message) *message = "cannot read " + fileName;
+        return false;
+    }
+    return parseVtkLegacyGrid(content, grid, message);
 }
 
 } // namespace cae

@@ -43,9 +43,20 @@ struct VtkLegacyGrid
 // anything it does not read; the grid is then left partly filled.
 [[nodiscard]] bool parseVtkLegacyGrid(const std::string& text, VtkLegacyGrid* grid, std::string* message);
 
+// Why a file was not read, when it was not.
+enum VtkFileFailure
+{
+    // The path could not be opened (nothing there, no read access).
+    VTK_FILE_MISSING,
+    // A fifo, a device, a socket or a folder.
+    VTK_FILE_NOT_REGULAR,
+    // Opened, but not read or not parsed.
+    VTK_FILE_READ_FAILED
+};
+
 // Reads and parses a file; false with a message when it cannot be read.
 [[nodiscard]] bool readVtkLegacyGridFile(const std::string& fileName, VtkLegacyGrid* grid, std::string* message,
-                                         bool* fileMissing);
+                                         VtkFileFailure* failure = nullptr);
 
 } // namespace cae
 } // namespace imp

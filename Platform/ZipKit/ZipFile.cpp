@@ -1,5 +1,6 @@
 #include "ZipFile.h"
 
+#include "zvlFile.h"
 #include "zvlFileWriter.h"
 
 #include <sys/stat.h>
@@ -22,7 +23,8 @@ bool CZipFile::Open(const std::string& sPath, int iMode)
     if (iMode != modeWriteCreate && iMode != modeWriteNew)
     {
         m_pWriter.reset();
-        m_pFile = std::fopen(sPath.c_str(), "rb");
+        // A fifo or a device at the path is refused at once.
+        m_pFile = zvl::File::openForReading(sPath);
         return m_pFile != nullptr;
     }
     if (!m_pWriter) m_pWriter.reset(new zvl::FileWriter);

@@ -2,9 +2,10 @@
 
 #include "ZipFile.h"
 
+#include "zvlFile.h"
+
 #include <zip.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,8 +142,9 @@ zip_source* ZipFileSourceCreate(const std::string& sPath, zip_error* pError)
 {
     std::unique_ptr<ZipFileSourceState> state(new ZipFileSourceState);
     state->sPath = sPath;
-    // Not blocking, so that a fifo at the path cannot hold the open up.
-    state->iFd = ::open(sPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A fifo at the path cannot hold the open up, and only a regular file
+    // is taken (a folder gives EISDIR, any other kind EINVAL).
+    state->iFd = zvl::File::openDescriptorForReading(sPath);
     if (state->iFd < 0)
     {
         if (errno == ENOENT)
@@ -152,9 +154,9 @@ zip_source* ZipFileSourceCreate(const std::string& sPath, zip_error* pError)
         return nullptr;
     }
     struct stat status;
-    if (::fstat(state->iFd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(state->iFd, &status) != 0)
     {
-        zip_error_set(pError, ZIP_ER_OPEN, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        zip_error_set(pError, ZIP_ER_OPEN, errno);
         return nullptr;
     }
     state->ullSize = static_cast<uint64_t>(status.st_size);

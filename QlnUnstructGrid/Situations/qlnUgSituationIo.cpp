@@ -13,12 +13,16 @@
 // alone, as the folder's data files and element-set document always did:
 // it is logged and left out. Any other failure (a full disk, a folder that
 // cannot be made or written in, a failed rename) is the folder's: nothing of
-// the new situation takes its place, and one line says why. A folder names its data files by the element-set
-// document's "File" texts, which come from the file: only a plain file name
-// inside the folder is opened (no separator, not "." or ".."), and a data
-// file is read by its length, at most the document's item count, so no
-// count in a file sizes an allocation; sets that name one data block share
-// one reading of it (SitIoSharedBlocks). An archive is a plain container
+// the new situation takes its place, and one line says why. A folder named
+// by a symbolic link is not written through: a new folder with the
+// situation's files replaces the link, and the folder it named stays as it
+// was. A folder names its data files by the element-set document's "File"
+// texts, which come from the file: only a plain file name inside the folder
+// is opened (no separator, not "." or ".."), and a data file is read by its
+// length, at most the document's item count, so no count in a file sizes
+// an allocation; sets that name one data block share one reading of it
+// (SitIoSharedBlocks). A fifo or a device in the place of a file is refused
+// at once, never waited on or read without end. An archive is a plain container
 // here (no main document, password or digest); an archive without its
 // situation document is a failed write, since no reader opens it. A
 // snapshot is a picture of a view: one whose header declares more than
@@ -55,6 +59,8 @@
 #include "zvlFileSystem.h"
 #include "zvlXmlDocument.h"
 #include "zvlXmlTextWriter.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,9 +99,11 @@ bool sitIoIsPlainFileName(const qln::Str& name)
            text.find('\0') == std::string::npos;
 }
 
+// A file of the folder read: a fifo or a device in its place is refused at
+// once, not waited on or read without end.
 struct SitIoFile
 {
-    SitIoFile(const qln::Str& path, const char* mode) : file(std::fopen(path.c_str(), mode)) {}
+    explicit SitIoFile(const qln::Str& path) : file(zvl::File::openForReading(path.toStdString())) {}
     ~SitIoFile()
     {
         if (file) std::fclose(file);
@@ -110,7 +118,7 @@ struct SitIoFile
 size_t sitIoReadDataFile(const qln::Str& folder, const qln::Str& fileText, int itemCount, DataElementSet* set)
 {
     if (itemCount <= 0 || !sitIoIsPlainFileName(fileText)) return 0;
-    SitIoFile in(folder + "/" + fileText, "rb");
+    SitIoFile in(folder + "/" + fileText);
     if (!in.file || std::fseek(in.file, 0, SEEK_END) != 0) return 0;
     const long length = std::ftell(in.file);
     if (length <= 0 || std::fseek(in.file, 0, SEEK_SET) != 0) return 0;
@@ -178,7 +186,7 @@ private:
 // opened as loadFile opens it; false for any other.
 bool sitIoLoadText(const qln::Str& path, std::string* text)
 {
-    FILE* file = zvl::File::fopen(sitIoZvl(path), zvl::String("rb"));
+    FILE* file = zvl::File::openForReading(path.toStdString());
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long length = ok ? std::ftell(file) : -1;
@@ -193,62 +201,108 @@ bool sitIoLoadText(const qln::Str& path, std::string* text)
     return ok;
 }
 
-// A file of the folder written whole through the writer and handed to the
-// group, closed. False when the group failed (this file or an earlier one).
-template <class TWrite>
-bool sitIoAddFolderFile(zvl::FileWriteGroup& group, const qln::Str& path, TWrite write)
+// Where the files of a folder go. A folder is written into in place: each
+// file beside its own place, put there by the group with the others. A
+// folder named by a symbolic link is not written through, as no writer of
+// the kit writes through a link: a new folder is filled instead, which
+// takes the link's place as a whole when the group commits; the folder the
+// link names stays as it was (a link is replaced as it is, without
+// carrying what the linked folder holds).
+class SitIoFolder
 {
-    zvl::FileWriter writer;
-    if (writer.open(path.toStdString())) static_cast<void>(write(writer));
-    return group.addClosedFile(writer);
-}
-
-// A refused target (a folder, a device, a fifo where the file goes) is the
-// file's own failure, which the folder's other files survive; every other
-// failure is the folder's (see SituationIoPrivate::writeFolder).
-bool sitIoRefused(const qln::Str& path)
-{
-    return !zvl::FileWriter::refusal(path.toStdString()).empty();
-}
-
-void sitIoWriteFolderSnapshot(const qln::Image& snapshot, const qln::Str& path, zvl::FileWriteGroup& group)
-{
-    if (sitIoRefused(path)) return;
-    zvl::FileWriter writer;
-    // A picture that cannot be encoded (an empty one) is left out.
-    if (writer.open(path.toStdString()) && !qln::ImageIoPng::saveImageTo(snapshot, &writer) && !writer.failed())
+public:
+    SitIoFolder(zvl::FileWriteGroup& group, const qln::Str& folder) : m_group(group), m_folder(folder)
     {
-        writer.discard();
-        return;
+        std::string target = folder.toStdString();
+        while (target.size() > 1 && target.back() == '/') target.pop_back();
+        struct stat status;
+        if (!target.empty() && ::lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            m_staging = group.addFolder(target, false, 0775);
+        else
+            static_cast<void>(group.makeFolders(folder.toStdString(), 0775));
     }
-    static_cast<void>(group.addClosedFile(writer));
+
+    // The path a file of the folder is known by.
+    qln::Str path(const qln::Str& name) const { return m_folder + "/" + name; }
+
+    // A refused place (a folder, a device, a fifo where the file goes) is
+    // the file's own failure, which the folder's other files survive; a
+    // new folder refuses none.
+    bool refused(const qln::Str& name) const
+    {
+        return m_staging.empty() && !zvl::FileWriter::refusal(path(name).toStdString()).empty();
+    }
+
+    // The file written whole through write(writer). False when the group
+    // failed (this file or an earlier one). With dropUnwritten, a file
+    // whose write refused without a failure of the writer (a picture that
+    // cannot be encoded) is left out.
+    template <class TWrite>
+    bool add(const qln::Str& name, TWrite write, bool dropUnwritten = false)
+    {
+        const std::string target = path(name).toStdString();
+        zvl::FileWriter writer;
+        if (m_staging.empty())
+        {
+            if (writer.open(target) && !write(writer) && dropUnwritten && !writer.failed())
+            {
+                writer.discard();
+                return true;
+            }
+            return m_group.addClosedFile(writer);
+        }
+        if (m_group.failed()) return false;
+        if (writer.openNew(m_staging + "/" + name.toStdString()))
+        {
+            if (!write(writer) && dropUnwritten && !writer.failed())
+            {
+                writer.discard();
+                return true;
+            }
+            if (writer.commit()) return true;
+        }
+        m_group.fail(target, writer.errorText());
+        return false;
+    }
+
+private:
+    zvl::FileWriteGroup& m_group;
+    qln::Str m_folder;
+    // The new folder that replaces a link; empty when writing in place.
+    std::string m_staging;
+};
+
+void sitIoWriteFolderSnapshot(const qln::Image& snapshot, SitIoFolder& folder)
+{
+    if (folder.refused(IMAGE_FILE)) return;
+    static_cast<void>(folder.add(
+        IMAGE_FILE, [&snapshot](zvl::FileWriter& writer) { return qln::ImageIoPng::saveImageTo(snapshot, &writer); },
+        true));
 }
 
-void sitIoWriteFolderSets(const Situation* situation, const qln::Str& folder, zvl::FileWriteGroup& group)
+void sitIoWriteFolderSets(const Situation* situation, SitIoFolder& folder)
 {
     const size_t count = SituationIoPrivate::checkedElementSetCount(situation);
     zvl::ref<zvl::XmlDocument> document = SituationIoPrivate::createElementSetsDocument(situation);
-    const qln::Str documentPath = sitIoJoin(folder, SETS_FILE);
-    if (sitIoRefused(documentPath))
+    if (folder.refused(SETS_FILE))
     {
-        QLNUG_LOG_ERROR(sitIoMessage("Could not write element sets file: %1", documentPath));
+        QLNUG_LOG_ERROR(sitIoMessage("Could not write element sets file: %1", folder.path(SETS_FILE)));
         return;
     }
-    if (!sitIoAddFolderFile(group, documentPath,
-                            [&document](zvl::FileWriter& writer) { return document->saveToStream(writer.stream()); }))
+    if (!folder.add(SETS_FILE, [&document](zvl::FileWriter& writer) { return document->saveToStream(writer.stream()); }))
         return;
     const std::vector<const DataElementSet*> sets = situation->elementSets();
     const std::vector<SetInfo> infos = situation->elementSetInfos();
     for (size_t i = 0; i < count; ++i)
     {
-        const qln::Str path = folder + "/" + SituationIoPrivate::dataBlockName(infos[i].id());
-        if (sitIoRefused(path))
+        const qln::Str name = SituationIoPrivate::dataBlockName(infos[i].id());
+        if (folder.refused(name))
         {
-            QLNUG_LOG_ERROR(sitIoMessage("Could not create element file: %1", path));
+            QLNUG_LOG_ERROR(sitIoMessage("Could not create element file: %1", folder.path(name)));
             continue;
         }
         const std::vector<int32_t> data = SituationIoPrivate::createElementSetData(sets[i]);
-        if (!sitIoAddFolderFile(group, path, [&data](zvl::FileWriter& writer) {
+        if (!folder.add(name, [&data](zvl::FileWriter& writer) {
                 return data.empty() || writer.write(data.data(), data.size() * sizeof(int32_t));
             }))
             return;
@@ -412,17 +466,17 @@ bool SituationIoPrivate::writeFolder(const Situation* situation, const qln::Str&
     // document last: the folder holds the new situation whole or the one
     // it held. Folders made for it go again when it fails.
     zvl::FileWriteGroup group;
-    static_cast<void>(group.makeFolders(folder.toStdString(), 0775));
+    SitIoFolder files(group, folder);
     if (const qln::Image* snapshot = situation->snapshot())
-        if (!group.failed()) sitIoWriteFolderSnapshot(*snapshot, sitIoJoin(folder, IMAGE_FILE), group);
-    if (!situation->elementSets().empty() && !group.failed()) sitIoWriteFolderSets(situation, folder, group);
+        if (!group.failed()) sitIoWriteFolderSnapshot(*snapshot, files);
+    if (!situation->elementSets().empty() && !group.failed()) sitIoWriteFolderSets(situation, files);
 
     // Writing always stamps the situation, also one handed over as const.
     stampDate(const_cast<Situation*>(situation));
     if (!group.failed())
     {
         const std::string text = writeSituationBodyText(situation, zvl::XmlTextWriter::FILE_LAYOUT);
-        static_cast<void>(sitIoAddFolderFile(group, sitIoJoin(folder, MAIN_FILENAME), [&text](zvl::FileWriter& writer) {
+        static_cast<void>(files.add(MAIN_FILENAME, [&text](zvl::FileWriter& writer) {
             return text.empty() || writer.write(text.data(), text.size());
         }));
     }
@@ -438,6 +492,14 @@ bool SituationIoPrivate::readFolder(Situation* situation, const qln::Str& folder
     if (!zvl::FileSystem::fileExists(sitIoZvl(path)))
     {
         QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation from folder: %1. Folder does not exist", folder));
+        return false;
+    }
+    // A fifo would block the reading, a device feed it without end.
+    const std::string notAFile = zvl::File::nonRegularFileProblem(path.toStdString());
+    if (!notAFile.empty())
+    {
+        QLNUG_LOG_ERROR(sitIoMessage("Failed loading situation. %1 could not be openend", path) +
+                        zvl::String(": ") + zvl::String::fromUtf8(notAFile.c_str()));
         return false;
     }
     bool read = false;

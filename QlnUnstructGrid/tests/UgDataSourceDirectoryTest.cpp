@@ -4,6 +4,7 @@
 
 #include "UgPlainSource.h"
 #include "UgTestSupport.h"
+#include "ScalingTestSupport.h"
 #include "KeptObjectsTestSupport.h"
 
 #include "qlnUgConvert_p.h"
@@ -942,8 +943,8 @@ TEST(UgDataSourceDirectory, AnIdScopeAnswersAsTheListsWould)
     }
 }
 
-// The index lives only as long as the scope: afterwards the lists answer
-// again, ids changed in place behind the directory's back included.
+// After a scope its index serves on, and the lists answer what it does not
+// hold: ids changed in place behind the directory's back are found.
 TEST(UgDataSourceDirectory, AfterAnIdScopeTheListsAnswerAgain)
 {
     UgDirectorySetup d;
@@ -976,4 +977,89 @@ TEST(UgDataSourceDirectory, AfterAnIdScopeTheListsAnswerAgain)
     EXPECT_EQ(20u, d.dir().setInfos().size());
     EXPECT_EQ("renamed", d.dir().setInfos()[6].name().toStdString());
     EXPECT_EQ("renamed", d.dir().partInfos(0)[7].name().toStdString());
+}
+
+// Outside a scope the lookups answer from the index once a few have asked
+// (a host asking each result's range walked the list per call), and as the
+// lists would whatever the engine changed behind the directory's back: an
+// entry taken out and another put in (the list keeps its length), an id
+// changed in place, a list emptied and filled again. The source's engine
+// ids go through the same index.
+TEST(UgDataSourceDirectory, OutsideAScopeLookupsAnswerAsTheListsAfterUnseenChanges)
+{
+    UgDirectorySetup d;
+    for (int id = 1; id <= 40; ++id) d.dir().setScalarResultInfo(ResultInfo(SCALAR, id, "first", PER_NODE));
+    KRIntArray sections;
+    sections.AddGrow(9);
+    d.meta().GetScalars().GetAt(30)->SetResultSectionIDs(sections);
+    for (int round = 0; round < 20; ++round)
+        ASSERT_EQ(40 - round, d.dir().findScalarResultInfo(40 - round).id()) << "the index is built";
+
+    const auto unseenChanges = [](KRDataResultInfoINPArray& list) {
+        list.RemoveAt(5);
+        KRDataResultInfo* added = new KRDataResultInfo;
+        added->SetID(100);
+        added->SetName(KRString(L"added"));
+        list.Add(added);
+        list.GetAt(0)->SetID(200);
+    };
+    unseenChanges(d.meta().GetScalars());
+    const struct
+    {
+        int id;
+        const char* name;
+        int position;
+    } cases[] = {
+        {100, "added", 39}, {200, "first", 0}, {1, nullptr, -1}, {6, nullptr, -1},
+        {7, "first", 5},    {40, "first", 38}, {31, "first", 29}, {41, nullptr, -1},
+    };
+    const DataSourcePrivate& source = *d.source->m_pimpl;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.id) + (pass ? ", the list filled again" : ""));
+            const ResultInfo found = d.dir().findScalarResultInfo(c.id);
+            EXPECT_EQ(c.name ? c.id : -1, found.id());
+            if (c.name) EXPECT_EQ(c.name, found.name().toStdString());
+            ugtest::UgLogRecorder log;
+            const KRResultID krId = source.getKRResultID(KRFEM_RESTYPE_SCALAR, c.id);
+            EXPECT_EQ(c.name ? c.id : -1, krId.iID);
+            EXPECT_EQ(c.id == 31 ? 9 : -1, krId.iSectionID);
+            EXPECT_EQ(c.name ? 0u : 1u, log.errors().size());
+            EXPECT_EQ(c.position, d.meta().GetScalars().FindID(c.id));
+        }
+        // Emptied and filled again as it was: other objects, the same ids.
+        KRDataResultInfoINPArray& list = d.meta().GetScalars();
+        std::vector<KRDataResultInfo> copies;
+        for (int i = 0; i < list.GetSize(); ++i) copies.push_back(*list.GetAt(i));
+        list.RemoveAll();
+        for (const KRDataResultInfo& copy : copies) list.Add(new KRDataResultInfo(copy));
+    }
+}
+
+// n results against 10n, each looked up by its id outside a scope, through
+// the directory and through the source's engine ids: a walk of the list per
+// lookup took the square of the count (a host asking the range of each of
+// 40,000 results spent 35 s in such walks).
+TEST(UgDataSourceDirectory, LookupsOutsideAScopeTakeTimeLinearInTheirCount)
+{
+    const auto filled = [](int count) {
+        std::unique_ptr<UgDirectorySetup> d(new UgDirectorySetup(1));
+        const DataSourceDirectoryIdScope fill(d->source->directory());
+        for (int id = 1; id <= count; ++id) d->dir().setScalarResultInfo(ResultInfo(SCALAR, id, "r", PER_NODE));
+        return d;
+    };
+    const auto lookUpAll = [](UgDirectorySetup& d) {
+        const int count = static_cast<int>(d.meta().GetScalars().GetSize());
+        for (int id = count; id >= 1; --id)
+        {
+            ASSERT_EQ(id, d.dir().findScalarResultInfo(id).id());
+            ASSERT_EQ(id, d.source->m_pimpl->getKRResultID(KRFEM_RESTYPE_SCALAR, id).iID);
+        }
+    };
+    const std::unique_ptr<UgDirectorySetup> small = filled(500);
+    const std::unique_ptr<UgDirectorySetup> large = filled(5000);
+    EXPECT_LT(qlntest::growthRatio([&] { lookUpAll(*small); }, [&] { lookUpAll(*large); }), qlntest::kLinearGrowthBound);
+    EXPECT_FALSE(large->dir().findScalarResultInfo(5001).isValid());
 }

@@ -1,4 +1,5 @@
 #include "UgTestSupport.h"
+#include "ScalingTestSupport.h"
 
 #include "qlnConstants.h"
 #include "qlnPtrRef.h"
@@ -7,8 +8,10 @@
 #include "qlnUgDataPart.h"
 #include "qlnUgDataResultGroup.h"
 #include "qlnUgDataResultGroup_p.h"
+#include "qlnUgDataResultDisplacement.h"
 #include "qlnUgDataResultScalar.h"
 #include "qlnUgDataResultScalar_p.h"
+#include "qlnUgDataResultSymmetricTensor.h"
 #include "qlnUgDataResultTransformation.h"
 #include "qlnUgDataResultTransformation_p.h"
 #include "qlnUgDataResultVector.h"
@@ -18,6 +21,10 @@
 #include "qlnUgDataState_p.h"
 
 #include "DataModel/KRODataFEMModel.h"
+
+#include <functional>
+#include <random>
+#include <string>
 
 using qln::PtrRef;
 using namespace qln::ug;
@@ -94,6 +101,113 @@ TEST(UgDataState, ReplacingAGroupReleasesItsEngineResults)
     heldByHost->addScalar(PtrRef<DataResultScalar>(new DataResultScalar(4, PER_NODE)).p());
     EXPECT_UG_CHECK(record, "m_object", "");
     EXPECT_EQ(0, model->GetNumScalars());
+}
+
+// Each kind's lookup by id against a walk of the list: ids drawn with
+// repeats (the first result with an id answers it) and ids no result has,
+// asked after every result added (the index grows with the list), after the
+// lists are emptied and filled again, and after the group is rebuilt from
+// its engine model; the lists grow past the size where the index starts to
+// hash.
+TEST(UgDataResultGroup, ResultsAreFoundByIdAsAWalkOfTheListFindsThem)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<void(DataResultGroup*, int)> add;
+        std::function<size_t(const DataResultGroup*, int)> index;
+        std::function<size_t(const DataResultGroup*)> count;
+        std::function<int(const DataResultGroup*, size_t)> idAt;
+        std::function<void(DataResultGroup*)> removeAll;
+    } kinds[] = {
+        {"scalar",
+         [](DataResultGroup* g, int id) {
+             g->addScalar(PtrRef<DataResultScalar>(new DataResultScalar(id, PER_NODE)).p());
+         },
+         [](const DataResultGroup* g, int id) { return g->scalarIndex(id); },
+         [](const DataResultGroup* g) { return g->scalarCount(); },
+         [](const DataResultGroup* g, size_t i) { return g->scalar(i)->resultId(); },
+         [](DataResultGroup* g) { g->removeAllScalars(); }},
+        {"vector",
+         [](DataResultGroup* g, int id) {
+             g->addVector(PtrRef<DataResultVector>(new DataResultVector(id, PER_NODE)).p());
+         },
+         [](const DataResultGroup* g, int id) { return g->vectorIndex(id); },
+         [](const DataResultGroup* g) { return g->vectorCount(); },
+         [](const DataResultGroup* g, size_t i) { return g->vector(i)->resultId(); },
+         [](DataResultGroup* g) { g->removeAllVectors(); }},
+        {"displacement",
+         [](DataResultGroup* g, int id) {
+             g->addDisplacement(PtrRef<DataResultDisplacement>(new DataResultDisplacement(id)).p());
+         },
+         [](const DataResultGroup* g, int id) { return g->displacementIndex(id); },
+         [](const DataResultGroup* g) { return g->displacementCount(); },
+         [](const DataResultGroup* g, size_t i) { return g->displacement(i)->resultId(); },
+         [](DataResultGroup* g) { g->removeAllDisplacements(); }},
+        {"symmetric tensor",
+         [](DataResultGroup* g, int id) {
+             g->addSymmetricTensor(PtrRef<DataResultSymmetricTensor>(new DataResultSymmetricTensor(id, PER_NODE)).p());
+         },
+         [](const DataResultGroup* g, int id) { return g->symmetricTensorIndex(id); },
+         [](const DataResultGroup* g) { return g->symmetricTensorCount(); },
+         [](const DataResultGroup* g, size_t i) { return g->symmetricTensor(i)->resultId(); },
+         [](DataResultGroup* g) { g->removeAllSymmetricTensors(); }},
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.kind);
+        PtrRef<DataState> state = new DataState(1, 1);
+        PtrRef<DataGeometry> geometry = new DataGeometry;
+        state->setGeometry(0, geometry.p());
+        DataResultGroup* group = state->results(geometry.p());
+        const auto walk = [&](int id) {
+            for (size_t i = 0; i < kind.count(group); ++i)
+                if (kind.idAt(group, i) == id) return i;
+            return qln::UNDEFINED_SIZE_T;
+        };
+        const auto askAll = [&](const std::string& when) {
+            for (int id = -3; id <= 160; ++id) ASSERT_EQ(walk(id), kind.index(group, id)) << when << ", id " << id;
+        };
+        std::mt19937 draw(7);
+        std::uniform_int_distribution<int> ids(-2, 150);
+        std::vector<int> added;
+        for (int n = 0; n < 200; ++n)
+        {
+            added.push_back(ids(draw));
+            kind.add(group, added.back());
+            if (n % 7 == 0 || n == 31 || n == 32 || n == 33) askAll("after " + std::to_string(n + 1) + " added");
+        }
+        askAll("all added");
+        kind.removeAll(group);
+        EXPECT_EQ(qln::UNDEFINED_SIZE_T, kind.index(group, added[0]));
+        for (size_t k = added.size(); k-- > 100;) kind.add(group, added[k]);
+        askAll("filled again");
+        group->m_pimpl->updateNqObjects(nullptr);
+        ASSERT_EQ(100u, kind.count(group));
+        askAll("rebuilt from the engine model");
+    }
+}
+
+// A group of n results against one of 10n, each looked up by its id: a
+// walk of the group's list per lookup took the square of the count.
+TEST(UgDataResultGroup, LookupsByIdTakeTimeLinearInTheResults)
+{
+    PtrRef<DataState> state = new DataState(1, 2);
+    PtrRef<DataGeometry> geometries[2] = {new DataGeometry, new DataGeometry};
+    DataResultGroup* groups[2] = {nullptr, nullptr};
+    const size_t counts[2] = {1000, 10000};
+    for (size_t g = 0; g < 2; ++g)
+    {
+        state->setGeometry(g, geometries[g].p());
+        groups[g] = state->results(geometries[g].p());
+        for (size_t i = 0; i < counts[g]; ++i)
+            groups[g]->addScalar(PtrRef<DataResultScalar>(new DataResultScalar(static_cast<int>(3 * i), PER_NODE)).p());
+    }
+    const auto lookUpAll = [&](size_t g) {
+        for (size_t i = counts[g]; i-- > 0;) ASSERT_EQ(i, groups[g]->scalarIndex(static_cast<int>(3 * i)));
+    };
+    EXPECT_LT(qlntest::growthRatio([&] { lookUpAll(0); }, [&] { lookUpAll(1); }), qlntest::kLinearGrowthBound);
+    EXPECT_EQ(qln::UNDEFINED_SIZE_T, groups[1]->scalarIndex(1));
 }
 
 TEST(UgDataResultGroup, ListsAndTheEngineModelChangeTogether)

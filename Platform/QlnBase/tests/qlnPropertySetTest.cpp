@@ -7,8 +7,11 @@
 
 #include "zvlPropertySet.h"
 
+#include "ScalingTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,91 @@ TEST(QlnPropertySet, ManyKeysKeepTheirOrderAndAreFoundEach)
         for (const std::string& other : {PropKey(n), std::string("Key0"), std::string("key0 "), std::string()})
             EXPECT_FALSE(framework->hasKey(zvl::String(other))) << other;
     }
+}
+
+namespace {
+
+// The hash the key index used before it was keyed: FNV-1a over the units,
+// folded to a word; a key took slot (hash & (slots - 1)).
+uint64_t PropUnkeyedHash(const std::wstring& key)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (wchar_t unit : key)
+    {
+        hash ^= static_cast<uint32_t>(unit);
+        hash *= 1099511628211ull;
+    }
+    return hash ^ (hash >> 32);
+}
+
+// n keys "k" + a, b, c that all end in one state of that hash, so that they
+// took one slot of every table: FNV-1a multiplies by P = 2^40 + 435, and a
+// unit changes only the low 32 bits of the state. From the state s1 after
+// a, the unit b sets the low half L of u = s1 ^ b, and the high half of
+// u * P is 256 (L mod 2^24) + 435 H + floor(435 L / 2^32) (H the high half
+// of s1), which b brings onto the high half of a chosen W; c then makes the
+// low half W's, and the state after c is W * P for every key.
+std::vector<std::wstring> PropCollidingKeys(size_t n)
+{
+    const uint64_t prime = 1099511628211ull;
+    const uint64_t target = 0x0123456789abcdefull;
+    std::vector<std::wstring> keys;
+    const uint64_t start = (14695981039346656037ull ^ static_cast<uint32_t>(L'k')) * prime;
+    for (uint32_t a = 0x4e00; keys.size() < n; ++a)
+    {
+        const uint64_t s1 = (start ^ a) * prime;
+        const uint32_t high = static_cast<uint32_t>(s1 >> 32);
+        const uint32_t rest = static_cast<uint32_t>(target >> 32) - 435u * high;
+        bool found = false;
+        uint32_t low = 0;
+        for (uint32_t f = rest & 0xff; f < 435 && !found; f += 256)
+        {
+            const uint32_t below = (rest - f) >> 8;
+            for (uint32_t top = 0; top < 256 && !found; ++top)
+            {
+                low = (top << 24) | below;
+                found = ((static_cast<uint64_t>(low) * 435u) >> 32) == f;
+            }
+        }
+        const uint32_t b = low ^ static_cast<uint32_t>(s1);
+        const uint64_t s2 = (s1 ^ b) * prime;
+        const uint64_t c = s2 ^ target;
+        if (!found || b == 0 || c == 0 || (c >> 32) != 0) continue;
+        keys.push_back(std::wstring{L'k', static_cast<wchar_t>(a), static_cast<wchar_t>(b), static_cast<wchar_t>(c)});
+    }
+    return keys;
+}
+
+} // namespace
+
+// Keys chosen to share one slot of the unkeyed hash (60,000 took 15 to 23 s
+// against 0.2 s for ordinary ones): the keyed hash spreads them, so a set
+// of them is filled as fast as one of ordinary keys, and each is found.
+TEST(QlnPropertySet, KeysChosenToCollideAreSetAsFastAsOrdinaryOnes)
+{
+    const size_t n = 5000;
+    const std::vector<std::wstring> colliding = PropCollidingKeys(n);
+    ASSERT_EQ(n, colliding.size());
+    for (const std::wstring& key : colliding)
+        ASSERT_EQ(PropUnkeyedHash(colliding[0]), PropUnkeyedHash(key)) << "they collided under the unkeyed hash";
+    std::vector<std::wstring> ordinary;
+    for (size_t i = 0; i < n; ++i) ordinary.push_back(L"key" + std::to_wstring(i));
+
+    const auto fill = [](const std::vector<std::wstring>& keys) {
+        zvl::ref<zvl::PropertySet> set = new zvl::PropertySet(zvl::String("keys"));
+        for (size_t i = 0; i < keys.size(); ++i) set->setValue(zvl::String(keys[i]), zvl::Variant(static_cast<int>(i)));
+        return set;
+    };
+    EXPECT_LT(qlntest::costRatio([&] { fill(ordinary); }, [&] { fill(colliding); }), qlntest::kSameCostBound);
+
+    const zvl::ref<zvl::PropertySet> set = fill(colliding);
+    ASSERT_EQ(n, set->count());
+    for (size_t i = 0; i < n; i += 499)
+    {
+        EXPECT_EQ(zvl::String(colliding[i]), set->allKeys()[i]);
+        EXPECT_EQ(static_cast<int>(i), set->value(zvl::String(colliding[i])).getInt());
+    }
+    EXPECT_FALSE(set->hasKey(zvl::String(L"k")));
 }
 
 TEST(QlnPropertySet, ConvertedFromTheFrameworksSetInOrder)

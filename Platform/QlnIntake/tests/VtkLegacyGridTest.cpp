@@ -20,6 +20,7 @@
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgError.h"
 
+#include "LogTestSupport.h"
 #include "QlnTestSupport.h"
 #include "ScalingTestSupport.h"
 
@@ -31,6 +32,7 @@
 #include <cfloat>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using qln::imp::cae::VtkLegacyGrid;
@@ -278,7 +280,9 @@ namespace {
 
 // A reader under a source of its own, which lists its results, over one
 // grid of one point with `scalars` scalar arrays a0, a1, ... (array a holding
-// a) and `vectors` vector arrays v0, v1, ... (holding (b, 0, 0)), opened.
+// a) and `vectors` vector arrays v0, v1, ... (holding (b, 0, 0)), opened;
+// with `points` 2, a grid of one line whose scalar arrays hold a and a + 0.5
+// (and no vectors).
 struct VtkManyArrays
 {
     qln::imp::cae::VtkLegacyReader* reader = new qln::imp::cae::VtkLegacyReader;
@@ -286,12 +290,16 @@ struct VtkManyArrays
     int results = 0;
 };
 
-void vtkOpenManyArrays(int scalars, int vectors, VtkManyArrays* opened)
+void vtkOpenManyArrays(int scalars, int vectors, VtkManyArrays* opened, int points = 1)
 {
-    std::string text = "# vtk DataFile Version 2.0\nMany\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 1 float\n0 0 0\n"
-                       "CELLS 1 2\n1 0\nCELL_TYPES 1\n1\nPOINT_DATA 1\n";
+    // Two points make a line whose array a holds a and a + 0.5.
+    std::string text = points == 2 ? "# vtk DataFile Version 2.0\nMany\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 2 float\n"
+                                     "0 0 0  1 0 0\nCELLS 1 3\n2 0 1\nCELL_TYPES 1\n3\nPOINT_DATA 2\n"
+                                   : "# vtk DataFile Version 2.0\nMany\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 1 float\n"
+                                     "0 0 0\nCELLS 1 2\n1 0\nCELL_TYPES 1\n1\nPOINT_DATA 1\n";
     for (int a = 0; a < scalars; ++a)
-        text += "SCALARS a" + std::to_string(a) + " double\nLOOKUP_TABLE default\n" + std::to_string(a) + "\n";
+        text += "SCALARS a" + std::to_string(a) + " double\nLOOKUP_TABLE default\n" + std::to_string(a) +
+                (points == 2 ? " " + std::to_string(a) + ".5\n" : "\n");
     for (int b = 0; b < vectors; ++b)
         text += "VECTORS v" + std::to_string(b) + " double\n" + std::to_string(b) + " 0 0\n";
     opened->reader->grids.resize(1);
@@ -300,6 +308,15 @@ void vtkOpenManyArrays(int scalars, int vectors, VtkManyArrays* opened)
     ASSERT_TRUE(qln::imp::cae::parseVtkLegacyGrid(text, &opened->reader->grids[0], &message)) << message;
     ASSERT_TRUE(opened->source->open(qln::Str("many.vtk"), nullptr));
     opened->results = scalars;
+}
+
+// The errors a captured logger was given.
+std::vector<std::string> vtkErrors(const logtest::CaptureLogger& log)
+{
+    std::vector<std::string> errors;
+    for (const zvl::LogEvent& event : log.events())
+        if (event.level() == zvl::Logger::LL_ERROR) errors.push_back(event.message().toStdString());
+    return errors;
 }
 
 } // namespace
@@ -381,3 +398,59 @@ TEST(VtkLegacyGrid, OpensAndLoadsAFileInTimeLinearInItsArrays)
     EXPECT_EQ(3999.0, group->scalar(group->scalarIndex(4000))->part(0)->value(0));
     EXPECT_EQ(999.0, group->scalar(group->scalarIndex(8000))->part(0)->value(0));
 }
+
+// The range of each result of a file of n arrays against 10n, with the
+// state loaded: each call looked its result up by a walk of the source's
+// engine list and of the state's results, and one of the directory's list
+// when the range came from the file (40,000 calls after a file of 40,000
+// arrays took 35 s). The ranges are each array's values; an id no array
+// has is refused with the reason.
+TEST(VtkLegacyGrid, AsksTheRangeOfEachResultInTimeLinearInItsArrays)
+{
+    const auto loaded = [](int arrays, VtkManyArrays* opened) {
+        vtkOpenManyArrays(arrays, 0, opened, 2);
+        qln::ug::DataStateSpec spec;
+        spec.setResultIds(opened->source->directory()->scalarResultInfos());
+        ASSERT_TRUE(opened->source->loadState(1, spec, nullptr));
+    };
+    const auto rangeOfAll = [](VtkManyArrays& opened) {
+        double sum = 0;
+        for (int id = 1; id <= opened.results; ++id)
+        {
+            double min = 0.0;
+            double max = 0.0;
+            EXPECT_TRUE(opened.source->scalarRange(1, id, &min, &max)) << id;
+            EXPECT_EQ(min + 0.5, max) << id;
+            sum += min;
+        }
+        return sum;
+    };
+    VtkManyArrays small, large;
+    loaded(500, &small);
+    loaded(5000, &large);
+    EXPECT_LT(qlntest::growthRatio([&] { rangeOfAll(small); }, [&] { rangeOfAll(large); }),
+              qlntest::kLinearGrowthBound);
+    EXPECT_EQ(5000.0 * 4999.0 / 2.0, rangeOfAll(large));
+
+    VtkManyArrays unloaded;
+    vtkOpenManyArrays(500, 0, &unloaded, 2);
+    const struct
+    {
+        VtkManyArrays* opened;
+        int id;
+        bool found;
+    } cases[] = {{&large, 4321, true}, {&unloaded, 433, true}, {&large, 5001, false}, {&unloaded, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + (c.opened == &large ? " loaded" : " not loaded"));
+        logtest::CaptureLogger log("qln.comp.UnstructGrid");
+        double min = 0.0;
+        double max = 0.0;
+        EXPECT_EQ(c.found, c.opened->source->scalarRange(1, c.id, &min, &max));
+        if (c.found) EXPECT_EQ(std::make_pair(c.id - 1.0, c.id - 0.5), std::make_pair(min, max));
+        const std::string refusal =
+            "Result of type 1 with ID " + std::to_string(c.id) + " did not have any corresponding result Info.";
+        EXPECT_EQ(c.found ? std::vector<std::string>{} : std::vector<std::string>{refusal}, vtkErrors(log));
+    }
+}
+

@@ -226,18 +226,87 @@ TEST(UgSituationWriteRule, AWriteErrorFailsTheFolderWhereARefusedFileFailsAlone)
     EXPECT_EQ((std::vector<std::string>{"ElementSets.xml", "Situation.xml", "Snapshot.png"}), names);
 }
 
-// A folder named through a link is written into: its files follow the
-// rule (a link at a file's place is replaced), the link stays.
-TEST(UgSituationWriteRule, AFolderLinkIsWrittenThrough)
+// A folder named by a link is not written through (it was, and the folder
+// the link named took the situation's files): a new folder with all of
+// them replaces the link, a dangling one too, and the linked folder keeps
+// what it held. A failed write leaves the link. Inside a real folder a link
+// at a file's place is replaced by the file, the file it named untouched.
+TEST(UgSituationWriteRule, AFolderLinkIsReplacedByTheSituationsFolder)
 {
-    const std::string root = qlntest::wft::freshFolder("UgSituationWriteRule", "link");
+    qln::PtrRef<Situation> situation = RichSituation();
+    const std::vector<std::string> written = {"ElementSetData-5.dat", "ElementSetData12.dat", "ElementSetData3.dat",
+                                              "ElementSets.xml",      "Situation.xml",        "Snapshot.png"};
+    const struct
+    {
+        const char* what;
+        const char* link;
+        const char* shown;
+    } cases[] = {
+        {"a link to a folder", "real", "sit"},
+        {"a link to a folder, named with a slash", "real", "sit/"},
+        {"a dangling link", "missing", "sit"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string root = qlntest::wft::freshFolder("UgSituationWriteRule", c.what);
+        ASSERT_EQ(0, ::mkdir((root + "/real").c_str(), 0777));
+        qlntest::wft::writeAll(root + "/real/Situation.xml", "the linked folder's own");
+        qlntest::wft::writeAll(root + "/real/other.txt", "stays");
+        ASSERT_EQ(0, ::symlink(c.link, (root + "/sit").c_str()));
+        SitRuleLog log;
+        ASSERT_TRUE(SituationIo::writeFolder(situation.p(), (root + "/" + c.shown).c_str())) << c.what;
+        EXPECT_TRUE(log.gridErrors().empty()) << c.what;
+
+        const auto entries = qlntest::wft::snapshot(root);
+        EXPECT_EQ("folder", entries.at("sit")) << c.what;
+        std::vector<std::string> names;
+        for (const auto& entry : qlntest::wft::snapshot(root + "/sit"))
+        {
+            names.push_back(entry.first);
+            EXPECT_EQ(0u, entry.second.rfind("file", 0)) << entry.first;
+        }
+        EXPECT_EQ(written, names) << c.what;
+        EXPECT_EQ("file the linked folder's own", entries.at("real/Situation.xml")) << c.what;
+        EXPECT_EQ("file stays", entries.at("real/other.txt")) << c.what;
+        EXPECT_EQ(4u + written.size(), entries.size()) << c.what;
+
+        qln::PtrRef<Situation> read = new Situation;
+        ASSERT_TRUE(SituationIo::readFolder(read.p(), (root + "/sit").c_str())) << c.what;
+        EXPECT_EQ(situation->name(), read->name()) << c.what;
+        EXPECT_EQ(3u, read->elementSets().size()) << c.what;
+        struct stat status;
+        ASSERT_EQ(0, ::stat((root + "/sit").c_str(), &status));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(static_cast<mode_t>(0775 & ~mask), status.st_mode & 0777) << c.what;
+    }
+
+    // A write that fails leaves the link and the linked folder as they were.
+    const std::string root = qlntest::wft::freshFolder("UgSituationWriteRule", "failed link");
     ASSERT_EQ(0, ::mkdir((root + "/real").c_str(), 0777));
+    qlntest::wft::writeAll(root + "/real/Situation.xml", "the linked folder's own");
     ASSERT_EQ(0, ::symlink("real", (root + "/sit").c_str()));
-    qlntest::wft::writeAll(root + "/elsewhere.xml", "another file");
-    ASSERT_EQ(0, ::symlink("../elsewhere.xml", (root + "/real/Situation.xml").c_str()));
-    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), (root + "/sit").c_str()));
-    const auto entries = qlntest::wft::snapshot(root);
-    EXPECT_EQ("link real", entries.at("sit"));
+    const auto before = qlntest::wft::snapshot(root);
+    for (int write : {1, 3})
+    {
+        SitRuleLog log;
+        {
+            qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_WRITE, write, ENOSPC);
+            EXPECT_FALSE(SituationIo::writeFolder(situation.p(), (root + "/sit").c_str()));
+        }
+        ASSERT_EQ(1u, log.gridErrors().size()) << write;
+        EXPECT_NE(std::string::npos, log.gridErrors()[0].find(": No space left on device")) << log.gridErrors()[0];
+        EXPECT_EQ(0u, log.gridErrors()[0].rfind("Could not ", 0)) << log.gridErrors()[0];
+        EXPECT_EQ(before, qlntest::wft::snapshot(root)) << write;
+    }
+
+    // In a real folder a link at a file's place is replaced.
+    const std::string plain = qlntest::wft::freshFolder("UgSituationWriteRule", "file link");
+    ASSERT_EQ(0, ::mkdir((plain + "/sit").c_str(), 0777));
+    qlntest::wft::writeAll(plain + "/elsewhere.xml", "another file");
+    ASSERT_EQ(0, ::symlink("../elsewhere.xml", (plain + "/sit/Situation.xml").c_str()));
+    ASSERT_TRUE(SituationIo::writeFolder(qln::PtrRef<Situation>(new Situation).p(), (plain + "/sit").c_str()));
+    const auto entries = qlntest::wft::snapshot(plain);
     EXPECT_EQ("file another file", entries.at("elsewhere.xml"));
-    EXPECT_EQ(0u, entries.at("real/Situation.xml").rfind("file", 0));
+    EXPECT_EQ(0u, entries.at("sit/Situation.xml").rfind("file", 0));
 }
