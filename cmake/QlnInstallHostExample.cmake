@@ -12,10 +12,12 @@
 # examples/host through find_package(QlnKit), the package requests of
 # cmake/QlnKitRequests.cmake checked in the same configure: the host uses
 # every public class of the component APIs (each one named in its sources,
-# checked against the classes the installed headers define) and loads the
-# plug-in; it builds and runs the same host again with the pkg-config lines
-# of README.md's section "Use the kit from your project", read from the file
-# itself, so the two cannot drift; it builds examples/host-pkgconfig
+# checked against the classes the installed headers define), loads the
+# plug-in, draws and picks testdata/block.krf and triangles of its own in
+# views (an overlay plot in a corner) and hears a failed open through a log
+# destination of its own; it builds and runs the same host again with the
+# pkg-config lines of README.md's section "Use the kit from your project",
+# read from the file itself, so the two cannot drift; it builds examples/host-pkgconfig
 # through qlnmesh.pc alone, and the same way a host with a log destination
 # of its own (cmake/tests/HostLogDestination.cpp), which must hear the
 # kit's lines of a failed open; and it runs every installed tool from the
@@ -85,6 +87,18 @@ separate_arguments(warnings UNIX_COMMAND "${WARNING_FLAGS}")
 include(${SOURCE_DIR}/cmake/QlnPublicTypes.cmake)
 # What runs from the prefix finds the kit there or not at all.
 unset(ENV{LD_LIBRARY_PATH})
+# Sanitized programs that draw with Mesa (the host, krfpicture, krfreport)
+# run without LeakSanitizer's __tls_get_addr interceptor, as the drawing
+# tools do by default (tools/KRSanitizerDefaults.cpp says why: clang 14's
+# leak check misreads one of Mesa's thread-local blocks under glibc 2.36 in
+# some runs).
+if(sanitize)
+  if("$ENV{ASAN_OPTIONS}" STREQUAL "")
+    set(ENV{ASAN_OPTIONS} "intercept_tls_get_addr=0")
+  else()
+    set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:intercept_tls_get_addr=0")
+  endif()
+endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 qln_host_run("cmake --install" ignored ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
@@ -201,12 +215,16 @@ endif()
 
 # Runs a build of examples/host in a work folder of its own and checks what
 # it printed. The kit's own progress lines of a KRFx export (a line per
-# state, part and result) are left out of the comparison.
+# state, part and result) are left out of the comparison. On a machine
+# where no offscreen picture can be made, the host says "skipped: drawing
+# ..." instead of each "drawn: ..." line (its picks still run): those lines
+# are then compared without the drawing ones, all of which must have gone.
 function(qln_host_run_example what folder program)
   set(work ${WORK_DIR}/${folder})
-  qln_host_run("running ${what}" printed ${program} ${SOURCE_DIR}/testdata/plate.krf ${plugin} ${work} ${templates})
+  qln_host_run("running ${what}" printed ${program} ${SOURCE_DIR}/testdata/plate.krf ${plugin} ${work} ${templates}
+               ${SOURCE_DIR}/testdata/block.krf)
   string(REGEX REPLACE "(^|\n)(Exporting state|\t)[^\n]*" "" printed "${printed}")
-  qln_host_expect_output("${what}" "${printed}" "qlnmesh ${VERSION}
+  set(expected "qlnmesh ${VERSION}
 qlnchart ${VERSION}
 qlnshapes ${VERSION}
 qlnwriter ${VERSION}
@@ -229,8 +247,22 @@ geometry: 7 parts, 6 drawn, picked part 1
 export: KRFx file, 2 display cases, OBJ, compact geometry and web model written
 reports: HTML, presentation and word-processor reports of 4 snapshots
 application layer: 1 model, 2 parts, 3 states, 5 results, 1 situation
+view: pixel (253, 186) picks element 673 of part 1 at (1.33, 0.36, 0.4)
+drawn: block.krf with fringes in 6 colours of its legend on 8 elements, the background around
+drawn: the overlay plot in the bottom-right corner, 180 x 120 pixels from (310, 10)
+geometry view: pixels (50, 30) and (30, 50) pick triangles 0 and 1
+drawn: the host's triangles in their colour, the background around
+log: the host's destination heard 3 error lines of a failed open
 every check passed
 ")
+  string(REGEX MATCHALL "(^|\n)skipped: drawing [^\n]*" skipped "${printed}")
+  if(skipped)
+    list(JOIN skipped "" skipped)
+    message(STATUS "${what} could not draw on this machine:${skipped}")
+    string(REGEX REPLACE "(^|\n)skipped: drawing [^\n]*" "" printed "${printed}")
+    string(REGEX REPLACE "(^|\n)drawn: [^\n]*" "" expected "${expected}")
+  endif()
+  qln_host_expect_output("${what}" "${printed}" "${expected}")
 endfunction()
 
 # The CMake package and the host example.

@@ -28,6 +28,9 @@ struct Run
     std::string workFolder;
     // The report templates: report.html, report.pptx and report.docx.
     std::string templateFolder;
+    // The block of hexahedra the example draws and picks
+    // (testdata/block.krf).
+    std::string blockFile;
     int checks = 0;
     int failures = 0;
 
@@ -56,5 +59,6 @@ void useGeometry(Run& run);
 void useExport(Run& run);
 void useReports(Run& run);
 void useApplication(Run& run);
+void useView(Run& run);
 
 } // namespace host

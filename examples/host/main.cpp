@@ -4,16 +4,20 @@
 // prints the states of the native (KRF) file named on the command line,
 // then uses every public class of the grid, 2D plot, geometry, export,
 // report and application APIs on that file and on data of its own (the
-// parts in Host.h), checking what each call gives back. It writes only into
-// the work folder it is given. Exit code 0 when every check passed.
+// parts in Host.h), checking what each call gives back. Last it draws and
+// picks the block of BLOCK in a view of its own, with an overlay plot, and
+// a geometry model of its own triangles, and hears a failed open through a
+// log destination of its own. It writes only into the work folder it is
+// given. Exit code 0 when every check passed.
 //
-//   qlnhost testdata/plate.krf PLUGIN WORKFOLDER TEMPLATES
+//   qlnhost testdata/plate.krf PLUGIN WORKFOLDER TEMPLATES testdata/block.krf
 //
 // PLUGIN is the example result-calculator plug-in (examples/plugin/), as
 // its path without the library extension; TEMPLATES a folder of report
 // templates: report.html, and the presentation and word-processor packages
 // report.pptx and report.docx (the templates krfreport installs into
-// share/qln/krfreport/, the packages zipped).
+// share/qln/krfreport/, the packages zipped). Where no offscreen picture
+// can be drawn, the drawing says "skipped: ..." and the rest goes on.
 
 #include "Host.h"
 
@@ -79,9 +83,9 @@ bool printStates(const char* fileName)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 6)
     {
-        std::fprintf(stderr, "usage: qlnhost FILE.krf PLUGIN WORKFOLDER TEMPLATES\n");
+        std::fprintf(stderr, "usage: qlnhost FILE.krf PLUGIN WORKFOLDER TEMPLATES BLOCK.krf\n");
         return 2;
     }
 
@@ -108,6 +112,7 @@ int main(int argc, char** argv)
     run.plugin = argv[2];
     run.workFolder = argv[3];
     run.templateFolder = argv[4];
+    run.blockFile = argv[5];
     std::error_code error;
     std::filesystem::create_directories(run.workFolder, error);
     try
@@ -120,6 +125,7 @@ int main(int argc, char** argv)
         host::useExport(run);
         host::useReports(run);
         host::useApplication(run);
+        host::useView(run);
     }
     catch (const std::exception& e)
     {
