@@ -281,6 +281,57 @@ TEST(VisViewRender, AnOverlayItemLandsInItsCorner)
     }
 }
 
+// A host whose pictures come in several sizes sets the margin from the
+// edges; the spacing between neighbours stays.
+TEST(VisViewRender, TheOverlayMarginKeepsTheItemsFromTheEdges)
+{
+    VIEW_REQUIRE_OFFSCREEN();
+    struct Case
+    {
+        unsigned int margin;
+        OverlayItem::LayoutCorner corner;
+        int x, y;
+    } cases[] = {
+        {0, OverlayItem::BOTTOM_LEFT, 0, 0},    {0, OverlayItem::TOP_RIGHT, 180, 90},
+        {25, OverlayItem::BOTTOM_LEFT, 25, 25}, {25, OverlayItem::TOP_RIGHT, 155, 65},
+        {25, OverlayItem::CENTER, 90, 45},
+    };
+    for (const Case& c : cases)
+    {
+        qln::PtrRef<qln::vis::View> view = viewLookingDown();
+        EXPECT_EQ(qln::vis::View::OVERLAY_MARGIN, view->overlayMargin()) << "until a host sets another";
+        view->setOverlayMargin(c.margin);
+        EXPECT_EQ(c.margin, view->overlayMargin());
+        view->addOverlayItem(viewSolidOverlay(g_green, 20, 10).p(), c.corner, OverlayItem::HORIZONTAL);
+        qln::PtrRef<qln::Image> image = new qln::Image;
+        ASSERT_TRUE(view->renderToImage(200, 100, image.p()));
+        const std::string what = "margin " + std::to_string(c.margin) + " corner " + std::to_string(c.corner);
+        if (c.margin == 0)
+        {
+            // On the edge: only the sides facing into the picture have a
+            // background beside them.
+            for (int dx : {0, 19})
+                for (int dy : {0, 9}) EXPECT_EQ(g_green, pixel(*image, c.x + dx, c.y + dy)) << what;
+            const int inside = c.x == 0 ? c.x + 20 : c.x - 1;
+            EXPECT_EQ(g_grey, pixel(*image, inside, c.y + 5)) << what;
+        }
+        else
+        {
+            expectViewRectangle(*image, c.x, c.y, 20, 10, g_green, g_grey, what);
+        }
+    }
+    // Two stacked items: the margin from the corner, the spacing between.
+    qln::PtrRef<qln::vis::View> view = viewLookingDown();
+    view->setOverlayMargin(3);
+    view->addOverlayItem(viewSolidOverlay(g_green, 20, 10).p(), OverlayItem::BOTTOM_LEFT, OverlayItem::HORIZONTAL);
+    view->addOverlayItem(viewSolidOverlay(g_red, 20, 10).p(), OverlayItem::BOTTOM_LEFT, OverlayItem::HORIZONTAL);
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(view->renderToImage(200, 100, image.p()));
+    expectViewRectangle(*image, 3, 3, 20, 10, g_green, g_grey, "first");
+    expectViewRectangle(*image, 3 + 20 + static_cast<int>(qln::vis::View::OVERLAY_SPACING), 3, 20, 10, g_red, g_grey,
+                        "second");
+}
+
 TEST(VisViewRender, AnImageBlendsAsItsModeSaysAndThePictureStaysOpaque)
 {
     VIEW_REQUIRE_OFFSCREEN();

@@ -316,6 +316,47 @@ TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
               }()));
 }
 
+// The legend as a view's overlay item, drawn in the rectangle a view gave
+// it: the item tells where its bar went in window pixels, which is where
+// the picture shows the mapper's colours; before a drawing, and after one
+// that drew no legend (no mapper), it tells nothing.
+TEST(ModelRendererFF, LegendItemTellsWhereItsLastDrawingPutTheBar)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(120, 140);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    zvl::ref<zvl::OverlayColorLegendContinuousDomain> item = new zvl::OverlayColorLegendContinuousDomain;
+    zvl::ModelRendererFF::LegendBar bar;
+    bar.x = -7;
+    EXPECT_FALSE(item->lastDrawnBar(&bar)) << "not drawn yet";
+    EXPECT_EQ(-7, bar.x) << "untouched";
+    item->setupFromScalarMapper(&mapper);
+    item->setLegendBarWidth(20);
+    item->setTickValues({0.0, 1.0}, &mapper);
+    headless->clear(1, 1, 1, 1);
+    item->renderNonShader(headless->context(), zvl::Vector2<int>(30, 20), zvl::Vector2<unsigned int>(60, 104),
+                          zvl::OverlayItem::BOTTOM_LEFT);
+    ASSERT_TRUE(item->lastDrawnBar(&bar));
+    // No font: the bar fills the rectangle's height but the 4 rows kept
+    // over it.
+    EXPECT_EQ(30, bar.x);
+    EXPECT_EQ(20, bar.y);
+    EXPECT_EQ(20, bar.width);
+    EXPECT_EQ(100, bar.height);
+    zvl::TextureImage image;
+    ASSERT_TRUE(zvl::ModelRendererFF::readPixels(120, 140, &image));
+    for (int level = 0; level < 4; ++level)
+        expectRendererColor(image, static_cast<unsigned int>(bar.x + bar.width / 2),
+                            static_cast<unsigned int>(bar.y + 25 * level + 12), FourLevelMapper::level(level));
+    expectRendererColor(image, static_cast<unsigned int>(bar.x - 2), 50, zvl::Color3ub(255, 255, 255));
+    expectRendererColor(image, static_cast<unsigned int>(bar.x + bar.width + 8), 50, zvl::Color3ub(255, 255, 255));
+
+    item->setupFromScalarMapper(nullptr);
+    item->renderNonShader(headless->context(), zvl::Vector2<int>(30, 20), zvl::Vector2<unsigned int>(60, 104),
+                          zvl::OverlayItem::BOTTOM_LEFT);
+    EXPECT_FALSE(item->lastDrawnBar(&bar)) << "the last drawing drew no legend";
+}
+
 namespace {
 
 void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)
