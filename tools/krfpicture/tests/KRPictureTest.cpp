@@ -5,13 +5,11 @@
 
 #include "KRPicture.h"
 
-#include "Database/KRODatabase.h"
-#include "DataModel/KRODataFEMModel.h"
-
 #include "QlnTestSupport.h"
+#include "qlnImage.h"
+#include "qlnUgDataSourceInterface.h"
 #include "zvlFontFreeType.h"
 #include "zvlTextDrawer.h"
-#include "zvlTextureImage.h"
 
 #include <gtest/gtest.h>
 
@@ -77,18 +75,17 @@ std::string PictureBlockFile(const std::string& sName, int nx, int ny, int nz, d
 // A picture of the file and what its drawing reported.
 struct PictureOf
 {
-    zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
+    qln::PtrRef<qln::Image> image = new qln::Image;
     KRPictureReport report;
-    std::vector<double> adTopZ; // the largest z of each loaded model's displaced nodes
 
     PictureOf(const std::string& sFile, const KRPictureRequest& request)
     {
         std::string sWhy;
-        zvl::ref<KRDatabase> database = KROpenPictureDatabase(sFile, 0, &sWhy);
-        EXPECT_TRUE(database.notNull()) << sWhy;
-        if (database.isNull())
+        qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(sFile, 0, &sWhy);
+        EXPECT_TRUE(source.notNull()) << sWhy;
+        if (source.isNull())
             return;
-        KRPicture picture(database.p());
+        KRPicture picture(source.p());
         EXPECT_TRUE(picture.Build(request, &sWhy)) << sWhy;
         EXPECT_TRUE(picture.Draw(image.p(), &report, &sWhy)) << sWhy;
         EXPECT_EQ(request.uWidth, image->width());
@@ -96,7 +93,7 @@ struct PictureOf
     // Pixel (x, y) from the lower-left corner, as RGB in one number.
     unsigned int At(int x, int y) const
     {
-        const unsigned char* p = image->ptr() + (static_cast<size_t>(y) * image->width() + x) * 4;
+        const unsigned char* p = image->rawPointer() + (static_cast<size_t>(y) * image->width() + x) * 4;
         return (static_cast<unsigned int>(p[0]) << 16) | (static_cast<unsigned int>(p[1]) << 8) | p[2];
     }
     // The bar's colour at a position of the range, 0 to 1.
