@@ -1,3 +1,7 @@
+// The blend function with separate alpha factors is not in the 1.1
+// headers: its prototype comes from glext.h, which only this define asks for.
+#define GL_GLEXT_PROTOTYPES 1
+
 #include "zvlModelRendererFF.h"
 
 #include "zvlCamera.h"
@@ -33,6 +37,7 @@
 #include "zvlViewport.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +188,15 @@ void rendererApplyMaterial(const RenderStateMaterial_FF& material)
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
         glEnable(GL_COLOR_MATERIAL);
     }
+}
+
+// Transparency blending as RenderStateBlending sets it through the function
+// table: the colour by the source's alpha, the alpha as the coverage of both,
+// so that what is drawn on an opaque picture leaves it opaque.
+void rendererEnableTransparencyBlending()
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // The fixed-function defaults every part starts from, so that no state of
@@ -465,11 +479,7 @@ bool ModelRendererFF::renderPart(Part* part, const Camera& camera)
         }
         if (const auto* blending = static_cast<const RenderStateBlending*>(effect->renderState(RenderState::BLENDING)))
         {
-            if (blending->isEnabled())
-            {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
+            if (blending->isEnabled()) rendererEnableTransparencyBlending();
         }
         if (const auto* mask = static_cast<const RenderStateColorMask*>(effect->renderState(RenderState::COLOR_MASK)))
             glColorMask(mask->isRedEnabled(), mask->isGreenEnabled(), mask->isBlueEnabled(), mask->isAlphaEnabled());
@@ -928,8 +938,7 @@ bool ModelRendererFF::renderImage(const unsigned char* rgba, unsigned int imageW
     const float alpha = blending == 1 ? std::min(std::max(globalAlpha, 0.0f), 1.0f) : 1.0f;
     if (blending == 1 || blending == 2)
     {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        rendererEnableTransparencyBlending();
     }
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     const float w = static_cast<float>(width);

@@ -19,6 +19,7 @@
 
 #include "zvlCurrentOpenGLContext.h"
 #include "zvlFontBitmap.h"
+#include "zvlFontFreeType.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlOpenGLCapabilities.h"
@@ -496,6 +497,35 @@ TEST(VisViewRender, TheCategoryLegendShowsItsColourBoxesAndTexts)
         for (int x = 14; x < 14 + 4 * 6; ++x)
             if (pixel(*image, x, y).r < 100) ++dark;
     EXPECT_GT(dark, 10u) << "the title is drawn";
+}
+
+// Text blends its glyphs' edges over the background in colour only: the
+// picture stays opaque, also where an edge covers a pixel in part (mended:
+// the alpha was blended like the colour and fell to 191 there).
+TEST(VisViewRender, TextLeavesThePictureOpaqueWhereItsEdgesBlend)
+{
+    VIEW_REQUIRE_OFFSCREEN();
+    zvl::ref<zvl::Font> font = zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), 24).p();
+    if (font.isNull()) GTEST_SKIP() << "no font at " << zvl::FontFreeType::defaultFontFilePath();
+    qln::PtrRef<qln::vis::OverlayCategoryLegend> legend = new qln::vis::OverlayCategoryLegend;
+    legend->setTitle("Sets of elements");
+    auto* item = dynamic_cast<zvl::OverlayCategoryLegend*>(legend->internal_zvlOverlayItem());
+    ASSERT_NE(nullptr, item);
+    item->setFont(font.p());
+    qln::PtrRef<qln::vis::View> view = viewLookingDown();
+    view->background()->setSingleColor(qln::Color3f(1, 1, 1));
+    view->addOverlayItem(legend.p(), OverlayItem::BOTTOM_LEFT, OverlayItem::VERTICAL);
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(view->renderToImage(240, 60, image.p()));
+    size_t edges = 0;
+    for (unsigned int y = 0; y < 60; ++y)
+        for (unsigned int x = 0; x < 240; ++x)
+        {
+            const Rgb c = pixel(*image, x, y);
+            if (c.r > 20 && c.r < 235) ++edges;
+            ASSERT_EQ(255, image->rawPointer()[(static_cast<size_t>(y) * 240 + x) * 4 + 3]) << x << "," << y;
+        }
+    EXPECT_GT(edges, 20u) << "the glyphs' edges cover pixels in part";
 }
 
 // A font's glyph texture belongs to the context it was made in: a view made
