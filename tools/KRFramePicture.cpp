@@ -12,6 +12,7 @@
 
 #include "qlnUgModelSettings.h"
 #include "qlnUgOverlayColorLegend.h"
+#include "qlnUgScalarSettings.h"
 #include "qlnUgUnstructGridModel.h"
 
 #include "qlnColor.h"
@@ -41,6 +42,10 @@
 namespace {
 
 using PictureClock = std::chrono::steady_clock;
+
+// A new legend's bar and line widths, those of a picture of 800 x 600.
+constexpr double kPictureLegendBarWidth = 25.0;
+constexpr double kPictureLegendLineWidth = 1.0;
 
 double PictureSecondsSince(PictureClock::time_point start)
 {
@@ -219,6 +224,11 @@ unsigned int KRFramePicture::FontPixelSize(unsigned int uHeight)
     return std::max(11u, (uHeight + 20) / 40);
 }
 
+double KRFramePicture::LegendScale(unsigned int uHeight)
+{
+    return std::max(1.0, static_cast<double>(FontPixelSize(uHeight)) / FontPixelSize(600));
+}
+
 bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResultID, const std::string& sWhat,
                           qln::Image* pImage, KRPictureReport* pReport, std::string* psWhy)
 {
@@ -259,6 +269,14 @@ bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResult
     }
     pModel->modelSettings().setColorLegendTitleFont(font.p());
     pModel->modelSettings().setColorLegendDetailsFont(font.p());
+    // The bar and its lines (and with the lines the tick marks and the gap
+    // to the labels) as much larger than a new legend's as the font.
+    if (qln::ug::ScalarSettings* pSettings = pModel->scalarSettings(iFringesResultID))
+    {
+        const double dScale = LegendScale(uHeight);
+        pSettings->setLegendBarWidth(static_cast<unsigned int>(std::lround(kPictureLegendBarWidth * dScale)));
+        pSettings->setLegendLineWidth(static_cast<unsigned int>(std::lround(kPictureLegendLineWidth * dScale)));
+    }
     const unsigned int uMargin = uHeight / 20;
     unsigned int uLegendWidth = uWidth / 4;
     qln::ug::OverlayColorLegend* pLegend = PictureFringesLegend(pModel, iFringesResultID);

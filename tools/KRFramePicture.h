@@ -7,7 +7,8 @@
 // the fringes' legend in a strip at the left, as wide as its labels need (a
 // quarter of the picture at least, half at most), its labels in DejaVu Sans
 // at a size that follows the picture's height (the built-in bitmap font
-// serves only when no font file can be read); the camera is fitted so that
+// serves only when no font file can be read), and its bar, lines and
+// margins grow with the font (LegendScale); the camera is fitted so that
 // the model's box lands in the rest of the picture; and
 // View::renderToImage draws it offscreen.
 //
@@ -103,6 +104,10 @@ public:
 
     // The label font's pixel size for a picture of that height.
     static unsigned int FontPixelSize(unsigned int uHeight);
+    // How many times its widths at 800 x 600 the legend's bar and lines
+    // are in a picture of that height: the font's size over its size
+    // there, and never less than 1, as the font never goes below 11 pixels.
+    static double LegendScale(unsigned int uHeight);
 
 private:
     KRPictureLook m_look;

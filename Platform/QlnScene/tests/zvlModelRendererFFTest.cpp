@@ -357,6 +357,58 @@ TEST(ModelRendererFF, LegendItemTellsWhereItsLastDrawingPutTheBar)
     EXPECT_FALSE(item->lastDrawnBar(&bar)) << "the last drawing drew no legend";
 }
 
+// The legend's lines are as wide as its line width, and its tick marks and
+// the gap to the labels grow with it: the outline's columns, a tick's
+// thickness and length, the room legendWidth keeps beside the bar; a new
+// overlay's widths give the figures of old.
+TEST(ModelRendererFF, LegendLinesTicksAndLabelGapFollowTheLineWidth)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(120, 140);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    struct Case
+    {
+        bool recorded;
+        int bar, line;
+    } const cases[] = {{false, 25, 1}, {true, 25, 1}, {true, 30, 3}};
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setLineColor(zvl::Color3f(0, 0, 0));
+        if (c.recorded)
+        {
+            overlay.setLegendBarWidth(c.bar);
+            overlay.setLineWidth(c.line);
+        }
+        overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
+        headless->clear(1, 1, 1, 1);
+        zvl::ModelRendererFF::LegendBar bar;
+        ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, nullptr, 10, 10, 100, 120,
+                                                            120, 140, &bar));
+        ASSERT_EQ(c.bar, bar.width);
+        zvl::TextureImage image;
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(120, 140, &image));
+        const auto black = [&](int x, int y) {
+            const unsigned char* p = rendererPixel(image, static_cast<unsigned int>(x), static_cast<unsigned int>(y));
+            return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        };
+        const int middle = bar.y + bar.height / 4;
+        for (int i = 0; i < c.line; ++i)
+        {
+            EXPECT_TRUE(black(bar.x + i, middle)) << c.line << ": left outline column " << i;
+            EXPECT_TRUE(black(bar.x + bar.width - 1 - i, middle)) << c.line << ": right outline column " << i;
+            EXPECT_TRUE(black(bar.x + bar.width + 1, bar.y + i)) << c.line << ": bottom tick row " << i;
+        }
+        EXPECT_FALSE(black(bar.x + c.line, middle)) << c.line << ": the bar's colour inside the outline";
+        EXPECT_FALSE(black(bar.x + bar.width + 1, bar.y + c.line)) << c.line << ": above the bottom tick";
+        EXPECT_TRUE(black(bar.x + bar.width + 5 * c.line - 1, bar.y)) << c.line << ": the tick's end";
+        EXPECT_FALSE(black(bar.x + bar.width + 5 * c.line, bar.y)) << c.line << ": past the tick's end";
+        const unsigned int labels = zvl::ModelRendererFF::legendWidth(overlay, nullptr);
+        EXPECT_EQ(static_cast<unsigned int>(c.bar + 8 * c.line), labels) << "the bar and the gap to the labels";
+    }
+}
+
 namespace {
 
 void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)
