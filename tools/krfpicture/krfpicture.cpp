@@ -18,8 +18,9 @@
 // (KRToolMessages.h).
 //
 // Exit code 0 when the picture is written (warnings about results that
-// cover only some of a part's items, and about a cutting plane or an
-// isosurface that draws nothing, go to stderr); 1 with one line saying why
+// cover only some of a part's items, about a cutting plane or an
+// isosurface that draws nothing, and about a model that covers no pixel of
+// the picture, go to stderr); 1 with one line saying why
 // when anything fails (a state or result id the file lacks is named with
 // the ids it has); 2 for a usage error. The output path is checked before
 // anything is loaded or drawn (it may not be the input, by another name or
@@ -380,6 +381,15 @@ int main(int argc, char** argv)
     if (!report.sMissingFont.empty())
         krtool::Warn(s_pszTool, "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
     PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, *source);
+    // A model thinner than a pixel across the view (a displacement scaled
+    // far beyond the model's size stretches it so) covers no pixel: the
+    // picture shows the legend alone, which would pass for a finished one.
+    if (!report.bModelShows)
+        krtool::Warn(s_pszTool, "the model is out of the picture: it covers no pixel of it (" +
+                                        PictureBoxText(report.modelBox) +
+                                        (bScale ? ", displaced at --scale " + PictureNumber(request.dScale)
+                                                : std::string()) +
+                                        ")");
 
     const auto writeStart = std::chrono::steady_clock::now();
     static_cast<void>(krtool::StopCleanup::WatchOutput(pszOut));
