@@ -103,9 +103,6 @@ public:
     // a feature that meets no element.
     std::vector<size_t> FeatureItems(bool bIsos) const;
 
-    // The label font's pixel size for a picture of that height.
-    static unsigned int FontPixelSize(unsigned int uHeight) { return KRFramePicture::FontPixelSize(uHeight); }
-
 private:
     qln::PtrRef<qln::ug::DataSourceInterface> m_source;
     qln::PtrRef<qln::ug::UnstructGridModel> m_model;
