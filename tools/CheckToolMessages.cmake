@@ -172,6 +172,34 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "krfinfo: warning: no geometry, so no stat
   message(FATAL_ERROR "krfinfo on a binary file of whole blocks gave ${rc}:\n${err}")
 endif()
 
+# ---- Pictures that show less than asked ---------------------------------
+# The picture is written and the exit code is 0, but a warning says what it
+# lacks. Mended: a displacement scaled far beyond the model's size made the
+# block thinner than a pixel across the view, and krfpicture wrote a picture
+# of the legend alone without a word.
+set(scaled "the model is out of the picture: it covers no pixel of it (its box runs from")
+# tool | arguments, "," between them | the warning, or none
+set(runs "krfpicture|${BLOCK},--state,3,--scalar,5,--scale,1e3|none"
+         "krfpicture|${BLOCK},--state,3,--scalar,5,--scale,1e4|${scaled} 0 0 0 to 2 1 2400.4, displaced at --scale 10000)"
+         "krfpicture|${BLOCK},--state,3,--scalar,5,--scale,-1e4|${scaled} 0 0 -2400 to 2 1 0.4, displaced at --scale -10000)")
+foreach(run IN LISTS runs)
+  table_row("${run}" 3)
+  set(tool ${row_1})
+  string(REPLACE "," ";" arguments "${row_2}")
+  set(expected "")
+  if(NOT row_3 STREQUAL "none")
+    set(expected "${tool}: warning: ${row_3}\n")
+  endif()
+  file(REMOVE ${WORK}/out/warned.png)
+  execute_process(COMMAND ${program_${tool}} ${arguments} ${WORK}/out/warned.png RESULT_VARIABLE rc OUTPUT_QUIET
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "${expected}" OR NOT EXISTS ${WORK}/out/warned.png)
+    message(FATAL_ERROR "${tool} ${arguments} gave ${rc}:\n${err}\nexpected 0, the picture and the warnings\n"
+                        "${expected}")
+  endif()
+endforeach()
+file(REMOVE ${WORK}/out/warned.png)
+
 # ---- An output that is the input -----------------------------------------
 # Mended: krfinfo --write-binary same.krf same.krf replaced its text input
 # with its binary twin without a word. Every tool that reads a file refuses

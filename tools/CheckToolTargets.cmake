@@ -122,10 +122,12 @@ function(step out_var command)
   set(${out_var} "${line}" PARENT_SCOPE)
 endfunction()
 
-# tool | command line in the disk folder
+# tool | command line in the disk folder (krfpicture's picture at a size
+# whose PNG, some 19 KB, cannot fit: opaque since, the 320 x 240 one packs
+# into 11.5 KB)
 set(runs "krfinfo|${KRFINFO} --write-binary ${BLOCK} out.krf|out\\.krf"
          "krfxinfo|${KRFXINFO} --write-sample out.krfx|out\\.krfx"
-         "krfpicture|${KRFPICTURE} ${BLOCK} --state 3 --scalar 5 --size 320x240 out.png|out\\.png"
+         "krfpicture|${KRFPICTURE} ${BLOCK} --state 3 --scalar 5 --size 480x320 out.png|out\\.png"
          "krfexport|${KRFEXPORT} ${BLOCK} .|\\./block[-_.a-zA-Z0-9]*"
          "krfreport|${KRFREPORT} ${BLOCK} .|\\./block-report[-_.a-zA-Z0-9]*")
 foreach(run IN LISTS runs)

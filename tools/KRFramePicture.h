@@ -1,56 +1,62 @@
 #pragma once
 
-// The picture of one frame of a display model, as the tools draw it
-// (krfpicture from a frame set of its own, krfreport from a grid model's):
-// a frame set's scene model, already showing the frame, is drawn on a
-// headless OpenGL context by the scene library's fixed-function renderer,
-// with a camera fitted to the model's projected box and the fringe
-// result's colour legend at the left. Labels are drawn with FreeType in
-// DejaVu Sans at a size that follows the picture's height; the built-in
-// bitmap font serves only when no font file can be read.
+// The picture of a grid model as the tools draw it (krfpicture of a file's
+// state, krfreport of its report's model), the way a host without a window
+// draws one: the model joins a view of the scene library that draws with
+// the fixed-function pipeline; the model's own colour legend overlay shows
+// the fringes' legend in a strip at the left, as wide as its labels need (a
+// quarter of the picture at least, half at most), its labels in DejaVu Sans
+// at a size that follows the picture's height (the built-in bitmap font
+// serves only when no font file can be read), and its bar, lines and
+// margins grow with the font (LegendScale); the camera is fitted so that
+// the model's box lands in the rest of the picture; and
+// View::renderToImage draws it offscreen.
 //
-// The context is made on a thread of its own (KRPictureContext): starting
-// Mesa's renderer takes a good part of a second, which a caller spends
-// loading its data meanwhile.
+// The view's offscreen context is made on a thread of the tool's own
+// (View::prepareRenderToImage, StartContext) while the caller loads its
+// data: starting Mesa's renderer takes a good part of a second.
 
-#include "zvlBoundingBox.h"
-#include "zvlHeadlessOpenGLContext.h"
+#include "qlnBoundingBox.h"
+#include "qlnPtrRef.h"
 #include "zvlModelRendererFF.h"
-#include "zvlRef.h"
 #include "zvlVector3.h"
 
 #include <string>
 #include <thread>
 
-class KRColorLegend;
-
-namespace zvl {
-class Model;
-class TextureImage;
-} // namespace zvl
+namespace qln {
+class Image;
+namespace ug {
+class UnstructGridModel;
+}
+namespace vis {
+class View;
+}
+} // namespace qln
 
 // What a drawing did, for whoever checks the picture. Pixels count from
 // the lower-left corner.
 struct KRPictureReport
 {
-    zvl::BoundingBox modelBox;                    // the model's box in space
+    qln::BoundingBox modelBox;                   // the model's box in space
     double adModelBox[4] = {0.0, 0.0, 0.0, 0.0}; // its projection: x0, y0, x1, y1
-    unsigned int uModelViewportX = 0;             // the model's part of the picture starts here
+    unsigned int uModelViewportX = 0;            // the model's part of the picture starts here
     zvl::ModelRendererFF::LegendBar legendBar;
     bool bLegend = false;
+    // The model's render parts the view drew.
     size_t uPartsDrawn = 0;
+    // Whether any pixel of the model's part of the picture shows something
+    // other than the background.
+    bool bModelShows = false;
     // The font file that could not be read, when the bitmap font stood in.
     std::string sMissingFont;
     // Seconds spent: loading the state and building its display model,
     // waiting for the OpenGL context (made while the state loads), bringing
-    // the features up to date, drawing the model, drawing the legend,
-    // reading the pixels back.
+    // the features up to date, drawing the picture and reading it back.
     double dBuildSeconds = 0.0;
     double dContextSeconds = 0.0;
     double dFeatureSeconds = 0.0;
-    double dModelSeconds = 0.0;
-    double dLegendSeconds = 0.0;
-    double dReadSeconds = 0.0;
+    double dDrawSeconds = 0.0;
 };
 
 // How the picture looks.
@@ -64,39 +70,48 @@ struct KRPictureLook
     std::string sFontFile;
 };
 
-// A headless context of a fixed size, made on a thread of its own from
-// Start on; Take waits for it and makes it current on the calling thread.
-class KRPictureContext
+// One view that draws a model's pictures (and, for krfreport, a chart of
+// its own after the model's).
+class KRFramePicture
 {
 public:
-    KRPictureContext() = default;
-    ~KRPictureContext();
-    KRPictureContext(const KRPictureContext&) = delete;
-    KRPictureContext& operator=(const KRPictureContext&) = delete;
+    explicit KRFramePicture(const KRPictureLook& look);
+    ~KRFramePicture();
+    KRFramePicture(const KRFramePicture&) = delete;
+    KRFramePicture& operator=(const KRFramePicture&) = delete;
 
-    // Starts making the context, once; later calls change nothing.
-    void Start(unsigned int uWidth, unsigned int uHeight);
-    // The context, current here; null with the reason in words when none
-    // could be made or Start was never called.
-    zvl::HeadlessOpenGLContext* Take(std::string* psWhy);
+    // The view. A model joins it before its first update, so that it builds
+    // its looks for the view's pipeline at once.
+    qln::vis::View* View() { return m_view.p(); }
+    const KRPictureLook& Look() const { return m_look; }
+
+    // Starts making the view's offscreen context at the look's size on a
+    // thread of its own, once; later calls change nothing.
+    void StartContext();
+    // Waits until the context made by StartContext is there (or could not
+    // be made; the drawing says why); the seconds waited.
+    double WaitForContext();
+
+    // Draws the model as it shows its first frame (its features brought up
+    // to date) with the legend of the fringes result iFringesResultID, when
+    // it shows one, into the image (RGBA, bottom row first, the look's
+    // size). Fills the report's placement and drawing figures (the caller's
+    // build time stays). False with the reason in words, sWhat naming what
+    // is shown ("state 3 has nothing to draw" for a model without frames,
+    // parts or box).
+    [[nodiscard]] bool Draw(qln::ug::UnstructGridModel* pModel, int iFringesResultID, const std::string& sWhat,
+                            qln::Image* pImage, KRPictureReport* pReport, std::string* psWhy);
+
+    // The label font's pixel size for a picture of that height.
+    static unsigned int FontPixelSize(unsigned int uHeight);
+    // How many times its widths at 800 x 600 the legend's bar and lines
+    // are in a picture of that height: the font's size over its size
+    // there, and never less than 1, as the font never goes below 11 pixels.
+    static double LegendScale(unsigned int uHeight);
 
 private:
-    std::thread m_maker;
+    KRPictureLook m_look;
+    qln::PtrRef<qln::vis::View> m_view;
+    std::thread m_preparer;
     bool m_bStarted = false;
-    zvl::ref<zvl::HeadlessOpenGLContext> m_headless;
-    std::string m_sError;
 };
-
-// The label font's pixel size for a picture of that height.
-unsigned int KRPictureFontPixelSize(unsigned int uHeight);
-
-// Draws the model as it shows its frame (its bounding boxes brought up to
-// date first) with the legend, when there is one, into the image (RGBA,
-// bottom row first, the look's size) on the current context, which must be
-// of that size. Fills the report's placement and drawing figures (the
-// caller's build and context times stay). False with the reason in words,
-// sWhat naming what is shown ("state 3 has nothing to draw" for a model
-// without parts or box).
-[[nodiscard]] bool KRDrawFramePicture(zvl::Model* pModel, KRColorLegend* pLegend, const KRPictureLook& look,
-                                      const std::string& sWhat, zvl::HeadlessOpenGLContext* pHeadless,
-                                      zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);

@@ -188,13 +188,10 @@ bool View::renderToImage(unsigned int width, unsigned int height, Image* image)
     m_camera->setViewport(0, 0, width, height);
     static_cast<void>(renderWithContext(offscreen->context()));
 
-    // Straight into the image, then every pixel made opaque: what the
-    // overlays blended leaves alpha below one in the framebuffer.
+    // Straight into the image: the background is opaque, and whatever is
+    // blended over it keeps the alpha at one (RenderStateBlending).
     image->allocate(width, height);
-    uint8_t* pixels = image->rawPointer();
-    offscreen->readPixels(pixels);
-    const size_t bytes = static_cast<size_t>(width) * height * 4;
-    for (size_t i = 3; i < bytes; i += 4) pixels[i] = 255;
+    offscreen->readPixels(image->rawPointer());
     image->incrementVersion();
     before.restore();
     return true;

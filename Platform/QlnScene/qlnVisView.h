@@ -26,10 +26,12 @@
 // with ABSOLUTE_POSITION sits at its corner on its own, neither moving nor
 // moved by the others. Centred corners centre the group they make. The
 // models' own items go to the top-left corner, vertically, before the
-// view's. Items keep OVERLAY_MARGIN pixels from the viewport's edges and
-// OVERLAY_SPACING between each other; they are drawn in ascending priority,
-// so a higher one lies over a lower one. An item without a scene library
-// item or without a size is passed over.
+// view's. Items keep the view's overlay margin from the viewport's edges
+// (OVERLAY_MARGIN pixels until the host sets another: a host that draws
+// pictures of several sizes lets it follow the size) and OVERLAY_SPACING
+// between each other; they are drawn in ascending priority, so a higher
+// one lies over a lower one. An item without a scene library item or
+// without a size is passed over.
 //
 // renderToImage() is for a host without a window: it draws into an
 // offscreen context that the view keeps between calls, and reads the
@@ -75,8 +77,8 @@ class ViewPrivate;
 class View : public RefCountedObject
 {
 public:
-    // Pixels between the overlay items and the viewport's edges, and between
-    // neighbouring items of a corner.
+    // Pixels between the overlay items and the viewport's edges (until a
+    // host sets another margin), and between neighbouring items of a corner.
     static constexpr unsigned int OVERLAY_MARGIN = 10;
     static constexpr unsigned int OVERLAY_SPACING = 10;
 
@@ -132,6 +134,10 @@ public:
     // In the order added; null past the end.
     OverlayItem* overlayItem(size_t index) const;
 
+    // The pixels between the overlay items and the viewport's edges.
+    unsigned int overlayMargin() const { return m_overlayMargin; }
+    void setOverlayMargin(unsigned int pixels) { m_overlayMargin = pixels; }
+
     // One rendering pass over the models, drawn into the current context
     // (see above); returns how many models answered a non-zero status from
     // their clipping detection or pre-render update.
@@ -178,6 +184,7 @@ private:
     zvl::ref<zvl::Camera> m_camera;
     PtrRef<Camera> m_publicCamera;
     size_t m_changeCount = 0;
+    unsigned int m_overlayMargin = OVERLAY_MARGIN;
     // The overlay items and the drawing's contexts.
     internal::PimplPointerHolder<ViewPrivate> m_pimpl;
 };

@@ -69,7 +69,7 @@ struct ViewGroupItem
 // The items of one group into window pixels.
 void viewPlaceGroup(const std::vector<ViewGroupItem>& group, OverlayItem::LayoutCorner corner,
                     const std::vector<zvl::Vector2<unsigned int>>& sizes, const zvl::Viewport& viewport,
-                    std::vector<ViewOverlayPlacement>* placements)
+                    int64_t margin, std::vector<ViewOverlayPlacement>* placements)
 {
     int64_t extentX = 0;
     int64_t extentY = 0;
@@ -78,7 +78,6 @@ void viewPlaceGroup(const std::vector<ViewGroupItem>& group, OverlayItem::Layout
         extentX = std::max(extentX, g.dx + static_cast<int64_t>(sizes[g.entry].x()));
         extentY = std::max(extentY, g.dy + static_cast<int64_t>(sizes[g.entry].y()));
     }
-    const int64_t margin = View::OVERLAY_MARGIN;
     const int64_t left = viewport.x();
     const int64_t bottom = viewport.y();
     const int64_t width = viewport.width();
@@ -107,7 +106,8 @@ void viewPlaceGroup(const std::vector<ViewGroupItem>& group, OverlayItem::Layout
 
 std::vector<ViewOverlayPlacement> ViewPrivate::layOutOverlayItems(const std::vector<ViewOverlayEntry>& entries,
                                                                   const std::vector<zvl::Vector2<unsigned int>>& sizes,
-                                                                  const zvl::Viewport& viewport)
+                                                                  const zvl::Viewport& viewport,
+                                                                  unsigned int margin)
 {
     std::vector<ViewOverlayPlacement> placements;
     const OverlayItem::LayoutCorner corners[] = {OverlayItem::TOP_LEFT,    OverlayItem::TOP_RIGHT,
@@ -131,14 +131,14 @@ std::vector<ViewOverlayPlacement> ViewPrivate::layOutOverlayItems(const std::vec
         {
             if (entries[i].direction == OverlayItem::ABSOLUTE_POSITION)
             {
-                viewPlaceGroup({ViewGroupItem{i, 0, 0}}, corner, sizes, viewport, &placements);
+                viewPlaceGroup({ViewGroupItem{i, 0, 0}}, corner, sizes, viewport, margin, &placements);
                 continue;
             }
             stacked.push_back(ViewGroupItem{i, penX, penY});
             if (entries[i].direction == OverlayItem::HORIZONTAL) penX += sizes[i].x() + spacing;
             else penY += sizes[i].y() + spacing;
         }
-        viewPlaceGroup(stacked, corner, sizes, viewport, &placements);
+        viewPlaceGroup(stacked, corner, sizes, viewport, margin, &placements);
     }
     // Drawn by priority, the order of the entries among equals.
     std::stable_sort(placements.begin(), placements.end(),
@@ -188,7 +188,7 @@ void ViewPrivate::draw(View& view, zvl::OpenGLContext* oglContext)
     }
     zvl::OpenGLFunctions* gl = oglContext->functions();
     const bool fixedFunction = gl && gl->fixedFunction();
-    for (const ViewOverlayPlacement& placement : layOutOverlayItems(entries, sizes, viewport))
+    for (const ViewOverlayPlacement& placement : layOutOverlayItems(entries, sizes, viewport, view.m_overlayMargin))
     {
         const ViewOverlayEntry& entry = entries[placement.entry];
         zvl::OverlayItem* item = entry.item->internal_zvlOverlayItem();

@@ -52,11 +52,12 @@ public:
         OverlayItem::LayoutDirection direction;
     };
 
-    // The entries placed in the viewport as the view's header tells, in the
-    // order they are drawn; sizes are the entries' (those of 0 are left out).
+    // The entries placed in the viewport as the view's header tells, the
+    // margin from its edges, in the order they are drawn; sizes are the
+    // entries' (those of 0 are left out).
     static std::vector<ViewOverlayPlacement> layOutOverlayItems(const std::vector<ViewOverlayEntry>& entries,
                                                                 const std::vector<zvl::Vector2<unsigned int>>& sizes,
-                                                                const zvl::Viewport& viewport);
+                                                                const zvl::Viewport& viewport, unsigned int margin);
 
     // Draws the picture of the view into the current context.
     static void draw(View& view, zvl::OpenGLContext* oglContext);

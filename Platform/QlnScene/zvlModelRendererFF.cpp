@@ -1,3 +1,7 @@
+// The blend function with separate alpha factors is not in the 1.1
+// headers: its prototype comes from glext.h, which only this define asks for.
+#define GL_GLEXT_PROTOTYPES 1
+
 #include "zvlModelRendererFF.h"
 
 #include "zvlCamera.h"
@@ -33,6 +37,7 @@
 #include "zvlViewport.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +62,45 @@ double legendNumberOr(const OverlayColorLegendContinuousDomain& overlay, const c
 {
     const OverlayColorLegendContinuousDomain::Call* call = legendLastCall(overlay, name);
     return call && !call->numbers.empty() && std::isfinite(call->numbers[0]) ? call->numbers[0] : fallback;
+}
+
+// The colour legend's measures in pixels: the bar's width (4 to 4096), the
+// width of the lines of its outline and tick marks (1 to 64), and from the
+// line width the rest: tick marks five line widths long, labels eight line
+// widths right of the bar, four line widths between the bar's top and the
+// label above it. A host that draws larger pictures gives the legend a
+// wider bar and wider lines (the engine legend's widths), and all of the
+// legend follows; at the widths of a new legend, 25 and 1, the measures are
+// 25, 1, 5, 8 and 4.
+struct LegendMeasures
+{
+    int bar = 25;
+    int line = 1;
+    int tickLength = 5;
+    int labelGap = 8;
+    int topGap = 4;
+};
+
+LegendMeasures legendMeasures(const OverlayColorLegendContinuousDomain& overlay)
+{
+    LegendMeasures m;
+    m.bar = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0), 4096.0));
+    m.line = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setLineWidth", 1.0), 1.0), 64.0));
+    m.tickLength = 5 * m.line;
+    m.labelGap = 8 * m.line;
+    m.topGap = 4 * m.line;
+    return m;
+}
+
+// An axis-aligned rectangle of whole pixels, x0..x1 by y0..y1, in the
+// current colour: each pixel whose middle lies inside is drawn, so lines
+// as wide as the line width cover exactly that many pixels.
+void legendRectangle(float x0, float y0, float x1, float y1)
+{
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
 }
 
 // 1, 2 or 5 times a power of ten, the nearest at or above x.
@@ -183,6 +227,15 @@ void rendererApplyMaterial(const RenderStateMaterial_FF& material)
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
         glEnable(GL_COLOR_MATERIAL);
     }
+}
+
+// Transparency blending as RenderStateBlending sets it through the function
+// table: the colour by the source's alpha, the alpha as the coverage of both,
+// so that what is drawn on an opaque picture leaves it opaque.
+void rendererEnableTransparencyBlending()
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // The fixed-function defaults every part starts from, so that no state of
@@ -465,11 +518,7 @@ bool ModelRendererFF::renderPart(Part* part, const Camera& camera)
         }
         if (const auto* blending = static_cast<const RenderStateBlending*>(effect->renderState(RenderState::BLENDING)))
         {
-            if (blending->isEnabled())
-            {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
+            if (blending->isEnabled()) rendererEnableTransparencyBlending();
         }
         if (const auto* mask = static_cast<const RenderStateColorMask*>(effect->renderState(RenderState::COLOR_MASK)))
             glColorMask(mask->isRedEnabled(), mask->isGreenEnabled(), mask->isBlueEnabled(), mask->isAlphaEnabled());
@@ -652,8 +701,7 @@ unsigned int ModelRendererFF::legendWidth(const OverlayColorLegendContinuousDoma
 {
     const OverlayColorLegendContinuousDomain::Call* setup = legendLastCall(overlay, "setupFromScalarMapper");
     if (!setup || !setup->mapper) return 0;
-    const unsigned int barWidth =
-            static_cast<unsigned int>(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0));
+    const LegendMeasures measures = legendMeasures(overlay);
     unsigned int labelWidth = 0;
     unsigned int titleWidth = 0;
     if (font)
@@ -663,7 +711,7 @@ unsigned int ModelRendererFF::legendWidth(const OverlayColorLegendContinuousDoma
         const OverlayColorLegendContinuousDomain::Call* title = legendLastCall(overlay, "setTitle");
         if (title) titleWidth = font->textExtent(title->text).x();
     }
-    return std::max(barWidth + 8 + labelWidth, titleWidth);
+    return std::max(static_cast<unsigned int>(measures.bar + measures.labelGap) + labelWidth, titleWidth);
 }
 
 bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay,
@@ -696,15 +744,16 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
                                                 static_cast<float>(lineColorCall->numbers[1]),
                                                 static_cast<float>(lineColorCall->numbers[2]))
                                       : textColor;
-    const int barWidth = static_cast<int>(std::min(std::max(legendNumberOr(overlay, "setLegendBarWidth", 25.0), 4.0),
-                                                   static_cast<double>(width) / 2));
+    const LegendMeasures measures = legendMeasures(overlay);
+    const int barWidth = static_cast<int>(std::min(static_cast<double>(measures.bar), static_cast<double>(width) / 2));
+    const int lineWidth = std::min(measures.line, std::max(barWidth / 2, 1));
     const bool minimumOnTop = legendNumberOr(overlay, "setDrawLegendWithMinimumValueOnTop", 0.0) != 0.0;
 
     const int lineHeight = font ? font->ascent() + font->descent() : 0;
     const int titleHeight = titleFont ? titleFont->ascent() + titleFont->descent() : 0;
     const int barBottom = y + lineHeight / 2;
-    const int barTop = y + static_cast<int>(height) - titleHeight - lineHeight - 4;
-    if (barTop - barBottom < 2) return false;
+    const int barTop = y + static_cast<int>(height) - titleHeight - lineHeight - measures.topGap;
+    if (barTop - barBottom < 2 * lineWidth) return false;
 
     Camera camera;
     rendererBeginPixelPass(viewport.x(), viewport.y(), viewport.width(), viewport.height(), &camera);
@@ -747,25 +796,30 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
     }
     glEnd();
 
-    // Outline and tick marks.
+    // Outline and tick marks, each line as wide as the line width: the
+    // outline inside the bar's edges, a tick centred on its value's row
+    // (the end ticks on the outline's rows).
     const std::vector<LegendTick> ticks = legendTicks(overlay, *mapper);
     glColor3f(lineColor.r(), lineColor.g(), lineColor.b());
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(x + 0.5f, barBottom + 0.5f);
-    glVertex2f(x + barWidth - 0.5f, barBottom + 0.5f);
-    glVertex2f(x + barWidth - 0.5f, barTop - 0.5f);
-    glVertex2f(x + 0.5f, barTop - 0.5f);
-    glEnd();
+    const float left = static_cast<float>(x);
+    const float right = static_cast<float>(x + barWidth);
+    const float bottom = static_cast<float>(barBottom);
+    const float top = static_cast<float>(barTop);
+    const float line = static_cast<float>(lineWidth);
+    const float halfLine = 0.5f * line;
     std::vector<float> tickRows;
-    glBegin(GL_LINES);
+    glBegin(GL_QUADS);
+    legendRectangle(left, bottom, left + line, top);
+    legendRectangle(right - line, bottom, right, top);
+    legendRectangle(left, bottom, right, bottom + line);
+    legendRectangle(left, top - line, right, top);
     for (const LegendTick& tick : ticks)
     {
         const double position = minimumOnTop ? 1.0 - tick.position : tick.position;
-        const float row =
-                std::min(std::max(static_cast<float>(barBottom + position * barSpan), barBottom + 0.5f), barTop - 0.5f);
+        const float row = std::min(std::max(static_cast<float>(barBottom + position * barSpan), bottom + halfLine),
+                                   top - halfLine);
         tickRows.push_back(row);
-        glVertex2f(static_cast<float>(x + barWidth), row);
-        glVertex2f(static_cast<float>(x + barWidth + 5), row);
+        legendRectangle(right, row - halfLine, right + static_cast<float>(measures.tickLength), row + halfLine);
     }
     glEnd();
 
@@ -776,10 +830,10 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         labels.setVerticalAlignment(1);
         // A label centred on its tick with its box on whole pixels: glyphs
         // sampled between texels would lose a row (a minus sign all of it).
-        const float halfLine = 0.5f * static_cast<float>(lineHeight);
+        const float halfText = 0.5f * static_cast<float>(lineHeight);
         for (size_t t : legendLabelledTicks(overlay, ticks, tickRows, static_cast<float>(lineHeight)))
-            labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + 8),
-                                                 std::round(tickRows[t] - halfLine) + halfLine));
+            labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + measures.labelGap),
+                                                 std::round(tickRows[t] - halfText) + halfText));
         labels.render(oglContext, MatrixState(camera), true);
     }
     // The title in a drawer of its own: a drawer aligns all its texts alike,
@@ -928,8 +982,7 @@ bool ModelRendererFF::renderImage(const unsigned char* rgba, unsigned int imageW
     const float alpha = blending == 1 ? std::min(std::max(globalAlpha, 0.0f), 1.0f) : 1.0f;
     if (blending == 1 || blending == 2)
     {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        rendererEnableTransparencyBlending();
     }
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     const float w = static_cast<float>(width);

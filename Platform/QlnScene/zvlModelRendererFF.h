@@ -87,8 +87,12 @@ public:
     // fringes' bands. The ends of the range are always labelled; an inner
     // label that would come closer to another than the minimum distance is
     // skipped while the overlay skips overlapping labels (its default).
-    // False when the overlay was not set up from a scalar mapper. The bar's
-    // place goes to *bar.
+    // The bar is as wide as the overlay's bar width (at most half the
+    // rectangle), its outline and tick marks as its line width; tick marks
+    // are five line widths long and labels stand eight line widths right of
+    // the bar, so that a legend given wider bar and lines for a larger
+    // picture grows as a whole. False when the overlay was not set up from
+    // a scalar mapper. The bar's place goes to *bar.
     static bool renderColorLegend(OpenGLContext* oglContext, const OverlayColorLegendContinuousDomain& overlay, Font* font, int x, int y,
                                   unsigned int width, unsigned int height, unsigned int viewportWidth,
                                   unsigned int viewportHeight, LegendBar* bar = nullptr);

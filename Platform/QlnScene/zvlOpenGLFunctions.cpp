@@ -15,7 +15,7 @@ namespace zvl {
     X(void, glDisable, (GLenum cap), (cap)) \
     X(void, glDepthMask, (GLboolean flag), (flag)) \
     X(void, glDepthFunc, (GLenum func), (func)) \
-    X(void, glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor)) \
+    X(void, glBlendFuncSeparate, (GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha), (srcRGB, dstRGB, srcAlpha, dstAlpha)) \
     X(void, glLineWidth, (GLfloat width), (width)) \
     X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height)) \
     X(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a)) \

@@ -51,7 +51,7 @@ public:
     virtual void glDisable(GLenum cap);
     virtual void glDepthMask(GLboolean flag);
     virtual void glDepthFunc(GLenum func);
-    virtual void glBlendFunc(GLenum sfactor, GLenum dfactor);
+    virtual void glBlendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
     virtual void glLineWidth(GLfloat width);
     virtual void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
     virtual void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a);

@@ -101,9 +101,27 @@ void OpenGLFunctionsRecorder::glDepthFunc(GLenum func)
     addCall("glDepthFunc(" + std::to_string(func) + ")");
 }
 
-void OpenGLFunctionsRecorder::glBlendFunc(GLenum sfactor, GLenum dfactor)
+namespace {
+
+// Blend factors share their numbers with other enums (GL_ONE is GL_LINES).
+std::string glRecBlendFactor(GLenum factor)
 {
-    addCall("glBlendFunc(" + enumName(sfactor) + "," + enumName(dfactor) + ")");
+    switch (factor)
+    {
+    case GL_ZERO: return "GL_ZERO";
+    case GL_ONE: return "GL_ONE";
+    case GL_SRC_ALPHA: return "GL_SRC_ALPHA";
+    case GL_ONE_MINUS_SRC_ALPHA: return "GL_ONE_MINUS_SRC_ALPHA";
+    default: return std::to_string(factor);
+    }
+}
+
+} // namespace
+
+void OpenGLFunctionsRecorder::glBlendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha)
+{
+    addCall("glBlendFuncSeparate(" + glRecBlendFactor(srcRGB) + "," + glRecBlendFactor(dstRGB) + "," +
+            glRecBlendFactor(srcAlpha) + "," + glRecBlendFactor(dstAlpha) + ")");
 }
 
 void OpenGLFunctionsRecorder::glLineWidth(GLfloat width)

@@ -45,7 +45,7 @@ public:
     void glDisable(GLenum cap) override;
     void glDepthMask(GLboolean flag) override;
     void glDepthFunc(GLenum func) override;
-    void glBlendFunc(GLenum sfactor, GLenum dfactor) override;
+    void glBlendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha) override;
     void glLineWidth(GLfloat width) override;
     void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) override;
     void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) override;

@@ -29,8 +29,20 @@ void OverlayColorLegendContinuousDomain::renderNonShader(OpenGLContext* oglConte
 {
     Viewport viewport;
     viewport.set(position.x(), position.y(), size.x(), size.y());
-    static_cast<void>(ModelRendererFF::renderColorLegend(oglContext, *this, m_font.p(), m_titleFont.p(), 0, 0, size.x(),
-                                                         size.y(), viewport));
+    ModelRendererFF::LegendBar bar;
+    m_barDrawn = ModelRendererFF::renderColorLegend(oglContext, *this, m_font.p(), m_titleFont.p(), 0, 0, size.x(),
+                                                    size.y(), viewport, &bar);
+    // The bar comes back in the item's own viewport.
+    bar.x += position.x();
+    bar.y += position.y();
+    m_lastBar = bar;
+}
+
+bool OverlayColorLegendContinuousDomain::lastDrawnBar(ModelRendererFF::LegendBar* bar) const
+{
+    if (!m_barDrawn || !bar) return false;
+    *bar = m_lastBar;
+    return true;
 }
 
 OverlayColorLegendContinuousDomain::~OverlayColorLegendContinuousDomain() = default;

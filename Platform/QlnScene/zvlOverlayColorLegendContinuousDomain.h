@@ -10,9 +10,13 @@
 // As an overlay item it keeps what a view asks of it (the fonts it was made
 // with, its size hint and priority) and draws the legend its record
 // describes into the rectangle the view gives it
-// (ModelRendererFF::renderColorLegend).
+// (ModelRendererFF::renderColorLegend). It remembers where its last drawing
+// put the bar: only the drawing knows where the view placed the item and
+// how much of it the title and labels took, and a host that checks its
+// picture needs the bar's pixels.
 
 #include "zvlColor3.h"
+#include "zvlModelRendererFF.h"
 #include "zvlOverlayItem.h"
 #include "zvlRef.h"
 #include "zvlString.h"
@@ -74,6 +78,10 @@ public:
                 LayoutCorner layoutCorner) override;
     void renderNonShader(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size,
                          LayoutCorner layoutCorner) override;
+    // Where the last drawing put the bar, in window pixels from the
+    // lower-left corner. False, bar untouched, when that drawing drew no
+    // legend (no scalar mapper set up, no room) or none was made yet.
+    bool lastDrawnBar(ModelRendererFF::LegendBar* bar) const;
 
     // Starts a configuration: the calls recorded before are dropped.
     void setupFromScalarMapper(const ScalarMapper* mapper);
@@ -117,6 +125,8 @@ private:
     ref<Font> m_font;
     ref<Font> m_titleFont;
     Vector2<unsigned int> m_sizeHint;
+    bool m_barDrawn = false;
+    ModelRendererFF::LegendBar m_lastBar;
     std::vector<Call> m_calls;
     std::vector<CustomMarker> m_customMarkers;
 };

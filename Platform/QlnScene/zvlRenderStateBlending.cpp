@@ -11,15 +11,16 @@ void RenderStateBlending::applyOpenGL(OpenGLContext* oglContext) const
 {
     OpenGLFunctions* gl = oglContext ? oglContext->functions() : nullptr;
     if (!gl) return;
-    if (m_enabled)
-    {
-        gl->glEnable(GL_BLEND);
-        gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    else
-    {
-        gl->glDisable(GL_BLEND);
-    }
+    if (m_enabled) enableTransparencyBlending(oglContext);
+    else gl->glDisable(GL_BLEND);
+}
+
+void RenderStateBlending::enableTransparencyBlending(OpenGLContext* oglContext)
+{
+    OpenGLFunctions* gl = oglContext ? oglContext->functions() : nullptr;
+    if (!gl) return;
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 } // namespace zvl

@@ -5,6 +5,7 @@
 #include "zvlOpenGLContext.h"
 #include "zvlOpenGLFunctions.h"
 #include "zvlOpenGLResourceManager.h"
+#include "zvlRenderStateBlending.h"
 #include "zvlShaderProgram.h"
 #include "zvlUniformFloat.h"
 
@@ -118,8 +119,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
                    static_cast<GLsizei>(matrixState.viewportWidth()), static_cast<GLsizei>(matrixState.viewportHeight()));
     gl->glActiveTexture(GL_TEXTURE0);
     font()->atlasTextureOglId(oglContext);
-    gl->glEnable(GL_BLEND);
-    gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    RenderStateBlending::enableTransparencyBlending(oglContext);
 
     if (software)
     {

@@ -34,7 +34,7 @@ function(draw_and_check name)
     message(FATAL_ERROR "No legend bar in:\n${out}")
   endif()
   set(bar ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
-  if(NOT out MATCHES "Times: open [0-9.]+ s, load and display model [0-9.]+ s, OpenGL context [0-9.]+ s, features [0-9.]+ s, model [0-9.]+ s, legend [0-9.]+ s, read back [0-9.]+ s, PNG [0-9.]+ s\n")
+  if(NOT out MATCHES "Times: open [0-9.]+ s, load and display model [0-9.]+ s, OpenGL context [0-9.]+ s, features [0-9.]+ s, drawing and read back [0-9.]+ s, PNG [0-9.]+ s\n")
     message(FATAL_ERROR "No times in:\n${out}")
   endif()
   execute_process(COMMAND ${CHECKER} ${picture} ${size} ${viewport} ${model} ${bar} ${bands} fringes

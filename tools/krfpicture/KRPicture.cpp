@@ -1,34 +1,40 @@
-// The picture of a state: the frame set is set up as a host would set it
-// up (generator ids, scalar settings, feature managers, part attributes),
-// and its scene model is drawn as the tools draw a frame.
+// The picture of a state: the grid model is set up as a host sets it up
+// (its specification, displacement, part and scalar settings, features),
+// and drawn as the tools draw a model.
 
 #include "KRPicture.h"
 
-#include "Database/KRODataResultInfo.h"
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "DisplayModel/KROFrame.h"
-#include "DisplayModel/KROFrameGenerator.h"
 #include "DisplayModel/KROFrameSet.h"
-#include "DisplayModel/KROPartAttributes.h"
-#include "DisplayModel/KROScalarSettings.h"
-#include "DisplayModel/KROZvlFrameSetModel.h"
-#include "Features/KROCutPlaneManager.h"
-#include "Features/KROIsoSurfaceManager.h"
-#include "FeatureDisplay/KRODisplayCutPlane.h"
-#include "FeatureDisplay/KRODisplayIsoSurface.h"
-#include "Foundation/KROError.h"
 #include "Foundation/KROIntArray.h"
-#include "Foundation/KROStringArray.h"
-#include "Foundation/KROZvlConvertApi.h"
-#include "KRFInterface/KRODataKRFInterface.h"
-#include "KRFxInterface/KRODataKRFxInterface.h"
 #include "KROColorLegend.h"
+#include "KROColorLegendHandler.h"
 
-#include "zvlOpenGLCapabilities.h"
+#include "qlnUgColorMapper.h"
+#include "qlnUgCuttingPlane.h"
+#include "qlnUgCuttingPlaneData.h"
+#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceKRF.h"
+#include "qlnUgDataSourceKRFx.h"
+#include "qlnUgDisplacementSettings.h"
+#include "qlnUgError.h"
+#include "qlnUgIsosurface.h"
+#include "qlnUgIsosurfaceData.h"
+#include "qlnUgModelSpec.h"
+#include "qlnUgPartInfo.h"
+#include "qlnUgPartSettings.h"
+#include "qlnUgResultInfo.h"
+#include "qlnUgScalarSettings.h"
+#include "qlnUgUnstructGridComponent.h"
+#include "qlnUgUnstructGridModel.h"
 
-#include "../KRInfoReport.h"
+#include "qlnImage.h"
+#include "qlnInstance.h"
+#include "qlnVisView.h"
+
+#include "../KRToolMessages.h"
 
 #include <chrono>
 
@@ -36,125 +42,177 @@ namespace {
 
 using PictureClock = std::chrono::steady_clock;
 
+// The bands of the fringes and the legend bar.
+constexpr int kPictureFringeBands = 24;
+
 double PictureSecondsSince(PictureClock::time_point start)
 {
     return std::chrono::duration<double>(PictureClock::now() - start).count();
 }
 
-// What a feature of frame 0 drew: its triangles and line segments over
-// every part it cut.
-template <class TFeature>
-size_t PictureFeatureItems(const TFeature* pFeature)
+qln::Vec3d PictureVector(const KRVector& v)
 {
-    size_t uItems = 0;
-    for (int r = 0; pFeature && r < pFeature->GetNumFeatureExtractionResults(); ++r)
-    {
-        const KRFeatureExtractionResult* pResult = pFeature->GetFeatureExtractionResults(r);
-        if (!pResult)
-            continue;
-        if (pResult->trianglesIndices.notNull())
-            uItems += pResult->trianglesIndices->size() / 3;
-        if (pResult->linesIndices.notNull())
-            uItems += pResult->linesIndices->size() / 2;
-    }
-    return uItems;
+    return qln::Vec3d(v.x, v.y, v.z);
 }
 
 } // namespace
 
-zvl::ref<KRDatabase> KROpenPictureDatabase(const std::string& sFile, int iCase, std::string* psWhy)
+qln::PtrRef<qln::ug::DataSourceInterface> KROpenPictureSource(const std::string& sFile, int iCase, std::string* psWhy)
 {
-    return krinfo::OpenDatabase(sFile, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, iCase, psWhy);
+    krtool::Format eFormat = krtool::FORMAT_NONE;
+    const std::string sProblem = krtool::InputProblem(sFile, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, &eFormat);
+    if (!sProblem.empty())
+    {
+        *psWhy = "cannot open: " + sProblem;
+        return nullptr;
+    }
+    const bool bArchive = eFormat == krtool::FORMAT_KRFX;
+    if (iCase > 0 && !bArchive)
+    {
+        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
+        return nullptr;
+    }
+    static qln::Instance s_instance;
+    if (!qln::ug::UnstructGridComponent::isInitialized() && !qln::ug::UnstructGridComponent::initialize(&s_instance))
+    {
+        *psWhy = "cannot initialize the grid library";
+        return nullptr;
+    }
+    qln::ug::Error error;
+    krtool::Log().Mark();
+    const qln::Str file(sFile);
+    if (!bArchive)
+    {
+        qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+        if (source->open(file, &error))
+            return source.p();
+        *psWhy = "cannot open: " + krtool::Reason(error, "a KRF file");
+        return nullptr;
+    }
+    qln::PtrRef<qln::ug::DataSourceKRFx> source = new qln::ug::DataSourceKRFx(1);
+    if (iCase > 0 ? source->openCaseById(file, iCase, &error) : source->open(file, &error))
+        return source.p();
+    bool bHasCase = false;
+    const std::string sCases = iCase > 0 ? krtool::ArchiveCaseIDs(sFile, iCase, &bHasCase) : std::string();
+    if (!sCases.empty() && !bHasCase)
+        *psWhy = "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
+    else
+        *psWhy = "cannot open: " + krtool::Reason(error, "a KRFx archive");
+    return nullptr;
 }
 
-KRPicture::KRPicture(KRDatabase* pDatabase) : m_database(pDatabase) {}
+KRPicture::KRPicture(qln::ug::DataSourceInterface* pSource) : m_source(pSource) {}
 
 KRPicture::~KRPicture()
 {
-    if (m_frameSet.notNull())
-    {
-        m_frameSet->SetNumFrames(0);
-        m_frameSet->SetDatabase(nullptr);
-    }
+    // The view lets go of the model before the model lets go of the source.
+    if (m_picture && m_model.notNull())
+        m_picture->View()->removeModel(m_model.p());
 }
 
 bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
 {
     const PictureClock::time_point start = PictureClock::now();
     m_request = request;
-    const KRDatabaseMetaData& meta = *m_database->GetMetaData();
-    const KRDataStateInfo* pStateInfo = meta.GetStates().GetByID(request.iStateID);
-    if (!pStateInfo)
+    const qln::ug::DataSourceDirectory* pDirectory = m_source->directory();
+    if (!pDirectory || pDirectory->findStateInfo(request.iStateID).id() != request.iStateID)
     {
         *psWhy = "no state " + std::to_string(request.iStateID);
         return false;
     }
-    // The context is made while the state loads; Draw takes it over.
-    m_context.Start(request.uWidth, request.uHeight);
-    m_frameSet = new KRFrameSet;
-    // The fixed-function pipeline only: the effect factories serve without
-    // shader programs.
-    zvl::OpenGLCapabilities capabilities;
-    capabilities.setSupportsFixedFunction(true);
-    capabilities.setSupportsShaderBasedPipeline(false);
-    m_frameSet->ConfigureRenderingCapabilities(capabilities);
-    m_frameSet->SetDatabase(m_database.p());
-    m_aiCutIDs.clear();
-    m_aiIsoIDs.clear();
-    KRFrameGenerator* pGenerator = m_frameSet->GetGenerator();
-    KRIntArray aiStates;
-    aiStates.AddGrow(request.iStateID);
-    pGenerator->SetStateIDs(aiStates);
-    pGenerator->SetFEMModelIDs(pStateInfo->GetModelIDs());
-    const KRResultID fringeID(request.iScalarID, -1);
-    pGenerator->SetFringeResultID(fringeID);
-    // The first displacement result, when the file has one, deforms the
-    // model at the scale asked for.
-    if (!request.bUndeformed && meta.GetDisplacements().GetSize() > 0 && meta.GetDisplacements().GetAt(0))
-    {
-        const int iDisplacementID = meta.GetDisplacements().GetAt(0)->GetID();
-        pGenerator->SetDisplacementID(iDisplacementID);
-        if (request.dScale != 1.0)
-            m_database->ScaleDisplacements(request.dScale, iDisplacementID, KR_NO_RESULT_ID);
-    }
-    zvl::ref<KRScalarSettings> settings = new KRScalarSettings;
-    settings->SetResultID(fringeID);
-    m_frameSet->AddScalarSettings(settings.p());
+    // The context is made while the state loads; Draw waits for it.
+    KRPictureLook look;
+    look.uWidth = request.uWidth;
+    look.uHeight = request.uHeight;
+    look.viewDirection = request.viewDirection;
+    look.sFontFile = request.sFontFile;
+    m_picture.reset(new KRFramePicture(look));
+    m_picture->StartContext();
 
-    // The features, through the managers: the generator loads the scalars
-    // they name, the frame computes them when it is shown.
-    KRCutPlaneManager* pCuts = m_frameSet->GetCutPlaneManager();
+    // The model joins the view first: it builds its looks for the view's
+    // fixed-function pipeline.
+    m_model = new qln::ug::UnstructGridModel;
+    if (!m_picture->View()->addModel(m_model.p()))
+    {
+        *psWhy = "the view refuses the model";
+        return false;
+    }
+    m_model->setDataSource(m_source.p());
+    qln::ug::ModelSpec& spec = m_model->modelSpec();
+    spec.setStateId(request.iStateID);
+    spec.setFringesResultId(request.iScalarID);
+    // The first displacement result, when the file has one, deforms the
+    // model at the scale asked for; at the scale 0 it moves nothing, which
+    // the displacement settings do not take (they ignore a zero factor).
+    const std::vector<qln::ug::ResultInfo> displacements = pDirectory->displacementResultInfos();
+    if (!request.bUndeformed && request.dScale != 0.0 && !displacements.empty())
+    {
+        const int iDisplacementID = displacements.front().id();
+        spec.setDisplacementResultId(iDisplacementID);
+        qln::ug::DisplacementSettings* pSettings = m_model->displacementSettings(iDisplacementID);
+        if (pSettings && request.dScale != 1.0)
+            pSettings->setScaleFactor(request.dScale);
+    }
+
+    // The features: the model loads the scalars they name, and computes them
+    // when it shows the frame.
+    m_cuts.clear();
+    m_isos.clear();
     for (const KRPictureCut& cut : request.cuts)
     {
-        const int iIndex = pCuts->Add(-1, false);
-        m_aiCutIDs.push_back(pCuts->GetID(iIndex));
-        pCuts->SetPos(iIndex, cut.point);
-        pCuts->SetNormal(iIndex, cut.normal);
-        pCuts->SetMapScalarID(iIndex, fringeID);
+        qln::PtrRef<qln::ug::CuttingPlane> plane = new qln::ug::CuttingPlane;
+        plane->setPoint(PictureVector(cut.point));
+        plane->setNormal(PictureVector(cut.normal));
+        plane->setMapScalarResultId(request.iScalarID);
+        m_model->addCuttingPlane(plane.p());
+        m_cuts.push_back(plane);
     }
-    KRIsoSurfaceManager* pIsos = m_frameSet->GetIsoSurfaceManager();
     for (const KRPictureIso& iso : request.isos)
     {
-        const int iIndex = pIsos->Add(-1, false);
-        m_aiIsoIDs.push_back(pIsos->GetID(iIndex));
-        pIsos->SetIsoScalarID(iIndex, KRResultID(iso.iScalarID, -1));
-        pIsos->SetIsoScalarValue(iIndex, iso.dValue);
-        pIsos->SetMapScalarID(iIndex, fringeID);
+        qln::PtrRef<qln::ug::Isosurface> surface = new qln::ug::Isosurface;
+        surface->setIsoScalarResultId(iso.iScalarID);
+        surface->setIsoValue(iso.dValue);
+        surface->setMapScalarResultId(request.iScalarID);
+        m_model->addIsosurface(surface.p());
+        m_isos.push_back(surface);
+        // The picture shows the fringes' legend only.
+        if (iso.iScalarID != request.iScalarID)
+            if (qln::ug::ScalarSettings* pSettings = m_model->scalarSettings(iso.iScalarID))
+                pSettings->setLegendVisibilityMode(qln::ug::ScalarSettings::NEVER);
     }
+    // Behind cutting planes and isosurfaces the model shows its outline.
+    if (!request.cuts.empty() || !request.isos.empty())
+        for (size_t g = 0; g < pDirectory->geometryCountPerState(); ++g)
+            for (const qln::ug::PartInfo& part : pDirectory->partInfos(g))
+                if (qln::ug::PartSettings* pSettings = m_model->partSettings(g, part.id()))
+                    pSettings->setDrawStyle(qln::ug::PartSettings::OUTLINE);
 
-    KRError error;
+    qln::ug::Error error;
     krtool::Log().Mark();
-    if (!pGenerator->GenerateDisplayModel(-1, nullptr, false, false, &error) || m_frameSet->GetNumFrames() < 1)
+    if (!m_model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error) ||
+        m_model->frameCount() < 1)
     {
         *psWhy = "cannot build the display model of state " + std::to_string(request.iStateID) + ": " +
                  krtool::Reason(error, "readable");
         return false;
     }
-    // Behind cutting planes and isosurfaces the model shows its outline.
-    if (!request.cuts.empty() || !request.isos.empty())
+    // The fringes as krfpicture has always drawn them: the continuous
+    // colours of the legend in 24 bands (the engine legend's own count of
+    // contour levels). The grid API's continuous mapper gives 512, which no
+    // public setting changes: the count is set on the model's legend.
+    qln::ug::ScalarSettings* pFringes = m_model->scalarSettings(request.iScalarID);
+    KRColorLegend* pLegend =
+        m_model->internal_krFrameSet()->GetLegendHandler()->Find(KRLegendType(0), KRResultID(request.iScalarID, -1));
+    if (pFringes && pFringes->colorMapper() && pLegend)
     {
-        m_frameSet->SetPartAttributeDrawStyle(KR_PI_PA_DRAW_STYLE, KR_DRAWSTYLE_OUTLINE, 0, -1);
-        m_frameSet->QuickUpdate(KR_QUICK_UPDATE_VISIBILITY);
+        pFringes->colorMapper()->setTypeContinuous();
+        pLegend->SetNumInterpolationContourLevels(kPictureFringeBands);
+        if (!m_model->updateVisualization(qln::ug::UnstructGridModel::COLOR_LEGENDS, nullptr, &error))
+        {
+            *psWhy = "cannot colour the fringes of state " + std::to_string(request.iStateID) + ": " +
+                     krtool::Reason(error, "readable");
+            return false;
+        }
     }
     m_dBuildSeconds = PictureSecondsSince(start);
     return true;
@@ -163,16 +221,19 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
 std::vector<const KRDataFEMModel*> KRPicture::LoadedModels() const
 {
     std::vector<const KRDataFEMModel*> models;
-    const KRDataStateInfo* pStateInfo = m_database->GetMetaData()->GetStates().GetByID(m_request.iStateID);
+    const KRDatabase* pDatabase = m_source->internal_database();
+    const KRDataStateInfo* pStateInfo = pDatabase && pDatabase->GetMetaData()
+                                            ? pDatabase->GetMetaData()->GetStates().GetByID(m_request.iStateID)
+                                            : nullptr;
     for (int m = 0; pStateInfo && m < pStateInfo->GetModelIDs().GetNumItems(); ++m)
-        if (const KRDataFEMModel* pModel = m_database->GetFEMModel(m_request.iStateID, pStateInfo->GetModelIDs()[m]))
+        if (const KRDataFEMModel* pModel = pDatabase->GetFEMModel(m_request.iStateID, pStateInfo->GetModelIDs()[m]))
             models.push_back(pModel);
     return models;
 }
 
-bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy)
+bool KRPicture::Draw(qln::Image* pImage, KRPictureReport* pReport, std::string* psWhy)
 {
-    if (m_frameSet.isNull())
+    if (!m_picture || m_model.isNull())
     {
         *psWhy = "nothing built to draw";
         return false;
@@ -180,43 +241,35 @@ bool KRPicture::Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::s
     KRPictureReport& report = *pReport;
     report = KRPictureReport();
     report.dBuildSeconds = m_dBuildSeconds;
-
-    // The headless context first: without one there is nothing to draw on.
-    PictureClock::time_point start = PictureClock::now();
-    zvl::HeadlessOpenGLContext* pHeadless = m_context.Take(psWhy);
-    report.dContextSeconds = PictureSecondsSince(start);
-    if (!pHeadless)
-        return false;
-
-    // The frame set's scene model shows frame 0 as a view would; showing it
-    // brings its cutting planes and isosurfaces up to date.
-    start = PictureClock::now();
-    zvl::ref<KRZvlFrameSetModel> model = new KRZvlFrameSetModel(m_frameSet.p());
-    model->setFrameIndex(0);
-    const double dShowSeconds = PictureSecondsSince(start);
-    KRPictureLook look;
-    look.uWidth = m_request.uWidth;
-    look.uHeight = m_request.uHeight;
-    look.viewDirection = m_request.viewDirection;
-    look.sFontFile = m_request.sFontFile;
-    KRColorLegend* pLegend = m_frameSet->GetColorLegend(KRLegendType(0), KRResultID(m_request.iScalarID, -1));
-    const bool bDrawn = KRDrawFramePicture(model.p(), pLegend, look, "state " + std::to_string(m_request.iStateID),
-                                           pHeadless, pImage, &report, psWhy);
-    report.dFeatureSeconds += dShowSeconds;
-    return bDrawn;
+    return m_picture->Draw(m_model.p(), m_request.iScalarID, "state " + std::to_string(m_request.iStateID), pImage,
+                           &report, psWhy);
 }
 
 std::vector<size_t> KRPicture::FeatureItems(bool bIsos) const
 {
-    const std::vector<int>& aiIDs = bIsos ? m_aiIsoIDs : m_aiCutIDs;
-    std::vector<size_t> items(aiIDs.size(), 0);
-    const KRFrame* pFrame = m_frameSet.notNull() && m_frameSet->GetNumFrames() > 0 ? m_frameSet->GetFrame(0) : nullptr;
-    for (size_t i = 0; pFrame && i < aiIDs.size(); ++i)
+    std::vector<size_t> items;
+    const int iStateID = m_request.iStateID;
+    if (bIsos)
     {
-        const int iIndex = bIsos ? pFrame->FindIsoSurface(aiIDs[i]) : pFrame->FindCutPlane(aiIDs[i]);
-        if (iIndex >= 0)
-            items[i] = bIsos ? PictureFeatureItems(pFrame->GetIsoSurface(iIndex))
-                             : PictureFeatureItems(pFrame->GetCutPlane(iIndex));
+        for (const qln::PtrRef<qln::ug::Isosurface>& surface : m_isos)
+        {
+            qln::ug::IsosurfaceData data;
+            surface->data(iStateID, &data);
+            std::vector<unsigned int> triangles;
+            data.allTriangles(&triangles);
+            items.push_back(triangles.size() / 3);
+        }
+        return items;
+    }
+    for (const qln::PtrRef<qln::ug::CuttingPlane>& plane : m_cuts)
+    {
+        qln::ug::CuttingPlaneData data;
+        plane->data(iStateID, &data);
+        std::vector<unsigned int> triangles;
+        std::vector<unsigned int> lines;
+        data.allTriangles(&triangles);
+        data.allLines(&lines);
+        items.push_back(triangles.size() / 3 + lines.size() / 2);
     }
     return items;
 }

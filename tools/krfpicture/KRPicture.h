@@ -1,43 +1,51 @@
 #pragma once
 
-// A picture of one state of a result database, as krfpicture draws it: the
-// database is opened as the kit's directory of formats recognises the file
-// (a KRF file or a KRFx archive), a frame set with the fixed-function
-// rendering configuration builds the display model of the state (the frame
-// generator's three steps), cutting planes and isosurfaces go through the
-// frame set's feature managers as a host adds them, and frame 0 of the frame
-// set's scene model is drawn as the tools draw a frame (KRFramePicture.h).
+// A picture of one state of a result file, as krfpicture draws it, built as
+// a host builds one: the file is opened as the kit's directory of formats
+// recognises it, through the grid API's KRF data source or, for a KRFx
+// archive, its KRFx data source with the case; a grid model is given a
+// model specification (the state, the fringes result, the displacement),
+// the displacement's scale through its displacement settings, its cutting
+// planes and isosurfaces, and the outline draw style behind them through
+// its part settings; then it is drawn through a view as the tools draw a
+// model (KRFramePicture.h).
 //
 // Building and drawing are two steps so that a caller can look at the
 // loaded model in between (krfpicture warns about results cut short). The
-// OpenGL context is made on a thread of its own while the state loads.
+// view's OpenGL context is made on a thread of its own while the state
+// loads.
 
 #include "../KRFramePicture.h"
 
-#include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROVector.h"
 
-#include "zvlRef.h"
+#include "qlnPtrRef.h"
 #include "zvlVector3.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class KRDatabase;
 class KRDataFEMModel;
-class KRFrameSet;
 
-namespace zvl {
-class TextureImage;
-} // namespace zvl
+namespace qln {
+class Image;
+namespace ug {
+class CuttingPlane;
+class DataSourceInterface;
+class Isosurface;
+class UnstructGridModel;
+} // namespace ug
+} // namespace qln
 
-// A database over the file, recognised as the kit's directory of formats
-// recognises files: a KRF file, or a KRFx archive (its case iCase when
-// iCase > 0, else its first). Null with what failed and why in *psWhy
-// ("cannot open: file not found"), in the words of every tool
+// A data source over the file, recognised as the kit's directory of
+// formats recognises files: a KRF file, or a KRFx archive (its case with
+// the id iCase when iCase > 0, else its first), the grid component
+// initialized first when nothing did so yet. Null with what failed and why
+// in *psWhy ("cannot open: file not found"), in the words of every tool
 // (krinfo::OpenDatabase); a case an archive lacks is named with the cases
 // it has.
-zvl::ref<KRDatabase> KROpenPictureDatabase(const std::string& sFile, int iCase, std::string* psWhy);
+qln::PtrRef<qln::ug::DataSourceInterface> KROpenPictureSource(const std::string& sFile, int iCase, std::string* psWhy);
 
 struct KRPictureCut
 {
@@ -58,7 +66,8 @@ struct KRPictureRequest
     unsigned int uWidth = 800;
     unsigned int uHeight = 600;
     // The displacement scale factor; the first displacement result of the
-    // file deforms the model unless bUndeformed.
+    // file deforms the model unless bUndeformed (or the factor is 0, which
+    // leaves no displacement).
     double dScale = 1.0;
     bool bUndeformed = false;
     // Cutting planes and isosurfaces, both coloured by the fringe result;
@@ -71,11 +80,11 @@ struct KRPictureRequest
     std::string sFontFile;
 };
 
-// One picture of a database: Build once, then Draw.
+// One picture of a data source: Build once, then Draw.
 class KRPicture
 {
 public:
-    explicit KRPicture(KRDatabase* pDatabase);
+    explicit KRPicture(qln::ug::DataSourceInterface* pSource);
     ~KRPicture();
     KRPicture(const KRPicture&) = delete;
     KRPicture& operator=(const KRPicture&) = delete;
@@ -88,22 +97,18 @@ public:
     std::vector<const KRDataFEMModel*> LoadedModels() const;
     // Draws the picture into the image (RGBA, bottom row first, the
     // request's size). False with the reason in words.
-    [[nodiscard]] bool Draw(zvl::TextureImage* pImage, KRPictureReport* pReport, std::string* psWhy);
+    [[nodiscard]] bool Draw(qln::Image* pImage, KRPictureReport* pReport, std::string* psWhy);
     // After Draw: the triangles and line segments each cutting plane (or,
     // with bIsos, each isosurface) of the request drew, in its order; 0 for
     // a feature that meets no element.
     std::vector<size_t> FeatureItems(bool bIsos) const;
 
-    // The label font's pixel size for a picture of that height.
-    static unsigned int FontPixelSize(unsigned int uHeight) { return KRPictureFontPixelSize(uHeight); }
-
 private:
-    zvl::ref<KRDatabase> m_database;
-    zvl::ref<KRFrameSet> m_frameSet;
+    qln::PtrRef<qln::ug::DataSourceInterface> m_source;
+    qln::PtrRef<qln::ug::UnstructGridModel> m_model;
+    std::vector<qln::PtrRef<qln::ug::CuttingPlane>> m_cuts;
+    std::vector<qln::PtrRef<qln::ug::Isosurface>> m_isos;
     KRPictureRequest m_request;
     double m_dBuildSeconds = 0.0;
-    // The feature managers' ids of the request's cuts and isosurfaces.
-    std::vector<int> m_aiCutIDs;
-    std::vector<int> m_aiIsoIDs;
-    KRPictureContext m_context;
+    std::unique_ptr<KRFramePicture> m_picture;
 };

@@ -1,5 +1,6 @@
 // krfpicture-check: checks a picture krfpicture wrote against what it said
-// of it. Reads the PNG and tests its size; that the legend bar shows the
+// of it. Reads the PNG and tests its size; that every pixel is opaque (the
+// alpha read as the file stores it); that the legend bar shows the
 // fringes' bands, BANDS runs of one colour each, each colour once; that the
 // model covers a good part of its projected box and draws nothing else in
 // its part of the picture; and, with "fringes", that every pixel there
@@ -118,6 +119,13 @@ int main(int argc, char** argv)
         fail("picture size");
         return 1;
     }
+    // Opaque over any page: glyph edges blended into the alpha once showed
+    // a halo (mended).
+    long lTranslucent = 0;
+    for (size_t i = 3; i < picture.rgba.size(); i += 4)
+        lTranslucent += picture.rgba[i] != 255 ? 1 : 0;
+    if (lTranslucent != 0)
+        fail("every pixel opaque");
     const int vx0 = a[2];
     const int mx0 = a[3], my0 = a[4], mx1 = a[5], my1 = a[6];
     const int bx0 = a[7], by0 = a[8], bx1 = a[9], by1 = a[10];
@@ -176,7 +184,9 @@ int main(int argc, char** argv)
         fail("nothing drawn outside the model's projected box");
     if (lOffLegend != 0)
         fail("every model pixel shows a colour of the legend");
-    std::printf("%s: %ux%u, legend bar %zu bands, model %ld pixels in a box of %ld, %ld outside, %ld off the legend\n",
-                argv[1], picture.width, picture.height, bands.size(), lInside, lBoxArea, lOutside, lOffLegend);
+    std::printf("%s: %ux%u, %ld pixels not opaque, legend bar %zu bands, model %ld pixels in a box of %ld, %ld outside, "
+                "%ld off the legend\n",
+                argv[1], picture.width, picture.height, lTranslucent, bands.size(), lInside, lBoxArea, lOutside,
+                lOffLegend);
     return iFailed ? 1 : 0;
 }

@@ -18,8 +18,9 @@
 // (KRToolMessages.h).
 //
 // Exit code 0 when the picture is written (warnings about results that
-// cover only some of a part's items, and about a cutting plane or an
-// isosurface that draws nothing, go to stderr); 1 with one line saying why
+// cover only some of a part's items, about a cutting plane or an
+// isosurface that draws nothing, and about a model that covers no pixel of
+// the picture, go to stderr); 1 with one line saying why
 // when anything fails (a state or result id the file lacks is named with
 // the ids it has); 2 for a usage error. The output path is checked before
 // anything is loaded or drawn (it may not be the input, by another name or
@@ -28,17 +29,20 @@
 
 #include "KRPicture.h"
 
-#include "Database/KRODataResultInfo.h"
-#include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
 
 #include "KRFx/KROKRFxImageJpeg.h"
 
+#include "qlnImage.h"
+#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceInterface.h"
+#include "qlnUgResultInfo.h"
+#include "qlnUgStateInfo.h"
+
 #include "zvlArray.h"
 #include "zvlFileWriter.h"
 #include "zvlHeadlessOpenGLContext.h"
-#include "zvlTextureImage.h"
 
 #include <cctype>
 #include <chrono>
@@ -105,17 +109,23 @@ bool PictureFormat(const std::string& sOut, bool* pbJpeg)
 
 // The picture's pixels (RGBA, bottom row first) as the file, PNG or JPEG,
 // by the kit's write rule; false with the reason.
-bool PictureWrite(const std::string& sOut, bool bJpeg, const zvl::TextureImage& image, unsigned int uWidth,
+bool PictureWrite(const std::string& sOut, bool bJpeg, const qln::Image& image, unsigned int uWidth,
                   unsigned int uHeight, std::string* psWhy)
 {
+    const size_t uBytes = static_cast<size_t>(uWidth) * uHeight * 4;
+    if (image.width() != uWidth || image.height() != uHeight || !image.rawPointer())
+    {
+        *psWhy = "the picture has not the size it was drawn at";
+        return false;
+    }
     if (!bJpeg)
     {
-        const std::vector<unsigned char> pixels(image.ptr(), image.ptr() + image.byteCount());
+        const std::vector<unsigned char> pixels(image.rawPointer(), image.rawPointer() + uBytes);
         return zvl::HeadlessOpenGLContext::writePng(sOut, pixels, uWidth, uHeight, psWhy);
     }
     zvl::Array<unsigned char> jpeg;
-    if (image.byteCount() != static_cast<size_t>(uWidth) * uHeight * 4 ||
-        !KRFxImageJpeg::saveRgbaToMemory(image.ptr(), static_cast<int>(uWidth), static_cast<int>(uHeight), &jpeg))
+    if (!KRFxImageJpeg::saveRgbaToMemory(image.rawPointer(), static_cast<int>(uWidth), static_cast<int>(uHeight),
+                                         &jpeg))
     {
         *psWhy = "the picture cannot be encoded as JPEG";
         return false;
@@ -166,23 +176,30 @@ bool PictureParseSize(const char* psz, unsigned int* puWidth, unsigned int* puHe
     return true;
 }
 
-std::string PictureStateIDs(const KRDatabaseMetaData& meta)
+std::string PictureQuoted(const qln::Str& s)
+{
+    return "\"" + s.toStdString() + "\"";
+}
+
+std::string PictureStateIDs(const qln::ug::DataSourceDirectory& directory)
 {
     std::string s;
-    for (int i = 0; i < meta.GetStates().GetSize(); ++i)
-        s += (i ? ", " : "") + std::to_string(meta.GetStates().GetAt(i)->GetID());
+    for (const qln::ug::StateInfo& state : directory.stateInfos())
+        s += (s.empty() ? "" : ", ") + std::to_string(state.id());
     return s.empty() ? "none" : s;
 }
 
-std::string PictureScalarIDs(const KRDatabaseMetaData& meta)
+std::string PictureScalarIDs(const qln::ug::DataSourceDirectory& directory)
 {
     std::string s;
-    for (int i = 0; i < meta.GetScalars().GetSize(); ++i)
-    {
-        const KRDataResultInfo& info = *meta.GetScalars().GetAt(i);
-        s += (i ? ", " : "") + std::to_string(info.GetID()) + " " + krinfo::Quoted(info.GetName());
-    }
+    for (const qln::ug::ResultInfo& info : directory.scalarResultInfos())
+        s += (s.empty() ? "" : ", ") + std::to_string(info.id()) + " " + PictureQuoted(info.name());
     return s.empty() ? "none" : s;
+}
+
+bool PictureHasScalar(const qln::ug::DataSourceDirectory& directory, int iScalarID)
+{
+    return directory.findScalarResultInfo(iScalarID).id() == iScalarID;
 }
 
 std::string PictureNumber(double dValue)
@@ -192,25 +209,30 @@ std::string PictureNumber(double dValue)
     return acText;
 }
 
+// "its box runs from X0 Y0 Z0 to X1 Y1 Z1".
+std::string PictureBoxText(const qln::BoundingBox& box)
+{
+    const qln::Vec3d& low = box.min();
+    const qln::Vec3d& high = box.max();
+    return "its box runs from " + PictureNumber(low.x()) + " " + PictureNumber(low.y()) + " " +
+           PictureNumber(low.z()) + " to " + PictureNumber(high.x()) + " " + PictureNumber(high.y()) + " " +
+           PictureNumber(high.z());
+}
+
 // A cutting plane through no element and an isosurface at a value the
 // state's result never takes draw nothing: the picture shows the model's
 // outline alone, which would pass for a finished picture without a word.
 void PictureWarnEmptyFeatures(const KRPicture& picture, const KRPictureRequest& request,
                               const std::vector<std::string>& asCuts, const std::vector<std::string>& asIsos,
-                              const KRPictureReport& report, const KRDatabaseMetaData& meta)
+                              const KRPictureReport& report, qln::ug::DataSourceInterface& source)
 {
     const std::vector<size_t> cutItems = picture.FeatureItems(false);
     for (size_t i = 0; i < cutItems.size() && i < asCuts.size(); ++i)
     {
         if (cutItems[i] > 0)
             continue;
-        const zvl::Vec3d low = report.modelBox.min();
-        const zvl::Vec3d high = report.modelBox.max();
         krtool::Warn(s_pszTool, "--cut " + asCuts[i] + " draws nothing: the plane meets no element of the model (" +
-                                        "its box runs from " + PictureNumber(low.x()) + " " +
-                                        PictureNumber(low.y()) + " " + PictureNumber(low.z()) + " to " +
-                                        PictureNumber(high.x()) + " " + PictureNumber(high.y()) + " " +
-                                        PictureNumber(high.z()) + ")");
+                                        PictureBoxText(report.modelBox) + ")");
     }
     const std::vector<size_t> isoItems = picture.FeatureItems(true);
     for (size_t i = 0; i < isoItems.size() && i < asIsos.size() && i < request.isos.size(); ++i)
@@ -218,25 +240,17 @@ void PictureWarnEmptyFeatures(const KRPicture& picture, const KRPictureRequest& 
         if (isoItems[i] > 0)
             continue;
         const int iScalarID = request.isos[i].iScalarID;
-        KRRealMinMax range;
-        bool bRange = false;
-        const KRDataResultInfo* pInfo = meta.GetScalars().GetByID(iScalarID);
-        for (const KRDataFEMModel* pModel : picture.LoadedModels())
-        {
-            KRRealMinMax modelRange;
-            if (pInfo && pModel->GetScalarMinMax(KRResultID(iScalarID, -1), &modelRange, pInfo->GetMappingType()))
-            {
-                range.Update(modelRange, false);
-                bRange = true;
-            }
-        }
-        const std::string sName = pInfo ? " " + krinfo::Quoted(pInfo->GetName()) : std::string();
+        double dMin = 0.0;
+        double dMax = 0.0;
+        const bool bRange = source.scalarRange(request.iStateID, iScalarID, &dMin, &dMax) && dMin <= dMax;
+        const qln::ug::DataSourceDirectory* pDirectory = source.directory();
+        const std::string sName = pDirectory && PictureHasScalar(*pDirectory, iScalarID)
+                                          ? " " + PictureQuoted(pDirectory->findScalarResultInfo(iScalarID).name())
+                                          : std::string();
         krtool::Warn(s_pszTool, "--iso " + asIsos[i] + " draws nothing: scalar " + std::to_string(iScalarID) +
                                         sName +
-                                        (bRange && range.IsValid(false)
-                                                 ? " runs from " + PictureNumber(range.min) + " to " +
-                                                           PictureNumber(range.max)
-                                                 : std::string(" has no values")) +
+                                        (bRange ? " runs from " + PictureNumber(dMin) + " to " + PictureNumber(dMax)
+                                                : std::string(" has no values")) +
                                         " in state " + std::to_string(request.iStateID));
     }
 }
@@ -335,37 +349,47 @@ int main(int argc, char** argv)
 
     std::string sWhy;
     const auto openStart = std::chrono::steady_clock::now();
-    zvl::ref<KRDatabase> database = KROpenPictureDatabase(pszFile, iCase, &sWhy);
-    if (database.isNull())
+    qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(pszFile, iCase, &sWhy);
+    if (source.isNull())
         return PictureFail(pszFile, sWhy);
     const double dOpenSeconds = krinfo::SecondsSince(openStart);
     const std::string sCut = krtool::CutTextProblem(pszFile);
     if (!sCut.empty())
         krtool::Warn(s_pszTool, std::string(pszFile) + ": " + sCut);
-    const KRDatabaseMetaData& meta = *database->GetMetaData();
-    if (!meta.GetStates().GetByID(request.iStateID))
+    const qln::ug::DataSourceDirectory& directory = *source->directory();
+    if (directory.findStateInfo(request.iStateID).id() != request.iStateID)
         return PictureFail(pszFile, "no state " + std::to_string(request.iStateID) + " (states: " +
-                                            PictureStateIDs(meta) + ")");
-    if (!meta.GetScalars().GetByID(request.iScalarID))
+                                            PictureStateIDs(directory) + ")");
+    if (!PictureHasScalar(directory, request.iScalarID))
         return PictureFail(pszFile, "no scalar result " + std::to_string(request.iScalarID) +
-                                            " (scalar results: " + PictureScalarIDs(meta) + ")");
+                                            " (scalar results: " + PictureScalarIDs(directory) + ")");
     for (const KRPictureIso& iso : request.isos)
-        if (!meta.GetScalars().GetByID(iso.iScalarID))
+        if (!PictureHasScalar(directory, iso.iScalarID))
             return PictureFail(pszFile, "no scalar result " + std::to_string(iso.iScalarID) + " for --iso" +
-                                                " (scalar results: " + PictureScalarIDs(meta) + ")");
+                                                " (scalar results: " + PictureScalarIDs(directory) + ")");
 
-    KRPicture picture(database.p());
+    KRPicture picture(source.p());
     if (!picture.Build(request, &sWhy))
         return PictureFail(pszFile, sWhy);
+    const KRDatabase* pDatabase = source->internal_database();
     for (const KRDataFEMModel* pModel : picture.LoadedModels())
-        krinfo::WarnLoadedModel(s_pszTool, meta, *pModel, request.iStateID);
-    zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
+        krinfo::WarnLoadedModel(s_pszTool, *pDatabase->GetMetaData(), *pModel, request.iStateID);
+    qln::PtrRef<qln::Image> image = new qln::Image;
     KRPictureReport report;
     if (!picture.Draw(image.p(), &report, &sWhy))
         return PictureFail(pszFile, sWhy);
     if (!report.sMissingFont.empty())
         krtool::Warn(s_pszTool, "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
-    PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, meta);
+    PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, *source);
+    // A model thinner than a pixel across the view (a displacement scaled
+    // far beyond the model's size stretches it so) covers no pixel: the
+    // picture shows the legend alone, which would pass for a finished one.
+    if (!report.bModelShows)
+        krtool::Warn(s_pszTool, "the model is out of the picture: it covers no pixel of it (" +
+                                        PictureBoxText(report.modelBox) +
+                                        (bScale ? ", displaced at --scale " + PictureNumber(request.dScale)
+                                                : std::string()) +
+                                        ")");
 
     const auto writeStart = std::chrono::steady_clock::now();
     static_cast<void>(krtool::StopCleanup::WatchOutput(pszOut));
@@ -386,10 +410,9 @@ int main(int argc, char** argv)
             std::printf("Legend bar in pixels: %d %d %d %d\n", report.legendBar.x, report.legendBar.y,
                         report.legendBar.x + report.legendBar.width, report.legendBar.y + report.legendBar.height);
         std::printf("Times: open %.3f s, load and display model %.3f s, OpenGL context %.3f s, features %.3f s, "
-                    "model %.3f s, legend %.3f s, read back %.3f s, %s %.3f s\n",
+                    "drawing and read back %.3f s, %s %.3f s\n",
                     dOpenSeconds, report.dBuildSeconds, report.dContextSeconds, report.dFeatureSeconds,
-                    report.dModelSeconds, report.dLegendSeconds, report.dReadSeconds, bJpeg ? "JPEG" : "PNG",
-                    dWriteSeconds);
+                    report.dDrawSeconds, bJpeg ? "JPEG" : "PNG", dWriteSeconds);
     }
     std::printf("Wrote %s: %ux%u, state %d, scalar %d, %zu render parts drawn, legend %s\n", pszOut, request.uWidth,
                 request.uHeight, request.iStateID, request.iScalarID, report.uPartsDrawn,

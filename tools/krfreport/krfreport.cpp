@@ -3,10 +3,11 @@
 // loaded once for the range of each scalar result, which makes a table (a
 // row per state: the state id, then each scalar's minimum and maximum). A
 // grid model shows the last state with the first scalar as fringes, deformed
-// by the first displacement result, and is drawn offscreen as krfpicture
-// draws a frame (tools/KRFramePicture.h). The table is also drawn as a chart
-// picture by the 2D plot renderer, for the HTML report, which has no charts
-// of its own; its state axis ticks on whole numbers (KRStateAxis.h). The
+// by the first displacement result, and is drawn offscreen through a view
+// as krfpicture draws a model (tools/KRFramePicture.h). The table is also
+// drawn as a chart picture by the 2D plot renderer, handed to the same view
+// as an overlay item, for the HTML report, which has no charts of its own;
+// its state axis ticks on whole numbers (KRStateAxis.h). The
 // picture, the table and the chart picture (with the caption that every
 // report shows under its chart), each with the field values of the model,
 // make the repository; the HTML, presentation and word-processor templates
@@ -78,27 +79,22 @@
 #include "qlnPltPlot.h"
 #include "qlnPltPlotCurveLegend.h"
 
-#include "DisplayModel/KROFrameGenerator.h"
-#include "DisplayModel/KROFrameSet.h"
-#include "KROColorLegend.h"
-
 #include "qlnColor.h"
 #include "qlnImage.h"
 #include "qlnInstance.h"
 #include "qlnPtrRef.h"
 #include "qlnStr.h"
+#include "qlnVisBackground.h"
+#include "qlnVisOverlayItem.h"
+#include "qlnVisView.h"
 
 #include "zvlColor3.h"
 #include "zvlColor4.h"
 #include "zvlFont.h"
 #include "zvlFontBitmap.h"
 #include "zvlFontFreeType.h"
-#include "zvlHeadlessOpenGLContext.h"
-#include "zvlModelRendererFF.h"
-#include "zvlOpenGLCapabilities.h"
 #include "zvlRef.h"
 #include "zvlString.h"
-#include "zvlTextureImage.h"
 #include "zvlVector2.h"
 
 #include <algorithm>
@@ -126,9 +122,9 @@ namespace {
 using namespace krinfo;
 
 const char* const s_pszTool = "krfreport";
-// Both pictures share one context, so the chart is drawn in the lower part
-// of the model picture's size. An HTML page shows them at their pixel
-// size, which fits the text width of a printed page.
+// Both pictures come from one view (and its one offscreen context). An
+// HTML page shows them at their pixel size, which fits the text width of a
+// printed page.
 const unsigned int s_uPictureWidth = 640;
 const unsigned int s_uPictureHeight = 480;
 const unsigned int s_uChartHeight = 400;
@@ -277,28 +273,38 @@ std::string ReportTemplate(const std::string& sTemplate, const std::string& sExt
 zvl::ref<zvl::Font> ReportFont(unsigned int uHeight)
 {
     const std::string sFontFile = zvl::FontFreeType::defaultFontFilePath();
-    zvl::ref<zvl::Font> font = zvl::FontFreeType::create(sFontFile, KRPictureFontPixelSize(uHeight)).p();
+    zvl::ref<zvl::Font> font = zvl::FontFreeType::create(sFontFile, KRFramePicture::FontPixelSize(uHeight)).p();
     if (font.notNull())
         return font;
     Warn(s_pszTool, "no font at " + sFontFile + "; chart labels in the built-in bitmap font");
     return new zvl::FontBitmap(uHeight >= 400 ? 2 : 1);
 }
 
-// The context's pixels (the lower uHeight rows) as a report picture. Both
-// keep the bottom row first.
-bool ReportReadImage(unsigned int uWidth, unsigned int uHeight, qln::Image* pImage)
+// The chart as an overlay item a view draws: the 2D plot renderer in the
+// rectangle the view gives it.
+class ReportChartItem : public qln::vis::OverlayItem
 {
-    zvl::ref<zvl::TextureImage> pixels = new zvl::TextureImage;
-    if (!zvl::ModelRendererFF::readPixels(uWidth, uHeight, pixels.p()) || pixels->width() != uWidth ||
-        pixels->height() != uHeight || pixels->byteCount() != static_cast<size_t>(uWidth) * uHeight * 4)
-        return false;
-    pImage->setFromRgba(pixels->ptr(), uWidth, uHeight);
-    return true;
-}
+public:
+    explicit ReportChartItem(qln::plt::Plot* pPlot) : m_plot(pPlot) {}
+
+    unsigned int width() const override { return m_plot->sizeHint().x(); }
+    unsigned int height() const override { return m_plot->sizeHint().y(); }
+    void setSize(unsigned int uWidth, unsigned int uHeight) override
+    {
+        m_plot->setSize(zvl::Vector2<unsigned int>(uWidth, uHeight));
+    }
+    int priority() const override { return m_plot->priority(); }
+    void setPriority(int iPriority) override { m_plot->setPriority(iPriority); }
+    zvl::OverlayItem* internal_zvlOverlayItem() override { return m_plot.p(); }
+
+private:
+    zvl::ref<qln::plt::Plot> m_plot;
+};
 
 // The table as a chart: a curve per column after the first, over the first
-// column's values, on a white page as the office charts have it.
-bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, zvl::HeadlessOpenGLContext* pHeadless,
+// column's values, on a white page as the office charts have it, filling a
+// picture of the view (which shows no model any more).
+bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, qln::vis::View* pView,
                      qln::Image* pImage)
 {
     zvl::ref<zvl::Font> font = ReportFont(s_uPictureHeight);
@@ -347,10 +353,14 @@ bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, zv
             pCurve->setColor(qln::Color3f(pfColor[0], pfColor[1], pfColor[2]));
     }
     plot->updateAxis(true);
-    pHeadless->clear(1.0f, 1.0f, 1.0f, 1.0f);
-    plot->render(pHeadless->context(), zvl::Vector2<int>(0, 0),
-                 zvl::Vector2<unsigned int>(s_uPictureWidth, s_uChartHeight), true);
-    return ReportReadImage(s_uPictureWidth, s_uChartHeight, pImage);
+    qln::PtrRef<ReportChartItem> item = new ReportChartItem(plot.p());
+    item->setSize(s_uPictureWidth, s_uChartHeight);
+    pView->background()->setSingleColor(qln::Color3f(1.0f, 1.0f, 1.0f));
+    pView->setOverlayMargin(0);
+    pView->addOverlayItem(item.p(), qln::vis::OverlayItem::BOTTOM_LEFT, qln::vis::OverlayItem::ABSOLUTE_POSITION);
+    const bool bDrawn = pView->renderToImage(s_uPictureWidth, s_uChartHeight, pImage);
+    pView->removeOverlayItem(item.p());
+    return bDrawn;
 }
 
 // A validation text as printed: without its blank first and last lines,
@@ -506,8 +516,11 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     if (!qln::ug::UnstructGridComponent::initialize(&instance) || !qln::rep::ReportComponent::initialize(&instance))
         return ReportFail("cannot initialize the grid and report libraries");
     // Mesa's renderer starts while the file loads.
-    KRPictureContext context;
-    context.Start(s_uPictureWidth, s_uPictureHeight);
+    KRPictureLook look;
+    look.uWidth = s_uPictureWidth;
+    look.uHeight = s_uPictureHeight;
+    KRFramePicture pictures(look);
+    pictures.StartContext();
 
     qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
     qln::ug::Error error;
@@ -578,14 +591,13 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     }
     step("ranges of " + std::to_string(scalars.size()) + " scalars in " + std::to_string(states.size()) + " states");
 
-    // The model as a view with the fixed-function pipeline shows it.
+    // The model joins the view first: it builds its looks for the view's
+    // fixed-function pipeline.
     const qln::ug::StateInfo& shown = states.back();
     const qln::ug::ResultInfo& fringes = scalars.front();
     qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
-    zvl::OpenGLCapabilities capabilities;
-    capabilities.setSupportsFixedFunction(true);
-    capabilities.setSupportsShaderBasedPipeline(false);
-    model->internal_setViewCapabilities(capabilities, false);
+    if (!pictures.View()->addModel(model.p()))
+        return ReportFail("the view refuses the model");
     model->setDataSource(source.p());
     model->modelSpec().setStateId(shown.id());
     model->modelSpec().setFringesResultId(fringes.id());
@@ -599,27 +611,14 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     step("model of state " + std::to_string(shown.id()));
 
     std::string sWhy;
-    zvl::HeadlessOpenGLContext* pHeadless = context.Take(&sWhy);
-    if (!pHeadless)
-        return ReportFail(sWhy);
-    KRFrameSet* pFrameSet = model->internal_krFrameSet();
-    KRColorLegend* pLegend =
-            pFrameSet ? pFrameSet->GetColorLegend(KRLegendType(0), pFrameSet->GetGenerator()->GetFringeResultID())
-                      : nullptr;
-    KRPictureLook look;
-    look.uWidth = s_uPictureWidth;
-    look.uHeight = s_uPictureHeight;
     KRPictureReport drawn;
-    zvl::ref<zvl::TextureImage> pixels = new zvl::TextureImage;
-    if (!KRDrawFramePicture(model->internal_zvlModel(), pLegend, look, "state " + std::to_string(shown.id()),
-                            pHeadless, pixels.p(), &drawn, &sWhy))
+    qln::PtrRef<qln::Image> picture = new qln::Image;
+    if (!pictures.Draw(model.p(), fringes.id(), "state " + std::to_string(shown.id()), picture.p(), &drawn, &sWhy))
         return ReportFail(std::string(pszIn) + ": " + sWhy);
     if (!drawn.sMissingFont.empty())
         Warn(s_pszTool, "no font at " + drawn.sMissingFont + "; legend labels in the built-in bitmap font");
-    qln::PtrRef<qln::Image> picture = new qln::Image;
-    if (pixels->byteCount() != static_cast<size_t>(s_uPictureWidth) * s_uPictureHeight * 4)
-        return ReportFail("the picture has not the size it was drawn at");
-    picture->setFromRgba(pixels->ptr(), s_uPictureWidth, s_uPictureHeight);
+    // The chart follows in the same view, without the model.
+    pictures.View()->removeModel(model.p());
     step("picture");
 
     // One state makes one point per curve, which a chart over the states
@@ -630,8 +629,9 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     qln::PtrRef<qln::Image> chart = new qln::Image;
     if (bChart)
     {
-        if (!ReportDrawChart(*table, sTableTitle, pHeadless, chart.p()))
-            return ReportFail("cannot read the chart picture back");
+        krtool::Log().Mark();
+        if (!ReportDrawChart(*table, sTableTitle, pictures.View(), chart.p()))
+            return ReportFail("cannot draw the chart picture: " + krtool::Log().FirstError());
         step("chart picture");
     }
 

@@ -19,6 +19,7 @@
 
 #include "zvlCurrentOpenGLContext.h"
 #include "zvlFontBitmap.h"
+#include "zvlFontFreeType.h"
 #include "zvlHeadlessOpenGLContext.h"
 #include "zvlModelBasicList.h"
 #include "zvlOpenGLCapabilities.h"
@@ -281,6 +282,57 @@ TEST(VisViewRender, AnOverlayItemLandsInItsCorner)
     }
 }
 
+// A host whose pictures come in several sizes sets the margin from the
+// edges; the spacing between neighbours stays.
+TEST(VisViewRender, TheOverlayMarginKeepsTheItemsFromTheEdges)
+{
+    VIEW_REQUIRE_OFFSCREEN();
+    struct Case
+    {
+        unsigned int margin;
+        OverlayItem::LayoutCorner corner;
+        int x, y;
+    } cases[] = {
+        {0, OverlayItem::BOTTOM_LEFT, 0, 0},    {0, OverlayItem::TOP_RIGHT, 180, 90},
+        {25, OverlayItem::BOTTOM_LEFT, 25, 25}, {25, OverlayItem::TOP_RIGHT, 155, 65},
+        {25, OverlayItem::CENTER, 90, 45},
+    };
+    for (const Case& c : cases)
+    {
+        qln::PtrRef<qln::vis::View> view = viewLookingDown();
+        EXPECT_EQ(qln::vis::View::OVERLAY_MARGIN, view->overlayMargin()) << "until a host sets another";
+        view->setOverlayMargin(c.margin);
+        EXPECT_EQ(c.margin, view->overlayMargin());
+        view->addOverlayItem(viewSolidOverlay(g_green, 20, 10).p(), c.corner, OverlayItem::HORIZONTAL);
+        qln::PtrRef<qln::Image> image = new qln::Image;
+        ASSERT_TRUE(view->renderToImage(200, 100, image.p()));
+        const std::string what = "margin " + std::to_string(c.margin) + " corner " + std::to_string(c.corner);
+        if (c.margin == 0)
+        {
+            // On the edge: only the sides facing into the picture have a
+            // background beside them.
+            for (int dx : {0, 19})
+                for (int dy : {0, 9}) EXPECT_EQ(g_green, pixel(*image, c.x + dx, c.y + dy)) << what;
+            const int inside = c.x == 0 ? c.x + 20 : c.x - 1;
+            EXPECT_EQ(g_grey, pixel(*image, inside, c.y + 5)) << what;
+        }
+        else
+        {
+            expectViewRectangle(*image, c.x, c.y, 20, 10, g_green, g_grey, what);
+        }
+    }
+    // Two stacked items: the margin from the corner, the spacing between.
+    qln::PtrRef<qln::vis::View> view = viewLookingDown();
+    view->setOverlayMargin(3);
+    view->addOverlayItem(viewSolidOverlay(g_green, 20, 10).p(), OverlayItem::BOTTOM_LEFT, OverlayItem::HORIZONTAL);
+    view->addOverlayItem(viewSolidOverlay(g_red, 20, 10).p(), OverlayItem::BOTTOM_LEFT, OverlayItem::HORIZONTAL);
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(view->renderToImage(200, 100, image.p()));
+    expectViewRectangle(*image, 3, 3, 20, 10, g_green, g_grey, "first");
+    expectViewRectangle(*image, 3 + 20 + static_cast<int>(qln::vis::View::OVERLAY_SPACING), 3, 20, 10, g_red, g_grey,
+                        "second");
+}
+
 TEST(VisViewRender, AnImageBlendsAsItsModeSaysAndThePictureStaysOpaque)
 {
     VIEW_REQUIRE_OFFSCREEN();
@@ -445,6 +497,35 @@ TEST(VisViewRender, TheCategoryLegendShowsItsColourBoxesAndTexts)
         for (int x = 14; x < 14 + 4 * 6; ++x)
             if (pixel(*image, x, y).r < 100) ++dark;
     EXPECT_GT(dark, 10u) << "the title is drawn";
+}
+
+// Text blends its glyphs' edges over the background in colour only: the
+// picture stays opaque, also where an edge covers a pixel in part (mended:
+// the alpha was blended like the colour and fell to 191 there).
+TEST(VisViewRender, TextLeavesThePictureOpaqueWhereItsEdgesBlend)
+{
+    VIEW_REQUIRE_OFFSCREEN();
+    zvl::ref<zvl::Font> font = zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), 24).p();
+    if (font.isNull()) GTEST_SKIP() << "no font at " << zvl::FontFreeType::defaultFontFilePath();
+    qln::PtrRef<qln::vis::OverlayCategoryLegend> legend = new qln::vis::OverlayCategoryLegend;
+    legend->setTitle("Sets of elements");
+    auto* item = dynamic_cast<zvl::OverlayCategoryLegend*>(legend->internal_zvlOverlayItem());
+    ASSERT_NE(nullptr, item);
+    item->setFont(font.p());
+    qln::PtrRef<qln::vis::View> view = viewLookingDown();
+    view->background()->setSingleColor(qln::Color3f(1, 1, 1));
+    view->addOverlayItem(legend.p(), OverlayItem::BOTTOM_LEFT, OverlayItem::VERTICAL);
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(view->renderToImage(240, 60, image.p()));
+    size_t edges = 0;
+    for (unsigned int y = 0; y < 60; ++y)
+        for (unsigned int x = 0; x < 240; ++x)
+        {
+            const Rgb c = pixel(*image, x, y);
+            if (c.r > 20 && c.r < 235) ++edges;
+            ASSERT_EQ(255, image->rawPointer()[(static_cast<size_t>(y) * 240 + x) * 4 + 3]) << x << "," << y;
+        }
+    EXPECT_GT(edges, 20u) << "the glyphs' edges cover pixels in part";
 }
 
 // A font's glyph texture belongs to the context it was made in: a view made

@@ -316,6 +316,99 @@ TEST(ModelRendererFF, LegendBarShowsTheMapperColoursBottomUpAndReversed)
               }()));
 }
 
+// The legend as a view's overlay item, drawn in the rectangle a view gave
+// it: the item tells where its bar went in window pixels, which is where
+// the picture shows the mapper's colours; before a drawing, and after one
+// that drew no legend (no mapper), it tells nothing.
+TEST(ModelRendererFF, LegendItemTellsWhereItsLastDrawingPutTheBar)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(120, 140);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    zvl::ref<zvl::OverlayColorLegendContinuousDomain> item = new zvl::OverlayColorLegendContinuousDomain;
+    zvl::ModelRendererFF::LegendBar bar;
+    bar.x = -7;
+    EXPECT_FALSE(item->lastDrawnBar(&bar)) << "not drawn yet";
+    EXPECT_EQ(-7, bar.x) << "untouched";
+    item->setupFromScalarMapper(&mapper);
+    item->setLegendBarWidth(20);
+    item->setTickValues({0.0, 1.0}, &mapper);
+    headless->clear(1, 1, 1, 1);
+    item->renderNonShader(headless->context(), zvl::Vector2<int>(30, 20), zvl::Vector2<unsigned int>(60, 104),
+                          zvl::OverlayItem::BOTTOM_LEFT);
+    ASSERT_TRUE(item->lastDrawnBar(&bar));
+    // No font: the bar fills the rectangle's height but the 4 rows kept
+    // over it.
+    EXPECT_EQ(30, bar.x);
+    EXPECT_EQ(20, bar.y);
+    EXPECT_EQ(20, bar.width);
+    EXPECT_EQ(100, bar.height);
+    zvl::TextureImage image;
+    ASSERT_TRUE(zvl::ModelRendererFF::readPixels(120, 140, &image));
+    for (int level = 0; level < 4; ++level)
+        expectRendererColor(image, static_cast<unsigned int>(bar.x + bar.width / 2),
+                            static_cast<unsigned int>(bar.y + 25 * level + 12), FourLevelMapper::level(level));
+    expectRendererColor(image, static_cast<unsigned int>(bar.x - 2), 50, zvl::Color3ub(255, 255, 255));
+    expectRendererColor(image, static_cast<unsigned int>(bar.x + bar.width + 8), 50, zvl::Color3ub(255, 255, 255));
+
+    item->setupFromScalarMapper(nullptr);
+    item->renderNonShader(headless->context(), zvl::Vector2<int>(30, 20), zvl::Vector2<unsigned int>(60, 104),
+                          zvl::OverlayItem::BOTTOM_LEFT);
+    EXPECT_FALSE(item->lastDrawnBar(&bar)) << "the last drawing drew no legend";
+}
+
+// The legend's lines are as wide as its line width, and its tick marks and
+// the gap to the labels grow with it: the outline's columns, a tick's
+// thickness and length, the room legendWidth keeps beside the bar; a new
+// overlay's widths give the figures of old.
+TEST(ModelRendererFF, LegendLinesTicksAndLabelGapFollowTheLineWidth)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(120, 140);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    struct Case
+    {
+        bool recorded;
+        int bar, line;
+    } const cases[] = {{false, 25, 1}, {true, 25, 1}, {true, 30, 3}};
+    for (const Case& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setLineColor(zvl::Color3f(0, 0, 0));
+        if (c.recorded)
+        {
+            overlay.setLegendBarWidth(c.bar);
+            overlay.setLineWidth(c.line);
+        }
+        overlay.setTickValues({0.0, 0.5, 1.0}, &mapper);
+        headless->clear(1, 1, 1, 1);
+        zvl::ModelRendererFF::LegendBar bar;
+        ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, nullptr, 10, 10, 100, 120,
+                                                            120, 140, &bar));
+        ASSERT_EQ(c.bar, bar.width);
+        zvl::TextureImage image;
+        ASSERT_TRUE(zvl::ModelRendererFF::readPixels(120, 140, &image));
+        const auto black = [&](int x, int y) {
+            const unsigned char* p = rendererPixel(image, static_cast<unsigned int>(x), static_cast<unsigned int>(y));
+            return p[0] == 0 && p[1] == 0 && p[2] == 0;
+        };
+        const int middle = bar.y + bar.height / 4;
+        for (int i = 0; i < c.line; ++i)
+        {
+            EXPECT_TRUE(black(bar.x + i, middle)) << c.line << ": left outline column " << i;
+            EXPECT_TRUE(black(bar.x + bar.width - 1 - i, middle)) << c.line << ": right outline column " << i;
+            EXPECT_TRUE(black(bar.x + bar.width + 1, bar.y + i)) << c.line << ": bottom tick row " << i;
+        }
+        EXPECT_FALSE(black(bar.x + c.line, middle)) << c.line << ": the bar's colour inside the outline";
+        EXPECT_FALSE(black(bar.x + bar.width + 1, bar.y + c.line)) << c.line << ": above the bottom tick";
+        EXPECT_TRUE(black(bar.x + bar.width + 5 * c.line - 1, bar.y)) << c.line << ": the tick's end";
+        EXPECT_FALSE(black(bar.x + bar.width + 5 * c.line, bar.y)) << c.line << ": past the tick's end";
+        const unsigned int labels = zvl::ModelRendererFF::legendWidth(overlay, nullptr);
+        EXPECT_EQ(static_cast<unsigned int>(c.bar + 8 * c.line), labels) << "the bar and the gap to the labels";
+    }
+}
+
 namespace {
 
 void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)

@@ -101,7 +101,7 @@ TEST(RenderStates, ApplyTheirSettingsThroughTheFunctionTable)
     viewport.applyOpenGL(context.p(), zvl::Viewport::DO_NOT_CLEAR);
     const std::vector<std::string> expected = {
         "glDisable(GL_DEPTH_TEST)", "glDepthMask(0)", "glLineWidth(2.5)",
-        "glEnable(GL_BLEND)", "glBlendFunc(GL_SRC_ALPHA,GL_ONE_MINUS_SRC_ALPHA)", "glDisable(GL_BLEND)",
+        "glEnable(GL_BLEND)", "glBlendFuncSeparate(GL_SRC_ALPHA,GL_ONE_MINUS_SRC_ALPHA,GL_ONE,GL_ONE_MINUS_SRC_ALPHA)", "glDisable(GL_BLEND)",
         "glColorMaterial", "glEnable(GL_COLOR_MATERIAL)", "glDisable(GL_LIGHTING)", "glViewport(1,2,3,4)"};
     EXPECT_EQ(gl.calls(), expected);
 

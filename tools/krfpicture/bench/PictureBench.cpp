@@ -5,34 +5,32 @@
 // scalar as fringes, displaced.
 //
 // BM_PictureColdWarm/0 is the reference: open the file and load state 10
-// through the frame generator's three steps (populate, set up, build the
-// display model), which is KRPicture::Build. BM_PictureColdWarm/1 is
-// krfpicture end to end without the process: the same, then the drawing
-// (context, features, model, legend, read back) and the PNG file. Each
+// through the grid model's full update (populate, set up, build the display
+// model), which is KRPicture::Build. BM_PictureColdWarm/1 is krfpicture end
+// to end without the process: the same, then the drawing through the view
+// (context, features, model and legend, read back) and the PNG file. Each
 // iteration runs four times: cold_s is the first (in a fresh process, run
 // with a filter that selects only it, it pays the first-touch page faults
 // a program's first picture pays), warm_s the best of the three after it;
 // cold_build_s and warm_build_s are their open, load and display model.
-// For /1 the counters legend_s and png_s are the legend's and the PNG
-// writing's share of that best run, and share their sum over its total.
-// The target: /1 within 1.5x of /0 in one run. The legend and the PNG take
-// 6-7% of the warm picture on a quiet machine (8-12% under a load of 15-20),
-// not under 5%: the PNG is already written at zlib's level 1 with one
-// filter, zlib's own deflate of the picture's rows is about half of its
-// time, and a faster setting would write other files; the legend, some
-// 12 ms, is the font file's loading and the drawing of its glyphs.
+// For /1 the counters draw_s and png_s are the view's drawing (with the
+// read back) and the PNG writing in that best run, and share their sum
+// over its total. The target: /1 within 1.5x of /0 in one run. The PNG is
+// already written at zlib's level 1 with one filter, zlib's own deflate of
+// the picture's rows is about half of its time, and a faster setting would
+// write other files.
 
 #include "../../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../../LibUnstructGrid/bench/BenchKRFGridModel.h"
 
 #include "KRPicture.h"
 
-#include "Database/KRODataResultInfo.h"
-#include "Database/KRODatabase.h"
-#include "Database/KRODatabaseMetaData.h"
+#include "qlnImage.h"
+#include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataSourceInterface.h"
+#include "qlnUgResultInfo.h"
 
 #include "zvlHeadlessOpenGLContext.h"
-#include "zvlTextureImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +68,7 @@ struct PictureRun
 {
     double dTotal = 0.0;
     double dBuild = 0.0;
-    double dLegend = 0.0;
+    double dDraw = 0.0;
     double dPng = 0.0;
 };
 
@@ -80,29 +78,31 @@ struct PictureRun
 {
     const PictureBenchClock::time_point start = PictureBenchClock::now();
     std::string sWhy;
-    zvl::ref<KRDatabase> database = KROpenPictureDatabase(PictureModelFile(), 0, &sWhy);
-    if (database.isNull())
+    qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(PictureModelFile(), 0, &sWhy);
+    if (source.isNull() || !source->directory() || source->directory()->scalarResultInfos().empty())
         return false;
     KRPictureRequest request;
     request.iStateID = kPictureStates;
-    request.iScalarID = database->GetMetaData()->GetScalars().GetAt(0)->GetID();
-    KRPicture picture(database.p());
+    request.iScalarID = source->directory()->scalarResultInfos().front().id();
+    KRPicture picture(source.p());
     if (!picture.Build(request, &sWhy))
         return false;
     pRun->dBuild = PictureBenchSeconds(start);
     if (bDraw)
     {
-        zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
+        qln::PtrRef<qln::Image> image = new qln::Image;
         KRPictureReport report;
         if (!picture.Draw(image.p(), &report, &sWhy))
             return false;
         const PictureBenchClock::time_point pngStart = PictureBenchClock::now();
-        const std::vector<unsigned char> pixels(image->ptr(), image->ptr() + image->byteCount());
+        const std::vector<unsigned char> pixels(image->rawPointer(),
+                                                image->rawPointer() + static_cast<size_t>(image->width()) *
+                                                                             image->height() * 4);
         if (!zvl::HeadlessOpenGLContext::writePng(krbench::ProcessTempFile("picture-bench.png"), pixels, request.uWidth,
                                                   request.uHeight))
             return false;
         pRun->dPng = PictureBenchSeconds(pngStart);
-        pRun->dLegend = report.dLegendSeconds;
+        pRun->dDraw = report.dDrawSeconds;
     }
     pRun->dTotal = PictureBenchSeconds(start);
     return true;
@@ -131,9 +131,9 @@ void BM_PictureColdWarm(benchmark::State& state)
         state.counters["warm_build_s"] = best->dBuild;
         if (bDraw)
         {
-            state.counters["legend_s"] = best->dLegend;
+            state.counters["draw_s"] = best->dDraw;
             state.counters["png_s"] = best->dPng;
-            state.counters["share"] = (best->dLegend + best->dPng) / best->dTotal;
+            state.counters["share"] = (best->dDraw + best->dPng) / best->dTotal;
         }
     }
 }

@@ -5,13 +5,11 @@
 
 #include "KRPicture.h"
 
-#include "Database/KRODatabase.h"
-#include "DataModel/KRODataFEMModel.h"
-
 #include "QlnTestSupport.h"
+#include "qlnImage.h"
+#include "qlnUgDataSourceInterface.h"
 #include "zvlFontFreeType.h"
 #include "zvlTextDrawer.h"
-#include "zvlTextureImage.h"
 
 #include <gtest/gtest.h>
 
@@ -77,18 +75,17 @@ std::string PictureBlockFile(const std::string& sName, int nx, int ny, int nz, d
 // A picture of the file and what its drawing reported.
 struct PictureOf
 {
-    zvl::ref<zvl::TextureImage> image = new zvl::TextureImage;
+    qln::PtrRef<qln::Image> image = new qln::Image;
     KRPictureReport report;
-    std::vector<double> adTopZ; // the largest z of each loaded model's displaced nodes
 
     PictureOf(const std::string& sFile, const KRPictureRequest& request)
     {
         std::string sWhy;
-        zvl::ref<KRDatabase> database = KROpenPictureDatabase(sFile, 0, &sWhy);
-        EXPECT_TRUE(database.notNull()) << sWhy;
-        if (database.isNull())
+        qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(sFile, 0, &sWhy);
+        EXPECT_TRUE(source.notNull()) << sWhy;
+        if (source.isNull())
             return;
-        KRPicture picture(database.p());
+        KRPicture picture(source.p());
         EXPECT_TRUE(picture.Build(request, &sWhy)) << sWhy;
         EXPECT_TRUE(picture.Draw(image.p(), &report, &sWhy)) << sWhy;
         EXPECT_EQ(request.uWidth, image->width());
@@ -96,7 +93,7 @@ struct PictureOf
     // Pixel (x, y) from the lower-left corner, as RGB in one number.
     unsigned int At(int x, int y) const
     {
-        const unsigned char* p = image->ptr() + (static_cast<size_t>(y) * image->width() + x) * 4;
+        const unsigned char* p = image->rawPointer() + (static_cast<size_t>(y) * image->width() + x) * 4;
         return (static_cast<unsigned int>(p[0]) << 16) | (static_cast<unsigned int>(p[1]) << 8) | p[2];
     }
     // The bar's colour at a position of the range, 0 to 1.
@@ -344,5 +341,61 @@ TEST(KRPicture, LabelsInFreeTypeWithTheRangeEndsOrInTheBitmapFont)
         // (140 would come too close to it), then the title.
         EXPECT_EQ((std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "147.24", "Field"}),
                   texts.texts);
+    }
+}
+
+// The legend grows with the picture as its font does, from the figures of
+// 800 x 600 on (a bar 25 pixels wide, lines and tick marks 1 pixel thick,
+// ticks 5 long), measured in the picture: the bar's width across a row of
+// its middle, each tick's thickness down a column just right of the bar,
+// a tick's length along its row. The font, and with it the legend, stays
+// as it is up to a height of 619 and grows from 620 on (mended: the bar
+// and ticks kept their pixel widths at any size).
+TEST(KRPicture, LegendBarAndTicksGrowWithThePicture)
+{
+    const std::string sFile = PictureBlockFile("legend-size", 4, 1, 1, 1.0, 0.2, 0.2,
+                                               [](double x, double, double) { return 100.0 * x; });
+    struct Case
+    {
+        unsigned int uWidth, uHeight;
+        int iBar, iLine;
+    } const aCases[] = {{800, 600, 25, 1}, {826, 619, 25, 1}, {827, 620, 27, 1}, {3200, 2400, 100, 4}};
+    for (const Case& c : aCases)
+    {
+        const PictureOf picture(sFile, PictureRequest(c.uWidth, c.uHeight, zvl::Vec3d(-0.45, 0.8, -0.55)));
+        ASSERT_TRUE(picture.report.bLegend) << c.uHeight;
+        const auto& bar = picture.report.legendBar;
+        const unsigned int background = picture.At(0, 0);
+        // Across the bar at rows of its middle: from its left edge to the
+        // first background pixel; the narrowest run is a row without a tick.
+        int iBarWidth = 1 << 30;
+        for (int y = bar.y + bar.height / 3; y < bar.y + 2 * bar.height / 3; ++y)
+        {
+            int x = bar.x;
+            while (x < static_cast<int>(c.uWidth) && picture.At(x, y) != background)
+                ++x;
+            iBarWidth = std::min(iBarWidth, x - bar.x);
+        }
+        EXPECT_EQ(c.iBar, iBarWidth) << c.uHeight;
+        EXPECT_EQ(background, picture.At(bar.x - 1, bar.y + bar.height / 2)) << "the bar starts where it is said to";
+        // Down a column just right of the bar: every tick as thick as a line.
+        const int iColumn = bar.x + c.iBar + 1;
+        const unsigned int line = picture.At(iColumn, bar.y);
+        const std::vector<ColourRun> runs = PictureRuns([&](int y) { return picture.At(iColumn, y); },
+                                                        bar.y - 2 * c.iLine, bar.y + bar.height + 2 * c.iLine);
+        int iTicks = 0;
+        for (size_t i = 0; i + 1 < runs.size(); ++i)
+        {
+            if (runs[i].colour != line)
+                continue;
+            ++iTicks;
+            EXPECT_EQ(c.iLine, runs[i + 1].iStart - runs[i].iStart) << c.uHeight << " tick at " << runs[i].iStart;
+        }
+        EXPECT_GE(iTicks, 3) << c.uHeight;
+        // The bottom tick, on the outline's lowest row, runs five lines long.
+        int iLength = 0;
+        while (picture.At(bar.x + c.iBar + iLength, bar.y) == line)
+            ++iLength;
+        EXPECT_EQ(5 * c.iLine, iLength) << c.uHeight;
     }
 }
