@@ -184,8 +184,10 @@ const std::string& FileWriteGroup::errorTarget() const
 
 void FileWriteGroup::fail(const std::string& sTarget, const std::string& sReason)
 {
-    setError(sTarget, sReason);
+    // Discarded first: a member whose write failed before holds the first
+    // reason, which the discard keeps.
     discard();
+    setError(sTarget, sReason);
 }
 
 FileWriter* FileWriteGroup::addFile(const std::string& targetPath)
