@@ -17,44 +17,12 @@
 
 #include "zvlRef.h"
 
+#include "QlnHeapCount.h"
+
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-long long g_krfLiveBytes = 0;
-long long g_krfPeakBytes = 0;
-// What operator new hands out at most while a test measures; 0: no limit.
-long long g_krfBudgetBytes = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_krfBudgetBytes > 0 && g_krfLiveBytes + static_cast<long long>(size) > g_krfBudgetBytes)
-        throw std::bad_alloc();
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    g_krfLiveBytes += static_cast<long long>(malloc_usable_size(p));
-    if (g_krfLiveBytes > g_krfPeakBytes)
-        g_krfPeakBytes = g_krfLiveBytes;
-    return p;
-}
-void operator delete(void* p) noexcept
-{
-    if (!p)
-        return;
-    g_krfLiveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace {
 
@@ -69,9 +37,9 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
 {
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
-    const long long llBefore = g_krfLiveBytes;
-    g_krfPeakBytes = llBefore;
-    g_krfBudgetBytes = llBefore + kBudgetBytes;
+    const long long llBefore = qlntest::heapLiveBytes();
+    qlntest::heapStartPeak();
+    qlntest::heapSetBudget(llBefore + kBudgetBytes);
     bool bOverBudget = false;
     try
     {
@@ -85,9 +53,9 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened)
     {
         bOverBudget = true;
     }
-    g_krfBudgetBytes = 0;
+    qlntest::heapSetBudget(0);
     EXPECT_FALSE(bOverBudget) << "over the budget of " << kBudgetBytes << " bytes";
-    return g_krfPeakBytes - llBefore;
+    return qlntest::heapPeakBytes() - llBefore;
 }
 
 TEST(KRFHostileAllocations, ForgedSectionSizesCostNoMoreThanTheFile)
