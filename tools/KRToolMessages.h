@@ -112,7 +112,8 @@ inline int UsageError(const Tool& tool, const std::string& sWhy = std::string())
 inline std::string OneLine(const std::string& sText, size_t uMax = 400)
 {
     std::string sLine;
-    for (size_t i = 0; i < sText.size() && sLine.size() < uMax; ++i)
+    size_t i = 0;
+    for (; i < sText.size() && sLine.size() < uMax; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(sText[i]);
         if (c == '\n' || c == '\r')
@@ -126,7 +127,9 @@ inline std::string OneLine(const std::string& sText, size_t uMax = 400)
             sLine += c < 32 || c == 127 ? ' ' : static_cast<char>(c);
         }
     }
-    if (sLine.size() >= uMax)
+    // Cut only where something that would show is left: a text of uMax
+    // bytes is whole.
+    if (sText.find_first_not_of("\r\n", i) != std::string::npos)
         sLine += "...";
     while (!sLine.empty() && sLine.back() == ' ')
         sLine.pop_back();
