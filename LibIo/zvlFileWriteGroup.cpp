@@ -182,12 +182,19 @@ const std::string& FileWriteGroup::errorTarget() const
     return pFailed ? pFailed->target : m_sErrorTarget;
 }
 
+void FileWriteGroup::keepMemberFailure()
+{
+    // A member's failure stays the group's reason once the members go.
+    if (const Member* pFailed = m_sError.empty() ? failedMember() : nullptr)
+        setError(pFailed->target, pFailed->writer->errorText());
+}
+
 void FileWriteGroup::fail(const std::string& sTarget, const std::string& sReason)
 {
-    // Discarded first: a member whose write failed before holds the first
-    // reason, which the discard keeps.
-    discard();
+    // A member whose write failed before holds the first reason.
+    keepMemberFailure();
     setError(sTarget, sReason);
+    discard();
 }
 
 FileWriter* FileWriteGroup::addFile(const std::string& targetPath)
@@ -401,9 +408,7 @@ bool FileWriteGroup::commit()
 
 void FileWriteGroup::discard()
 {
-    // A member's failure stays the group's reason once the members go.
-    if (const Member* pFailed = m_sError.empty() ? failedMember() : nullptr)
-        setError(pFailed->target, pFailed->writer->errorText());
+    keepMemberFailure();
     for (Member& member : m_members)
     {
         if (member.writer) member.writer->discard();
