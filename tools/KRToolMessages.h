@@ -128,8 +128,11 @@ inline std::string OneLine(const std::string& sText, size_t uMax = 400)
         }
     }
     // Cut only where something that would show is left: a text of uMax
-    // bytes is whole.
-    if (sText.find_first_not_of("\r\n", i) != std::string::npos)
+    // bytes is whole, and so is one that only blanks or line ends follow.
+    bool bCut = false;
+    for (; i < sText.size() && !bCut; ++i)
+        bCut = static_cast<unsigned char>(sText[i]) > 32 && sText[i] != 127;
+    if (bCut)
         sLine += "...";
     while (!sLine.empty() && sLine.back() == ' ')
         sLine.pop_back();

@@ -25,6 +25,7 @@ TEST(KRToolMessages, OneLineCutsWhatIsLongerThanItsBoundWithDots)
         {"401 bytes", fill400 + "y", fill400 + "..."},
         {"many more", fill400 + std::string(5000, 'y'), fill400 + "..."},
         {"400 bytes and a line end", fill400 + "\n", fill400},
+        {"400 bytes and blanks", fill400 + " \t\r\n ", fill400},
         {"a line end past 400 bytes", fill400 + "\nmore", fill400 + "..."},
         {"lines", "first\nsecond.\nthird", "first; second. third"},
         {"control bytes", std::string("a\x1b[31mb\tc\x7f", 10), "a [31mb c"},
