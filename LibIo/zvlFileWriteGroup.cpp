@@ -182,8 +182,17 @@ const std::string& FileWriteGroup::errorTarget() const
     return pFailed ? pFailed->target : m_sErrorTarget;
 }
 
+void FileWriteGroup::keepMemberFailure()
+{
+    // A member's failure stays the group's reason once the members go.
+    if (const Member* pFailed = m_sError.empty() ? failedMember() : nullptr)
+        setError(pFailed->target, pFailed->writer->errorText());
+}
+
 void FileWriteGroup::fail(const std::string& sTarget, const std::string& sReason)
 {
+    // A member whose write failed before holds the first reason.
+    keepMemberFailure();
     setError(sTarget, sReason);
     discard();
 }
@@ -399,9 +408,7 @@ bool FileWriteGroup::commit()
 
 void FileWriteGroup::discard()
 {
-    // A member's failure stays the group's reason once the members go.
-    if (const Member* pFailed = m_sError.empty() ? failedMember() : nullptr)
-        setError(pFailed->target, pFailed->writer->errorText());
+    keepMemberFailure();
     for (Member& member : m_members)
     {
         if (member.writer) member.writer->discard();

@@ -115,6 +115,9 @@ private:
     bool place(Member& member);
     void takeBack(Member& member);
     void setError(const std::string& sTarget, const std::string& sReason);
+    // Records the failure of a member whose write failed as the group's
+    // reason, unless the group has one.
+    void keepMemberFailure();
 
     std::vector<Member> m_members;
     // Folders made by makeFolders, in the order they were made.

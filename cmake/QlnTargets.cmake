@@ -30,6 +30,14 @@ endfunction()
 # Test sources compile without optimisation: they are mostly GoogleTest macro
 # expansions, which the optimiser spends most of the build time on, and the
 # code under test keeps its own flags.
+#
+# With QLN_CHECK_SOURCES_ALONE (the g++ pass of the test command) a test
+# executable's unity batches hold the same sources as in the other builds
+# but in the reverse order: each source then follows the neighbours it
+# precedes in the clang build, and a source that leans on a helper, a using
+# or an include that only a neighbour before it brings fails in one of the
+# two. (Compiling each test source alone would prove more, at about twice
+# the time of the whole g++ pass.)
 function(qln_add_tests name dir)
   if(NOT QLN_BUILD_TESTS)
     return()
@@ -45,6 +53,9 @@ function(qln_add_tests name dir)
   endforeach()
   if(NOT srcs)
     return()
+  endif()
+  if(QLN_CHECK_SOURCES_ALONE)
+    list(REVERSE srcs)
   endif()
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES QLN_NO_FUZZ_COVERAGE ON)

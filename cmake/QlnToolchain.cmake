@@ -39,5 +39,11 @@ if(QLN_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QLN_BUILD_FUZZERS needs clang (the clang preset)")
   endif()
+  # The libraries' coverage instrumentation takes its runtime from the
+  # sanitizers in every program that is no harness (tests, tools,
+  # benchmarks): without them those fail to link.
+  if(NOT QLN_SANITIZE)
+    message(FATAL_ERROR "QLN_BUILD_FUZZERS needs QLN_SANITIZE (the ci preset)")
+  endif()
   add_compile_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:QLN_NO_FUZZ_COVERAGE>>>:-fsanitize=fuzzer-no-link>")
 endif()

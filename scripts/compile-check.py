@@ -7,8 +7,9 @@ Runs each command of BUILD_DIR/compile_commands.json with -fsyntax-only in
 place of its object file, JOBS at a time (by default as many as the cores
 this process may use), and fails when any of them fails or prints anything.
 The g++ pass of the test command uses it: g++ parses and checks every
-source (unity batches as they are configured, the engine source by source)
-with warnings as errors, and generates no code, which the clang build does.
+source (unity batches as they are configured, the engine source by source,
+the tests' batches in the reverse order of the clang build's) with
+warnings as errors, and generates no code, which the clang build does.
 """
 
 import argparse

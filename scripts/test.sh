@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Set up a fresh Debian machine, then check everything in two passes:
 #  - g++ checks every source that the release build compiles (libraries,
-#    tools, benchmarks) for its warnings (warnings as errors), the engine
-#    source by source outside unity batches so each compiles on its own,
-#    generating no code (scripts/compile-check.py);
+#    tools, benchmarks) and every test source for its warnings (warnings as
+#    errors), the engine source by source outside unity batches so each
+#    compiles on its own, the tests in batches of the reverse order of the
+#    clang build's so that none leans on a neighbour, generating no code
+#    (scripts/compile-check.py);
 #  - clang builds every target with AddressSanitizer and
 #    UndefinedBehaviorSanitizer, warnings as errors (libraries, tools, tests,
 #    fuzz harnesses, benchmarks; the install test builds the examples), runs

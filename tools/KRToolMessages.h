@@ -187,7 +187,8 @@ inline std::string ReadArguments(int argc, char** argv, std::initializer_list<Op
 inline std::string OneLine(const std::string& sText, size_t uMax = 400)
 {
     std::string sLine;
-    for (size_t i = 0; i < sText.size() && sLine.size() < uMax; ++i)
+    size_t i = 0;
+    for (; i < sText.size() && sLine.size() < uMax; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(sText[i]);
         if (c == '\n' || c == '\r')
@@ -201,7 +202,12 @@ inline std::string OneLine(const std::string& sText, size_t uMax = 400)
             sLine += c < 32 || c == 127 ? ' ' : static_cast<char>(c);
         }
     }
-    if (sLine.size() >= uMax)
+    // Cut only where something that would show is left: a text of uMax
+    // bytes is whole, and so is one that only blanks or line ends follow.
+    bool bCut = false;
+    for (; i < sText.size() && !bCut; ++i)
+        bCut = static_cast<unsigned char>(sText[i]) > 32 && sText[i] != 127;
+    if (bCut)
         sLine += "...";
     while (!sLine.empty() && sLine.back() == ' ')
         sLine.pop_back();

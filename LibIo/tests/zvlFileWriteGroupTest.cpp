@@ -318,6 +318,56 @@ TEST(FileWriteGroup, AFolderKeepingOtherEntriesCarriesWhatItDoesNotWrite)
     EXPECT_EQ(0, ::lstat((linked + "/index.html").c_str(), &status)) << "the linked folder stays";
 }
 
+// The group keeps the reason of its first failure and the target it
+// concerns, whatever fails after it: a failure of the caller's own, a
+// member whose write failed, a member refused at once; the commit that
+// follows refuses with the same reason.
+TEST(FileWriteGroup, TheFirstFailureIsKeptWhenLaterOnesFollow)
+{
+    const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "first failure");
+    ASSERT_EQ(0, ::mkfifo((folder + "/fifo").c_str(), 0666));
+    const std::map<std::string, std::string> before = qlntest::wft::snapshot(folder);
+    struct Case
+    {
+        const char* what;
+        std::function<void(FileWriteGroup&)> first;
+        std::string target;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"the caller's own", [&](FileWriteGroup& g) { g.fail(folder + "/a", "the first reason"); }, folder + "/a",
+         "the first reason"},
+        {"a member's write",
+         [&](FileWriteGroup& g) {
+             // Armed first: the member then writes in the seam's small
+             // pieces, and its first one fails.
+             FileWriteFaultScope fault(FileWriteFaults::STEP_WRITE, 1, ENOSPC);
+             FileWriter* member = g.addFile(folder + "/member");
+             ASSERT_NE(nullptr, member);
+             EXPECT_FALSE(groupWrite(member, groupBytes(2000, 'w')));
+         },
+         folder + "/member", "No space left on device"},
+        {"a refused member", [&](FileWriteGroup& g) { EXPECT_EQ(nullptr, g.addFile(folder + "/fifo")); },
+         folder + "/fifo", "'" + folder + "/fifo' is not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileWriteGroup group;
+        ASSERT_TRUE(groupWrite(group.addFile(folder + "/part"), "part"));
+        c.first(group);
+        ASSERT_TRUE(group.failed());
+        group.fail(folder + "/b", "a later reason");
+        group.fail(folder + "/c", "a reason later still");
+        EXPECT_EQ(c.reason, group.errorText());
+        EXPECT_EQ(c.target, group.errorTarget());
+        EXPECT_FALSE(group.commit());
+        EXPECT_EQ(c.reason, group.errorText());
+        EXPECT_EQ(c.target, group.errorTarget());
+        EXPECT_EQ(before, qlntest::wft::snapshot(folder));
+    }
+}
+
 TEST(FileWriteGroup, ARefusedOrFailedMemberFailsTheWholeGroup)
 {
     const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "refused");

@@ -2,6 +2,7 @@
 // refused targets; the seam; the new-file and append forms.
 
 #include "zvlFileWriteFaults.h"
+#include "zvlFileWriteGroup.h"
 #include "zvlFileWriter.h"
 
 #include "FileWriteFailureTable.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,96 @@ TEST(FileWriter, AReplacedFilePassesItsPermissionsOn)
     struct stat status;
     ASSERT_EQ(0, ::stat(target.c_str(), &status));
     EXPECT_EQ(0600u, status.st_mode & 0777u);
+}
+
+// A link at the target is the target, whatever it names: it is replaced by
+// a new file of the process's own permissions, and what it named stays as
+// it was: a fifo or a folder (which the writer would refuse as the target
+// itself), a private file (whose permission bits belong to that file, not
+// to the link), nothing at all.
+TEST(FileWriter, ALinkIsReplacedWhateverItNames)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t fresh = 0666 & ~mask;
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string linked;
+    };
+    const std::vector<Case> cases = {
+        {"a fifo", [](const std::string& path) { ASSERT_EQ("", qlntest::wft::makeSpecial("fifo", path)); }, "fifo"},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); }, "folder"},
+        {"a private file",
+         [fresh](const std::string& path) {
+             qlntest::wft::writeAll(path, "private");
+             ASSERT_EQ(0, ::chmod(path.c_str(), fresh == 0600 ? 0640 : 0600));
+         },
+         "file private"},
+        {"nothing", [](const std::string&) {}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool streamed : {false, true})
+        {
+            const std::string folder = writerFolder(std::string("link to ") + c.what);
+            c.make(folder + "/linked");
+            ASSERT_EQ(0, ::symlink("linked", (folder + "/out.txt").c_str()));
+            std::string reason;
+            if (streamed)
+            {
+                FileWriter writer;
+                ASSERT_TRUE(writer.open(folder + "/out.txt")) << writer.errorText();
+                ASSERT_TRUE(writer.write("new", 3));
+                ASSERT_TRUE(writer.commit()) << writer.errorText();
+            }
+            else
+            {
+                ASSERT_TRUE(FileWriter::writeWhole(folder + "/out.txt", "new", 3, &reason)) << reason;
+            }
+            std::map<std::string, std::string> expected = {{"out.txt", "file new"}};
+            if (!c.linked.empty()) expected["linked"] = c.linked;
+            EXPECT_EQ(expected, qlntest::wft::snapshot(folder)) << streamed;
+            struct stat status;
+            ASSERT_EQ(0, ::lstat((folder + "/out.txt").c_str(), &status));
+            EXPECT_EQ(fresh, status.st_mode & 0777u) << streamed;
+        }
+    }
+}
+
+// The file beside the target is named after it within a file name's 255
+// bytes, however long the target's name: a name of 255 bytes is written,
+// new and over an earlier file, alone and in a group (which keeps the
+// earlier file aside under a name of its own meanwhile); one of 256 bytes
+// is the system's to refuse. Nothing is left beside the target.
+TEST(FileWriter, NamesUpToTheFileSystemsLimitAreWritten)
+{
+    for (const size_t length : {200u, 201u, 254u, 255u})
+    {
+        SCOPED_TRACE(length);
+        const std::string folder = writerFolder("long names");
+        const std::string name(length, 'n');
+        const std::string target = folder + "/" + name;
+        std::string reason;
+        ASSERT_TRUE(FileWriter::writeWhole(target, "new", 3, &reason)) << reason;
+        ASSERT_TRUE(FileWriter::writeWhole(target, "newer", 5, &reason)) << reason;
+        {
+            zvl::FileWriteGroup group;
+            zvl::FileWriter* member = group.addFile(target);
+            ASSERT_NE(nullptr, member) << group.errorText();
+            ASSERT_TRUE(member->write("grouped", 7));
+            ASSERT_TRUE(group.commit()) << group.errorText();
+        }
+        const std::map<std::string, std::string> expected = {{name, "file grouped"}};
+        EXPECT_EQ(expected, qlntest::wft::snapshot(folder));
+    }
+    const std::string folder = writerFolder("too long a name");
+    std::string reason;
+    EXPECT_FALSE(FileWriter::writeWhole(folder + "/" + std::string(256, 'n'), "new", 3, &reason));
+    EXPECT_EQ("File name too long", reason);
+    EXPECT_TRUE(qlntest::wft::snapshot(folder).empty());
 }
 
 TEST(FileWriter, TheFirstFailureIsTheOneReported)

@@ -36,7 +36,6 @@ const unsigned int HTML_BENCH_HEIGHT = 768;
 const int HTML_BENCH_PICTURES = 1000;
 // Distinct pictures, shared round-robin by the snapshots.
 const int HTML_BENCH_DISTINCT = 8;
-const int HTML_BENCH_TAGS = 10000;
 
 std::string HtmlBenchFolder(const char* pszName)
 {

@@ -43,6 +43,15 @@ std::string GroupTag(const std::string& name)
     return "<tvxrepsit name=\"" + name + "\"></tvxrepsit>";
 }
 
+// A group's content of as many tags, each named "SIT".
+std::string SitTags(int tags)
+{
+    std::string content;
+    for (int t = 0; t < tags; ++t)
+        content += GroupTag("SIT");
+    return content;
+}
+
 std::string GroupOf(const std::string& content)
 {
     return "<tvxrepgroup>" + content + "</tvxrepgroup>";
@@ -278,12 +287,7 @@ TEST(HtmlGroupsTest, UnrollsAGroupInTimeLinearInItsTags)
 // the numbers are made.
 TEST(HtmlGroupsTest, RefusesAGroupWhoseNumbersWouldOutgrowIt)
 {
-    const auto group = [](int tags) {
-        std::string content;
-        for (int t = 0; t < tags; ++t)
-            content += GroupTag("SIT");
-        return content;
-    };
+    const auto group = SitTags;
     const XBSnapshotCollection snapshots = ImageSnapshots(1);
     // A tag is 34 bytes: 140 tags put 19,600 numbers in 4,760 bytes (room
     // for 20,064); 150 tags 22,500 in 5,100 (room for 21,424).
@@ -434,6 +438,38 @@ TEST(HtmlGroupsTest, RefusesHostileGroupsInTimeLinearInTheirBytes)
     {
         const double ratio = qlntest::growthRatio([&] { unroll(shape.first); }, [&] { unroll(shape.second); }, 3);
         EXPECT_LT(ratio, qlntest::kLinearGrowthBound) << shape.second.size();
+    }
+}
+
+// The cap counts the digits the numbers take: a snapshot numbered 10 puts
+// two into each place where one numbered 9 puts one. 75 tags named "SIT"
+// (2,550 bytes, room for 11,224) take 5,625 numbers: as single digits they
+// fit, as two digits (11,250) they do not; 74 tags (room for 11,088) take
+// 10,952 digits as twos and fit.
+TEST(HtmlGroupsTest, TheGrowthCapCountsTheDigitsOfTheNumber)
+{
+    const auto group = SitTags;
+    const XBSnapshotCollection snapshots = ImageSnapshots(10);
+    const struct
+    {
+        int tags;
+        int snapshotIndex;
+        bool fits;
+    } cases[] = {{75, 8, true}, {75, 9, false}, {74, 9, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.tags) + " tags, snapshot " + std::to_string(c.snapshotIndex + 1));
+        reptest::ReportLog log;
+        KRString content = kr(group(c.tags));
+        XBHtmlDocument document(qln::Str("x.html"));
+        EXPECT_EQ(c.fits, document.unrollGenericTagsInGroup(content, snapshots, Indices({c.snapshotIndex}), 1));
+        if (c.fits)
+        {
+            EXPECT_EQ(utf8(content), NumberedOneTagAtATime(group(c.tags), std::vector<std::string>(c.tags, "SIT"),
+                                                           c.snapshotIndex + 1));
+        }
+        EXPECT_EQ(!c.fits, log.has("Generic group refused: numbering its tags would make a copy more than 4 times "
+                                   "as large as the group"));
     }
 }
 

@@ -89,8 +89,6 @@ protected:
     KROpenXMLPresentation m_ppt;
 };
 
-const char* const s_pszPresTestMainRels = "ppt/_rels/presentation.xml.rels";
-
 } // namespace
 
 TEST_F(OfficePresentation, ListsTaggedSlidesInNumberOrder)

@@ -53,6 +53,31 @@ void AddInfo(KRDatabaseMetaData& meta, KRFEMResultType type, int id, const char*
     meta.GetResults(type)->Add(info);
 }
 
+// The messages a capture holds, in order.
+std::vector<std::string> LoggedLines(const logtest::CaptureLogger& capture)
+{
+    std::vector<std::string> lines;
+    for (const zvl::LogEvent& e : capture.events())
+        lines.push_back(e.message().toStdString());
+    return lines;
+}
+
+// A model of empty parts, one per slot, with the scalar A's values in them.
+struct ModelOfA
+{
+    krtest::GeometryRef geometry;
+    krtest::ModelRef model;
+};
+
+ModelOfA MakeModelOfA(const Slots<double>& slots)
+{
+    ModelOfA made;
+    made.geometry = krtest::MakeGeometry(1, std::vector<KRDataFEMPart*>(slots.size(), nullptr));
+    made.model = krtest::MakeModel(1, made.geometry.p());
+    made.model->AddScalar(krtest::MakeScalarResult(KRResultID(ID_A, -1), slots).p());
+    return made;
+}
+
 class UgPluginCalculatorTest : public ::testing::Test
 {
 protected:
@@ -293,12 +318,7 @@ TEST_F(UgPluginCalculatorTest, RefusesToComputeWithoutItsInputsInTheModel)
 TEST_F(UgPluginCalculatorTest, APluginThatThrowsIsRefusedWithItsMessage)
 {
     ugtest::ensurePluginLoaded("kvctest_throwcalls", "throw.calc");
-    const auto logged = [](const logtest::CaptureLogger& capture) {
-        std::vector<std::string> lines;
-        for (const zvl::LogEvent& e : capture.events())
-            lines.push_back(e.message().toStdString());
-        return lines;
-    };
+    const auto logged = LoggedLines;
 
     zvl::ref<PluginResultCalculator> refused = Calculator("throw.calc");
     KRString message;
@@ -308,12 +328,9 @@ TEST_F(UgPluginCalculatorTest, APluginThatThrowsIsRefusedWithItsMessage)
 
     // Input 0 of the host's list is A.
     zvl::ref<PluginResultCalculator> calc = Initialized("throw.calc", "");
-    krtest::GeometryRef geometry = krtest::MakeGeometry(1, {nullptr, nullptr});
-    krtest::ModelRef model = krtest::MakeModel(1, geometry.p());
-    model->AddScalar(
-        krtest::MakeScalarResult(KRResultID(ID_A, -1), Slots<double>{PartValues<double>{NODES, {1, 2}},
-                                                                     PartValues<double>{NODES, {3, 500, 4}}})
-            .p());
+    const ModelOfA made =
+        MakeModelOfA(Slots<double>{PartValues<double>{NODES, {1, 2}}, PartValues<double>{NODES, {3, 500, 4}}});
+    const krtest::ModelRef& model = made.model;
     logtest::CaptureLogger capture("qln.comp.ImportCae");
     EXPECT_FALSE(calc->calculateResultForModel(KRResultID(ID_OUT, -1), false, model.p()));
     EXPECT_EQ(model->GetScalarByID(KRResultID(ID_OUT, -1)), nullptr);
@@ -353,6 +370,40 @@ TEST_F(UgPluginCalculatorTest, APluginThatThrowsIsRefusedWithItsMessage)
         EXPECT_EQ(out.keyCount(), 0u);
         EXPECT_EQ(logged(paramCapture), std::vector<std::string>{c.logLine});
     }
+}
+
+// A vector output that throws part-way: the parts computed before the
+// throw do not make a result, an earlier result of the id is gone, and
+// the exception's text is logged once.
+TEST_F(UgPluginCalculatorTest, APluginThatThrowsWhileComputingAVectorAddsNoResult)
+{
+    ugtest::ensurePluginLoaded("kvctest_throwcalls", "throw.vector");
+    zvl::ref<PluginResultCalculator> calc = Initialized("throw.vector", "");
+    ASSERT_EQ(calc->outputResultType(), KRFEM_RESTYPE_VECTOR);
+    // Part 0 computes; part 1 throws at its second value.
+    const ModelOfA made =
+        MakeModelOfA(Slots<double>{PartValues<double>{NODES, {1, 2}}, PartValues<double>{NODES, {3, 500, 4}}});
+    const krtest::ModelRef& model = made.model;
+    model->AddVector(krtest::MakeVectorResult(KRResultID(ID_OUT, -1),
+                                              Slots<KRVector>{PartValues<KRVector>{NODES, {KRVector(7, 7, 7)}}})
+                         .p());
+    logtest::CaptureLogger capture("qln.comp.ImportCae");
+    EXPECT_FALSE(calc->calculateResultForModel(KRResultID(ID_OUT, -1), false, model.p()));
+    EXPECT_EQ(model->GetVectorByID(KRResultID(ID_OUT, -1)), nullptr);
+    EXPECT_EQ(LoggedLines(capture), (std::vector<std::string>{"Calculator 'throw.vector' threw an exception in "
+                                                              "calculateValue: calculateValue broke at 500.000000"}));
+
+    // Below the throw the same calculator type computes all three
+    // components.
+    zvl::ref<PluginResultCalculator> sound = Initialized("throw.vector", "");
+    const ModelOfA small =
+        MakeModelOfA(Slots<double>{PartValues<double>{NODES, {1, 2}}, PartValues<double>{NODES, {3}}});
+    ASSERT_TRUE(sound->calculateResultForModel(KRResultID(ID_OUT, -1), false, small.model.p()));
+    const KRDataVectorResult* result = small.model->GetVectorByID(KRResultID(ID_OUT, -1));
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNumParts(), 2);
+    ASSERT_TRUE(result->GetPart(1) && result->GetPart(1)->GetVectors());
+    EXPECT_EQ(result->GetPart(1)->GetVectors()->Get(0), KRVector(6, 9, 12));
 }
 
 TEST(UgPluginLoggerAdapter, ForwardsTheFourLevelsAndDropsOthers)

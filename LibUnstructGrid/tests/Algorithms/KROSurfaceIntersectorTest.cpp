@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -443,6 +444,50 @@ TEST(KRSurfaceIntersector, PlaneSidesOfAllNodesFollowTheRule)
             EXPECT_EQ(bAbove ? 1 : 0, pubSides[i]) << n << " nodes, node " << i;
         }
         EXPECT_EQ(KRSurfaceIntersector::kGuardSide, pubSides[n]);
+    }
+}
+
+// A node exactly at the tolerance is below, in the wide steps as in the
+// narrow ones and one by one: an axis normal and a tolerance exact in
+// binary make the distance equal the tolerance with no rounding, so the
+// comparison itself decides. The first eight nodes of each array all lie
+// there (one whole wide step); the rest mix them with nodes one step of
+// the doubles past the tolerance (above) and on the plane, in counts that
+// leave every kind of remainder.
+TEST(KRSurfaceIntersector, NodesExactlyAtTheToleranceAreBelow)
+{
+    const double fTolerance = 0.125;
+    const double fJustPast = std::nextafter(fTolerance, 1.0);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        KRVector normal(0, 0, 0);
+        (&normal.x)[axis] = 1.0;
+        KRCutPlaneParameters params;
+        params.SetPos(KRVector(0, 0, 0));
+        params.SetNormal(normal);
+        for (int n : {8, 9, 11, 16, 19, 27})
+        {
+            KRVectorArray nodes;
+            std::vector<int> expected;
+            for (int i = 0; i < n; ++i)
+            {
+                // 0: at the tolerance, 1: just past it, 2: on the plane.
+                const int kind = i < 8 ? 0 : i % 3;
+                KRVector p(3.5 + i, -1.25 * i, 0.5 - i);
+                (&p.x)[axis] = kind == 0 ? fTolerance : (kind == 1 ? fJustPast : 0.0);
+                nodes.AddGrow(p);
+                expected.push_back(kind == 1 ? 1 : 0);
+            }
+            KRPlaneIntersector plane(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                     KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+            plane.SetTolerance(fTolerance);
+            plane.ClassifyNodes();
+            size_t uiNumSides = 0;
+            KRFEMResultMappingType mapping = KRFEM_RESMAPPING_UNKNOWN;
+            const unsigned char* pubSides = plane.GetSides(&uiNumSides, &mapping);
+            ASSERT_EQ(static_cast<size_t>(n), uiNumSides);
+            EXPECT_EQ(expected, std::vector<int>(pubSides, pubSides + n)) << "axis " << axis << ", " << n << " nodes";
+        }
     }
 }
 

@@ -68,7 +68,7 @@ std::vector<std::pair<int, int>> ManagerPairs(const KRResultIDArray& ids)
     return v;
 }
 
-std::vector<int> Ints(const KRIntArray* pa)
+std::vector<int> IntsOf(const KRIntArray* pa)
 {
     std::vector<int> v;
     for (int i = 0; pa && i < pa->GetNumItems(); ++i)
@@ -364,8 +364,8 @@ TEST_F(ResultCalculatorManagerTest, ContributesOneInfoPerEntryAndListsNewIdsInSt
         EXPECT_EQ(Ids(metaData.GetVectors()), std::vector<int>{FIRST_CALCULATED_ID + 1});
         EXPECT_EQ(Ids(metaData.GetTensors()), std::vector<int>{FIRST_CALCULATED_ID + 2});
         EXPECT_EQ(Ids(metaData.GetDisplacements()), std::vector<int>{FIRST_CALCULATED_ID + 3});
-        EXPECT_EQ(Ints(withLists->GetScalarResultIDs()), (std::vector<int>{7, FIRST_CALCULATED_ID}));
-        EXPECT_EQ(Ints(withLists->GetVectorResultIDs()), (std::vector<int>{FIRST_CALCULATED_ID + 1}));
+        EXPECT_EQ(IntsOf(withLists->GetScalarResultIDs()), (std::vector<int>{7, FIRST_CALCULATED_ID}));
+        EXPECT_EQ(IntsOf(withLists->GetVectorResultIDs()), (std::vector<int>{FIRST_CALCULATED_ID + 1}));
         EXPECT_EQ(withLists->GetTensorResultIDs(), nullptr);
         EXPECT_EQ(withoutLists->GetScalarResultIDs(), nullptr);
     }
@@ -425,7 +425,7 @@ TEST_F(ResultCalculatorManagerTest, ExpandsARequestIntoNativeIdsAndRuns)
     EXPECT_EQ(ManagerPairs(native.scalarIds), (std::vector<std::pair<int, int>>{{1, -1}, {1, -1}, {2, -1}, {FIRST_CALCULATED_ID, -1}}));
     EXPECT_EQ(ManagerPairs(native.vectorIds), (std::vector<std::pair<int, int>>{{5, 2}, {5, -1}}));
     EXPECT_EQ(ManagerPairs(native.tensorIds), (std::vector<std::pair<int, int>>{{6, -1}}));
-    EXPECT_EQ(Ints(&native.displacementIds), (std::vector<int>{9, 8}));
+    EXPECT_EQ(IntsOf(&native.displacementIds), (std::vector<int>{9, 8}));
     // One run per calculator, in entry order, whichever list named it.
     ASSERT_EQ(runs.size(), 3u);
     for (int i = 0; i < 3; ++i)

@@ -33,16 +33,16 @@ namespace {
 
 // A parsed file and a typed block cloned from the placeholder of the type
 // and id; null when cloning fails.
-struct Parsed
+struct BriskParsed
 {
     std::unique_ptr<KRFBriskParser> pParser;
     std::unique_ptr<KRFBlock> pBlock;
 };
 
 template <class Block>
-Parsed Clone(const std::string& name, const std::string& contents, int iBlockID)
+BriskParsed Clone(const std::string& name, const std::string& contents, int iBlockID)
 {
-    Parsed parsed;
+    BriskParsed parsed;
     const std::string path = TempPath(name);
     WriteFile(path, contents);
     parsed.pParser.reset(new KRFBriskParser(Path(path)));
@@ -57,7 +57,7 @@ Parsed Clone(const std::string& name, const std::string& contents, int iBlockID)
     return parsed;
 }
 
-KRFSettingsBlock* Settings(Parsed& parsed)
+KRFSettingsBlock* Settings(BriskParsed& parsed)
 {
     return static_cast<KRFSettingsBlock*>(parsed.pBlock.get());
 }
@@ -124,7 +124,7 @@ TEST(KRFSettingsBlock, ReadsTovrexRecordsOfEverySizeAndTheRecordsBehindThem)
                             {Rec(t, c.iOwnSize), Rec(Scalar(10.0f)), Rec(Scalar(20.0f)), Rec(KRFVectorSettings())});
             WriteTrailingNodes(writer);
         });
-        Parsed parsed = Clone<KRFSettingsBlock>("settings-sizes-parse", sFile, 1002);
+        BriskParsed parsed = Clone<KRFSettingsBlock>("settings-sizes-parse", sFile, 1002);
         ASSERT_TRUE(parsed.pBlock) << c.iOwnSize;
         KRFSettingsBlock* pSettings = Settings(parsed);
         EXPECT_EQ(nullptr, pSettings->GetTovrexSettings());
@@ -164,7 +164,7 @@ TEST(KRFSettingsBlock, ShortScalarRecordsKeepTheirDefaultsBeyondTheirSize)
         const std::string sFile = BriskFile("settings-short-scalar", [&](KRFParser& writer) {
             WriteBriskBlock(writer, SETTINGS_ID, 1, {0, 2, 0, 0}, {Rec(Scalar(1.0f), iOwnSize), Rec(Scalar(5.0f))});
         });
-        Parsed parsed = Clone<KRFSettingsBlock>("settings-short-scalar-parse", sFile, 1002);
+        BriskParsed parsed = Clone<KRFSettingsBlock>("settings-short-scalar-parse", sFile, 1002);
         ASSERT_TRUE(parsed.pBlock);
         ASSERT_TRUE(Settings(parsed)->ReadBlock()) << iOwnSize;
         const KRFScalarSettings* pFirst = Settings(parsed)->GetScalarSettings(0);
@@ -184,7 +184,7 @@ TEST(KRFSettingsBlock, ReadsAPlotRecordOnlyWhenItIsComplete)
         const std::string sFile = BriskFile("settings-plot", [&](KRFParser& writer) {
             WriteBriskBlock(writer, SETTINGS_ID, 1, {0, 0, 0, 1}, {Rec(plot, iOwnSize)});
         });
-        Parsed parsed = Clone<KRFSettingsBlock>("settings-plot-parse", sFile, 1002);
+        BriskParsed parsed = Clone<KRFSettingsBlock>("settings-plot-parse", sFile, 1002);
         ASSERT_TRUE(parsed.pBlock);
         ASSERT_TRUE(Settings(parsed)->ReadBlock());
         ASSERT_TRUE(Settings(parsed)->GetPlotSettings());
@@ -214,7 +214,7 @@ TEST(KRFSettingsBlock, RefusesRecordsBelowTheirSmallestSize)
         const std::string sFile = BriskFile("settings-too-small", [&](KRFParser& writer) {
             WriteBriskBlock(writer, SETTINGS_ID, 1, c.header, c.records);
         });
-        Parsed parsed = Clone<KRFSettingsBlock>("settings-too-small-parse", sFile, 1002);
+        BriskParsed parsed = Clone<KRFSettingsBlock>("settings-too-small-parse", sFile, 1002);
         if (!parsed.pBlock)
         {
             // The first pass already finds the section too short for the
@@ -259,7 +259,7 @@ TEST(KRFSettingsBlock, RefusesCountsAndRecordsBeyondTheDataSection)
         const size_t uiSize = sForged.find(std::string("\x1c\0\0\0\0\0\x80\x3f", 8));
         ASSERT_NE(std::string::npos, uiSize);
         sForged[uiSize] = 60;
-        Parsed parsed = Clone<KRFSettingsBlock>("settings-overrun-parse", sForged, 1002);
+        BriskParsed parsed = Clone<KRFSettingsBlock>("settings-overrun-parse", sForged, 1002);
         ASSERT_TRUE(parsed.pBlock);
         KRFLog log;
         EXPECT_FALSE(Settings(parsed)->ReadBlock());
@@ -279,7 +279,7 @@ TEST(KRFSettingsBlock, ReadsAnotherByteOrderAndStoredSectionsOfCompressedFiles)
                                  BriskFile("settings-compressed", fWrite, true)};
     for (const std::string& sFile : files)
     {
-        Parsed parsed = Clone<KRFSettingsBlock>("settings-variant-parse", sFile, 1002);
+        BriskParsed parsed = Clone<KRFSettingsBlock>("settings-variant-parse", sFile, 1002);
         ASSERT_TRUE(parsed.pBlock);
         ASSERT_TRUE(Settings(parsed)->ReadBlock());
         EXPECT_EQ(2.5f, Settings(parsed)->GetVectorSettings(0)->fScaleFactor);
@@ -306,7 +306,7 @@ TEST(KRFItemsBlock, ReadsTheItemsThatFollowTheHeader)
                         {Rec(plane), Rec(plane2), Rec(iso), Rec(trace), Rec(nodePlot)});
         WriteTrailingNodes(writer);
     });
-    Parsed parsed = Clone<KRFItemsBlock>("items-parse", sFile, 1001);
+    BriskParsed parsed = Clone<KRFItemsBlock>("items-parse", sFile, 1001);
     ASSERT_TRUE(parsed.pBlock);
     KRFItemsBlock* pItems = static_cast<KRFItemsBlock*>(parsed.pBlock.get());
     EXPECT_EQ(2, pItems->GetNumCutplanes());
@@ -357,7 +357,7 @@ TEST(KRFItemsBlock, ItemSizesAreNeverTolerant)
         const std::string sFile = BriskFile("items-sizes", [&](KRFParser& writer) {
             WriteBriskBlock(writer, ITEMS_ID, 1, c.header, {c.record});
         });
-        Parsed parsed = Clone<KRFItemsBlock>("items-sizes-parse", sFile, 1001);
+        BriskParsed parsed = Clone<KRFItemsBlock>("items-sizes-parse", sFile, 1001);
         ASSERT_TRUE(parsed.pBlock);
         KRFLog log;
         EXPECT_FALSE(parsed.pBlock->ReadBlock()) << c.pszMessage;
@@ -371,7 +371,7 @@ TEST(KRFItemsBlock, CountsParticleTracesApartFromItsSize)
     const std::string sFile = BriskFile("items-traces", [&](KRFParser& writer) {
         WriteBriskBlock(writer, ITEMS_ID, 1, {0, 0, 2, 0, 0}, {Rec(trace), Rec(trace)});
     });
-    Parsed parsed = Clone<KRFItemsBlock>("items-traces-parse", sFile, 1001);
+    BriskParsed parsed = Clone<KRFItemsBlock>("items-traces-parse", sFile, 1001);
     ASSERT_TRUE(parsed.pBlock);
     EXPECT_EQ(0, parsed.pBlock->GetSize());
     EXPECT_EQ(2, static_cast<KRFItemsBlock*>(parsed.pBlock.get())->GetNumParticleTraces());
@@ -386,7 +386,7 @@ TEST(KRFPartAttributesBlock, ReadsOneRecordPerPartOfExactlyItsSize)
     const std::string sFile = BriskFile("parts", [&](KRFParser& writer) {
         WriteBriskBlock(writer, PART_ATTRIBUTES_ID, 0, {2}, {Rec(part), Rec(KRFPartAttributes())});
     });
-    Parsed parsed = Clone<KRFPartAttributesBlock>("parts-parse", sFile, 0);
+    BriskParsed parsed = Clone<KRFPartAttributesBlock>("parts-parse", sFile, 0);
     ASSERT_TRUE(parsed.pBlock);
     KRFPartAttributesBlock* pParts = static_cast<KRFPartAttributesBlock*>(parsed.pBlock.get());
     EXPECT_EQ(2, pParts->GetNumParts());
@@ -402,7 +402,7 @@ TEST(KRFPartAttributesBlock, ReadsOneRecordPerPartOfExactlyItsSize)
     const std::string sWrong = BriskFile("parts-wrong", [&](KRFParser& writer) {
         WriteBriskBlock(writer, PART_ATTRIBUTES_ID, 0, {1}, {Rec(part, 224)});
     });
-    Parsed wrong = Clone<KRFPartAttributesBlock>("parts-wrong-parse", sWrong, 0);
+    BriskParsed wrong = Clone<KRFPartAttributesBlock>("parts-wrong-parse", sWrong, 0);
     ASSERT_TRUE(wrong.pBlock);
     KRFLog log;
     EXPECT_FALSE(wrong.pBlock->ReadBlock());

@@ -70,7 +70,7 @@ std::vector<int> IDsOfType(KRFParser& parser, KRFBlockType blockType)
 }
 
 // A binary block whose header record holds only its own size and data size.
-std::string BinaryBlock(int iTypeID, int iBlockID, const std::string& data = std::string())
+std::string BinaryBlockBytes(int iTypeID, int iBlockID, const std::string& data = std::string())
 {
     return Bytes().Block(iTypeID, iBlockID, data).str();
 }
@@ -90,7 +90,7 @@ TEST(KRFParser, ParseFileFilesEveryBlockOfAFile)
                               "*SETTINGS 7\nanything\n"
                               "*NODES 0\n4 5 6\n";
     const std::string binary = Bytes().Header(1).str() + Bytes().Ints({1001, 1, 16, 12, 0, 1, 0, 0, 0, -999}).str() +
-                               BinaryBlock(1021, 4, "abcd") + BinaryBlock(1018, 7) +
+                               BinaryBlockBytes(1021, 4, "abcd") + BinaryBlockBytes(1018, 7) +
                                Bytes().Ints({1036, 5, 20, 0, 500, 0, 4, -999}).str() +
                                Bytes().Ints({1001, 0, 16, 0, 0, 0, -999}).str();
     for (const std::string& file : {ascii, binary})
@@ -136,9 +136,10 @@ TEST(KRFParser, ParseFileReportsFilesItCannotTake)
         {"version-3", "*KRF-3.00\n*NODES 1\n", {"Wrong KRF file version", "has an error in the header"}},
         {"dummy1", "*KRF-1.00\n*NODES 1\n*DUMMY1 2\n", {"Illegal block type"}},
         {"dummy2", "*KRF-1.00\n*DUMMY2 2\n", {"Illegal block type"}},
-        {"binary-dummy1", Bytes().Header(1).str() + BinaryBlock(1002, 1), {"Illegal block type"}},
+        {"binary-dummy1", Bytes().Header(1).str() + BinaryBlockBytes(1002, 1), {"Illegal block type"}},
         // A newer writer's block kind is passed over, which leaves no block.
-        {"binary-newer-kind-only", Bytes().Header(1).str() + BinaryBlock(1037, 1), {"No blocks found in KRF file"}},
+        {"binary-newer-kind-only", Bytes().Header(1).str() + BinaryBlockBytes(1037, 1),
+         {"No blocks found in KRF file"}},
         {"no-keyword-line", "*KRF-1.00\n1 2 3\n", {"Block Not Found."}},
         {"block-fails", "*KRF-1.00\n*MATERIALS 4\n%GLOW 1\n", {"Unknown Identifier found in block.",
                                                                    "Error parsing block. Type: 3 ID: 4"}},
@@ -379,7 +380,7 @@ TEST(KRFParser, ReadBlocksReadsEveryBlockFromThePosition)
     const std::string ascii = "*KRF-1.00\n*NODES 1\n1 2 3\n*MATERIALS 2\n%ALPHA 0.5\n*DESCRIPTION 3\n%BEGIN\n"
                               "text\n%END\n*NODES 4\n%WITH_ID\n7 1 1 1\n";
     const std::string binary = Bytes().Header(1).str() + Bytes().Ints({1001, 1, 16, 12, 0, 1, 0, 0, 0, -999}).str() +
-                               BinaryBlock(1018, 7, "ab") + Bytes().Ints({1001, 4, 16, 0, 0, 0, -999}).str();
+                               BinaryBlockBytes(1018, 7, "ab") + Bytes().Ints({1001, 4, 16, 0, 0, 0, -999}).str();
     for (const std::string& file : {ascii, binary})
     {
         const bool bASCII = file[0] == '*';

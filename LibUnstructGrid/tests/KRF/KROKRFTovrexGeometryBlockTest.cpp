@@ -574,6 +574,46 @@ TEST(KRFTovrexGeometryBlock, FirstPassRefusesStepCountsBeyondTheSection)
     EXPECT_EQ(1, pBlock->GetNumSteps());
 }
 
+// The step count is held against the section by the record each step
+// takes at least, which the header's flags lengthen: 104 bytes, 108 with
+// the state id word (a header of 96 bytes), 112 with the geometry id word
+// too (100 bytes). A section of exactly three such records holds three
+// steps; one byte less is refused before any step is made.
+TEST(KRFTovrexGeometryBlock, StepCountsAreHeldToTheRecordTheFlagsMake)
+{
+    const struct
+    {
+        int iHeaderSize;
+        int iIDWords;
+    } cases[] = {{92, 0}, {96, 1}, {100, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.iHeaderSize);
+        Bytes records;
+        for (int s = 1; s <= 3; ++s)
+        {
+            StepRecord(records, s, 0, 0, 0, 0, false);
+            for (int w = 0; w < c.iIDWords; ++w)
+                records.Int(s + 10 * w);
+        }
+        ASSERT_EQ(3u * (104 + 4 * c.iIDWords), records.str().size());
+        auto pExact = NewParser("geometry-records-exact", BinaryGeometryFile(c.iHeaderSize, 3, records));
+        KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pExact);
+        ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+        EXPECT_EQ(3, pBlock->GetNumSteps());
+
+        Bytes short1;
+        short1.Raw(records.str().substr(0, records.str().size() - 1));
+        auto pShort = NewParser("geometry-records-short", BinaryGeometryFile(c.iHeaderSize, 3, short1));
+        KRFLog log;
+        EXPECT_FALSE(pShort->ParseFile(nullptr));
+        EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+        KRFTovrexGeometryBlock* pShortBlock =
+            static_cast<KRFTovrexGeometryBlock*>(pShort->GetBlock(KRF_TOVREXGEOMETRY, 1));
+        EXPECT_TRUE(!pShortBlock || pShortBlock->GetNumSteps() == 0);
+    }
+}
+
 // Pins a mended fault: the stored list lengths nE and nF sized the id lists
 // unchecked.
 TEST(KRFTovrexGeometryBlock, RefusesListLengthsBeyondTheSection)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -467,6 +469,47 @@ TEST(KRFResultStepBlock, RefusesForgedBinaryCounts)
             EXPECT_FALSE(pBlock->ReadBlock()) << c.pszName;
         }
         EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
+    }
+}
+
+// The step count is held against the section by the record each step
+// takes at least: 92 bytes, 96 with the state id word the header asks for.
+// A section of exactly three such records holds three steps; one byte less
+// is refused in the first pass.
+TEST(KRFResultStepBlock, StepCountsAreHeldToTheRecordTheStateIdsMake)
+{
+    const std::vector<Step> steps = {{1, L"s", 1.0f, 4, {}}, {2, L"s", 2.0f, 5, {}}, {3, L"s", 3.0f, 6, {}}};
+    const struct
+    {
+        int iOwnSize;
+        bool bStateIDs;
+        size_t uRecord;
+    } cases[] = {{92, false, 92}, {104, true, 96}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.iOwnSize);
+        const std::string exact = BinaryScalar(1010, c.iOwnSize, 1, steps, c.bStateIDs);
+        // Type id and block id, the record's own size and the data size.
+        int32_t iDataSize = 0;
+        std::memcpy(&iDataSize, exact.data() + 12, 4);
+        ASSERT_EQ(3 * c.uRecord, static_cast<size_t>(iDataSize));
+        auto pExact = ParsedBinary("steps-records-exact", exact);
+        KRFResultStepBlock* pBlock = StepBlockOf(*pExact, KRF_TOVREXSCALAR, 1);
+        ASSERT_TRUE(pBlock);
+        EXPECT_EQ(3, pBlock->GetNumSteps());
+
+        // The last byte of the section gone, and the data size with it.
+        std::string cut = exact;
+        cut.erase(8 + static_cast<size_t>(c.iOwnSize) + static_cast<size_t>(iDataSize) - 1, 1);
+        const int32_t iCutSize = iDataSize - 1;
+        cut.replace(12, 4, std::string(reinterpret_cast<const char*>(&iCutSize), 4));
+        KRFLog log;
+        bool bParsed = true;
+        auto pCut = ParsedBinary("steps-records-short", cut, &bParsed);
+        EXPECT_FALSE(bParsed);
+        EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+        KRFResultStepBlock* pCutBlock = StepBlockOf(*pCut, KRF_TOVREXSCALAR, 1);
+        EXPECT_TRUE(!pCutBlock || pCutBlock->GetNumSteps() == 0);
     }
 }
 

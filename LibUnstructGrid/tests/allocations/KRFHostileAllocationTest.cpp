@@ -23,91 +23,12 @@
 
 #include "zvlRef.h"
 
+#include "QlnHeapCount.h"
+
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-long long g_krfLiveBytes = 0;
-long long g_krfPeakBytes = 0;
-// What operator new hands out at most while a test measures; 0: no limit.
-long long g_krfBudgetBytes = 0;
-} // namespace
-
-namespace {
-
-// Every form of operator new comes here, the arrays' nothrow blocks too
-// (a sanitizer's runtime would serve those past the count otherwise).
-void* CountedNew(std::size_t size) noexcept
-{
-    if (g_krfBudgetBytes > 0 && g_krfLiveBytes + static_cast<long long>(size) > g_krfBudgetBytes)
-        return nullptr;
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        return nullptr;
-    g_krfLiveBytes += static_cast<long long>(malloc_usable_size(p));
-    if (g_krfLiveBytes > g_krfPeakBytes)
-        g_krfPeakBytes = g_krfLiveBytes;
-    return p;
-}
-
-void CountedDelete(void* p) noexcept
-{
-    if (!p)
-        return;
-    g_krfLiveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* p = CountedNew(size);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return CountedNew(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return CountedNew(size);
-}
-void operator delete(void* p) noexcept
-{
-    CountedDelete(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    CountedDelete(p);
-}
-void operator delete[](void* p) noexcept
-{
-    CountedDelete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    CountedDelete(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    CountedDelete(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    CountedDelete(p);
-}
 
 namespace {
 
@@ -123,9 +44,9 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened, bool* p
 {
     KRStringArray asFiles;
     asFiles.AddGrow(KRString(path.c_str()));
-    const long long llBefore = g_krfLiveBytes;
-    g_krfPeakBytes = llBefore;
-    g_krfBudgetBytes = llBefore + kBudgetBytes;
+    const long long llBefore = qlntest::heapLiveBytes();
+    qlntest::heapStartPeak();
+    qlntest::heapSetBudget(llBefore + kBudgetBytes);
     bool bOverBudget = false;
     *pbLoaded = false;
     try
@@ -145,9 +66,9 @@ long long KRFPeakBytesOfOpening(const std::string& path, bool* pbOpened, bool* p
     {
         bOverBudget = true;
     }
-    g_krfBudgetBytes = 0;
+    qlntest::heapSetBudget(0);
     EXPECT_FALSE(bOverBudget) << "over the budget of " << kBudgetBytes << " bytes";
-    return g_krfPeakBytes - llBefore;
+    return qlntest::heapPeakBytes() - llBefore;
 }
 
 TEST(KRFHostileAllocations, HostileFilesCostNoMoreThanTheFile)

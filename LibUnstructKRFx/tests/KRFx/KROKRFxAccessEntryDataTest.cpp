@@ -615,6 +615,49 @@ TEST(KRFxImageEntries, AreRefusedBeyondTheDecodersBoundsWithTheReason)
     }
 }
 
+// The two bounds a JPEG entry's head is held to, each stood on and passed
+// by one: a picture of exactly the caller's cap is read, one pixel less of
+// cap refuses it; an entry padded to the most bytes its pixels may take
+// (the head's 131072 bytes and 64 a pixel) is read, one byte more is
+// refused.
+TEST_F(KRFxEntryDataFixture, JpegEntriesAreReadUpToTheirPixelAndByteBounds)
+{
+    const std::string jpeg = KRFxJpegBytes();
+    const long long llPixels = 16 * 8;
+    const size_t nBound = 131072 + 64 * 16 * 8;
+    ASSERT_LT(jpeg.size(), nBound);
+    const auto padded = [&jpeg](size_t nBytes) { return jpeg + std::string(nBytes - jpeg.size(), '\0'); };
+    const std::string tooLarge = " pixels is too large: at most ";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        long long cap;
+        std::string message;
+    } cases[] = {
+        {"at-cap.jpg", jpeg, llPixels, ""},
+        {"past-cap.jpg", jpeg, llPixels - 1,
+         "JPEG image 'past-cap.jpg' of 16 x 8" + tooLarge + "127 pixels, and no more bytes than they take."},
+        {"at-bound.jpg", padded(nBound), llPixels, ""},
+        {"past-bound.jpg", padded(nBound + 1), llPixels,
+         "JPEG image 'past-bound.jpg' of 16 x 8" + tooLarge + "128 pixels, and no more bytes than they take."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteText(m_access, c.name, c.bytes));
+        Messages messages;
+        std::vector<unsigned char> room;
+        const bool bRead = m_access.ReadImageRgba(K(c.name), KRFxCountingPlace, &room, c.cap);
+        EXPECT_EQ(bRead, c.message.empty());
+        EXPECT_EQ(room.size(), c.message.empty() ? 16u * 8u * 4u : 0u);
+        if (!c.message.empty())
+        {
+            EXPECT_TRUE(messages.Has(c.message)) << (messages.All().empty() ? "" : messages.All()[0]);
+        }
+    }
+}
+
 TEST_F(KRFxEntryDataFixture, CaseSnapshotAndDescription)
 {
     AddCaseWithBody("<Snapshot>Snap.jpg</Snapshot><Description>Desc.txt</Description>");

@@ -356,6 +356,13 @@ TEST(KRFxImageJpegTest, ReadsTheFrameSizeFromTheFirstBytes)
     // bytes before a marker, a restart marker and bytes between segments,
     // as encoders and damaged files have them.
     const std::string app("\xFF\xE1\x00\x10" "0123456789ABCD", 18);
+    // Segments whose markers lie among the frame markers' but start no
+    // frame: Huffman tables (C4), the reserved JPG marker (C8) and
+    // arithmetic coding conditions (CC). Read as a frame, their bytes would
+    // give a picture of 5 x 7.
+    const auto tables = [](char marker) {
+        return std::string("\xFF", 1) + marker + std::string("\x00\x10\x08\x00\x07\x00\x05" "ABCDEFGHI", 16);
+    };
     using Finding = KRFxImageJpeg::HeadFinding;
     const struct
     {
@@ -376,6 +383,10 @@ TEST(KRFxImageJpegTest, ReadsTheFrameSizeFromTheFirstBytes)
         {"a segment before the frame", soi + app + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
         {"fill bytes and a restart marker", soi + "\xFF\xFF\xFF\xD0" + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
         {"bytes between segments", soi + "junk" + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"Huffman tables before the frame", soi + tables('\xC4') + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"a JPG segment before the frame", soi + tables('\xC8') + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"coding conditions before the frame", soi + tables('\xCC') + frame, KRFxImageJpeg::HEAD_SIZE, 300, 200},
+        {"tables cut short", soi + tables('\xC4').substr(0, 12), KRFxImageJpeg::HEAD_INCOMPLETE, 0, 0},
         {"a segment cut short", soi + app.substr(0, 10), KRFxImageJpeg::HEAD_INCOMPLETE, 0, 0},
         {"a segment length below 2", soi + std::string("\xFF\xE1\x00\x01", 4), KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},
         {"the scan before any frame", soi + std::string("\xFF\xDA\x00\x02", 4), KRFxImageJpeg::HEAD_NOT_JPEG, 0, 0},

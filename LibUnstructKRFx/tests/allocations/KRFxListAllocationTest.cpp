@@ -12,38 +12,12 @@
 #include "KRFx/KROKRFxZipMemFile.h"
 #include "KRFxInterface/KRODataKRFxInterface.h"
 
+#include "QlnHeapCount.h"
+
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-long long g_krfxLiveBytes = 0;
-long long g_krfxPeakBytes = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    g_krfxLiveBytes += static_cast<long long>(malloc_usable_size(p));
-    if (g_krfxLiveBytes > g_krfxPeakBytes) g_krfxPeakBytes = g_krfxLiveBytes;
-    return p;
-}
-void operator delete(void* p) noexcept
-{
-    if (!p) return;
-    g_krfxLiveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace {
 
@@ -56,8 +30,8 @@ long long KRFxPeakBytesOfOpening(const std::string& bytes, int* piStates)
     std::vector<unsigned char> buffer(bytes.begin(), bytes.end());
     zvl::ref<KRFxZipMemFile> mem(new KRFxZipMemFile());
     mem->SetData(buffer.data(), static_cast<int>(buffer.size()));
-    const long long llBefore = g_krfxLiveBytes;
-    g_krfxPeakBytes = llBefore;
+    const long long llBefore = qlntest::heapLiveBytes();
+    qlntest::heapStartPeak();
     {
         KRDataKRFxInterface krfx;
         EXPECT_TRUE(krfx.Open(mem.p(), -1, nullptr, nullptr));
@@ -65,7 +39,7 @@ long long KRFxPeakBytesOfOpening(const std::string& bytes, int* piStates)
         EXPECT_TRUE(krfx.GetMetaData(&metaData, nullptr, nullptr));
         *piStates = metaData.GetStates().GetSize();
     }
-    return g_krfxPeakBytes - llBefore;
+    return qlntest::heapPeakBytes() - llBefore;
 }
 
 // What each further row costs while opening: a block's object, its file

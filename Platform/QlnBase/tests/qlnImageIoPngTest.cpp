@@ -1,5 +1,7 @@
 #include "qlnImageIoPng.h"
 
+#include "PngTestSupport.h"
+
 #include "FileWriteFailureTable.h"
 #include "QlnTestSupport.h"
 #include "zvlFileWriteFaults.h"
@@ -19,18 +21,11 @@
 #include <string>
 #include <vector>
 
+using pngtest::PngTestBytes;
+using pngtest::PngTestPath;
+using pngtest::PngTestResized;
+
 namespace {
-
-std::string PngTestPath(const std::string& name)
-{
-    return qlntest::tempDir() + "/" + name;
-}
-
-std::string PngTestBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 qln::PtrRef<qln::Image> PngTestImage(uint8_t alpha)
 {
@@ -38,26 +33,6 @@ qln::PtrRef<qln::Image> PngTestImage(uint8_t alpha)
     for (unsigned int y = 0; y < 3; ++y)
         for (unsigned int x = 0; x < 5; ++x) image->setPixel(x, y, uint8_t(x * 50), uint8_t(y * 100), 7, alpha);
     return image;
-}
-
-// The header with another width and height and its checksum made anew, so
-// that only the size check can refuse it.
-std::string PngTestResized(std::string png, uint32_t width, uint32_t height)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
-    }
-    uint32_t crc = 0xffffffffu;
-    for (size_t i = 12; i < 29; ++i)
-    {
-        crc ^= static_cast<uint8_t>(png[i]);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    crc = ~crc;
-    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-    return png;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "qlnPropertySetCollection.h"
 
 #include "DataModel/KROImage.h"
+#include "Foundation/KROStringArray.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
 #include "KRFx/KROKRFxInfoCase.h"

@@ -22,6 +22,7 @@
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -447,6 +448,77 @@ TEST(ExportWavefrontObj, CutSurfacesCarryNoNormalsAndFollowThePlaneMaterial)
     EXPECT_EQ(0u, text.rfind("ok 2 groups", 0)) << text;
 }
 
+// Texture numbers run on across every group that has them: fringed part
+// surfaces, then two fringed cut surfaces one after the other, then a plain
+// one. Each corner of a group names its own vertex and texture coordinate:
+// the same place in the group's lines of each kind.
+TEST(ExportWavefrontObj, TextureNumbersRunOnAcrossFringedCutSurfaces)
+{
+    exptest::ShellModel m({{3, 2, 2, 0}}, false, true);
+    const struct
+    {
+        Vec3d normal;
+        int scalarId;
+    } planes[] = {{Vec3d(1, 0, 0), 1}, {Vec3d(0, 1, 0), 1}, {Vec3d(0, 0, 1), -1}};
+    std::vector<PtrRef<ug::CuttingPlane>> kept;
+    for (const auto& p : planes)
+    {
+        PtrRef<ug::CuttingPlane> plane = new ug::CuttingPlane;
+        plane->setPoint(Vec3d(0.5, 0.5, 2.5));
+        plane->setNormal(p.normal);
+        plane->setPlaneSurfaceVisible(true);
+        plane->setComputeFromVisibleParts(false);
+        plane->setMapScalarResultId(p.scalarId);
+        m.model->addCuttingPlane(plane.p());
+        kept.push_back(plane);
+    }
+    ASSERT_TRUE(m.update(true));
+
+    const std::string dir = objTestDir("cut-textures");
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    ASSERT_TRUE(exporter.save(Str(dir + "cuts.obj")));
+    const std::vector<ObjGroup> groups = objGroups(objLines(objReadText(dir + "cuts.obj")));
+    ASSERT_EQ(5u, groups.size()) << "two fringed surfaces, three cut surfaces";
+    EXPECT_EQ(std::string::npos, groups[1].groupLine.find("CuttingPlaneIdx"));
+    EXPECT_NE(std::string::npos, groups[2].groupLine.find("CuttingPlaneIdx=\"0\""));
+    EXPECT_NE(std::string::npos, groups[3].groupLine.find("CuttingPlaneIdx=\"1\""));
+    EXPECT_NE(std::string::npos, groups[4].groupLine.find("CuttingPlaneIdx=\"2\""));
+    const std::vector<size_t> textured = {0, 1, 2, 3};
+    for (size_t i : textured) EXPECT_EQ(groups[i].vertices.size(), groups[i].textures.size()) << i;
+    EXPECT_TRUE(groups[4].textures.empty());
+
+    unsigned long verticesBefore = 0, texturesBefore = 0;
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        const ObjGroup& g = groups[i];
+        ASSERT_FALSE(g.faces.empty()) << i;
+        for (const std::string& face : g.faces)
+        {
+            std::istringstream corners(face.substr(2));
+            std::string corner;
+            while (corners >> corner)
+            {
+                const size_t slash = corner.find('/');
+                const unsigned long v = std::stoul(corner.substr(0, slash));
+                ASSERT_GT(v, verticesBefore) << i << ": " << face;
+                ASSERT_LE(v, verticesBefore + g.vertices.size()) << i << ": " << face;
+                if (g.textures.empty())
+                {
+                    EXPECT_EQ(std::string::npos, slash) << i << ": " << face;
+                    continue;
+                }
+                ASSERT_NE(std::string::npos, slash) << i << ": " << face;
+                const unsigned long t = std::stoul(corner.substr(slash + 1));
+                EXPECT_EQ(v - verticesBefore, t - texturesBefore) << "group " << i << ": " << face;
+            }
+        }
+        verticesBefore += g.vertices.size();
+        texturesBefore += g.textures.size();
+    }
+    const std::string text = objRunScript("obj_text_check.py", "'" + dir + "cuts.obj'");
+    EXPECT_EQ(0u, text.rfind("ok 5 groups", 0)) << text;
+}
+
 TEST(ExportWavefrontObj, NothingVisibleMakesNoFiles)
 {
     exptest::ShellModel m({{3, 1, 1, 0}}, true);
@@ -510,6 +582,47 @@ TEST(ExportWavefrontObj, TheFilesPassTheWriteFailureTableTogether)
             return outcome;
         },
         options);
+}
+
+// The OBJ file is begun first but takes its place last, after the texture
+// its groups name and the material library: a viewer that finds the OBJ
+// file finds what it names. A failed rename names the file it was for, and
+// the files placed before it get their earlier forms back.
+TEST(ExportWavefrontObj, TheObjFileTakesItsPlaceAfterItsTextureAndMaterials)
+{
+    exptest::ShellModel m({{3, 2, 2, 0}});
+    ASSERT_TRUE(m.update(true));
+    exp::ExportWavefrontObj exporter(m.model.p(), 0);
+    const std::string folder = qlntest::wft::freshFolder("ExportWavefrontObj", "placing");
+    const auto writeEarlierFiles = [&folder] {
+        for (const char* name : {"frame.obj", "frame.mtl", "frame_Scalar1.png"})
+            qlntest::wft::writeAll(folder + "/" + name, std::string("earlier ") + name);
+    };
+    writeEarlierFiles();
+    const std::map<std::string, std::string> before = qlntest::wft::snapshot(folder);
+    {
+        // The three renames of a clean export.
+        qlntest::FileWriteFaultScope counting;
+        ASSERT_TRUE(exporter.save(Str(folder + "/frame.obj")));
+        EXPECT_EQ(3, zvl::FileWriteFaults::counted(zvl::FileWriteFaults::STEP_RENAME));
+    }
+    writeEarlierFiles();
+    ASSERT_EQ(before, qlntest::wft::snapshot(folder));
+    const char* placed[] = {"frame_Scalar1.png", "frame.mtl", "frame.obj"};
+    for (int rename = 1; rename <= 3; ++rename)
+    {
+        SCOPED_TRACE(rename);
+        logtest::CaptureAllLevels capture("qln.comp.Export");
+        {
+            qlntest::FileWriteFaultScope fault(zvl::FileWriteFaults::STEP_RENAME, rename, EACCES);
+            EXPECT_FALSE(exporter.save(Str(folder + "/frame.obj")));
+        }
+        const std::string target = folder + "/" + placed[rename - 1];
+        EXPECT_EQ(std::vector<std::string>{"Cannot write the Wavefront OBJ export file '" + target +
+                                           "': Permission denied"},
+                  capture.messages());
+        EXPECT_EQ(before, qlntest::wft::snapshot(folder));
+    }
 }
 
 // Mended: a texture that could not be written let the export go on and

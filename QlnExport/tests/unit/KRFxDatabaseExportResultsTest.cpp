@@ -348,7 +348,10 @@ TEST(KRFxDatabaseExport, ScalarsHeldAsFileFloatsAreStoredAsTheirWidenedValues)
             KRPartInstanceID(1, pModel->GetID(), pModel->GetGeometry()->GetID(), pPart->GetID()), KRResultID(1, -1));
         ASSERT_TRUE(pResult);
         ASSERT_TRUE(pResult->HasPendingValues());
-        if (bWidened) ASSERT_TRUE(pResult->GetResults());
+        if (bWidened)
+        {
+            ASSERT_TRUE(pResult->GetResults());
+        }
         const std::string path = TempPath(bWidened ? "results-widened.krfx" : "results-pending.krfx");
         KRFxDatabaseExport writer;
         bool bWritten = false;

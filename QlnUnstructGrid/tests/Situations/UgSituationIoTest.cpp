@@ -53,11 +53,6 @@ std::vector<std::string> ItemsOf(const DataElementSet& set)
     return items;
 }
 
-std::string SetData(const std::vector<int32_t>& values)
-{
-    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(int32_t));
-}
-
 // The rich situation as read back: every text, value, set and info.
 void ExpectRichSituation(const Situation& written, const Situation& read, const char* where)
 {

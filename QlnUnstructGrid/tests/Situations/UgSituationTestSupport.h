@@ -30,6 +30,7 @@
 #include "zvlXmlDocument.h"
 #include "zvlXmlElement.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,12 @@ inline std::string BytesOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of an element-set data file holding the values.
+inline std::string SetData(const std::vector<int32_t>& values)
+{
+    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(int32_t));
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

@@ -226,6 +226,37 @@ TEST(UgSituationWriteRule, AWriteErrorFailsTheFolderWhereARefusedFileFailsAlone)
     EXPECT_EQ((std::vector<std::string>{"ElementSets.xml", "Situation.xml", "Snapshot.png"}), names);
 }
 
+// The snapshot's outcome is ignored: where a folder stands at its place,
+// it is left out without a word and everything else of the folder is
+// written, the situation document last.
+TEST(UgSituationWriteRule, ARefusedSnapshotIsLeftOutAndTheRestIsWritten)
+{
+    qln::PtrRef<Situation> situation = RichSituation();
+    ASSERT_NE(situation->snapshot(), nullptr);
+    const std::string root = qlntest::wft::freshFolder("UgSituationWriteRule", "snapshot refused");
+    const std::string folder = root + "/sit";
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0777));
+    ASSERT_EQ(0, ::mkdir((folder + "/Snapshot.png").c_str(), 0777));
+    {
+        SitRuleLog log;
+        EXPECT_TRUE(SituationIo::writeFolder(situation.p(), folder.c_str()));
+        EXPECT_EQ("", log.joined());
+    }
+    const std::map<std::string, std::string> entries = qlntest::wft::snapshot(folder);
+    std::vector<std::string> names;
+    for (const auto& entry : entries) names.push_back(entry.first);
+    EXPECT_EQ((std::vector<std::string>{"ElementSetData-5.dat", "ElementSetData12.dat", "ElementSetData3.dat",
+                                        "ElementSets.xml", "Situation.xml", "Snapshot.png"}),
+              names);
+    EXPECT_EQ("folder", entries.at("Snapshot.png"));
+    EXPECT_EQ("file " + SetData({1, 2, 3}), entries.at("ElementSetData-5.dat"));
+    qln::PtrRef<Situation> read = new Situation;
+    ASSERT_TRUE(SituationIo::readFolder(read.p(), folder.c_str()));
+    EXPECT_EQ(situation->name(), read->name());
+    EXPECT_EQ(3u, read->elementSets().size());
+    EXPECT_EQ(nullptr, read->snapshot());
+}
+
 // A folder named by a link is not written through (it was, and the folder
 // the link named took the situation's files): a new folder with all of
 // them replaces the link, a dangling one too, and the linked folder keeps

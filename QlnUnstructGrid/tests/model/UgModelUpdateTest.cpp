@@ -42,7 +42,7 @@ namespace {
 const char* const kUgSpecFailed =
         "Update visualization failed. Some item in the modelSpec has no entries in the DataSourceDirectory";
 
-std::vector<int> ugInts(const KRIntArray& array)
+std::vector<int> ugIntsOf(const KRIntArray& array)
 {
     std::vector<int> out;
     for (int i = 0; i < array.GetNumItems(); ++i) out.push_back(array.Get(i));
@@ -201,7 +201,7 @@ TEST(UgModelUpdate, TheGeneratorGetsTheSpecification)
     spec.setVectorResultIds({2});
     ASSERT_TRUE(m.update());
     const KRFrameGenerator* gen = ugFrameSet(m.model.p())->GetGenerator();
-    EXPECT_EQ((std::vector<int>{3, 1}), ugInts(gen->GetStateIDs()));
+    EXPECT_EQ((std::vector<int>{3, 1}), ugIntsOf(gen->GetStateIDs()));
     EXPECT_EQ(5, gen->GetFringeResultID().iID);
     EXPECT_EQ(1, gen->GetContourLinesResultID().iID);
     EXPECT_EQ(1, gen->GetDisplacementID());
@@ -228,7 +228,7 @@ TEST(UgModelUpdate, TheGeneratorGetsTheSpecification)
         spec.setVisibleSetIds(c.sets);
         spec.setShowComplementOfVisibleSets(c.complement);
         static_cast<void>(m.update());
-        EXPECT_EQ(c.sets, ugInts(gen->GetVisibleSetIDs()));
+        EXPECT_EQ(c.sets, ugIntsOf(gen->GetVisibleSetIDs()));
         EXPECT_EQ(c.mode, gen->GetSetMode()) << c.sets.size() << c.complement;
     }
 }

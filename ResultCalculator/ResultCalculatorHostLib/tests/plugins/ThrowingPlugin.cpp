@@ -8,6 +8,9 @@
 //   setCalculatorParams for the parameter "throw", getCalculatorParams once
 //   "throwOnGet" was set, calculateValue for an input above 100, and its
 //   destroy function throws;
+// - "throw.vector": as "throw.calc" with a vector output, whose
+//   calculateValue writes three components and throws for an input above
+//   100;
 // - the shutdown function throws after it logged "shutdown throwing".
 
 #include "KVCResultCalculatorPlugin.h"
@@ -22,13 +25,14 @@ const KVC_FrameworkServices* g_services = nullptr;
 class ThrowingCalculator : public KVCResultCalculator
 {
 public:
+    explicit ThrowingCalculator(KVCResultType output) : m_output(output) {}
     bool initialize(const KVCHostMetaData&, const KVCInitOptions& options, KVCCalculatorMetaData* meta,
                     KVCError*) override
     {
         if (std::string(options.initString().utf8()) == "throw")
             throw std::runtime_error("initialize broke");
-        meta->setOutputResultType(KVC_RESULT_SCALAR);
-        meta->setOutputResultName(KVCString::fromUtf8("Thrown"));
+        meta->setOutputResultType(m_output);
+        meta->setOutputResultName(KVCString::fromUtf8(m_output == KVC_RESULT_VECTOR ? "ThrownVector" : "Thrown"));
         meta->setOutputResultIdString(KVCString::fromUtf8("THROWN"));
         meta->addInputResultIndex(0);
         return true;
@@ -54,17 +58,26 @@ public:
             return;
         if (inputValues[0] > 100.0)
             throw std::out_of_range("calculateValue broke at " + std::to_string(inputValues[0]));
-        outputValues[0] = 2.0 * inputValues[0];
+        for (size_t i = 0; i < (m_output == KVC_RESULT_VECTOR ? 3u : 1u) && i < outputValueCount; ++i)
+            outputValues[i] = (2.0 + double(i)) * inputValues[0];
     }
 
 private:
+    KVCResultType m_output;
     bool m_throwOnGet = false;
 };
 
 KVCResultCalculator* CreateThrowingCalculator()
 {
-    return new ThrowingCalculator;
+    return new ThrowingCalculator(KVC_RESULT_SCALAR);
 }
+
+#ifndef KVCTEST_THROW_IN_ENTRY
+KVCResultCalculator* CreateThrowingVectorCalculator()
+{
+    return new ThrowingCalculator(KVC_RESULT_VECTOR);
+}
+#endif
 
 void DestroyAndThrow(KVCResultCalculator* calculator)
 {
@@ -102,8 +115,10 @@ KVC_PLUGIN_EXPORT KVC_PluginShutdownFunc initializeResultCalculatorPlugin(const 
 #else
     const KVC_RegisterCalculatorParams create{4, 0, &CreateThrows, &DestroyAndThrow};
     const KVC_RegisterCalculatorParams calc{4, 0, &CreateThrowingCalculator, &DestroyAndThrow};
+    const KVC_RegisterCalculatorParams vector{4, 0, &CreateThrowingVectorCalculator, &DestroyAndThrow};
     services->registerCalculatorFunc("throw.create", &create);
     services->registerCalculatorFunc("throw.calc", &calc);
+    services->registerCalculatorFunc("throw.vector", &vector);
     services->setPluginInfoFunc("name", "throwing-calls");
     return &ShutdownAndThrow;
 #endif
