@@ -185,7 +185,10 @@ TEST(ReportWriteRule, AnOutputThatCannotBeMadeIsSaidAsTheTemplateCopySaysIt)
         };
         for (const auto& c : cases)
         {
-            if (c.bFolder) ASSERT_EQ(0, ::mkdir(c.output.c_str(), 0777));
+            if (c.bFolder)
+            {
+                ASSERT_EQ(0, ::mkdir(c.output.c_str(), 0777));
+            }
             const auto before = qlntest::wft::snapshot(folder);
             reptest::ReportLog log;
             EXPECT_FALSE(creator.generate(c.output)) << creator.name << ": " << c.output;

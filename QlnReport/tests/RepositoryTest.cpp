@@ -597,7 +597,10 @@ TEST(RepositoryTest, PicturesAreJudgedByTheirScanData)
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         EXPECT_EQ(repository.snapshot(i)->image() != nullptr, *cases[i].message == '\0') << i;
-        if (*cases[i].message) EXPECT_TRUE(log.has(cases[i].message)) << cases[i].message;
+        if (*cases[i].message)
+        {
+            EXPECT_TRUE(log.has(cases[i].message)) << cases[i].message;
+        }
     }
     EXPECT_EQ(log.messages().size(), 6u);
     ASSERT_NE(repository.snapshot(0)->image(), nullptr);

@@ -1021,7 +1021,10 @@ TEST(UgDataSourceDirectory, OutsideAScopeLookupsAnswerAsTheListsAfterUnseenChang
             SCOPED_TRACE(std::to_string(c.id) + (pass ? ", the list filled again" : ""));
             const ResultInfo found = d.dir().findScalarResultInfo(c.id);
             EXPECT_EQ(c.name ? c.id : -1, found.id());
-            if (c.name) EXPECT_EQ(c.name, found.name().toStdString());
+            if (c.name)
+            {
+                EXPECT_EQ(c.name, found.name().toStdString());
+            }
             ugtest::UgLogRecorder log;
             const KRResultID krId = source.getKRResultID(KRFEM_RESTYPE_SCALAR, c.id);
             EXPECT_EQ(c.name ? c.id : -1, krId.iID);

@@ -95,7 +95,7 @@ void WriteResultsFile(KRFParser& writer, bool bDisplacements)
     }
 }
 
-KRFEMResultSpec ResultsSpec(KRDataFEMGeometry* pGeometry, int iResultID, int iStateID, int iSectionID = -1)
+KRFEMResultSpec ResultSpecFor(KRDataFEMGeometry* pGeometry, int iResultID, int iStateID, int iSectionID = -1)
 {
     KRFEMResultSpec spec;
     spec.SetFEMGeometry(pGeometry);
@@ -175,7 +175,7 @@ TEST(KRDataKRFInterfaceResults, ScalarValuesFindTheirPartsAndItems)
             zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
             KRError error;
             const bool bFound = c.iResultID != 77;
-            EXPECT_EQ(bFound, pInterface->GetScalar(ResultsSpec(geometry.p(), c.iResultID, c.iStateID), result.p(), nullptr,
+            EXPECT_EQ(bFound, pInterface->GetScalar(ResultSpecFor(geometry.p(), c.iResultID, c.iStateID), result.p(), nullptr,
                                                     &error))
                 << context;
             if (bFound)
@@ -223,7 +223,7 @@ TEST(KRDataKRFInterfaceResults, ScalarFailuresReportAndEmptyTheResult)
         KRFLog log;
         KRError error;
         zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-        EXPECT_FALSE(pInterface->GetScalar(ResultsSpec(geometry.p(), c.iResultID, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetScalar(ResultSpecFor(geometry.p(), c.iResultID, 1), result.p(), nullptr, &error));
         EXPECT_EQ(c.iCode, error.GetError()) << c.iResultID;
         for (const std::string& message : c.messages)
             EXPECT_TRUE(log.Contains(message)) << message;
@@ -240,7 +240,7 @@ TEST(KRDataKRFInterfaceResults, VectorValuesStartUndefinedAndMarkUndefinedVector
         // State 1: by node id on the first part (102 has an undefined
         // component, 103 no value), by source index on the second.
         zvl::ref<KRDataVectorResult> result(new KRDataVectorResult);
-        ASSERT_TRUE(pInterface->GetVector(ResultsSpec(geometry.p(), 40, 1), result.p(), nullptr, nullptr)) << form.pszName;
+        ASSERT_TRUE(pInterface->GetVector(ResultSpecFor(geometry.p(), 40, 1), result.p(), nullptr, nullptr)) << form.pszName;
         ASSERT_EQ(3, result->GetNumParts());
         const KRDataPartVectorResult* pFirst = result->GetPart(0);
         ASSERT_NE(nullptr, pFirst);
@@ -259,20 +259,20 @@ TEST(KRDataKRFInterfaceResults, VectorValuesStartUndefinedAndMarkUndefinedVector
         // State 2: per element by position; state 3: a block of scalars
         // places nothing.
         result = new KRDataVectorResult;
-        ASSERT_TRUE(pInterface->GetVector(ResultsSpec(geometry.p(), 40, 2), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetVector(ResultSpecFor(geometry.p(), 40, 2), result.p(), nullptr, nullptr));
         ASSERT_NE(nullptr, result->GetPart(0));
         EXPECT_EQ(KRFEM_RESMAPPING_ELEMENT, result->GetPart(0)->GetResultMapping());
         EXPECT_EQ(KRVector(0, 1, 0), result->GetPart(0)->GetVector(1));
         EXPECT_EQ(nullptr, result->GetPart(1));
         result = new KRDataVectorResult;
-        ASSERT_TRUE(pInterface->GetVector(ResultsSpec(geometry.p(), 40, 3), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetVector(ResultSpecFor(geometry.p(), 40, 3), result.p(), nullptr, nullptr));
         EXPECT_EQ(nullptr, result->GetPart(0));
 
         // Element-face values given with ids are refused.
         KRFLog log;
         KRError error;
         result = new KRDataVectorResult;
-        EXPECT_FALSE(pInterface->GetVector(ResultsSpec(geometry.p(), 41, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetVector(ResultSpecFor(geometry.p(), 41, 1), result.p(), nullptr, &error));
         EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError());
         EXPECT_TRUE(log.Contains("ID mapped results not supported for PER_ELEMENT_FACE mapping (*RESULTS block 2)"));
         EXPECT_TRUE(log.Contains("Error applying vector results from KRF file."));
@@ -288,7 +288,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
         // Relative: each node moves by the vector at its source index.
         zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
-        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 50, 1), result.p(), nullptr, nullptr))
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 50, 1), result.p(), nullptr, nullptr))
             << form.pszName;
         EXPECT_EQ(50, result->GetID());
         ASSERT_EQ(3, result->GetNumParts());
@@ -304,13 +304,13 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
 
         // A per-element block displaces nothing.
         result = new KRDataDisplacements;
-        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 50, 2), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 50, 2), result.p(), nullptr, nullptr));
         EXPECT_EQ(nullptr, result->GetPart(0));
 
         // Absolute, two blocks on the node block: the last one wins; nodes
         // it gives nothing keep their positions.
         result = new KRDataDisplacements;
-        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 51, 1), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 51, 1), result.p(), nullptr, nullptr));
         ASSERT_TRUE(result->GetPart(0) && result->GetPart(0)->GetNodes());
         const KRNodes& placed = *result->GetPart(0)->GetNodes();
         // Displacements keep file values as they are (text keeps fewer digits).
@@ -325,7 +325,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         // Fewer values than a part's nodes: the nodes past them, and those
         // whose source has no value, keep their positions.
         result = new KRDataDisplacements;
-        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 52, 1), result.p(), nullptr, nullptr));
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 52, 1), result.p(), nullptr, nullptr));
         for (int p = 0; p < 2; ++p)
         {
             ASSERT_TRUE(result->GetPart(p) && result->GetPart(p)->GetNodes()) << p;
@@ -344,7 +344,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsMoveNodesRelativeOrAbsolute)
         // Displacement blocks exist, none with the id: no vector fallback.
         KRError error;
         result = new KRDataDisplacements;
-        EXPECT_FALSE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 40, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 40, 1), result.p(), nullptr, &error));
         EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError());
     }
 }
@@ -386,7 +386,7 @@ TEST(KRDataKRFInterfaceResults, DisplacementsKnownDefinedAgreeWithASearch)
                             node.y = kUndefinedValue;
                     }
                     zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
-                    ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), iResultID, 1), result.p(), nullptr,
+                    ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), iResultID, 1), result.p(), nullptr,
                                                             nullptr));
                     for (int p = 0; p < result->GetNumParts(); ++p)
                     {
@@ -446,7 +446,7 @@ TEST(KRDataKRFInterfaceResults, PositionsComputedOnFirstUseEqualThoseStoredAtOnc
                 if (iUndefinedNode >= 0)
                     geometry->GetPart(0)->GetNodes()->GetNodePtr()[iUndefinedNode].y = kUndefinedValue;
                 zvl::ref<KRDataDisplacements> firstUse(new KRDataDisplacements);
-                ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), d.first, 1), firstUse.p(), nullptr,
+                ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), d.first, 1), firstUse.p(), nullptr,
                                                         nullptr))
                     << context;
                 // The same blocks applied as read, which stores positions.
@@ -531,7 +531,7 @@ TEST(KRDataKRFInterfaceResults, ScalarsKeptAsFloatsEqualThoseConvertedAtOnce)
             const std::string context = std::string(form.pszName) + " scalar " + std::to_string(s.first);
             zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(parts);
             zvl::ref<KRDataScalarResult> firstUse(new KRDataScalarResult);
-            ASSERT_TRUE(pInterface->GetScalar(ResultsSpec(geometry.p(), s.first, iStateID), firstUse.p(), nullptr,
+            ASSERT_TRUE(pInterface->GetScalar(ResultSpecFor(geometry.p(), s.first, iStateID), firstUse.p(), nullptr,
                                               nullptr))
                 << context;
             zvl::ref<KRDataScalarResult> atOnce(new KRDataScalarResult);
@@ -597,7 +597,7 @@ TEST(KRDataKRFInterfaceResults, OnlyNodesThatAreTheirOwnSourcesKeepTheFloats)
             def.aiSourceIndices.push_back(k == iOff ? (k + 5) % kNumNodes : k);
         zvl::ref<KRDataFEMGeometry> geometry = NewGeometry({def});
         zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-        ASSERT_TRUE(pInterface->GetScalar(ResultsSpec(geometry.p(), 1, 1), result.p(), nullptr, nullptr)) << iOff;
+        ASSERT_TRUE(pInterface->GetScalar(ResultSpecFor(geometry.p(), 1, 1), result.p(), nullptr, nullptr)) << iOff;
         const KRDataPartScalarResult* pPart = result->GetPart(0);
         ASSERT_TRUE(pPart) << iOff;
         EXPECT_EQ(iOff < 0, pPart->HasPendingValues()) << iOff;
@@ -616,7 +616,7 @@ TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
         auto pInterface = Opened("vector-displacements", form, [](KRFParser& writer) { WriteResultsFile(writer, false); });
         zvl::ref<KRDataFEMGeometry> geometry = NewGeometry(ResultsParts());
         zvl::ref<KRDataDisplacements> result(new KRDataDisplacements);
-        ASSERT_TRUE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 40, 1), result.p(), nullptr, nullptr))
+        ASSERT_TRUE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 40, 1), result.p(), nullptr, nullptr))
             << form.pszName;
         EXPECT_EQ(40, result->GetID());
         ASSERT_EQ(3, result->GetNumParts());
@@ -632,7 +632,7 @@ TEST(KRDataKRFInterfaceResults, WithoutDisplacementBlocksVectorsDisplace)
 
         KRError error;
         result = new KRDataDisplacements;
-        EXPECT_FALSE(pInterface->GetDisplacement(ResultsSpec(geometry.p(), 77, 1), result.p(), nullptr, &error));
+        EXPECT_FALSE(pInterface->GetDisplacement(ResultSpecFor(geometry.p(), 77, 1), result.p(), nullptr, &error));
         EXPECT_EQ(KRError::KR_ERR_MISSING_DATA, error.GetError());
         EXPECT_EQ(0, result->GetNumParts());
     }
@@ -850,7 +850,7 @@ TEST(KRDataKRFInterfaceResults, DamagedValuesFailTheGetterAndAreSkippedByRanges)
     KRFLog log;
     KRError error;
     zvl::ref<KRDataScalarResult> result(new KRDataScalarResult);
-    EXPECT_FALSE(interface.GetScalar(ResultsSpec(geometry.p(), 1, 1), result.p(), nullptr, &error));
+    EXPECT_FALSE(interface.GetScalar(ResultSpecFor(geometry.p(), 1, 1), result.p(), nullptr, &error));
     EXPECT_EQ(KRError::KR_ERR_READ_FAILED, error.GetError());
     EXPECT_TRUE(log.Contains("Error reading block."));
     EXPECT_EQ(0, result->GetNumParts());
@@ -874,7 +874,7 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
                 for (int iResultID : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 30})
                 {
                     zvl::ref<KRDataScalarResult> scalar(new KRDataScalarResult);
-                    static_cast<void>(interface.GetScalar(ResultsSpec(geometry.p(), iResultID, iState), scalar.p(),
+                    static_cast<void>(interface.GetScalar(ResultSpecFor(geometry.p(), iResultID, iState), scalar.p(),
                                                           nullptr, nullptr));
                     KRRealMinMax range;
                     static_cast<void>(
@@ -883,10 +883,10 @@ TEST(KRDataKRFInterfaceResults, DamagedBytesAnywhereNeverBreakTheGetters)
                 for (int iResultID : {40, 41, 50, 51})
                 {
                     zvl::ref<KRDataVectorResult> vector(new KRDataVectorResult);
-                    static_cast<void>(interface.GetVector(ResultsSpec(geometry.p(), iResultID, iState), vector.p(),
+                    static_cast<void>(interface.GetVector(ResultSpecFor(geometry.p(), iResultID, iState), vector.p(),
                                                           nullptr, nullptr));
                     zvl::ref<KRDataDisplacements> displacement(new KRDataDisplacements);
-                    static_cast<void>(interface.GetDisplacement(ResultsSpec(geometry.p(), iResultID, iState),
+                    static_cast<void>(interface.GetDisplacement(ResultSpecFor(geometry.p(), iResultID, iState),
                                                                 displacement.p(), nullptr, nullptr));
                     KRRealMinMax range;
                     static_cast<void>(interface.GetResultMinMax(KRFEM_RESTYPE_DISPLACEMENT, KRResultID(iResultID, -1),

@@ -447,7 +447,10 @@ TEST(VtkLegacyGrid, AsksTheRangeOfEachResultInTimeLinearInItsArrays)
         double min = 0.0;
         double max = 0.0;
         EXPECT_EQ(c.found, c.opened->source->scalarRange(1, c.id, &min, &max));
-        if (c.found) EXPECT_EQ(std::make_pair(c.id - 1.0, c.id - 0.5), std::make_pair(min, max));
+        if (c.found)
+        {
+            EXPECT_EQ(std::make_pair(c.id - 1.0, c.id - 0.5), std::make_pair(min, max));
+        }
         const std::string refusal =
             "Result of type 1 with ID " + std::to_string(c.id) + " did not have any corresponding result Info.";
         EXPECT_EQ(c.found ? std::vector<std::string>{} : std::vector<std::string>{refusal}, vtkErrors(log));

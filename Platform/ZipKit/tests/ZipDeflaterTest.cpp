@@ -121,7 +121,10 @@ TEST(ZipDeflater, StreamsInflateToTheEntryAndHigherLevelsNeverGiveMore)
             const std::vector<int> tried = ZipDeflaterLevels(iZipLevel, kind.bytes.size());
             EXPECT_NE(std::find(tried.begin(), tried.end(), iUsed), tried.end()) << iUsed;
             EXPECT_EQ(ZipDeflaterInflate(output.Data(), uSize, kind.bytes.size()), kind.bytes);
-            if (iZipLevel > 1) EXPECT_LE(uSize, uBelow);
+            if (iZipLevel > 1)
+            {
+                EXPECT_LE(uSize, uBelow);
+            }
             uBelow = uSize;
         }
     }
