@@ -1,5 +1,5 @@
 // The model side of the grid API: a model of the native file with its
-// specification and every kind of settings, updated fully and partly under a
+// ModelSpec and every kind of settings, updated fully and partly under a
 // progress object, and the queries of its display model; then a model of
 // two hand-made cubes with every visual feature, picking, the element and
 // node set generators, the surface path, element highlights and a cutting

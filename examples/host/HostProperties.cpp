@@ -161,7 +161,7 @@ void useHandlers(Run& run, UnstructGridModel& model, const qln::vis::View& view)
     run.check(spec.fringesResultId() == 5 && spec.visibleSetIds() == std::vector<int>{4} &&
                   spec.stateIds() == std::vector<int>{1, 2} &&
                   resultSelection.propertyValue(ResultSelectionPropertyHandler::FRINGES_RESULT_ID).getInt() == 5,
-              "the specification's handlers carry results, sets and states");
+              "the model spec's handlers carry results, sets and states");
 
     // Settings live in a model: the handlers apply to those of other models
     // of the same source.

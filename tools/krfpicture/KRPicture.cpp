@@ -1,5 +1,5 @@
 // The picture of a state: the grid model is set up as a host sets it up
-// (its specification, displacement, part and scalar settings, features),
+// (its ModelSpec, displacement, part and scalar settings, features),
 // and drawn as the tools draw a model.
 
 #include "KRPicture.h"

@@ -4,7 +4,7 @@
 // a host builds one: the file is opened as the kit's directory of formats
 // recognises it, through the grid API's KRF data source or, for a KRFx
 // archive, its KRFx data source with the case; a grid model is given a
-// model specification (the state, the fringes result, the displacement),
+// ModelSpec (the state, the fringes result, the displacement),
 // the displacement's scale through its displacement settings, its cutting
 // planes and isosurfaces, and the outline draw style behind them through
 // its part settings; then it is drawn through a view as the tools draw a

@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kNumStates = 3;
 
-// A state specification that asks for the given results; it holds the id
+// A KRStateSpec that asks for the given results; it holds the id
 // arrays it points to.
 struct ResultsSpec
 {
