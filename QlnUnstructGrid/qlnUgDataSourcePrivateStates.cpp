@@ -15,6 +15,7 @@
 #include "qlnUgDataPartVector.h"
 #include "qlnUgDataResultDisplacement.h"
 #include "qlnUgDataResultGroup.h"
+#include "qlnUgDataResultGroup_p.h"
 #include "qlnUgDataResultScalar.h"
 #include "qlnUgDataResultVector.h"
 #include "qlnUgDataSourceDirectory_p.h"
@@ -159,24 +160,6 @@ bool DataSourcePrivate::computeCustomResult(const DataSource* source, int stateI
     return generator->generate(source, info, info.customResultArguments(), dataState);
 }
 
-namespace {
-
-// The directory's kind of an engine result type that it keeps a list of,
-// else UNKNOWN_RESULT_TYPE.
-ResultType ugSourceListedKind(KRFEMResultType type)
-{
-    switch (type)
-    {
-        case KRFEM_RESTYPE_SCALAR: return SCALAR;
-        case KRFEM_RESTYPE_VECTOR: return VECTOR;
-        case KRFEM_RESTYPE_DISPLACEMENT: return DISPLACEMENT;
-        case KRFEM_RESTYPE_TENSOR: return SYMMETRIC_TENSOR;
-        default: return UNKNOWN_RESULT_TYPE;
-    }
-}
-
-} // namespace
-
 KRResultID DataSourcePrivate::getKRResultID(KRFEMResultType type, int resultId) const
 {
     if (m_database.isNull()) return KR_NO_RESULT_ID;
@@ -186,10 +169,10 @@ KRResultID DataSourcePrivate::getKRResultID(KRFEMResultType type, int resultId) 
     const KRDataResultInfo* krInfo = nullptr;
     // The directory's id index answers the four kinds it lists, without a
     // walk over the list (a host asking each result's range made one per
-    // call).
+    // call): it has this very list for a kind it lists over this metadata.
     const DataSourceDirectoryPrivate* dir = m_directory.notNull() ? m_directory->m_pimpl.get() : nullptr;
-    const ResultType kind = ugSourceListedKind(type);
-    if (list && dir && dir->krMetaData() == meta && kind != UNKNOWN_RESULT_TYPE)
+    const ResultType kind = DataResultGroupPrivate::resultType(type);
+    if (list && dir && dir->resultList(kind) == list)
     {
         const int position = dir->resultPosition(kind, resultId);
         krInfo = position >= 0 ? list->GetAt(position) : nullptr;

@@ -418,6 +418,49 @@ TEST(HtmlGroupsTest, RefusesAGroupWhoseNumberingWouldCheckItsPlacesOverAndOver)
     EXPECT_EQ(utf8(group), NumberedOneTagAtATime(few, tags, 1));
 }
 
+// The step cap at its limit. A check costs its place and the place's one
+// "SIT". In WaitingGroup(places, tags) the first "SIT12_X" checks the
+// waiting places and the tags' own names (and numbers those), the second
+// checks them again (dropping the names, now of other digits), every later
+// one checks only the waiting places, and each "QnSIT" checks its own name:
+// 2 x places x tags + 6 x tags steps. Bytes after the tags raise the cap by
+// 16 each, and make it meet those steps exactly: there the group is
+// numbered, one byte fewer (16 steps less) it is refused.
+TEST(HtmlGroupsTest, TheStepCapStandsOnItsLimit)
+{
+    const int places = 2000;
+    const int tags = 104;
+    const uint64_t steps = 2ull * places * tags + 6ull * tags;
+    const std::string bare = WaitingGroup(places, tags);
+    ASSERT_EQ((steps - 65536) % 16, 0u);
+    ASSERT_GT((steps - 65536) / 16, bare.size());
+    const size_t fillerAtLimit = (steps - 65536) / 16 - bare.size();
+    std::vector<std::string> names;
+    for (int t = 0; t < tags; ++t)
+    {
+        names.push_back("SIT12_X");
+        names.push_back("Q" + std::to_string(t) + "SIT");
+    }
+    const XBSnapshotCollection snapshots = ImageSnapshots(1);
+    {
+        const std::string content = bare + std::string(fillerAtLimit, 'x');
+        ASSERT_EQ(16 * content.size() + 65536, steps);
+        KRString group = kr(content);
+        XBHtmlDocument document(qln::Str("x.html"));
+        ASSERT_TRUE(document.unrollGenericTagsInGroup(group, snapshots, Indices({0}), 1));
+        EXPECT_EQ(utf8(group), NumberedOneTagAtATime(content, names, 1));
+    }
+    const std::string past = bare + std::string(fillerAtLimit - 1, 'x');
+    reptest::ReportLog log;
+    XBHtmlDocument document(qln::Str("x.html"));
+    document.setDocumentContent(kr(GroupOf(past)));
+    EXPECT_FALSE(document.unrollGroups(snapshots, Indices({0}), 1));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{"Generic group refused: numbering its tags would take more than " +
+                                            std::to_string(steps - 16) + " steps",
+                                        "Error unrolling generic tags"}));
+}
+
 // The hostile groups of n and of 10n bytes: refusing them takes time
 // linear in their bytes (holding every place took the names times the run,
 // checking waiting places again the tags times the places).
