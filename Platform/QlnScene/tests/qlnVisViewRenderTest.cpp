@@ -605,15 +605,25 @@ TEST(VisViewRender, RefusesAPictureWithoutPixelsOrBeyondTheLimit)
     }
 }
 
-TEST(VisViewRender, DrawsAPictureAsWideAsTheLimit)
+TEST(VisViewRender, DrawsAPictureAsWideOrAsTallAsTheLimit)
 {
     VIEW_REQUIRE_OFFSCREEN();
+    const unsigned int limit = qln::vis::View::maxPictureSize();
+    struct Case
+    {
+        unsigned int width, height;
+    } cases[] = {{limit, 1}, {1, limit}};
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     view->background()->setSingleColor(qln::Color3f(0, 1, 0));
-    qln::PtrRef<qln::Image> image = new qln::Image;
-    ASSERT_TRUE(view->renderToImage(qln::vis::View::maxPictureSize(), 1, image.p()));
-    EXPECT_EQ(8192u, image->width());
-    EXPECT_EQ(g_green, pixel(*image, 8191, 0));
+    for (const Case& c : cases)
+    {
+        qln::PtrRef<qln::Image> image = new qln::Image;
+        ASSERT_TRUE(view->renderToImage(c.width, c.height, image.p())) << c.width << "x" << c.height;
+        EXPECT_EQ(c.width, image->width());
+        EXPECT_EQ(c.height, image->height());
+        EXPECT_EQ(g_green, pixel(*image, c.width - 1, c.height - 1)) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(8192u, limit);
 }
 
 TEST(VisViewRender, RefusesAViewWithoutTheFixedFunctionPipelineAndANullImage)
