@@ -9,7 +9,7 @@ namespace zvl {
 
 Font::Font()
     : m_ascent(0), m_descent(0), m_atlasRgba(static_cast<size_t>(ATLAS_SIZE) * ATLAS_SIZE * 4, 0), m_atlasPenX(1),
-      m_atlasPenY(1), m_atlasRowHeight(0), m_atlasChanged(true), m_textureContextId(0), m_textureOglId(0)
+      m_atlasPenY(1), m_atlasRowHeight(0), m_atlasVersion(1)
 {
     // White everywhere; the glyphs are in the alpha channel.
     for (size_t i = 0; i < m_atlasRgba.size(); i += 4)
@@ -72,21 +72,32 @@ void Font::placeInAtlas(Glyph* g, const std::vector<unsigned char>& coverage)
     }
     m_atlasPenX += g->width + 1;
     m_atlasRowHeight = std::max(m_atlasRowHeight, g->height);
-    m_atlasChanged = true;
+    ++m_atlasVersion;
 }
 
 unsigned int Font::atlasTextureOglId(OpenGLContext* oglContext)
 {
     if (!oglContext || !oglContext->functions()) return 0;
     OpenGLFunctions* gl = oglContext->functions();
-    if (m_textureContextId != oglContext->uniqueId() || m_textureOglId == 0)
+    const unsigned long long contextId = oglContext->uniqueId();
+    auto texture = std::find_if(m_textures.begin(), m_textures.end(),
+                                [contextId](const ContextTexture& t) { return t.contextId == contextId; });
+    if (texture == m_textures.end())
     {
-        gl->glGenTextures(1, &m_textureOglId);
-        m_textureContextId = oglContext->uniqueId();
-        m_atlasChanged = true;
+        // The texture of the context drawn in longest ago stays with that
+        // context (if it still lives) and goes with it.
+        if (m_textures.size() >= MAX_CONTEXT_TEXTURES) m_textures.erase(m_textures.begin());
+        ContextTexture made{contextId, 0, 0};
+        gl->glGenTextures(1, &made.oglId);
+        m_textures.push_back(made);
     }
-    gl->glBindTexture(GL_TEXTURE_2D, m_textureOglId);
-    if (m_atlasChanged)
+    else
+    {
+        std::rotate(texture, texture + 1, m_textures.end());
+    }
+    texture = m_textures.end() - 1;
+    gl->glBindTexture(GL_TEXTURE_2D, texture->oglId);
+    if (texture->atlasVersion != m_atlasVersion)
     {
         gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -95,9 +106,9 @@ unsigned int Font::atlasTextureOglId(OpenGLContext* oglContext)
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          m_atlasRgba.data());
-        m_atlasChanged = false;
+        texture->atlasVersion = m_atlasVersion;
     }
-    return m_textureOglId;
+    return texture->oglId;
 }
 
 } // namespace zvl

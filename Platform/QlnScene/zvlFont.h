@@ -45,10 +45,14 @@ public:
     const Glyph& glyph(wchar_t character);
 
     static constexpr unsigned int ATLAS_SIZE = 512;
-    // The texture of the atlas in this context, uploaded again when glyphs
-    // were added since, or made anew when the last one was made for another
-    // context.
+    // The texture of the atlas in this context, made on the first call for
+    // the context and uploaded again when glyphs were added since it was
+    // last uploaded there. A font drawn by turns in several contexts (a
+    // model's legend in two views) keeps a texture in each of the
+    // MAX_CONTEXT_TEXTURES contexts it drew in most recently, rather than
+    // making another one at every turn.
     unsigned int atlasTextureOglId(OpenGLContext* oglContext);
+    static constexpr size_t MAX_CONTEXT_TEXTURES = 8;
 
 protected:
     // Fills the glyph's metrics and its coverage bitmap (width x height
@@ -66,10 +70,19 @@ private:
     unsigned int m_atlasPenX;
     unsigned int m_atlasPenY;
     unsigned int m_atlasRowHeight;
-    bool m_atlasChanged;
-    // The id of the context the texture was made in (0: none yet).
-    unsigned long long m_textureContextId;
-    unsigned int m_textureOglId;
+    // Counts the changes of the atlas, so that each context's texture
+    // knows whether it shows the latest.
+    unsigned long long m_atlasVersion;
+    struct ContextTexture
+    {
+        unsigned long long contextId;
+        unsigned int oglId;
+        unsigned long long atlasVersion;
+    };
+    // The textures made, the one drawn with longest ago first; a context's
+    // id is never reused, so the entry of a context that is gone is only
+    // dropped for a newer one.
+    std::vector<ContextTexture> m_textures;
 };
 
 } // namespace zvl

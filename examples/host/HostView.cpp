@@ -7,9 +7,9 @@
 // picked; and a log destination of the host's that hears a failed open.
 //
 // The pictures come from View::renderToImage, which needs an offscreen
-// OpenGL context (Mesa's EGL). Where none can be made it returns false:
-// the drawing is skipped with a line saying so, the picks still run (they
-// need the camera's viewport, not a picture).
+// OpenGL context (Mesa's EGL). Where none can be made it returns false and
+// logs why: the drawing is skipped with a line saying so, the picks still
+// run (they need the camera's viewport, not a picture).
 
 #include "Host.h"
 
@@ -89,12 +89,47 @@ qln::PtrRef<qln::vis::View> drawingView(const qln::Color3f& background)
     return view;
 }
 
-// The picture of the view, or false after saying that drawing is skipped
-// here (the kit logs why).
-bool drawPicture(qln::vis::View* view, unsigned int width, unsigned int height, qln::Image* image, const char* what)
+// Keeps what the kit says, as "LEVEL LOGGER: MESSAGE".
+class HeardLines : public zvl::LogDestination
 {
-    if (view->renderToImage(width, height, image)) return true;
-    std::printf("skipped: drawing %s: no offscreen picture can be made on this machine\n", what);
+public:
+    void log(const zvl::LogEvent& logEvent) override
+    {
+        lines.push_back(std::to_string(static_cast<int>(logEvent.level())) + " " + logEvent.source().toStdString() +
+                        ": " + logEvent.message().toStdString());
+    }
+    zvl::String targetName() const override { return zvl::String("HeardLines"); }
+
+    std::vector<std::string> lines;
+};
+
+// The picture of the view. renderToImage says on "qln.zvl" why it fails:
+// where no offscreen context can be made on this machine the drawing is
+// skipped with a line saying so; any other refusal fails the check, so that
+// a fault of the drawing cannot pass for a machine without EGL.
+bool drawPicture(Run& run, qln::vis::View* view, unsigned int width, unsigned int height, qln::Image* image,
+                 const char* what)
+{
+    zvl::Logger* logger = qln::CoreComponent::logManager()->internal_zvlLogManager()->logger("qln.zvl");
+    const int level = logger->level();
+    const zvl::ref<zvl::LogDestination> destination = logger->destination();
+    const zvl::ref<HeardLines> heard = new HeardLines;
+    if (level < zvl::Logger::LL_ERROR) logger->setLevel(zvl::Logger::LL_ERROR);
+    logger->setDestination(heard.p());
+    const bool drawn = view->renderToImage(width, height, image);
+    logger->setLevel(level);
+    logger->setDestination(destination.p());
+    if (drawn) return true;
+    const std::string noContext = "1 qln.zvl: renderToImage(): No offscreen OpenGL context could be made: ";
+    for (const std::string& line : heard->lines)
+        if (line.rfind(noContext, 0) == 0)
+        {
+            std::printf("skipped: drawing %s: no offscreen picture can be made on this machine (%s)\n", what,
+                        line.substr(noContext.size()).c_str());
+            return false;
+        }
+    run.check(false, "the view draws its picture");
+    for (const std::string& line : heard->lines) std::fprintf(stderr, "qlnhost: heard %s\n", line.c_str());
     return false;
 }
 
@@ -370,7 +405,7 @@ void useBlockView(Run& run)
     if (plot.isNull()) return;
     view->addOverlayItem(plot.p(), qln::vis::OverlayItem::BOTTOM_RIGHT, qln::vis::OverlayItem::VERTICAL);
     qln::PtrRef<qln::Image> image = new qln::Image;
-    if (!drawPicture(view.p(), g_width, g_height, image.p(), "block.krf and the overlay plot")) return;
+    if (!drawPicture(run, view.p(), g_width, g_height, image.p(), "block.krf and the overlay plot")) return;
     run.check(image->width() == g_width && image->height() == g_height, "the picture has the size asked for");
     findFringes(run, *image, *model, source.p(), pictureColor(background));
     findPlot(run, *image, pictureColor(border), pictureColor(inside), pictureColor(curve));
@@ -418,7 +453,7 @@ void useGeometryView(Run& run)
     std::printf("geometry view: pixels (50, 30) and (30, 50) pick triangles 0 and 1\n");
 
     qln::PtrRef<qln::Image> image = new qln::Image;
-    if (!drawPicture(view.p(), 100, 100, image.p(), "the host's triangles")) return;
+    if (!drawPicture(run, view.p(), 100, 100, image.p(), "the host's triangles")) return;
     const Rgb expected = pictureColor(color), around = pictureColor(background);
     for (const auto& pick : picks)
         run.check(pixelAt(*image, static_cast<unsigned int>(pick.x), static_cast<unsigned int>(pick.y)) == expected,
@@ -428,20 +463,6 @@ void useGeometryView(Run& run)
               "the background lies around the triangles");
     std::printf("drawn: the host's triangles in their colour, the background around\n");
 }
-
-// Keeps what the kit says, as "LEVEL LOGGER: MESSAGE".
-class HeardLines : public zvl::LogDestination
-{
-public:
-    void log(const zvl::LogEvent& logEvent) override
-    {
-        lines.push_back(std::to_string(static_cast<int>(logEvent.level())) + " " + logEvent.source().toStdString() +
-                        ": " + logEvent.message().toStdString());
-    }
-    zvl::String targetName() const override { return zvl::String("HeardLines"); }
-
-    std::vector<std::string> lines;
-};
 
 // The host's own destination on "qln", at the error level, after the
 // components were initialized: it hears the error lines of a failed open,

@@ -8,6 +8,7 @@
 
 #include "AssertTestSupport.h"
 #include "LogTestSupport.h"
+#include "OffscreenTestSupport.h"
 #include "ZvlTestParts.h"
 
 #include "qlnImage.h"
@@ -56,19 +57,6 @@ Rgb pixel(const qln::Image& image, unsigned int x, unsigned int y)
     const uint8_t* p = image.rawPointer() + (static_cast<size_t>(y) * image.width() + x) * 4;
     return Rgb{p[0], p[1], p[2]};
 }
-
-// Whether pictures can be made here; the reason when not.
-bool viewOffscreenAvailable(std::string* why)
-{
-    return zvl::HeadlessOpenGLContext::create(1, 1, why).notNull();
-}
-
-#define VIEW_REQUIRE_OFFSCREEN()                                                                                    \
-    do                                                                                                              \
-    {                                                                                                               \
-        std::string viewWhy;                                                                                        \
-        if (!viewOffscreenAvailable(&viewWhy)) GTEST_SKIP() << "no offscreen OpenGL context: " << viewWhy;         \
-    } while (false)
 
 zvl::OpenGLCapabilities viewFixedFunction()
 {
@@ -153,7 +141,7 @@ void expectViewRectangle(const qln::Image& image, int x, int y, int w, int h, co
 
 TEST(VisViewRender, DrawsTheModelsColoursWhereTheCameraPutsThemOnTheBackground)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<ViewTestModel> model = viewTwoRectangles();
     ASSERT_TRUE(view->addModel(model.p()));
@@ -181,7 +169,7 @@ TEST(VisViewRender, DrawsTheModelsColoursWhereTheCameraPutsThemOnTheBackground)
 
 TEST(VisViewRender, BackgroundIsOneColourOrAGradientFromBottomToTop)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<qln::Image> image = new qln::Image;
     view->background()->setTopAndBottomColor(qln::Color3f(1, 0, 0), qln::Color3f(0, 0, 1));
@@ -203,7 +191,7 @@ TEST(VisViewRender, BackgroundIsOneColourOrAGradientFromBottomToTop)
 
 TEST(VisViewRender, HaloRimsOnlyThePartsThatAskForOne)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     for (bool halo : {false, true})
     {
         qln::PtrRef<qln::vis::View> view = viewLookingDown();
@@ -227,7 +215,7 @@ TEST(VisViewRender, HaloRimsOnlyThePartsThatAskForOne)
 
 TEST(VisViewRender, ClipPlanesOfThePartsLooksCutThemAway)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<ViewTestModel> model = viewTwoRectangles();
     // What a model puts in its looks for the view's planes: here x >= 1
@@ -245,7 +233,7 @@ TEST(VisViewRender, ClipPlanesOfThePartsLooksCutThemAway)
 
 TEST(VisViewRender, OverlayPartsShowOverTheModelsParts)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<ViewTestModel> model = viewTwoRectangles();
     // Behind the red part, farther from the eye.
@@ -260,7 +248,7 @@ TEST(VisViewRender, OverlayPartsShowOverTheModelsParts)
 
 TEST(VisViewRender, AnOverlayItemLandsInItsCorner)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     // A 20 x 10 item in a 200 x 100 picture, 10 pixels from the edges.
     struct Case
     {
@@ -286,7 +274,7 @@ TEST(VisViewRender, AnOverlayItemLandsInItsCorner)
 // edges; the spacing between neighbours stays.
 TEST(VisViewRender, TheOverlayMarginKeepsTheItemsFromTheEdges)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     struct Case
     {
         unsigned int margin;
@@ -335,7 +323,7 @@ TEST(VisViewRender, TheOverlayMarginKeepsTheItemsFromTheEdges)
 
 TEST(VisViewRender, AnImageBlendsAsItsModeSaysAndThePictureStaysOpaque)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     // A red image whose pixels are a quarter opaque, over the dark grey.
     struct Case
     {
@@ -372,7 +360,7 @@ TEST(VisViewRender, AnImageBlendsAsItsModeSaysAndThePictureStaysOpaque)
 
 TEST(VisViewRender, ItemsOfOneCornerStackInTheirDirectionByPriority)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     // The red item (30 x 10) is added first but has the higher priority:
     // the green one (20 x 10) sits at the corner, the red one beyond it.
     struct Case
@@ -401,7 +389,7 @@ TEST(VisViewRender, ItemsOfOneCornerStackInTheirDirectionByPriority)
 
 TEST(VisViewRender, AbsolutelyPlacedItemsKeepTheCornerAndTheHigherPriorityLiesOver)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     view->addOverlayItem(viewSolidOverlay(g_red, 8, 8, 5).p(), OverlayItem::BOTTOM_LEFT,
                          OverlayItem::ABSOLUTE_POSITION);
@@ -420,7 +408,7 @@ TEST(VisViewRender, AbsolutelyPlacedItemsKeepTheCornerAndTheHigherPriorityLiesOv
 
 TEST(VisViewRender, RemovedItemsAreGoneAndAddingTwiceMovesTheOneEntry)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<qln::vis::OverlayImage> item = viewSolidOverlay(g_green, 20, 10);
     view->addOverlayItem(item.p(), OverlayItem::BOTTOM_LEFT, OverlayItem::HORIZONTAL);
@@ -454,7 +442,7 @@ TEST(VisViewRender, AddingANullOverlayItemIsRefused)
 
 TEST(VisViewRender, TheModelsOwnItemsGoToTheTopLeftCornerBeforeTheViews)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<ViewTestModel> model = new ViewTestModel;
     qln::PtrRef<qln::vis::OverlayImage> own = viewSolidOverlay(g_blue, 20, 10);
@@ -469,7 +457,7 @@ TEST(VisViewRender, TheModelsOwnItemsGoToTheTopLeftCornerBeforeTheViews)
 
 TEST(VisViewRender, TheCategoryLegendShowsItsColourBoxesAndTexts)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     view->background()->setSingleColor(qln::Color3f(1, 1, 1));
     qln::PtrRef<qln::vis::OverlayCategoryLegend> legend = new qln::vis::OverlayCategoryLegend;
@@ -504,7 +492,7 @@ TEST(VisViewRender, TheCategoryLegendShowsItsColourBoxesAndTexts)
 // the alpha was blended like the colour and fell to 191 there).
 TEST(VisViewRender, TextLeavesThePictureOpaqueWhereItsEdgesBlend)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     zvl::ref<zvl::Font> font = zvl::FontFreeType::create(zvl::FontFreeType::defaultFontFilePath(), 24).p();
     if (font.isNull()) GTEST_SKIP() << "no font at " << zvl::FontFreeType::defaultFontFilePath();
     qln::PtrRef<qln::vis::OverlayCategoryLegend> legend = new qln::vis::OverlayCategoryLegend;
@@ -532,7 +520,7 @@ TEST(VisViewRender, TextLeavesThePictureOpaqueWhereItsEdgesBlend)
 // after another was destroyed draws the same texts again.
 TEST(VisViewRender, TextsDrawAgainInTheContextOfALaterView)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::OverlayCategoryLegend> legend = new qln::vis::OverlayCategoryLegend;
     legend->setTitle("Sets");
     auto* item = dynamic_cast<zvl::OverlayCategoryLegend*>(legend->internal_zvlOverlayItem());
@@ -556,7 +544,7 @@ TEST(VisViewRender, TextsDrawAgainInTheContextOfALaterView)
 
 TEST(VisViewRender, OneViewDrawsPicturesOfTwoSizes)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<ViewTestModel> model = viewTwoRectangles();
     ASSERT_TRUE(view->addModel(model.p()));
@@ -605,15 +593,25 @@ TEST(VisViewRender, RefusesAPictureWithoutPixelsOrBeyondTheLimit)
     }
 }
 
-TEST(VisViewRender, DrawsAPictureAsWideAsTheLimit)
+TEST(VisViewRender, DrawsAPictureAsWideOrAsTallAsTheLimit)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
+    const unsigned int limit = qln::vis::View::maxPictureSize();
+    struct Case
+    {
+        unsigned int width, height;
+    } cases[] = {{limit, 1}, {1, limit}};
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     view->background()->setSingleColor(qln::Color3f(0, 1, 0));
-    qln::PtrRef<qln::Image> image = new qln::Image;
-    ASSERT_TRUE(view->renderToImage(qln::vis::View::maxPictureSize(), 1, image.p()));
-    EXPECT_EQ(8192u, image->width());
-    EXPECT_EQ(g_green, pixel(*image, 8191, 0));
+    for (const Case& c : cases)
+    {
+        qln::PtrRef<qln::Image> image = new qln::Image;
+        ASSERT_TRUE(view->renderToImage(c.width, c.height, image.p())) << c.width << "x" << c.height;
+        EXPECT_EQ(c.width, image->width());
+        EXPECT_EQ(c.height, image->height());
+        EXPECT_EQ(g_green, pixel(*image, c.width - 1, c.height - 1)) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(8192u, limit);
 }
 
 TEST(VisViewRender, RefusesAViewWithoutTheFixedFunctionPipelineAndANullImage)
@@ -634,7 +632,7 @@ TEST(VisViewRender, RefusesAViewWithoutTheFixedFunctionPipelineAndANullImage)
 
 TEST(VisViewRender, RenderDrawsIntoTheHostsContextInsideTheViewport)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     std::string why;
     zvl::ref<zvl::HeadlessOpenGLContext> host = zvl::HeadlessOpenGLContext::create(64, 64, &why);
     ASSERT_TRUE(host.notNull()) << why;
@@ -662,7 +660,7 @@ TEST(VisViewRender, RenderDrawsIntoTheHostsContextInsideTheViewport)
 
 TEST(VisViewRender, RenderToImageLeavesTheThreadsContextAsItWas)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     zvl::HeadlessOpenGLContext::ThreadBinding().restore();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<qln::Image> image = new qln::Image;
@@ -685,7 +683,7 @@ TEST(VisViewRender, RenderToImageLeavesTheThreadsContextAsItWas)
 
 TEST(VisViewRender, AContextPreparedOnAnotherThreadDrawsOnThisOne)
 {
-    VIEW_REQUIRE_OFFSCREEN();
+    QLN_REQUIRE_OFFSCREEN();
     zvl::HeadlessOpenGLContext::ThreadBinding().restore();
     qln::PtrRef<qln::vis::View> view = viewLookingDown();
     qln::PtrRef<ViewTestModel> model = viewTwoRectangles();

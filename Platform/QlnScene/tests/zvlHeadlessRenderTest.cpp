@@ -69,6 +69,48 @@ TEST(HeadlessOpenGLContext, MovesToAnotherThreadOnceReleased)
     EXPECT_EQ(pixelAt(redrawn, 16, 3, 2)[1], 0);
 }
 
+// A context's picture takes any size create() takes: up to MAX_SIZE wide
+// or high. A size past it, or without pixels, is refused with the reason,
+// and the picture keeps the size it had.
+TEST(HeadlessOpenGLContext, ResizesUpToTheLimitAndRefusesPastItKeepingItsSize)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = makeHeadless(4, 4);
+    ASSERT_TRUE(headless.notNull());
+    const unsigned int limit = zvl::HeadlessOpenGLContext::MAX_SIZE;
+    ASSERT_EQ(8192u, limit);
+    struct Case
+    {
+        unsigned int width, height;
+        bool resized;
+    } cases[] = {
+        {limit, 1, true}, {limit + 1, 1, false}, {1, limit, true}, {1, limit + 1, false},
+        {0, 4, false},    {4, 0, false},         {6, 3, true},
+    };
+    unsigned int width = 4;
+    unsigned int height = 4;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string why;
+        EXPECT_EQ(c.resized, headless->resize(c.width, c.height, &why));
+        if (c.resized)
+        {
+            width = c.width;
+            height = c.height;
+        }
+        else
+        {
+            EXPECT_EQ("Invalid framebuffer size", why);
+        }
+        EXPECT_EQ(width, headless->width());
+        EXPECT_EQ(height, headless->height());
+        headless->clear(0.0f, 0.0f, 1.0f, 1.0f);
+        const std::vector<unsigned char> pixels = headless->readPixels();
+        ASSERT_EQ(static_cast<size_t>(width) * height * 4, pixels.size());
+        EXPECT_EQ(255, pixelAt(pixels, width, width - 1, height - 1)[2]);
+    }
+}
+
 TEST(HeadlessOpenGLContext, UnlitColorProgramAndFixedFunctionFillTheSameQuad)
 {
     zvl::ref<zvl::HeadlessOpenGLContext> headless = makeHeadless(20, 20);

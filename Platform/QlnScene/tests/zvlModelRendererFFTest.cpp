@@ -409,6 +409,31 @@ TEST(ModelRendererFF, LegendLinesTicksAndLabelGapFollowTheLineWidth)
     }
 }
 
+// The bar width a host gives the legend counts from 4 to 4096 pixels and
+// its line width from 1 to 64: at each end and one past it, the room
+// legendWidth keeps (the bar and eight line widths to the labels) is that
+// of the end.
+TEST(ModelRendererFF, LegendBarAndLineWidthsStayWithinTheirBounds)
+{
+    FourLevelMapper mapper;
+    const struct
+    {
+        int bar, line;
+        unsigned int width;
+    } cases[] = {
+        {4, 1, 4 + 8},      {3, 0, 4 + 8},      {4096, 64, 4096 + 8 * 64}, {4097, 65, 4096 + 8 * 64},
+        {4096, 1, 4096 + 8}, {4, 64, 4 + 8 * 64},
+    };
+    for (const auto& c : cases)
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setLegendBarWidth(c.bar);
+        overlay.setLineWidth(c.line);
+        EXPECT_EQ(c.width, zvl::ModelRendererFF::legendWidth(overlay, nullptr)) << c.bar << ", " << c.line;
+    }
+}
+
 namespace {
 
 void legendLabelObserver(const zvl::TextDrawer& drawer, void* userData)

@@ -213,3 +213,51 @@ TEST(TextDrawer, PlacesTextBoxesByAlignmentOffsetAndOrientation)
         EXPECT_FALSE(gl.isEnabled(GL_TEXTURE_2D));
     }
 }
+
+// Mended: a font kept one texture, so a font drawn by turns in two contexts
+// (a model's legend in two views) made a new texture at every turn, left
+// the one before behind in its context and uploaded the atlas every time.
+// Each context keeps its texture, uploaded again only for new glyphs; the
+// MAX_CONTEXT_TEXTURES contexts drawn in most recently keep theirs, one
+// more drops the one drawn in longest ago.
+TEST(Font, KeepsATextureInEachContextItDrawsInByTurns)
+{
+    // One driver behind every context, so texture names never repeat.
+    zvl::OpenGLFunctionsRecorder gl;
+    const auto uploads = [&gl] {
+        return static_cast<size_t>(std::count(gl.calls().begin(), gl.calls().end(), "glTexImage2D(512,512)"));
+    };
+    zvl::ref<TenPixelFont> font = new TenPixelFont;
+    std::vector<zvl::ref<zvl::OpenGLContext>> contexts;
+    for (size_t i = 0; i <= zvl::Font::MAX_CONTEXT_TEXTURES; ++i) contexts.push_back(new zvl::OpenGLContext(&gl));
+    zvl::OpenGLContext* a = contexts[0].p();
+    zvl::OpenGLContext* b = contexts[1].p();
+
+    const unsigned int inA = font->atlasTextureOglId(a);
+    const unsigned int inB = font->atlasTextureOglId(b);
+    EXPECT_NE(inA, inB);
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        EXPECT_EQ(inA, font->atlasTextureOglId(a)) << turn;
+        EXPECT_EQ(inB, font->atlasTextureOglId(b)) << turn;
+    }
+    EXPECT_EQ(2u, uploads()) << "one upload a context";
+
+    static_cast<void>(font->glyph(L'x'));
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        EXPECT_EQ(inA, font->atlasTextureOglId(a)) << turn;
+        EXPECT_EQ(inB, font->atlasTextureOglId(b)) << turn;
+    }
+    EXPECT_EQ(4u, uploads()) << "a new glyph uploads again once in each";
+
+    // As many contexts as the limit keep theirs: a, drawn in again, and b.
+    for (size_t i = 2; i < zvl::Font::MAX_CONTEXT_TEXTURES; ++i)
+        static_cast<void>(font->atlasTextureOglId(contexts[i].p()));
+    EXPECT_EQ(inA, font->atlasTextureOglId(a));
+    EXPECT_EQ(2 + zvl::Font::MAX_CONTEXT_TEXTURES, uploads());
+    // One more context drops b's, the one drawn in longest ago.
+    static_cast<void>(font->atlasTextureOglId(contexts[zvl::Font::MAX_CONTEXT_TEXTURES].p()));
+    EXPECT_EQ(inA, font->atlasTextureOglId(a));
+    EXPECT_NE(inB, font->atlasTextureOglId(b));
+}

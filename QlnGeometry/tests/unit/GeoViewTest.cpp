@@ -5,6 +5,7 @@
 // reason, where no offscreen context can be made; the picks never do.
 
 #include "GeoTestSupport.h"
+#include "OffscreenTestSupport.h"
 
 #include "qlnGeoDataIndexedTriangles.h"
 #include "qlnGeoEffectColor.h"
@@ -17,7 +18,6 @@
 #include "qlnVisCamera.h"
 #include "qlnVisView.h"
 
-#include "zvlHeadlessOpenGLContext.h"
 #include "zvlOpenGLCapabilities.h"
 
 #include <string>
@@ -93,8 +93,7 @@ TEST_F(GeoView, WindowPicksGoThroughTheCamerasViewport)
 
 TEST_F(GeoView, TheViewDrawsTheTrianglesInTheirColourWithTheirHalo)
 {
-    std::string why;
-    if (zvl::HeadlessOpenGLContext::create(1, 1, &why).isNull()) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+    QLN_REQUIRE_OFFSCREEN();
     zvl::OpenGLCapabilities fixedFunction;
     fixedFunction.configureDesktopOpenGLSupport(1, 0, true);
     for (bool halo : {false, true})

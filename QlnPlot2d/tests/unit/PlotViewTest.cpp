@@ -4,12 +4,12 @@
 // the reason, where no offscreen context can be made.
 
 #include "PlotTestSupport.h"
+#include "OffscreenTestSupport.h"
 #include "qlnImage.h"
 #include "qlnPltOverlayPlot.h"
 #include "qlnPtrRef.h"
 #include "qlnVisFont.h"
 #include "qlnVisView.h"
-#include "zvlHeadlessOpenGLContext.h"
 #include "zvlOpenGLCapabilities.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ std::vector<int> plotViewPixel(const qln::Image& image, unsigned int x, unsigned
 TEST(PlotView, TheViewDrawsThePlotInItsCorner)
 {
     plottest::initializeComponent();
-    std::string why;
-    if (zvl::HeadlessOpenGLContext::create(1, 1, &why).isNull()) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+    QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::Font> font = new qln::vis::Font(new plottest::FixedMetricFont);
     qln::PtrRef<qln::plt::OverlayPlot> plot = new qln::plt::OverlayPlot(font.p());
     ASSERT_NE(nullptr, plot->addCurve("Rise", {0, 1, 2, 3}, {0, 1, 4, 9}));

@@ -5,12 +5,12 @@
 // the reason, where no offscreen context can be made.
 
 #include "UgPickTestSupport.h"
+#include "OffscreenTestSupport.h"
 
 #include "qlnImage.h"
 #include "qlnVisCamera.h"
 #include "qlnVisOverlayItem.h"
 
-#include "zvlHeadlessOpenGLContext.h"
 #include "zvlOpenGLCapabilities.h"
 
 #include <set>
@@ -31,8 +31,7 @@ unsigned int ugViewColour(const qln::Image& image, unsigned int x, unsigned int 
 
 TEST(UgModelViewPicture, TheViewDrawsTheFringesAndTheModelsLegend)
 {
-    std::string why;
-    if (zvl::HeadlessOpenGLContext::create(1, 1, &why).isNull()) GTEST_SKIP() << "no offscreen OpenGL context: " << why;
+    QLN_REQUIRE_OFFSCREEN();
 
     ugtest::UgPickScene s({{UgPickPart{10, 10.25, 10.25, 4, 2, 5.0, 0.0, qln::Vec3d()}}}, false);
     zvl::OpenGLCapabilities fixedFunction;
