@@ -453,12 +453,14 @@ inline std::string CutBinaryProblem(const std::string& sPath)
         KRFBlockType eType = KRF_UNKNOWN;
         int iID = -1;
         bool bEOF = false;
-        if (!parser.FindNextBlock(&eType, &iID, &bEOF))
-            return iBefore < 12 ? "the file ends " + (sLast.empty() ? std::string("inside the first block")
-                                                                     : "inside the block after \"" + sLast + "\"") +
-                                          sCut
-                                : std::string();
-        if (bEOF)
+        const bool bFound = parser.FindNextBlock(&eType, &iID, &bEOF);
+        // The scan takes a word the file ends inside for its end: the file
+        // ends whole only on a word's boundary.
+        if (bFound ? bEOF && iBefore % 4 != 0 : iBefore < 12)
+            return "the file ends " +
+                   (sLast.empty() ? std::string("inside the first block") : "inside the block after \"" + sLast + "\"") +
+                   sCut;
+        if (!bFound || bEOF)
             return std::string();
         const std::string sBlock = KRZvlConvertApi::toUtf8StdString(KRString(GetBlockTokenText(eType))) + " " +
                                    std::to_string(iID);
