@@ -554,6 +554,40 @@ inline std::string ArchiveCaseIDs(const std::string& sArchive, int iCase, bool* 
     return sCases;
 }
 
+// Before a tool opens the file, through the database or a data source:
+// *peFormat takes the format it is in (InputProblem), and false with what
+// to say when it cannot be opened ("cannot open: file not found") or a case
+// is asked of a KRF file.
+[[nodiscard]] inline bool ReadyToOpen(const std::string& sFile, int iFormats, int iCase, Format* peFormat,
+                                      std::string* psWhy)
+{
+    const std::string sProblem = InputProblem(sFile, iFormats, peFormat);
+    if (!sProblem.empty())
+    {
+        *psWhy = "cannot open: " + sProblem;
+        return false;
+    }
+    if (iCase > 0 && *peFormat != FORMAT_KRFX)
+    {
+        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
+        return false;
+    }
+    return true;
+}
+
+// What to say when the open of a file that was ready to open failed (the
+// engine's error or the grid API's): a case the archive lacks is named with
+// the cases it has ("no case 7 (cases: 1)"), else the reader's reason.
+template <class TError>
+std::string OpenFailure(const std::string& sFile, int iCase, bool bArchive, const TError& error)
+{
+    bool bHasCase = false;
+    const std::string sCases = iCase > 0 ? ArchiveCaseIDs(sFile, iCase, &bHasCase) : std::string();
+    if (!sCases.empty() && !bHasCase)
+        return "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
+    return "cannot open: " + Reason(error, bArchive ? "a KRFx archive" : "a KRF file");
+}
+
 // A KRF text file ends with a line end, and its blocks run to the next
 // keyword line or the file's end: a last line without its line end is the
 // sign of a file cut short (a copy or a download broken off, a full disk),
