@@ -32,6 +32,7 @@
 //   last line has no line end was cut short, and the tools say so.
 
 #include "Foundation/KROError.h"
+#include "Foundation/KROFile.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 #include "KRF/KROKRFParser.h"
@@ -49,7 +50,6 @@
 #include "zvlMutex.h"
 #include "zvlRef.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -407,20 +407,6 @@ inline std::string ArchivePath(const std::string& sFile, int* piCase)
     return uBar == 0 || uEnd == std::string::npos ? std::string() : sFile.substr(0, uEnd + 1);
 }
 
-// Whether the name ends in ".krfx", in any case of letters, as the archive
-// check asks.
-inline bool HasArchiveName(const std::string& sPath)
-{
-    static const char s_szExtension[] = ".krfx";
-    const size_t uLength = sizeof s_szExtension - 1;
-    if (sPath.size() < uLength)
-        return false;
-    for (size_t i = 0; i < uLength; ++i)
-        if (std::tolower(static_cast<unsigned char>(sPath[sPath.size() - uLength + i])) != s_szExtension[i])
-            return false;
-    return true;
-}
-
 // A binary KRF file is a header and blocks, each of them a type and an id,
 // a header record that gives its own size and the size of the data section
 // behind it, that section and an end marker: a file cut short (a copy or a
@@ -521,11 +507,14 @@ inline std::string InputProblem(const std::string& sPath, int iFormats, Format* 
     }
     const std::string sWhy = OneLine(sWhyNotKRFx.toStdString());
     const std::string sNotKRFx = sWhy.empty() ? "not a KRFx archive" : "not a KRFx archive: " + sWhy;
-    // A file named as an archive that is none is told as the archive tool
-    // tells it ("a damaged or truncated zip archive"); only one that claims
-    // neither format is neither.
+    // A file named as an archive that is none (by the archive check's own
+    // rule for the name) is told as the archive tool tells it ("a damaged
+    // or truncated zip archive"); only one that claims neither format is
+    // neither.
     if (iFormats == (FORMAT_KRF | FORMAT_KRFX))
-        return HasArchiveName(sPath) ? sNotKRFx : "neither a KRF file nor a KRFx archive";
+        return KRGetFileExtension(KRString(sPath.c_str())).CompareNoCase(KRString(L".krfx")) == 0
+                       ? sNotKRFx
+                       : "neither a KRF file nor a KRFx archive";
     if (iFormats == FORMAT_KRF)
         return bKRFx ? "a KRFx archive, not a KRF file" : "not a KRF file";
     if (bKRF)
