@@ -72,7 +72,9 @@ endfunction()
 # beyond the end of the file" or "Error reading one int from KRF file", the
 # engine's words for a read past the end). Cut exactly at the end of the
 # first block it is a file of fewer blocks, as a text file cut at a line
-# end is (below).
+# end is (below). One to three bytes past a block's end (or the header's)
+# it ends inside the next block's type (mended: the block scan took the
+# broken word for the file's end, and the file read as whole).
 execute_process(COMMAND ${KRFINFO} --write-binary ${WORK}/bad_node_ref.krf ${WORK}/bnr.krfb RESULT_VARIABLE rc
                 OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -82,7 +84,7 @@ file(SIZE ${WORK}/bnr.krfb bnr_size)
 if(NOT bnr_size EQUAL 980)
   message(FATAL_ERROR "The binary twin of bad_node_ref.krf has ${bnr_size} bytes, not the 980 the cuts expect")
 endif()
-foreach(bytes 14 20 100 139 140 144 979)
+foreach(bytes 14 15 16 17 19 20 100 139 140 141 143 144 979)
   cut_file(${WORK}/bnr.krfb ${bytes} ${WORK}/bnr-${bytes}.krfb)
 endforeach()
 # The sample archive without its second half: its directory at the end is
@@ -122,9 +124,16 @@ set(cases
     "bnr.krfb||krfinfo,krfreport|cannot load state 1: ${node9}"
     "bnr.krfb||krfpicture|cannot build the display model of state 1: ${node9}"
     "bnr-14.krfb||${krf_readers}|cannot open: the file ends inside its header: ${cut}"
+    "bnr-15.krfb||${krf_readers}|cannot open: the file ends inside its header: ${cut}"
+    # The header whole and no block: the reader's own words.
+    "bnr-16.krfb||${krf_readers}|cannot open: No blocks found in KRF file"
+    "bnr-17.krfb||${krf_readers}|cannot open: the file ends inside the first block: ${cut}"
+    "bnr-19.krfb||${krf_readers}|cannot open: the file ends inside the first block: ${cut}"
     "bnr-20.krfb||${krf_readers}|cannot open: the file ends inside the first block: ${cut}"
     "bnr-100.krfb||${krf_readers}|cannot open: the file ends inside block \"*NODES 1\" (it holds 84 of its 124 bytes): ${cut}"
     "bnr-139.krfb||${krf_readers}|cannot open: the file ends inside block \"*NODES 1\" (it holds 123 of its 124 bytes): ${cut}"
+    "bnr-141.krfb||${krf_readers}|cannot open: the file ends inside the block after \"*NODES 1\": ${cut}"
+    "bnr-143.krfb||${krf_readers}|cannot open: the file ends inside the block after \"*NODES 1\": ${cut}"
     "bnr-144.krfb||${krf_readers}|cannot open: the file ends inside the block after \"*NODES 1\": ${cut}"
     "bnr-979.krfb||${krf_readers}|cannot open: the file ends inside block \"*TOVREXSTATEINFO 1\" (it holds 135 of its 136 bytes): ${cut}"
     "bnr-979.krfb||krfxinfo|cannot open: a KRF file, not a KRFx archive")

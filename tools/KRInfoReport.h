@@ -66,20 +66,12 @@ inline zvl::ref<KRDatabase> OpenDatabase(const std::string& sFile, int iFormats,
                                          krtool::Format* peFormat = nullptr)
 {
     krtool::Format eFormat = krtool::FORMAT_NONE;
-    const std::string sProblem = krtool::InputProblem(sFile, iFormats, &eFormat);
+    const bool bReady = krtool::ReadyToOpen(sFile, iFormats, iCase, &eFormat, psWhy);
     if (peFormat)
         *peFormat = eFormat;
-    if (!sProblem.empty())
-    {
-        *psWhy = "cannot open: " + sProblem;
+    if (!bReady)
         return nullptr;
-    }
     const bool bArchive = eFormat == krtool::FORMAT_KRFX;
-    if (iCase > 0 && !bArchive)
-    {
-        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
-        return nullptr;
-    }
     // An archive's case follows its path after a bar.
     KRStringArray asFiles;
     asFiles.AddGrow(KRString((iCase > 0 ? sFile + "|" + std::to_string(iCase) : sFile).c_str()));
@@ -92,12 +84,7 @@ inline zvl::ref<KRDatabase> OpenDatabase(const std::string& sFile, int iFormats,
     krtool::Log().Mark();
     if (database->Open(nullptr, &error))
         return database;
-    bool bHasCase = false;
-    const std::string sCases = iCase > 0 ? krtool::ArchiveCaseIDs(sFile, iCase, &bHasCase) : std::string();
-    if (!sCases.empty() && !bHasCase)
-        *psWhy = "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
-    else
-        *psWhy = "cannot open: " + krtool::Reason(error, bArchive ? "a KRFx archive" : "a KRF file");
+    *psWhy = krtool::OpenFailure(sFile, iCase, bArchive, error);
     return nullptr;
 }
 

@@ -32,6 +32,7 @@
 //   last line has no line end was cut short, and the tools say so.
 
 #include "Foundation/KROError.h"
+#include "Foundation/KROFile.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 #include "KRF/KROKRFParser.h"
@@ -49,7 +50,6 @@
 #include "zvlMutex.h"
 #include "zvlRef.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -407,20 +407,6 @@ inline std::string ArchivePath(const std::string& sFile, int* piCase)
     return uBar == 0 || uEnd == std::string::npos ? std::string() : sFile.substr(0, uEnd + 1);
 }
 
-// Whether the name ends in ".krfx", in any case of letters, as the archive
-// check asks.
-inline bool HasArchiveName(const std::string& sPath)
-{
-    static const char s_szExtension[] = ".krfx";
-    const size_t uLength = sizeof s_szExtension - 1;
-    if (sPath.size() < uLength)
-        return false;
-    for (size_t i = 0; i < uLength; ++i)
-        if (std::tolower(static_cast<unsigned char>(sPath[sPath.size() - uLength + i])) != s_szExtension[i])
-            return false;
-    return true;
-}
-
 // A binary KRF file is a header and blocks, each of them a type and an id,
 // a header record that gives its own size and the size of the data section
 // behind it, that section and an end marker: a file cut short (a copy or a
@@ -453,12 +439,14 @@ inline std::string CutBinaryProblem(const std::string& sPath)
         KRFBlockType eType = KRF_UNKNOWN;
         int iID = -1;
         bool bEOF = false;
-        if (!parser.FindNextBlock(&eType, &iID, &bEOF))
-            return iBefore < 12 ? "the file ends " + (sLast.empty() ? std::string("inside the first block")
-                                                                     : "inside the block after \"" + sLast + "\"") +
-                                          sCut
-                                : std::string();
-        if (bEOF)
+        const bool bFound = parser.FindNextBlock(&eType, &iID, &bEOF);
+        // The scan takes a word the file ends inside for its end: the file
+        // ends whole only on a word's boundary.
+        if (bFound ? bEOF && iBefore % 4 != 0 : iBefore < 12)
+            return "the file ends " +
+                   (sLast.empty() ? std::string("inside the first block") : "inside the block after \"" + sLast + "\"") +
+                   sCut;
+        if (!bFound || bEOF)
             return std::string();
         const std::string sBlock = KRZvlConvertApi::toUtf8StdString(KRString(GetBlockTokenText(eType))) + " " +
                                    std::to_string(iID);
@@ -519,11 +507,14 @@ inline std::string InputProblem(const std::string& sPath, int iFormats, Format* 
     }
     const std::string sWhy = OneLine(sWhyNotKRFx.toStdString());
     const std::string sNotKRFx = sWhy.empty() ? "not a KRFx archive" : "not a KRFx archive: " + sWhy;
-    // A file named as an archive that is none is told as the archive tool
-    // tells it ("a damaged or truncated zip archive"); only one that claims
-    // neither format is neither.
+    // A file named as an archive that is none (by the archive check's own
+    // rule for the name) is told as the archive tool tells it ("a damaged
+    // or truncated zip archive"); only one that claims neither format is
+    // neither.
     if (iFormats == (FORMAT_KRF | FORMAT_KRFX))
-        return HasArchiveName(sPath) ? sNotKRFx : "neither a KRF file nor a KRFx archive";
+        return KRGetFileExtension(KRString(sPath.c_str())).CompareNoCase(KRString(L".krfx")) == 0
+                       ? sNotKRFx
+                       : "neither a KRF file nor a KRFx archive";
     if (iFormats == FORMAT_KRF)
         return bKRFx ? "a KRFx archive, not a KRF file" : "not a KRF file";
     if (bKRF)
@@ -550,6 +541,40 @@ inline std::string ArchiveCaseIDs(const std::string& sArchive, int iCase, bool* 
     }
     static_cast<void>(access.Close());
     return sCases;
+}
+
+// Before a tool opens the file, through the database or a data source:
+// *peFormat takes the format it is in (InputProblem), and false with what
+// to say when it cannot be opened ("cannot open: file not found") or a case
+// is asked of a KRF file.
+[[nodiscard]] inline bool ReadyToOpen(const std::string& sFile, int iFormats, int iCase, Format* peFormat,
+                                      std::string* psWhy)
+{
+    const std::string sProblem = InputProblem(sFile, iFormats, peFormat);
+    if (!sProblem.empty())
+    {
+        *psWhy = "cannot open: " + sProblem;
+        return false;
+    }
+    if (iCase > 0 && *peFormat != FORMAT_KRFX)
+    {
+        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
+        return false;
+    }
+    return true;
+}
+
+// What to say when the open of a file that was ready to open failed (the
+// engine's error or the grid API's): a case the archive lacks is named with
+// the cases it has ("no case 7 (cases: 1)"), else the reader's reason.
+template <class TError>
+std::string OpenFailure(const std::string& sFile, int iCase, bool bArchive, const TError& error)
+{
+    bool bHasCase = false;
+    const std::string sCases = iCase > 0 ? ArchiveCaseIDs(sFile, iCase, &bHasCase) : std::string();
+    if (!sCases.empty() && !bHasCase)
+        return "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
+    return "cannot open: " + Reason(error, bArchive ? "a KRFx archive" : "a KRF file");
 }
 
 // A KRF text file ends with a line end, and its blocks run to the next

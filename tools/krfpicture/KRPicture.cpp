@@ -60,18 +60,9 @@ qln::Vec3d PictureVector(const KRVector& v)
 qln::PtrRef<qln::ug::DataSourceInterface> KROpenPictureSource(const std::string& sFile, int iCase, std::string* psWhy)
 {
     krtool::Format eFormat = krtool::FORMAT_NONE;
-    const std::string sProblem = krtool::InputProblem(sFile, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, &eFormat);
-    if (!sProblem.empty())
-    {
-        *psWhy = "cannot open: " + sProblem;
+    if (!krtool::ReadyToOpen(sFile, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, iCase, &eFormat, psWhy))
         return nullptr;
-    }
     const bool bArchive = eFormat == krtool::FORMAT_KRFX;
-    if (iCase > 0 && !bArchive)
-    {
-        *psWhy = "a KRF file has no cases; --case is for KRFx archives";
-        return nullptr;
-    }
     static qln::Instance s_instance;
     if (!qln::ug::UnstructGridComponent::isInitialized() && !qln::ug::UnstructGridComponent::initialize(&s_instance))
     {
@@ -86,18 +77,13 @@ qln::PtrRef<qln::ug::DataSourceInterface> KROpenPictureSource(const std::string&
         qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
         if (source->open(file, &error))
             return source.p();
-        *psWhy = "cannot open: " + krtool::Reason(error, "a KRF file");
+        *psWhy = krtool::OpenFailure(sFile, iCase, false, error);
         return nullptr;
     }
     qln::PtrRef<qln::ug::DataSourceKRFx> source = new qln::ug::DataSourceKRFx(1);
     if (iCase > 0 ? source->openCaseById(file, iCase, &error) : source->open(file, &error))
         return source.p();
-    bool bHasCase = false;
-    const std::string sCases = iCase > 0 ? krtool::ArchiveCaseIDs(sFile, iCase, &bHasCase) : std::string();
-    if (!sCases.empty() && !bHasCase)
-        *psWhy = "no case " + std::to_string(iCase) + " (cases: " + sCases + ")";
-    else
-        *psWhy = "cannot open: " + krtool::Reason(error, "a KRFx archive");
+    *psWhy = krtool::OpenFailure(sFile, iCase, true, error);
     return nullptr;
 }
 

@@ -45,11 +45,16 @@ inline std::string KRRemoveElementsHolding(const std::string& sText, const std::
             spans.pop_back();
         spans.emplace_back(uFrom, uTo);
     };
+    // The next marker at or after the scan's position, looked for again
+    // only once the scan has passed it: looking afresh at every tag would
+    // read the rest of the text once per tag.
+    size_t uMarker = sMarker.empty() ? std::string::npos : sText.find(sMarker);
     size_t uAt = 0;
     while (uAt < sText.size())
     {
+        if (uMarker != std::string::npos && uMarker < uAt)
+            uMarker = sText.find(sMarker, uAt);
         const size_t uTag = sText.find('<', uAt);
-        const size_t uMarker = sMarker.empty() ? std::string::npos : sText.find(sMarker, uAt);
         if (uMarker != std::string::npos && (uTag == std::string::npos || uMarker <= uTag))
         {
             if (!open.empty())
@@ -82,9 +87,10 @@ inline std::string KRRemoveElementsHolding(const std::string& sText, const std::
             break;
         if (sText[uEnd - 1] == '/')
         {
-            // An empty element: the marker may stand in its one tag.
-            const size_t uInside = sMarker.empty() ? std::string::npos : sText.find(sMarker, uTag);
-            if (uInside != std::string::npos && uInside + sMarker.size() <= uEnd + 1)
+            // An empty element: the marker may stand in its one tag (the
+            // next marker lies past the tag's start, as no marker came
+            // before it).
+            if (uMarker != std::string::npos && uMarker + sMarker.size() <= uEnd + 1)
                 remove(uTag, uEnd + 1);
             uAt = uEnd + 1;
             continue;

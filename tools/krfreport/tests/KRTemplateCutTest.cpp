@@ -1,5 +1,7 @@
 #include "KRTemplateCut.h"
 
+#include "ScalingTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +76,33 @@ TEST(KRTemplateCut, RemovesTheElementsThatHoldTheMarkerAndNothingElse)
                 << cut.pszWhat;
         EXPECT_EQ(cut.uRemoved, uRemoved) << cut.pszWhat;
     }
+}
+
+// A document of n paragraphs (each with an empty content control of
+// another tag) behind the marked control, against one of 10n: the cut
+// reads the text once (mended: each tag after the last marker looked for a
+// marker again to the text's end, so a document of 680 KB took a minute).
+TEST(KRTemplateCut, CutsInTimeLinearInTheText)
+{
+    const std::string sMarked = "<w:sdt><w:sdtPr><w:tag w:val=\"SIT2_CHART\"/></w:sdtPr></w:sdt>";
+    const std::string sParagraph = "<w:p><w:sdt w:val=\"OTHER\"/><w:r><w:t>x</w:t></w:r></w:p>";
+    const auto documentOf = [&](size_t uParagraphs) {
+        std::string sText;
+        for (size_t i = 0; i < uParagraphs; ++i)
+            sText += sParagraph;
+        return sText;
+    };
+    const std::string sSmall = documentOf(200);
+    const std::string sLarge = documentOf(2000);
+    const auto cut = [&](const std::string& sRest) {
+        size_t uRemoved = 0;
+        const std::string sOut = KRRemoveElementsHolding(sMarked + sRest, "w:sdt", "<w:tag w:val=\"SIT2_CHART\"",
+                                                         &uRemoved);
+        EXPECT_EQ(1u, uRemoved);
+        EXPECT_EQ(sRest.size(), sOut.size());
+    };
+    EXPECT_LT(qlntest::growthRatio([&] { cut(sSmall); }, [&] { cut(sLarge); }), qlntest::kLinearGrowthBound);
+    EXPECT_EQ(sLarge, KRRemoveElementsHolding(sMarked + sLarge, "w:sdt", "<w:tag w:val=\"SIT2_CHART\""));
 }
 
 } // namespace
