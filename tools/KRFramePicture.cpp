@@ -258,14 +258,17 @@ bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResult
 
     // The legend's font first: the legend takes the room its labels need
     // (a quarter of the picture at least, half at most), the model the
-    // rest.
+    // rest. Font, bar and margin grow with the height, but no more than
+    // with twice the width: the legend's half of a tall, narrow picture
+    // must still hold its margin and bar.
+    const unsigned int uSizing = static_cast<unsigned int>(std::min<unsigned long long>(uHeight, 2ull * uWidth));
     const std::string sFontFile =
         m_look.sFontFile.empty() ? zvl::FontFreeType::defaultFontFilePath() : m_look.sFontFile;
-    qln::PtrRef<qln::vis::Font> font = qln::vis::Font::createFromFile(qln::Str(sFontFile), FontPixelSize(uHeight));
+    qln::PtrRef<qln::vis::Font> font = qln::vis::Font::createFromFile(qln::Str(sFontFile), FontPixelSize(uSizing));
     if (font.isNull())
     {
         report.sMissingFont = sFontFile;
-        font = new qln::vis::Font(zvl::ref<zvl::Font>(new zvl::FontBitmap(uHeight >= 400 ? 2 : 1)).p());
+        font = new qln::vis::Font(zvl::ref<zvl::Font>(new zvl::FontBitmap(uSizing >= 400 ? 2 : 1)).p());
     }
     pModel->modelSettings().setColorLegendTitleFont(font.p());
     pModel->modelSettings().setColorLegendDetailsFont(font.p());
@@ -273,11 +276,13 @@ bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResult
     // to the labels) as much larger than a new legend's as the font.
     if (qln::ug::ScalarSettings* pSettings = pModel->scalarSettings(iFringesResultID))
     {
-        const double dScale = LegendScale(uHeight);
+        const double dScale = LegendScale(uSizing);
         pSettings->setLegendBarWidth(static_cast<unsigned int>(std::lround(kPictureLegendBarWidth * dScale)));
         pSettings->setLegendLineWidth(static_cast<unsigned int>(std::lround(kPictureLegendLineWidth * dScale)));
     }
-    const unsigned int uMargin = uHeight / 20;
+    // At most a tenth of the width, so the legend (a quarter of it at
+    // least) always keeps room beside its margin.
+    const unsigned int uMargin = uSizing / 20;
     unsigned int uLegendWidth = uWidth / 4;
     qln::ug::OverlayColorLegend* pLegend = PictureFringesLegend(pModel, iFringesResultID);
     zvl::OverlayColorLegendContinuousDomain* pLegendItem = PictureLegendItem(pLegend);

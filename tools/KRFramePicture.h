@@ -6,11 +6,11 @@
 // the fixed-function pipeline; the model's own colour legend overlay shows
 // the fringes' legend in a strip at the left, as wide as its labels need (a
 // quarter of the picture at least, half at most), its labels in DejaVu Sans
-// at a size that follows the picture's height (the built-in bitmap font
-// serves only when no font file can be read), and its bar, lines and
-// margins grow with the font (LegendScale); the camera is fitted so that
-// the model's box lands in the rest of the picture; and
-// View::renderToImage draws it offscreen.
+// at a size that follows the picture's height, or twice its width where
+// that is less (the built-in bitmap font serves only when no font file can
+// be read), and its bar, lines and margins grow with the font
+// (LegendScale); the camera is fitted so that the model's box lands in the
+// rest of the picture; and View::renderToImage draws it offscreen.
 //
 // The view's offscreen context is made on a thread of the tool's own
 // (View::prepareRenderToImage, StartContext) while the caller loads its

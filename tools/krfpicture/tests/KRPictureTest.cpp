@@ -399,3 +399,34 @@ TEST(KRPicture, LegendBarAndTicksGrowWithThePicture)
         EXPECT_EQ(5 * c.iLine, iLength) << c.uHeight;
     }
 }
+
+// A picture more than twice as tall as wide sizes its legend by twice its
+// width, not its height (mended: at 64 x 8192 the margin alone was wider
+// than the legend's strip, whose width then wrapped around, and the bar
+// was drawn outside the picture). Up to twice as tall, nothing changes:
+// the font grows at a height of 620, so 310 x 620 has the grown bar and
+// 309 x 620 the bar of 800 x 600.
+TEST(KRPicture, ATallNarrowPictureKeepsItsLegendInside)
+{
+    const std::string sFile = PictureBlockFile("legend-narrow", 4, 1, 1, 1.0, 0.2, 0.2,
+                                               [](double x, double, double) { return 100.0 * x; });
+    struct Case
+    {
+        unsigned int uWidth, uHeight;
+        int iBarLeast, iBarMost; // the narrowest strip narrows the bar to leave its labels room
+    } const aCases[] = {{310, 620, 27, 27}, {309, 620, 25, 25}, {64, 8192, 1, 25}, {200, 8192, 25, 25},
+                        {4096, 8192, 342, 342}};
+    for (const Case& c : aCases)
+    {
+        const PictureOf picture(sFile, PictureRequest(c.uWidth, c.uHeight, zvl::Vec3d(-0.45, 0.8, -0.55)));
+        ASSERT_TRUE(picture.report.bLegend) << c.uWidth << "x" << c.uHeight;
+        const auto& bar = picture.report.legendBar;
+        EXPECT_GE(bar.width, c.iBarLeast) << c.uWidth << "x" << c.uHeight;
+        EXPECT_LE(bar.width, c.iBarMost) << c.uWidth << "x" << c.uHeight;
+        EXPECT_GT(bar.x, 0) << c.uWidth << "x" << c.uHeight;
+        EXPECT_LE(bar.x + bar.width, static_cast<int>(picture.report.uModelViewportX))
+            << c.uWidth << "x" << c.uHeight << ": the bar stays in the legend's strip";
+        EXPECT_GT(bar.y, 0) << c.uWidth << "x" << c.uHeight;
+        EXPECT_LT(bar.y + bar.height, static_cast<int>(c.uHeight)) << c.uWidth << "x" << c.uHeight;
+    }
+}
