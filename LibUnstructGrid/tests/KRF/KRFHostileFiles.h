@@ -138,6 +138,7 @@ const int kCompressedGroups = 1 << 20;
 const int kCompressedSteps = 100000;
 const int kCompressedStateRecords = 100000;
 const int kCompressedValuelessElements = 8 << 20;
+const int kCompressedCrossSections = 1 << 18;
 
 // An element block of kCompressedGroups groups of zero words (an unknown
 // type, no elements), without group headers.
@@ -149,6 +150,16 @@ inline std::string ElementGroupsOfZeros()
     Words file;
     file.CompressedFileHeader().Ints({1007, 1, 112, static_cast<int32_t>(section.size())});
     return file.Bytes(header.str()).Bytes(section).Int(-999).str();
+}
+
+// A cross sections block (binary id 1028) of kCompressedCrossSections
+// sections over a stream of zeros, which made an object of each section
+// before its first record was refused (10 million from 165 bytes, 1.3 GB).
+inline std::string CrossSectionsOfZeros()
+{
+    const std::string section = CompressedSection(std::string(12u * kCompressedCrossSections, '\0'));
+    Words file;
+    return file.CompressedFileHeader().Block(1028, 2, {kCompressedCrossSections}, section).str();
 }
 
 // A geometry block of kCompressedSteps step records of zeros (112 bytes,
@@ -338,6 +349,7 @@ inline std::vector<HostileFile> HostileFiles()
         {"geometry-compressed-zero-steps", GeometryStepsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"state-records-compressed", RepeatedStateRecords(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"elements-compressed-valueless", ValuelessElements(), false, REFUSED_BY_READ, pszTooShort, true},
+        {"crossections-compressed-zeros", CrossSectionsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         // Ranges of block ids in text lists.
         {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
         {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},
