@@ -139,6 +139,7 @@ const int kCompressedSteps = 100000;
 const int kCompressedStateRecords = 100000;
 const int kCompressedValuelessElements = 8 << 20;
 const int kCompressedCrossSections = 1 << 18;
+const int kCompressedPlotSeries = 1 << 16;
 
 // An element block of kCompressedGroups groups of zero words (an unknown
 // type, no elements), without group headers.
@@ -160,6 +161,19 @@ inline std::string CrossSectionsOfZeros()
     const std::string section = CompressedSection(std::string(12u * kCompressedCrossSections, '\0'));
     Words file;
     return file.CompressedFileHeader().Block(1028, 2, {kCompressedCrossSections}, section).str();
+}
+
+// A 2D plot series block (binary id 1016) of kCompressedPlotSeries series
+// of zeros (96 bytes each, no points), which read whole, each series a name,
+// a unit and two point arrays.
+inline std::string PlotSeriesOfZeros()
+{
+    const std::string section = CompressedSection(std::string(96u * kCompressedPlotSeries, '\0'));
+    Words header;
+    header.Text80("").Text80("").Text80("").Ints({0, 0, 0, 0, 0, 0, kCompressedPlotSeries});
+    Words file;
+    file.CompressedFileHeader().Ints({1016, 3, 276, static_cast<int32_t>(section.size())}).Bytes(header.str());
+    return file.Bytes(section).Int(-999).str();
 }
 
 // A geometry block of kCompressedSteps step records of zeros (112 bytes,
@@ -350,6 +364,7 @@ inline std::vector<HostileFile> HostileFiles()
         {"state-records-compressed", RepeatedStateRecords(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"elements-compressed-valueless", ValuelessElements(), false, REFUSED_BY_READ, pszTooShort, true},
         {"crossections-compressed-zeros", CrossSectionsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"plot-series-compressed-zeros", PlotSeriesOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         // Ranges of block ids in text lists.
         {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
         {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},
