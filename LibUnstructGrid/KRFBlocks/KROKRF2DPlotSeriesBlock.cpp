@@ -279,11 +279,8 @@ bool KRF2DPlotSeriesBlock::ParseBinary()
     // arrays), and a series of no points is read whole from zeros: in a
     // compressed file it is held to a stored byte of the section, as 621
     // bytes of a stream of zeros stood for 4 million series (1 GB).
-    bool bHolds = false;
-    if (!DataSectionHolds(header.iDataSize, header.iNumSeries, KRF_SERIES_RECORD_SIZE, &bHolds))
+    if (!CompressedSectionHolds(header.iDataSize, header.iNumSeries, KRF_SERIES_RECORD_SIZE))
         return false;
-    if (!bHolds)
-        return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     m_iNumSeries = header.iNumSeries;
     return SkipDataSection(header.iDataSize);
 }

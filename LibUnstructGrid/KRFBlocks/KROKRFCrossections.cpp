@@ -208,12 +208,10 @@ bool KRFCrossections::ParseBlock()
         // Each section becomes an object of its own, with its parameters:
         // in a compressed file it is held to a stored byte of the section,
         // as 165 bytes of a stream of zeros stood for 10 million sections
-        // (1.3 GB before the first record was refused).
-        bool bHolds = false;
-        if (!DataSectionHolds(header.iDataSize, header.iNumCrossections, KRF_MIN_CROSSECTION_RECORD_SIZE, &bHolds))
+        // (1.3 GB before the first record was refused). A plain file's
+        // sections are held to the bytes it stores as the read takes them.
+        if (!CompressedSectionHolds(header.iDataSize, header.iNumCrossections, KRF_MIN_CROSSECTION_RECORD_SIZE))
             return false;
-        if (!bHolds)
-            return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
         m_iNumSections = header.iNumCrossections;
         if (!SkipDataSection(header.iDataSize))
             return false;

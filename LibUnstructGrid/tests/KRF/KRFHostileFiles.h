@@ -140,6 +140,7 @@ const int kCompressedStateRecords = 100000;
 const int kCompressedValuelessElements = 8 << 20;
 const int kCompressedCrossSections = 1 << 18;
 const int kCompressedPlotSeries = 1 << 16;
+const int kCompressedViewpoints = 1 << 16;
 
 // An element block of kCompressedGroups groups of zero words (an unknown
 // type, no elements), without group headers.
@@ -173,6 +174,19 @@ inline std::string PlotSeriesOfZeros()
     header.Text80("").Text80("").Text80("").Ints({0, 0, 0, 0, 0, 0, kCompressedPlotSeries});
     Words file;
     file.CompressedFileHeader().Ints({1016, 3, 276, static_cast<int32_t>(section.size())}).Bytes(header.str());
+    return file.Bytes(section).Int(-999).str();
+}
+
+// A viewpoint block (binary id 1014) of kCompressedViewpoints steps of
+// zeros (124 bytes each), which read whole, each step a name, a time and
+// three vectors.
+inline std::string ViewpointsOfZeros()
+{
+    const std::string section = CompressedSection(std::string(124u * kCompressedViewpoints, '\0'));
+    Words header;
+    header.Text80("zeros").Int(kCompressedViewpoints);
+    Words file;
+    file.CompressedFileHeader().Ints({1014, 2, 92, static_cast<int32_t>(section.size())}).Bytes(header.str());
     return file.Bytes(section).Int(-999).str();
 }
 
@@ -365,6 +379,7 @@ inline std::vector<HostileFile> HostileFiles()
         {"elements-compressed-valueless", ValuelessElements(), false, REFUSED_BY_READ, pszTooShort, true},
         {"crossections-compressed-zeros", CrossSectionsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"plot-series-compressed-zeros", PlotSeriesOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"viewpoints-compressed-zeros", ViewpointsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         // Ranges of block ids in text lists.
         {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
         {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},

@@ -190,4 +190,19 @@ TEST(KRF2DPlotSeriesBlock, SeriesOfACompressedFileTakeAStoredByteEach)
     EXPECT_FALSE(pPast->ParseFile(nullptr));
     EXPECT_TRUE(log.Contains("Block data too short for its item count"));
     EXPECT_EQ(nullptr, BlockOf<KRF2DPlotSeriesBlock>(*pPast, KRF_2DPLOTSERIES, 3));
+
+    // A plain file's count past its section fails the read of the block
+    // alone, as before.
+    auto pPlain = NewParser("plotseries-plain-past", Bytes().Header(1).Ints({1016, 3, 276, 96}).Text80("").Text80("")
+                                                         .Text80("")
+                                                         .Ints({0, 0, 0, 0, 0, 0, 2})
+                                                         .Raw(std::string(96, '\0'))
+                                                         .Int(-999)
+                                                         .str());
+    ASSERT_TRUE(pPlain->ParseFile(nullptr));
+    KRF2DPlotSeriesBlock* pPlainBlock = BlockOf<KRF2DPlotSeriesBlock>(*pPlain, KRF_2DPLOTSERIES, 3);
+    ASSERT_TRUE(pPlainBlock);
+    KRFLog plainLog;
+    EXPECT_FALSE(pPlainBlock->ReadBlock());
+    EXPECT_TRUE(plainLog.Contains("Block data too short for its item count"));
 }

@@ -336,6 +336,18 @@ TEST(KRFCrossections, SectionsOfACompressedFileTakeAStoredByteEach)
     EXPECT_FALSE(pPast->ParseFile(nullptr));
     EXPECT_TRUE(log.Contains("Block data too short for its item count"));
     EXPECT_EQ(nullptr, BlockOf<KRFCrossections>(*pPast, KRF_CROSSECTIONS, 2));
+
+    // A plain file's count past its section fails the read of the block
+    // alone, as before.
+    const std::string record = Bytes().Ints({12, 1, 0}).str();
+    auto pPlain = NewParser("crossections-plain-past", Bytes().Header(1).Ints({1028, 2, 12, 12, 2}).str() + record +
+                                                           Bytes().Int(-999).str());
+    ASSERT_TRUE(pPlain->ParseFile(nullptr));
+    KRFCrossections* pPlainBlock = BlockOf<KRFCrossections>(*pPlain, KRF_CROSSECTIONS, 2);
+    ASSERT_TRUE(pPlainBlock);
+    KRFLog plainLog;
+    EXPECT_FALSE(pPlainBlock->ReadBlock());
+    EXPECT_TRUE(plainLog.Contains("Block data too short for its item count"));
 }
 
 TEST(KRFDirections, ReadsAndWritesEveryForm)
