@@ -485,8 +485,13 @@ bool KRF2DPlotDataBlock::ReadBinary()
     if (bRead)
     {
         MakeValueArrays(0);
+        // Mended fault: a table of no rows sized its value arrays by the
+        // count of 0, which is asserted; it is read with empty arrays.
         for (const std::unique_ptr<KRFloatArray>& pValues : m_apValues)
-            pValues->Alloc(m_iNumRows, -1, true);
+        {
+            if (m_iNumRows > 0)
+                pValues->Alloc(m_iNumRows, -1, true);
+        }
         // Whole rows a piece, spread over the variables.
         const int iRowsPerPiece = std::max(1, KRF_PIECE_VALUES / m_iNumVariables);
         std::vector<float> afPiece;

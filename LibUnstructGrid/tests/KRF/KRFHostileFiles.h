@@ -349,6 +349,17 @@ inline std::string PropertiesOfClass(int iClassType)
     return file.Bytes(section.str()).Int(-999).str();
 }
 
+// A binary 2D plot data block (id 1034) of one variable and no rows, whose
+// value arrays were sized by the count of 0, which is asserted.
+inline std::string PlotDataWithoutRows()
+{
+    Words variable;
+    variable.Text80("a").Int(0);
+    Words file;
+    file.FileHeader().Ints({1034, 6, 96, static_cast<int32_t>(variable.str().size())}).Text80("t").Ints({1, 0});
+    return file.Bytes(variable.str()).Int(-999).str();
+}
+
 inline std::vector<HostileFile> HostileFiles()
 {
     const char* const pszTooShort = "Block data too short for its item count";
@@ -371,6 +382,7 @@ inline std::vector<HostileFile> HostileFiles()
          REFUSED_BY_READ, "%CENTER_YZ needs 2 values.", false},
         {"properties-class-106", PropertiesOfClass(106), false, REFUSED_BY_PARSE, "Illegal class type specified",
          false},
+        {"plot-data-without-rows", PlotDataWithoutRows(), false, READ_WHOLE, nullptr, false},
         // Compressed sections that really unpack to the records they count.
         {"elements-compressed-zero-groups", ElementGroupsOfZeros(), false, REFUSED_BY_PARSE,
          "Block data too short for its element groups", true},

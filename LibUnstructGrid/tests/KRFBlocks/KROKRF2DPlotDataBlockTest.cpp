@@ -216,3 +216,45 @@ TEST(KRF2DPlotDataBlock, RefusesMalformedBinaryTables)
     EXPECT_FALSE(pNegative->ParseFile(nullptr));
     EXPECT_TRUE(log.Contains("Illegal number of variables or rows found."));
 }
+
+// Pins a mended fault: a binary table of no rows sized its value arrays by
+// the count of 0, which is asserted (fatal for a host that stops on
+// assertions). Such a table reads, with its variables and no values; one of
+// no variables is refused as before.
+TEST(KRF2DPlotDataBlock, ReadsBinaryTablesWithoutRows)
+{
+    const struct
+    {
+        int iNumVariables;
+        int iNumRows;
+        std::string section;
+    } cases[] = {{1, 0, Bytes().Text80("a").Int(0).str()},
+                 {2, 0, Bytes().Text80("a").Text80("b").Ints({0, 0}).str()},
+                 {0, 3, std::string()},
+                 {0, 0, std::string()}};
+    for (const auto& c : cases)
+    {
+        const std::string name = std::to_string(c.iNumVariables) + " variables " + std::to_string(c.iNumRows) + " rows";
+        SCOPED_TRACE(name);
+        const std::string file = Bytes().Header(1).Ints({1034, 6, 96, static_cast<int>(c.section.size())}).Text80("t")
+                                     .Ints({c.iNumVariables, c.iNumRows})
+                                     .str() +
+                                 c.section + Bytes().Int(-999).str();
+        auto pParser = NewParser("plotdata-binary-empty", file);
+        ASSERT_TRUE(pParser->ParseFile(nullptr));
+        KRF2DPlotDataBlock* pBlock = BlockOf<KRF2DPlotDataBlock>(*pParser, KRF_2DPLOTDATA, 6);
+        ASSERT_TRUE(pBlock);
+        KRFLog log;
+        if (c.iNumVariables == 0)
+        {
+            EXPECT_FALSE(pBlock->ReadBlock());
+            EXPECT_TRUE(log.Contains("No data"));
+            continue;
+        }
+        ASSERT_TRUE(pBlock->ReadBlock());
+        EXPECT_EQ(c.iNumVariables, pBlock->GetNumVariables());
+        EXPECT_EQ(0, pBlock->GetNumRows());
+        ASSERT_EQ(c.iNumVariables, pBlock->GetVariableNames()->GetNumItems());
+        EXPECT_EQ(std::wstring(L"a"), krftest::Text((*pBlock->GetVariableNames())[0]));
+    }
+}
