@@ -258,6 +258,30 @@ TEST(FileWriteGroup, AFolderIsReplacedAsAWholeAndMadeFoldersGoOnFailure)
 // new folder does not hold comes along (files, folders merged, links), the
 // new folder's own entries win, and a link at the target is replaced
 // without taking on the folder it names.
+// A new folder is made with the mode its writer asks for, less the
+// process's umask, 0777 unless asked. Under the usual umask (022) a folder
+// asked for 0775 looks as one of 0777 does, so the umask is cleared here to
+// tell the modes apart.
+TEST(FileWriteGroup, ANewFolderTakesTheModeAskedFor)
+{
+    const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "folder-mode");
+    const mode_t mask = ::umask(0);
+    for (const unsigned int mode : {0777u, 0775u, 0750u})
+    {
+        SCOPED_TRACE(mode);
+        const std::string target = folder + "/made-" + std::to_string(mode);
+        FileWriteGroup group;
+        const std::string made = mode == 0777u ? group.addFolder(target) : group.addFolder(target, false, mode);
+        EXPECT_FALSE(made.empty()) << group.errorText();
+        EXPECT_TRUE(group.commit()) << group.errorText();
+        struct stat status;
+        EXPECT_EQ(0, ::lstat(target.c_str(), &status));
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(mode, status.st_mode & 0777u);
+    }
+    ::umask(mask);
+}
+
 TEST(FileWriteGroup, AFolderKeepingOtherEntriesCarriesWhatItDoesNotWrite)
 {
     const std::string folder = qlntest::wft::freshFolder("FileWriteGroup", "keep-others");

@@ -464,6 +464,17 @@ bool KRFBlock::DataSectionHolds(int iDataSize, long long iNumRecords, long long 
     return true;
 }
 
+bool KRFBlock::CompressedSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    if (!m_pParser->IsCompressedFile())
+        return true;
+    bool bHolds = false;
+    if (!DataSectionHolds(iDataSize, iNumRecords, iRecordSize, &bHolds))
+        return false;
+    return bHolds || Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+}
+
 bool KRFBlock::StartReadDataSection(int* piPayloadSize)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);

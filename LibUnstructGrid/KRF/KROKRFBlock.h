@@ -109,6 +109,11 @@ protected:
     // checks the unpacked bytes as it takes the records. False when the
     // stored size is negative.
     [[nodiscard]] bool DataSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize, bool* pbHolds);
+    // The same for a block whose read checks a plain file's section as it
+    // takes the records (a count past it fails the read of this block
+    // alone): in a compressed file only, a section that cannot hold the
+    // records is refused ("Block data too short for its item count").
+    [[nodiscard]] bool CompressedSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot. The payload size goes to
     // piPayloadSize when given.

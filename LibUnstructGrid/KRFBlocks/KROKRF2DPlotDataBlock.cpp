@@ -31,6 +31,8 @@ namespace {
 const int KRF_MAX_LINE_LENGTH = 8191;
 // Rows of binary tables are moved in pieces of this many values.
 const int KRF_PIECE_VALUES = 1 << 16;
+// What a binary variable takes before the rows: its name and type.
+const long long KRF_VARIABLE_RECORD_SIZE = 84;
 
 enum Section
 {
@@ -337,6 +339,12 @@ bool KRF2DPlotDataBlock::ParseBinary()
     m_sName = KRFGetRecordText(header.szName);
     if (header.iNumVariables < 0 || header.iNumRows < 0)
         return Error(KRString(L"Illegal number of variables or rows found."), ZVL_CODE_LOCATION);
+    // Each variable becomes a name, a type and a value array of its own, a
+    // table of no rows read whole from zeros: in a compressed file it is
+    // held to a stored byte of the section, as 407 bytes of a stream of
+    // zeros stood for 4 million variables (657 MB).
+    if (!CompressedSectionHolds(header.iDataSize, header.iNumVariables, KRF_VARIABLE_RECORD_SIZE))
+        return false;
     m_iNumVariables = header.iNumVariables;
     m_iNumRows = header.iNumRows;
     return SkipDataSection(header.iDataSize);
@@ -467,7 +475,7 @@ bool KRF2DPlotDataBlock::ReadBinary()
     const long long iNumValues = iNumVariables * m_iNumRows;
     // Both counts are at most the largest int, so their product fits in 64
     // bits; a section holds at most that many bytes.
-    bool bRead = iNumValues <= INT_MAX && KRFSectionHolds(parser, 84 * iNumVariables + 4 * iNumValues);
+    bool bRead = iNumValues <= INT_MAX && KRFSectionHolds(parser, KRF_VARIABLE_RECORD_SIZE * iNumVariables + 4 * iNumValues);
     if (!bRead)
         Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     if (bRead)
@@ -485,8 +493,13 @@ bool KRF2DPlotDataBlock::ReadBinary()
     if (bRead)
     {
         MakeValueArrays(0);
+        // Mended fault: a table of no rows sized its value arrays by the
+        // count of 0, which is asserted; it is read with empty arrays.
         for (const std::unique_ptr<KRFloatArray>& pValues : m_apValues)
-            pValues->Alloc(m_iNumRows, -1, true);
+        {
+            if (m_iNumRows > 0)
+                pValues->Alloc(m_iNumRows, -1, true);
+        }
         // Whole rows a piece, spread over the variables.
         const int iRowsPerPiece = std::max(1, KRF_PIECE_VALUES / m_iNumVariables);
         std::vector<float> afPiece;

@@ -20,6 +20,9 @@ namespace {
 const wchar_t* const s_apszAxisOptions[6] = {L"%XAXIS_MIN", L"%XAXIS_MAX", L"%XAXIS_UNIT",
                                              L"%YAXIS_MIN", L"%YAXIS_MAX", L"%YAXIS_UNIT"};
 const KRRGBColor NO_COLOR(-1.0f, -1.0f, -1.0f);
+// What a binary series record takes before its points: its name, colour and
+// point count.
+const long long KRF_SERIES_RECORD_SIZE = 96;
 
 // "%f %f" of a point line: a value that does not scan is the largest float.
 void ScanPoint(const KRString& sLine, float* pfX, float* pfY)
@@ -272,6 +275,12 @@ bool KRF2DPlotSeriesBlock::ParseBinary()
         m_afAxisValues[i] = afValues[i];
     if (header.iNumSeries < 0)
         return Error(KRString(L"Illegal number of series found."), ZVL_CODE_LOCATION);
+    // Each series becomes objects of its own (its name, unit and point
+    // arrays), and a series of no points is read whole from zeros: in a
+    // compressed file it is held to a stored byte of the section, as 621
+    // bytes of a stream of zeros stood for 4 million series (1 GB).
+    if (!CompressedSectionHolds(header.iDataSize, header.iNumSeries, KRF_SERIES_RECORD_SIZE))
+        return false;
     m_iNumSeries = header.iNumSeries;
     return SkipDataSection(header.iDataSize);
 }
@@ -362,8 +371,7 @@ bool KRF2DPlotSeriesBlock::ReadBinary()
     if (!SkipHeader() || !StartReadDataSection())
         return false;
     KRFParser& parser = *m_pParser;
-    // Every series record takes 96 bytes before its points.
-    bool bRead = KRFSectionHolds(parser, 96LL * m_iNumSeries);
+    bool bRead = KRFSectionHolds(parser, KRF_SERIES_RECORD_SIZE * m_iNumSeries);
     if (!bRead)
         Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     if (bRead)

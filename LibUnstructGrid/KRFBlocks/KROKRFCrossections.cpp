@@ -18,6 +18,10 @@
 
 namespace {
 
+// The least a binary section takes of the data section: its sub-record's
+// own size, type id and parameter count.
+const long long KRF_MIN_CROSSECTION_RECORD_SIZE = 12;
+
 struct SectionKind
 {
     KRCrossectionType eType;
@@ -201,6 +205,13 @@ bool KRFCrossections::ParseBlock()
             return false;
         if (header.iNumCrossections < 0)
             return Error(KRString(L"Illegal number of cross sections found."), ZVL_CODE_LOCATION);
+        // Each section becomes an object of its own, with its parameters:
+        // in a compressed file it is held to a stored byte of the section,
+        // as 165 bytes of a stream of zeros stood for 10 million sections
+        // (1.3 GB before the first record was refused). A plain file's
+        // sections are held to the bytes it stores as the read takes them.
+        if (!CompressedSectionHolds(header.iDataSize, header.iNumCrossections, KRF_MIN_CROSSECTION_RECORD_SIZE))
+            return false;
         m_iNumSections = header.iNumCrossections;
         if (!SkipDataSection(header.iDataSize))
             return false;
@@ -398,7 +409,7 @@ bool KRFCrossections::ReadBinary()
     if (!SkipHeader() || !StartReadDataSection())
         return false;
     KRFParser& parser = *m_pParser;
-    bool bRead = KRFSectionHolds(parser, 12LL * m_iNumSections);
+    bool bRead = KRFSectionHolds(parser, KRF_MIN_CROSSECTION_RECORD_SIZE * m_iNumSections);
     if (!bRead)
         Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     if (bRead)

@@ -161,6 +161,12 @@ bool KRFViewpointBlock::ParseBinary()
         return false;
     m_sName = KRFGetRecordText(header.szName);
     m_sName.Trim();
+    // Each step becomes a name, a time and three vectors of its own, read
+    // whole from zeros: in a compressed file it is held to a stored byte of
+    // the section, as 500 bytes of a stream of zeros stood for 4 million
+    // steps (915 MB).
+    if (!CompressedSectionHolds(header.iDataSize, header.iNumViewpoints, KRF_VIEWPOINT_STEP_SIZE))
+        return false;
     m_iNumSteps = header.iNumViewpoints;
     return SkipDataSection(header.iDataSize);
 }

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -39,23 +40,32 @@ struct PngIoFile
     FILE* file;
 };
 
-// The bytes of the file's image data chunks ("IDAT"), from the chunk
-// lengths alone (each chunk's data is skipped), up to the end chunk or
-// the end of the file; the file is left at its start. -1 when it cannot be
+// The bytes of the file's image data chunks ("IDAT") that the file holds,
+// from the chunk lengths alone (each chunk's data is skipped), up to the end
+// chunk or the end of the file; the file is left at its start. A length
+// word says what a chunk should hold, not what is there: a chunk cut short
+// counts only the bytes before the end of the file. -1 when it cannot be
 // read or does not begin with a PNG's signature.
 long long pngIoImageDataBytes(FILE* file)
 {
+    if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+    const long long fileLength = std::ftell(file);
+    if (fileLength < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
     unsigned char head[8];
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::fread(head, 1, 8, file) != 8 || std::memcmp(head, signature, 8) != 0) return -1;
     long long bytes = 0;
+    long long position = 8;
     while (std::fread(head, 1, 8, file) == 8)
     {
+        position += 8;
         const unsigned long length = (static_cast<unsigned long>(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) |
                                      static_cast<unsigned long>(head[3]);
         if (std::memcmp(head + 4, "IEND", 4) == 0) break;
-        if (std::memcmp(head + 4, "IDAT", 4) == 0) bytes += static_cast<long long>(length);
+        if (std::memcmp(head + 4, "IDAT", 4) == 0)
+            bytes += std::min(static_cast<long long>(length), fileLength - position);
         // The data and the checksum; past the end the next read fails.
+        position += static_cast<long long>(length) + 4;
         if (length > 0x7FFFFFFFul || std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR) != 0) break;
     }
     return std::fseek(file, 0, SEEK_SET) == 0 ? bytes : -1;

@@ -138,6 +138,9 @@ const int kCompressedGroups = 1 << 20;
 const int kCompressedSteps = 100000;
 const int kCompressedStateRecords = 100000;
 const int kCompressedValuelessElements = 8 << 20;
+const int kCompressedCrossSections = 1 << 18;
+const int kCompressedPlotSeries = 1 << 16;
+const int kCompressedViewpoints = 1 << 16;
 
 // An element block of kCompressedGroups groups of zero words (an unknown
 // type, no elements), without group headers.
@@ -149,6 +152,42 @@ inline std::string ElementGroupsOfZeros()
     Words file;
     file.CompressedFileHeader().Ints({1007, 1, 112, static_cast<int32_t>(section.size())});
     return file.Bytes(header.str()).Bytes(section).Int(-999).str();
+}
+
+// A cross sections block (binary id 1028) of kCompressedCrossSections
+// sections over a stream of zeros, which made an object of each section
+// before its first record was refused (10 million from 165 bytes, 1.3 GB).
+inline std::string CrossSectionsOfZeros()
+{
+    const std::string section = CompressedSection(std::string(12u * kCompressedCrossSections, '\0'));
+    Words file;
+    return file.CompressedFileHeader().Block(1028, 2, {kCompressedCrossSections}, section).str();
+}
+
+// A 2D plot series block (binary id 1016) of kCompressedPlotSeries series
+// of zeros (96 bytes each, no points), which read whole, each series a name,
+// a unit and two point arrays.
+inline std::string PlotSeriesOfZeros()
+{
+    const std::string section = CompressedSection(std::string(96u * kCompressedPlotSeries, '\0'));
+    Words header;
+    header.Text80("").Text80("").Text80("").Ints({0, 0, 0, 0, 0, 0, kCompressedPlotSeries});
+    Words file;
+    file.CompressedFileHeader().Ints({1016, 3, 276, static_cast<int32_t>(section.size())}).Bytes(header.str());
+    return file.Bytes(section).Int(-999).str();
+}
+
+// A viewpoint block (binary id 1014) of kCompressedViewpoints steps of
+// zeros (124 bytes each), which read whole, each step a name, a time and
+// three vectors.
+inline std::string ViewpointsOfZeros()
+{
+    const std::string section = CompressedSection(std::string(124u * kCompressedViewpoints, '\0'));
+    Words header;
+    header.Text80("zeros").Int(kCompressedViewpoints);
+    Words file;
+    file.CompressedFileHeader().Ints({1014, 2, 92, static_cast<int32_t>(section.size())}).Bytes(header.str());
+    return file.Bytes(section).Int(-999).str();
 }
 
 // A geometry block of kCompressedSteps step records of zeros (112 bytes,
@@ -310,6 +349,17 @@ inline std::string PropertiesOfClass(int iClassType)
     return file.Bytes(section.str()).Int(-999).str();
 }
 
+// A binary 2D plot data block (id 1034) of one variable and no rows, whose
+// value arrays were sized by the count of 0, which is asserted.
+inline std::string PlotDataWithoutRows()
+{
+    Words variable;
+    variable.Text80("a").Int(0);
+    Words file;
+    file.FileHeader().Ints({1034, 6, 96, static_cast<int32_t>(variable.str().size())}).Text80("t").Ints({1, 0});
+    return file.Bytes(variable.str()).Int(-999).str();
+}
+
 inline std::vector<HostileFile> HostileFiles()
 {
     const char* const pszTooShort = "Block data too short for its item count";
@@ -332,12 +382,16 @@ inline std::vector<HostileFile> HostileFiles()
          REFUSED_BY_READ, "%CENTER_YZ needs 2 values.", false},
         {"properties-class-106", PropertiesOfClass(106), false, REFUSED_BY_PARSE, "Illegal class type specified",
          false},
+        {"plot-data-without-rows", PlotDataWithoutRows(), false, READ_WHOLE, nullptr, false},
         // Compressed sections that really unpack to the records they count.
         {"elements-compressed-zero-groups", ElementGroupsOfZeros(), false, REFUSED_BY_PARSE,
          "Block data too short for its element groups", true},
         {"geometry-compressed-zero-steps", GeometryStepsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"state-records-compressed", RepeatedStateRecords(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"elements-compressed-valueless", ValuelessElements(), false, REFUSED_BY_READ, pszTooShort, true},
+        {"crossections-compressed-zeros", CrossSectionsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"plot-series-compressed-zeros", PlotSeriesOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"viewpoints-compressed-zeros", ViewpointsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         // Ranges of block ids in text lists.
         {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
         {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},

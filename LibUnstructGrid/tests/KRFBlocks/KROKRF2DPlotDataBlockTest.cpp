@@ -1,6 +1,7 @@
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
+#include "../KRF/KRFHostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,105 @@ TEST(KRF2DPlotDataBlock, RefusesMalformedBinaryTables)
     auto pNegative = NewParser("plotdata-binary-negative", file(-1, 2, section));
     EXPECT_FALSE(pNegative->ParseFile(nullptr));
     EXPECT_TRUE(log.Contains("Illegal number of variables or rows found."));
+}
+
+// Pins a mended fault: a binary table of no rows sized its value arrays by
+// the count of 0, which is asserted (fatal for a host that stops on
+// assertions). Such a table reads, with its variables and no values; one of
+// no variables is refused as before.
+TEST(KRF2DPlotDataBlock, ReadsBinaryTablesWithoutRows)
+{
+    const struct
+    {
+        int iNumVariables;
+        int iNumRows;
+        std::string section;
+    } cases[] = {{1, 0, Bytes().Text80("a").Int(0).str()},
+                 {2, 0, Bytes().Text80("a").Text80("b").Ints({0, 0}).str()},
+                 {0, 3, std::string()},
+                 {0, 0, std::string()}};
+    for (const auto& c : cases)
+    {
+        const std::string name = std::to_string(c.iNumVariables) + " variables " + std::to_string(c.iNumRows) + " rows";
+        SCOPED_TRACE(name);
+        const std::string file = Bytes().Header(1).Ints({1034, 6, 96, static_cast<int>(c.section.size())}).Text80("t")
+                                     .Ints({c.iNumVariables, c.iNumRows})
+                                     .str() +
+                                 c.section + Bytes().Int(-999).str();
+        auto pParser = NewParser("plotdata-binary-empty", file);
+        ASSERT_TRUE(pParser->ParseFile(nullptr));
+        KRF2DPlotDataBlock* pBlock = BlockOf<KRF2DPlotDataBlock>(*pParser, KRF_2DPLOTDATA, 6);
+        ASSERT_TRUE(pBlock);
+        KRFLog log;
+        if (c.iNumVariables == 0)
+        {
+            EXPECT_FALSE(pBlock->ReadBlock());
+            EXPECT_TRUE(log.Contains("No data"));
+            continue;
+        }
+        ASSERT_TRUE(pBlock->ReadBlock());
+        EXPECT_EQ(c.iNumVariables, pBlock->GetNumVariables());
+        EXPECT_EQ(0, pBlock->GetNumRows());
+        ASSERT_EQ(c.iNumVariables, pBlock->GetVariableNames()->GetNumItems());
+        EXPECT_EQ(std::wstring(L"a"), krftest::Text((*pBlock->GetVariableNames())[0]));
+    }
+}
+
+namespace {
+
+// A compressed file of one 2D plot data block: iNumVariables stated, and no
+// rows, over the stream of a section of iNumRecords variables of zeros (84
+// bytes each); its stored size (its size word aside) goes to *piStored.
+std::string CompressedZeroVariables(int iNumVariables, int iNumRecords, long long* piStored)
+{
+    const std::string section = krfhostile::CompressedSection(std::string(84u * iNumRecords, '\0'));
+    *piStored = static_cast<long long>(section.size()) - 4;
+    return Bytes().Header(2, 4, 1).Ints({1034, 6, 96, static_cast<int>(section.size())}).Text80("t")
+               .Ints({iNumVariables, 0})
+               .Raw(section)
+               .Int(-999)
+               .str();
+}
+
+} // namespace
+
+// Pins a mended fault: the variable count of a compressed file was held
+// only against what its stream unpacks to, and a table of no rows reads
+// whole from zeros, each variable a name, a type and a value array: 407
+// bytes stood for 4 million variables (657 MB) and opened. Each variable takes a byte of
+// the section as stored: the bound stands on the stored size exactly, and
+// one variable more is refused in the first pass, although the stream holds
+// it; a plain file's count past its section fails the read of the block
+// alone, as before.
+TEST(KRF2DPlotDataBlock, VariablesOfACompressedFileTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    CompressedZeroVariables(1, 20000, &iStored);
+    // The stream holds more variables than it stores bytes.
+    ASSERT_GT(iStored, 1);
+    ASSERT_LT(iStored, 20000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("plotdata-compressed-limit", CompressedZeroVariables(iAtLimit, 20000, &iStored));
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRF2DPlotDataBlock* pBlock = BlockOf<KRF2DPlotDataBlock>(*pParser, KRF_2DPLOTDATA, 6);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    EXPECT_EQ(iAtLimit, pBlock->GetVariableNames()->GetNumItems());
+
+    auto pPast = NewParser("plotdata-compressed-past", CompressedZeroVariables(iAtLimit + 1, 20000, &iStored));
+    KRFLog log;
+    EXPECT_FALSE(pPast->ParseFile(nullptr));
+    EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+    EXPECT_EQ(nullptr, BlockOf<KRF2DPlotDataBlock>(*pPast, KRF_2DPLOTDATA, 6));
+
+    const std::string variable = Bytes().Text80("a").Int(0).str();
+    auto pPlain = NewParser("plotdata-plain-past", Bytes().Header(1).Ints({1034, 6, 96, 84}).Text80("t").Ints({2, 0})
+                                                       .str() +
+                                                       variable + Bytes().Int(-999).str());
+    ASSERT_TRUE(pPlain->ParseFile(nullptr));
+    KRF2DPlotDataBlock* pPlainBlock = BlockOf<KRF2DPlotDataBlock>(*pPlain, KRF_2DPLOTDATA, 6);
+    ASSERT_TRUE(pPlainBlock);
+    KRFLog plainLog;
+    EXPECT_FALSE(pPlainBlock->ReadBlock());
+    EXPECT_TRUE(plainLog.Contains("Block data too short for its item count"));
 }

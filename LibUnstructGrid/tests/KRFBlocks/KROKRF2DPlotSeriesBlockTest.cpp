@@ -1,6 +1,7 @@
 #include "KRFBlocks/KROKRF2DPlotSeriesBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
+#include "../KRF/KRFHostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,21 @@ namespace {
 std::vector<float> Values(const KRFloatArray* pValues)
 {
     return std::vector<float>(pValues->GetDataPtr(), pValues->GetDataPtr() + pValues->GetNumItems());
+}
+
+// A compressed file of one 2D plot series block: iNumSeries stated over the
+// stream of a section of iNumRecords series of zeros (no points, 96 bytes
+// each); its stored size (its size word aside) goes to *piStored.
+std::string CompressedZeroSeries(int iNumSeries, int iNumRecords, long long* piStored)
+{
+    const std::string section = krfhostile::CompressedSection(std::string(96u * iNumRecords, '\0'));
+    *piStored = static_cast<long long>(section.size()) - 4;
+    return Bytes().Header(2, 4, 1).Ints({1016, 3, 276, static_cast<int>(section.size())}).Text80("").Text80("")
+               .Text80("")
+               .Ints({0, 0, 0, 0, 0, 0, iNumSeries})
+               .Raw(section)
+               .Int(-999)
+               .str();
 }
 
 } // namespace
@@ -144,4 +160,49 @@ TEST(KRF2DPlotSeriesBlock, WritesAndReadsEveryForm)
             EXPECT_EQ(Bytes().Int(2 * 96 + 8 * 400).str(), bytes.substr(16 + 8 + 4, 4));
         }
     }
+}
+
+// Pins a mended fault: the series count of a compressed file was held only
+// against what its stream unpacks to, and a series of no points reads whole
+// from zeros, each one a name, a unit and two point arrays: 621 bytes
+// stood for 4 million series (1 GB) and opened. Each series takes a byte
+// of the section as stored: the bound stands on the stored size exactly,
+// and one series more is refused in the first pass, although the stream
+// holds it.
+TEST(KRF2DPlotSeriesBlock, SeriesOfACompressedFileTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    CompressedZeroSeries(1, 20000, &iStored);
+    // The stream holds more series than it stores bytes.
+    ASSERT_GT(iStored, 1);
+    ASSERT_LT(iStored, 20000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("plotseries-compressed-limit", CompressedZeroSeries(iAtLimit, 20000, &iStored));
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRF2DPlotSeriesBlock* pBlock = BlockOf<KRF2DPlotSeriesBlock>(*pParser, KRF_2DPLOTSERIES, 3);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    EXPECT_EQ(iAtLimit, pBlock->GetSize());
+    EXPECT_EQ(iAtLimit, pBlock->GetSeriesNames().GetNumItems());
+
+    auto pPast = NewParser("plotseries-compressed-past", CompressedZeroSeries(iAtLimit + 1, 20000, &iStored));
+    KRFLog log;
+    EXPECT_FALSE(pPast->ParseFile(nullptr));
+    EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+    EXPECT_EQ(nullptr, BlockOf<KRF2DPlotSeriesBlock>(*pPast, KRF_2DPLOTSERIES, 3));
+
+    // A plain file's count past its section fails the read of the block
+    // alone, as before.
+    auto pPlain = NewParser("plotseries-plain-past", Bytes().Header(1).Ints({1016, 3, 276, 96}).Text80("").Text80("")
+                                                         .Text80("")
+                                                         .Ints({0, 0, 0, 0, 0, 0, 2})
+                                                         .Raw(std::string(96, '\0'))
+                                                         .Int(-999)
+                                                         .str());
+    ASSERT_TRUE(pPlain->ParseFile(nullptr));
+    KRF2DPlotSeriesBlock* pPlainBlock = BlockOf<KRF2DPlotSeriesBlock>(*pPlain, KRF_2DPLOTSERIES, 3);
+    ASSERT_TRUE(pPlainBlock);
+    KRFLog plainLog;
+    EXPECT_FALSE(pPlainBlock->ReadBlock());
+    EXPECT_TRUE(plainLog.Contains("Block data too short for its item count"));
 }

@@ -4,6 +4,7 @@
 #include "DataModel/KROElementExpansion.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
+#include "../KRF/KRFHostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,65 @@ TEST(KRFCrossections, RefusesSubRecordValuesOutsideTheirTables)
             EXPECT_EQ(KRCrossectionType(c.iTypeID), pBlock->GetSectionType(0)) << c.pszName;
         }
     }
+}
+
+namespace {
+
+// A compressed file of one cross sections block: iNumSections stated over
+// the stream of a section of iNumRecords sections of no parameters (12
+// bytes each); its stored size (its size word aside) goes to *piStored.
+std::string CompressedCrossSections(int iNumSections, int iNumRecords, long long* piStored)
+{
+    const std::string record = Bytes().Ints({12, 1, 0}).str();
+    std::string records;
+    for (int i = 0; i < iNumRecords; ++i)
+        records += record;
+    const std::string section = krfhostile::CompressedSection(records);
+    *piStored = static_cast<long long>(section.size()) - 4;
+    return Bytes().Header(2, 4, 1).Ints({1028, 2, 12, static_cast<int>(section.size()), iNumSections}).str() +
+           section + Bytes().Int(-999).str();
+}
+
+} // namespace
+
+// Pins a mended fault: the section count of a compressed file was held only
+// against what its stream unpacks to, and every section became an object:
+// 165 bytes of a stream of zeros made 10 million of them (1.3 GB) before
+// the first record was refused. Each section takes a byte of the section as
+// stored: the bound stands on the stored size exactly, and one section more
+// is refused in the first pass, although the stream holds it.
+TEST(KRFCrossections, SectionsOfACompressedFileTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    CompressedCrossSections(1, 20000, &iStored);
+    ASSERT_GT(iStored, 12);
+    ASSERT_LT(iStored, 20000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("crossections-compressed-limit", CompressedCrossSections(iAtLimit, 20000, &iStored));
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRFCrossections* pBlock = BlockOf<KRFCrossections>(*pParser, KRF_CROSSECTIONS, 2);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    EXPECT_EQ(iAtLimit, pBlock->GetSize());
+    EXPECT_EQ(KR_CROSSECTION_PIPE, pBlock->GetSectionType(iAtLimit - 1));
+
+    auto pPast = NewParser("crossections-compressed-past", CompressedCrossSections(iAtLimit + 1, 20000, &iStored));
+    KRFLog log;
+    EXPECT_FALSE(pPast->ParseFile(nullptr));
+    EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+    EXPECT_EQ(nullptr, BlockOf<KRFCrossections>(*pPast, KRF_CROSSECTIONS, 2));
+
+    // A plain file's count past its section fails the read of the block
+    // alone, as before.
+    const std::string record = Bytes().Ints({12, 1, 0}).str();
+    auto pPlain = NewParser("crossections-plain-past", Bytes().Header(1).Ints({1028, 2, 12, 12, 2}).str() + record +
+                                                           Bytes().Int(-999).str());
+    ASSERT_TRUE(pPlain->ParseFile(nullptr));
+    KRFCrossections* pPlainBlock = BlockOf<KRFCrossections>(*pPlain, KRF_CROSSECTIONS, 2);
+    ASSERT_TRUE(pPlainBlock);
+    KRFLog plainLog;
+    EXPECT_FALSE(pPlainBlock->ReadBlock());
+    EXPECT_TRUE(plainLog.Contains("Block data too short for its item count"));
 }
 
 TEST(KRFDirections, ReadsAndWritesEveryForm)

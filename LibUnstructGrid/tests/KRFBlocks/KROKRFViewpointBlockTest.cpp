@@ -2,6 +2,7 @@
 #include "KRFBlocks/KROKRFViewpointBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
+#include "../KRF/KRFHostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,53 @@ TEST(KRFViewpointBlock, ReadsBinaryStepsThroughTheDataSection)
     ASSERT_TRUE(pBlock);
     EXPECT_FALSE(pBlock->ReadBlock());
     EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+}
+
+namespace {
+
+// A compressed file of one viewpoint block: iNumSteps stated over the
+// stream of a section of iNumRecords steps of zeros (124 bytes each); its
+// stored size (its size word aside) goes to *piStored.
+std::string CompressedZeroViewpoints(int iNumSteps, int iNumRecords, long long* piStored)
+{
+    const std::string section = krfhostile::CompressedSection(std::string(124u * iNumRecords, '\0'));
+    *piStored = static_cast<long long>(section.size()) - 4;
+    return Bytes().Header(2, 4, 1).Ints({1014, 2, 92, static_cast<int>(section.size())}).Text80("zeros")
+               .Int(iNumSteps)
+               .Raw(section)
+               .Int(-999)
+               .str();
+}
+
+} // namespace
+
+// Pins a mended fault: the step count of a compressed file was held only
+// against what its stream unpacks to, and steps of zeros read whole, each
+// a name, a time and three vectors: 500 bytes stood for 4 million steps
+// (915 MB) and opened. Each step takes a byte of the section as stored: the
+// bound stands on the stored size exactly, and one step more is refused in
+// the first pass, although the stream holds it. A plain file's count past
+// its section still fails the read of the block alone (above).
+TEST(KRFViewpointBlock, StepsOfACompressedFileTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    CompressedZeroViewpoints(1, 20000, &iStored);
+    // The stream holds more steps than it stores bytes.
+    ASSERT_GT(iStored, 1);
+    ASSERT_LT(iStored, 20000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("viewpoints-compressed-limit", CompressedZeroViewpoints(iAtLimit, 20000, &iStored));
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRFViewpointBlock* pBlock = BlockOf<KRFViewpointBlock>(*pParser, KRF_VIEWPOINTS, 2);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    EXPECT_EQ(iAtLimit, pBlock->GetSize());
+
+    auto pPast = NewParser("viewpoints-compressed-past", CompressedZeroViewpoints(iAtLimit + 1, 20000, &iStored));
+    KRFLog log;
+    EXPECT_FALSE(pPast->ParseFile(nullptr));
+    EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+    EXPECT_EQ(nullptr, BlockOf<KRFViewpointBlock>(*pPast, KRF_VIEWPOINTS, 2));
 }
 
 TEST(KRFTovrexCommandBlock, ReadsCommandsPerStep)
