@@ -362,7 +362,23 @@ inline std::string PlotDataWithoutRows()
 
 // Compressed sections of records that become objects of their own, in the
 // set and property blocks.
+const int kCompressedSetLists = 1 << 18;
 const int kCompressedProperties = 1 << 18;
+
+// A set block (binary id 1033) of kCompressedSetLists equal lists of one
+// element each (16 bytes), which the first pass made an entry of each.
+inline std::string RepeatedSetLists()
+{
+    Words record;
+    record.Ints({12, 7, 1, 1});
+    std::string payload;
+    for (int i = 0; i < kCompressedSetLists; ++i)
+        payload += record.str();
+    const std::string section = CompressedSection(payload);
+    Words file;
+    file.CompressedFileHeader().Ints({1033, 2, 112, static_cast<int32_t>(section.size()), 5}).Text80("lists");
+    return file.Ints({4, 0, kCompressedSetLists, -1, 0}).Bytes(section).Int(-999).str();
+}
 
 // A properties block (binary id 1030, a cut plane of class 115 and two
 // context items) of kCompressedProperties equal integer values under one
@@ -424,6 +440,7 @@ inline std::vector<HostileFile> HostileFiles()
          "Step 2 already defined: its section is passed over", true},
         // Compressed records of the set and property blocks, each once an object.
         {"properties-compressed-repeated", RepeatedPropertyValues(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"set-compressed-repeated", RepeatedSetLists(), false, REFUSED_BY_PARSE, pszTooShort, true},
     };
 }
 
