@@ -29,6 +29,9 @@ namespace {
 
 const char* const MSG_ASCII = "ASCII Settings not supported";
 
+// The least a value record takes of the data section: its sub-record.
+const long long KRF_MIN_PROPERTY_RECORD_SIZE = 16;
+
 // Data type codes of the file.
 enum DataTypeCode
 {
@@ -210,6 +213,13 @@ bool KRFPropertiesBlock::ParseBlock()
         return Error(KRString(L"Illegal number of properties found."), ZVL_CODE_LOCATION);
     if (m_iNumContextItems != -1 && header.iContextSize != m_iNumContextItems * 4 + 4)
         return Error(KRString(L"Illegal context size specified"), ZVL_CODE_LOCATION);
+    // Each value of a class that keeps its values becomes a property of its
+    // own, read whole from equal records: in a compressed file it is held to
+    // a stored byte of the section, as 5.4 KB of a stream of one repeated
+    // record stood for 4 million values (1 GB, 20 s) and read.
+    if (m_iNumContextItems != -1 &&
+        !CompressedSectionHolds(header.iDataSize, m_iNumProperties, KRF_MIN_PROPERTY_RECORD_SIZE))
+        return false;
     if (!SkipDataSection(header.iDataSize))
         return false;
     m_bParsed = true;
@@ -265,7 +275,7 @@ bool KRFPropertiesBlock::ReadValues()
     if (!parser.ReadInts(aiContext.GetDataPtr(), iNumItems))
         return false;
     // Every value record takes at least its 16-byte sub-record.
-    if (!KRFSectionHolds(parser, 16LL * m_iNumProperties))
+    if (!KRFSectionHolds(parser, KRF_MIN_PROPERTY_RECORD_SIZE * m_iNumProperties))
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     // The group takes the block id as its id, which must be one.
     if (m_iBlockID < 0)

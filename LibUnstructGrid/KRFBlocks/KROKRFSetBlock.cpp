@@ -22,6 +22,9 @@ namespace {
 const wchar_t* const MSG_DATA_BEFORE_BLOCK = L"SetBlock has data before the first %BLOCK identifier.";
 const wchar_t* const MSG_TOO_SHORT = L"Block data too short for its item count";
 
+// The least an entry takes of the data section: its sub-record.
+const long long KRF_MIN_SET_ENTRY_SIZE = 12;
+
 // The first integer of an item line; 0 when it has none.
 int FirstInt(const KRString& sLine)
 {
@@ -218,12 +221,18 @@ bool KRFSetBlock::ParseBinary()
     if (header.iDataSize < 0)
         return Error(KRString(L"Illegal data size found."), ZVL_CODE_LOCATION);
     m_iDataSize = header.iDataSize;
+    // Each entry becomes an object of its own in this pass, read whole from
+    // equal sub-records: in a compressed file it is held to a stored byte of
+    // the section, as 3.4 KB of a stream of one repeated list stood for 4
+    // million entries (1 GB, 28 s) and read.
+    if (!CompressedSectionHolds(header.iDataSize, header.iNumLists, KRF_MIN_SET_ENTRY_SIZE))
+        return false;
 
     KRFParser& parser = *m_pParser;
     if (!StartReadDataSection())
         return false;
     // Every entry has a sub-record of at least 12 bytes.
-    bool bParsed = header.iNumLists >= 0 && KRFSectionHolds(parser, 12LL * header.iNumLists);
+    bool bParsed = header.iNumLists >= 0 && KRFSectionHolds(parser, KRF_MIN_SET_ENTRY_SIZE * header.iNumLists);
     if (!bParsed)
         Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
     for (int i = 0; bParsed && i < header.iNumLists; ++i)

@@ -360,6 +360,42 @@ inline std::string PlotDataWithoutRows()
     return file.Bytes(variable.str()).Int(-999).str();
 }
 
+// Compressed sections of records that become objects of their own, in the
+// set and property blocks.
+const int kCompressedSetLists = 1 << 18;
+const int kCompressedProperties = 1 << 18;
+
+// A set block (binary id 1033) of kCompressedSetLists equal lists of one
+// element each (16 bytes), which the first pass made an entry of each.
+inline std::string RepeatedSetLists()
+{
+    Words record;
+    record.Ints({12, 7, 1, 1});
+    std::string payload;
+    for (int i = 0; i < kCompressedSetLists; ++i)
+        payload += record.str();
+    const std::string section = CompressedSection(payload);
+    Words file;
+    file.CompressedFileHeader().Ints({1033, 2, 112, static_cast<int32_t>(section.size()), 5}).Text80("lists");
+    return file.Ints({4, 0, kCompressedSetLists, -1, 0}).Bytes(section).Int(-999).str();
+}
+
+// A properties block (binary id 1030, a cut plane of class 115 and two
+// context items) of kCompressedProperties equal integer values under one
+// id, each of which the read made a property of its own.
+inline std::string RepeatedPropertyValues()
+{
+    Words record;
+    record.Ints({16, 4, 12003, 1, 42});
+    std::string payload = Words().Ints({1, 4, 5}).str();
+    for (int i = 0; i < kCompressedProperties; ++i)
+        payload += record.str();
+    const std::string section = CompressedSection(payload);
+    Words file;
+    file.CompressedFileHeader().Ints({1030, 3, 20, static_cast<int32_t>(section.size()), 115});
+    return file.Ints({kCompressedProperties, 12}).Bytes(section).Int(-999).str();
+}
+
 inline std::vector<HostileFile> HostileFiles()
 {
     const char* const pszTooShort = "Block data too short for its item count";
@@ -402,6 +438,9 @@ inline std::vector<HostileFile> HostileFiles()
         // A repeated step loses its section only.
         {"scalar-repeated-step", RepeatedScalarStep(), true, READ_WHOLE,
          "Step 2 already defined: its section is passed over", true},
+        // Compressed records of the set and property blocks, each once an object.
+        {"properties-compressed-repeated", RepeatedPropertyValues(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        {"set-compressed-repeated", RepeatedSetLists(), false, REFUSED_BY_PARSE, pszTooShort, true},
     };
 }
 

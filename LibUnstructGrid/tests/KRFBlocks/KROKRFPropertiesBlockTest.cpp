@@ -6,6 +6,7 @@
 #include "Foundation/KROVector.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
+#include "../KRF/KRFHostileFiles.h"
 
 #include "zvlAssert.h"
 
@@ -272,4 +273,64 @@ TEST(KRFPropertiesBlock, ReadsMalformedRecordsSafely)
     ASSERT_TRUE(pBlock && pBlock->ReadBlock());
     EXPECT_TRUE(pBlock->GetProperties()->GetProperty(0)->GetBool());
     EXPECT_EQ(44, pBlock->GetProperties()->GetProperty(1)->GetByteColor().r);
+}
+
+namespace {
+
+// A compressed file of one properties block of a class: iNumValues stated
+// over the stream of a section of one context and iNumRecords equal integer
+// values; its stored size (its size word aside) goes to *piStored.
+std::string CompressedProperties(int iClassType, int iNumValues, int iNumRecords, long long* piStored)
+{
+    std::string payload = Bytes().Ints({1, 4, 5}).str();
+    const std::string record = Bytes().Ints({16, 4, 12003, 1, 42}).str();
+    for (int i = 0; i < iNumRecords; ++i)
+        payload += record;
+    const std::string section = krfhostile::CompressedSection(payload);
+    *piStored = static_cast<long long>(section.size()) - 4;
+    return Bytes().Header(2, 4, 1).Ints({1030, 3, 20, static_cast<int>(section.size()), iClassType, iNumValues, 12})
+               .Raw(section)
+               .Int(-999)
+               .str();
+}
+
+} // namespace
+
+// Pins a mended fault: the value count of a compressed file was held only
+// against what its stream unpacks to, and each value became a property of
+// its own: 5.4 KB of one repeated record stood for 4 million values (1 GB)
+// and read. Each value takes a byte of the section as stored: the bound
+// stands on the stored size exactly, and one value more is refused in the
+// first pass, although the stream holds it. A user class keeps no values,
+// so its count is not held so.
+TEST(KRFPropertiesBlock, ValuesOfACompressedFileTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    CompressedProperties(115, 1, 20000, &iStored);
+    // The stream holds more values than it stores bytes.
+    ASSERT_GT(iStored, 16);
+    ASSERT_LT(iStored, 20000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("properties-compressed-limit", CompressedProperties(115, iAtLimit, 20000, &iStored));
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRFPropertiesBlock* pBlock = BlockOf<KRFPropertiesBlock>(*pParser, KRF_PROPERTIES, 3);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    EXPECT_EQ(iAtLimit, pBlock->GetProperties()->GetNumProperties());
+    EXPECT_EQ(42, pBlock->GetProperties()->GetProperty(iAtLimit - 1)->GetInt());
+
+    auto pPast = NewParser("properties-compressed-past", CompressedProperties(115, iAtLimit + 1, 20000, &iStored));
+    {
+        KRFLog log;
+        EXPECT_FALSE(pPast->ParseFile(nullptr));
+        EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+    }
+    EXPECT_EQ(nullptr, BlockOf<KRFPropertiesBlock>(*pPast, KRF_PROPERTIES, 3));
+
+    auto pUser = NewParser("properties-compressed-user", CompressedProperties(500, iAtLimit + 1, 20000, &iStored));
+    ASSERT_TRUE(pUser->ParseFile(nullptr));
+    KRFPropertiesBlock* pUserBlock = BlockOf<KRFPropertiesBlock>(*pUser, KRF_PROPERTIES, 3);
+    ASSERT_TRUE(pUserBlock);
+    ASSERT_TRUE(pUserBlock->ReadBlock());
+    EXPECT_EQ(0, pUserBlock->GetProperties()->GetNumProperties());
 }

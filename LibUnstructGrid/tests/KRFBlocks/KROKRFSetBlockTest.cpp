@@ -1,6 +1,7 @@
 #include "KRFBlocks/KROKRFSetBlock.h"
 
 #include "../KRF/KRFBlockTestSupport.h"
+#include "../KRF/KRFHostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,58 @@ TEST(KRFSetBlock, RefusesMalformedBinaryBlocks)
         }
         EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName;
     }
+}
+
+namespace {
+
+// A compressed file of one set block: iNumLists stated over the stream of a
+// section of iNumRecords equal lists of element 1 of block 7; its stored
+// size (its size word aside) goes to *piStored.
+std::string CompressedSetLists(int iNumLists, int iNumRecords, long long* piStored)
+{
+    const std::string record = Bytes().Ints({12, 7, 1, 1}).str();
+    std::string records;
+    for (int i = 0; i < iNumRecords; ++i)
+        records += record;
+    const std::string section = krfhostile::CompressedSection(records);
+    *piStored = static_cast<long long>(section.size()) - 4;
+    return Bytes().Header(2, 4, 1).Ints({1033, 2, 112, static_cast<int>(section.size()), 5}).Text80("lists")
+               .Ints({4, 0, iNumLists, -1, 0})
+               .Raw(section)
+               .Int(-999)
+               .str();
+}
+
+} // namespace
+
+// Pins a mended fault: the list count of a compressed file was held only
+// against what its stream unpacks to, and the first pass made an entry of
+// every list: 3.4 KB of one repeated list stood for 4 million entries (1 GB)
+// and read. Each list takes a byte of the section as stored: the bound
+// stands on the stored size exactly, and one list more is refused in the
+// first pass, although the stream holds it.
+TEST(KRFSetBlock, ListsOfACompressedFileTakeAStoredByteEach)
+{
+    long long iStored = 0;
+    CompressedSetLists(1, 20000, &iStored);
+    // The stream holds more lists than it stores bytes.
+    ASSERT_GT(iStored, 12);
+    ASSERT_LT(iStored, 20000);
+    const int iAtLimit = static_cast<int>(iStored);
+    auto pParser = NewParser("set-compressed-limit", CompressedSetLists(iAtLimit, 20000, &iStored));
+    ASSERT_TRUE(pParser->ParseFile(nullptr));
+    KRFSetBlock* pBlock = BlockOf<KRFSetBlock>(*pParser, KRF_SET, 2);
+    ASSERT_TRUE(pBlock);
+    ASSERT_TRUE(pBlock->ReadBlock());
+    ASSERT_EQ(iAtLimit, pBlock->GetNumBlocks());
+    EXPECT_EQ(7, pBlock->GetBlockItems(iAtLimit - 1)->m_iElementBlockID);
+    EXPECT_EQ(std::vector<int>{0}, Items(*pBlock, iAtLimit - 1));
+
+    auto pPast = NewParser("set-compressed-past", CompressedSetLists(iAtLimit + 1, 20000, &iStored));
+    {
+        KRFLog log;
+        EXPECT_FALSE(pPast->ParseFile(nullptr));
+        EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+    }
+    EXPECT_EQ(nullptr, BlockOf<KRFSetBlock>(*pPast, KRF_SET, 2));
 }
