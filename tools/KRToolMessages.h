@@ -50,6 +50,7 @@
 #include "zvlMutex.h"
 #include "zvlRef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -233,22 +234,30 @@ inline void Warn(const char* pszTool, const std::string& sText)
 // keeps the first error logged since the last Mark, the reason of a failed
 // step, and passes every event on to the console only with --verbose.
 // Errors are logged also when they are not shown, warnings only when they
-// are.
+// are, but for the KRF reader's: what it passes over of a file ("line 12:
+// ... is passed over") is a tool's warning, once each, with or without
+// --verbose.
 class EngineLog : public zvl::LogDestination
 {
 public:
     // Installs the log on every logger, those made later included (they
-    // take their parent's destination), once; the log.
-    static EngineLog& Install(bool bVerbose)
+    // take their parent's destination), once; the log. pszTool names the
+    // tool in the warnings it passes on.
+    static EngineLog& Install(bool bVerbose, const char* pszTool = nullptr)
     {
         static zvl::ref<EngineLog> s_log;
         if (s_log.isNull())
         {
             zvl::LogManager* pManager = zvl::LogManager::instance();
-            s_log = new EngineLog(pManager->rootLogger()->destination(), bVerbose);
+            s_log = new EngineLog(pManager->rootLogger()->destination(), bVerbose, pszTool);
             pManager->setDestinationRecursive(zvl::String(), s_log.p());
             if (!bVerbose)
+            {
                 pManager->setLevelRecursive(zvl::String(), zvl::Logger::LL_ERROR);
+                // Made now, as a logger made later takes its parent's level.
+                if (pszTool)
+                    pManager->logger(zvl::String(ReaderLogger()))->setLevel(zvl::Logger::LL_WARNING);
+            }
         }
         return *s_log;
     }
@@ -274,18 +283,38 @@ public:
             if (m_sFirstError.empty())
                 m_sFirstError = logEvent.message().toStdString();
         }
+        else if (logEvent.level() == zvl::Logger::LL_WARNING && m_pszTool &&
+                 logEvent.source() == zvl::String(ReaderLogger()))
+        {
+            // A file opened twice (checked, then loaded) tells it once.
+            const std::string sLine = OneLine(logEvent.message().toStdString());
+            zvl::Mutex::ScopedLock lock(m_mutex);
+            if (std::find(m_asWarned.begin(), m_asWarned.end(), sLine) == m_asWarned.end())
+            {
+                m_asWarned.push_back(sLine);
+                if (!m_bVerbose)
+                    Warn(m_pszTool, sLine);
+            }
+        }
         if (m_bVerbose && m_console.notNull())
             m_console->log(logEvent);
     }
     zvl::String targetName() const override { return zvl::String("tool"); }
 
 private:
-    EngineLog(zvl::LogDestination* pConsole, bool bVerbose) : m_console(pConsole), m_bVerbose(bVerbose) {}
+    EngineLog(zvl::LogDestination* pConsole, bool bVerbose, const char* pszTool)
+        : m_console(pConsole), m_bVerbose(bVerbose), m_pszTool(pszTool)
+    {
+    }
+    // The logger of the KRF reader's blocks and parser.
+    static const char* ReaderLogger() { return "qln.zvl.unstruct.krf"; }
 
     zvl::ref<zvl::LogDestination> m_console;
     bool m_bVerbose;
+    const char* m_pszTool;
     zvl::Mutex m_mutex;
     std::string m_sFirstError;
+    std::vector<std::string> m_asWarned;
 };
 
 // The log a tool installed (quiet when none was installed yet).
@@ -307,7 +336,7 @@ inline int StartRun(const Tool& tool, int argc, char** argv, std::initializer_li
     const std::string sMistake = ReadArguments(argc, argv, known, pArguments);
     if (!sMistake.empty())
         return UsageError(tool, sMistake);
-    EngineLog::Install(pArguments->bVerbose);
+    EngineLog::Install(pArguments->bVerbose, tool.pszName);
     return -1;
 }
 

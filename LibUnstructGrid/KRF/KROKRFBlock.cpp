@@ -206,6 +206,7 @@ KRFBlock::KRFBlock(KRFParser* pParser, int iBlockID)
       m_blockType(KRF_UNKNOWN),
       m_pParser(pParser),
       m_blockStartPos(-1),
+      m_iKeywordLine(0),
       m_iDataSize(-1),
       m_iRefCount(0),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
@@ -248,6 +249,10 @@ int KRFBlock::Release()
 bool KRFBlock::SetBlockStart()
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
+    // The first pass starts right after the keyword line; a block parsed
+    // again from its start (Clone) keeps the line it was found at.
+    if (m_iKeywordLine == 0 && m_pParser->IsAsciiFile())
+        m_iKeywordLine = m_pParser->GetLineNumber();
     return m_pParser->GetCurrentFilePos(&m_blockStartPos);
 }
 
@@ -262,6 +267,7 @@ bool KRFBlock::Clone(const KRFBlock* pSource)
     ZVL_ASSERT_RETURN(pSource, false);
     ZVL_ASSERT_RETURN(pSource->m_pParser == m_pParser, false);
     m_blockStartPos = pSource->m_blockStartPos;
+    m_iKeywordLine = pSource->m_iKeywordLine;
     m_bParsed = false;
     m_bRead = false;
     if (!GotoBlockStart())
@@ -280,6 +286,19 @@ bool KRFBlock::Error(KRString sMessage, const zvl::CodeLocation& location)
                         location);
     }
     return false;
+}
+
+void KRFBlock::PassedOver(int iLine, const KRString& sWhat) const
+{
+    if (!m_logger || !m_logger->isWarningEnabled())
+        return;
+    const zvl::String sText = zvl::String("%1 is passed over").arg(BlockToZvl(sWhat));
+    m_logger->warning(iLine > 0 ? zvl::String("line %1: %2").arg(iLine).arg(sText) : sText, ZVL_CODE_LOCATION);
+}
+
+KRString KRFBlock::KeywordLineName() const
+{
+    return KRString::MakeFormWide(L"%ls %d", GetBlockTokenText(m_blockType), m_iBlockID);
 }
 
 // ---------------------------------------------------------------------------

@@ -75,6 +75,15 @@ public:
 
     // Logs "%1\nBlock Type: %2. ID: %3" at error level; always false.
     bool Error(KRString sMessage, const zvl::CodeLocation& location);
+    // The line of a text file that holds the block's keyword line, counted
+    // from 1; 0 in a binary file and before the first pass.
+    int GetKeywordLine() const { return m_iKeywordLine; }
+    // Tells what the reader passes over of a text file, so that a file that
+    // loads as less than its author wrote says why: logs the warning
+    // "line N: WHAT is passed over" (no line when iLine is 0 or less).
+    void PassedOver(int iLine, const KRString& sWhat) const;
+    // "*KEYWORD ID", the block as its keyword line names it.
+    KRString KeywordLineName() const;
 
 protected:
     // Headers and ends.
@@ -222,6 +231,7 @@ protected:
     KRFBlockType m_blockType;
     KRFParser* m_pParser;
     long long m_blockStartPos;
+    int m_iKeywordLine;
     int m_iDataSize;
     int m_iRefCount;
     zvl::ref<zvl::Logger> m_logger;

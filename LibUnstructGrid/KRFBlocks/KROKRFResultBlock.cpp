@@ -185,6 +185,9 @@ bool KRFResultBlock::ParseASCII()
     }
     if (cFirst != '\0')
         parser.SetPendingLine();
+    // Values that map to nothing serve no result.
+    if (m_iNumParsedValues > 0 && m_iMapToBlockID < 0)
+        PassedOver(GetKeywordLine(), KeywordLineName() + L" without %PER_NODE (or another %PER_ line)");
     return true;
 }
 

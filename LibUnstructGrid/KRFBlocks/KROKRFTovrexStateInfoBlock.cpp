@@ -23,6 +23,18 @@ const int KRF_MIN_STATE_RECORD_SIZE = 100;
 
 const wchar_t* const s_apszRefTypeOptions[] = {L"%REF_TIME", L"%REF_FREQUENCY", L"%REF_LOADCASE", L"%REF_OTHER"};
 
+// The option lines of a state record after its "%STATE_ID" line.
+bool IsStateOption(const KRString& sWord)
+{
+    for (const wchar_t* pszOption : s_apszRefTypeOptions)
+    {
+        if (sWord == pszOption)
+            return true;
+    }
+    return sWord == L"%STEP" || sWord == L"%STATE_NAME" || sWord == L"%REF_VALUE" || sWord == L"%GROUP" ||
+           sWord == L"%PARENT";
+}
+
 } // namespace
 
 KRFTovrexStateInfoBlock::KRFTovrexStateInfoBlock(KRFParser* pParser, int iBlockID)
@@ -60,13 +72,24 @@ bool KRFTovrexStateInfoBlock::ParseBlock()
         while (!sLine.IsEmpty() && sLine[0] != L'*')
         {
             KRString sOption(sLine);
-            if (sOption.GetFirstWord() == L"%STATE_ID" && m_iNumStateInfos < INT_MAX)
+            const KRString sWord = sOption.GetFirstWord();
+            if (sWord == L"%STATE_ID" && m_iNumStateInfos < INT_MAX)
                 ++m_iNumStateInfos;
+            else if (!IsStateOption(sWord))
+            {
+                KRString sText(sLine);
+                sText.Trim(true);
+                PassedOver(parser.GetLineNumber(), KRString(L"\"") + sText + L"\" in " + KeywordLineName());
+            }
             if (!parser.ReadNextLine())
                 return false;
         }
         if (!sLine.IsEmpty())
             parser.SetPendingLine();
+        // Without a record the block gives no state: the states then come
+        // from the step blocks, unnamed.
+        if (m_iNumStateInfos == 0)
+            PassedOver(GetKeywordLine(), KeywordLineName() + L" without %STATE_ID");
         m_bParsed = true;
         return true;
     }
@@ -146,8 +169,7 @@ bool KRFTovrexStateInfoBlock::ReadASCII()
                 if (sWord == s_apszRefTypeOptions[i])
                     iRefType = i;
             }
-            const bool bKnown = iRefType >= 0 || sWord == L"%STEP" || sWord == L"%STATE_NAME" ||
-                                sWord == L"%REF_VALUE" || sWord == L"%GROUP" || sWord == L"%PARENT";
+            const bool bKnown = IsStateOption(sWord);
             if (bKnown && !pCurrent)
                 return Error(KRString(L"STATE_ID not defined before ") + sWord, ZVL_CODE_LOCATION);
             if (iRefType >= 0)

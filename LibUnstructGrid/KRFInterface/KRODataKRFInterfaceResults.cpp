@@ -754,10 +754,14 @@ void KRDataKRFInterface::ApplyDisplacementValues(const KRDataFEMGeometry& geomet
                                                  const std::shared_ptr<const KRFloatArray>& pafFileVectors,
                                                  double dFileVectorsLargest)
 {
-    // Only per-node blocks displace anything.
+    // Only per-node blocks of vectors displace anything.
     const int iMapTo = block.GetMapToBlockID(KRF_RESULT_PER_NODE);
-    if (iMapTo < 0 && block.GetMappingType() != KRF_RESULT_PER_NODE)
+    if ((iMapTo < 0 && block.GetMappingType() != KRF_RESULT_PER_NODE) || block.GetDimension() != 3)
+    {
+        block.PassedOver(block.GetKeywordLine(),
+                         block.KeywordLineName() + L" as a displacement without %DIMENSION 3 and %PER_NODE");
         return;
+    }
     const std::vector<int>& aiSlots = parts.Parts(KRF_RESULT_PER_NODE, iMapTo);
     if (aiSlots.empty())
         return;

@@ -79,8 +79,9 @@ expect_failure(1 "${p}: cannot open: is a directory" ${WORK})
 expect_failure(1 "${p}no-geometry.krf: cannot load state 1: No geometry found or specified\\." ${WORK}/no-geometry.krf)
 # Mended fault: a node section whose size word (2^31 - 1) no stream of its
 # length can unpack to was unpacked as far as the stream went (1.35 GB). The
-# reader's check names itself.
-expect_failure(1 "${p}model-section-bomb.krf: cannot load state 1: Compressed data section declares more bytes than its stream can hold"
+# reader's check names itself, after the reader's warning of the file's
+# geometry ids.
+expect_failure(1 "krfinfo: warning: Non-unique Geometry IDs used\\. +IDs are reassigned\\.\n${p}model-section-bomb.krf: cannot load state 1: Compressed data section declares more bytes than its stream can hold"
                ${BOMB})
 # A binary twin into a folder that does not exist: nothing is written, and
 # the input is not even read.
@@ -144,7 +145,8 @@ foreach(case
         "cut-displacement|state 3: displacement 7 \"Displacement\" covers 600 of 1155 nodes of part 1 \"Part 1\""
         "cut-scalar|state 3: scalar 5 \"Stress\" covers 500 of 1155 nodes of part 1 \"Part 1\""
         "cut-in-values|${WORK}/cut-in-values.krf: the file ends inside block \"*RESULTS 12\" ${cut_text}"
-        "cut-in-keyword|${WORK}/cut-in-keyword.krf: the file ends inside block \"*TOVREXSC\" ${cut_text}")
+        # The reader passes the broken keyword's block over, and says so.
+        "cut-in-keyword|An unknown block was found in the file. Line: 8950: '*TOVREXSC'\nkrfinfo: warning: ${WORK}/cut-in-keyword.krf: the file ends inside block \"*TOVREXSC\" ${cut_text}")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
   list(GET parts 1 warning)

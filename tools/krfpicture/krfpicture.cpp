@@ -31,6 +31,10 @@
 
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
+#include "DataModel/KRODataFEMGeometry.h"
+#include "DataModel/KRODataFEMModel.h"
+#include "DataModel/KRODataFEMPart.h"
+#include "Foundation/KRONodes.h"
 
 #include "KRFx/KROKRFxImageJpeg.h"
 
@@ -44,6 +48,7 @@
 #include "zvlFileWriter.h"
 #include "zvlHeadlessOpenGLContext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <clocale>
@@ -219,6 +224,54 @@ std::string PictureBoxText(const qln::BoundingBox& box)
            PictureNumber(high.z());
 }
 
+// The axes ("x", "x and y", ...) along which the displaced model is flat
+// while its nodes in place are not: a displacement whose values are
+// relative but read as positions (no "%RELATIVE" line) puts every node near
+// the origin's axes. "" when there are none, or the model is not displaced.
+std::string PictureCollapsedAxes(const KRPicture& picture, const qln::BoundingBox& displaced)
+{
+    double adLow[3] = {0.0, 0.0, 0.0};
+    double adHigh[3] = {0.0, 0.0, 0.0};
+    bool bAny = false;
+    for (const KRDataFEMModel* pModel : picture.LoadedModels())
+    {
+        const KRDataFEMGeometry* pGeometry = pModel->GetGeometry();
+        for (int p = 0; pGeometry && p < pGeometry->GetNumParts(); ++p)
+        {
+            const KRDataFEMPart* pPart = pGeometry->GetPart(p);
+            const KRNodes* pNodes = pPart ? pPart->GetNodes() : nullptr;
+            const KRVector* pPositions = pNodes ? pNodes->GetNodePtr() : nullptr;
+            for (int n = 0; pPositions && n < pNodes->GetNumNodes(); ++n)
+            {
+                for (int a = 0; a < 3; ++a)
+                {
+                    const double d = pPositions[n][a];
+                    adLow[a] = bAny ? std::min(adLow[a], d) : d;
+                    adHigh[a] = bAny ? std::max(adHigh[a], d) : d;
+                }
+                bAny = true;
+            }
+        }
+    }
+    if (!bAny || !displaced.isValid())
+        return std::string();
+    const double dLargest = std::max({adHigh[0] - adLow[0], adHigh[1] - adLow[1], adHigh[2] - adLow[2]});
+    const qln::Vec3d extent = displaced.extent();
+    const double adDisplaced[3] = {extent.x(), extent.y(), extent.z()};
+    const char* const apszAxes[3] = {"x", "y", "z"};
+    std::vector<std::string> asFlat;
+    for (int a = 0; a < 3; ++a)
+    {
+        const double dInPlace = adHigh[a] - adLow[a];
+        if (dInPlace > 1e-3 * dLargest && adDisplaced[a] <= 1e-6 * dInPlace)
+            asFlat.push_back(apszAxes[a]);
+    }
+    std::string sAxes;
+    for (size_t i = 0; i < asFlat.size(); ++i)
+        sAxes += (i == 0 ? "" : (i + 1 == asFlat.size() ? " and " : ", ")) + asFlat[i];
+    return sAxes;
+}
+
 // A cutting plane through no element and an isosurface at a value the
 // state's result never takes draw nothing: the picture shows the model's
 // outline alone, which would pass for a finished picture without a word.
@@ -384,7 +437,14 @@ int main(int argc, char** argv)
     // A model thinner than a pixel across the view (a displacement scaled
     // far beyond the model's size stretches it so) covers no pixel: the
     // picture shows the legend alone, which would pass for a finished one.
-    if (!report.bModelShows)
+    const std::string sCollapsed = request.bUndeformed ? std::string() : PictureCollapsedAxes(picture, report.modelBox);
+    if (!sCollapsed.empty())
+        krtool::Warn(s_pszTool, std::string(report.bModelShows ? "" : "the model is out of the picture: ") +
+                                        "the displaced model is flat along " + sCollapsed +
+                                        ", where the undeformed one is not (" + PictureBoxText(report.modelBox) +
+                                        "): a displacement of values relative to the nodes needs the line "
+                                        "%RELATIVE in its *TOVREXDISPLACEMENT block");
+    else if (!report.bModelShows)
         krtool::Warn(s_pszTool, "the model is out of the picture: it covers no pixel of it (" +
                                         PictureBoxText(report.modelBox) +
                                         (bScale ? ", displaced at --scale " + PictureNumber(request.dScale)

@@ -629,3 +629,35 @@ TEST(KRFResultBlock, FileScalarsOnlyOfSingleValuesWithoutIDs)
         EXPECT_EQ(0, afValues.GetNumItems());
     }
 }
+
+// Values without a mapping line serve no result: the block says so with
+// its keyword line; a block that maps its values, or holds none, says
+// nothing.
+TEST(KRFResultBlock, TellsOfValuesThatMapToNothing)
+{
+    struct Case
+    {
+        const char* pszBlocks;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"*RESULTS 11\n%DIMENSION 1\n%PER_NODE #1\n1\n2\n", {}},
+        {"*RESULTS 11\n%DIMENSION 1\n", {}},
+        {"*NODES 1\n0 0 0\n*RESULTS 11\n%DIMENSION 1\n1\n",
+         {"line 4: *RESULTS 11 without %PER_NODE (or another %PER_ line) is passed over"}},
+        {"*RESULTS 12\n%DIMENSION 3\n%WITH_ID\n7 1 2 3\n",
+         {"line 2: *RESULTS 12 without %PER_NODE (or another %PER_ line) is passed over"}},
+    };
+    for (const Case& c : cases)
+    {
+        krftest::KRFLog log;
+        auto pParser = krftest::ParsedText("results-passed-over", c.pszBlocks);
+        std::vector<std::string> warnings;
+        for (const std::string& message : log.Messages())
+        {
+            if (log.LevelOf(message) == zvl::Logger::LL_WARNING)
+                warnings.push_back(message);
+        }
+        EXPECT_EQ(c.warnings, warnings) << c.pszBlocks;
+    }
+}

@@ -257,3 +257,39 @@ TEST(KRFTovrexStateInfoBlock, ReferenceValuesAloneOfTheDecimalComma)
     ASSERT_TRUE(pBlock && pBlock->ReadBlock());
     EXPECT_EQ(0.125f, pBlock->GetStateInfo(0)->m_fRefValue);
 }
+
+// A file that loads as less than its author wrote says why: each line the
+// block does not know, and a block without a record, is a warning that
+// names its line (the file's header is line 1).
+TEST(KRFTovrexStateInfoBlock, TellsWhatItPassesOverWithTheLine)
+{
+    struct Case
+    {
+        const char* pszBlocks;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"*TOVREXSTATEINFO 1\n%STATE_ID 1\n%STEP 1\n%REF_TIME\n", {}},
+        {"*TOVREXSTATEINFO 1\n%STATE_ID 1\n1 2 \"first\" 0\n%BOGUS 3\n%STEP 1\n",
+         {"line 4: \"1 2 \"first\" 0\" in *TOVREXSTATEINFO 1 is passed over",
+          "line 5: \"%BOGUS 3\" in *TOVREXSTATEINFO 1 is passed over"}},
+        {"*TOVREXSTATEINFO 1\n1 1 \"first\" 0\n",
+         {"line 3: \"1 1 \"first\" 0\" in *TOVREXSTATEINFO 1 is passed over",
+          "line 2: *TOVREXSTATEINFO 1 without %STATE_ID is passed over"}},
+        // Comment lines are no lines the block passes over, but count.
+        {"# states\n*TOVREXSTATEINFO 4\n; none\n*TOVREXSTATEINFO 5\n%STATE_ID 1\n",
+         {"line 3: *TOVREXSTATEINFO 4 without %STATE_ID is passed over"}},
+    };
+    for (const Case& c : cases)
+    {
+        KRFLog log;
+        auto pParser = ParsedText("stateinfo-passed-over", c.pszBlocks);
+        std::vector<std::string> warnings;
+        for (const std::string& message : log.Messages())
+        {
+            if (log.LevelOf(message) == zvl::Logger::LL_WARNING)
+                warnings.push_back(message);
+        }
+        EXPECT_EQ(c.warnings, warnings) << c.pszBlocks;
+    }
+}
