@@ -41,13 +41,15 @@ endif()
 # ---- What the reader passes over -------------------------------------------
 # Each variant changes one thing of the README's file: FROM replaced by TO
 # (\n for a line end), and the warning every reading tool then gives
-# before it goes on. The line numbers are the variant's own.
+# before it goes on. The line numbers are the variant's own. (Mended:
+# krfexport of a first state whose fringes scalar has no values stopped at
+# an assertion of the OBJ export, which asked such a part for its legend.)
 set(flat "the displaced model is flat along y, where the undeformed one is not (its box runs from 0 0 0 to 0.1 0 0.3)")
 set(relative "a displacement of values relative to the nodes needs the line %RELATIVE in its *TOVREXDISPLACEMENT block")
 # name | from | to | the tools | the warning
 set(variants
     "stray|%STATE_ID 2|1 2 3\\n%BOGUS 3\\n%STATE_ID 2|krfinfo,krfexport,krfreport,krfpicture|line 35: \"1 2 3\" in *TOVREXSTATEINFO 1 is passed over\nTOOL: warning: line 36: \"%BOGUS 3\" in *TOVREXSTATEINFO 1 is passed over"
-    "no-mapping|%DIMENSION 1\\n%PER_NODE #1\\n0\\n0|%DIMENSION 1\\n0\\n0|krfinfo,krfpicture|line 39: *RESULTS 11 without %PER_NODE (or another %PER_ line) is passed over"
+    "no-mapping|%DIMENSION 1\\n%PER_NODE #1\\n0\\n0|%DIMENSION 1\\n0\\n0|krfinfo,krfpicture,krfexport|line 39: *RESULTS 11 without %PER_NODE (or another %PER_ line) is passed over"
     "scalar-displacement|*RESULTS 22\\n%DIMENSION 3|*RESULTS 22\\n%DIMENSION 1|krfinfo|line 75: *RESULTS 22 as a displacement without %DIMENSION 3 and %PER_NODE is passed over"
     "unknown-block|*TOVREXSCALAR 5|*FOOBAR 3\\nsome words\\n*TOVREXSCALAR 5|krfinfo,krfpicture|An unknown block was found in the file. Line: 87: '*FOOBAR 3'"
     "absolute|%RELATIVE\\n|none|krfpicture|${flat}: ${relative}")

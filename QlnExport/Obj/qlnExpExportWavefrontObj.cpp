@@ -30,7 +30,9 @@
 #include "qlnFileSystem.h"
 #include "qlnImageIoPng.h"
 
+#include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"
+#include "DisplayParts/KROPart.h"
 #include "Foundation/KROIdentifiers.h"
 #include "DataModel/KROImage.h"
 #include "KROColorLegend.h"
@@ -40,6 +42,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -298,13 +301,27 @@ void ExportWavefrontObjPrivate::addTextureMaterial(int resultId, Image* legendIm
         m_group->fail(target, reason.toStdString());
 }
 
+bool ExportWavefrontObjPrivate::partShowsFringes(size_t geometryIndex, int partId) const
+{
+    const KRFrameSet* frameSet = m_model->internal_krFrameSet();
+    if (!frameSet || geometryIndex > static_cast<size_t>(INT32_MAX) ||
+        m_frameIndex >= static_cast<size_t>(frameSet->GetNumFrames()))
+        return false;
+    const KRFrame* frame = frameSet->GetFrame(static_cast<int>(m_frameIndex));
+    const KRPart* part =
+        frame ? frame->GetPartByID(KRPartInstanceID(-1, static_cast<int>(geometryIndex), -1, partId)) : nullptr;
+    return part && part->GetScalarResult();
+}
+
 void ExportWavefrontObjPrivate::writePartSurface(Lines& obj, size_t geometryIndex, int partId,
                                                  const std::string& partName, const ug::PartSettings& settings)
 {
     ug::VisualizationPartQuery query(m_model.p(), m_frameIndex, geometryIndex, partId);
     if (!hasVisibleTriangles(&settings, &query)) return;
 
-    const int resultId = settings.fringesVisible()
+    // A part that has no values of its fringes result in the frame's state
+    // shows its colour, and has neither legend texture nor coordinates.
+    const int resultId = settings.fringesVisible() && partShowsFringes(geometryIndex, partId)
                                  ? m_model->modelSpec().effectiveFringesResultId(geometryIndex, partId)
                                  : -1;
     const bool textured = resultId >= 0;

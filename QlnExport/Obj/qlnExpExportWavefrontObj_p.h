@@ -83,6 +83,8 @@ private:
     bool writeFiles(const ug::DataSourceDirectory& directory, int stateId, const std::string& objPath,
                     const std::string& mtlName);
 
+    // Whether the frame's part has values of its fringes result.
+    bool partShowsFringes(size_t geometryIndex, int partId) const;
     void writePartSurface(Lines& obj, size_t geometryIndex, int partId, const std::string& partName,
                           const ug::PartSettings& settings);
     void writeCutSurfaces(Lines& obj, size_t geometryIndex, int partId, const std::string& partName,
