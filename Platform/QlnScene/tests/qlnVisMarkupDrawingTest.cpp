@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using offscreentest::pixel;
+using offscreentest::Rgb;
 using qln::vis::MarkupModel;
 using qln::vis::MarkupPart;
 using qln::vis::MarkupPartLabels;
@@ -40,34 +42,20 @@ using qln::vis::MarkupPartTriangles;
 
 namespace {
 
-struct MarkupRgb
-{
-    int r, g, b;
-    friend bool operator==(const MarkupRgb& a, const MarkupRgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-    friend bool operator!=(const MarkupRgb& a, const MarkupRgb& b) { return !(a == b); }
-};
-
-std::ostream& operator<<(std::ostream& os, const MarkupRgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
-
-const MarkupRgb g_markupGrey{51, 51, 51};
-const MarkupRgb g_markupRed{255, 0, 0};
-const MarkupRgb g_markupGreen{0, 255, 0};
-const MarkupRgb g_markupWhite{255, 255, 255};
-const MarkupRgb g_markupBlack{0, 0, 0};
-
-MarkupRgb markupPixel(const qln::Image& image, int x, int y)
-{
-    const uint8_t* p = image.rawPointer() + (static_cast<size_t>(y) * image.width() + static_cast<size_t>(x)) * 4;
-    return MarkupRgb{p[0], p[1], p[2]};
-}
+const Rgb g_markupGrey{51, 51, 51};
+const Rgb g_markupRed{255, 0, 0};
+const Rgb g_markupGreen{0, 255, 0};
+const Rgb g_markupWhite{255, 255, 255};
+const Rgb g_markupBlack{0, 0, 0};
 
 // The pixels of that colour inside x0..x1 by y0..y1.
-size_t markupCount(const qln::Image& image, const MarkupRgb& colour, int x0 = 0, int y0 = 0, int x1 = 99, int y1 = 99)
+size_t markupCount(const qln::Image& image, const Rgb& colour, int x0 = 0, int y0 = 0, int x1 = 99, int y1 = 99)
 {
     size_t count = 0;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            if (markupPixel(image, x, y) == colour) ++count;
+            if (pixel(image, x, y) == colour)
+                ++count;
     return count;
 }
 
@@ -86,20 +74,20 @@ qln::PtrRef<MarkupTestModel> markupRedSquareAt(double z)
 {
     qln::PtrRef<MarkupTestModel> model = new MarkupTestModel;
     model->parts->addPart(
-            zvltest::coloured(zvltest::rectanglePart(-4, -4, 4, 4, z), zvl::Color3f(1, 0, 0), zvltest::Lit::NO).p());
+        zvltest::coloured(zvltest::rectanglePart(-4, -4, 4, 4, z), zvl::Color3f(1, 0, 0), zvltest::Lit::NO).p());
     return model;
 }
 
-// A view that can draw, its background one colour, looking down -z from
+// A view that can draw, dark grey behind, looking down -z from
 // z = 10 through an orthographic frustum 10 units high from the near plane
 // 1 to the far plane 20: in a 100 x 100 picture pixel p covers x (or y)
 // from -5 + p / 10 to -5 + (p + 1) / 10, and z from 9 down to -10 is seen.
-qln::PtrRef<qln::vis::View> markupView(const qln::Color3f& background = qln::Color3f(0.2f, 0.2f, 0.2f))
+qln::PtrRef<qln::vis::View> markupView()
 {
     zvl::OpenGLCapabilities capabilities;
     capabilities.configureDesktopOpenGLSupport(1, 0, true);
     qln::PtrRef<qln::vis::View> view = new qln::vis::View(capabilities);
-    view->background()->setSingleColor(background);
+    view->background()->setSingleColor(qln::Color3f(0.2f, 0.2f, 0.2f));
     EXPECT_TRUE(view->camera()->setFromLookAt(qln::Vec3d(0, 0, 10), qln::Vec3d(0, 0, 0), qln::Vec3d(0, 1, 0)));
     view->camera()->setProjectionAsOrtho(10.0, 1.0, 20.0);
     return view;
@@ -130,12 +118,39 @@ constexpr size_t g_markupHCells = 17;
 
 // A label of the bitmap font at that scale.
 MarkupPart* markupLabelAt(const qln::Vec3d& position, const char* text, MarkupPartLabels::LabelDrawMode mode,
-                    unsigned int scale)
+                          unsigned int scale)
 {
     MarkupPartLabels* label = MarkupPartLabels::create(position, text, mode);
     label->setFont(markupBitmapFont(scale).p());
     return label;
 }
+
+// Where the red square joins the view: not at all, before the markup
+// model or after it.
+enum class MarkupSquare
+{
+    NONE,
+    BEFORE,
+    AFTER
+};
+
+// A view of markupView's showing a markup model and, when asked, the red
+// square at squareZ.
+struct MarkupScene
+{
+    explicit MarkupScene(MarkupSquare square = MarkupSquare::NONE, double squareZ = 0.0)
+    {
+        if (square == MarkupSquare::BEFORE)
+            EXPECT_TRUE(view->addModel(markupRedSquareAt(squareZ).p()));
+        EXPECT_TRUE(view->addModel(markup.p()));
+        if (square == MarkupSquare::AFTER)
+            EXPECT_TRUE(view->addModel(markupRedSquareAt(squareZ).p()));
+    }
+    qln::PtrRef<qln::Image> draw() { return markupDraw(view.p()); }
+
+    qln::PtrRef<qln::vis::View> view = markupView();
+    qln::PtrRef<MarkupModel> markup = new MarkupModel;
+};
 
 } // namespace
 
@@ -155,34 +170,48 @@ TEST(QlnVisMarkupDrawing, EachKindOfPartDrawsInItsColourWhereItLies)
     {
         const char* what;
         MarkupPart* part;
-        MarkupRgb colour;
+        Rgb colour;
         std::vector<Probe> probes;
     } cases[] = {
-        {"triangles", markupSquareAt(0, blue, 1.0f, 0.0f), MarkupRgb{0, 0, 255},
-         {{30, 30, true}, {69, 69, true}, {50, 50, true}, {30, 69, true}, {29, 50, false}, {70, 50, false}, {50, 70, false}}},
+        {"triangles",
+         markupSquareAt(0, blue, 1.0f, 0.0f),
+         Rgb{0, 0, 255},
+         {{30, 30, true},
+          {69, 69, true},
+          {50, 50, true},
+          {30, 69, true},
+          {29, 50, false},
+          {70, 50, false},
+          {50, 70, false}}},
         // Along y = 0.05, the middle of pixel row 50, three pixels wide.
-        {"lines", MarkupPartLines::create(qln::Vec3d(-3, 0.05, 0), qln::Vec3d(3, 0.05, 0), qln::Color3f(0, 1, 0), 3.0f,
-                                          false, 0.0f),
+        {"lines",
+         MarkupPartLines::create(qln::Vec3d(-3, 0.05, 0), qln::Vec3d(3, 0.05, 0), qln::Color3f(0, 1, 0), 3.0f, false,
+                                 0.0f),
          g_markupGreen,
-         {{20, 50, true}, {50, 49, true}, {50, 51, true}, {79, 50, true}, {50, 47, false}, {50, 53, false}, {85, 50, false}}},
+         {{20, 50, true},
+          {50, 49, true},
+          {50, 51, true},
+          {79, 50, true},
+          {50, 47, false},
+          {50, 53, false},
+          {85, 50, false}}},
         // At the middle of pixel (60, 60), five pixels large.
-        {"points", MarkupPartPoints::create(qln::Vec3d(1.05, 1.05, 0), qln::Color3f(1, 1, 0), 5.0f, false, 0.0f),
-         MarkupRgb{255, 255, 0},
+        {"points",
+         MarkupPartPoints::create(qln::Vec3d(1.05, 1.05, 0), qln::Color3f(1, 1, 0), 5.0f, false, 0.0f),
+         Rgb{255, 255, 0},
          {{60, 60, true}, {58, 58, true}, {62, 62, true}, {57, 60, false}, {63, 60, false}, {60, 63, false}}},
     };
     for (const auto& c : cases)
     {
-        qln::PtrRef<qln::vis::View> view = markupView();
-        qln::PtrRef<MarkupModel> markup = new MarkupModel;
-        ASSERT_TRUE(view->addModel(markup.p()));
-        EXPECT_EQ(100u * 100u, markupCount(*markupDraw(view.p()), g_markupGrey)) << c.what << ": nothing before the part";
-        markup->addPart(c.part);
-        qln::PtrRef<qln::Image> image = markupDraw(view.p());
+        MarkupScene scene;
+        EXPECT_EQ(100u * 100u, markupCount(*scene.draw(), g_markupGrey)) << c.what << ": nothing before the part";
+        scene.markup->addPart(c.part);
+        qln::PtrRef<qln::Image> image = scene.draw();
         for (const Probe& probe : c.probes)
-            EXPECT_EQ(probe.inColour ? c.colour : g_markupGrey, markupPixel(*image, probe.x, probe.y))
-                    << c.what << " at " << probe.x << "," << probe.y;
-        markup->removeAllParts();
-        EXPECT_EQ(100u * 100u, markupCount(*markupDraw(view.p()), g_markupGrey)) << c.what << ": nothing once removed";
+            EXPECT_EQ(probe.inColour ? c.colour : g_markupGrey, pixel(*image, probe.x, probe.y))
+                << c.what << " at " << probe.x << "," << probe.y;
+        scene.markup->removeAllParts();
+        EXPECT_EQ(100u * 100u, markupCount(*scene.draw(), g_markupGrey)) << c.what << ": nothing once removed";
     }
 }
 
@@ -194,11 +223,9 @@ TEST(QlnVisMarkupDrawing, ALabelDrawsItsTextInItsFontCentredOnItsPosition)
     QLN_REQUIRE_OFFSCREEN();
     for (unsigned int scale : {1u, 2u, 3u})
     {
-        qln::PtrRef<qln::vis::View> view = markupView();
-        qln::PtrRef<MarkupModel> markup = new MarkupModel;
-        ASSERT_TRUE(view->addModel(markup.p()));
-        markup->addPart(markupLabelAt(qln::Vec3d(1, 1, 0), "H", MarkupPartLabels::ON_TOP, scale));
-        qln::PtrRef<qln::Image> image = markupDraw(view.p());
+        MarkupScene scene;
+        scene.markup->addPart(markupLabelAt(qln::Vec3d(1, 1, 0), "H", MarkupPartLabels::ON_TOP, scale));
+        qln::PtrRef<qln::Image> image = scene.draw();
         EXPECT_EQ(g_markupHCells * scale * scale, markupCount(*image, g_markupWhite)) << "scale " << scale;
         EXPECT_EQ(100u * 100u - g_markupHCells * scale * scale, markupCount(*image, g_markupGrey)) << "scale " << scale;
         // The glyph's cells are 5 x 7 of the font's 6 x 9 box, which is
@@ -206,7 +233,7 @@ TEST(QlnVisMarkupDrawing, ALabelDrawsItsTextInItsFontCentredOnItsPosition)
         int x0 = 100, x1 = -1, y0 = 100, y1 = -1;
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 100; ++x)
-                if (markupPixel(*image, x, y) == g_markupWhite)
+                if (pixel(*image, x, y) == g_markupWhite)
                 {
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
@@ -218,11 +245,9 @@ TEST(QlnVisMarkupDrawing, ALabelDrawsItsTextInItsFontCentredOnItsPosition)
     }
 
     // Two lines: two glyphs one above the other, nothing set between them.
-    qln::PtrRef<qln::vis::View> view = markupView();
-    qln::PtrRef<MarkupModel> markup = new MarkupModel;
-    ASSERT_TRUE(view->addModel(markup.p()));
-    markup->addPart(markupLabelAt(qln::Vec3d(0, 0, 0), "H\nH", MarkupPartLabels::ON_TOP, 2));
-    qln::PtrRef<qln::Image> image = markupDraw(view.p());
+    MarkupScene scene;
+    scene.markup->addPart(markupLabelAt(qln::Vec3d(0, 0, 0), "H\nH", MarkupPartLabels::ON_TOP, 2));
+    qln::PtrRef<qln::Image> image = scene.draw();
     EXPECT_EQ(2 * g_markupHCells * 4, markupCount(*image, g_markupWhite));
     // The font's lines are 18 pixels high at scale 2: the block of two is
     // centred on row 50, the upper glyph above it, the lower one below.
@@ -236,23 +261,27 @@ TEST(QlnVisMarkupDrawing, ALabelWithoutAFontDrawsInTheDefaultOne)
 {
     QLN_REQUIRE_OFFSCREEN();
     qln::PtrRef<qln::vis::Font> normal = qln::vis::Font::createNormalFont();
-    if (normal.isNull()) GTEST_SKIP() << "no font at " << zvl::FontFreeType::defaultFontFilePath();
-    qln::PtrRef<qln::vis::View> view = markupView(qln::Color3f(0, 0, 0));
-    qln::PtrRef<MarkupModel> markup = new MarkupModel;
-    ASSERT_TRUE(view->addModel(markup.p()));
-    markup->addPart(MarkupPartLabels::create(qln::Vec3d(0, 0, 0), "Node 12", MarkupPartLabels::ON_TOP));
-    qln::PtrRef<qln::Image> image = markupDraw(view.p());
+    if (normal.isNull())
+        GTEST_SKIP() << "no font at " << zvl::FontFreeType::defaultFontFilePath();
+    MarkupScene scene;
+    scene.view->background()->setSingleColor(qln::Color3f(0, 0, 0));
+    scene.markup->addPart(MarkupPartLabels::create(qln::Vec3d(0, 0, 0), "Node 12", MarkupPartLabels::ON_TOP));
+    qln::PtrRef<qln::Image> image = scene.draw();
     // The glyphs' pixels, their edges blended over the black background.
     size_t inside = 0;
     size_t outside = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
         {
-            const MarkupRgb c = markupPixel(*image, x, y);
-            if (c.r != c.g || c.g != c.b) ADD_FAILURE() << "not grey at " << x << "," << y << ": " << c;
-            if (c.r < 128) continue;
-            if (x >= 20 && x <= 79 && y >= 40 && y <= 59) ++inside;
-            else ++outside;
+            const Rgb c = pixel(*image, x, y);
+            if (c.r != c.g || c.g != c.b)
+                ADD_FAILURE() << "not grey at " << x << "," << y << ": " << c;
+            if (c.r < 128)
+                continue;
+            if (x >= 20 && x <= 79 && y >= 40 && y <= 59)
+                ++inside;
+            else
+                ++outside;
         }
     EXPECT_GT(inside, 40u);
     EXPECT_EQ(0u, outside);
@@ -265,7 +294,7 @@ TEST(QlnVisMarkupDrawing, LabelsStandOutFromTheBackground)
     const struct
     {
         qln::Color3f top, bottom;
-        MarkupRgb text;
+        Rgb text;
     } cases[] = {
         {{0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, g_markupWhite},
         {{0.9f, 0.9f, 1.0f}, {0.9f, 0.9f, 1.0f}, g_markupBlack},
@@ -274,12 +303,10 @@ TEST(QlnVisMarkupDrawing, LabelsStandOutFromTheBackground)
     };
     for (const auto& c : cases)
     {
-        qln::PtrRef<qln::vis::View> view = markupView();
-        view->background()->setTopAndBottomColor(c.top, c.bottom);
-        qln::PtrRef<MarkupModel> markup = new MarkupModel;
-        ASSERT_TRUE(view->addModel(markup.p()));
-        markup->addPart(markupLabelAt(qln::Vec3d(0, 0, 0), "H", MarkupPartLabels::ON_TOP, 2));
-        EXPECT_EQ(g_markupHCells * 4, markupCount(*markupDraw(view.p()), c.text)) << c.text;
+        MarkupScene scene;
+        scene.view->background()->setTopAndBottomColor(c.top, c.bottom);
+        scene.markup->addPart(markupLabelAt(qln::Vec3d(0, 0, 0), "H", MarkupPartLabels::ON_TOP, 2));
+        EXPECT_EQ(g_markupHCells * 4, markupCount(*scene.draw(), c.text)) << c.text;
     }
 }
 
@@ -303,30 +330,30 @@ TEST(QlnVisMarkupDrawing, MarkupInTheModelIsHiddenBehindItsFacesAndMarkupOverItS
     };
     for (const auto& c : cases)
     {
-        qln::PtrRef<qln::vis::View> view = markupView();
-        qln::PtrRef<MarkupModel> markup = new MarkupModel;
         // The markup joins first: it is drawn after the model all the same.
-        ASSERT_TRUE(view->addModel(markup.p()));
-        ASSERT_TRUE(view->addModel(markupRedSquareAt(1).p()));
+        MarkupScene scene(MarkupSquare::AFTER, 1.0);
         const std::string what = std::string(c.what) + " at z " + std::to_string(c.z) + (c.onTop ? " on top" : "");
         const std::string kind = c.what;
-        MarkupRgb colour = g_markupGreen;
-        if (kind == "triangles") markup->addPart(markupSquareAt(c.z, green, 1.0f, 0.0f));
+        Rgb colour = g_markupGreen;
+        if (kind == "triangles")
+            scene.markup->addPart(markupSquareAt(c.z, green, 1.0f, 0.0f));
         else if (kind == "lines")
-            markup->addPart(MarkupPartLines::create(qln::Vec3d(-3, 0.05, c.z), qln::Vec3d(3, 0.05, c.z), green, 3.0f,
-                                                    c.onTop, 0.0f));
+            scene.markup->addPart(MarkupPartLines::create(qln::Vec3d(-3, 0.05, c.z), qln::Vec3d(3, 0.05, c.z), green,
+                                                          3.0f, c.onTop, 0.0f));
         else if (kind == "points")
-            markup->addPart(MarkupPartPoints::create(qln::Vec3d(0.05, 0.05, c.z), green, 5.0f, c.onTop, 0.0f));
+            scene.markup->addPart(MarkupPartPoints::create(qln::Vec3d(0.05, 0.05, c.z), green, 5.0f, c.onTop, 0.0f));
         else
         {
-            markup->addPart(markupLabelAt(qln::Vec3d(0, 0, c.z), "H", c.onTop ? MarkupPartLabels::ON_TOP
-                                                                       : MarkupPartLabels::DEPTH_TESTED, 2));
+            scene.markup->addPart(markupLabelAt(
+                qln::Vec3d(0, 0, c.z), "H", c.onTop ? MarkupPartLabels::ON_TOP : MarkupPartLabels::DEPTH_TESTED, 2));
             colour = g_markupWhite;
         }
-        qln::PtrRef<qln::Image> image = markupDraw(view.p());
+        qln::PtrRef<qln::Image> image = scene.draw();
         const size_t shown = markupCount(*image, colour);
-        if (c.shows) EXPECT_GT(shown, 10u) << what;
-        else EXPECT_EQ(0u, shown) << what;
+        if (c.shows)
+            EXPECT_GT(shown, 10u) << what;
+        else
+            EXPECT_EQ(0u, shown) << what;
         EXPECT_EQ(0u, markupCount(*image, g_markupGrey, 10, 10, 89, 89)) << what << ": the square lies all round";
     }
 }
@@ -349,19 +376,19 @@ TEST(QlnVisMarkupDrawing, TheDepthOffsetLiftsMarkupOverTheFacesItLiesOn)
     for (const auto& c : cases)
         for (const char* kind : {"triangles", "lines"})
         {
-            qln::PtrRef<qln::vis::View> view = markupView();
-            ASSERT_TRUE(view->addModel(markupRedSquareAt(c.squareZ).p()));
-            qln::PtrRef<MarkupModel> markup = new MarkupModel;
-            ASSERT_TRUE(view->addModel(markup.p()));
-            if (std::string(kind) == "triangles") markup->addPart(markupSquareAt(0, green, 1.0f, c.depthOffset));
+            MarkupScene scene(MarkupSquare::BEFORE, c.squareZ);
+            if (std::string(kind) == "triangles")
+                scene.markup->addPart(markupSquareAt(0, green, 1.0f, c.depthOffset));
             else
-                markup->addPart(MarkupPartLines::create(qln::Vec3d(-3, 0.05, 0), qln::Vec3d(3, 0.05, 0), green, 3.0f,
-                                                        false, c.depthOffset));
-            const size_t shown = markupCount(*markupDraw(view.p()), g_markupGreen);
+                scene.markup->addPart(MarkupPartLines::create(qln::Vec3d(-3, 0.05, 0), qln::Vec3d(3, 0.05, 0), green,
+                                                              3.0f, false, c.depthOffset));
+            const size_t shown = markupCount(*scene.draw(), g_markupGreen);
             const std::string what = std::string(kind) + " offset " + std::to_string(c.depthOffset) +
                                      " under a square at z " + std::to_string(c.squareZ);
-            if (c.shows) EXPECT_GT(shown, 100u) << what;
-            else EXPECT_EQ(0u, shown) << what;
+            if (c.shows)
+                EXPECT_GT(shown, 100u) << what;
+            else
+                EXPECT_EQ(0u, shown) << what;
         }
 }
 
@@ -372,12 +399,9 @@ TEST(QlnVisMarkupDrawing, ADepthTestedLabelShowsOnTheFaceItNames)
     QLN_REQUIRE_OFFSCREEN();
     for (const double z : {1.0, 0.9})
     {
-        qln::PtrRef<qln::vis::View> view = markupView();
-        ASSERT_TRUE(view->addModel(markupRedSquareAt(1).p()));
-        qln::PtrRef<MarkupModel> markup = new MarkupModel;
-        ASSERT_TRUE(view->addModel(markup.p()));
-        markup->addPart(markupLabelAt(qln::Vec3d(0, 0, z), "H", MarkupPartLabels::DEPTH_TESTED, 2));
-        EXPECT_EQ(z == 1.0 ? g_markupHCells * 4 : 0u, markupCount(*markupDraw(view.p()), g_markupWhite)) << "label at z " << z;
+        MarkupScene scene(MarkupSquare::BEFORE, 1.0);
+        scene.markup->addPart(markupLabelAt(qln::Vec3d(0, 0, z), "H", MarkupPartLabels::DEPTH_TESTED, 2));
+        EXPECT_EQ(z == 1.0 ? g_markupHCells * 4 : 0u, markupCount(*scene.draw(), g_markupWhite)) << "label at z " << z;
     }
 }
 
@@ -393,11 +417,9 @@ TEST(QlnVisMarkupDrawing, ALabelOutsideTheCamerasDepthRangeIsNotDrawn)
     } cases[] = {{8.99, true}, {9.01, false}, {-9.99, true}, {-10.01, false}, {11, false}};
     for (const auto& c : cases)
     {
-        qln::PtrRef<qln::vis::View> view = markupView();
-        qln::PtrRef<MarkupModel> markup = new MarkupModel;
-        ASSERT_TRUE(view->addModel(markup.p()));
-        markup->addPart(markupLabelAt(qln::Vec3d(0, 0, c.z), "H", MarkupPartLabels::ON_TOP, 2));
-        EXPECT_EQ(c.shows ? g_markupHCells * 4 : 0u, markupCount(*markupDraw(view.p()), g_markupWhite)) << "label at z " << c.z;
+        MarkupScene scene;
+        scene.markup->addPart(markupLabelAt(qln::Vec3d(0, 0, c.z), "H", MarkupPartLabels::ON_TOP, 2));
+        EXPECT_EQ(c.shows ? g_markupHCells * 4 : 0u, markupCount(*scene.draw(), g_markupWhite)) << "label at z " << c.z;
     }
 }
 
@@ -406,31 +428,28 @@ TEST(QlnVisMarkupDrawing, ALabelOutsideTheCamerasDepthRangeIsNotDrawn)
 TEST(QlnVisMarkupDrawing, TranslucentTrianglesBlendAndShrunkOnesKeepToTheirMiddles)
 {
     QLN_REQUIRE_OFFSCREEN();
-    qln::PtrRef<qln::vis::View> view = markupView();
-    ASSERT_TRUE(view->addModel(markupRedSquareAt(0).p()));
-    qln::PtrRef<MarkupModel> markup = new MarkupModel;
-    ASSERT_TRUE(view->addModel(markup.p()));
-    markup->addPart(markupSquareAt(1, qln::Color3f(0, 0, 1), 0.5f, 0.0f));
-    qln::PtrRef<qln::Image> image = markupDraw(view.p());
-    const MarkupRgb blended = markupPixel(*image, 50, 50);
+    MarkupScene scene(MarkupSquare::BEFORE, 0.0);
+    scene.markup->addPart(markupSquareAt(1, qln::Color3f(0, 0, 1), 0.5f, 0.0f));
+    qln::PtrRef<qln::Image> image = scene.draw();
+    const Rgb blended = pixel(*image, 50, 50);
     EXPECT_NEAR(128, blended.r, 2) << blended;
     EXPECT_EQ(0, blended.g);
     EXPECT_NEAR(128, blended.b, 2) << blended;
     EXPECT_EQ(255, image->rawPointer()[(50 * 100 + 50) * 4 + 3]) << "the picture stays opaque";
-    EXPECT_EQ(g_markupRed, markupPixel(*image, 25, 50)) << "beside the markup";
+    EXPECT_EQ(g_markupRed, pixel(*image, 25, 50)) << "beside the markup";
 
     // One triangle (-4, -4), (4, -4), (-4, 4) shrunk by half towards its
     // centroid (-4/3, -4/3): its corners move half way in.
-    markup->removeAllParts();
-    markup->addPart(MarkupPartTriangles::create({{-4, -4, 1}, {4, -4, 1}, {-4, 4, 1}}, qln::Color3f(0, 0, 1), 1.0f,
-                                                0.5f, 0.0f));
-    image = markupDraw(view.p());
-    const MarkupRgb blue{0, 0, 255};
-    EXPECT_EQ(blue, markupPixel(*image, 36, 36)) << "the centroid";
-    EXPECT_EQ(blue, markupPixel(*image, 23, 23)) << "inside the shrunk corner at (-2.67, -2.67)";
-    EXPECT_EQ(g_markupRed, markupPixel(*image, 14, 14)) << "the corner shrunk away";
-    EXPECT_EQ(g_markupRed, markupPixel(*image, 80, 14)) << "the corner shrunk away";
-    EXPECT_EQ(blue, markupPixel(*image, 60, 24)) << "inside the shrunk corner at (1.33, -2.67)";
+    scene.markup->removeAllParts();
+    scene.markup->addPart(
+        MarkupPartTriangles::create({{-4, -4, 1}, {4, -4, 1}, {-4, 4, 1}}, qln::Color3f(0, 0, 1), 1.0f, 0.5f, 0.0f));
+    image = scene.draw();
+    const Rgb blue{0, 0, 255};
+    EXPECT_EQ(blue, pixel(*image, 36, 36)) << "the centroid";
+    EXPECT_EQ(blue, pixel(*image, 23, 23)) << "inside the shrunk corner at (-2.67, -2.67)";
+    EXPECT_EQ(g_markupRed, pixel(*image, 14, 14)) << "the corner shrunk away";
+    EXPECT_EQ(g_markupRed, pixel(*image, 80, 14)) << "the corner shrunk away";
+    EXPECT_EQ(blue, pixel(*image, 60, 24)) << "inside the shrunk corner at (1.33, -2.67)";
 }
 
 // View::render draws the markup into the host's current context as
@@ -438,29 +457,27 @@ TEST(QlnVisMarkupDrawing, TranslucentTrianglesBlendAndShrunkOnesKeepToTheirMiddl
 TEST(QlnVisMarkupDrawing, TheHostsContextGetsThePictureOfTheOffscreenOne)
 {
     QLN_REQUIRE_OFFSCREEN();
-    qln::PtrRef<qln::vis::View> view = markupView();
-    ASSERT_TRUE(view->addModel(markupRedSquareAt(0).p()));
-    qln::PtrRef<MarkupModel> markup = new MarkupModel;
-    ASSERT_TRUE(view->addModel(markup.p()));
-    markup->addPart(markupSquareAt(0, qln::Color3f(0, 0, 1), 1.0f, 0.1f));
-    markup->addPart(MarkupPartLines::create({{-2, -2, 0}, {2, -2, 0}, {2, -2, 0}, {2, 2, 0}}, qln::Color3f(0, 1, 0),
-                                            2.0f, false, 0.2f));
-    markup->addPart(MarkupPartPoints::create(qln::Vec3d(3, 3, -5), qln::Color3f(1, 1, 0), 6.0f, true, 0.0f));
-    markup->addPart(markupLabelAt(qln::Vec3d(0, 0, 0), "A\nB", MarkupPartLabels::DEPTH_TESTED, 2));
-    markup->addPart(markupLabelAt(qln::Vec3d(-3, 3, -5), "C", MarkupPartLabels::ON_TOP, 1));
-    qln::PtrRef<qln::Image> offscreen = markupDraw(view.p());
+    MarkupScene scene(MarkupSquare::BEFORE, 0.0);
+    scene.markup->addPart(markupSquareAt(0, qln::Color3f(0, 0, 1), 1.0f, 0.1f));
+    scene.markup->addPart(MarkupPartLines::create({{-2, -2, 0}, {2, -2, 0}, {2, -2, 0}, {2, 2, 0}},
+                                                  qln::Color3f(0, 1, 0), 2.0f, false, 0.2f));
+    scene.markup->addPart(MarkupPartPoints::create(qln::Vec3d(3, 3, -5), qln::Color3f(1, 1, 0), 6.0f, true, 0.0f));
+    scene.markup->addPart(markupLabelAt(qln::Vec3d(0, 0, 0), "A\nB", MarkupPartLabels::DEPTH_TESTED, 2));
+    scene.markup->addPart(markupLabelAt(qln::Vec3d(-3, 3, -5), "C", MarkupPartLabels::ON_TOP, 1));
+    qln::PtrRef<qln::Image> offscreen = scene.draw();
 
     std::string why;
     zvl::ref<zvl::HeadlessOpenGLContext> host = zvl::HeadlessOpenGLContext::create(100, 100, &why);
     ASSERT_TRUE(host.notNull()) << why;
-    view->camera()->setViewport(0, 0, 100, 100);
-    static_cast<void>(view->render());
+    scene.view->camera()->setViewport(0, 0, 100, 100);
+    static_cast<void>(scene.view->render());
     const std::vector<unsigned char> pixels = host->readPixels();
     ASSERT_EQ(static_cast<size_t>(100) * 100 * 4, pixels.size());
     size_t differing = 0;
     for (size_t i = 0; i < pixels.size(); ++i)
-        if (pixels[i] != offscreen->rawPointer()[i]) ++differing;
+        if (pixels[i] != offscreen->rawPointer()[i])
+            ++differing;
     EXPECT_EQ(0u, differing);
-    EXPECT_GT(markupCount(*offscreen, MarkupRgb{255, 255, 0}), 30u) << "the point over the square";
+    EXPECT_GT(markupCount(*offscreen, Rgb{255, 255, 0}), 30u) << "the point over the square";
     EXPECT_GT(markupCount(*offscreen, g_markupWhite), 30u) << "the labels";
 }
