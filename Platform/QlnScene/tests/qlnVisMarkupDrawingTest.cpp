@@ -160,46 +160,35 @@ struct MarkupScene
 TEST(QlnVisMarkupDrawing, EachKindOfPartDrawsInItsColourWhereItLies)
 {
     QLN_REQUIRE_OFFSCREEN();
-    const qln::Color3f blue(0, 0, 1);
-    struct Probe
+    struct Pixel
     {
         int x, y;
-        bool inColour;
     };
     const struct
     {
         const char* what;
         MarkupPart* part;
         Rgb colour;
-        std::vector<Probe> probes;
+        std::vector<Pixel> inColour;
+        std::vector<Pixel> beside;
     } cases[] = {
         {"triangles",
-         markupSquareAt(0, blue, 1.0f, 0.0f),
+         markupSquareAt(0, qln::Color3f(0, 0, 1), 1.0f, 0.0f),
          Rgb{0, 0, 255},
-         {{30, 30, true},
-          {69, 69, true},
-          {50, 50, true},
-          {30, 69, true},
-          {29, 50, false},
-          {70, 50, false},
-          {50, 70, false}}},
+         {{30, 30}, {69, 69}, {50, 50}, {30, 69}},
+         {{29, 50}, {70, 50}, {50, 70}}},
         // Along y = 0.05, the middle of pixel row 50, three pixels wide.
         {"lines",
-         MarkupPartLines::create(qln::Vec3d(-3, 0.05, 0), qln::Vec3d(3, 0.05, 0), qln::Color3f(0, 1, 0), 3.0f, false,
-                                 0.0f),
+         MarkupPartLines::create({{-3, 0.05, 0}, {3, 0.05, 0}}, qln::Color3f(0, 1, 0), 3.0f, false, 0.0f),
          g_markupGreen,
-         {{20, 50, true},
-          {50, 49, true},
-          {50, 51, true},
-          {79, 50, true},
-          {50, 47, false},
-          {50, 53, false},
-          {85, 50, false}}},
+         {{20, 50}, {50, 49}, {50, 51}, {79, 50}},
+         {{50, 47}, {50, 53}, {85, 50}}},
         // At the middle of pixel (60, 60), five pixels large.
         {"points",
          MarkupPartPoints::create(qln::Vec3d(1.05, 1.05, 0), qln::Color3f(1, 1, 0), 5.0f, false, 0.0f),
          Rgb{255, 255, 0},
-         {{60, 60, true}, {58, 58, true}, {62, 62, true}, {57, 60, false}, {63, 60, false}, {60, 63, false}}},
+         {{60, 60}, {58, 58}, {62, 62}},
+         {{57, 60}, {63, 60}, {60, 63}}},
     };
     for (const auto& c : cases)
     {
@@ -207,9 +196,10 @@ TEST(QlnVisMarkupDrawing, EachKindOfPartDrawsInItsColourWhereItLies)
         EXPECT_EQ(100u * 100u, markupCount(*scene.draw(), g_markupGrey)) << c.what << ": nothing before the part";
         scene.markup->addPart(c.part);
         qln::PtrRef<qln::Image> image = scene.draw();
-        for (const Probe& probe : c.probes)
-            EXPECT_EQ(probe.inColour ? c.colour : g_markupGrey, pixel(*image, probe.x, probe.y))
-                << c.what << " at " << probe.x << "," << probe.y;
+        for (const Pixel& p : c.inColour)
+            EXPECT_EQ(c.colour, pixel(*image, p.x, p.y)) << c.what << " at " << p.x << "," << p.y;
+        for (const Pixel& p : c.beside)
+            EXPECT_EQ(g_markupGrey, pixel(*image, p.x, p.y)) << c.what << " beside, at " << p.x << "," << p.y;
         scene.markup->removeAllParts();
         EXPECT_EQ(100u * 100u, markupCount(*scene.draw(), g_markupGrey)) << c.what << ": nothing once removed";
     }
