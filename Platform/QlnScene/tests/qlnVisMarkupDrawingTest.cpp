@@ -140,11 +140,16 @@ struct MarkupScene
 {
     explicit MarkupScene(MarkupSquare square = MarkupSquare::NONE, double squareZ = 0.0)
     {
+        const qln::PtrRef<MarkupTestModel> redSquare = markupRedSquareAt(squareZ);
         if (square == MarkupSquare::BEFORE)
-            EXPECT_TRUE(view->addModel(markupRedSquareAt(squareZ).p()));
+        {
+            EXPECT_TRUE(view->addModel(redSquare.p()));
+        }
         EXPECT_TRUE(view->addModel(markup.p()));
         if (square == MarkupSquare::AFTER)
-            EXPECT_TRUE(view->addModel(markupRedSquareAt(squareZ).p()));
+        {
+            EXPECT_TRUE(view->addModel(redSquare.p()));
+        }
     }
     qln::PtrRef<qln::Image> draw() { return markupDraw(view.p()); }
 
