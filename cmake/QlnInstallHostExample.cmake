@@ -250,6 +250,7 @@ application layer: 1 model, 2 parts, 3 states, 5 results, 1 situation
 view: pixel (253, 186) picks element 673 of part 1 at (1.33, 0.36, 0.4)
 drawn: block.krf with fringes in 6 colours of its legend on 8 elements, the background around
 drawn: the overlay plot in the bottom-right corner, 180 x 120 pixels from (310, 10)
+drawn: element 642 highlighted in its colour inside its outline, element 756 labelled over the block
 geometry view: pixels (50, 30) and (30, 50) pick triangles 0 and 1
 drawn: the host's triangles in their colour, the background around
 log: the host's destination heard 3 error lines of a failed open

@@ -1,10 +1,35 @@
 #pragma once
 
 // Markup: plain geometry (triangles, line segments, points) and text labels
-// that a host adds to a view on top of its models, in world coordinates. The
-// stand-in draws nothing; every part keeps what it was created with (the
-// positions, colour, text, and the float and bool arguments as passed), so
-// that callers can be checked against what they handed over.
+// that a host adds to a view beside its models, in world coordinates. Every
+// part keeps what it was created with (the positions, colour, text, and the
+// float and bool arguments as passed).
+//
+// A view draws the parts unlit in their colour, not clipped by its clip
+// planes:
+// - triangles (opacity, shrinkFactor, depthOffset): filled, each shrunk
+//   towards its centroid by shrinkFactor (0 keeps it whole; kept to 0..1),
+//   blended over what lies behind below an opacity of one;
+// - lines (lineWidth, drawOnTop, depthOffset): the segments, lineWidth
+//   pixels wide;
+// - points (pointSize, drawOnTop, depthOffset): squares pointSize pixels
+//   large;
+// - labels: the text centred on the place of its position in the picture,
+//   its lines (split at line feeds) one below the other, in the label's
+//   font, or without one in the default font at the size of overlay texts
+//   (and not at all where that is not installed); black over a light
+//   background, white over a dark one.
+// In the model (triangles; lines and points unless drawOnTop; DEPTH_TESTED
+// labels) a part is drawn after every model's parts and hidden where they
+// lie in front of it. Its depthOffset moves it towards the viewer by that
+// many thousandths of the camera's depth range (in window depth) without
+// moving it on the picture, so that markup lying on a model's faces shows
+// over them: the element highlighter gives its triangles 0.1 and their
+// outlines 0.2, which lie over the triangles. A depth-tested label stands
+// half a thousandth in front of its position, so that the face it names
+// shows it. Over the model (drawOnTop, ON_TOP labels) a part is drawn over
+// everything, after the overlay parts. Geometry comes before labels, and
+// each in the order added.
 
 #include "qlnColor.h"
 #include "qlnPtrRef.h"
@@ -16,7 +41,11 @@
 
 #include <vector>
 
-namespace zvl { class ModelBasicList; }
+namespace zvl {
+class Camera;
+class ModelBasicList;
+class OpenGLContext;
+} // namespace zvl
 
 namespace qln {
 namespace vis {
@@ -127,12 +156,26 @@ public:
 
     // The box of every part's vertices.
     BoundingBox boundingBox() override;
-    // An empty scene model: markup draws nothing here.
+    // The markup draws itself (internal_renderInView): its scene model has
+    // no parts.
     zvl::Model* internal_zvlModel() override;
+    // The parts in the model or, with onTop, those over it (see above).
+    void internal_renderInView(const View& view, zvl::OpenGLContext* context, const zvl::Camera& camera,
+                               bool onTop) override;
+
+    // Window depth per unit of a part's depthOffset, and the depthOffset of
+    // depth-tested labels.
+    static constexpr double DEPTH_OFFSET_UNIT = 1e-3;
+    static constexpr double LABEL_DEPTH_OFFSET = 0.5;
 
 private:
+    void renderLabels(const View& view, zvl::OpenGLContext* context, const zvl::Camera& camera, bool onTop);
+
     std::vector<PtrRef<MarkupPart>> m_parts;
     PtrRef<zvl::ModelBasicList> m_zvlModel;
+    // The font of labels without one, made when first needed.
+    PtrRef<Font> m_defaultFont;
+    bool m_defaultFontTried = false;
 };
 
 } // namespace vis

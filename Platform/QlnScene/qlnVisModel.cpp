@@ -59,6 +59,10 @@ unsigned int Model::internal_preRenderUpdateModel(const View&, zvl::OpenGLContex
     return 0;
 }
 
+void Model::internal_renderInView(const View&, zvl::OpenGLContext*, const zvl::Camera&, bool)
+{
+}
+
 void Model::notifyObservingViews(int action, const View* view)
 {
     m_notifications.push_back(Notification{action, view});

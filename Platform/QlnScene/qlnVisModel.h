@@ -3,7 +3,8 @@
 // A scene model as the host sees it: something a view shows. The view drives
 // it through the internal_ operations below, in the view's order: the
 // capabilities when the model joins, then before each rendering the clipping
-// detection, the pre-render update, the clipping planes and the camera.
+// detection, the pre-render update, the clipping planes and the camera, and
+// in each picture its own drawing (internal_renderInView).
 // A model tells the views that observe it about changes through
 // notifyObservingViews(); headless, the notifications are also recorded, so
 // tests can read which action went to which view.
@@ -58,6 +59,13 @@ public:
                                                                  const zvl::Plane* extraPlane);
     virtual void internal_applyCameraTransformationToClippingPlanes(const zvl::Camera& camera);
     virtual unsigned int internal_preRenderUpdateModel(const View& view, zvl::OpenGLContext* context);
+    // What the model draws itself beyond its scene model's parts, into the
+    // view's picture (the view's context current, in the camera's
+    // viewport): called after every model's parts are drawn, so that what
+    // it draws meets their depth, and again with onTop after the overlay
+    // parts, to draw over everything. Nothing by default.
+    virtual void internal_renderInView(const View& view, zvl::OpenGLContext* context, const zvl::Camera& camera,
+                                       bool onTop);
 
     // Tells every observing view; view is the view that caused it, or null.
     void notifyObservingViews(int action, const View* view);

@@ -10,8 +10,11 @@
 // parts of the models' overlay-parts models) through the scene library's
 // fixed-function renderer with the camera, the clip planes reaching the
 // parts through the models' looks, and a halo of the halo colour around the
-// parts whose render hints ask for one; last come the overlay items, the
-// models' own (their colour legends) and the ones handed to the view.
+// parts whose render hints ask for one. Markup models draw their parts in
+// the scene after every model's parts, or over everything after the
+// overlay parts, as each part asks (qlnVisMarkupModel.h). Last come the
+// overlay items, the models' own (their colour legends) and the ones handed
+// to the view.
 // Without a current context, or with an empty viewport, only the hooks run.
 // Pictures are drawn with the fixed-function pipeline: give the view
 // capabilities that offer it and no shader pipeline (for example

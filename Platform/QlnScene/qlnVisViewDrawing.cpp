@@ -1,7 +1,9 @@
 // A view's picture: the background, the models' parts through one
 // fixed-function renderer (made per picture, so the textures it uploads go
-// with it while the context is still current), the overlay-parts models
-// over them, then the overlay items where the layout puts them.
+// with it while the context is still current), what the models draw
+// themselves among them (markup), the overlay-parts models over them, what
+// the models draw over everything, then the overlay items where the layout
+// puts them.
 //
 // The layout works per corner in offsets away from the corner: a pen starts
 // at the corner, each item of the corner (by priority) is placed at the pen
@@ -167,11 +169,13 @@ void ViewPrivate::draw(View& view, zvl::OpenGLContext* oglContext)
         if (zvl::Model* parts = model->internal_zvlModel()) static_cast<void>(renderer->render(parts, camera));
         if (zvl::Model* overlayParts = model->internal_zvlModelForOverlayParts()) overlayModels.push_back(overlayParts);
     }
+    for (const PtrRef<Model>& model : view.m_models) model->internal_renderInView(view, oglContext, camera, false);
     if (!overlayModels.empty())
     {
         zvl::ModelRendererFF::clearDepth(viewport);
         for (zvl::Model* overlayParts : overlayModels) static_cast<void>(renderer->render(overlayParts, camera));
     }
+    for (const PtrRef<Model>& model : view.m_models) model->internal_renderInView(view, oglContext, camera, true);
 
     std::vector<ViewOverlayEntry> entries;
     for (const PtrRef<Model>& model : view.m_models)

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -475,6 +476,55 @@ size_t ModelRendererFF::render(Model* model, const Camera& camera)
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     return drawn;
+}
+
+void ModelRendererFF::renderPlainPrimitives(const Camera& camera, const PlainPrimitives& primitives)
+{
+    if (!primitives.vertices || primitives.vertexCount == 0) return;
+    const Viewport* viewport = camera.viewport();
+    if (!viewport || viewport->width() == 0 || viewport->height() == 0) return;
+    glViewport(viewport->x(), viewport->y(), static_cast<GLsizei>(viewport->width()),
+               static_cast<GLsizei>(viewport->height()));
+    // The shift is made after the projection, in normalized depth (twice
+    // window depth): x and y, and so the place on the picture, stay.
+    Mat4d shift;
+    const double depthShift = std::isfinite(primitives.depthShift) ? primitives.depthShift : 0.0;
+    shift.setRowCol(2, 3, -2.0 * depthShift);
+    const Mat4d projection = shift * camera.projectionMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(projection.ptr());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(camera.viewMatrix().ptr());
+
+    rendererResetStates();
+    const float alpha = std::isfinite(primitives.alpha) ? std::min(std::max(primitives.alpha, 0.0f), 1.0f) : 1.0f;
+    const float size = std::isfinite(primitives.size) && primitives.size > 0.0f ? primitives.size : 1.0f;
+    if (primitives.depthTest)
+    {
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(alpha < 1.0f ? GL_FALSE : GL_TRUE);
+    }
+    else
+    {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
+    if (alpha < 1.0f) rendererEnableTransparencyBlending();
+    glLineWidth(size);
+    glPointSize(size);
+    glColor4f(primitives.color.r(), primitives.color.g(), primitives.color.b(), alpha);
+
+    const GLenum mode = primitives.kind == PLAIN_TRIANGLES ? GL_TRIANGLES
+                        : primitives.kind == PLAIN_LINES   ? GL_LINES
+                                                           : GL_POINTS;
+    const size_t count = std::min(primitives.vertexCount, static_cast<size_t>(INT32_MAX));
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, static_cast<GLsizei>(primitives.strideBytes), primitives.vertices);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    rendererResetStates();
 }
 
 bool ModelRendererFF::renderPart(Part* part, const Camera& camera)

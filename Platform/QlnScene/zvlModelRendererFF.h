@@ -29,6 +29,7 @@
 #include "zvlObject.h"
 #include "zvlVector2.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace zvl {
@@ -62,6 +63,36 @@ public:
     // Parts whose indices name no vertex are skipped whole. The number of
     // parts drawn.
     size_t render(Model* model, const Camera& camera);
+
+    // Plain geometry in world coordinates, unlit in one colour (a view's
+    // markup): vertexCount vertices of three doubles each, strideBytes
+    // apart, drawn as triangles (three vertices each), line segments (two)
+    // or points, lines `size` pixels wide and points `size` pixels large.
+    // Depth-tested, with less or equal, so that geometry drawn before it at
+    // the same depth does not hide it, or drawn over everything; its depth
+    // moved towards the viewer by depthShift (in window depth, 0 to 1 over
+    // the camera's depth range) without moving it on the picture. Below an
+    // alpha of one it is blended over what lies behind it and writes no
+    // depth. Not clipped by clip planes.
+    enum PrimitiveKind
+    {
+        PLAIN_TRIANGLES,
+        PLAIN_LINES,
+        PLAIN_POINTS
+    };
+    struct PlainPrimitives
+    {
+        PrimitiveKind kind = PLAIN_TRIANGLES;
+        const double* vertices = nullptr;
+        size_t vertexCount = 0;
+        size_t strideBytes = 3 * sizeof(double);
+        Color3f color = Color3f(1.0f, 1.0f, 1.0f);
+        float alpha = 1.0f;
+        float size = 1.0f;
+        bool depthTest = true;
+        double depthShift = 0.0;
+    };
+    static void renderPlainPrimitives(const Camera& camera, const PlainPrimitives& primitives);
 
     // Halos around the parts that ask for one, in this colour; off until
     // switched on.

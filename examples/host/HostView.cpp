@@ -4,7 +4,9 @@
 // and the background around them; the element under a pixel picked through
 // the camera's viewport; an overlay plot handed to the view and found in
 // its corner; a geometry model of the host's own triangles drawn and
-// picked; and a log destination of the host's that hears a failed open.
+// picked; an element picked and highlighted, and another labelled, through
+// a markup model and found in the block's picture; and a log destination of
+// the host's that hears a failed open.
 //
 // The pictures come from View::renderToImage, which needs an offscreen
 // OpenGL context (Mesa's EGL). Where none can be made it returns false and
@@ -29,6 +31,7 @@
 #include "qlnPtrRef.h"
 #include "qlnUgColorMapper.h"
 #include "qlnUgDataSourceKRF.h"
+#include "qlnUgElementHighlighter.h"
 #include "qlnUgElementsQuery.h"
 #include "qlnUgError.h"
 #include "qlnUgHitItem.h"
@@ -41,6 +44,7 @@
 #include "qlnVisBackground.h"
 #include "qlnVisCamera.h"
 #include "qlnVisFont.h"
+#include "qlnVisMarkupModel.h"
 #include "qlnVisOverlayItem.h"
 #include "qlnVisView.h"
 #include "zvlLogDestination.h"
@@ -53,6 +57,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -380,6 +385,77 @@ void pickTheBlock(Run& run, const qln::ug::UnstructGridModel& model, const qln::
                 hit.partId(), point.x(), point.y(), point.z());
 }
 
+// The element under a pixel of the block's top face highlighted by the
+// grid API's element highlighter into a markup model the view shows, and
+// another element labelled: the picked element's top face in the
+// highlight's colour inside its edges and the outline's colour along them,
+// the label's text over the block round the other element, and the rest of
+// the picture as it was without the markup.
+void highlightAnElement(Run& run, const qln::ug::UnstructGridModel& model, qln::vis::View* view)
+{
+    // The elements of the top layer at columns 2 and 16, rows 2 and 7,
+    // picked at the middles of their top faces: clear of the legend, the
+    // plot and each other.
+    const int column = 2, row = 2, labelColumn = 16, labelRow = 7;
+    const size_t element = static_cast<size_t>(column + g_columns * (row + g_rows * (g_layers - 1)));
+    qln::ug::HitItem hit;
+    qln::ug::HitItem labelled;
+    if (!run.check(model.rayIntersect(pixelX((column + 0.5) * g_cell), pixelY((row + 0.5) * g_cell), *view, &hit) &&
+                       hit.elementIndex() == element,
+                   "the element to highlight is picked") ||
+        !run.check(model.rayIntersect(pixelX((labelColumn + 0.5) * g_cell), pixelY((labelRow + 0.5) * g_cell), *view,
+                                      &labelled),
+                   "the element to label is picked"))
+        return;
+    qln::PtrRef<qln::vis::Font> font = qln::vis::Font::createNormalFont();
+    if (!run.check(font.notNull(), "the normal font for labels is installed")) return;
+
+    qln::PtrRef<qln::Image> plain = new qln::Image;
+    if (!drawPicture(run, view, g_width, g_height, plain.p(), "the block before its highlight")) return;
+    qln::PtrRef<qln::vis::MarkupModel> markup = new qln::vis::MarkupModel;
+    if (!run.check(view->addModel(markup.p()), "the view takes the markup model")) return;
+    qln::ug::ElementHighlighter highlighter(&model, markup.p());
+    const qln::Color3f face(1.0f, 0.0f, 1.0f), edge(0.0f, 0.0f, 0.0f);
+    highlighter.addElementHighlight(hit, face, edge);
+    highlighter.addElementLabel(labelled, qln::vis::MarkupPartLabels::ON_TOP, font.p());
+    qln::PtrRef<qln::Image> marked = new qln::Image;
+    const bool drawn = drawPicture(run, view, g_width, g_height, marked.p(), "the highlighted block");
+    view->removeModel(markup.p());
+    if (!drawn) return;
+
+    // The face's pixels x0..x1 by y0..y1; the outline runs along their
+    // edges, on the pixels just inside or just outside.
+    const int x0 = pixelX(column * g_cell), x1 = pixelX((column + 1) * g_cell) - 1;
+    const int y0 = pixelY(row * g_cell), y1 = pixelY((row + 1) * g_cell) - 1;
+    const int labelX = pixelX((labelColumn + 0.5) * g_cell), labelY = pixelY((labelRow + 0.5) * g_cell);
+    const Rgb faceRgb = pictureColor(face), edgeRgb = pictureColor(edge), white = 0xffffff;
+    size_t inside = 0, notFace = 0, onEdges = 0, text = 0, textBefore = 0, changedElsewhere = 0;
+    for (unsigned int y = 0; y < g_height; ++y)
+        for (unsigned int x = 0; x < g_width; ++x)
+        {
+            const Rgb before = pixelAt(*plain, x, y), after = pixelAt(*marked, x, y);
+            const int px = static_cast<int>(x), py = static_cast<int>(y);
+            const bool interior = px > x0 && px < x1 && py > y0 && py < y1;
+            const bool ring = !interior && px >= x0 - 1 && px <= x1 + 1 && py >= y0 - 1 && py <= y1 + 1;
+            const bool byLabel = std::abs(px - labelX) <= 110 && std::abs(py - labelY) <= 30;
+            inside += interior ? 1 : 0;
+            if (interior && after != faceRgb) ++notFace;
+            if (ring && after == edgeRgb) ++onEdges;
+            if (byLabel && after == white) ++text;
+            if (byLabel && before == white) ++textBefore;
+            if (!interior && !ring && !byLabel && after != before) ++changedElsewhere;
+        }
+    if (!run.check(inside == 64 && notFace == 0, "the highlighted element's top face shows the highlight's colour"))
+        std::fprintf(stderr, "qlnhost: %zu of %zu pixels of %d..%d x %d..%d are not %06x\n", notFace, inside, x0 + 1,
+                     x1 - 1, y0 + 1, y1 - 1, faceRgb);
+    run.check(onEdges >= 36, "the highlight's outline runs along the element's edges");
+    run.check(textBefore == 0 && text >= 20, "the other element's label shows over the block");
+    run.check(changedElsewhere == 0, "the rest of the picture stays as it was without the markup");
+    std::printf("drawn: element %zu highlighted in its colour inside its outline, element %zu labelled over the "
+                "block\n",
+                element, labelled.elementIndex());
+}
+
 void useBlockView(Run& run)
 {
     qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(2);
@@ -409,6 +485,7 @@ void useBlockView(Run& run)
     run.check(image->width() == g_width && image->height() == g_height, "the picture has the size asked for");
     findFringes(run, *image, *model, source.p(), pictureColor(background));
     findPlot(run, *image, pictureColor(border), pictureColor(inside), pictureColor(curve));
+    highlightAnElement(run, *model, view.p());
 }
 
 // The host's own triangles: a square of two, 20..60 in x and y at z = 0,

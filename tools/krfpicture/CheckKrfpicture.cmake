@@ -8,7 +8,7 @@
 file(MAKE_DIRECTORY ${WORK})
 include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 set(n "(-?[0-9]+)")
-# The fringes' bands: the legend's default number of interpolation levels.
+# The fringes' bands: the 24 levels krfpicture gives its legend.
 set(bands 24)
 
 # Draws a picture (the arguments after the name), checks what krfpicture

@@ -7,10 +7,7 @@
 #include "Database/KRODataStateInfo.h"
 #include "Database/KRODatabase.h"
 #include "Database/KRODatabaseMetaData.h"
-#include "DisplayModel/KROFrameSet.h"
 #include "Foundation/KROIntArray.h"
-#include "KROColorLegend.h"
-#include "KROColorLegendHandler.h"
 
 #include "qlnUgColorMapper.h"
 #include "qlnUgCuttingPlane.h"
@@ -182,17 +179,12 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
                  krtool::Reason(error, "readable");
         return false;
     }
-    // The fringes as krfpicture has always drawn them: the continuous
-    // colours of the legend in 24 bands (the engine legend's own count of
-    // contour levels). The grid API's continuous mapper gives 512, which no
-    // public setting changes: the count is set on the model's legend.
+    // The fringes in 24 bands of equal width over the result's range, the
+    // legend's bar with them.
     qln::ug::ScalarSettings* pFringes = m_model->scalarSettings(request.iScalarID);
-    KRColorLegend* pLegend =
-        m_model->internal_krFrameSet()->GetLegendHandler()->Find(KRLegendType(0), KRResultID(request.iScalarID, -1));
-    if (pFringes && pFringes->colorMapper() && pLegend)
+    if (pFringes && pFringes->colorMapper())
     {
-        pFringes->colorMapper()->setTypeContinuous();
-        pLegend->SetNumInterpolationContourLevels(kPictureFringeBands);
+        pFringes->colorMapper()->setTypeFilledContoursUniform(kPictureFringeBands);
         if (!m_model->updateVisualization(qln::ug::UnstructGridModel::COLOR_LEGENDS, nullptr, &error))
         {
             *psWhy = "cannot colour the fringes of state " + std::to_string(request.iStateID) + ": " +

@@ -39,6 +39,7 @@
 #include "KRFx/KROKRFxImageJpeg.h"
 
 #include "qlnImage.h"
+#include "qlnImageIoPng.h"
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataSourceInterface.h"
 #include "qlnUgResultInfo.h"
@@ -46,7 +47,6 @@
 
 #include "zvlArray.h"
 #include "zvlFileWriter.h"
-#include "zvlHeadlessOpenGLContext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -117,7 +117,6 @@ bool PictureFormat(const std::string& sOut, bool* pbJpeg)
 bool PictureWrite(const std::string& sOut, bool bJpeg, const qln::Image& image, unsigned int uWidth,
                   unsigned int uHeight, std::string* psWhy)
 {
-    const size_t uBytes = static_cast<size_t>(uWidth) * uHeight * 4;
     if (image.width() != uWidth || image.height() != uHeight || !image.rawPointer())
     {
         *psWhy = "the picture has not the size it was drawn at";
@@ -125,8 +124,11 @@ bool PictureWrite(const std::string& sOut, bool bJpeg, const qln::Image& image, 
     }
     if (!bJpeg)
     {
-        const std::vector<unsigned char> pixels(image.rawPointer(), image.rawPointer() + uBytes);
-        return zvl::HeadlessOpenGLContext::writePng(sOut, pixels, uWidth, uHeight, psWhy);
+        qln::Str reason;
+        if (qln::ImageIoPng::saveImage(image, qln::Str(sOut), &reason))
+            return true;
+        *psWhy = reason.toStdString();
+        return false;
     }
     zvl::Array<unsigned char> jpeg;
     if (!KRFxImageJpeg::saveRgbaToMemory(image.rawPointer(), static_cast<int>(uWidth), static_cast<int>(uHeight),

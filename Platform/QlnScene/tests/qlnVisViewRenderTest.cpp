@@ -34,29 +34,17 @@
 #include <thread>
 #include <vector>
 
+using offscreentest::pixel;
+using offscreentest::Rgb;
 using qln::vis::OverlayItem;
 
 namespace {
-
-struct Rgb
-{
-    int r, g, b;
-    friend bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
 const Rgb g_red{255, 0, 0};
 const Rgb g_green{0, 255, 0};
 const Rgb g_blue{0, 0, 255};
 const Rgb g_grey{51, 51, 51};
 const Rgb g_yellow{255, 255, 0};
-
-Rgb pixel(const qln::Image& image, unsigned int x, unsigned int y)
-{
-    const uint8_t* p = image.rawPointer() + (static_cast<size_t>(y) * image.width() + x) * 4;
-    return Rgb{p[0], p[1], p[2]};
-}
 
 zvl::OpenGLCapabilities viewFixedFunction()
 {

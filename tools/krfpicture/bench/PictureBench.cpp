@@ -26,11 +26,11 @@
 #include "KRPicture.h"
 
 #include "qlnImage.h"
+#include "qlnImageIoPng.h"
 #include "qlnUgDataSourceDirectory.h"
 #include "qlnUgDataSourceInterface.h"
 #include "qlnUgResultInfo.h"
 
-#include "zvlHeadlessOpenGLContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,11 +95,7 @@ struct PictureRun
         if (!picture.Draw(image.p(), &report, &sWhy))
             return false;
         const PictureBenchClock::time_point pngStart = PictureBenchClock::now();
-        const std::vector<unsigned char> pixels(image->rawPointer(),
-                                                image->rawPointer() + static_cast<size_t>(image->width()) *
-                                                                             image->height() * 4);
-        if (!zvl::HeadlessOpenGLContext::writePng(krbench::ProcessTempFile("picture-bench.png"), pixels, request.uWidth,
-                                                  request.uHeight))
+        if (!qln::ImageIoPng::saveImage(*image, qln::Str(krbench::ProcessTempFile("picture-bench.png"))))
             return false;
         pRun->dPng = PictureBenchSeconds(pngStart);
         pRun->dDraw = report.dDrawSeconds;

@@ -337,10 +337,21 @@ TEST(KRPicture, LabelsInFreeTypeWithTheRangeEndsOrInTheBitmapFont)
         ASSERT_TRUE(picture.report.bLegend);
         EXPECT_EQ(bFontFile, texts.bAllFreeType);
         EXPECT_EQ(bFontFile ? std::string() : request.sFontFile, picture.report.sMissingFont);
-        // Nice numbers 0 to 120 in steps of 20, the maximum on top of them
-        // (140 would come too close to it), then the title.
-        EXPECT_EQ((std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "147.24", "Field"}),
-                  texts.texts);
+        // The boundaries of the 24 levels from 0 to 147.24, then the title:
+        // in DejaVu Sans every other one, as the ones between would come
+        // too close to their neighbours; in the smaller bitmap font every
+        // one.
+        std::vector<std::string> expected;
+        for (int i = 0; i <= 24; ++i)
+        {
+            if (bFontFile && i % 2 == 1)
+                continue;
+            char acLabel[32];
+            std::snprintf(acLabel, sizeof acLabel, "%g", 147.24 * i / 24);
+            expected.push_back(acLabel);
+        }
+        expected.push_back("Field");
+        EXPECT_EQ(expected, texts.texts);
     }
 }
 
