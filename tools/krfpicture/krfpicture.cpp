@@ -52,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../KRInfoReport.h"
@@ -335,8 +336,13 @@ int main(int argc, char** argv)
         return PictureUsage("one file and one picture, not " + asFiles[2]);
     const char* pszFile = asFiles.size() > 0 ? asFiles[0].c_str() : nullptr;
     const char* pszOut = asFiles.size() > 1 ? asFiles[1].c_str() : nullptr;
-    if (!pszFile || !pszOut || !bState || !bScalar)
-        return PictureUsage();
+    std::vector<std::string> asMissing;
+    for (const auto& part : {std::make_pair(pszFile != nullptr, "FILE"), std::make_pair(bState, "--state"),
+                             std::make_pair(bScalar, "--scalar"), std::make_pair(pszOut != nullptr, "OUT.png")})
+        if (!part.first)
+            asMissing.push_back(part.second);
+    if (!asMissing.empty())
+        return PictureUsage(krtool::MissingMistake(asMissing));
     if (bScale && request.bUndeformed)
         return PictureUsage("--scale and --undeformed exclude each other");
     bool bJpeg = false;

@@ -1,5 +1,6 @@
-// krfreport: makes the three kinds of report of a native result file. The
-// file is opened through the grid API's KRF data source; every state is
+// krfreport: makes the three kinds of report of a result file. The file (a
+// KRF file, or a KRFx archive's first case or its case --case N) is opened
+// through the grid API as krfpicture opens it (KRPicture.h); every state is
 // loaded once for the range of each scalar result, which makes a table (a
 // row per state: the state id, then each scalar's minimum and maximum). A
 // grid model shows the last state with the first scalar as fringes, deformed
@@ -14,7 +15,8 @@
 // kept as text in the templates folder beside this source (the two packages
 // zipped into a temporary folder first, as the report tests zip theirs),
 // each using every snapshot, are validated against it and filled into
-// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx. The
+// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx, the
+// name being the file's without its last extension (krtool::OutputBase). The
 // HTML report places titles and table cells as markup, so its repository
 // holds what the file says (names of results and states, the file's name)
 // escaped; the office reports get it as it is (their titles and cells show
@@ -24,7 +26,7 @@
 // the working copies of the templates (KRTemplateCut.h), and the chart's
 // caption says why in its place.
 //
-//   krfreport [--verbose] [--templates DIR] IN.krf OUTDIR
+//   krfreport [--verbose] [--templates DIR] [--case N] FILE OUTDIR
 //
 // An installed krfreport takes the templates installed with it
 // (share/qln/krfreport of the prefix).
@@ -50,6 +52,7 @@
 #include "../KRInfoReport.h"
 #include "../KROutputGroup.h"
 #include "../KRStopCleanup.h"
+#include "KRPicture.h"
 #include "KRStateAxis.h"
 #include "KRTemplateCut.h"
 
@@ -66,7 +69,7 @@
 #include "qlnRepTable.h"
 
 #include "qlnUgDataSourceDirectory.h"
-#include "qlnUgDataSourceKRF.h"
+#include "qlnUgDataSourceInterface.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgError.h"
 #include "qlnUgModelSpec.h"
@@ -131,19 +134,21 @@ const unsigned int s_uChartHeight = 400;
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "krfreport makes an HTML, a presentation and a word-processor report of a KRF result file in\n"
-    "OUTDIR: a table of each scalar's range per state, shown as table and chart (no chart for a file\n"
-    "of one state), and a picture of the last state with the first scalar as fringes, filled into the\n"
-    "kit's report templates.",
-    "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR",
+    "krfreport makes an HTML, a presentation and a word-processor report of a KRF file or a KRFx\n"
+    "archive in OUTDIR: a table of each scalar's range per state, shown as table and chart (no chart\n"
+    "for a file of one state), and a picture of the last state with the first scalar as fringes,\n"
+    "filled into the kit's report templates.",
+    "usage: krfreport [--verbose] [--templates DIR] [--case N] FILE OUTDIR",
     "options:\n"
     "  --templates DIR  take the templates from DIR (report.html, presentation/, document/)\n"
+    "  --case N         the case of a KRFx archive (its first without it)\n"
     "  --verbose        show the engine's log lines as well\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist; the reports and their pictures are written together or not at all (a run\n"
-    "that fails or is stopped leaves OUTDIR as it was).\n"};
+    "OUTDIR must exist; the reports are named after FILE without its last extension\n"
+    "(NAME-report.html, .pptx, .docx), and they and their pictures are written together or not at\n"
+    "all (a run that fails or is stopped leaves OUTDIR as it was).\n"};
 
 int ReportFail(const std::string& sWhat)
 {
@@ -464,7 +469,7 @@ std::string DefaultTemplates()
     return KRFREPORT_TEMPLATES;
 }
 
-int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates)
+int Report(const char* pszIn, int iCase, const std::string& sOutDir, const std::string& sTemplates)
 {
     const Clock::time_point start = Clock::now();
     std::vector<ReportStep> steps;
@@ -476,7 +481,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
 
     std::string sFileName = pszIn;
     sFileName = sFileName.substr(sFileName.find_last_of('/') == std::string::npos ? 0 : sFileName.find_last_of('/') + 1);
-    const std::string sStem = sFileName.substr(0, sFileName.find('.'));
+    const std::string sStem = krtool::OutputBase(sFileName);
     // The reports by name; they are made in the scratch folder of the
     // outputs and take their places in OUTDIR together.
     const std::string sBase = sStem + "-report";
@@ -506,10 +511,11 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
                     : !std::filesystem::is_regular_file(kind.sTemplate, error))
             return ReportFail(kind.sTemplate + ": no " + kind.pszLabel + " template " + (bFolder ? "folder" : "file"));
     }
+    // A file that cannot be opened is told before Mesa's renderer starts.
+    std::string sWhy;
     krtool::Format eFormat = krtool::FORMAT_NONE;
-    const std::string sInputProblem = krtool::InputProblem(pszIn, krtool::FORMAT_KRF, &eFormat);
-    if (!sInputProblem.empty())
-        return ReportFail(std::string(pszIn) + ": cannot open: " + sInputProblem);
+    if (!krtool::ReadyToOpen(pszIn, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, iCase, &eFormat, &sWhy))
+        return ReportFail(std::string(pszIn) + ": " + sWhy);
 
     qln::InitializationOptions options;
     static qln::Instance instance(options);
@@ -522,11 +528,10 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     KRFramePicture pictures(look);
     pictures.StartContext();
 
-    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+    qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(pszIn, iCase, &sWhy);
+    if (source.isNull())
+        return ReportFail(std::string(pszIn) + ": " + sWhy);
     qln::ug::Error error;
-    krtool::Log().Mark();
-    if (!source->open(qln::Str(pszIn), &error))
-        return ReportFail(std::string(pszIn) + ": cannot open: " + krtool::Reason(error, "a KRF file"));
     const std::string sCut = krtool::CutTextProblem(pszIn);
     if (!sCut.empty())
         Warn(s_pszTool, std::string(pszIn) + ": " + sCut);
@@ -571,7 +576,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
         krtool::Log().Mark();
         if (!source->loadState(iStateID, spec, &error))
             return ReportFail(std::string(pszIn) + ": cannot load state " + std::to_string(iStateID) + ": " +
-                              krtool::Reason(error, "a KRF file"));
+                              krtool::Reason(error, "readable"));
         const KRDataStateInfo* pState =
                 pDatabase && pDatabase->GetMetaData() ? pDatabase->GetMetaData()->GetStates().GetByID(iStateID) : nullptr;
         for (int m = 0; pState && m < pState->GetModelIDs().GetNumItems(); ++m)
@@ -606,11 +611,10 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     krtool::Log().Mark();
     if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
         return ReportFail(std::string(pszIn) + ": cannot show state " + std::to_string(shown.id()) + ": " +
-                          krtool::Reason(error, "a KRF file"));
+                          krtool::Reason(error, "readable"));
     const std::map<qln::Str, qln::Str> fieldValues = qln::rep::FieldValuesGenerator::getFieldValuesFromModel(model.p());
     step("model of state " + std::to_string(shown.id()));
 
-    std::string sWhy;
     KRPictureReport drawn;
     qln::PtrRef<qln::Image> picture = new qln::Image;
     if (!pictures.Draw(model.p(), fringes.id(), "state " + std::to_string(shown.id()), picture.p(), &drawn, &sWhy))
@@ -744,13 +748,18 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     krtool::Arguments arguments;
-    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--templates", true}}, &arguments);
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--templates", true}, {"--case", true}}, &arguments);
     if (iEnd >= 0)
         return iEnd;
     std::string sTemplates = DefaultTemplates();
     for (const auto& option : arguments.options)
-        sTemplates = option.second;
-    if (arguments.operands.size() != 2)
-        return krtool::UsageError(s_tool);
-    return Report(arguments.operands[0].c_str(), arguments.operands[1], sTemplates);
+        if (option.first == "--templates")
+            sTemplates = option.second;
+    int iCase = 0;
+    std::string sMistake = krtool::ReadCase(arguments, &iCase);
+    if (sMistake.empty())
+        sMistake = krtool::OperandsMistake(arguments.operands, {"FILE", "OUTDIR"});
+    if (!sMistake.empty())
+        return krtool::UsageError(s_tool, sMistake);
+    return Report(arguments.operands[0].c_str(), iCase, arguments.operands[1], sTemplates);
 }
