@@ -114,7 +114,12 @@ expect_failure(1 "${p}/no-such-folder/out.png: cannot be written: no folder [^\n
                --state 1 --scalar 5 ${WORK}/no-such-folder/out.png)
 file(MAKE_DIRECTORY ${WORK}/folder.png)
 expect_failure(1 "${p}/folder.png: cannot be written: is a directory\n" ${SAMPLE} --state 1 --scalar 5 ${WORK}/folder.png)
-expect_failure(2 "${usage}" ${SAMPLE} --state 1 ${none})
+# Mended: a run without one of what it needs was answered with the usage
+# alone; the line names what is missing.
+expect_failure(2 "krfpicture: --scalar is missing\n${usage}" ${SAMPLE} --state 1 ${none})
+expect_failure(2 "krfpicture: --state and --scalar are missing\n${usage}" ${SAMPLE} ${none})
+expect_failure(2 "krfpicture: OUT.png is missing\n${usage}" ${SAMPLE} --state 1 --scalar 5)
+expect_failure(2 "krfpicture: FILE, --state and OUT.png are missing\n${usage}" --scalar 5)
 expect_failure(2 "krfpicture: --size 63x100: must be WxH, each 64 to 8192\n${usage}" ${SAMPLE} --state 1 --scalar 5
                --size 63x100 ${none})
 expect_failure(2 "krfpicture: --cut 1,2,3,0,0,0: must be six numbers PX,PY,PZ,NX,NY,NZ with a normal that is not zero\n${usage}"

@@ -10,8 +10,9 @@
 # templates, a template naming a snapshot the repository lacks (its
 # validation text printed first), a presentation whose slide does not read
 # (the report library's reason), usage errors; a failed run leaves the
-# reports of an earlier one as they were. No run leaves its zipped
-# templates behind. (The failures every tool shares are in
+# reports of an earlier one as they were; then the reports' names for
+# inputs named with dots and a leading dot, and the reports of a KRFx
+# archive. No run leaves its zipped templates behind. (The failures every tool shares are in
 # tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out ${WORK}/tmp)
@@ -252,13 +253,65 @@ if(left)
   message(FATAL_ERROR "A refused report left ${left}")
 endif()
 
-set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] IN\\.krf OUTDIR")
+set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] \\[--case N\\] FILE OUTDIR")
 expect_failure(2 "${usage}")
-expect_failure(2 "${usage}" ${SAMPLE})
+# Mended: a missing or an extra argument was answered with the usage alone.
+expect_failure(2 "krfreport: OUTDIR is missing\n${usage}" ${SAMPLE})
+expect_failure(2 "krfreport: unexpected argument extra\n${usage}" ${SAMPLE} ${WORK}/out extra)
+expect_failure(2 "krfreport: --case x: must be a case number from 1\n${usage}" --case x ${SAMPLE} ${WORK}/out)
 # Mended: an unknown option, and one without its value, were answered
 # with the usage alone.
 expect_failure(2 "krfreport: unknown option --quiet\n${usage}" --quiet ${SAMPLE} ${WORK}/out)
 expect_failure(2 "krfreport: --templates needs a value\n${usage}" ${SAMPLE} ${WORK}/out --templates)
+
+# The reports are named after the input without its last extension, a
+# leading dot part of the name (mended: cut at the first dot, so that
+# b.v1.krf and b.v2.krf wrote over each other's reports, and .b.krf gave
+# the hidden -report.html); the HTML page names its pictures after itself.
+file(MAKE_DIRECTORY ${WORK}/dotted)
+foreach(case "b.v2.krf|b.v2" ".b.krf|.b")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 input)
+  list(GET parts 1 base)
+  file(COPY_FILE ${BLOCK} ${WORK}/dotted/${input})
+  execute_process(COMMAND ${KRFREPORT} ${WORK}/dotted/${input} ${WORK}/dotted RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "krfreport ${input} failed (${rc}):\n${out}\n${err}")
+  endif()
+  string(REPLACE "." "\\." b "${base}")
+  expect_lines("${out}" "\nFiles written:\n  [^\n]*/dotted/${b}-report\\.html ${bytes}  [^\n]*/dotted/${b}-report_SIT1-1\\.jpg ${bytes}  [^\n]*/dotted/${b}-report_SIT3-1\\.jpg ${bytes}  [^\n]*/dotted/${b}-report\\.pptx ${bytes}  [^\n]*/dotted/${b}-report\\.docx ${bytes}")
+  file(READ ${WORK}/dotted/${base}-report.html page)
+  expect_lines("${page}" "<img src=\"${b}-report_SIT1-1\\.jpg\"" "<img src=\"${b}-report_SIT3-1\\.jpg\"")
+endforeach()
+file(GLOB nameless ${WORK}/dotted/-report*)
+if(nameless)
+  message(FATAL_ERROR "krfreport wrote reports named after an empty base: ${nameless}")
+endif()
+
+# A KRFx archive, as krfpicture reads one (mended: refused as "a KRFx
+# archive, not a KRF file"): its first case, or the case --case names; a
+# case it lacks is named with those it has.
+execute_process(COMMAND ${KRFXINFO} --write-sample ${WORK}/archive.krfx RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "krfxinfo --write-sample failed (${rc}):\n${err}")
+endif()
+foreach(run "first|" "named|--case;1")
+  string(REPLACE "|" ";" parts "${run}")
+  list(POP_FRONT parts name)
+  file(MAKE_DIRECTORY ${WORK}/archive-${name})
+  execute_process(COMMAND ${KRFREPORT} ${parts} ${WORK}/archive.krfx ${WORK}/archive-${name} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "krfreport ${parts} of a KRFx archive failed (${rc}):\n${out}\n${err}")
+  endif()
+  expect_lines("${out}" "^File: [^\n]*/archive\\.krfx, 2 states, [0-9]+ scalar results\n"
+               "\nShown: state 2 \"Loaded\", fringes scalar 1 \"Pressure\"\n"
+               "\nTable \"Scalar ranges per state\":\n  State \\| Pressure min \\| Pressure max \\|[^\n]*\n  1 \\| 110 \\| 110\\.875 \\|[^\n]*\n  2 \\| 210 \\| 210\\.875 \\|"
+               "\n  [^\n]*/archive-${name}/archive-report\\.docx ${bytes}")
+endforeach()
+expect_failure(1 "${p}/archive\\.krfx: no case 2 \\(cases: 1\\)" --case 2 ${WORK}/archive.krfx ${WORK}/out)
+expect_failure(1 "${p}/block\\.krf: a KRF file has no cases; --case is for KRFx archives" --case 1 ${BLOCK} ${WORK}/out)
 
 file(GLOB left ${WORK}/tmp/*)
 if(left)

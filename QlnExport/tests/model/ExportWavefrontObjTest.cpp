@@ -453,6 +453,8 @@ TEST(ExportWavefrontObj, NamesWithBlanksOrDotsGiveMaterialsThatReadersFind)
             textured += textures.count(w[1]);
         }
         EXPECT_EQ(1u, textured) << c.obj << ": the fringed part's group uses the texture material";
+        const std::string text = objRunScript("obj_text_check.py", "'" + dir + c.obj + "'");
+        EXPECT_EQ(0u, text.rfind("ok ", 0)) << c.obj << ": " << text;
     }
     // Two names that begin alike keep their own materials.
     EXPECT_NE(std::string::npos, objReadText(dir + "block.v1.mtl").find("map_Kd block.v1_Scalar1.png"));
