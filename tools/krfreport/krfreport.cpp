@@ -52,6 +52,7 @@
 #include "../KRInfoReport.h"
 #include "../KROutputGroup.h"
 #include "../KRStopCleanup.h"
+#include "KRPackageParts.h"
 #include "KRPicture.h"
 #include "KRStateAxis.h"
 #include "KRTemplateCut.h"
@@ -109,6 +110,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -204,8 +206,10 @@ const ReportChartElement s_slideChart = {"p:graphicFrame", " name=\"SIT2_CHART\"
 const ReportChartElement s_documentChart = {"w:sdt", "<w:tag w:val=\"SIT2_CHART\""};
 
 // The text of a file with the chart's elements cut out; false with the
-// reason when it cannot be read or written.
-bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement& chart, std::string* psWhy)
+// reason when it cannot be read or written. *psRemoved (when given) takes
+// the text cut out, *psKept what stays.
+bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement& chart, std::string* psWhy,
+                    std::string* psRemoved = nullptr, std::string* psKept = nullptr)
 {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
@@ -215,7 +219,9 @@ bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement&
         *psWhy = file.string() + ": cannot be read";
         return false;
     }
-    const std::string sCut = KRRemoveElementsHolding(text.str(), chart.pszName, chart.pszMarker);
+    const std::string sCut = KRRemoveElementsHolding(text.str(), chart.pszName, chart.pszMarker, nullptr, psRemoved);
+    if (psKept)
+        *psKept = sCut;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << sCut;
     out.close();
@@ -230,7 +236,9 @@ bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement&
 // The template as the report library takes it, made in the temporary
 // folder: the HTML page as it is (or a copy without the chart), a package
 // folder zipped. Without the chart, the chart's elements are cut out of the
-// copy (the HTML page; the slides or the main document of a package).
+// copy (the HTML page; the slides or the main document of a package), and
+// from a package the relationships only they used and the parts that only
+// those reached, the chart and its workbook (KRPackageParts.h).
 // "" with the reason in *psWhy when it cannot be made.
 std::string ReportTemplate(const std::string& sTemplate, const std::string& sExtension, bool bWithoutChart,
                            const std::string& sInto, std::string* psWhy)
@@ -251,15 +259,29 @@ std::string ReportTemplate(const std::string& sTemplate, const std::string& sExt
         {
             sFolder = sOut + ".folder";
             fs::copy(sTemplate, sFolder, fs::copy_options::recursive);
+            const std::set<std::string> reachedBefore = KRReachableParts(sFolder);
             const bool bSlides = sExtension == ".pptx";
-            const fs::path parts = fs::path(sFolder) / (bSlides ? "ppt/slides" : "word");
+            const char* pszParts = bSlides ? "ppt/slides" : "word";
+            const fs::path parts = fs::path(sFolder) / pszParts;
             for (const fs::directory_entry& entry : fs::directory_iterator(parts))
             {
                 const bool bPart = entry.is_regular_file() && entry.path().extension() == ".xml" &&
                                    (bSlides || entry.path().filename() == "document.xml");
-                if (bPart && !ReportCutChart(entry.path(), bSlides ? s_slideChart : s_documentChart, psWhy))
+                std::string sRemoved;
+                std::string sKept;
+                if (bPart && !ReportCutChart(entry.path(), bSlides ? s_slideChart : s_documentChart, psWhy,
+                                             &sRemoved, &sKept))
+                    return std::string();
+                // The relationships that only the cut elements named.
+                std::set<std::string> ids = KRRelationshipIdsNamed(sRemoved);
+                for (const std::string& sId : KRRelationshipIdsNamed(sKept))
+                    ids.erase(sId);
+                const std::string sPart = std::string("/") + pszParts + "/" + entry.path().filename().string();
+                if (bPart && !KRRemovePartRelationships(sFolder, sPart, ids, psWhy))
                     return std::string();
             }
+            if (!KRDropPartsNoLongerReached(sFolder, reachedBefore, psWhy))
+                return std::string();
         }
         if (officezip::zipFolder(sFolder, sOut))
             return sOut;
