@@ -8,7 +8,8 @@
 // as krfpicture draws a model (tools/KRFramePicture.h). The table is also
 // drawn as a chart picture by the 2D plot renderer, handed to the same view
 // as an overlay item, for the HTML report, which has no charts of its own;
-// its state axis ticks on whole numbers (KRStateAxis.h). The
+// its state axis runs over the states, ticking on whole numbers
+// (KRStateAxis.h). The
 // picture, the table and the chart picture (with the caption that every
 // report shows under its chart), each with the field values of the model,
 // make the repository; the HTML, presentation and word-processor templates
@@ -355,9 +356,7 @@ bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, ql
     if (!adX.empty())
     {
         const auto extent = std::minmax_element(adX.begin(), adX.end());
-        plot->xAxis().setAutoScaleMin(false);
-        plot->xAxis().setAutoScaleMax(false);
-        plot->xAxis().setRange(KRStateAxisRange(*extent.first, *extent.second));
+        KRFitStateAxis(&plot->xAxis(), *extent.first, *extent.second);
     }
     for (size_t c = 1; c < table.columnCount(); ++c)
     {
