@@ -386,6 +386,10 @@ int main(int argc, char** argv)
         return PictureFail(pszFile, sWhy);
     if (!report.sMissingFont.empty())
         krtool::Warn(s_pszTool, "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
+    // A label or title cut at the legend's edge would pass for the whole
+    // text (mended: "1" for "150", "Bending str" for "Bending stress").
+    for (const std::string& sCut : KRFramePicture::CutTextWarnings(report))
+        krtool::Warn(s_pszTool, sCut);
     PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, *source);
     // A model thinner than a pixel across the view (a displacement scaled
     // far beyond the model's size stretches it so) covers no pixel: the

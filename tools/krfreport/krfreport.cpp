@@ -642,6 +642,8 @@ int Report(const char* pszIn, int iCase, const std::string& sOutDir, const std::
         return ReportFail(std::string(pszIn) + ": " + sWhy);
     if (!drawn.sMissingFont.empty())
         Warn(s_pszTool, "no font at " + drawn.sMissingFont + "; legend labels in the built-in bitmap font");
+    for (const std::string& sCut : KRFramePicture::CutTextWarnings(drawn))
+        Warn(s_pszTool, sCut);
     // The chart follows in the same view, without the model.
     pictures.View()->removeModel(model.p());
     step("picture");
