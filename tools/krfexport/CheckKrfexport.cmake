@@ -11,6 +11,7 @@
 # in tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 execute_process(COMMAND ${KRFEXPORT} ${SAMPLE} ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -236,26 +237,12 @@ endif()
 # A KRFx archive, as krfpicture reads one (mended: refused as "a KRFx
 # archive, not a KRF file"): its first case, or the case --case names; a
 # case it lacks is named with those it has.
-execute_process(COMMAND ${KRFXINFO} --write-sample ${WORK}/archive.krfx RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "krfxinfo --write-sample failed (${rc}):\n${err}")
-endif()
-foreach(run "first|" "named|--case;1")
-  string(REPLACE "|" ";" parts "${run}")
-  list(POP_FRONT parts name)
-  file(MAKE_DIRECTORY ${WORK}/archive-${name})
-  execute_process(COMMAND ${KRFEXPORT} ${parts} ${WORK}/archive.krfx ${WORK}/archive-${name} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
-    message(FATAL_ERROR "krfexport ${parts} of a KRFx archive failed (${rc}):\n${out}\n${err}")
-  endif()
-  foreach(line "Shown: state 1, fringes scalar 1\n" "Archive: [^\n]*/archive-${name}/archive\\.krfx\n"
-               "  Part 1 \"Solid\"\n  Part 2 \"Skin\"\n" "States: 2\n" "Scalar 1 \"Pressure\"\n"
-               "Archive: [^\n]*/archive-${name}/archive-display\\.krfx\n" "States: 1\n"
-               "\n    [^\n]*/archive-${name}/archive_Scalar1\\.png\n" "\n    [^\n]*/archive-${name}/archive\\.wpx\n")
-    if(NOT out MATCHES "${line}")
-      message(FATAL_ERROR "Missing line matching '${line}' in the export of a KRFx archive:\n${out}")
-    endif()
-  endforeach()
+run_on_sample_archive(${KRFEXPORT} ${WORK}/archive.krfx ${WORK})
+foreach(name first named)
+  expect_lines("${archive_out_${name}}" "Shown: state 1, fringes scalar 1\n"
+               "Archive: [^\n]*/archive-${name}/archive\\.krfx\n" "  Part 1 \"Solid\"\n  Part 2 \"Skin\"\n"
+               "States: 2\n" "Scalar 1 \"Pressure\"\n" "Archive: [^\n]*/archive-${name}/archive-display\\.krfx\n"
+               "States: 1\n" "\n    [^\n]*/archive-${name}/archive_Scalar1\\.png\n"
+               "\n    [^\n]*/archive-${name}/archive\\.wpx\n")
 endforeach()
 expect_failure(1 "krfexport: [^\n]*/archive\\.krfx: no case 2 \\(cases: 1\\)" --case 2 ${WORK}/archive.krfx ${WORK}/archive-named)

@@ -320,20 +320,9 @@ endif()
 # A KRFx archive, as krfpicture reads one (mended: refused as "a KRFx
 # archive, not a KRF file"): its first case, or the case --case names; a
 # case it lacks is named with those it has.
-execute_process(COMMAND ${KRFXINFO} --write-sample ${WORK}/archive.krfx RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "krfxinfo --write-sample failed (${rc}):\n${err}")
-endif()
-foreach(run "first|" "named|--case;1")
-  string(REPLACE "|" ";" parts "${run}")
-  list(POP_FRONT parts name)
-  file(MAKE_DIRECTORY ${WORK}/archive-${name})
-  execute_process(COMMAND ${KRFREPORT} ${parts} ${WORK}/archive.krfx ${WORK}/archive-${name} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
-    message(FATAL_ERROR "krfreport ${parts} of a KRFx archive failed (${rc}):\n${out}\n${err}")
-  endif()
-  expect_lines("${out}" "^File: [^\n]*/archive\\.krfx, 2 states, [0-9]+ scalar results\n"
+run_on_sample_archive(${KRFREPORT} ${WORK}/archive.krfx ${WORK})
+foreach(name first named)
+  expect_lines("${archive_out_${name}}" "^File: [^\n]*/archive\\.krfx, 2 states, [0-9]+ scalar results\n"
                "\nShown: state 2 \"Loaded\", fringes scalar 1 \"Pressure\"\n"
                "\nTable \"Scalar ranges per state\":\n  State \\| Pressure min \\| Pressure max \\|[^\n]*\n  1 \\| 110 \\| 110\\.875 \\|[^\n]*\n  2 \\| 210 \\| 210\\.875 \\|"
                "\n  [^\n]*/archive-${name}/archive-report\\.docx ${bytes}")

@@ -223,15 +223,7 @@ bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement&
     const std::string sCut = KRRemoveElementsHolding(text.str(), chart.pszName, chart.pszMarker, nullptr, psRemoved);
     if (psKept)
         *psKept = sCut;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << sCut;
-    out.close();
-    if (!out)
-    {
-        *psWhy = file.string() + ": cannot be written";
-        return false;
-    }
-    return true;
+    return KRPackageWrite(file, sCut, psWhy);
 }
 
 // The template as the report library takes it, made in the temporary

@@ -81,7 +81,9 @@ TEST(KRTemplateCut, RemovesTheElementsThatHoldTheMarkerAndNothingElse)
         EXPECT_EQ(std::string(cut.pszText).size(), std::string(cut.pszExpected).size() + sRemoved.size())
                 << cut.pszWhat;
         if (uRemoved > 0)
+        {
             EXPECT_EQ(0u, sRemoved.find("<" + std::string(cut.pszName))) << cut.pszWhat << ": " << sRemoved;
+        }
     }
 }
 
