@@ -138,6 +138,13 @@ String FileSystem::extension(const String& path)
     return name.subString(dot);
 }
 
+std::string FileSystem::nameWithoutExtension(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (name == "." || name == ".." || dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
 String FileSystem::parentPath(const String& path)
 {
     const String p = fromNativeSeparators(path);

@@ -7,6 +7,7 @@
 
 #include "zvlString.h"
 
+#include <string>
 #include <vector>
 
 namespace zvl {
@@ -22,6 +23,14 @@ public:
     static String fileName(const String& path);
     static String extension(const String& path);
     static String parentPath(const String& path);
+    // A file name without its extension, by the rule of extension(): the
+    // text before the name's last dot, the whole name when it has none or
+    // its only dot leads it (".block.krf" gives ".block", ".krf" stays
+    // ".krf", "block.v2.krf" gives "block.v2"). Never empty for a name that
+    // is not. The name as bytes, UTF-8 or not, so that what the system
+    // gives comes back whole; the name alone, not a path (a backslash is
+    // part of it).
+    static std::string nameWithoutExtension(const std::string& name);
     static bool isAbsolutePath(const String& path);
     static bool isRelativePath(const String& path);
     static String makeAbsolute(const String& path);

@@ -2,6 +2,7 @@
 
 #include "qlnPltPlotUtils.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -9,7 +10,8 @@ namespace qln {
 namespace plt {
 
 PlotAxis::PlotAxis()
-    : m_logMinimumValue(0), m_logLevelCount(0), m_crossesAt(0.0), m_majorUnit(0.0), m_minimumTick(0.0), m_tickCount(0),
+    : m_logMinimumValue(0), m_logLevelCount(0), m_crossesAt(0.0), m_majorUnit(0.0), m_minimumMajorUnit(0.0),
+      m_minimumTick(0.0), m_tickCount(0),
       m_useLogarithmicScale(false), m_labelsVisible(true), m_majorTicksVisible(true), m_gridLinesVisible(true),
       m_titleVisible(true), m_autoScaleMin(true), m_autoScaleMax(true)
 {
@@ -21,6 +23,7 @@ void PlotAxis::reset()
     m_range.reset();
     m_crossesAt = 0.0;
     m_majorUnit = 0.0;
+    m_minimumMajorUnit = 0.0;
     m_minimumTick = 0.0;
     m_tickCount = 0;
     m_useLogarithmicScale = false;
@@ -43,6 +46,11 @@ void PlotAxis::resetAutoScaledRange()
 {
     if (m_autoScaleMin) m_range.m_min = DBL_MAX;
     if (m_autoScaleMax) m_range.m_max = -DBL_MAX;
+}
+
+void PlotAxis::setMinimumMajorUnit(double unit)
+{
+    m_minimumMajorUnit = std::isfinite(unit) && unit > 0.0 ? unit : 0.0;
 }
 
 double PlotAxis::crossesAtClamped(const DoubleMinMax& otherRange) const
@@ -74,7 +82,8 @@ void PlotAxis::computeAutoScalingFromRange()
         }
     }
 
-    const double unit = PlotUtils::NiceNumber((max - min) / 10.0);
+    // A floor above the span leaves fewer intervals, never more.
+    const double unit = std::max(PlotUtils::NiceNumber((max - min) / 10.0), m_minimumMajorUnit);
     m_majorUnit = unit;
 
     if (m_autoScaleMin && !m_useLogarithmicScale)

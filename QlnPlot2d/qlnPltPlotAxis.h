@@ -41,6 +41,12 @@ public:
     size_t tickCount() const { return m_tickCount; }
     double minimumTick() const { return m_minimumTick; }
     double majorUnit() const { return m_majorUnit; }
+    // The smallest distance between ticks a linear axis takes (0, the
+    // default: none): an axis of whole numbers, such as state numbers, set
+    // to 1 ticks on whole numbers only, however short its range. A unit
+    // that is not a finite number above 0 sets none.
+    double minimumMajorUnit() const { return m_minimumMajorUnit; }
+    void setMinimumMajorUnit(double unit);
     [[nodiscard]] bool labelsVisible() const { return m_labelsVisible; }
     [[nodiscard]] bool majorTicksVisible() const { return m_majorTicksVisible; }
 
@@ -68,6 +74,7 @@ private:
     std::vector<zvl::String> m_labels;
     double m_crossesAt;
     double m_majorUnit;
+    double m_minimumMajorUnit;
     double m_minimumTick;
     size_t m_tickCount;
     bool m_useLogarithmicScale;

@@ -281,8 +281,7 @@ bool ReportCreatorPowerPointPrivate::updateSlideFromSituation(KROpenXMLPresentat
     const KRString sUrl = ug::Convert::toKRString(snapshot->cloudViewerUrl());
     const std::map<Str, Str> fieldValues = snapshot->fieldValues();
     KRString sTitle = ug::Convert::toKRString(snapshot->title());
-    Utils::expandString(fieldValues, &sTitle);
-    KRFormattedTextToPlain(sTitle);
+    Utils::expandStringAsText(fieldValues, &sTitle);
 
     if (bMedia && !bTable && (!sImagePath.IsEmpty() || !m_bUse3dPlugin))
     {

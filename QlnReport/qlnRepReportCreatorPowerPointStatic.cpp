@@ -75,13 +75,13 @@ bool PptStaticEach(const KRIntArray& positions, const XBSnapshotCollection& snap
 }
 
 // The title, expanded with the field values when the snapshot has some,
-// or always, as slide text (no character references).
+// or always, as slide text: the values as they are, the title as written
+// (mended: its own character references were turned into characters).
 KRString PptStaticTitle(const Snapshot& snapshot, bool bAlways)
 {
     KRString sTitle = ug::Convert::toKRString(snapshot.title());
     const std::map<Str, Str> fieldValues = snapshot.fieldValues();
-    if (bAlways || !fieldValues.empty()) Utils::expandString(fieldValues, &sTitle);
-    KRFormattedTextToPlain(sTitle);
+    if (bAlways || !fieldValues.empty()) Utils::expandStringAsText(fieldValues, &sTitle);
     return sTitle;
 }
 

@@ -444,11 +444,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
         if (tags.title.Has(sTitle))
         {
             KRString sText = ug::Convert::toKRString(snapshot.title());
-            if (!values.empty())
-            {
-                Utils::expandString(values, &sText);
-                KRFormattedTextToPlain(sText);
-            }
+            if (!values.empty()) Utils::expandStringAsText(values, &sText);
             (void)archive.SetTitle(sTitle, sText);
         }
         const KRString sTextTag = WordGenTag(sPrefix, iNumber, L"TEXT");

@@ -47,6 +47,9 @@ function(expect_line tool input case subject text)
     endif()
     list(APPEND arguments --state 1 --scalar 5 ${WORK}/out/picture.png)
   elseif(tool STREQUAL "krfexport" OR tool STREQUAL "krfreport")
+    if(case)
+      list(APPEND arguments --case ${case})
+    endif()
     list(APPEND arguments ${WORK}/out)
   endif()
   execute_process(COMMAND ${program_${tool}} ${arguments} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
@@ -96,8 +99,11 @@ cut_file(${WORK}/sample.krfx ${half} ${WORK}/cut.krfx)
 # The tools of a case are separated by commas: a list of them would split
 # the case.
 string(REPLACE ";" "," all_tools "${tools}")
-set(krf_tools "krfinfo,krfexport,krfreport")
+# krfinfo reads KRF files alone; krfpicture, krfexport and krfreport read
+# KRF files and KRFx archives alike (mended: krfexport and krfreport
+# refused an archive).
 set(krf_readers "krfinfo,krfexport,krfreport,krfpicture")
+set(both_readers "krfpicture,krfexport,krfreport")
 set(node9 "Element block 1 with Node block 1 has a reference to node 9 which does not exist.")
 set(crc "cannot open: Error returned from file access library : CRC error")
 set(cut "it seems cut short")
@@ -107,20 +113,20 @@ set(cases
     "folder||${all_tools}|cannot open: is a directory"
     "empty.krf||${all_tools}|cannot open: empty file"
     "fifo.krf||${all_tools}|cannot open: not a regular file"
-    "text.krf||${krf_tools}|cannot open: not a KRF file"
-    "text.krf||krfpicture|cannot open: neither a KRF file nor a KRFx archive"
+    "text.krf||krfinfo|cannot open: not a KRF file"
+    "text.krf||${both_readers}|cannot open: neither a KRF file nor a KRFx archive"
     "text.krf||krfxinfo|cannot open: not a KRFx archive: its name does not end in .krfx"
-    "sample.krfx||${krf_tools}|cannot open: a KRFx archive, not a KRF file"
+    "sample.krfx||krfinfo|cannot open: a KRFx archive, not a KRF file"
     "bad_node_ref.krf||krfxinfo|cannot open: a KRF file, not a KRFx archive"
     "bad_node_ref.krf||krfinfo,krfreport|cannot load state 1: ${node9}"
     "bad_node_ref.krf||krfexport|cannot show state 1: ${node9}"
     "bad_node_ref.krf||krfpicture|cannot build the display model of state 1: ${node9}"
-    "sample.krfx|7|krfxinfo,krfpicture|no case 7 (cases: 1)"
-    "${SEEDS}/hostile-main-document-crc.krfx||krfxinfo,krfpicture|${crc}"
+    "sample.krfx|7|krfxinfo,${both_readers}|no case 7 (cases: 1)"
+    "${SEEDS}/hostile-main-document-crc.krfx||krfxinfo,${both_readers}|${crc}"
     # Mended: krfpicture said "neither a KRF file nor a KRFx archive" of an
     # archive cut short.
-    "cut.krfx||krfxinfo,krfpicture|cannot open: not a KRFx archive: it is a damaged or truncated zip archive (Not a zip archive)"
-    "cut.krfx||${krf_tools}|cannot open: not a KRF file"
+    "cut.krfx||krfxinfo,${both_readers}|cannot open: not a KRFx archive: it is a damaged or truncated zip archive (Not a zip archive)"
+    "cut.krfx||krfinfo|cannot open: not a KRF file"
     "bnr.krfb||krfinfo,krfreport|cannot load state 1: ${node9}"
     "bnr.krfb||krfpicture|cannot build the display model of state 1: ${node9}"
     "bnr-14.krfb||${krf_readers}|cannot open: the file ends inside its header: ${cut}"

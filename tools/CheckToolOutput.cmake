@@ -1,7 +1,8 @@
 # What the tools' check scripts share: expect_lines(TEXT REGEX...) fails the
 # check, naming the first regular expression TEXT does not match; the
 # first lines of a text; the fields of a table's row; the block sample with
-# a displacement cut short; the tools' programs by name.
+# a displacement cut short; a writer's runs on the sample archive; the
+# tools' programs by name.
 function(expect_lines text)
   foreach(line IN LISTS ARGN)
     if(NOT text MATCHES "${line}")
@@ -51,6 +52,28 @@ function(write_block_cut_displacement block file)
   string(SUBSTRING "${block}" ${last_from} ${last_length} last)
   first_lines("${last}" 604 last_cut)
   file(WRITE ${file} "${model}${directory}\n${before_last}${last_cut}")
+endfunction()
+
+# krfxinfo's sample archive written to ARCHIVE, then PROGRAM (krfexport or
+# krfreport) run on it into WORK/archive-first and, for the case --case 1
+# names, WORK/archive-named; each run must succeed without a word on
+# stderr. What each printed goes to archive_out_first and archive_out_named.
+function(run_on_sample_archive program archive work)
+  execute_process(COMMAND ${KRFXINFO} --write-sample ${archive} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "krfxinfo --write-sample failed (${rc}):\n${err}")
+  endif()
+  foreach(run "first|" "named|--case;1")
+    string(REPLACE "|" ";" parts "${run}")
+    list(POP_FRONT parts name)
+    file(MAKE_DIRECTORY ${work}/archive-${name})
+    execute_process(COMMAND ${program} ${parts} ${archive} ${work}/archive-${name} RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+      message(FATAL_ERROR "${program} ${parts} of a KRFx archive failed (${rc}):\n${out}\n${err}")
+    endif()
+    set(archive_out_${name} "${out}" PARENT_SCOPE)
+  endforeach()
 endfunction()
 
 # The five tools' programs by name, program_<tool>, from the variables the

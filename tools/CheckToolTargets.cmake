@@ -59,7 +59,7 @@ else()
   file(REMOVE ${dev}/probe)
   # tool | arguments, "|" between them | the device node
   set(runs "krfinfo|--write-binary|${PLATE}|${dev}/full|full"
-           "krfxinfo|--write-sample|${dev}/full|full"
+           "krfxinfo|--write-sample|${dev}/full.krfx|full.krfx"
            "krfpicture|${PLATE}|--state|1|--scalar|5|--size|64x64|${dev}/full.png|full.png"
            "krfexport|${PLATE}|${dev}|plate.krfx"
            "krfreport|${PLATE}|${dev}|plate-report.html"

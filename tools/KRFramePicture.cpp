@@ -229,6 +229,41 @@ double KRFramePicture::LegendScale(unsigned int uHeight)
     return std::max(1.0, static_cast<double>(FontPixelSize(uHeight)) / FontPixelSize(600));
 }
 
+namespace {
+
+// The height that sizes the legend: the picture's, or twice its width
+// where that is less, so that the legend's half of a tall, narrow picture
+// still holds its margin and bar.
+unsigned int PictureSizing(unsigned int uWidth, unsigned int uHeight)
+{
+    return static_cast<unsigned int>(std::min<unsigned long long>(uHeight, 2ull * uWidth));
+}
+
+} // namespace
+
+unsigned int KRFramePicture::LineWidth(unsigned int uWidth, unsigned int uHeight)
+{
+    return static_cast<unsigned int>(
+            std::lround(kPictureLegendLineWidth * LegendScale(PictureSizing(uWidth, uHeight))));
+}
+
+std::vector<std::string> KRFramePicture::CutTextWarnings(const KRPictureReport& report)
+{
+    std::vector<std::string> warnings;
+    if (!report.bLegend)
+        return warnings;
+    const zvl::ModelRendererFF::LegendBar& bar = report.legendBar;
+    if (bar.labelWidth > bar.labelRoom)
+        warnings.push_back("the legend's labels are cut: the widest needs " + std::to_string(bar.labelWidth) +
+                           " pixels and has " + std::to_string(std::max(bar.labelRoom, 0)) +
+                           " beside the bar (a wider picture shows them whole)");
+    if (bar.titleWidth > bar.titleRoom)
+        warnings.push_back("the legend's title \"" + krtool::OneLine(report.sLegendTitle, 60) +
+                           "\" is cut: it needs " + std::to_string(bar.titleWidth) + " pixels and the legend is " +
+                           std::to_string(bar.titleRoom) + " wide (a wider picture shows it whole)");
+    return warnings;
+}
+
 bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResultID, const std::string& sWhat,
                           qln::Image* pImage, KRPictureReport* pReport, std::string* psWhy)
 {
@@ -261,7 +296,7 @@ bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResult
     // rest. Font, bar and margin grow with the height, but no more than
     // with twice the width: the legend's half of a tall, narrow picture
     // must still hold its margin and bar.
-    const unsigned int uSizing = static_cast<unsigned int>(std::min<unsigned long long>(uHeight, 2ull * uWidth));
+    const unsigned int uSizing = PictureSizing(uWidth, uHeight);
     const std::string sFontFile =
         m_look.sFontFile.empty() ? zvl::FontFreeType::defaultFontFilePath() : m_look.sFontFile;
     qln::PtrRef<qln::vis::Font> font = qln::vis::Font::createFromFile(qln::Str(sFontFile), FontPixelSize(uSizing));
@@ -278,7 +313,7 @@ bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResult
     {
         const double dScale = LegendScale(uSizing);
         pSettings->setLegendBarWidth(static_cast<unsigned int>(std::lround(kPictureLegendBarWidth * dScale)));
-        pSettings->setLegendLineWidth(static_cast<unsigned int>(std::lround(kPictureLegendLineWidth * dScale)));
+        pSettings->setLegendLineWidth(LineWidth(uWidth, uHeight));
     }
     // At most a tenth of the width, so the legend (a quarter of it at
     // least) always keeps room beside its margin.
@@ -313,6 +348,11 @@ bool KRFramePicture::Draw(qln::ug::UnstructGridModel* pModel, int iFringesResult
     }
     report.dDrawSeconds = PictureSecondsSince(start);
     report.bLegend = pLegendItem && pLegendItem->lastDrawnBar(&report.legendBar);
+    // The title the legend shows: the last one it was given.
+    if (pLegendItem)
+        for (const zvl::OverlayColorLegendContinuousDomain::Call& call : pLegendItem->calls())
+            if (call.name == "setTitle")
+                report.sLegendTitle = call.text.toStdString();
     report.bModelShows = PictureModelShows(*pImage, uLegendWidth);
     return true;
 }

@@ -9,8 +9,11 @@
 // at a size that follows the picture's height, or twice its width where
 // that is less (the built-in bitmap font serves only when no font file can
 // be read), and its bar, lines and margins grow with the font
-// (LegendScale); the camera is fitted so that the model's box lands in the
-// rest of the picture; and View::renderToImage draws it offscreen.
+// (LegendScale), as the model's outline does (LineWidth); the camera is
+// fitted so that the model's box lands in the rest of the picture; and
+// View::renderToImage draws it offscreen. A legend label or title wider
+// than the legend's room is cut at its edge, which the tools warn of
+// (CutTextWarnings).
 //
 // The view's offscreen context is made on a thread of the tool's own
 // (View::prepareRenderToImage, StartContext) while the caller loads its
@@ -23,6 +26,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qln {
 class Image;
@@ -50,6 +54,9 @@ struct KRPictureReport
     bool bModelShows = false;
     // The font file that could not be read, when the bitmap font stood in.
     std::string sMissingFont;
+    // The legend's title as it shows it (the bar's record says how wide
+    // its texts are and how much room they had).
+    std::string sLegendTitle;
     // Seconds spent: loading the state and building its display model,
     // waiting for the OpenGL context (made while the state loads), bringing
     // the features up to date, drawing the picture and reading it back.
@@ -108,6 +115,16 @@ public:
     // are in a picture of that height: the font's size over its size
     // there, and never less than 1, as the font never goes below 11 pixels.
     static double LegendScale(unsigned int uHeight);
+    // The width in pixels of the legend's lines, and of the model's
+    // outline, in a picture of that size: 1 up to 800 x 600, growing with
+    // the legend (its height sizes it, or twice its width where that is
+    // less).
+    static unsigned int LineWidth(unsigned int uWidth, unsigned int uHeight);
+    // What a drawing cut of the legend's texts, one warning each: "the
+    // legend's labels are cut: the widest needs 38 pixels and has 7 beside
+    // the bar (a wider picture shows them whole)", the same of the title
+    // with its text; none when all fit.
+    static std::vector<std::string> CutTextWarnings(const KRPictureReport& report);
 
 private:
     KRPictureLook m_look;

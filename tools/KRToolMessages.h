@@ -6,8 +6,9 @@
 // - --help and -h print what the tool does, its usage and options, and exit
 //   0; --version prints the kit's version. Options stand anywhere among
 //   the arguments (ReadArguments); a usage error names the mistake ("unknown
-//   option --bogus", "--state needs a value"), prints the usage on stderr
-//   and exits 2.
+//   option --bogus", "--state needs a value", "--scalar is missing",
+//   "OUTDIR is missing"), prints the usage on stderr and exits 2; a run
+//   without arguments gets the usage alone.
 // - A failure is one line on stderr, "TOOL: PATH: WHAT: REASON", and exit
 //   code 1. The reason of a failed open or load is, in this order, the
 //   message the engine's error object carries, the first error the engine
@@ -42,6 +43,7 @@
 #include "qlnCoreComponent.h"
 #include "qlnUgError.h"
 
+#include "zvlFileSystem.h"
 #include "zvlFileWriter.h"
 #include "zvlLogDestination.h"
 #include "zvlLogEvent.h"
@@ -174,6 +176,45 @@ inline std::string ReadArguments(int argc, char** argv, std::initializer_list<Op
         if (i + 1 >= argc)
             return sArgument + " needs a value";
         pArguments->options.emplace_back(sArgument, argv[++i]);
+    }
+    return std::string();
+}
+
+// What a run lacks, named as its usage names them, or "" when it lacks
+// nothing: "--scalar is missing", "--state and --scalar are missing",
+// "FILE, --state and OUT.png are missing". MissingMistake says it of the
+// names given; OperandsMistake of the operands of a run that takes those
+// named ("FILE", "OUTDIR"), and names the first one too many:
+// "unexpected argument X".
+inline std::string MissingMistake(const std::vector<std::string>& asMissing)
+{
+    std::string sMissing;
+    for (size_t i = 0; i < asMissing.size(); ++i)
+        sMissing += (i == 0 ? "" : i + 1 == asMissing.size() ? " and " : ", ") + asMissing[i];
+    return asMissing.empty() ? std::string() : sMissing + (asMissing.size() == 1 ? " is missing" : " are missing");
+}
+
+inline std::string OperandsMistake(const std::vector<std::string>& asOperands, std::initializer_list<const char*> names)
+{
+    if (asOperands.size() > names.size())
+        return "unexpected argument " + asOperands[names.size()];
+    return MissingMistake(std::vector<std::string>(names.begin() + asOperands.size(), names.end()));
+}
+
+// The case --case names (the last one given), 0 without it; "" when it
+// reads, else the mistake: "--case 0: must be a case number from 1".
+inline std::string ReadCase(const Arguments& arguments, int* piCase)
+{
+    *piCase = 0;
+    for (const auto& option : arguments.options)
+    {
+        if (option.first != "--case")
+            continue;
+        char* pEnd = nullptr;
+        const long lCase = std::strtol(option.second.c_str(), &pEnd, 10);
+        if (pEnd == option.second.c_str() || *pEnd != '\0' || lCase < 1 || lCase > 2147483647L)
+            return "--case " + option.second + ": must be a case number from 1";
+        *piCase = static_cast<int>(lCase);
     }
     return std::string();
 }
@@ -333,6 +374,10 @@ inline int StartRun(const Tool& tool, int argc, char** argv, std::initializer_li
     const int iAnswer = AnswerHelpOrVersion(tool, argc, argv);
     if (iAnswer >= 0)
         return iAnswer;
+    // Every tool takes arguments: a run without any is answered with the
+    // usage alone.
+    if (argc < 2)
+        return UsageError(tool);
     const std::string sMistake = ReadArguments(argc, argv, known, pArguments);
     if (!sMistake.empty())
         return UsageError(tool, sMistake);
@@ -653,6 +698,17 @@ inline std::string CutTextProblem(const std::string& sPath)
 }
 
 // ---- Outputs --------------------------------------------------------------
+
+// The name the outputs of a run take after its input: the input's file name
+// without its last extension ("block.v2.krf" gives "block.v2", so the
+// outputs of block.v1.krf and block.v2.krf keep apart; ".block.krf" gives
+// ".block", a leading dot being part of the name), by the file-system
+// helper's one rule for it.
+inline std::string OutputBase(const std::string& sInput)
+{
+    const size_t uSlash = sInput.find_last_of('/');
+    return zvl::FileSystem::nameWithoutExtension(uSlash == std::string::npos ? sInput : sInput.substr(uSlash + 1));
+}
 
 // Whether both paths name one file that exists, by the same name, another
 // one or through a link: the device and the inode decide.

@@ -138,6 +138,23 @@ TEST(FileSystemPath, PathHelpersTable)
         EXPECT_EQ(c.fn(String(c.input)), String(c.expected)) << c.name << "(\"" << c.input << "\")";
 }
 
+// The name that outputs named after an input take: a leading dot belongs to
+// the name, only the last extension goes, so "block.v1.krf" and
+// "block.v2.krf" give names of their own and no name is left empty.
+TEST(FileSystemPath, NameWithoutExtensionTable)
+{
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        { "block.krf", "block" },    { "block.v2.krf", "block.v2" }, { ".block.krf", ".block" },
+        { ".krf", ".krf" },          { "block", "block" },           { "block.", "block" },
+        { "..krf", "." },            { ".", "." },                   { "..", ".." },
+        { "my model.krf", "my model" }, { "a\\b.krf", "a\\b" },   { "\xe9t\xe9.krf", "\xe9t\xe9" },
+        { "", "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileSystem::nameWithoutExtension(c.name), c.expected) << c.name;
+}
+
 TEST(FileSystemPath, AbsoluteAndRelative)
 {
     struct Case { const char* path; bool absolute; };

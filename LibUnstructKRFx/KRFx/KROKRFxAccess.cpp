@@ -86,6 +86,12 @@ bool KRFxAccess::IsKRFxFile(const KRString& sFileName)
     return CheckKRFxFile(sFileName, nullptr) == KRFX_FILE_OK;
 }
 
+zvl::String KRFxAccess::CheckKRFxName(const KRString& sFileName)
+{
+    if (KRGetFileExtension(sFileName).CompareNoCase(KRString(L".krfx")) == 0) return zvl::String();
+    return zvl::String("its name does not end in .krfx");
+}
+
 KRFxAccess::FileCheck KRFxAccess::CheckKRFxFile(const KRString& sFileName, zvl::String* psReason)
 {
     const auto refuse = [psReason](FileCheck eCheck, const zvl::String& sReason) {
@@ -94,8 +100,8 @@ KRFxAccess::FileCheck KRFxAccess::CheckKRFxFile(const KRString& sFileName, zvl::
     };
     if (!KRFileAccess(~sFileName, KR_ACCESS_EXIST)) return refuse(KRFX_FILE_MISSING, zvl::String("it does not exist"));
     if (KRIsDirectory(~sFileName)) return refuse(KRFX_FILE_FOLDER, zvl::String("it is a folder"));
-    if (KRGetFileExtension(sFileName).CompareNoCase(KRString(L".krfx")) != 0)
-        return refuse(KRFX_FILE_NOT_KRFX, zvl::String("its name does not end in .krfx"));
+    const zvl::String sNameProblem = CheckKRFxName(sFileName);
+    if (!sNameProblem.isEmpty()) return refuse(KRFX_FILE_NOT_KRFX, sNameProblem);
     const std::string sPath = KRZvlConvertApi::toUtf8StdString(sFileName);
     // A fifo would block the archive's opening, a device feed it without end.
     const std::string sKind = zvl::File::nonRegularKind(sPath);

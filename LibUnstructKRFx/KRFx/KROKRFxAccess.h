@@ -91,6 +91,10 @@ public:
     // clause ("it is a folder", "it is a damaged or truncated zip archive
     // (...)"). Logs nothing.
     static FileCheck CheckKRFxFile(const KRString& sFileName, zvl::String* psReason);
+    // The name rule of that check alone, for a file yet to be written: ""
+    // for a name that ends in .krfx (in any case of letters), else the
+    // check's reason, "its name does not end in .krfx".
+    static zvl::String CheckKRFxName(const KRString& sFileName);
     [[nodiscard]] bool Open(const KRString& sFileName, KRZipAccessMode eMode);
     [[nodiscard]] bool Open(const KRFxZipMemFile* pMemFile, KRZipAccessMode eMode);
     [[nodiscard]] bool ReOpenFile();

@@ -881,9 +881,18 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         // A label centred on its tick with its box on whole pixels: glyphs
         // sampled between texels would lose a row (a minus sign all of it).
         const float halfText = 0.5f * static_cast<float>(lineHeight);
+        int labelWidth = 0;
         for (size_t t : legendLabelledTicks(overlay, ticks, tickRows, static_cast<float>(lineHeight)))
+        {
             labels.addText(ticks[t].label, Vec2f(static_cast<float>(x + barWidth + measures.labelGap),
                                                  std::round(tickRows[t] - halfText) + halfText));
+            labelWidth = std::max(labelWidth, static_cast<int>(font->textExtent(ticks[t].label).x()));
+        }
+        if (bar)
+        {
+            bar->labelWidth = labelWidth;
+            bar->labelRoom = static_cast<int>(width) - barWidth - measures.labelGap;
+        }
         labels.render(oglContext, MatrixState(camera), true);
     }
     // The title in a drawer of its own: a drawer aligns all its texts alike,
@@ -898,6 +907,11 @@ bool ModelRendererFF::renderColorLegend(OpenGLContext* oglContext, const Overlay
         heading.setVerticalAlignment(2);
         heading.addText(title->text, Vec2f(static_cast<float>(x), static_cast<float>(barTop + lineHeight)));
         heading.render(oglContext, MatrixState(camera), true);
+        if (bar)
+        {
+            bar->titleWidth = static_cast<int>(titleFont->textExtent(title->text).x());
+            bar->titleRoom = static_cast<int>(width);
+        }
     }
     return true;
 }

@@ -101,13 +101,20 @@ public:
     // The width of a halo's lines in pixels: the rim shows about half of it.
     static constexpr float HALO_LINE_WIDTH = 5.0f;
 
-    // Where a legend's bar was drawn (pixels from the lower-left corner).
+    // Where a legend's bar was drawn (pixels from the lower-left corner),
+    // and whether its texts fit the legend's rectangle, beyond which
+    // nothing shows: the widest label drawn and the room right of the bar
+    // for it, the title's width and the rectangle's.
     struct LegendBar
     {
         int x = 0;
         int y = 0;
         int width = 0;
         int height = 0;
+        int labelWidth = 0;
+        int labelRoom = 0;
+        int titleWidth = 0;
+        int titleRoom = 0;
     };
 
     // The legend in the rectangle (pixels from the lower-left corner of a

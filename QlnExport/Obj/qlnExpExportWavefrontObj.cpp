@@ -40,6 +40,7 @@
 #include "Support/qlnExpWriteFailure_p.h"
 
 #include "zvlAssert.h"
+#include "zvlFileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,6 +76,17 @@ std::string objGroupName(const Str& name)
 }
 
 } // namespace
+
+std::string ExportWavefrontObjPrivate::materialBaseName(const std::string& objName)
+{
+    std::string name = zvl::FileSystem::nameWithoutExtension(objName);
+    for (char& c : name)
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f || c == '#') c = '_';
+    }
+    return name;
+}
 
 std::string ExportWavefrontObjPrivate::colorName(const Color4f& color)
 {
@@ -188,7 +200,7 @@ bool ExportWavefrontObjPrivate::save(const Str& fileName)
         if (m_directory.empty() || m_directory.back() != '/') m_directory += '/';
     }
     const std::string objName = FileSystem::fileName(fileName).toUtf8();
-    m_baseName = objName.substr(0, objName.find('.'));
+    m_baseName = materialBaseName(objName);
     const std::string mtlName = m_baseName + ".mtl";
 
     const std::string objPath = m_directory + objName;
@@ -443,10 +455,9 @@ void ExportWavefrontObjPrivate::writeMaterials(Lines& mtl) const
     }
     for (const auto& entry : m_textureMaterials)
     {
-        const std::string& png = entry.second.pngName;
         objEndLine(mtl);
-        objEndLine(mtl.Append("newmtl ").Append(png.substr(0, png.find('.'))));
-        objEndLine(mtl.Append("map_Kd ").Append(png));
+        objEndLine(mtl.Append("newmtl ").Append(textureMaterialName(entry.first)));
+        objEndLine(mtl.Append("map_Kd ").Append(entry.second.pngName));
     }
 }
 

@@ -62,6 +62,13 @@ public:
     // copy row 0 of the input, the last round((h - 1) w / h) rows copy row 1.
     // False (image unchanged) for an empty image.
     static bool createSquareTexture(Image* image);
+    // The name that the MTL file, the texture materials and their pictures
+    // take after the OBJ file's name: that name without its last extension
+    // (result.final.obj gives result.final, so two exports into one folder
+    // keep their own materials), each blank, control character and '#'
+    // made '_', since OBJ readers split their lines at blanks and take a
+    // '#' for a comment: "my model.obj" names my_model.mtl.
+    static std::string materialBaseName(const std::string& objName);
 
 private:
     typedef KRNumberLines<ObjFileSink> Lines;

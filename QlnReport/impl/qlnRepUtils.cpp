@@ -236,6 +236,27 @@ void Utils::expandString(std::map<Str, Str> fieldValues, KRString* text)
     }
 }
 
+void Utils::expandStringAsText(const std::map<Str, Str>& fieldValues, KRString* text)
+{
+    ZVL_ASSERT_RETURN(text, );
+    // The title's own ampersands are escaped as the values' are, so that
+    // turning the escapes back gives the title as written: only what the
+    // expansion escaped is unescaped. Keys are escaped alike, so that they
+    // still match their placeholders.
+    const KRString sAmp(L"&");
+    const KRString sEscapedAmp(L"&amp;");
+    text->Replace(sAmp, sEscapedAmp);
+    std::map<Str, Str> escapedKeys;
+    for (const auto& entry : fieldValues)
+    {
+        KRString sKey = ug::Convert::toKRString(entry.first);
+        sKey.Replace(sAmp, sEscapedAmp);
+        escapedKeys[ug::Convert::toStr(sKey)] = entry.second;
+    }
+    expandString(escapedKeys, text);
+    KRFormattedTextToPlain(*text);
+}
+
 bool Utils::isTagGeneric(const KRString& tag)
 {
     return tag.StartsWith(KRString(L"SIT_")) || tag.StartsWith(KRString(L"REF_SIT_"));

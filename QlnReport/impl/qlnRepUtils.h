@@ -85,6 +85,12 @@ public:
     // line feeds made "<br>"; then every other placeholder becomes "N/A",
     // up to the first one whose key is blank, which stays with all after it.
     static void expandString(std::map<Str, Str> fieldValues, KRString* text);
+    // The same for a title of the office reports, which hold text, not
+    // HTML: the values come out as they are (their escapes turned back
+    // into characters) and so does the title's own text, character
+    // references included ("P &amp; Q" stays "P &amp; Q", a value "a<b"
+    // reads "a<b").
+    static void expandStringAsText(const std::map<Str, Str>& fieldValues, KRString* text);
     // UTF-8 text as the HTML report places a field value: &, <, >, " escaped,
     // each once, and line feeds made "<br>". A host escapes what a file
     // says this way before it makes it a title or a cell of an HTML report,

@@ -206,6 +206,23 @@ TEST(PptReportGenericTest, GenericFieldTagsTakeTheFieldValues)
                                         "SIT2_TITLE,SIT_$TIME,SIT_$OTHER | At N/A | Template text | Template text |"}));
 }
 
+// A generic title shows its own text as written, character references
+// too; the values come out as they are (mended: "P &amp; Q" read "P & Q").
+// The slide's XML holds "&amp;" for each "&".
+TEST(PptReportGenericTest, GenericTitlesShowCharacterReferencesAsWritten)
+{
+    htmltest::initializeComponent();
+    PtrRef<Snapshot> valued = htmltest::imageSnapshot("P &amp; Q at $(TIME)");
+    valued->setFieldValues({{Str("TIME"), Str("1 &lt; 2")}});
+    PtrRef<Repository> repository = htmltest::repository({valued, htmltest::imageSnapshot("&quot;R&quot;")});
+    const ppttest::Run run =
+        ppttest::generate("ppt-generic-references", {Slide{{Kind::Title, "SIT_TITLE"}}}, repository.p());
+    ASSERT_TRUE(run.generated);
+    EXPECT_EQ(ppttest::describe(run.output),
+              (std::vector<std::string>{"SIT1_TITLE | P &amp;amp; Q at 1 &amp;lt; 2 |",
+                                        "SIT2_TITLE | &amp;quot;R&amp;quot; |"}));
+}
+
 // The static and the generic tags of one number share the model's file;
 // the reference side has its own.
 TEST(PptReportGenericTest, StaticAndGenericTagsOfANumberShareTheModel)

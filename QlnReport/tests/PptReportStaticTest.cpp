@@ -84,6 +84,32 @@ TEST(PptReportStaticTest, TitlesAreExpandedWhenTheSnapshotHasFieldValues)
     EXPECT_TRUE(officetest::contains(PptStaticSlide(run, 2), "name=\"SIT2_PICTURE\" descr=\"Load N/A a&lt;b\""));
 }
 
+// A title shows its own text as written, a character reference too, with
+// field values and without; only the values' escapes are turned back
+// (mended: "P &amp; Q" read "P & Q" on the slide and in the picture's
+// description, while the description of the snapshot showed it as written).
+// The slide's XML holds "&amp;" for each "&".
+TEST(PptReportStaticTest, TitlesShowCharacterReferencesAsWritten)
+{
+    htmltest::initializeComponent();
+    PtrRef<Snapshot> plain = htmltest::imageSnapshot("P &amp; Q &lt;b&gt;");
+    PtrRef<Snapshot> valued = htmltest::imageSnapshot("P &amp; Q of $(NAME) &");
+    valued->setFieldValues({{Str("NAME"), Str("R &amp; S <t>")}});
+    PtrRef<Repository> repository = htmltest::repository({plain, valued});
+    const ppttest::Run run = ppttest::generate(
+        "ppt-references",
+        {Slide{{Kind::Title, "SIT1_TITLE"}, {Kind::Picture, "SIT1_PICTURE"}},
+         Slide{{Kind::Title, "SIT2_TITLE"}, {Kind::Picture, "SIT2_PICTURE"}}},
+        repository.p());
+    ASSERT_TRUE(run.generated);
+    EXPECT_EQ(ppttest::describe(run.output),
+              (std::vector<std::string>{"SIT1_TITLE,SIT1_PICTURE | P &amp;amp; Q &amp;lt;b&amp;gt; |",
+                                        "SIT2_TITLE,SIT2_PICTURE | P &amp;amp; Q of R &amp;amp; S &lt;t&gt; &amp; |"}));
+    EXPECT_TRUE(officetest::contains(PptStaticSlide(run, 1), "descr=\"P &amp;amp; Q &amp;lt;b&amp;gt;\""));
+    EXPECT_TRUE(
+        officetest::contains(PptStaticSlide(run, 2), "descr=\"P &amp;amp; Q of R &amp;amp; S &lt;t&gt; &amp;\""));
+}
+
 TEST(PptReportStaticTest, TagsOfAnotherKindThanTheirSnapshotStayAsTheyAre)
 {
     htmltest::initializeComponent();

@@ -246,6 +246,26 @@ TEST(WordReportCreatorTest, GenericIndicesChooseTheCopies)
     }
 }
 
+// A title shows its own text as written, character references too, with
+// field values and without; the values come out as they are (mended: "P
+// &amp; Q" read "P & Q" in the document's title, while the body showed it
+// as written). The texts as python-docx reads them.
+TEST(WordReportCreatorTest, TitlesShowCharacterReferencesAsWritten)
+{
+    PtrRef<Snapshot> valued = htmltest::imageSnapshot("P &amp; Q at $(TIME) &");
+    valued->setFieldValues({{Str("TIME"), Str("1 &lt; 2 <s>")}});
+    PtrRef<Repository> repository =
+        htmltest::repository({valued, htmltest::imageSnapshot("R &amp; S"), htmltest::imageSnapshot("a&lt;b")});
+    const WordReport report =
+        WordPrepare("word-references", textSdt("SIT1_TITLE") + group("All", textSdt("SIT_TITLE")));
+    ReportCreatorWord creator(repository.p(), Str(report.templateFile));
+    ASSERT_TRUE(creator.generate(Str(report.output)));
+    EXPECT_EQ(wordtest::docxTags(report.output), "SIT1_TITLE: P &amp; Q at 1 &lt; 2 <s> &\n"
+                                                 "SIT1_TITLE: P &amp; Q at 1 &lt; 2 <s> &\n"
+                                                 "SIT2_TITLE: R &amp; S\n"
+                                                 "SIT3_TITLE: a&lt;b\n");
+}
+
 TEST(WordReportCreatorTest, ReferenceTagsFromTheReferenceRepository)
 {
     const std::string body = textSdt("SIT1_TITLE") + textSdt("REF_SIT1_TITLE") + textSdt("REF_SIT2_$KIND") +

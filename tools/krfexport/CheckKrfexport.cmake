@@ -3,11 +3,15 @@
 # its framing and its model description; then its failures: an output
 # folder that does not exist, a file whose first state cannot be shown
 # (which leaves the outputs of an earlier run as they were, and nothing of
-# its own), usage errors, each with its exit code and its one line; last,
-# the warning of a text file cut short. (The failures every tool shares are
+# its own), usage errors, each with its exit code and its one line; the
+# warning of a text file cut short; the outputs' names for inputs named
+# with dots, a leading dot and a blank (the OBJ file's material library and
+# texture found from its lines); last, a KRFx archive, its first case and
+# a case named. (The failures every tool shares are
 # in tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 
 execute_process(COMMAND ${KRFEXPORT} ${SAMPLE} ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -140,11 +144,16 @@ folder_sums(sums_after)
 if(NOT sums_after STREQUAL sums)
   message(FATAL_ERROR "A failed run changed the output folder:\nbefore ${sums}\nafter ${sums_after}")
 endif()
-set(usage "usage: krfexport \\[--verbose\\] IN.krf OUTDIR")
+set(usage "usage: krfexport \\[--verbose\\] \\[--case N\\] FILE OUTDIR")
 expect_failure(2 "${usage}")
-expect_failure(2 "${usage}" ${SAMPLE})
-# Mended: an unknown option was answered with the usage alone.
+# Mended: an unknown option, a missing or an extra argument were answered
+# with the usage alone.
+expect_failure(2 "krfexport: OUTDIR is missing\n${usage}" ${SAMPLE})
+expect_failure(2 "krfexport: unexpected argument extra\n${usage}" ${SAMPLE} ${WORK} extra)
 expect_failure(2 "krfexport: unknown option --quiet\n${usage}" --quiet ${SAMPLE} ${WORK})
+expect_failure(2 "krfexport: --case 0: must be a case number from 1\n${usage}" --case 0 ${SAMPLE} ${WORK})
+expect_failure(1 "krfexport: [^\n]*plate\\.krf: a KRF file has no cases; --case is for KRFx archives"
+               --case 1 ${SAMPLE} ${WORK})
 
 # A text file cut off inside a block (here in the values of the last
 # state's displacement, so that no scalar is left to show) is exported as
@@ -160,3 +169,80 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/cut/plate.krfx OR NOT out MATCHES "Shown
    "krfexport: warning: ${WORK}/cut/plate.krf: the file ends inside block \"*RESULTS 33\" (its last line has no line end): it seems cut short, and whatever followed is missing\n")
   message(FATAL_ERROR "A file cut short gave ${rc}:\n${out}\n${err}")
 endif()
+
+# The outputs are named after the input without its last extension (mended:
+# without all from its first dot, so that block.v1.krf and block.v2.krf
+# wrote over each other, and .block.krf gave .krfx, .obj and -display.krfx):
+# input | the name of its outputs | the name of the OBJ file's material
+# library and texture, in which OBJ readers find no blank (mended: "my
+# model.krf" wrote "mtllib my model.mtl", which readers take for two
+# libraries, neither there, and drew the model without its texture).
+set(names_dir ${WORK}/names)
+file(MAKE_DIRECTORY ${names_dir}/out)
+foreach(case "plate.v1.krf|plate.v1|plate.v1" "plate.v2.krf|plate.v2|plate.v2" ".plate.krf|.plate|.plate"
+             "my plate.krf|my plate|my_plate" ".krf|.krf|.krf")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 input)
+  list(GET parts 1 base)
+  list(GET parts 2 material)
+  file(COPY_FILE ${SAMPLE} "${names_dir}/${input}")
+  execute_process(COMMAND ${KRFEXPORT} "${names_dir}/${input}" ${names_dir}/out RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "krfexport \"${input}\" failed (${rc}):\n${out}\n${err}")
+  endif()
+  foreach(file "${base}.krfx" "${base}-display.krfx" "${base}.obj" "${base}.qgeo" "${base}.wpx" "${material}.mtl"
+               "${material}_Scalar5.png")
+    if(NOT EXISTS "${names_dir}/out/${file}")
+      message(FATAL_ERROR "krfexport \"${input}\" did not write \"${file}\":\n${out}")
+    endif()
+    string(FIND "${out}" "\n    ${names_dir}/out/${file}\n" listed)
+    if(listed LESS 0)
+      message(FATAL_ERROR "krfexport \"${input}\" does not list \"${file}\" among its outputs:\n${out}")
+    endif()
+  endforeach()
+  # The material library and the texture as an OBJ reader finds them: the
+  # words of the OBJ file's mtllib line, split at blanks, name one file
+  # beside it; the material its fringed group uses is one word that the
+  # library defines, with a map_Kd line of one word naming a picture
+  # beside it.
+  file(STRINGS "${names_dir}/out/${base}.obj" mtllib REGEX "^mtllib ")
+  string(REGEX MATCHALL "[^ \t]+" words "${mtllib}")
+  list(LENGTH words count)
+  list(GET words -1 library)
+  if(NOT count EQUAL 2 OR NOT EXISTS "${names_dir}/out/${library}")
+    message(FATAL_ERROR "\"${base}.obj\" names its material library as \"${mtllib}\", which a reader does not find")
+  endif()
+  file(STRINGS "${names_dir}/out/${base}.obj" usemtl REGEX "^usemtl [^ ]*_Scalar5$")
+  string(REGEX REPLACE "^usemtl " "" texture_material "${usemtl}")
+  file(READ "${names_dir}/out/${library}" mtl)
+  if(NOT usemtl OR NOT mtl MATCHES "\nnewmtl ${texture_material}\nmap_Kd ([^ \t\n]+)\n")
+    message(FATAL_ERROR "The material \"${texture_material}\" has no texture in \"${library}\":\n${mtl}")
+  endif()
+  if(NOT EXISTS "${names_dir}/out/${CMAKE_MATCH_1}")
+    message(FATAL_ERROR "\"${library}\" names the texture \"${CMAKE_MATCH_1}\", which is not there")
+  endif()
+endforeach()
+# Nothing is named after an empty base, and the versions keep apart.
+foreach(file "-display.krfx" ".obj" ".wpx")
+  if(EXISTS "${names_dir}/out/${file}")
+    message(FATAL_ERROR "krfexport wrote \"${file}\", named after an empty base")
+  endif()
+endforeach()
+file(READ ${names_dir}/out/plate.v1.mtl v1)
+if(NOT v1 MATCHES "map_Kd plate\\.v1_Scalar5\\.png\n")
+  message(FATAL_ERROR "plate.v1.mtl names another texture:\n${v1}")
+endif()
+
+# A KRFx archive, as krfpicture reads one (mended: refused as "a KRFx
+# archive, not a KRF file"): its first case, or the case --case names; a
+# case it lacks is named with those it has.
+run_on_sample_archive(${KRFEXPORT} ${WORK}/archive.krfx ${WORK})
+foreach(name first named)
+  expect_lines("${archive_out_${name}}" "Shown: state 1, fringes scalar 1\n"
+               "Archive: [^\n]*/archive-${name}/archive\\.krfx\n" "  Part 1 \"Solid\"\n  Part 2 \"Skin\"\n"
+               "States: 2\n" "Scalar 1 \"Pressure\"\n" "Archive: [^\n]*/archive-${name}/archive-display\\.krfx\n"
+               "States: 1\n" "\n    [^\n]*/archive-${name}/archive_Scalar1\\.png\n"
+               "\n    [^\n]*/archive-${name}/archive\\.wpx\n")
+endforeach()
+expect_failure(1 "krfexport: [^\n]*/archive\\.krfx: no case 2 \\(cases: 1\\)" --case 2 ${WORK}/archive.krfx ${WORK}/archive-named)

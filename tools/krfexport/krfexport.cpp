@@ -1,14 +1,20 @@
-// krfexport: opens a native result file through the grid API and writes it
-// out through every writer of the export library: the whole data source as
-// a KRFx archive, then, with the first state shown and the first scalar as
-// fringes, the displayed model as a display-model-only KRFx case with viewer
-// properties, as a Wavefront OBJ file with its MTL file and legend PNG, as
-// a compact geometry file and as the web export's binary bundle (one file
-// that a browser viewer loads whole). Both KRFx archives are opened again
-// through the grid API and described the way krfxinfo does; last, each
-// output's time, size and rate.
+// krfexport: opens a result file (a KRF file, or a case of a KRFx archive)
+// through the grid API and writes it out through every writer of the export
+// library: the whole data source as a KRFx archive, then, with the first
+// state shown and the first scalar as fringes, the displayed model as a
+// display-model-only KRFx case with viewer properties, as a Wavefront OBJ
+// file with its MTL file and legend PNG, as a compact geometry file and as
+// the web export's binary bundle (one file that a browser viewer loads
+// whole). Both KRFx archives are opened again through the grid API and
+// described the way krfxinfo does; last, each output's time, size and rate.
 //
-//   krfexport [--verbose] IN.krf OUTDIR
+//   krfexport [--verbose] [--case N] FILE OUTDIR
+//
+// The file is opened as krfpicture opens it (KRPicture.h): a KRF file, or
+// a KRFx archive's first case or its case N. The outputs are named after
+// the file without its last extension (krtool::OutputBase); the OBJ file's
+// material library and textures take that name with its blanks made "_"
+// (the OBJ writer's rule), which OBJ readers split their lines at.
 //
 // The first state is shown before anything is written, and the outputs
 // are one group (KROutputGroup.h): a run that fails at any step, or is
@@ -21,6 +27,9 @@
 
 #include "../KRInfoReport.h"
 #include "../KROutputGroup.h"
+#include "KRPicture.h"
+
+#include "Obj/qlnExpExportWavefrontObj_p.h"
 
 #include "qlnExpExportComponent.h"
 #include "qlnExpExportConstantRemoteModel.h"
@@ -31,7 +40,7 @@
 #include "qlnExpPropertyBuilderKRFx.h"
 
 #include "qlnUgDataSourceDirectory.h"
-#include "qlnUgDataSourceKRF.h"
+#include "qlnUgDataSourceInterface.h"
 #include "qlnUgDataSourceKRFx.h"
 #include "qlnUgError.h"
 #include "qlnUgModelSpec.h"
@@ -58,19 +67,21 @@ const char* const s_pszTool = "krfexport";
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "krfexport writes a KRF result file through every writer of the export library into OUTDIR: the\n"
-    "whole file as a KRFx archive, and its first state, shown with the first scalar as fringes, as a\n"
-    "display-model KRFx case, a Wavefront OBJ file with its MTL file and legend PNG, a compact\n"
-    "geometry file and a web bundle (.wpx) for browser viewers. It describes both archives as the\n"
-    "grid API reads them and prints each output's time, size and rate.",
-    "usage: krfexport [--verbose] IN.krf OUTDIR",
+    "krfexport writes a KRF file or a KRFx archive through every writer of the export library into\n"
+    "OUTDIR: the whole file as a KRFx archive, and its first state, shown with the first scalar as\n"
+    "fringes, as a display-model KRFx case, a Wavefront OBJ file with its MTL file and legend PNG, a\n"
+    "compact geometry file and a web bundle (.wpx) for browser viewers. It describes both archives as\n"
+    "the grid API reads them and prints each output's time, size and rate.",
+    "usage: krfexport [--verbose] [--case N] FILE OUTDIR",
     "options:\n"
+    "  --case N    the case of a KRFx archive (its first without it)\n"
     "  --verbose   show the engine's log lines as well\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist. The outputs are written together or not at all: a run that fails or is\n"
-    "stopped leaves OUTDIR as it was.\n"};
+    "OUTDIR must exist. The outputs are named after FILE without its last extension (the OBJ file's\n"
+    "material library and texture with blanks made _). They are written together or not at all: a\n"
+    "run that fails or is stopped leaves OUTDIR as it was.\n"};
 
 int ExportFail(const std::string& sSubject, const std::string& sText)
 {
@@ -119,15 +130,16 @@ bool DescribeArchive(const std::string& sPath, const std::string& sShown, std::s
     return true;
 }
 
-int Export(const char* pszIn, const std::string& outDir)
+int Export(const char* pszIn, int iCase, const std::string& outDir)
 {
-    std::string base = pszIn;
-    base = base.substr(base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1);
-    base = base.substr(0, base.find('.'));
+    const std::string base = krtool::OutputBase(pszIn);
     const std::string sDatabaseName = base + ".krfx";
     const std::string sCaseName = base + "-display.krfx";
     const std::string sObjName = base + ".obj";
-    const std::string sMtlName = base + ".mtl";
+    // The OBJ writer names its material library and textures after the OBJ
+    // file, in names OBJ readers take.
+    const std::string sMaterialBase = qln::exp::ExportWavefrontObjPrivate::materialBaseName(sObjName);
+    const std::string sMtlName = sMaterialBase + ".mtl";
     const std::string sQgeoName = base + ".qgeo";
     const std::string sWebName = base + ".wpx";
     // Every output is checked before anything is loaded; the texture's name
@@ -138,21 +150,16 @@ int Export(const char* pszIn, const std::string& outDir)
         if (!sProblem.empty())
             return ExportFail(outDir + "/" + sName, "cannot be written: " + sProblem);
     }
-    krtool::Format eFormat = krtool::FORMAT_NONE;
-    const std::string sInputProblem = krtool::InputProblem(pszIn, krtool::FORMAT_KRF, &eFormat);
-    if (!sInputProblem.empty())
-        return ExportFail(pszIn, "cannot open: " + sInputProblem);
-
     qln::InitializationOptions options;
     static qln::Instance instance(options);
     if (!qln::exp::ExportComponent::initialize(&instance))
         return ExportFail(pszIn, "cannot initialize the export library");
 
-    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+    std::string sWhy;
+    qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(pszIn, iCase, &sWhy);
+    if (source.isNull())
+        return ExportFail(pszIn, sWhy);
     qln::ug::Error error;
-    krtool::Log().Mark();
-    if (!source->open(qln::Str(pszIn), &error))
-        return ExportFail(pszIn, "cannot open: " + krtool::Reason(error, "a KRF file"));
     const std::string sCut = krtool::CutTextProblem(pszIn);
     if (!sCut.empty())
         Warn(s_pszTool, std::string(pszIn) + ": " + sCut);
@@ -172,7 +179,7 @@ int Export(const char* pszIn, const std::string& outDir)
     krtool::Log().Mark();
     if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
         return ExportFail(pszIn, "cannot show state " + std::to_string(states[0].id()) + ": " +
-                                         krtool::Reason(error, "a KRF file"));
+                                         krtool::Reason(error, "readable"));
     if (pDatabase && pDatabase->GetMetaData())
     {
         const KRDataStateInfo* pState = pDatabase->GetMetaData()->GetStates().GetByID(states[0].id());
@@ -184,7 +191,7 @@ int Export(const char* pszIn, const std::string& outDir)
                 scalars.empty() ? "none" : ("scalar " + std::to_string(scalars[0].id())).c_str());
 
     const std::string sTextureName =
-            scalars.empty() ? std::string() : base + "_Scalar" + std::to_string(scalars[0].id()) + ".png";
+            scalars.empty() ? std::string() : sMaterialBase + "_Scalar" + std::to_string(scalars[0].id()) + ".png";
     if (!sTextureName.empty())
     {
         const std::string sProblem = krtool::OutputProblem(outDir + "/" + sTextureName, {pszIn});
@@ -193,7 +200,6 @@ int Export(const char* pszIn, const std::string& outDir)
     }
 
     krtool::OutputGroup outputs;
-    std::string sWhy;
     if (!outputs.Begin(s_pszTool, outDir, {pszIn}, &sWhy))
         return ExportFail(outDir, "cannot be written: " + sWhy);
     std::vector<Output> timed;
@@ -274,8 +280,11 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     krtool::Arguments arguments;
-    const int iEnd = krtool::StartRun(s_tool, argc, argv, {}, &arguments);
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--case", true}}, &arguments);
     if (iEnd >= 0) return iEnd;
-    if (arguments.operands.size() != 2) return krtool::UsageError(s_tool);
-    return Export(arguments.operands[0].c_str(), arguments.operands[1]);
+    int iCase = 0;
+    std::string sMistake = krtool::ReadCase(arguments, &iCase);
+    if (sMistake.empty()) sMistake = krtool::OperandsMistake(arguments.operands, {"FILE", "OUTDIR"});
+    if (!sMistake.empty()) return krtool::UsageError(s_tool, sMistake);
+    return Export(arguments.operands[0].c_str(), iCase, arguments.operands[1]);
 }

@@ -89,9 +89,13 @@ expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: no folder [^\
                --write-binary ${WORK}/no-such.krf ${WORK}/no-such-folder/twin.krf)
 set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
 expect_failure(2 "${usage}")
-expect_failure(2 "${usage}" --verbose)
-# Mended: an unknown option was answered with the usage alone.
+# Mended: an unknown option, and a missing or an extra file, were answered
+# with the usage alone.
 expect_failure(2 "krfinfo: unknown option --quiet\n${usage}" --quiet ${SAMPLE})
+expect_failure(2 "krfinfo: FILE is missing\n${usage}" --verbose)
+expect_failure(2 "krfinfo: unexpected argument ${WORK}/b\\.krf\n${usage}" ${SAMPLE} ${WORK}/b.krf)
+expect_failure(2 "krfinfo: OUT is missing\n${usage}" --write-binary ${SAMPLE})
+expect_failure(2 "krfinfo: IN and OUT are missing\n${usage}" --write-binary)
 
 # --verbose adds the engine's log lines before the one line.
 foreach(case "${WORK}/missing-values.krf|Could not find \\*RESULTS block with ID #12|cannot load state 2: Could not find"

@@ -216,9 +216,10 @@ int main(int argc, char** argv)
     if (iEnd >= 0)
         return iEnd;
     const std::vector<std::string>& asFiles = arguments.operands;
-    if (arguments.Has("--write-binary"))
-        return asFiles.size() == 2 ? WriteBinary(asFiles[0].c_str(), asFiles[1].c_str()) : krtool::UsageError(s_tool);
-    if (asFiles.size() != 1)
-        return krtool::UsageError(s_tool);
-    return Describe(asFiles[0].c_str());
+    const bool bBinary = arguments.Has("--write-binary");
+    const std::string sMistake =
+            bBinary ? krtool::OperandsMistake(asFiles, {"IN", "OUT"}) : krtool::OperandsMistake(asFiles, {"FILE"});
+    if (!sMistake.empty())
+        return krtool::UsageError(s_tool, sMistake);
+    return bBinary ? WriteBinary(asFiles[0].c_str(), asFiles[1].c_str()) : Describe(asFiles[0].c_str());
 }

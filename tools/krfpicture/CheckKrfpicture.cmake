@@ -4,7 +4,8 @@
 # projected box, every model pixel a colour of the legend); a JPEG picture;
 # then warnings for results cut short and for a cutting plane and an
 # isosurface that draw nothing, and a table of failures and usage errors
-# with their exit codes and their lines.
+# with their exit codes and their lines; last, pictures at their edges
+# (small ones whose legend texts are cut, a large one).
 file(MAKE_DIRECTORY ${WORK})
 include(${CMAKE_CURRENT_LIST_DIR}/../CheckToolOutput.cmake)
 set(n "(-?[0-9]+)")
@@ -114,7 +115,12 @@ expect_failure(1 "${p}/no-such-folder/out.png: cannot be written: no folder [^\n
                --state 1 --scalar 5 ${WORK}/no-such-folder/out.png)
 file(MAKE_DIRECTORY ${WORK}/folder.png)
 expect_failure(1 "${p}/folder.png: cannot be written: is a directory\n" ${SAMPLE} --state 1 --scalar 5 ${WORK}/folder.png)
-expect_failure(2 "${usage}" ${SAMPLE} --state 1 ${none})
+# Mended: a run without one of what it needs was answered with the usage
+# alone; the line names what is missing.
+expect_failure(2 "krfpicture: --scalar is missing\n${usage}" ${SAMPLE} --state 1 ${none})
+expect_failure(2 "krfpicture: --state and --scalar are missing\n${usage}" ${SAMPLE} ${none})
+expect_failure(2 "krfpicture: OUT.png is missing\n${usage}" ${SAMPLE} --state 1 --scalar 5)
+expect_failure(2 "krfpicture: FILE, --state and OUT.png are missing\n${usage}" --scalar 5)
 expect_failure(2 "krfpicture: --size 63x100: must be WxH, each 64 to 8192\n${usage}" ${SAMPLE} --state 1 --scalar 5
                --size 63x100 ${none})
 expect_failure(2 "krfpicture: --cut 1,2,3,0,0,0: must be six numbers PX,PY,PZ,NX,NY,NZ with a normal that is not zero\n${usage}"
@@ -161,3 +167,29 @@ expect_jpeg(block.jpg "" 1)
 expect_jpeg(empty-features.JPEG
             "krfpicture: warning: --cut 9,0,0,1,0,0 draws nothing: the plane meets no element of the model (its box runs from 0 0 0 to 2 1 0.64)\nkrfpicture: warning: --iso 5:1000 draws nothing: scalar 5 \"Stress\" runs from -300 to 375 in state 3\n"
             3 --cut 9,0,0,1,0,0 --cut 1,0.5,0.2,1,0,0 --iso 5:1000 --iso 5:150)
+
+# Pictures at their edges, of the block with its stress named "Bending
+# stress": at 64 x 64 the labels have no room beside the bar and the title
+# none in the legend, at 160 x 600 the legend, half the width, holds the
+# labels but not the title; each cut text is warned of with what it needed
+# and had (mended: "1" and "-" for the labels, "Bending str" for the title,
+# without a word). At 800 x 600 and 3200 x 2400 (where the legend and the
+# model's outline grow with the picture) everything fits.
+string(REPLACE "%NAME \"Stress\"" "%NAME \"Bending stress\"" bending "${block}")
+file(WRITE ${WORK}/bending.krf "${bending}")
+set(labels_cut "krfpicture: warning: the legend's labels are cut: the widest needs [0-9]+ pixels and has [0-9]+ beside the bar \\(a wider picture shows them whole\\)\n")
+set(title_cut "krfpicture: warning: the legend's title \"Bending stress\" is cut: it needs [0-9]+ pixels and the legend is [0-9]+ wide \\(a wider picture shows it whole\\)\n")
+foreach(case "64x64|^${labels_cut}${title_cut}$" "160x600|^${title_cut}$" "800x600|^$" "3200x2400|^$")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 picture_size)
+  list(GET parts 1 warnings)
+  file(REMOVE ${WORK}/edge.png)
+  execute_process(COMMAND ${KRFPICTURE} ${WORK}/bending.krf --state 3 --scalar 5 --size ${picture_size}
+                          --cut 1,0.5,0.2,1,0,0 ${WORK}/edge.png
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/edge.png OR NOT err MATCHES "${warnings}"
+     OR NOT out MATCHES "^Wrote [^\n]*/edge.png: ${picture_size}, state 3, scalar 5, 2 render parts drawn, legend drawn\n$")
+    message(FATAL_ERROR "krfpicture at ${picture_size} gave ${rc}:\n${out}\n${err}\nexpected the warnings ${warnings}")
+  endif()
+endforeach()
+file(REMOVE ${WORK}/edge.png)

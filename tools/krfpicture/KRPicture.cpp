@@ -163,12 +163,17 @@ bool KRPicture::Build(const KRPictureRequest& request, std::string* psWhy)
             if (qln::ug::ScalarSettings* pSettings = m_model->scalarSettings(iso.iScalarID))
                 pSettings->setLegendVisibilityMode(qln::ug::ScalarSettings::NEVER);
     }
-    // Behind cutting planes and isosurfaces the model shows its outline.
+    // Behind cutting planes and isosurfaces the model shows its outline, as
+    // wide as the legend's lines in a picture of its size (mended: 1 pixel
+    // at any size, lost in a large picture).
     if (!request.cuts.empty() || !request.isos.empty())
         for (size_t g = 0; g < pDirectory->geometryCountPerState(); ++g)
             for (const qln::ug::PartInfo& part : pDirectory->partInfos(g))
                 if (qln::ug::PartSettings* pSettings = m_model->partSettings(g, part.id()))
+                {
                     pSettings->setDrawStyle(qln::ug::PartSettings::OUTLINE);
+                    pSettings->setLineWidth(KRFramePicture::LineWidth(request.uWidth, request.uHeight));
+                }
 
     qln::ug::Error error;
     krtool::Log().Mark();

@@ -57,6 +57,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../KRInfoReport.h"
@@ -390,8 +391,13 @@ int main(int argc, char** argv)
         return PictureUsage("one file and one picture, not " + asFiles[2]);
     const char* pszFile = asFiles.size() > 0 ? asFiles[0].c_str() : nullptr;
     const char* pszOut = asFiles.size() > 1 ? asFiles[1].c_str() : nullptr;
-    if (!pszFile || !pszOut || !bState || !bScalar)
-        return PictureUsage();
+    std::vector<std::string> asMissing;
+    for (const auto& part : {std::make_pair(pszFile != nullptr, "FILE"), std::make_pair(bState, "--state"),
+                             std::make_pair(bScalar, "--scalar"), std::make_pair(pszOut != nullptr, "OUT.png")})
+        if (!part.first)
+            asMissing.push_back(part.second);
+    if (!asMissing.empty())
+        return PictureUsage(krtool::MissingMistake(asMissing));
     if (bScale && request.bUndeformed)
         return PictureUsage("--scale and --undeformed exclude each other");
     bool bJpeg = false;
@@ -435,6 +441,10 @@ int main(int argc, char** argv)
         return PictureFail(pszFile, sWhy);
     if (!report.sMissingFont.empty())
         krtool::Warn(s_pszTool, "no font at " + report.sMissingFont + "; labels in the built-in bitmap font");
+    // A label or title cut at the legend's edge would pass for the whole
+    // text (mended: "1" for "150", "Bending str" for "Bending stress").
+    for (const std::string& sCut : KRFramePicture::CutTextWarnings(report))
+        krtool::Warn(s_pszTool, sCut);
     PictureWarnEmptyFeatures(picture, request, asCuts, asIsos, report, *source);
     // A model thinner than a pixel across the view (a displacement scaled
     // far beyond the model's size stretches it so) covers no pixel: the

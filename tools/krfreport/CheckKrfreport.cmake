@@ -10,8 +10,9 @@
 # templates, a template naming a snapshot the repository lacks (its
 # validation text printed first), a presentation whose slide does not read
 # (the report library's reason), usage errors; a failed run leaves the
-# reports of an earlier one as they were. No run leaves its zipped
-# templates behind. (The failures every tool shares are in
+# reports of an earlier one as they were; then the reports' names for
+# inputs named with dots and a leading dot, and the reports of a KRFx
+# archive. No run leaves its zipped templates behind. (The failures every tool shares are in
 # tools/CheckToolMessages.cmake.)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/out ${WORK}/tmp)
@@ -172,7 +173,7 @@ file(WRITE "${names_dir}/a&b<c>.krf"
      "*TOVREXGEOMETRY 1\n%STEP 1\n%ELEMENTS\n1\n"
      "*TOVREXSTATEINFO 1\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"<i>Time</i> 1.0 & after\"\n%REF_VALUE 0\n%REF_TIME\n"
      "*RESULTS 11\n%NO_ID\n%DIMENSION 1\n%PER_NODE #1\n1\n2\n3\n4\n5\n6\n7\n8\n"
-     "*TOVREXSCALAR 5\n%NAME \"T <K> &\"\n%STEP 1\n11\n")
+     "*TOVREXSCALAR 5\n%NAME \"T <K> & &amp;\"\n%STEP 1\n11\n")
 execute_process(COMMAND ${KRFREPORT} "${names_dir}/a&b<c>.krf" ${names_dir}/out RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
@@ -184,7 +185,7 @@ expect_lines("${out}" "\nFiles written:\n  [^\n]*/a&b<c>-report\\.html ${bytes} 
 if(out MATCHES "SIT3-1\\.jpg|chart picture")
   message(FATAL_ERROR "krfreport drew the chart of a file of one state:\n${out}")
 endif()
-set(title_text "T <K> & on a&b<c>.krf, state 1 \"<i>Time</i> 1.0 & after\"")
+set(title_text "T <K> & &amp; on a&b<c>.krf, state 1 \"<i>Time</i> 1.0 & after\"")
 set(one_table "The smallest and largest value of each scalar result in the file's one state.")
 set(no_chart "With one state there is no chart of the ranges over the states.")
 if(PYTHON)
@@ -196,7 +197,7 @@ if(PYTHON)
   # The elements of the kit's template, no more: no name became one.
   foreach(line "elements: body h1 h2 head html img meta p style table td th title tr tvxrepsit"
                "h1/tvxrepsit: ${title_text}" "p/tvxrepsit: ${names_dir}/a&b<c>.krf" "p/tvxrepsit: <i>Time</i> 1.0 & after"
-               "tr/th: State" "tr/th: T <K> & min" "tr/th: T <K> & max"
+               "tr/th: State" "tr/th: T <K> & &amp; min" "tr/th: T <K> & &amp; max"
                "img: a&b<c>-report_SIT1-1.jpg" "h2/tvxrepsit: Scalar ranges per state"
                "p/tvxrepsit: ${one_table}" "p/tvxrepsit: ${no_chart}")
     string(FIND "${texts}" "\n${line}\n" at)
@@ -211,9 +212,11 @@ if(PYTHON)
     message(FATAL_ERROR "The page of one state shows ${count} pictures, not the model's alone:\n${texts}")
   endif()
 endif()
-# The office reports: the names exactly, no chart, the same sentences.
-set(title_xml "T &lt;K&gt; &amp; on a&amp;b&lt;c&gt;\\.krf, state 1 &quot;&lt;i&gt;Time&lt;/i&gt; 1\\.0 &amp; after&quot;")
-set(cells_xml "State</a:t>.*T &lt;K&gt; &amp; min</a:t>.*T &lt;K&gt; &amp; max</a:t>")
+# The office reports: the names exactly, no chart, the same sentences; a
+# character reference in a name shows as written in the titles too, as in
+# the table and the descriptions (mended: the titles showed "&amp;" as "&").
+set(title_xml "T &lt;K&gt; &amp; &amp;amp; on a&amp;b&lt;c&gt;\\.krf, state 1 &quot;&lt;i&gt;Time&lt;/i&gt; 1\\.0 &amp; after&quot;")
+set(cells_xml "State</a:t>.*T &lt;K&gt; &amp; &amp;amp; min</a:t>.*T &lt;K&gt; &amp; &amp;amp; max</a:t>")
 set(one_table_xml "The smallest and largest value of each scalar result in the file(&apos.|')s one state\\.")
 file(MAKE_DIRECTORY ${WORK}/unpacked)
 file(ARCHIVE_EXTRACT INPUT "${o1}.pptx" DESTINATION ${WORK}/unpacked/one.pptx)
@@ -229,6 +232,32 @@ expect_lines("${document_cells}" "${cells_xml}")
 foreach(part IN ITEMS slide document)
   if(${part} MATCHES "SIT2_CHART|<c:chart ")
     message(FATAL_ERROR "The ${part} of a file of one state shows a chart:\n${${part}}")
+  endif()
+endforeach()
+# Nothing of the chart stays in the packages (mended: the template's chart
+# part and its workbook, the placeholder "State/Value, 1/0", stayed, with
+# the relationship to them and their content types): no part, no
+# relationship, no content type of it; the package's other parts stay.
+foreach(package IN ITEMS one.pptx one.docx)
+  set(dir ${WORK}/unpacked/${package})
+  file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*)
+  list(FILTER entries INCLUDE REGEX "chart|embeddings|\\.xlsx")
+  if(entries)
+    message(FATAL_ERROR "${package} of a file of one state keeps parts of the chart: ${entries}")
+  endif()
+  file(GLOB_RECURSE rels ${dir}/*.rels ${dir}/_rels/.rels)
+  list(APPEND rels "${dir}/[Content_Types].xml")
+  foreach(file IN LISTS rels)
+    file(READ "${file}" text)
+    if(text MATCHES "chart|embeddings|xlsx|spreadsheetml")
+      message(FATAL_ERROR "${file} of a file of one state still names the chart:\n${text}")
+    endif()
+  endforeach()
+endforeach()
+foreach(entry one.pptx/ppt/slides/slide2.xml one.pptx/ppt/media/image1.jpeg one.docx/word/styles.xml
+              one.docx/word/theme/theme1.xml)
+  if(NOT EXISTS ${WORK}/unpacked/${entry})
+    message(FATAL_ERROR "The report of a file of one state lost ${entry}")
   endif()
 endforeach()
 if(PYTHON)
@@ -252,13 +281,54 @@ if(left)
   message(FATAL_ERROR "A refused report left ${left}")
 endif()
 
-set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] IN\\.krf OUTDIR")
+set(usage "usage: krfreport \\[--verbose\\] \\[--templates DIR\\] \\[--case N\\] FILE OUTDIR")
 expect_failure(2 "${usage}")
-expect_failure(2 "${usage}" ${SAMPLE})
+# Mended: a missing or an extra argument was answered with the usage alone.
+expect_failure(2 "krfreport: OUTDIR is missing\n${usage}" ${SAMPLE})
+expect_failure(2 "krfreport: unexpected argument extra\n${usage}" ${SAMPLE} ${WORK}/out extra)
+expect_failure(2 "krfreport: --case x: must be a case number from 1\n${usage}" --case x ${SAMPLE} ${WORK}/out)
 # Mended: an unknown option, and one without its value, were answered
 # with the usage alone.
 expect_failure(2 "krfreport: unknown option --quiet\n${usage}" --quiet ${SAMPLE} ${WORK}/out)
 expect_failure(2 "krfreport: --templates needs a value\n${usage}" ${SAMPLE} ${WORK}/out --templates)
+
+# The reports are named after the input without its last extension, a
+# leading dot part of the name (mended: cut at the first dot, so that
+# b.v1.krf and b.v2.krf wrote over each other's reports, and .b.krf gave
+# the hidden -report.html); the HTML page names its pictures after itself.
+file(MAKE_DIRECTORY ${WORK}/dotted)
+foreach(case "b.v2.krf|b.v2" ".b.krf|.b")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 input)
+  list(GET parts 1 base)
+  file(COPY_FILE ${BLOCK} ${WORK}/dotted/${input})
+  execute_process(COMMAND ${KRFREPORT} ${WORK}/dotted/${input} ${WORK}/dotted RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "krfreport ${input} failed (${rc}):\n${out}\n${err}")
+  endif()
+  string(REPLACE "." "\\." b "${base}")
+  expect_lines("${out}" "\nFiles written:\n  [^\n]*/dotted/${b}-report\\.html ${bytes}  [^\n]*/dotted/${b}-report_SIT1-1\\.jpg ${bytes}  [^\n]*/dotted/${b}-report_SIT3-1\\.jpg ${bytes}  [^\n]*/dotted/${b}-report\\.pptx ${bytes}  [^\n]*/dotted/${b}-report\\.docx ${bytes}")
+  file(READ ${WORK}/dotted/${base}-report.html page)
+  expect_lines("${page}" "<img src=\"${b}-report_SIT1-1\\.jpg\"" "<img src=\"${b}-report_SIT3-1\\.jpg\"")
+endforeach()
+file(GLOB nameless ${WORK}/dotted/-report*)
+if(nameless)
+  message(FATAL_ERROR "krfreport wrote reports named after an empty base: ${nameless}")
+endif()
+
+# A KRFx archive, as krfpicture reads one (mended: refused as "a KRFx
+# archive, not a KRF file"): its first case, or the case --case names; a
+# case it lacks is named with those it has.
+run_on_sample_archive(${KRFREPORT} ${WORK}/archive.krfx ${WORK})
+foreach(name first named)
+  expect_lines("${archive_out_${name}}" "^File: [^\n]*/archive\\.krfx, 2 states, [0-9]+ scalar results\n"
+               "\nShown: state 2 \"Loaded\", fringes scalar 1 \"Pressure\"\n"
+               "\nTable \"Scalar ranges per state\":\n  State \\| Pressure min \\| Pressure max \\|[^\n]*\n  1 \\| 110 \\| 110\\.875 \\|[^\n]*\n  2 \\| 210 \\| 210\\.875 \\|"
+               "\n  [^\n]*/archive-${name}/archive-report\\.docx ${bytes}")
+endforeach()
+expect_failure(1 "${p}/archive\\.krfx: no case 2 \\(cases: 1\\)" --case 2 ${WORK}/archive.krfx ${WORK}/out)
+expect_failure(1 "${p}/block\\.krf: a KRF file has no cases; --case is for KRFx archives" --case 1 ${BLOCK} ${WORK}/out)
 
 file(GLOB left ${WORK}/tmp/*)
 if(left)

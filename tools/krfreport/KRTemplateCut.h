@@ -25,9 +25,10 @@
 #include <vector>
 
 // The text without those elements; *puRemoved (when given) takes how many
-// were removed.
+// were removed, *psRemoved (when given) their text, one after the other.
 inline std::string KRRemoveElementsHolding(const std::string& sText, const std::string& sName,
-                                           const std::string& sMarker, size_t* puRemoved = nullptr)
+                                           const std::string& sMarker, size_t* puRemoved = nullptr,
+                                           std::string* psRemoved = nullptr)
 {
     const std::string sOpen = "<" + sName;
     const std::string sClose = "</" + sName + ">";
@@ -102,12 +103,16 @@ inline std::string KRRemoveElementsHolding(const std::string& sText, const std::
     }
     if (puRemoved)
         *puRemoved = spans.size();
+    if (psRemoved)
+        psRemoved->clear();
     std::string sOut;
     sOut.reserve(sText.size());
     size_t uFrom = 0;
     for (const auto& span : spans)
     {
         sOut.append(sText, uFrom, span.first - uFrom);
+        if (psRemoved)
+            psRemoved->append(sText, span.first, span.second - span.first);
         uFrom = span.second;
     }
     sOut.append(sText, uFrom, std::string::npos);

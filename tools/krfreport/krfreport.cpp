@@ -1,5 +1,6 @@
-// krfreport: makes the three kinds of report of a native result file. The
-// file is opened through the grid API's KRF data source; every state is
+// krfreport: makes the three kinds of report of a result file. The file (a
+// KRF file, or a KRFx archive's first case or its case --case N) is opened
+// through the grid API as krfpicture opens it (KRPicture.h); every state is
 // loaded once for the range of each scalar result, which makes a table (a
 // row per state: the state id, then each scalar's minimum and maximum). A
 // grid model shows the last state with the first scalar as fringes, deformed
@@ -7,14 +8,16 @@
 // as krfpicture draws a model (tools/KRFramePicture.h). The table is also
 // drawn as a chart picture by the 2D plot renderer, handed to the same view
 // as an overlay item, for the HTML report, which has no charts of its own;
-// its state axis ticks on whole numbers (KRStateAxis.h). The
+// its state axis runs over the states, ticking on whole numbers
+// (KRStateAxis.h). The
 // picture, the table and the chart picture (with the caption that every
 // report shows under its chart), each with the field values of the model,
 // make the repository; the HTML, presentation and word-processor templates
 // kept as text in the templates folder beside this source (the two packages
 // zipped into a temporary folder first, as the report tests zip theirs),
 // each using every snapshot, are validated against it and filled into
-// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx. The
+// OUTDIR/<name>-report.html (with its JPEG pictures), .pptx and .docx, the
+// name being the file's without its last extension (krtool::OutputBase). The
 // HTML report places titles and table cells as markup, so its repository
 // holds what the file says (names of results and states, the file's name)
 // escaped; the office reports get it as it is (their titles and cells show
@@ -24,7 +27,7 @@
 // the working copies of the templates (KRTemplateCut.h), and the chart's
 // caption says why in its place.
 //
-//   krfreport [--verbose] [--templates DIR] IN.krf OUTDIR
+//   krfreport [--verbose] [--templates DIR] [--case N] FILE OUTDIR
 //
 // An installed krfreport takes the templates installed with it
 // (share/qln/krfreport of the prefix).
@@ -50,6 +53,8 @@
 #include "../KRInfoReport.h"
 #include "../KROutputGroup.h"
 #include "../KRStopCleanup.h"
+#include "KRPackageParts.h"
+#include "KRPicture.h"
 #include "KRStateAxis.h"
 #include "KRTemplateCut.h"
 
@@ -66,7 +71,7 @@
 #include "qlnRepTable.h"
 
 #include "qlnUgDataSourceDirectory.h"
-#include "qlnUgDataSourceKRF.h"
+#include "qlnUgDataSourceInterface.h"
 #include "qlnUgDataStateSpec.h"
 #include "qlnUgError.h"
 #include "qlnUgModelSpec.h"
@@ -106,6 +111,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -131,19 +137,21 @@ const unsigned int s_uChartHeight = 400;
 
 const krtool::Tool s_tool = {
     s_pszTool,
-    "krfreport makes an HTML, a presentation and a word-processor report of a KRF result file in\n"
-    "OUTDIR: a table of each scalar's range per state, shown as table and chart (no chart for a file\n"
-    "of one state), and a picture of the last state with the first scalar as fringes, filled into the\n"
-    "kit's report templates.",
-    "usage: krfreport [--verbose] [--templates DIR] IN.krf OUTDIR",
+    "krfreport makes an HTML, a presentation and a word-processor report of a KRF file or a KRFx\n"
+    "archive in OUTDIR: a table of each scalar's range per state, shown as table and chart (no chart\n"
+    "for a file of one state), and a picture of the last state with the first scalar as fringes,\n"
+    "filled into the kit's report templates.",
+    "usage: krfreport [--verbose] [--templates DIR] [--case N] FILE OUTDIR",
     "options:\n"
     "  --templates DIR  take the templates from DIR (report.html, presentation/, document/)\n"
+    "  --case N         the case of a KRFx archive (its first without it)\n"
     "  --verbose        show the engine's log lines as well\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the kit's version and exit\n"
     "\n"
-    "OUTDIR must exist; the reports and their pictures are written together or not at all (a run\n"
-    "that fails or is stopped leaves OUTDIR as it was).\n"};
+    "OUTDIR must exist; the reports are named after FILE without its last extension\n"
+    "(NAME-report.html, .pptx, .docx), and they and their pictures are written together or not at\n"
+    "all (a run that fails or is stopped leaves OUTDIR as it was).\n"};
 
 int ReportFail(const std::string& sWhat)
 {
@@ -199,8 +207,10 @@ const ReportChartElement s_slideChart = {"p:graphicFrame", " name=\"SIT2_CHART\"
 const ReportChartElement s_documentChart = {"w:sdt", "<w:tag w:val=\"SIT2_CHART\""};
 
 // The text of a file with the chart's elements cut out; false with the
-// reason when it cannot be read or written.
-bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement& chart, std::string* psWhy)
+// reason when it cannot be read or written. *psRemoved (when given) takes
+// the text cut out, *psKept what stays.
+bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement& chart, std::string* psWhy,
+                    std::string* psRemoved = nullptr, std::string* psKept = nullptr)
 {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
@@ -210,22 +220,18 @@ bool ReportCutChart(const std::filesystem::path& file, const ReportChartElement&
         *psWhy = file.string() + ": cannot be read";
         return false;
     }
-    const std::string sCut = KRRemoveElementsHolding(text.str(), chart.pszName, chart.pszMarker);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << sCut;
-    out.close();
-    if (!out)
-    {
-        *psWhy = file.string() + ": cannot be written";
-        return false;
-    }
-    return true;
+    const std::string sCut = KRRemoveElementsHolding(text.str(), chart.pszName, chart.pszMarker, nullptr, psRemoved);
+    if (psKept)
+        *psKept = sCut;
+    return KRPackageWrite(file, sCut, psWhy);
 }
 
 // The template as the report library takes it, made in the temporary
 // folder: the HTML page as it is (or a copy without the chart), a package
 // folder zipped. Without the chart, the chart's elements are cut out of the
-// copy (the HTML page; the slides or the main document of a package).
+// copy (the HTML page; the slides or the main document of a package), and
+// from a package the relationships only they used and the parts that only
+// those reached, the chart and its workbook (KRPackageParts.h).
 // "" with the reason in *psWhy when it cannot be made.
 std::string ReportTemplate(const std::string& sTemplate, const std::string& sExtension, bool bWithoutChart,
                            const std::string& sInto, std::string* psWhy)
@@ -246,15 +252,29 @@ std::string ReportTemplate(const std::string& sTemplate, const std::string& sExt
         {
             sFolder = sOut + ".folder";
             fs::copy(sTemplate, sFolder, fs::copy_options::recursive);
+            const std::set<std::string> reachedBefore = KRReachableParts(sFolder);
             const bool bSlides = sExtension == ".pptx";
-            const fs::path parts = fs::path(sFolder) / (bSlides ? "ppt/slides" : "word");
+            const char* pszParts = bSlides ? "ppt/slides" : "word";
+            const fs::path parts = fs::path(sFolder) / pszParts;
             for (const fs::directory_entry& entry : fs::directory_iterator(parts))
             {
                 const bool bPart = entry.is_regular_file() && entry.path().extension() == ".xml" &&
                                    (bSlides || entry.path().filename() == "document.xml");
-                if (bPart && !ReportCutChart(entry.path(), bSlides ? s_slideChart : s_documentChart, psWhy))
+                std::string sRemoved;
+                std::string sKept;
+                if (bPart && !ReportCutChart(entry.path(), bSlides ? s_slideChart : s_documentChart, psWhy,
+                                             &sRemoved, &sKept))
+                    return std::string();
+                // The relationships that only the cut elements named.
+                std::set<std::string> ids = KRRelationshipIdsNamed(sRemoved);
+                for (const std::string& sId : KRRelationshipIdsNamed(sKept))
+                    ids.erase(sId);
+                const std::string sPart = std::string("/") + pszParts + "/" + entry.path().filename().string();
+                if (bPart && !KRRemovePartRelationships(sFolder, sPart, ids, psWhy))
                     return std::string();
             }
+            if (!KRDropPartsNoLongerReached(sFolder, reachedBefore, psWhy))
+                return std::string();
         }
         if (officezip::zipFolder(sFolder, sOut))
             return sOut;
@@ -328,9 +348,7 @@ bool ReportDrawChart(const qln::rep::Table& table, const std::string& sTitle, ql
     if (!adX.empty())
     {
         const auto extent = std::minmax_element(adX.begin(), adX.end());
-        plot->xAxis().setAutoScaleMin(false);
-        plot->xAxis().setAutoScaleMax(false);
-        plot->xAxis().setRange(KRStateAxisRange(*extent.first, *extent.second));
+        KRFitStateAxis(&plot->xAxis(), *extent.first, *extent.second);
     }
     for (size_t c = 1; c < table.columnCount(); ++c)
     {
@@ -464,7 +482,7 @@ std::string DefaultTemplates()
     return KRFREPORT_TEMPLATES;
 }
 
-int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTemplates)
+int Report(const char* pszIn, int iCase, const std::string& sOutDir, const std::string& sTemplates)
 {
     const Clock::time_point start = Clock::now();
     std::vector<ReportStep> steps;
@@ -476,7 +494,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
 
     std::string sFileName = pszIn;
     sFileName = sFileName.substr(sFileName.find_last_of('/') == std::string::npos ? 0 : sFileName.find_last_of('/') + 1);
-    const std::string sStem = sFileName.substr(0, sFileName.find('.'));
+    const std::string sStem = krtool::OutputBase(sFileName);
     // The reports by name; they are made in the scratch folder of the
     // outputs and take their places in OUTDIR together.
     const std::string sBase = sStem + "-report";
@@ -506,10 +524,11 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
                     : !std::filesystem::is_regular_file(kind.sTemplate, error))
             return ReportFail(kind.sTemplate + ": no " + kind.pszLabel + " template " + (bFolder ? "folder" : "file"));
     }
+    // A file that cannot be opened is told before Mesa's renderer starts.
+    std::string sWhy;
     krtool::Format eFormat = krtool::FORMAT_NONE;
-    const std::string sInputProblem = krtool::InputProblem(pszIn, krtool::FORMAT_KRF, &eFormat);
-    if (!sInputProblem.empty())
-        return ReportFail(std::string(pszIn) + ": cannot open: " + sInputProblem);
+    if (!krtool::ReadyToOpen(pszIn, krtool::FORMAT_KRF | krtool::FORMAT_KRFX, iCase, &eFormat, &sWhy))
+        return ReportFail(std::string(pszIn) + ": " + sWhy);
 
     qln::InitializationOptions options;
     static qln::Instance instance(options);
@@ -522,11 +541,10 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     KRFramePicture pictures(look);
     pictures.StartContext();
 
-    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+    qln::PtrRef<qln::ug::DataSourceInterface> source = KROpenPictureSource(pszIn, iCase, &sWhy);
+    if (source.isNull())
+        return ReportFail(std::string(pszIn) + ": " + sWhy);
     qln::ug::Error error;
-    krtool::Log().Mark();
-    if (!source->open(qln::Str(pszIn), &error))
-        return ReportFail(std::string(pszIn) + ": cannot open: " + krtool::Reason(error, "a KRF file"));
     const std::string sCut = krtool::CutTextProblem(pszIn);
     if (!sCut.empty())
         Warn(s_pszTool, std::string(pszIn) + ": " + sCut);
@@ -571,7 +589,7 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
         krtool::Log().Mark();
         if (!source->loadState(iStateID, spec, &error))
             return ReportFail(std::string(pszIn) + ": cannot load state " + std::to_string(iStateID) + ": " +
-                              krtool::Reason(error, "a KRF file"));
+                              krtool::Reason(error, "readable"));
         const KRDataStateInfo* pState =
                 pDatabase && pDatabase->GetMetaData() ? pDatabase->GetMetaData()->GetStates().GetByID(iStateID) : nullptr;
         for (int m = 0; pState && m < pState->GetModelIDs().GetNumItems(); ++m)
@@ -606,17 +624,18 @@ int Report(const char* pszIn, const std::string& sOutDir, const std::string& sTe
     krtool::Log().Mark();
     if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
         return ReportFail(std::string(pszIn) + ": cannot show state " + std::to_string(shown.id()) + ": " +
-                          krtool::Reason(error, "a KRF file"));
+                          krtool::Reason(error, "readable"));
     const std::map<qln::Str, qln::Str> fieldValues = qln::rep::FieldValuesGenerator::getFieldValuesFromModel(model.p());
     step("model of state " + std::to_string(shown.id()));
 
-    std::string sWhy;
     KRPictureReport drawn;
     qln::PtrRef<qln::Image> picture = new qln::Image;
     if (!pictures.Draw(model.p(), fringes.id(), "state " + std::to_string(shown.id()), picture.p(), &drawn, &sWhy))
         return ReportFail(std::string(pszIn) + ": " + sWhy);
     if (!drawn.sMissingFont.empty())
         Warn(s_pszTool, "no font at " + drawn.sMissingFont + "; legend labels in the built-in bitmap font");
+    for (const std::string& sCut : KRFramePicture::CutTextWarnings(drawn))
+        Warn(s_pszTool, sCut);
     // The chart follows in the same view, without the model.
     pictures.View()->removeModel(model.p());
     step("picture");
@@ -744,13 +763,18 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     krtool::Arguments arguments;
-    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--templates", true}}, &arguments);
+    const int iEnd = krtool::StartRun(s_tool, argc, argv, {{"--templates", true}, {"--case", true}}, &arguments);
     if (iEnd >= 0)
         return iEnd;
     std::string sTemplates = DefaultTemplates();
     for (const auto& option : arguments.options)
-        sTemplates = option.second;
-    if (arguments.operands.size() != 2)
-        return krtool::UsageError(s_tool);
-    return Report(arguments.operands[0].c_str(), arguments.operands[1], sTemplates);
+        if (option.first == "--templates")
+            sTemplates = option.second;
+    int iCase = 0;
+    std::string sMistake = krtool::ReadCase(arguments, &iCase);
+    if (sMistake.empty())
+        sMistake = krtool::OperandsMistake(arguments.operands, {"FILE", "OUTDIR"});
+    if (!sMistake.empty())
+        return krtool::UsageError(s_tool, sMistake);
+    return Report(arguments.operands[0].c_str(), iCase, arguments.operands[1], sTemplates);
 }

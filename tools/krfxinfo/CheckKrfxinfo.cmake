@@ -119,7 +119,27 @@ expect_failure(1 "${p}hostile-attribute-32mib-forged.krfx: cannot open: Xml file
                ${SEEDS}/hostile-attribute-32mib-forged.krfx)
 set(usage "usage: krfxinfo \\[--verbose\\] FILE\\[\\|CASE\\]\n       krfxinfo \\[--verbose\\] --write-sample OUT \\[stored\\]")
 expect_failure(2 "${usage}")
-expect_failure(2 "${usage}" --write-sample ${WORK}/x.krfx zipped)
+# Mended: a wrong word after the sample's name, a missing name or file,
+# were answered with the usage alone.
+expect_failure(2 "krfxinfo: unexpected argument zipped\n${usage}" --write-sample ${WORK}/x.krfx zipped)
+expect_failure(2 "krfxinfo: OUT is missing\n${usage}" --write-sample)
+expect_failure(2 "krfxinfo: FILE is missing\n${usage}" --verbose)
+# Mended: the sample was written under any name, which krfxinfo then
+# refused to read as an archive; the name is refused first, in the archive
+# check's words, on the limit of the rule and one past it, and nothing is
+# written.
+expect_failure(2 "krfxinfo: [^\n]*/s\\.txt: not an archive's name: its name does not end in \\.krfx\n${usage}"
+               --write-sample ${WORK}/s.txt)
+expect_failure(2 "krfxinfo: [^\n]*/s\\.krfx\\.txt: not an archive's name: its name does not end in \\.krfx\n${usage}"
+               --write-sample ${WORK}/s.krfx.txt stored)
+expect_failure(2 "krfxinfo: stored: not an archive's name: its name does not end in \\.krfx\n${usage}"
+               --write-sample stored)
+if(EXISTS ${WORK}/s.txt OR EXISTS ${WORK}/s.krfx.txt)
+  message(FATAL_ERROR "A refused sample name was written")
+endif()
+run_krfxinfo(written --write-sample ${WORK}/upper.KRFX)
+run_krfxinfo(text ${WORK}/upper.KRFX)
+expect_lines("${text}" ${main_lines})
 
 execute_process(COMMAND ${KRFXINFO} --verbose ${SEEDS}/hostile-main-document-crc.krfx RESULT_VARIABLE rc
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)

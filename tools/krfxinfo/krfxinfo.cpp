@@ -387,10 +387,21 @@ int main(int argc, char** argv)
         return iEnd;
     const std::vector<std::string>& asFiles = arguments.operands;
     if (arguments.Has("--write-sample"))
-        return asFiles.size() == 1 || (asFiles.size() == 2 && asFiles[1] == "stored")
-                       ? WriteSample(asFiles[0].c_str(), asFiles.size() == 2)
-                       : krtool::UsageError(s_tool);
-    if (asFiles.size() != 1)
-        return krtool::UsageError(s_tool);
+    {
+        const bool bStored = asFiles.size() == 2 && asFiles[1] == "stored";
+        const std::string sMistake = krtool::OperandsMistake(bStored ? std::vector<std::string>{asFiles[0]} : asFiles,
+                                                             {"OUT"});
+        if (!sMistake.empty())
+            return krtool::UsageError(s_tool, sMistake);
+        // A sample under a name the archive check refuses could not be read
+        // back as an archive.
+        const zvl::String sNotArchive = KRFxAccess::CheckKRFxName(KRString(asFiles[0].c_str()));
+        if (!sNotArchive.isEmpty())
+            return krtool::UsageError(s_tool, asFiles[0] + ": not an archive's name: " + sNotArchive.toStdString());
+        return WriteSample(asFiles[0].c_str(), bStored);
+    }
+    const std::string sMistake = krtool::OperandsMistake(asFiles, {"FILE"});
+    if (!sMistake.empty())
+        return krtool::UsageError(s_tool, sMistake);
     return Describe(asFiles[0].c_str());
 }

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace krfxtest;
 
@@ -46,6 +49,23 @@ TEST(KRFxAccessTest, RecognisesArchivesByExtensionAndTopLevelMainDocument)
     EXPECT_FALSE(KRFxAccess::IsKRFxFile(K(TempPath("empty.krfx"))));
     EXPECT_FALSE(KRFxAccess::IsKRFxFile(K(TempPath("missing.krfx"))));
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The name rule alone, for an archive yet to be written: the check's own
+// reason for a name without .krfx, in any case of letters, the file there
+// or not.
+TEST(KRFxAccessTest, NameRuleGivesTheChecksReason)
+{
+    const std::string sNot = "its name does not end in .krfx";
+    const std::pair<const char*, std::string> cases[] = {
+        {"s.krfx", ""}, {"s.KRFX", ""}, {"a.b.krfx", ""}, {"s.txt", sNot}, {"s.krfx.txt", sNot},
+        {"krfx", sNot}, {"s.krf", sNot}, {"dir.krfx/s", sNot}, {"", sNot}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, KRFxAccess::CheckKRFxName(K(TempPath(c.first))).toStdString()) << c.first;
+    zvl::String sReason;
+    std::ofstream(TempPath("named.txt")) << "any";
+    EXPECT_EQ(KRFxAccess::KRFX_FILE_NOT_KRFX, KRFxAccess::CheckKRFxFile(K(TempPath("named.txt")), &sReason));
+    EXPECT_EQ(sNot, sReason.toStdString());
 }
 
 TEST(KRFxAccessTest, OpenRefusalsLeaveStateAlone)

@@ -488,6 +488,38 @@ TEST(ModelRendererFF, LegendLabelsAreTheTickValuesInTheRecordedFormatAndTheTitle
     }
 }
 
+// The drawing says how wide its widest label and its title are and how
+// much room they had (right of the bar, and the legend's width), so that a
+// host learns of a text cut at the legend's edge: on the limit the widest
+// label has the room it needs, a pixel narrower it has one less.
+TEST(ModelRendererFF, LegendTellsHowMuchRoomItsTextsHad)
+{
+    zvl::ref<zvl::HeadlessOpenGLContext> headless = rendererContext(200, 120);
+    ASSERT_TRUE(headless.notNull());
+    FourLevelMapper mapper;
+    zvl::ref<zvl::FontBitmap> font = new zvl::FontBitmap(1);
+    const int labelWidth = static_cast<int>(font->textExtent(zvl::String("0.25")).x());
+    const int titleWidth = static_cast<int>(font->textExtent(zvl::String("Bending stress")).x());
+    ASSERT_GT(labelWidth, static_cast<int>(font->textExtent(zvl::String("1")).x()));
+    // The bar 20 wide, the labels 8 line widths (of 1) right of it.
+    for (const int width : {28 + labelWidth, 27 + labelWidth, titleWidth, titleWidth - 1})
+    {
+        zvl::OverlayColorLegendContinuousDomain overlay;
+        overlay.setupFromScalarMapper(&mapper);
+        overlay.setLegendBarWidth(20);
+        overlay.setTitle(zvl::String("Bending stress"));
+        overlay.setTickValues({0.0, 0.25, 1.0}, &mapper);
+        zvl::ModelRendererFF::LegendBar bar;
+        ASSERT_TRUE(zvl::ModelRendererFF::renderColorLegend(headless->context(), overlay, font.p(), 10, 10,
+                                                            static_cast<unsigned int>(width), 100, 200, 120, &bar))
+            << width;
+        EXPECT_EQ(labelWidth, bar.labelWidth) << width;
+        EXPECT_EQ(width - 28, bar.labelRoom) << width;
+        EXPECT_EQ(titleWidth, bar.titleWidth) << width;
+        EXPECT_EQ(width, bar.titleRoom) << width;
+    }
+}
+
 TEST(ModelRendererFF, NiceTickValuesSpanTheMapperDomain)
 {
     FourLevelMapper mapper;

@@ -353,12 +353,14 @@ TEST(ExportWavefrontObj, FringesGiveATextureMaterialWithASquareLegendWrittenOnce
     const std::string dir = objTestDir("fringes");
     exp::ExportWavefrontObj exporter(m.model.p(), 0);
     ASSERT_TRUE(exporter.save(Str(dir + "result.final.obj")));
-    EXPECT_TRUE(objExists(dir + "result.mtl")) << "the base name ends at the first dot";
+    // Mended: the base name ended at the first dot, so that result.final.obj
+    // and result.draft.obj in one folder wrote over each other's materials.
+    EXPECT_TRUE(objExists(dir + "result.final.mtl")) << "the base name ends at the last dot";
     const std::vector<ObjGroup> groups = objGroups(objLines(objReadText(dir + "result.final.obj")));
     ASSERT_EQ(3u, groups.size());
     EXPECT_EQ(0u, groups[0].textures.size());
-    EXPECT_EQ("result_Scalar1", groups[1].material);
-    EXPECT_EQ("result_Scalar1", groups[2].material);
+    EXPECT_EQ("result.final_Scalar1", groups[1].material);
+    EXPECT_EQ("result.final_Scalar1", groups[2].material);
 
     // Corners: the first group vertex//normal, the next ones
     // vertex/texture/normal with texture numbers from 1.
@@ -380,16 +382,83 @@ TEST(ExportWavefrontObj, FringesGiveATextureMaterialWithASquareLegendWrittenOnce
     EXPECT_EQ("m" + std::string(vertices.size(), 'v') + std::string(vertices.size(), 't') +
                       std::string(vertices.size(), 'n') + std::string(indices.size() / 3, 'f'),
               groups[1].order);
-    const std::string mtl = objReadText(dir + "result.mtl");
-    EXPECT_NE(std::string::npos, mtl.find("\nnewmtl result_Scalar1\nmap_Kd result_Scalar1.png\n")) << mtl;
+    const std::string mtl = objReadText(dir + "result.final.mtl");
+    EXPECT_NE(std::string::npos, mtl.find("\nnewmtl result.final_Scalar1\nmap_Kd result.final_Scalar1.png\n")) << mtl;
     EXPECT_EQ(std::string::npos, mtl.find("map_Kd", mtl.find("map_Kd") + 1)) << "one texture material";
 
     PtrRef<Image> legend = new Image;
     query.fringesLegendTextureImage(legend.p());
-    const std::pair<unsigned, unsigned> size = objPngSize(dir + "result_Scalar1.png");
+    const std::pair<unsigned, unsigned> size = objPngSize(dir + "result.final_Scalar1.png");
     EXPECT_EQ(legend->width(), size.first);
     EXPECT_EQ(legend->width(), size.second) << "square";
     objCheckWithReaders(dir + "result.final.obj", m.model.p(), {{3, false}, {4, true}, {5, true}});
+}
+
+// The names an OBJ file's lines give, as a reader takes them: the words of
+// a line split at blanks. Each name (the material library, every material a
+// group uses, the texture of each material) must be one word, and the files
+// they name must lie beside the OBJ file (mended: "my model.obj" wrote
+// "mtllib my model.mtl", which readers take for two libraries, neither
+// there, and drew the model without its texture).
+TEST(ExportWavefrontObj, NamesWithBlanksOrDotsGiveMaterialsThatReadersFind)
+{
+    exptest::ShellModel m({{3, 1, 1, 0}, {4, 2, 1, 1}});
+    m.model->partSettings(0, 3)->setFringesVisible(false);
+    ASSERT_TRUE(m.update(true));
+    const std::string dir = objTestDir("names");
+    const auto words = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::istringstream in(line);
+        std::string word;
+        while (in >> word) out.push_back(word);
+        return out;
+    };
+    struct Case
+    {
+        const char* obj;
+        const char* base;
+    } const cases[] = {{"my model.obj", "my_model"}, {"a\tb#c.obj", "a_b_c"}, {"block.v1.obj", "block.v1"},
+                       {"block.v2.obj", "block.v2"}, {".hidden.obj", ".hidden"}};
+    for (const Case& c : cases)
+    {
+        exp::ExportWavefrontObj exporter(m.model.p(), 0);
+        ASSERT_TRUE(exporter.save(Str(dir + c.obj))) << c.obj;
+        const std::vector<std::string> lines = objLines(objReadText(dir + c.obj));
+        ASSERT_GT(lines.size(), 2u) << c.obj;
+        const std::vector<std::string> library = words(lines[2]);
+        ASSERT_EQ((std::vector<std::string>{"mtllib", std::string(c.base) + ".mtl"}), library) << c.obj;
+        ASSERT_TRUE(objExists(dir + library[1])) << c.obj;
+        // Every material the groups use is one word that the library
+        // defines; a texture's map_Kd names a picture beside the OBJ file.
+        std::map<std::string, std::string> textures;
+        std::string material;
+        for (const std::string& line : objLines(objReadText(dir + library[1])))
+        {
+            const std::vector<std::string> w = words(line);
+            if (w.size() == 2 && w[0] == "newmtl") material = w[1];
+            if (w.size() == 2 && w[0] == "map_Kd") textures[material] = w[1];
+            EXPECT_TRUE(w.empty() || w[0] == "#" || w.size() == 2 || (w[0] == "Kd" && w.size() == 4))
+                    << c.obj << ": " << line;
+        }
+        ASSERT_EQ(1u, textures.size()) << c.obj;
+        EXPECT_EQ(std::string(c.base) + "_Scalar1", textures.begin()->first) << c.obj;
+        EXPECT_EQ(std::string(c.base) + "_Scalar1.png", textures.begin()->second) << c.obj;
+        EXPECT_NE(0u, objPngSize(dir + textures.begin()->second).first) << c.obj;
+        size_t textured = 0;
+        for (const std::string& line : lines)
+        {
+            const std::vector<std::string> w = words(line);
+            if (w.empty() || w[0] != "usemtl") continue;
+            ASSERT_EQ(2u, w.size()) << c.obj << ": " << line;
+            textured += textures.count(w[1]);
+        }
+        EXPECT_EQ(1u, textured) << c.obj << ": the fringed part's group uses the texture material";
+        const std::string text = objRunScript("obj_text_check.py", "'" + dir + c.obj + "'");
+        EXPECT_EQ(0u, text.rfind("ok ", 0)) << c.obj << ": " << text;
+    }
+    // Two names that begin alike keep their own materials.
+    EXPECT_NE(std::string::npos, objReadText(dir + "block.v1.mtl").find("map_Kd block.v1_Scalar1.png"));
+    EXPECT_NE(std::string::npos, objReadText(dir + "block.v2.mtl").find("map_Kd block.v2_Scalar1.png"));
 }
 
 TEST(ExportWavefrontObj, CutSurfacesCarryNoNormalsAndFollowThePlaneMaterial)

@@ -5,7 +5,8 @@ v, vt and vn lines, then the faces), texture coordinates and normals either
 absent or one per vertex, one corner form per group that matches them, face
 numbers that stay inside the group's own vertices, texture coordinates and
 normals (numbered across the groups), materials the MTL file defines once,
-and square legend PNGs beside the files. Prints "ok" with the group count,
+each name one word (OBJ readers split their lines at blanks), and square
+legend PNGs beside the files, each named after its material. Prints "ok" with the group count,
 or the first broken rule, and exits 1 on a broken rule.
 
 Usage: obj_text_check.py FILE.obj"""
@@ -36,6 +37,8 @@ def main():
     if not lines[2].startswith("mtllib "):
         return fail("no mtllib line")
     mtl_name = lines[2][7:]
+    if re.search(r"\s", mtl_name):
+        return fail(f"a blank in the material library's name {mtl_name!r}")
     groups = []
     for line in lines[3:]:
         if line == "":
@@ -55,6 +58,8 @@ def main():
         g["kinds"] += kind
         if kind == "m":
             g["material"] = line[7:]
+            if re.search(r"\s", g["material"]):
+                return fail(f"a blank in the material's name {line!r}")
         elif kind == "f":
             g["faces"].append(line[2:].split(" "))
         elif not line.endswith(" ") or len(line.split()) != (3 if kind == "t" else 4):
@@ -104,14 +109,16 @@ def main():
         if not name.startswith("newmtl "):
             return fail(f"MTL: {name!r} is no newmtl line")
         name = name[7:]
+        if re.search(r"\s", name):
+            return fail(f"MTL: a blank in the material's name {name!r}")
         defined.append(name)
         if body.startswith("Kd "):
             if not re.fullmatch(r"Kd \S+ \S+ \S+", body):
                 return fail(f"MTL: bad {body!r}")
         elif body.startswith("map_Kd "):
             png = body[7:]
-            if png.split(".")[0] != name:
-                return fail(f"MTL: {png} does not belong to {name}")
+            if re.search(r"\s", png) or png != name + ".png":
+                return fail(f"MTL: {png!r} does not belong to {name}")
             with open(os.path.join(folder, png), "rb") as p:
                 head = p.read(24)
             if head[1:4] != b"PNG":

@@ -76,6 +76,53 @@ TEST(PlotAxis, LinearScalingPutsNiceTicksOnTheRange)
     }
 }
 
+// A floor under the tick step keeps an axis of whole numbers on whole
+// numbers however short its range, free or fixed; a step the range asks
+// for above the floor stays; a floor that is no finite number above 0 sets
+// none; reset takes it away.
+TEST(PlotAxis, MinimumMajorUnitKeepsTheTicksApart)
+{
+    const struct
+    {
+        const char* name;
+        DoubleMinMax range;
+        bool fixed;
+        double floor;
+        double unit, min, max;
+        const char* labels;
+    } cases[] = {
+        {"two states fixed", DoubleMinMax(0, 2), true, 1, 1, 0, 2, "0 1 2"},
+        {"two states free", DoubleMinMax(1, 2), false, 1, 1, 1, 2, "1 2"},
+        {"no floor", DoubleMinMax(0, 2), true, 0, 0.2, 0, 2, "0 0.2 0.4 0.6 0.8 1 1.2 1.4 1.6 1.8 2"},
+        {"a fixed end between ticks", DoubleMinMax(0, 2.5), true, 1, 1, 0, 2.5, "0 1 2"},
+        {"the range's own step above the floor", DoubleMinMax(0, 40), true, 1, 5, 0, 40, "0 5 10 15 20 25 30 35 40"},
+        {"negative floor", DoubleMinMax(0, 2), true, -1, 0.2, 0, 2, "0 0.2 0.4 0.6 0.8 1 1.2 1.4 1.6 1.8 2"},
+        {"infinite floor", DoubleMinMax(0, 2), true, std::numeric_limits<double>::infinity(), 0.2, 0, 2,
+         "0 0.2 0.4 0.6 0.8 1 1.2 1.4 1.6 1.8 2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlotAxis axis;
+        axis.setAutoScaleMin(!c.fixed);
+        axis.setAutoScaleMax(!c.fixed);
+        axis.setMinimumMajorUnit(c.floor);
+        axis.setRange(c.range);
+        axis.computeAutoScalingFromRange();
+        EXPECT_NEAR(axis.majorUnit(), c.unit, 1e-12);
+        EXPECT_EQ(axis.minValue(), c.min);
+        EXPECT_EQ(axis.maxValue(), c.max);
+        std::string joined;
+        for (const std::string& label : labelStrings(axis)) joined += (joined.empty() ? "" : " ") + label;
+        EXPECT_EQ(joined, c.labels);
+    }
+    PlotAxis axis;
+    axis.setMinimumMajorUnit(1);
+    EXPECT_EQ(axis.minimumMajorUnit(), 1.0);
+    axis.reset();
+    EXPECT_EQ(axis.minimumMajorUnit(), 0.0);
+}
+
 TEST(PlotAxis, LinearLabelsWriteTheZeroTickAsZero)
 {
     PlotAxis axis;

@@ -441,3 +441,77 @@ TEST(KRPicture, ATallNarrowPictureKeepsItsLegendInside)
         EXPECT_LT(bar.y + bar.height, static_cast<int>(c.uHeight)) << c.uWidth << "x" << c.uHeight;
     }
 }
+
+// The outline the model shows behind cutting planes and isosurfaces is as
+// wide as the legend's lines, growing with the picture (mended: 1 pixel at
+// any size, while the legend grew to four times its width at 3200 x 2400).
+// Looked at from above, with an isosurface at a value no element takes,
+// the block shows its outline alone: a column through the middle crosses
+// its two long edges, each as many rows thick as the line is wide.
+TEST(KRPicture, OutlineGrowsWithThePicture)
+{
+    const std::string sFile = PictureBlockFile("outline-size", 4, 2, 1, 1.0, 0.5, 0.2,
+                                               [](double x, double, double) { return 100.0 * x; });
+    struct Case
+    {
+        unsigned int uWidth, uHeight;
+        int iLine;
+    } const aCases[] = {{800, 600, 1}, {826, 619, 1}, {1600, 1200, 2}, {3200, 2400, 4}};
+    for (const Case& c : aCases)
+    {
+        EXPECT_EQ(static_cast<unsigned int>(c.iLine), KRFramePicture::LineWidth(c.uWidth, c.uHeight));
+        KRPictureRequest request = PictureRequest(c.uWidth, c.uHeight, zvl::Vec3d(0, 0, -1));
+        request.isos.push_back(KRPictureIso{5, 1000.0});
+        const PictureOf picture(sFile, request);
+        const unsigned int background = picture.At(0, 0);
+        const int iColumn = (picture.BoxX0(0) + picture.BoxX1(0)) / 2;
+        const std::vector<ColourRun> runs =
+                PictureRuns([&](int y) { return picture.At(iColumn, y) == background ? 0u : 1u; }, 0,
+                            static_cast<int>(c.uHeight) - 1);
+        std::vector<int> thickness;
+        for (size_t i = 0; i + 1 < runs.size(); ++i)
+            if (runs[i].colour == 1u)
+                thickness.push_back(runs[i + 1].iStart - runs[i].iStart);
+        EXPECT_EQ((std::vector<int>{c.iLine, c.iLine}), thickness) << c.uWidth << "x" << c.uHeight;
+    }
+    EXPECT_EQ(1u, KRFramePicture::LineWidth(64, 8192)) << "a tall, narrow picture sizes by twice its width";
+}
+
+// A label or title cut at the legend's edge is warned of, with what it
+// needed and had: on the limit nothing is said, a pixel past it is.
+TEST(KRPicture, TextsCutAtTheLegendsEdgeAreWarnedOf)
+{
+    KRPictureReport report;
+    report.bLegend = true;
+    report.sLegendTitle = "Bending stress";
+    report.legendBar.labelWidth = 25;
+    report.legendBar.labelRoom = 25;
+    report.legendBar.titleWidth = 84;
+    report.legendBar.titleRoom = 84;
+    EXPECT_TRUE(KRFramePicture::CutTextWarnings(report).empty());
+    report.legendBar.labelRoom = 24;
+    report.legendBar.titleRoom = 83;
+    EXPECT_EQ((std::vector<std::string>{
+                      "the legend's labels are cut: the widest needs 25 pixels and has 24 beside the bar (a wider "
+                      "picture shows them whole)",
+                      "the legend's title \"Bending stress\" is cut: it needs 84 pixels and the legend is 83 wide (a "
+                      "wider picture shows it whole)"}),
+              KRFramePicture::CutTextWarnings(report));
+    report.legendBar.labelRoom = -3;
+    EXPECT_EQ(0u, KRFramePicture::CutTextWarnings(report)[0].find("the legend's labels are cut: the widest needs 25 "
+                                                                   "pixels and has 0 beside"));
+    report.bLegend = false;
+    EXPECT_TRUE(KRFramePicture::CutTextWarnings(report).empty()) << "no legend drawn, nothing of it cut";
+
+    // Drawn: at 64 x 64 the labels have 7 pixels beside the bar, at 160 x 600
+    // the legend is 80 wide for its labels, not for a long title.
+    const std::string sFile = PictureBlockFile("cut-texts", 4, 1, 1, 1.0, 0.2, 0.2,
+                                               [](double x, double, double) { return 147.24 * x; });
+    const PictureOf small(sFile, PictureRequest(64, 64, zvl::Vec3d(-0.45, 0.8, -0.55)));
+    ASSERT_TRUE(small.report.bLegend);
+    EXPECT_EQ("Field", small.report.sLegendTitle);
+    EXPECT_GT(small.report.legendBar.labelWidth, small.report.legendBar.labelRoom);
+    EXPECT_EQ(0u, KRFramePicture::CutTextWarnings(small.report).at(0).find("the legend's labels are cut"));
+    const PictureOf large(sFile, PictureRequest(800, 600, zvl::Vec3d(-0.45, 0.8, -0.55)));
+    EXPECT_TRUE(KRFramePicture::CutTextWarnings(large.report).empty());
+}

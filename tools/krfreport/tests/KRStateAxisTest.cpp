@@ -15,14 +15,12 @@ using qln::plt::PlotAxis;
 
 namespace {
 
-// The axis as the chart leaves it: both ends fixed at the range, widened by
+// The axis as krfreport fits it (KRFitStateAxis), widened by
 // the curves' state numbers, then scaled by the plot's own rule.
 PlotAxis ScaledStateAxis(double dFirst, double dLast)
 {
     PlotAxis axis;
-    axis.setAutoScaleMin(false);
-    axis.setAutoScaleMax(false);
-    axis.setRange(KRStateAxisRange(dFirst, dLast));
+    KRFitStateAxis(&axis, dFirst, dLast);
     axis.updateRange(std::min(dFirst, dLast), std::max(dFirst, dLast));
     axis.computeAutoScalingFromRange();
     return axis;
@@ -41,17 +39,20 @@ std::string Joined(const std::vector<zvl::String>& labels)
 TEST(KRStateAxis, TicksFallOnWholeNumbersBeforeAndAfterEveryState)
 {
     // Mended: states 1 to 3 ticked at 1.2, 1.4, ... when the plot chose the
-    // range from the curves alone.
+    // range from the curves alone; and then, with whole ticks, an axis of
+    // fewer than six states ran to six states past its first (0 to 6 for
+    // states 1 and 2).
     const struct
     {
         double dFirst, dLast;
         double dLow, dHigh;
         const char* pszLabels;
     } cases[] = {
-        {1, 3, 0, 6, "0 1 2 3 4 5 6"},
-        {1, 1, 0, 6, "0 1 2 3 4 5 6"},
-        {3, 1, 0, 6, "0 1 2 3 4 5 6"},
-        {4, 5, 3, 9, "3 4 5 6 7 8 9"},
+        {1, 2, 0, 2, "0 1 2"},
+        {1, 3, 0, 3, "0 1 2 3"},
+        {1, 1, 0, 1, "0 1"},
+        {3, 1, 0, 3, "0 1 2 3"},
+        {4, 5, 3, 5, "3 4 5"},
         {1, 6, 0, 6, "0 1 2 3 4 5 6"},
         {1, 7, 0, 7, "0 1 2 3 4 5 6 7"},
         {1, 10, 0, 10, "0 1 2 3 4 5 6 7 8 9 10"},
@@ -59,7 +60,8 @@ TEST(KRStateAxis, TicksFallOnWholeNumbersBeforeAndAfterEveryState)
         {1, 11, 0, 12, "0 2 4 6 8 10 12"},
         {10, 30, 5, 30, "5 10 15 20 25 30"},
         {1, 1000, 0, 1000, "0 100 200 300 400 500 600 700 800 900 1000"},
-        {100, 102, 99, 105, "99 100 101 102 103 104 105"},
+        {100, 102, 99, 102, "99 100 101 102"},
+        {1.5, 2.5, 0, 3, "0 1 2 3"},
     };
     for (const auto& c : cases)
     {
@@ -92,6 +94,6 @@ TEST(KRStateAxis, NonFiniteStatesGetTheShortestWholeAxis)
     {
         const DoubleMinMax range = KRStateAxisRange(bad[0], bad[1]);
         EXPECT_EQ(0.0, range.m_min);
-        EXPECT_EQ(6.0, range.m_max);
+        EXPECT_EQ(1.0, range.m_max);
     }
 }

@@ -72,9 +72,18 @@ TEST(KRTemplateCut, RemovesTheElementsThatHoldTheMarkerAndNothingElse)
     for (const CutCase& cut : s_aCases)
     {
         size_t uRemoved = 99;
-        EXPECT_EQ(cut.pszExpected, KRRemoveElementsHolding(cut.pszText, cut.pszName, cut.pszMarker, &uRemoved))
+        std::string sRemoved = "left over";
+        EXPECT_EQ(cut.pszExpected,
+                  KRRemoveElementsHolding(cut.pszText, cut.pszName, cut.pszMarker, &uRemoved, &sRemoved))
                 << cut.pszWhat;
         EXPECT_EQ(cut.uRemoved, uRemoved) << cut.pszWhat;
+        // What was cut out is the rest of the text: the elements whole.
+        EXPECT_EQ(std::string(cut.pszText).size(), std::string(cut.pszExpected).size() + sRemoved.size())
+                << cut.pszWhat;
+        if (uRemoved > 0)
+        {
+            EXPECT_EQ(0u, sRemoved.find("<" + std::string(cut.pszName))) << cut.pszWhat << ": " << sRemoved;
+        }
     }
 }
 
