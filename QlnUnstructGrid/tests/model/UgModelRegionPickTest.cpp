@@ -286,8 +286,8 @@ TEST(UgModelRegionPick, MirroredCopiesAreReachedOnlyByRays)
     HitItem item;
     ASSERT_TRUE(s.model->rayIntersect(80, 22, *s.view, &item)) << "the copy covers 69.75 .. 89.75";
     EXPECT_EQ(1, item.partId());
-    EXPECT_NEAR(80.0, item.intersectionPoint().x(), 1e-4);
-    // x 80 mirrors to 20: column 1 of the original, row 2.
+    EXPECT_NEAR(80.5, item.intersectionPoint().x(), 1e-4) << "the pixel's centre";
+    // x 80.5 mirrors to 19.5: column 1 of the original, row 2.
     EXPECT_EQ(static_cast<size_t>(2 * 4 + 1), item.elementIndex());
 
     std::vector<PartHitItems> records;
