@@ -135,7 +135,10 @@ TEST(UgModelPickClipping, RegionAndPolygonPicksPassOverWhatThePlanesRemove)
                 for (const PartHitItems& r : *records)
                 {
                     ids.push_back(r.partId());
-                    if (elements) EXPECT_EQ(r.partId() == 1 ? 64u : 16u, r.elementCount()) << r.partId();
+                    if (elements)
+                    {
+                        EXPECT_EQ(r.partId() == 1 ? 64u : 16u, r.elementCount()) << r.partId();
+                    }
                 }
                 EXPECT_EQ(expected, ids) << (records == &region ? "region" : "polygon") << " partial " << partial
                                          << " elements " << elements << " ignore " << ignore;
@@ -146,27 +149,11 @@ TEST(UgModelPickClipping, RegionAndPolygonPicksPassOverWhatThePlanesRemove)
 
 namespace {
 
-// The region pick scene of another test, with heights that clip planes can
-// tell apart: parts 20 (z 2..3) and 21 (z 3..4) lie above z 1.5, part 50
-// (z 1..2) reaches across it, all others lie below; parts 11 and 21 lie
-// beyond y 70, all others before it. Part 60 is hidden and part 70 cannot
-// be picked.
-std::vector<std::vector<UgPickPart>> clipPickSceneParts()
-{
-    return {{UgPickPart{10, 5.25, 5.25, 6, 4, 3.0, 0.0, qln::Vec3d()},
-             UgPickPart{20, 30.25, 5.25, 3, 3, 5.0, 2.0, qln::Vec3d()},
-             UgPickPart{30, 55.25, 8.25, 8, 8, 4.0, -2.0, qln::Vec3d(0, -3, 0)},
-             UgPickPart{40, 5.25, 40.25, 10, 5, 2.0, 0.0, qln::Vec3d()},
-             UgPickPart{50, 40.25, 50.25, 2, 2, 7.0, 1.0, qln::Vec3d()},
-             UgPickPart{60, 70.25, 50.25, 3, 3, 4.0, 0.0, qln::Vec3d()},
-             UgPickPart{70, 5.25, 75.25, 3, 3, 5.0, 0.0, qln::Vec3d()}},
-            {UgPickPart{11, 60.25, 75.25, 5, 4, 4.0, 0.0, qln::Vec3d()},
-             UgPickPart{21, 30.25, 80.25, 4, 2, 5.0, 3.0, qln::Vec3d()}}};
-}
-
-// What clips: nothing, the plane keeping z up to 1.5, or that one and the
-// plane keeping y from 70 on, clipping what lies behind either or only
-// what lies behind both; or those two planes with view clipping ignored.
+// The region scene of the pick support, whose heights and rows clip planes
+// can tell apart. What clips: nothing, the plane keeping z up to 1.5, or
+// that one and the plane keeping y from 70 on, clipping what lies behind
+// either or only what lies behind both; or those two planes with view
+// clipping ignored.
 enum class ClipCase
 {
     NONE,
@@ -219,8 +206,7 @@ bool clipPickVisible(ClipCase c, const UgPickPart& p)
     return false;
 }
 
-// (geometry index, part id) -> element indices, or -> nothing at part level.
-using ClipPickAnswer = std::map<std::pair<size_t, int>, std::vector<unsigned int>>;
+using ClipPickAnswer = ugtest::UgPickAnswer;
 
 ClipPickAnswer clipPickCollect(const std::vector<PartHitItems>& records)
 {
@@ -229,23 +215,14 @@ ClipPickAnswer clipPickCollect(const std::vector<PartHitItems>& records)
     return answer;
 }
 
+// The answer without clipping, of the parts the planes leave; parts 60 and
+// 70 are never found.
 template <class Accept>
 ClipPickAnswer clipPickTruth(const ugtest::UgPickScene& s, ClipCase c, bool elements, Accept accept)
 {
-    ClipPickAnswer answer;
-    for (size_t g = 0; g < s.reader->geometries.size(); ++g)
-        for (const UgPickPart& p : s.reader->geometries[g])
-        {
-            if (p.id == 60 || p.id == 70 || !clipPickVisible(c, p)) continue;
-            if (!elements)
-            {
-                if (accept(ugtest::ugPickPartBox(p))) answer[{g, p.id}];
-                continue;
-            }
-            for (int e = 0; e < p.nx * p.ny; ++e)
-                if (accept(ugtest::ugPickElementBox(p, e))) answer[{g, p.id}].push_back(static_cast<unsigned int>(e));
-        }
-    return answer;
+    return ugtest::ugPickTruth(
+            s.reader->geometries, elements,
+            [c](const UgPickPart& p) { return p.id != 60 && p.id != 70 && clipPickVisible(c, p); }, accept);
 }
 
 const ClipCase g_clipCases[] = {ClipCase::NONE, ClipCase::LOW, ClipCase::LOW_AND_FAR_BEHIND_ANY,
@@ -255,41 +232,33 @@ const ClipCase g_clipCases[] = {ClipCase::NONE, ClipCase::LOW, ClipCase::LOW_AND
 
 TEST(UgModelPickClipping, RandomRectanglesFindWhatThePlanesLeaveForEveryFlag)
 {
-    ugtest::UgPickScene s(clipPickSceneParts());
+    ugtest::UgPickScene s(ugtest::ugPickRegionSceneParts());
     ugtest::ugPickHideAndFence(s.model.p(), 60, 70);
     std::mt19937 random(142);
-    std::uniform_int_distribution<int> corner(0, 90), extent(1, 60);
     size_t found = 0;
     for (const ClipCase c : g_clipCases)
     {
         clipPickApply(c, s.model.p(), s.view.p());
-        for (int r = 0; r < 25; ++r)
-        {
-            const int x = corner(random), y = corner(random);
-            const unsigned int w = static_cast<unsigned int>(extent(random)), h = static_cast<unsigned int>(extent(random));
+        ugtest::ugPickRandomRectangles(random, 25, [&](int x, int y, unsigned int w, unsigned int h, bool partial,
+                                                       bool elements) {
             const double x1 = x + static_cast<double>(w), y1 = y + static_cast<double>(h);
-            for (int flags = 0; flags < 4; ++flags)
-            {
-                const bool partial = (flags & 1) != 0, elements = (flags & 2) != 0;
-                std::vector<PartHitItems> records;
-                ASSERT_TRUE(s.model->regionIntersect(x, y, w, h, *s.view, partial, elements, &records));
-                const ClipPickAnswer expected = clipPickTruth(s, c, elements, [&](const UgPickBox& b) {
-                    return partial ? ugtest::regionPickOverlaps(b, x, y, x1, y1)
-                                   : ugtest::regionPickInside(b, x, y, x1, y1);
-                });
-                found += expected.size();
-                EXPECT_EQ(expected, clipPickCollect(records))
-                        << clipCaseName(c) << ": rectangle " << x << " " << y << " " << w << " " << h << " partial "
-                        << partial << " elements " << elements;
-            }
-        }
+            std::vector<PartHitItems> records;
+            ASSERT_TRUE(s.model->regionIntersect(x, y, w, h, *s.view, partial, elements, &records));
+            const ClipPickAnswer expected = clipPickTruth(s, c, elements, [&](const UgPickBox& b) {
+                return partial ? ugtest::regionPickOverlaps(b, x, y, x1, y1) : ugtest::regionPickInside(b, x, y, x1, y1);
+            });
+            found += expected.size();
+            EXPECT_EQ(expected, clipPickCollect(records))
+                    << clipCaseName(c) << ": rectangle " << x << " " << y << " " << w << " " << h << " partial "
+                    << partial << " elements " << elements;
+        });
     }
     EXPECT_GT(found, 100u) << "the rectangles must find parts for the comparison to mean anything";
 }
 
 TEST(UgModelPickClipping, RandomPolygonsFindWhatThePlanesLeaveForEveryFlag)
 {
-    ugtest::UgPickScene s(clipPickSceneParts());
+    ugtest::UgPickScene s(ugtest::ugPickRegionSceneParts());
     ugtest::ugPickHideAndFence(s.model.p(), 60, 70);
     std::mt19937 random(143);
     size_t found = 0;

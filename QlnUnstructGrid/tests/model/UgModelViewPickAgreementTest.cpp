@@ -157,9 +157,13 @@ TEST(UgModelViewPickAgreement, WhereThePictureShowsTheBackgroundNoPickFindsAnEle
             EXPECT_GT(counts[0], 100) << what;
             EXPECT_GT(counts[1], 50) << what;
             if (ignore)
+            {
                 EXPECT_GT(counts[2], 50) << what;
+            }
             else
+            {
                 EXPECT_EQ(0, counts[2]) << what << ": the upper part is clipped away";
+            }
             view->removeModel(s.scene.model.p());
         }
     s.scene.model->modelSettings().setIgnoreViewClipping(false);
