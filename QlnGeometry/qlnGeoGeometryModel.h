@@ -59,8 +59,8 @@ public:
 
     // The picks bring the model up to date first. A ray pick answers the
     // nearest hit of an intersectable part: the ray is in model (world)
-    // coordinates, or the one through window pixel (x, y) of the view's
-    // camera. A region pick answers the parts (or their items) a window
+    // coordinates, or the one through the centre of window pixel (x, y) of
+    // the view's camera. A region pick answers the parts (or their items) a window
     // rectangle selects: wholly inside, or with acceptPartial at least
     // partly; a polygon pick does the same for a window outline. The export writes the display model of
     // the last update.

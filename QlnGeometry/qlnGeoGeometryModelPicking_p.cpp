@@ -517,12 +517,14 @@ bool GeometryModelPrivate::regionIntersectPartItems(const vis::View& view, int x
     const zvl::Camera* camera = view.internal_zvlCamera();
     if (acceptPartial && camera && width > 0 && height > 0)
     {
-        const int xs[4] = {x, x + static_cast<int>(width), x + static_cast<int>(width), x};
-        const int ys[4] = {y, y, y + static_cast<int>(height), y + static_cast<int>(height)};
+        // The rectangle's corners, where the frustum's sides pass (a
+        // pixel's own ray goes through its centre).
+        const double xs[4] = {double(x), double(x) + width, double(x) + width, double(x)};
+        const double ys[4] = {double(y), double(y), double(y) + height, double(y) + height};
         for (int k = 0; k < 4; ++k)
         {
             zvl::Ray zvlRay;
-            if (!camera->rayFromWindowCoordinates(xs[k], ys[k], &zvlRay)) continue;
+            if (!camera->rayFromWindowPoint(xs[k], ys[k], &zvlRay)) continue;
             HitItem hit;
             if (!rayIntersect(view, Ray(Convert::toVec3d(zvlRay.origin()), Convert::toVec3d(zvlRay.direction())), &hit))
                 continue;

@@ -57,10 +57,16 @@ void Plot::renderBackgroundAndBorder(zvl::OpenGLContext* oglContext, const zvl::
     if (!pass.isUsable()) return;
     const float w = static_cast<float>(size.x());
     const float h = static_cast<float>(size.y());
-    const float quad[12] = {1.0f, 1.0f, 0.0f, w - 1.0f, 1.0f, 0.0f, w - 1.0f, h - 1.0f, 0.0f, 1.0f, h - 1.0f, 0.0f};
+    // The background's quad, then the border's loop: a line is as wide as
+    // the border on both sides of its centre, so the loop lies half the
+    // width inside the box and the border's outer pixels are the box's
+    // edge pixels (a width of 3 on pixel centres: 1.5 from the edge).
+    const float b = 0.5f * m_borderWidth;
+    const float vertices[24] = {1.0f, 1.0f,  0.0f, w - 1.0f, 1.0f,  0.0f, w - 1.0f, h - 1.0f, 0.0f, 1.0f, h - 1.0f, 0.0f,
+                                b,    b,     0.0f, w - b,    b,     0.0f, w - b,    h - b,    0.0f, b,    h - b,    0.0f};
     pass.setupPixelCamera(position, size);
     pass.applyDepthAndViewport(true);
-    pass.prepare(quad);
+    pass.prepare(vertices);
 
     if (m_drawBackground)
     {
@@ -72,14 +78,14 @@ void Plot::renderBackgroundAndBorder(zvl::OpenGLContext* oglContext, const zvl::
             blending.applyOpenGL(oglContext);
         }
         pass.setColor(m_backgroundColor);
-        pass.drawArrays(GL_TRIANGLE_FAN, quad, 0, 4);
+        pass.drawArrays(GL_TRIANGLE_FAN, vertices, 0, 4);
         if (blend) zvl::RenderStateBlending().applyOpenGL(oglContext);
     }
     if (m_drawBorder)
     {
         pass.setColor(m_borderColor);
         pass.setLineWidth(m_borderWidth);
-        pass.drawArrays(GL_LINE_LOOP, quad, 0, 4);
+        pass.drawArrays(GL_LINE_LOOP, vertices, 4, 4);
         pass.setLineWidth(1.0f);
     }
 }

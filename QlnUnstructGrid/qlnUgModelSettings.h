@@ -83,6 +83,8 @@ public:
     void setRemoveInternalSurfaces(bool remove);
     bool mustBeBehindAllCuttingPlanesToClip() const;
     void setMustBeBehindAllCuttingPlanesToClip(bool mustBeBehindAll);
+    // Ignoring the view's clip planes: the pictures show what they would
+    // remove, and picks in the view find it.
     bool isViewClippingIgnored() const;
     void setIgnoreViewClipping(bool ignore);
     bool useFirstOrderElementNodesOnly() const;

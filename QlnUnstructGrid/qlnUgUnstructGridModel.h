@@ -149,9 +149,14 @@ public:
     const MirrorSettings& mirrorSettings() const;
 
     // Picks in the frame shown. Window coordinates are the view camera's
-    // (pixels, x to the right, y upwards); rays are in model coordinates.
-    // The nearest hit into hitItem (fields the hit does not set keep their
-    // value); false, item untouched, without a frame or a hit.
+    // (pixels, x to the right, y upwards): a pixel's ray passes through its
+    // centre, a rectangle or polygon runs through the window positions
+    // given. Picks in a view find what its picture shows: nothing that the
+    // view's clip planes remove, unless the model ignores view clipping
+    // (ModelSettings::setIgnoreViewClipping). Rays are in model coordinates
+    // and belong to no view: they are not clipped. The nearest hit into
+    // hitItem (fields the hit does not set keep their value); false, item
+    // untouched, without a frame or a hit.
     [[nodiscard]] bool rayIntersect(int x, int y, const qln::vis::View& view, HitItem* hitItem) const;
     [[nodiscard]] bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
     // Every hit appended; true when the collection holds any item after.

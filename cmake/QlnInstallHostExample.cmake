@@ -14,8 +14,9 @@
 # every public class of the component APIs (each one named in its sources,
 # checked against the classes the installed headers define), loads the
 # plug-in, draws and picks testdata/block.krf and triangles of its own in
-# views (an overlay plot in a corner) and hears a failed open through a log
-# destination of its own; it builds and runs the same host again with the
+# views made with no arguments (an overlay plot in a corner, a captured
+# situation applied to a new view, a view clip plane) and hears a failed
+# open through a log destination of its own; it builds and runs the same host again with the
 # pkg-config lines of README.md's section "Use the kit from your project",
 # read from the file itself, so the two cannot drift; it builds examples/host-pkgconfig
 # through qlnmesh.pc alone, and the same way a host with a log destination
@@ -247,7 +248,13 @@ geometry: 7 parts, 6 drawn, picked part 1
 export: KRFx file, 2 display cases, OBJ, compact geometry and web model written
 reports: HTML, presentation and word-processor reports of 4 snapshots
 application layer: 1 model, 2 parts, 3 states, 5 results, 1 situation
-view: pixel (253, 186) picks element 673 of part 1 at (1.33, 0.36, 0.4)
+view: pixel (253, 186) picks element 673 of part 1 at (1.335, 0.365, 0.4)
+situation: a new view of the captured parallel view picks the block at 200 pixels, 16 elements in a rectangle
+drawn: the restored parallel view, the block where its pixels pick it
+situation: a new view of the captured perspective view picks the block at 144 pixels, 64 elements in a rectangle
+drawn: the restored perspective view, the block where its pixels pick it
+clipped view: 99 pixels of the block behind the clip plane pick nothing, 99 beside it pick it
+drawn: the clipped view, the background where no pixel picks an element
 drawn: block.krf with fringes in 6 colours of its legend on 8 elements, the background around
 drawn: the overlay plot in the bottom-right corner, 180 x 120 pixels from (310, 10)
 drawn: element 642 highlighted in its colour inside its outline, element 756 labelled over the block

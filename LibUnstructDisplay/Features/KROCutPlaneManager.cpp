@@ -116,22 +116,7 @@ void KRCutPlaneManager::RestrictRayToClippingPlanes(int iFrameIndex, int iSkipID
         planes.push_back(
             zvl::Plane::fromPointAndNormal(KRZvlConvertApi::toVec3d(planePoint), KRZvlConvertApi::toVec3d(normal)));
     }
-    if (planes.empty())
-        return;
-    zvl::RayDistanceRanges ranges;
-    zvl::RayClipping::calcLegalSquaredDistanceRangesForClippedRayIntersect(pRay->origin(), pRay->direction(), planes,
-                                                                           bMustBeBehindAll, &ranges);
-    zvl::ref<zvl::RayDistanceFilter> filter;
-    if (const zvl::RayDistanceFilter* pExisting = pRay->distanceFilter())
-    {
-        filter = pExisting->intersectedWithSquaredDistanceRanges(ranges);
-    }
-    else
-    {
-        filter = new zvl::RayDistanceFilter;
-        filter->setLegalSquaredDistanceRanges(ranges);
-    }
-    pRay->setDistanceFilter(filter.get());
+    zvl::RayClipping::restrictRayToVisibleRanges(planes, bMustBeBehindAll, pRay);
 }
 
 void KRCutPlaneManager::UpdateRayDistanceFilterForGeneralPicking(int iFrameIndex, zvl::Ray* pRay) const

@@ -48,7 +48,17 @@ bool viewPictureSizeFits(unsigned int width, unsigned int height)
     return width > 0 && height > 0 && width <= View::maxPictureSize() && height <= View::maxPictureSize();
 }
 
+// What the fixed-function renderer that draws the pictures needs.
+zvl::OpenGLCapabilities viewDrawingCapabilities()
+{
+    zvl::OpenGLCapabilities capabilities;
+    capabilities.configureDesktopOpenGLSupport(1, 0, true);
+    return capabilities;
+}
+
 } // namespace
+
+View::View() : View(viewDrawingCapabilities()) {}
 
 View::View(const zvl::OpenGLCapabilities& capabilities)
     : m_capabilities(capabilities), m_clipping(this), m_background(new Background), m_camera(new zvl::Camera),

@@ -16,10 +16,11 @@
 // overlay items, the models' own (their colour legends) and the ones handed
 // to the view.
 // Without a current context, or with an empty viewport, only the hooks run.
-// Pictures are drawn with the fixed-function pipeline: give the view
-// capabilities that offer it and no shader pipeline (for example
-// configureDesktopOpenGLSupport(1, 0, true)), so that its models build
-// fixed-function looks.
+// Pictures are drawn with the fixed-function pipeline, so a view made
+// without capabilities has that pipeline's: the fixed-function one and no
+// shader programs (configureDesktopOpenGLSupport(1, 0, true)), and its
+// models build fixed-function looks. A host that passes capabilities of
+// its own gets pictures only while they offer the fixed-function pipeline.
 //
 // Overlay items are laid out per corner of the viewport (the centre and
 // the middles of the top and bottom edge count as corners): the items of a
@@ -85,7 +86,9 @@ public:
     static constexpr unsigned int OVERLAY_MARGIN = 10;
     static constexpr unsigned int OVERLAY_SPACING = 10;
 
-    explicit View(const zvl::OpenGLCapabilities& capabilities = zvl::OpenGLCapabilities());
+    // The capabilities of the pipeline the view draws with (above).
+    View();
+    explicit View(const zvl::OpenGLCapabilities& capabilities);
     ~View() override;
 
     const zvl::OpenGLCapabilities& capabilities() const { return m_capabilities; }

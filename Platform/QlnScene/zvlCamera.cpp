@@ -12,7 +12,10 @@
 
 namespace zvl {
 
-Camera::Camera() : m_viewport(new Viewport) {}
+Camera::Camera() : m_viewport(new Viewport)
+{
+    updateProjectionMatrix();
+}
 
 Camera::~Camera() = default;
 
@@ -41,20 +44,26 @@ void Camera::setProjectionAsPixelExact2D()
 
 namespace {
 
-// The orthographic matrix of the rectangle min..max at depth near..far;
-// a side without extent gives a zero row instead of a division by zero.
+// The orthographic matrix of the rectangle min..max at depth near..far; a
+// rectangle without extent, or a far plane not beyond the near one, makes
+// no volume and gives the matrix of zeros instead of a division by zero.
 Mat4d zvlCameraOrthoMatrix(const Vec2d& min, const Vec2d& max, double nearPlane, double farPlane)
 {
     Mat4d m;
     const double w = max.x() - min.x();
     const double h = max.y() - min.y();
     const double d = farPlane - nearPlane;
-    m.setRowCol(0, 0, w != 0.0 ? 2.0 / w : 0.0);
-    m.setRowCol(1, 1, h != 0.0 ? 2.0 / h : 0.0);
-    m.setRowCol(2, 2, d != 0.0 ? -2.0 / d : 0.0);
-    m.setRowCol(0, 3, w != 0.0 ? -(max.x() + min.x()) / w : 0.0);
-    m.setRowCol(1, 3, h != 0.0 ? -(max.y() + min.y()) / h : 0.0);
-    m.setRowCol(2, 3, d != 0.0 ? -(farPlane + nearPlane) / d : 0.0);
+    if (w == 0.0 || h == 0.0 || !(d > 0.0) || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(d))
+    {
+        m.setZero();
+        return m;
+    }
+    m.setRowCol(0, 0, 2.0 / w);
+    m.setRowCol(1, 1, 2.0 / h);
+    m.setRowCol(2, 2, -2.0 / d);
+    m.setRowCol(0, 3, -(max.x() + min.x()) / w);
+    m.setRowCol(1, 3, -(max.y() + min.y()) / h);
+    m.setRowCol(2, 3, -(farPlane + nearPlane) / d);
     return m;
 }
 
@@ -91,9 +100,10 @@ void Camera::setProjectionAsOrtho(double frontPlaneFrustumHeight, double nearPla
 }
 
 // Parameters that make no volume (a field of view outside 0..180 degrees,
-// coinciding planes, no height) give zero rows instead of dividing by zero:
-// such a camera sees nothing and its rays are refused. A non-finite height
-// or field of view makes a matrix that cannot be inverted the same way.
+// no height, a far plane not beyond the near one, a perspective near plane
+// not in front of the eye) give the matrix of zeros instead of dividing by
+// zero: such a camera sees nothing and its rays are refused. A non-finite
+// height, field of view or plane makes no volume the same way.
 void Camera::updateProjectionMatrix()
 {
     const double aspect = m_viewport->width() > 0 && m_viewport->height() > 0
@@ -112,7 +122,8 @@ void Camera::updateProjectionMatrix()
     const double halfAngle = 0.5 * m_fieldOfViewYDegrees * 3.14159265358979323846 / 180.0;
     const double tangent = std::tan(halfAngle);
     const double depth = m_nearPlane - m_farPlane;
-    if (m_fieldOfViewYDegrees > 0.0 && m_fieldOfViewYDegrees < 180.0 && tangent > 0.0 && depth != 0.0)
+    if (m_fieldOfViewYDegrees > 0.0 && m_fieldOfViewYDegrees < 180.0 && tangent > 0.0 && m_nearPlane > 0.0 &&
+        m_farPlane > m_nearPlane && std::isfinite(m_farPlane))
     {
         const double focal = 1.0 / tangent;
         m.setRowCol(0, 0, focal / aspect);
@@ -162,7 +173,7 @@ bool Camera::toLookAt(Vec3d* eye, Vec3d* vrp, Vec3d* up) const
 
 bool Camera::rayFromWindowCoordinates(int x, int y, Ray* ray) const
 {
-    return rayFromWindowPoint(static_cast<double>(x), static_cast<double>(y), ray);
+    return rayFromWindowPoint(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5, ray);
 }
 
 bool Camera::rayFromWindowPoint(double x, double y, Ray* ray) const
@@ -191,7 +202,7 @@ ref<Partitioner> Camera::partitionerFromFrustum(int x, int y, unsigned int width
     const int ys[4] = {y, y, y + static_cast<int>(height), y + static_cast<int>(height)};
     Ray corner[4];
     for (int k = 0; k < 4; ++k)
-        if (!rayFromWindowCoordinates(xs[k], ys[k], &corner[k])) return nullptr;
+        if (!rayFromWindowPoint(xs[k], ys[k], &corner[k])) return nullptr;
     Vec3d inside;
     for (int k = 0; k < 4; ++k) inside += corner[k].origin() + corner[k].direction() * 0.5;
     inside = inside * 0.25;

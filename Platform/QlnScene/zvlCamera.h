@@ -6,9 +6,22 @@
 // mapped onto the viewport. The 3D projections are kept as their parameters
 // (field of view or front-plane height, near and far plane, all as given)
 // and the matrix made from them follows the viewport's aspect ratio. The
-// parameters read back the last projection set; a new camera has the
-// identity projection, which is the orthographic one of height 2 with near
-// plane 1 and far plane -1.
+// parameters read back the last projection set. A new camera has the
+// orthographic projection of height 2 whose planes see from NEW_NEAR_PLANE
+// to NEW_FAR_PLANE units in front of the eye, so that a camera placed and
+// given a projection with its planes kept (as situations do) sees a model
+// of customary size; a host whose models are far smaller or larger sets
+// planes that fit them.
+//
+// The near and far planes are distances along the view direction: the
+// view volume lies between them, so a projection sees something only with
+// the near plane before the far one (and, in perspective, in front of the
+// eye). Pictures and picks use the same matrix: parameters that make no
+// volume give a matrix of zeros, through which nothing is drawn and no ray
+// passes.
+//
+// Window positions are continuous: pixel (x, y) covers x..x+1 and y..y+1,
+// its centre at (x + 0.5, y + 0.5), where the picture samples it.
 
 #include "zvlMatrix4.h"
 #include "zvlObject.h"
@@ -33,6 +46,9 @@ public:
         PERSPECTIVE,
         ORTHO
     };
+
+    static constexpr double NEW_NEAR_PLANE = 0.1;
+    static constexpr double NEW_FAR_PLANE = 100000.0;
 
     Camera();
     ~Camera() override;
@@ -77,16 +93,21 @@ public:
     // and vrp coincide or up lies along the view direction.
     [[nodiscard]] bool setFromLookAt(const Vec3d& eye, const Vec3d& vrp, const Vec3d& up);
 
-    // The ray through window point (x, y) (pixels, origin at the window's
-    // lower-left corner): from the near plane towards the far plane, in
-    // world coordinates. False, ray untouched, for an empty viewport or a
-    // projection and view that cannot be inverted.
+    // The ray through the centre of pixel (x, y) (origin at the window's
+    // lower-left corner), where the picture samples the pixel: from the near
+    // plane towards the far plane, in world coordinates. False, ray
+    // untouched, for an empty viewport or a projection and view that cannot
+    // be inverted.
     bool rayFromWindowCoordinates(int x, int y, Ray* ray) const;
+    // The same through any window position, such as a pixel's corner.
+    bool rayFromWindowPoint(double x, double y, Ray* ray) const;
 
-    // The side planes of the frustum through the window rectangle (pixels,
-    // as above), facing into it, each accepting the sides of sideMask
-    // (PartitionPlane masks). Null for an empty rectangle or viewport or a
-    // projection and view that cannot be inverted.
+    // The side planes of the frustum through the window rectangle from
+    // position (x, y) to (x + width, y + height), so over the pixels x to
+    // x + width - 1 and y to y + height - 1, facing into it, each accepting
+    // the sides of sideMask (PartitionPlane masks). Null for an empty
+    // rectangle or viewport or a projection and view that cannot be
+    // inverted.
     ref<Partitioner> partitionerFromFrustum(int x, int y, unsigned int width, unsigned int height,
                                             unsigned int sideMask) const;
 
@@ -104,7 +125,6 @@ public:
     void applyOpenGL(OpenGLContext* oglContext) const;
 
 private:
-    bool rayFromWindowPoint(double x, double y, Ray* ray) const;
     // Remakes the matrix of a 3D projection from its parameters.
     void updateProjectionMatrix();
     // The planes between the rays through consecutive outline points (in
@@ -119,11 +139,11 @@ private:
     ProjectionType m_projection = ORTHO;
     // Whether the matrix comes from the parameters (and so follows the
     // viewport) rather than from a rectangle.
-    bool m_projectionFromParameters = false;
+    bool m_projectionFromParameters = true;
     double m_fieldOfViewYDegrees = 0.0;
     double m_frontPlaneFrustumHeight = 2.0;
-    double m_nearPlane = 1.0;
-    double m_farPlane = -1.0;
+    double m_nearPlane = NEW_NEAR_PLANE;
+    double m_farPlane = NEW_FAR_PLANE;
 };
 
 } // namespace zvl

@@ -1,5 +1,7 @@
 #include "zvlRayClipping.h"
 
+#include "zvlRay.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -86,6 +88,26 @@ void RayClipping::calcLegalSquaredDistanceRangesForClippedRayIntersect(const Vec
     RayDistanceFilter merged;
     merged.setLegalSquaredDistanceRanges(pieces);
     *legalRanges = merged.legalSquaredDistanceRanges();
+}
+
+void RayClipping::restrictRayToVisibleRanges(const std::vector<Plane>& planes, bool mustBeBehindAll, Ray* ray)
+{
+    if (!ray || planes.empty())
+        return;
+    RayDistanceRanges ranges;
+    calcLegalSquaredDistanceRangesForClippedRayIntersect(ray->origin(), ray->direction(), planes, mustBeBehindAll,
+                                                         &ranges);
+    ref<RayDistanceFilter> filter;
+    if (const RayDistanceFilter* existing = ray->distanceFilter())
+    {
+        filter = existing->intersectedWithSquaredDistanceRanges(ranges);
+    }
+    else
+    {
+        filter = new RayDistanceFilter;
+        filter->setLegalSquaredDistanceRanges(ranges);
+    }
+    ray->setDistanceFilter(filter.get());
 }
 
 } // namespace zvl

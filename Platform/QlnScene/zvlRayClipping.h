@@ -12,6 +12,8 @@
 
 namespace zvl {
 
+class Ray;
+
 class RayClipping
 {
 public:
@@ -27,6 +29,11 @@ public:
                                                                      const std::vector<Plane>& planes,
                                                                      bool mustBeBehindAll,
                                                                      RayDistanceRanges* legalRanges);
+
+    // Restricts the ray's hits to the ranges in which the planes leave it
+    // visible: a distance filter of those ranges, within the filter the ray
+    // had. No planes leave the ray as it was.
+    static void restrictRayToVisibleRanges(const std::vector<Plane>& planes, bool mustBeBehindAll, Ray* ray);
 };
 
 } // namespace zvl

@@ -323,7 +323,8 @@ TEST_F(AppViewsSelection, AnElementPickedAtAPixelOfThePublicCameraIsSelected)
     Selection* selection = setUp(qln::Vec3d(0.5, 0.5, 10.0));
     ASSERT_NE(nullptr, selection);
     qln::vis::Camera* camera = Views::instance()->current()->camera();
-    // Ten pixels a unit; pixel (70, 60) sees world (0.5, 0.5).
+    // Ten pixels a unit; window position (70, 60) sees world (0.5, 0.5), a
+    // pixel's ray goes through its centre.
     camera->setViewport(20, 10, 100, 100);
     ASSERT_TRUE(camera->setFromLookAt(qln::Vec3d(0.5, 0.5, 10), qln::Vec3d(0.5, 0.5, 0), qln::Vec3d(0, 1, 0)));
     camera->setProjectionAsOrtho(10.0, 1.0, 20.0);
@@ -331,9 +332,10 @@ TEST_F(AppViewsSelection, AnElementPickedAtAPixelOfThePublicCameraIsSelected)
     selection->enableMultiSelection(true);
 
     qln::ug::HitItem hit;
-    ASSERT_TRUE(m_model->rayIntersect(88, 63, *Views::instance()->current(), &hit)) << "world (2.3, 0.8)";
+    ASSERT_TRUE(m_model->rayIntersect(88, 63, *Views::instance()->current(), &hit)) << "world (2.35, 0.85)";
     EXPECT_EQ(2, hit.partId());
-    EXPECT_NEAR(2.3, hit.intersectionPoint().x(), 1e-9);
+    EXPECT_NEAR(2.35, hit.intersectionPoint().x(), 1e-9);
+    EXPECT_NEAR(0.85, hit.intersectionPoint().y(), 1e-9);
     EXPECT_NEAR(1.0, hit.intersectionPoint().z(), 1e-9) << "the cube's top face";
     EXPECT_EQ(1u, selection->add(hit));
     EXPECT_EQ(2, selection->get(0).partId());

@@ -5,7 +5,11 @@
 // (element of a part), 2 (isosurface), 1 (cutting plane), 3 (isovolume), a
 // part hit gets the part's index within its geometry and the geometry's
 // index in the state, and engine -1 widens to the undefined size. The
-// window forms only turn the pixel into a ray with the view's camera.
+// window forms turn the pixel into the ray through its centre with the
+// view's camera and, as the picture leaves out what the view's clip planes
+// remove, give the ray a distance filter of the stretches the planes leave
+// visible (none when the model ignores view clipping). A ray given in
+// model coordinates belongs to no view and is not clipped.
 //
 // Null outputs are misuse: reported, then answered false with nothing
 // written.
@@ -25,9 +29,15 @@
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KRORaySpecification.h"
 #include "DisplayParts/KROPart.h"
+#include "Algorithms/KROPartitioner.h"
 
 #include "qlnVisCamera.h"
 #include "qlnVisView.h"
+#include "zvlClipPlaneSet.h"
+#include "zvlRay.h"
+#include "zvlRayClipping.h"
+
+#include <vector>
 
 namespace qln {
 namespace ug {
@@ -67,26 +77,26 @@ const MirrorSettings& UnstructGridModel::mirrorSettings() const
 bool UnstructGridModel::rayIntersect(int x, int y, const qln::vis::View& view, HitItem* hitItem) const
 {
     if (!QLNUG_CHECK(hitItem, "hitItem must not be null")) return false;
-    return m_pimpl->rayIntersect(view.camera()->rayFromWindowCoordinates(x, y), hitItem);
+    return m_pimpl->rayIntersect(m_pimpl->viewPickRay(x, y, view), hitItem);
 }
 
 bool UnstructGridModel::rayIntersect(const qln::Ray& ray, HitItem* hitItem) const
 {
     if (!QLNUG_CHECK(hitItem, "hitItem must not be null")) return false;
-    return m_pimpl->rayIntersect(ray, hitItem);
+    return m_pimpl->rayIntersect(ray.internal_zvlRay(), hitItem);
 }
 
 bool UnstructGridModel::rayIntersectAllHits(int x, int y, const qln::vis::View& view,
                                             HitItemCollection* hitItems) const
 {
     if (!QLNUG_CHECK(hitItems, "hitItems must not be null")) return false;
-    return m_pimpl->rayIntersectAllHits(view.camera()->rayFromWindowCoordinates(x, y), hitItems);
+    return m_pimpl->rayIntersectAllHits(m_pimpl->viewPickRay(x, y, view), hitItems);
 }
 
 bool UnstructGridModel::rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const
 {
     if (!QLNUG_CHECK(hitItems, "hitItems must not be null")) return false;
-    return m_pimpl->rayIntersectAllHits(ray, hitItems);
+    return m_pimpl->rayIntersectAllHits(ray.internal_zvlRay(), hitItems);
 }
 
 bool UnstructGridModel::regionIntersect(int x, int y, unsigned int width, unsigned int height,
@@ -118,12 +128,61 @@ const KRFrame* UnstructGridModelPrivate::pickFrame(int* frameIndex) const
     return fs->GetFrame(index);
 }
 
-bool UnstructGridModelPrivate::rayIntersect(const qln::Ray& ray, HitItem* hitItem) const
+zvl::Ray UnstructGridModelPrivate::viewPickRay(int x, int y, const qln::vis::View& view) const
+{
+    zvl::Ray ray = view.camera()->rayFromWindowCoordinates(x, y).internal_zvlRay();
+    restrictPickRayToClipPlanes(pickClipPlanes(view), &ray);
+    return ray;
+}
+
+const zvl::ClipPlaneSet* UnstructGridModelPrivate::pickClipPlanes(const qln::vis::View& view) const
+{
+    const zvl::ClipPlaneSet* planes = view.clipPlanes();
+    if (!planes || planes->planeCount() == 0) return nullptr;
+    const FrameSet* fs = krFrameSet();
+    return fs && fs->IsExplicitViewClippingIgnored() ? nullptr : planes;
+}
+
+void UnstructGridModelPrivate::restrictPickRayToClipPlanes(const zvl::ClipPlaneSet* planes, zvl::Ray* ray)
+{
+    if (!planes || !ray) return;
+    std::vector<zvl::Plane> list;
+    list.reserve(planes->planeCount());
+    for (size_t i = 0; i < planes->planeCount(); ++i) list.push_back(planes->plane(i));
+    zvl::RayClipping::restrictRayToVisibleRanges(list, planes->mustBeBehindAllPlanesToClip(), ray);
+}
+
+void UnstructGridModelPrivate::addClipPlanesToPartitioner(const zvl::ClipPlaneSet* planes,
+                                                          KRPartitionerPlanes* partitioner)
+{
+    if (!planes || !partitioner) return;
+    // Behind every plane to be clipped: a match of any one plane keeps the
+    // object, beside every plane the partitioner requires already.
+    const bool behindAll = planes->mustBeBehindAllPlanesToClip();
+    const int required = partitioner->GetMinNumMatches() >= 0 ? partitioner->GetMinNumMatches()
+                                                               : partitioner->GetNumPlanes();
+    int added = 0;
+    for (size_t i = 0; i < planes->planeCount(); ++i)
+    {
+        const zvl::Plane plane = planes->plane(i);
+        // A plane without a normal clips nothing.
+        if (!plane.isValid()) continue;
+        KRPartitionPlane partitionPlane;
+        partitionPlane.SetPlane(KRPlane(plane.A(), plane.B(), plane.C(), plane.D()));
+        partitionPlane.SetPositionMask(KRPartitionPlane::POSITIVE | KRPartitionPlane::ON);
+        partitionPlane.SetRequireMatch(!behindAll);
+        static_cast<void>(partitioner->AddPlane(partitionPlane));
+        ++added;
+    }
+    if (behindAll && added > 0) partitioner->SetMinNumMatches(required + 1);
+}
+
+bool UnstructGridModelPrivate::rayIntersect(const zvl::Ray& ray, HitItem* hitItem) const
 {
     int frameIndex = -1;
     if (!pickFrame(&frameIndex)) return false;
     KRRaySpecification spec;
-    spec.m_ray = ray.internal_zvlRay();
+    spec.m_ray = ray;
     KRPickResult result;
     if (!krFrameSet()->Pick(spec, frameIndex, &result)) return false;
     const KRPickItem* item = result.GetFirstItem();
@@ -132,12 +191,12 @@ bool UnstructGridModelPrivate::rayIntersect(const qln::Ray& ray, HitItem* hitIte
     return true;
 }
 
-bool UnstructGridModelPrivate::rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const
+bool UnstructGridModelPrivate::rayIntersectAllHits(const zvl::Ray& ray, HitItemCollection* hitItems) const
 {
     int frameIndex = -1;
     if (!pickFrame(&frameIndex)) return false;
     KRRaySpecification spec;
-    spec.m_ray = ray.internal_zvlRay();
+    spec.m_ray = ray;
     KRPickResult result;
     if (krFrameSet()->PickReturnAll(spec, frameIndex, &result))
     {

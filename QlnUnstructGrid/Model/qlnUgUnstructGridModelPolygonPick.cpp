@@ -10,6 +10,11 @@
 // per triangle; the triangles' sorted sets are merged pairwise, so the merge
 // costs the items times the logarithm of the triangle count.
 //
+// The view's clip planes count as in a region pick: they join every
+// triangle's frustum (not the edges, which judge the outline of what lies
+// wholly inside), and the primitives and elements they wholly remove are
+// left out.
+//
 // The partitioners are plain allocations held in arrays that do not own
 // them: one guard deletes all of them on every path out of the pick.
 
@@ -29,10 +34,12 @@
 
 #include "qlnVisCamera.h"
 #include "qlnVisView.h"
+#include "zvlClipPlaneSet.h"
 
 #include "zvlArray.h"
 #include "zvlTriangulator.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace qln {
@@ -127,7 +134,7 @@ bool UnstructGridModelPrivate::partitionersFromViewPolygon(const std::vector<qln
 
 bool UnstructGridModelPrivate::partItemsIntersect(const KRPartitionerPlanesArray& partiallyContainedPartitioners,
                                                   const KRPartitionerPlanesArray* polygonEdgePartitioners,
-                                                  const KRPart* part) const
+                                                  const KRPart* part, const KRPartitionerPlanes* visible) const
 {
     const bool accept = polygonEdgePartitioners == nullptr;
     const KRVizDataIFS* ifs = part ? part->GetVizDataIFS() : nullptr;
@@ -148,8 +155,15 @@ bool UnstructGridModelPrivate::partItemsIntersect(const KRPartitionerPlanesArray
             polygonPickTransformed(*edges, inverse, &owned, &localEdges);
             edges = &localEdges;
         }
+        if (visible)
+        {
+            owned.emplace_back(visible->Clone());
+            owned.back()->Transform(inverse);
+            visible = static_cast<const KRPartitionerPlanes*>(owned.back().get());
+        }
     }
     const auto classify = [&](const KRVectorArray& points, int count) {
+        if (visible && !pickPrimitiveMatches(*visible, points, count)) return PickPrimitiveAnswer::GO_ON;
         bool inPiece = false;
         for (int i = 0; i < pieces->GetSize() && !inPiece; ++i)
             inPiece = pickPrimitiveMatches(*(*pieces)[i], points, count);
@@ -172,6 +186,11 @@ bool UnstructGridModelPrivate::polygonIntersect(const std::vector<qln::Vec2f>& p
     KRPartitionerPlanesArray pieces, edges;
     PartitionerArraysOwner owner({&pieces, &edges});
     if (!partitionersFromViewPolygon(polygon, view, &pieces, &edges)) return false;
+    const zvl::ClipPlaneSet* clipPlanes = pickClipPlanes(view);
+    for (int i = 0; i < pieces.GetSize(); ++i) addClipPlanesToPartitioner(clipPlanes, pieces[i]);
+    KRPartitionerPlanes visible;
+    addClipPlanesToPartitioner(clipPlanes, &visible);
+    const KRPartitionerPlanes* visibleTest = visible.GetNumPlanes() > 0 ? &visible : nullptr;
     const size_t index = static_cast<size_t>(frameIndex);
 
     if (includeElementIndices && acceptPartiallyContainedItems)
@@ -191,6 +210,8 @@ bool UnstructGridModelPrivate::polygonIntersect(const std::vector<qln::Vec2f>& p
         return true;
     }
 
+    // A failed extraction appends nothing.
+    const size_t before = partHitItems->size();
     for (int i = 0; i < frame->GetNumParts(); ++i)
     {
         const KRPart* part = frame->GetPart(i);
@@ -200,13 +221,33 @@ bool UnstructGridModelPrivate::polygonIntersect(const std::vector<qln::Vec2f>& p
         bool near = false;
         for (int p = 0; p < pieces.GetSize() && !near; ++p) near = pieces[p]->EvaluateIntersectWith(box);
         if (!near) continue;
-        if (!partItemsIntersect(pieces, acceptPartiallyContainedItems ? nullptr : &edges, part)) continue;
+        if (!partItemsIntersect(pieces, acceptPartiallyContainedItems ? nullptr : &edges, part, visibleTest)) continue;
         PartHitItems record = partLevelHitItems(*frame, *part, i, index);
         if (includeElementIndices && QLNUG_CHECK(!acceptPartiallyContainedItems, nullptr))
         {
-            const int count = part->GetNumElements();
-            std::vector<unsigned int> all(count > 0 ? static_cast<size_t>(count) : 0);
-            for (size_t e = 0; e < all.size(); ++e) all[e] = static_cast<unsigned int>(e);
+            std::vector<unsigned int> all;
+            if (visibleTest)
+            {
+                // The part's elements that the clip planes leave.
+                KRDataSet left;
+                left.SetType(KR_ITEM_ELEMENT);
+                if (!part->ExtractSet(visibleTest, &left, false))
+                {
+                    partHitItems->erase(partHitItems->begin() + static_cast<std::ptrdiff_t>(before),
+                                        partHitItems->end());
+                    return false;
+                }
+                left.Sort();
+                all.reserve(left.itemSet().size());
+                for (const KRDataSetItem& item : left.itemSet())
+                    all.push_back(static_cast<unsigned int>(item.GetElementIndex()));
+            }
+            else
+            {
+                const int count = part->GetNumElements();
+                all.resize(count > 0 ? static_cast<size_t>(count) : 0);
+                for (size_t e = 0; e < all.size(); ++e) all[e] = static_cast<unsigned int>(e);
+            }
             record.setElementIndices(all);
         }
         partHitItems->push_back(record);

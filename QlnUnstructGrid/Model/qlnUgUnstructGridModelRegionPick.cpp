@@ -10,6 +10,13 @@
 // its corners. Element results are grouped per (geometry id, part id) from
 // the sorted set in one pass.
 //
+// The view's clip planes count as the picture shows them: they join the
+// frustum, accepting what does not lie wholly behind them, so that what
+// they remove is not found and a partly contained item is found only by
+// what is left of it; an item wholly contained is one wholly inside the
+// rectangle that they do not wholly remove, the primitives they remove
+// left out of the part test. The corner rays meet only what they leave.
+//
 // Beside the pick this file holds what polygon picking and the queries
 // reuse: the part-level record, the element grouping and the corner rays.
 
@@ -32,6 +39,9 @@
 
 #include "qlnVisCamera.h"
 #include "qlnVisView.h"
+#include "zvlCamera.h"
+#include "zvlClipPlaneSet.h"
+#include "zvlRay.h"
 
 #include <memory>
 
@@ -49,15 +59,23 @@ double regionPickFar(int origin, unsigned int extent)
 }
 
 // The four corner rays, in the order (x, y), (x + w, y), (x + w, y + h),
-// (x, y + h).
+// (x, y + h): through the rectangle's corners, the window positions that the
+// frustum's sides pass through (a pixel's own ray goes through its centre),
+// limited to what the clip planes leave. A corner the camera cannot turn
+// into a ray gets one without direction, which meets nothing.
 void regionPickCornerRays(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
-                          qln::Ray rays[4])
+                          const zvl::ClipPlaneSet* clipPlanes, zvl::Ray rays[4])
 {
-    const int x1 = static_cast<int>(static_cast<long long>(x) + width);
-    const int y1 = static_cast<int>(static_cast<long long>(y) + height);
-    const int xs[4] = {x, x1, x1, x};
-    const int ys[4] = {y, y, y1, y1};
-    for (int k = 0; k < 4; ++k) rays[k] = view.camera()->rayFromWindowCoordinates(xs[k], ys[k]);
+    const double x0 = x, y0 = y, x1 = regionPickFar(x, width), y1 = regionPickFar(y, height);
+    const double xs[4] = {x0, x1, x1, x0};
+    const double ys[4] = {y0, y0, y1, y1};
+    const zvl::Camera* camera = view.internal_zvlCamera();
+    for (int k = 0; k < 4; ++k)
+    {
+        if (!camera || !camera->rayFromWindowPoint(xs[k], ys[k], &rays[k]))
+            rays[k] = zvl::Ray(zvl::Vec3d(), zvl::Vec3d(0.0, 0.0, 0.0));
+        UnstructGridModelPrivate::restrictPickRayToClipPlanes(clipPlanes, &rays[k]);
+    }
 }
 
 KRPartitionPlane regionPickPlane(const KRVector& a, const KRVector& b, const KRVector& c, unsigned char mask)
@@ -102,15 +120,16 @@ bool UnstructGridModelPrivate::partitionerFromViewRegion(int x, int y, unsigned 
 }
 
 bool UnstructGridModelPrivate::partHitByCornersOfRegion(int x, int y, unsigned int width, unsigned int height,
-                                                        const qln::vis::View& view, const KRPart* part)
+                                                        const qln::vis::View& view, const KRPart* part,
+                                                        const zvl::ClipPlaneSet* clipPlanes)
 {
     if (!part) return false;
-    qln::Ray rays[4];
-    regionPickCornerRays(x, y, width, height, view, rays);
-    for (const qln::Ray& ray : rays)
+    zvl::Ray rays[4];
+    regionPickCornerRays(x, y, width, height, view, clipPlanes, rays);
+    for (const zvl::Ray& ray : rays)
     {
         KRPickResult result;
-        if (part->Pick(ray.internal_zvlRay(), &result, false)) return true;
+        if (part->Pick(ray, &result, false)) return true;
     }
     return false;
 }
@@ -118,15 +137,16 @@ bool UnstructGridModelPrivate::partHitByCornersOfRegion(int x, int y, unsigned i
 bool UnstructGridModelPrivate::addElementsIntersectingCornersOfRegionToSet(int x, int y, unsigned int width,
                                                                            unsigned int height,
                                                                            const qln::vis::View& view,
-                                                                           const KRFrame* frame, KRDataSet* elementSet)
+                                                                           const KRFrame* frame, KRDataSet* elementSet,
+                                                                           const zvl::ClipPlaneSet* clipPlanes)
 {
     if (!frame || !elementSet) return false;
-    qln::Ray rays[4];
-    regionPickCornerRays(x, y, width, height, view, rays);
-    for (const qln::Ray& ray : rays)
+    zvl::Ray rays[4];
+    regionPickCornerRays(x, y, width, height, view, clipPlanes, rays);
+    for (const zvl::Ray& ray : rays)
     {
         KRRaySpecification spec;
-        spec.m_ray = ray.internal_zvlRay();
+        spec.m_ray = ray;
         KRPickResult result;
         if (!frame->PickReturnAll(spec, &result)) continue;
         for (int i = 0; i < result.GetNumItems(); ++i)
@@ -189,21 +209,29 @@ PartHitItems UnstructGridModelPrivate::partLevelHitItems(const KRFrame& frame, c
 }
 
 bool UnstructGridModelPrivate::partItemsIntersect(const KRPartitionerPlanes& partitioner,
-                                                  bool acceptPartiallyContainedItems, const KRPart* part) const
+                                                  bool acceptPartiallyContainedItems, const KRPart* part,
+                                                  const KRPartitionerPlanes* visible) const
 {
     const KRVizDataIFS* ifs = part ? part->GetVizDataIFS() : nullptr;
     const KRVizDataVertices* vertices = part ? part->GetVizDataVertices() : nullptr;
     if (!ifs || !vertices) return false;
     // Into the part's own coordinates, where its render data lies.
-    std::unique_ptr<KRPartitioner> local;
+    std::unique_ptr<KRPartitioner> local, localVisible;
     KRMatrix4 matrix, inverse;
     if (part->GetCurrentTransformationMatrix(&matrix) && KRMatrixInverse(matrix, &inverse))
     {
         local.reset(partitioner.Clone());
         local->Transform(inverse);
+        if (visible)
+        {
+            localVisible.reset(visible->Clone());
+            localVisible->Transform(inverse);
+            visible = static_cast<const KRPartitionerPlanes*>(localVisible.get());
+        }
     }
     const KRPartitionerPlanes& use = local ? static_cast<const KRPartitionerPlanes&>(*local) : partitioner;
     const auto classify = [&](const KRVectorArray& points, int count) {
+        if (visible && !pickPrimitiveMatches(*visible, points, count)) return PickPrimitiveAnswer::GO_ON;
         const bool match = pickPrimitiveMatches(use, points, count);
         if (acceptPartiallyContainedItems) return match ? PickPrimitiveAnswer::SUCCEED : PickPrimitiveAnswer::GO_ON;
         return match ? PickPrimitiveAnswer::COUNT : PickPrimitiveAnswer::FAIL;
@@ -222,6 +250,8 @@ bool UnstructGridModelPrivate::regionIntersect(int x, int y, unsigned int width,
     KRPartitionerPlanes partitioner;
     if (!partitionerFromViewRegion(x, y, width, height, view, acceptPartiallyContainedItems, &partitioner))
         return false;
+    const zvl::ClipPlaneSet* clipPlanes = pickClipPlanes(view);
+    addClipPlanesToPartitioner(clipPlanes, &partitioner);
     const size_t index = static_cast<size_t>(frameIndex);
 
     if (includeElementIndices)
@@ -230,21 +260,27 @@ bool UnstructGridModelPrivate::regionIntersect(int x, int y, unsigned int width,
         elements.SetType(KR_ITEM_ELEMENT);
         if (!frame->ExtractSet(&partitioner, &elements, true)) return false;
         if (acceptPartiallyContainedItems)
-            static_cast<void>(addElementsIntersectingCornersOfRegionToSet(x, y, width, height, view, frame, &elements));
+            static_cast<void>(
+                    addElementsIntersectingCornersOfRegionToSet(x, y, width, height, view, frame, &elements, clipPlanes));
         appendElementSetGroups(*frame, elements, index, partHitItems);
         return true;
     }
 
     KRPartitionerPlanes touching;
     if (!partitionerFromViewRegion(x, y, width, height, view, true, &touching)) return false;
+    addClipPlanesToPartitioner(clipPlanes, &touching);
+    KRPartitionerPlanes visible;
+    addClipPlanesToPartitioner(clipPlanes, &visible);
+    const KRPartitionerPlanes* visibleTest = visible.GetNumPlanes() > 0 ? &visible : nullptr;
     for (int i = 0; i < frame->GetNumParts(); ++i)
     {
         const KRPart* part = frame->GetPart(i);
         if (!pickPartCandidate(part)) continue;
         KRBox box;
         if (!part->GetBoundingBox(&box, false, true) || !touching.EvaluateIntersectWith(box)) continue;
-        bool found = partItemsIntersect(partitioner, acceptPartiallyContainedItems, part);
-        if (!found && acceptPartiallyContainedItems) found = partHitByCornersOfRegion(x, y, width, height, view, part);
+        bool found = partItemsIntersect(partitioner, acceptPartiallyContainedItems, part, visibleTest);
+        if (!found && acceptPartiallyContainedItems)
+            found = partHitByCornersOfRegion(x, y, width, height, view, part, clipPlanes);
         if (found) partHitItems->push_back(partLevelHitItems(*frame, *part, i, index));
     }
     return true;

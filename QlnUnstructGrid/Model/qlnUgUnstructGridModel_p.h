@@ -45,6 +45,11 @@
 #include <map>
 #include <vector>
 
+namespace zvl {
+class ClipPlaneSet;
+class Ray;
+} // namespace zvl
+
 class KRColorLegend;
 class KRDatabase;
 class KRDataSet;
@@ -167,8 +172,22 @@ public:
     bool scalarSettingsNodeAveraged(int resultId, bool createWhenMissing, bool* exists);
 
     // ---- picking (qlnUgUnstructGridModelPicking.cpp, ...RegionPick.cpp, ...PolygonPick.cpp) ----
-    [[nodiscard]] bool rayIntersect(const qln::Ray& ray, HitItem* hitItem) const;
-    [[nodiscard]] bool rayIntersectAllHits(const qln::Ray& ray, HitItemCollection* hitItems) const;
+    [[nodiscard]] bool rayIntersect(const zvl::Ray& ray, HitItem* hitItem) const;
+    [[nodiscard]] bool rayIntersectAllHits(const zvl::Ray& ray, HitItemCollection* hitItems) const;
+    // The pick ray of the pixel's centre in the view, limited to what the
+    // view's clip planes leave (pickClipPlanes).
+    zvl::Ray viewPickRay(int x, int y, const qln::vis::View& view) const;
+    // The view's clip planes, which picks in the view honour as its picture
+    // does: null when it has none or the model ignores view clipping.
+    const zvl::ClipPlaneSet* pickClipPlanes(const qln::vis::View& view) const;
+    // Limits the ray's hits to what the planes leave visible; nothing for
+    // null planes.
+    static void restrictPickRayToClipPlanes(const zvl::ClipPlaneSet* planes, zvl::Ray* ray);
+    // Appends the planes so that the partitioner matches only what does not
+    // lie wholly behind them (behind any plane, or with the set's
+    // must-be-behind-all behind every one); nothing for null planes or
+    // planes without a normal.
+    static void addClipPlanesToPartitioner(const zvl::ClipPlaneSet* planes, KRPartitionerPlanes* partitioner);
     [[nodiscard]] bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const qln::vis::View& view,
                          bool acceptPartiallyContainedItems, bool includeElementIndices,
                          std::vector<PartHitItems>* partHitItems) const;
@@ -177,23 +196,31 @@ public:
                           std::vector<PartHitItems>* partHitItems) const;
     // The part test of a region pick: whether the part's render primitives
     // lie wholly (or, accepting partly contained items, at least partly) in
-    // the partitioner's region.
+    // the partitioner's region. With `visible` (the view's clip planes
+    // alone) the primitives it does not match, those wholly clipped away,
+    // are left out, as the picture leaves them out.
     bool partItemsIntersect(const KRPartitionerPlanes& partitioner, bool acceptPartiallyContainedItems,
-                            const KRPart* part) const;
+                            const KRPart* part, const KRPartitionerPlanes* visible = nullptr) const;
     // The part test of a polygon pick; a null edge array accepts partly
-    // contained items.
+    // contained items; `visible` as above.
     bool partItemsIntersect(const KRPartitionerPlanesArray& partiallyContainedPartitioners,
-                            const KRPartitionerPlanesArray* polygonEdgePartitioners, const KRPart* part) const;
+                            const KRPartitionerPlanesArray* polygonEdgePartitioners, const KRPart* part,
+                            const KRPartitionerPlanes* visible = nullptr) const;
     // Appends the six frustum planes of the window rectangle; false when
     // an unprojection fails.
     [[nodiscard]] static bool partitionerFromViewRegion(int x, int y, unsigned int width, unsigned int height,
                                           const qln::vis::View& view, bool acceptPartiallyContainedItems,
                                           KRPartitionerPlanes* partitioner);
+    // The rays through the rectangle's four corners (window positions x,
+    // y, x + width, y + height) meet the part, or add the elements they
+    // meet; with clip planes only where these leave the rays visible.
     static bool partHitByCornersOfRegion(int x, int y, unsigned int width, unsigned int height,
-                                         const qln::vis::View& view, const KRPart* part);
+                                         const qln::vis::View& view, const KRPart* part,
+                                         const zvl::ClipPlaneSet* clipPlanes = nullptr);
     static bool addElementsIntersectingCornersOfRegionToSet(int x, int y, unsigned int width, unsigned int height,
                                                             const qln::vis::View& view, const KRFrame* frame,
-                                                            KRDataSet* elementSet);
+                                                            KRDataSet* elementSet,
+                                                            const zvl::ClipPlaneSet* clipPlanes = nullptr);
     // One five-plane frustum per triangle of the polygon (new partitioners
     // the caller deletes), and with an edge array one three-plane
     // partitioner per polygon edge; false when triangulation or an

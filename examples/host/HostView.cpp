@@ -2,11 +2,15 @@
 // drawn with its stress as fringes into a picture of the host's own, the
 // fringe colours found where the model's colour legend says they must be
 // and the background around them; the element under a pixel picked through
-// the camera's viewport; an overlay plot handed to the view and found in
-// its corner; a geometry model of the host's own triangles drawn and
-// picked; an element picked and highlighted, and another labelled, through
-// a markup model and found in the block's picture; and a log destination of
-// the host's that hears a failed open.
+// the camera's viewport; a situation captured from a view and applied to a
+// new view, which picks and draws as the captured one did, in parallel and
+// in perspective; a view clip plane, behind which the picture shows the
+// background and no pick finds an element; an overlay plot handed to the
+// view and found in its corner; a geometry model of the host's own
+// triangles drawn and picked; an element picked and highlighted, and
+// another labelled, through a markup model and found in the block's
+// picture; and a log destination of the host's that hears a failed open.
+// Every view is made as a host first makes one, with no arguments.
 //
 // The pictures come from View::renderToImage, which needs an offscreen
 // OpenGL context (Mesa's EGL). Where none can be made it returns false and
@@ -26,6 +30,7 @@
 #include "qlnGeoPartSettings.h"
 #include "qlnImage.h"
 #include "qlnLogManager.h"
+#include "qlnPlane.h"
 #include "qlnPltCurve.h"
 #include "qlnPltOverlayPlot.h"
 #include "qlnPtrRef.h"
@@ -36,13 +41,16 @@
 #include "qlnUgError.h"
 #include "qlnUgHitItem.h"
 #include "qlnUgModelSpec.h"
+#include "qlnUgPartHitItems.h"
 #include "qlnUgResultsQuery.h"
 #include "qlnUgResultsQueryItem.h"
 #include "qlnUgResultsQueryResult.h"
 #include "qlnUgScalarSettings.h"
+#include "qlnUgSituation.h"
 #include "qlnUgUnstructGridModel.h"
 #include "qlnVisBackground.h"
 #include "qlnVisCamera.h"
+#include "qlnVisClipping.h"
 #include "qlnVisFont.h"
 #include "qlnVisMarkupModel.h"
 #include "qlnVisOverlayItem.h"
@@ -82,14 +90,15 @@ Rgb pictureColor(const qln::Color3f& color)
     return (byte(color.r()) << 16) | (byte(color.g()) << 8) | byte(color.b());
 }
 
-// A view whose pictures can be drawn: renderToImage draws with the
-// fixed-function pipeline, so the view's capabilities offer it (and no
-// shader pipeline, so that its models build fixed-function looks).
-qln::PtrRef<qln::vis::View> drawingView(const qln::Color3f& background)
+// A view made with no arguments: it has the capabilities of the pipeline
+// renderToImage draws with, the fixed-function one, so that its models
+// build looks it can draw.
+qln::PtrRef<qln::vis::View> drawingView(Run& run, const qln::Color3f& background)
 {
-    zvl::OpenGLCapabilities fixedFunction;
-    fixedFunction.configureDesktopOpenGLSupport(1, 0, true);
-    qln::PtrRef<qln::vis::View> view = new qln::vis::View(fixedFunction);
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    const zvl::OpenGLCapabilities& capabilities = view->capabilities();
+    run.check(capabilities.supportsFixedFunction() && !capabilities.supportsShaderBasedPipeline(),
+              "a view made with no arguments draws with the fixed-function pipeline");
     view->background()->setSingleColor(background);
     return view;
 }
@@ -170,6 +179,17 @@ int pixelX(double x)
 int pixelY(double y)
 {
     return g_blockY + static_cast<int>(std::lround(y * g_pixelsPerUnit));
+}
+
+// Where on the top face the centre of a pixel looks: the picture samples a
+// pixel there, and the pixel's pick ray passes there.
+double worldXAtPixel(int x)
+{
+    return (x - g_blockX + 0.5) / g_pixelsPerUnit;
+}
+double worldYAtPixel(int y)
+{
+    return (y - g_blockY + 0.5) / g_pixelsPerUnit;
 }
 
 void lookDownAtTheBlock(Run& run, qln::vis::View* view)
@@ -290,11 +310,9 @@ void findFringes(Run& run, const qln::Image& image, const qln::ug::UnstructGridM
 }
 
 // The overlay plot of the picture, 10 pixels from the right and bottom
-// edges: its border on its rectangle's edge, its background inside the
-// border, its curve inside; none of its colours outside the rectangle but
-// the border's outer pixel (a line three pixels wide along the pixels
-// next to the edge, it reaches one pixel beyond the left and the bottom
-// edge).
+// edges: its border along its rectangle's edges, inside it, its background
+// inside the border, its curve inside; none of its colours outside the
+// rectangle.
 void findPlot(Run& run, const qln::Image& image, Rgb border, Rgb inside, Rgb curve)
 {
     const int x0 = static_cast<int>(g_width - qln::vis::View::OVERLAY_MARGIN - g_plotWidth);
@@ -308,6 +326,9 @@ void findPlot(Run& run, const qln::Image& image, Rgb border, Rgb inside, Rgb cur
     run.check(at(x0, middleY) == border && at(x1, middleY) == border && at(middleX, y0) == border &&
                   at(middleX, y1) == border,
               "the plot's border lies on its rectangle in the bottom-right corner");
+    run.check(at(x0 - 1, middleY) != border && at(x1 + 1, middleY) != border && at(middleX, y0 - 1) != border &&
+                  at(middleX, y1 + 1) != border,
+              "the plot's border stays inside its rectangle on every edge");
     run.check(at(x0 + 6, y0 + 6) == inside && at(x1 - 6, y0 + 6) == inside && at(x0 + 6, y1 - 6) == inside &&
                   at(x1 - 6, y1 - 6) == inside,
               "the plot's background fills its rectangle inside the border");
@@ -318,10 +339,8 @@ void findPlot(Run& run, const qln::Image& image, Rgb border, Rgb inside, Rgb cur
         {
             const Rgb c = at(x, y);
             const bool inRectangle = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-            const bool borderReach = x >= x0 - 1 && x <= x1 + 1 && y >= y0 - 1 && y <= y1 + 1;
             if (inRectangle && c == curve) ++curvePixels;
-            if (!borderReach && (c == border || c == inside || c == curve)) ++outside;
-            if (!inRectangle && c != border && (c == inside || c == curve)) ++outside;
+            if (!inRectangle && (c == border || c == inside || c == curve)) ++outside;
         }
     run.check(curvePixels >= 20, "the plot's curve is drawn inside its rectangle");
     run.check(outside == 0, "nothing of the plot lies outside its rectangle");
@@ -350,13 +369,13 @@ qln::PtrRef<qln::plt::OverlayPlot> stressPlot(Run& run, const qln::Color3f& bord
 
 // The pick at a pixel of the top face: part 1, the element of that column
 // and row in the top layer, the point on the top face's plane inside the
-// element's extent where the pixel's corner looks; nothing at a corner of
+// element's extent where the pixel's centre looks; nothing at a corner of
 // the picture.
 void pickTheBlock(Run& run, const qln::ug::UnstructGridModel& model, const qln::vis::View& view)
 {
     const int column = 13, row = 3;
-    const double worldX = (column + 0.3) * g_cell, worldY = (row + 0.6) * g_cell;
-    const int x = pixelX(worldX), y = pixelY(worldY);
+    const int x = pixelX((column + 0.3) * g_cell), y = pixelY((row + 0.6) * g_cell);
+    const double worldX = worldXAtPixel(x), worldY = worldYAtPixel(y);
     qln::ug::HitItem hit;
     if (!run.check(model.rayIntersect(x, y, view, &hit), "a pixel of the top face picks the block")) return;
     const size_t element = static_cast<size_t>(column + g_columns * (row + g_rows * (g_layers - 1)));
@@ -454,6 +473,169 @@ void highlightAnElement(Run& run, const qln::ug::UnstructGridModel& model, qln::
     std::printf("drawn: element %zu highlighted in its colour inside its outline, element %zu labelled over the "
                 "block\n",
                 element, labelled.elementIndex());
+// ---- a captured situation applied to a new view ----
+
+// A view of the block's above, made with no arguments, in perspective: the
+// camera 10 units above the block's middle, its planes the host's own.
+qln::PtrRef<qln::vis::View> perspectiveViewOfTheBlock(Run& run, const qln::Color3f& background)
+{
+    qln::PtrRef<qln::vis::View> view = drawingView(run, background);
+    qln::vis::Camera* camera = view->camera();
+    const double middleX = g_columns * g_cell / 2.0, middleY = g_rows * g_cell / 2.0;
+    run.check(camera->setFromLookAt(qln::Vec3d(middleX, middleY, 10), qln::Vec3d(middleX, middleY, 0),
+                                    qln::Vec3d(0, 1, 0)),
+              "the perspective camera looks down at the block");
+    camera->setProjectionAsPerspective(20.0, 2.0, 30.0);
+    camera->setViewport(0, 0, g_width, g_height);
+    return view;
+}
+
+// The element a pixel picks (the all-ones value for none) and where.
+struct PixelPick
+{
+    size_t element = static_cast<size_t>(-1);
+    qln::Vec3d point;
+};
+
+PixelPick pickAt(const qln::ug::UnstructGridModel& model, const qln::vis::View& view, int x, int y)
+{
+    PixelPick pick;
+    qln::ug::HitItem hit;
+    if (model.rayIntersect(x, y, view, &hit))
+    {
+        pick.element = hit.elementIndex();
+        pick.point = hit.intersectionPoint();
+    }
+    return pick;
+}
+
+// The elements a rectangle of pixels finds, with those it touches.
+size_t elementsInRectangle(const qln::ug::UnstructGridModel& model, const qln::vis::View& view, int x, int y)
+{
+    std::vector<qln::ug::PartHitItems> found;
+    if (!model.regionIntersect(x, y, 20, 20, view, true, true, &found)) return 0;
+    size_t count = 0;
+    for (const qln::ug::PartHitItems& part : found) count += part.elementCount();
+    return count;
+}
+
+// A situation captured from the captured view and applied to a view made
+// with no arguments, whose camera keeps a new camera's near and far planes:
+// the pixels across the block pick what they pick in the captured view,
+// rectangles find as many elements, and its picture shows the block where
+// the captured one does. The number of pixels that picked an element.
+size_t compareRestoredView(Run& run, qln::ug::UnstructGridModel* model, const qln::vis::View& captured,
+                           const qln::Color3f& background, const char* what)
+{
+    qln::PtrRef<qln::ug::Situation> situation = new qln::ug::Situation;
+    situation->capture(*model, captured);
+    qln::PtrRef<qln::vis::View> restored = new qln::vis::View;
+    situation->updateView(restored.p());
+    restored->background()->setSingleColor(background);
+    restored->camera()->setViewport(0, 0, g_width, g_height);
+    if (!run.check(restored->addModel(model), "a new view takes the block's model")) return 0;
+    const qln::vis::Camera* camera = restored->camera();
+    run.check(camera->projection() == captured.camera()->projection() && camera->nearPlane() > 0.0 &&
+                  camera->nearPlane() < camera->farPlane(),
+              "the restored view keeps its projection and planes that see");
+
+    size_t picked = 0;
+    bool same = true;
+    for (int y = 5; y < static_cast<int>(g_height); y += 10)
+        for (int x = 5; x < static_cast<int>(g_width); x += 10)
+        {
+            const PixelPick inCaptured = pickAt(*model, captured, x, y), inRestored = pickAt(*model, *restored, x, y);
+            if (inCaptured.element != inRestored.element ||
+                (inCaptured.point - inRestored.point).length() > 1e-6)
+                same = false;
+            if (inRestored.element != static_cast<size_t>(-1)) ++picked;
+        }
+    run.check(same, "the restored view's pixels pick what the captured view's pick");
+    run.check(picked > 100, "the restored view's pixels pick the block");
+    const int middleX = static_cast<int>(g_width / 2) - 10, middleY = static_cast<int>(g_height / 2) - 10;
+    const size_t inRectangle = elementsInRectangle(*model, *restored, middleX, middleY);
+    run.check(inRectangle > 0 && inRectangle == elementsInRectangle(*model, captured, middleX, middleY),
+              "a rectangle in the restored view finds what it finds in the captured view");
+    std::printf("situation: a new view of the captured %s view picks the block at %zu pixels, %zu elements in a "
+                "rectangle\n",
+                what, picked, inRectangle);
+
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    if (drawPicture(run, restored.p(), g_width, g_height, image.p(), "the restored view"))
+    {
+        const Rgb around = pictureColor(background);
+        size_t disagreeing = 0;
+        for (int y = 5; y < static_cast<int>(g_height); y += 10)
+            for (int x = 5; x < static_cast<int>(g_width); x += 10)
+            {
+                // The colour legend, a model's overlay item, lies over the
+                // top-left corner.
+                if (x < 100 && y > static_cast<int>(g_height - 220)) continue;
+                const bool shown = pixelAt(*image, static_cast<unsigned int>(x), static_cast<unsigned int>(y)) != around;
+                if (shown != (pickAt(*model, *restored, x, y).element != static_cast<size_t>(-1))) ++disagreeing;
+            }
+        run.check(disagreeing == 0, "the restored view draws the block where its pixels pick it");
+        std::printf("drawn: the restored %s view, the block where its pixels pick it\n", what);
+    }
+    restored->removeModel(model);
+    return picked;
+}
+
+void pickInRestoredSituations(Run& run, qln::ug::UnstructGridModel* model, const qln::vis::View& parallel,
+                              const qln::Color3f& background)
+{
+    static_cast<void>(compareRestoredView(run, model, parallel, background, "parallel"));
+    qln::PtrRef<qln::vis::View> perspective = perspectiveViewOfTheBlock(run, background);
+    if (!run.check(perspective->addModel(model), "the perspective view takes the block's model")) return;
+    static_cast<void>(compareRestoredView(run, model, *perspective, background, "perspective"));
+    perspective->removeModel(model);
+}
+
+// ---- a view clip plane ----
+
+// A view made with no arguments looking down at the block, clipped from
+// x = 1 on: the pixels whose centres lie left of the plane pick nothing,
+// those right of it the block, and the picture shows the background where
+// no pixel picks an element.
+void pickInAClippedView(Run& run, qln::ug::UnstructGridModel* model, const qln::Color3f& background)
+{
+    qln::PtrRef<qln::vis::View> view = drawingView(run, background);
+    lookDownAtTheBlock(run, view.p());
+    view->clipping()->addPlane(qln::Plane(1, 0, 0, -1));
+    if (!run.check(view->addModel(model), "the clipped view takes the block's model")) return;
+    const int y = pixelY(0.55);
+    size_t left = 0, right = 0;
+    bool asClipped = true;
+    for (int x = pixelX(0.0) + 1; x < pixelX(g_columns * g_cell) - 1; ++x)
+    {
+        const bool picked = pickAt(*model, *view, x, y).element != static_cast<size_t>(-1);
+        const bool kept = worldXAtPixel(x) >= 1.0;
+        if (picked != kept) asClipped = false;
+        ++(kept ? right : left);
+    }
+    run.check(asClipped, "the pixels behind the view's clip plane pick nothing, the others the block");
+    std::printf("clipped view: %zu pixels of the block behind the clip plane pick nothing, %zu beside it pick it\n",
+                left, right);
+
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    if (drawPicture(run, view.p(), g_width, g_height, image.p(), "the clipped view"))
+    {
+        const Rgb around = pictureColor(background);
+        size_t disagreeing = 0, hidden = 0;
+        for (int py = pixelY(0.0) + 2; py < pixelY(g_rows * g_cell) - 1; py += 3)
+            for (int px = pixelX(0.0) + 2; px < pixelX(g_columns * g_cell) - 1; px += 3)
+            {
+                const bool shown =
+                    pixelAt(*image, static_cast<unsigned int>(px), static_cast<unsigned int>(py)) != around;
+                const bool picked = pickAt(*model, *view, px, py).element != static_cast<size_t>(-1);
+                if (shown != picked) ++disagreeing;
+                if (!shown) ++hidden;
+            }
+        run.check(hidden > 1000, "the clipped half of the block shows the background");
+        run.check(disagreeing == 0, "where the clipped view shows the background, no pixel picks an element");
+        std::printf("drawn: the clipped view, the background where no pixel picks an element\n");
+    }
+    view->removeModel(model);
 }
 
 void useBlockView(Run& run)
@@ -466,16 +648,17 @@ void useBlockView(Run& run)
     model->modelSpec().setStateIds({1});
     model->modelSpec().setFringesResultId(5);
     const qln::Color3f background(0.2f, 0.2f, 0.2f);
-    qln::PtrRef<qln::vis::View> view = drawingView(background);
+    qln::PtrRef<qln::vis::View> view = drawingView(run, background);
     if (!run.check(view->addModel(model.p()), "a view that draws takes the model") ||
         !run.check(model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error),
                    "the block's model updates"))
         return;
-    lookDownAtTheBlock(run, view.p());
-    pickTheBlock(run, *model, *view);
-
     // The model's own legend, sized to stay left of the block.
     for (qln::vis::OverlayItem* item : model->internal_overlayItems()) item->setSize(g_legendWidth, g_legendHeight);
+    lookDownAtTheBlock(run, view.p());
+    pickTheBlock(run, *model, *view);
+    pickInRestoredSituations(run, model.p(), *view, background);
+    pickInAClippedView(run, model.p(), background);
     const qln::Color3f border(0.4f, 0.2f, 0.0f), inside(1.0f, 0.8f, 0.8f), curve(0.6f, 0.0f, 0.6f);
     qln::PtrRef<qln::plt::OverlayPlot> plot = stressPlot(run, border, inside, curve);
     if (plot.isNull()) return;
@@ -503,7 +686,7 @@ void useGeometryView(Run& run)
     qln::PtrRef<qln::geo::GeometryModel> model = new qln::geo::GeometryModel;
     model->addPart(square.p());
     const qln::Color3f background(0.0f, 0.0f, 0.4f);
-    qln::PtrRef<qln::vis::View> view = drawingView(background);
+    qln::PtrRef<qln::vis::View> view = drawingView(run, background);
     if (!run.check(view->addModel(model.p()), "a view that draws takes the geometry model")) return;
     run.check(view->camera()->setFromLookAt(qln::Vec3d(50, 50, 50), qln::Vec3d(50, 50, 0), qln::Vec3d(0, 1, 0)),
               "the camera looks down at the triangles");
@@ -520,9 +703,10 @@ void useGeometryView(Run& run)
     {
         qln::geo::HitItem hit;
         run.check(model->rayIntersect(pick.x, pick.y, *view, &hit) && hit.part() == square.p() &&
-                      hit.itemIndex() == pick.triangle && std::fabs(hit.intersectionPoint().x() - pick.x) < 1e-9 &&
-                      std::fabs(hit.intersectionPoint().y() - pick.y) < 1e-9,
-                  "a pixel picks the triangle under it");
+                      hit.itemIndex() == pick.triangle &&
+                      std::fabs(hit.intersectionPoint().x() - (pick.x + 0.5)) < 1e-9 &&
+                      std::fabs(hit.intersectionPoint().y() - (pick.y + 0.5)) < 1e-9,
+                  "a pixel picks the triangle under it, where its centre looks");
     }
     qln::geo::HitItem miss;
     run.check(!model->rayIntersect(5, 95, *view, &miss) && miss.part() == nullptr,

@@ -5,9 +5,10 @@
 // then uses every public class of the grid, 2D plot, geometry, export,
 // report and application APIs on that file and on data of its own (the
 // parts in Host.h), checking what each call gives back. Last it draws and
-// picks the block of BLOCK in a view of its own, with an overlay plot, and
-// a geometry model of its own triangles, and hears a failed open through a
-// log destination of its own. It writes only into the work folder it is
+// picks the block of BLOCK in views of its own, made with no arguments (with
+// an overlay plot, a captured situation applied to a new view, a view clip
+// plane), and a geometry model of its own triangles, and hears a failed
+// open through a log destination of its own. It writes only into the work folder it is
 // given. Exit code 0 when every check passed.
 //
 //   qlnhost testdata/plate.krf PLUGIN WORKFOLDER TEMPLATES testdata/block.krf

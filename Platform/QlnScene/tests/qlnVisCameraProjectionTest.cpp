@@ -25,15 +25,57 @@ qln::PtrRef<qln::vis::View> visProjView(unsigned int width, unsigned int height)
     return view;
 }
 
-TEST(VisCameraProjection, ANewCameraReadsBackItsIdentityProjection)
+// A new camera looks from the origin down -z, orthographic and 2 high,
+// seeing from 0.1 to 100000 in front of the eye: its rays start on the near
+// plane and run away from the eye to the far plane.
+TEST(VisCameraProjection, ANewCameraSeesFromItsNearToItsFarPlaneInFrontOfTheEye)
 {
     qln::PtrRef<qln::vis::View> view = visProjView(10, 10);
     const qln::vis::Camera& camera = *view->camera();
     EXPECT_EQ(qln::vis::Camera::ORTHO, camera.projection());
     EXPECT_EQ(2.0, camera.frontPlaneFrustumHeight());
-    EXPECT_EQ(1.0, camera.nearPlane());
-    EXPECT_EQ(-1.0, camera.farPlane());
-    EXPECT_EQ(zvl::Mat4d(), view->internal_zvlCamera()->projectionMatrix());
+    EXPECT_EQ(0.1, camera.nearPlane());
+    EXPECT_EQ(100000.0, camera.farPlane());
+    EXPECT_EQ(zvl::Camera::NEW_NEAR_PLANE, camera.nearPlane());
+    EXPECT_EQ(zvl::Camera::NEW_FAR_PLANE, camera.farPlane());
+    qln::Vec3d p;
+    ASSERT_TRUE(camera.unproject(qln::Vec3d(5, 5, 0), &p));
+    visProjExpectNear(qln::Vec3d(0, 0, -0.1), p, "the near plane's centre");
+    ASSERT_TRUE(camera.unproject(qln::Vec3d(10, 10, 0), &p));
+    visProjExpectNear(qln::Vec3d(1, 1, -0.1), p, "the near plane's corner");
+    ASSERT_TRUE(camera.unproject(qln::Vec3d(5, 5, 1), &p));
+    EXPECT_NEAR(-100000.0, p.z(), 1e-6) << "the far plane";
+    const qln::Ray ray = camera.rayFromWindowCoordinates(4, 4);
+    EXPECT_NEAR(-0.1, ray.origin().z(), 1e-9);
+    EXPECT_LT(ray.direction().z(), 0.0) << "away from the eye";
+}
+
+// A host (or an applied situation) that keeps a new camera's planes and
+// sets a projection: the camera sees what lies in front of it, and the ray
+// of the centre pixel runs through the point there.
+TEST(VisCameraProjection, AProjectionWithANewCamerasPlanesSeesInFrontOfTheEye)
+{
+    for (const bool perspective : {true, false})
+    {
+        qln::PtrRef<qln::vis::View> view = visProjView(101, 101);
+        qln::vis::Camera* camera = view->camera();
+        ASSERT_TRUE(camera->setFromLookAt(qln::Vec3d(3, 4, 30), qln::Vec3d(3, 4, 0), qln::Vec3d(0, 1, 0)));
+        if (perspective)
+            camera->setProjectionAsPerspective(40.0, camera->nearPlane(), camera->farPlane());
+        else
+            camera->setProjectionAsOrtho(20.0, camera->nearPlane(), camera->farPlane());
+        const qln::Ray ray = camera->rayFromWindowCoordinates(50, 50);
+        ASSERT_LT(ray.direction().z(), 0.0) << perspective;
+        const double t = (0.0 - ray.origin().z()) / ray.direction().z();
+        EXPECT_GT(t, 0.0) << "the model lies ahead of the ray's start";
+        EXPECT_LT(t, 1.0) << "and before the far plane";
+        visProjExpectNear(qln::Vec3d(3, 4, 0), ray.pointAt(t), perspective ? "perspective" : "ortho");
+        qln::Vec3d nearPoint, farPoint;
+        ASSERT_TRUE(camera->unproject(qln::Vec3d(50.5, 50.5, 0), &nearPoint));
+        ASSERT_TRUE(camera->unproject(qln::Vec3d(50.5, 50.5, 1), &farPoint));
+        EXPECT_NEAR(30.0 - 0.1, nearPoint.z(), 1e-6) << perspective;
+        EXPECT_NEAR(30.0 - 100000.0, farPoint.z(), 1e-3) << perspective;
+    }
 }
 
 TEST(VisCameraProjection, LookAtRoundTripsWithTheReferencePointOneUnitAlongTheView)
@@ -103,7 +145,10 @@ TEST(VisCameraProjection, PerspectiveAndOrthoKeepTheirParametersAndMapTheNearPla
 }
 
 // Parameters that make no view volume are kept as passed; the camera then
-// sees nothing (its rays have no direction) rather than dividing by zero.
+// sees nothing (its rays have no direction, its matrix is all zeros, so
+// nothing is drawn either) rather than dividing by zero or looking
+// backwards: a far plane not beyond the near one, a perspective near plane
+// at or behind the eye.
 TEST(VisCameraProjection, ParametersWithoutAVolumeAreKeptButSeeNothing)
 {
     const struct
@@ -111,9 +156,13 @@ TEST(VisCameraProjection, ParametersWithoutAVolumeAreKeptButSeeNothing)
         bool perspective;
         double value, nearPlane, farPlane;
     } cases[] = {
-        {true, 0.0, 1.0, 10.0},  {true, 180.0, 1.0, 10.0}, {true, 40.0, 5.0, 5.0},
-        {true, std::nan(""), 1.0, 10.0}, {false, 0.0, 1.0, 10.0}, {false, 4.0, 3.0, 3.0},
+        {true, 0.0, 1.0, 10.0},         {true, 180.0, 1.0, 10.0}, {true, 40.0, 5.0, 5.0},
+        {true, std::nan(""), 1.0, 10.0}, {true, 40.0, 1.0, -1.0}, {true, 40.0, 10.0, 1.0},
+        {true, 40.0, 0.0, 10.0},        {true, 40.0, -1.0, 10.0}, {false, 0.0, 1.0, 10.0},
+        {false, 4.0, 3.0, 3.0},         {false, 4.0, 1.0, -1.0},  {false, 4.0, 1.0, std::nan("")},
     };
+    zvl::Mat4d zero;
+    zero.setZero();
     for (const auto& c : cases)
     {
         qln::PtrRef<qln::vis::View> view = visProjView(100, 100);
@@ -125,9 +174,18 @@ TEST(VisCameraProjection, ParametersWithoutAVolumeAreKeptButSeeNothing)
         const double kept = c.perspective ? camera->fieldOfViewYDegrees() : camera->frontPlaneFrustumHeight();
         EXPECT_TRUE(std::isnan(c.value) ? std::isnan(kept) : kept == c.value) << c.value;
         EXPECT_EQ(c.nearPlane, camera->nearPlane());
-        EXPECT_EQ(c.farPlane, camera->farPlane());
+        EXPECT_TRUE(std::isnan(c.farPlane) ? std::isnan(camera->farPlane()) : camera->farPlane() == c.farPlane);
         EXPECT_EQ(qln::Vec3d(0, 0, 0), camera->rayFromWindowCoordinates(50, 50).direction()) << c.value;
+        EXPECT_EQ(zero, view->internal_zvlCamera()->projectionMatrix()) << c.value << " " << c.nearPlane;
     }
+    // The boundary: a perspective near plane just in front of the eye and
+    // an orthographic near plane behind it both see.
+    qln::PtrRef<qln::vis::View> view = visProjView(100, 100);
+    view->camera()->setProjectionAsPerspective(40.0, 1e-9, 10.0);
+    EXPECT_NE(qln::Vec3d(0, 0, 0), view->camera()->rayFromWindowCoordinates(50, 50).direction());
+    view->camera()->setProjectionAsOrtho(4.0, -5.0, 10.0);
+    EXPECT_LT(view->camera()->rayFromWindowCoordinates(50, 50).direction().z(), 0.0);
+    EXPECT_NEAR(5.0, view->camera()->rayFromWindowCoordinates(50, 50).origin().z(), 1e-9);
 }
 
 } // namespace

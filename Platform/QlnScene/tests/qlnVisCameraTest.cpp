@@ -43,9 +43,10 @@ TEST(VisCamera, UnprojectsDepthZeroToTheNearAndOneToTheFarPlane)
         ASSERT_TRUE(camera->unproject(c.window, &out));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.model[k], out[k], 1e-9) << c.window.x() << " " << c.window.y();
     }
+    // A pixel's ray goes through its centre, where the picture samples it.
     const qln::Ray ray = camera->rayFromWindowCoordinates(30, 40);
-    EXPECT_NEAR(30.0, ray.origin().x(), 1e-9);
-    EXPECT_NEAR(40.0, ray.origin().y(), 1e-9);
+    EXPECT_NEAR(30.5, ray.origin().x(), 1e-9);
+    EXPECT_NEAR(40.5, ray.origin().y(), 1e-9);
     EXPECT_NEAR(50.0, ray.origin().z(), 1e-9);
     EXPECT_NEAR(-100.0, ray.direction().z(), 1e-9) << "near to far";
 }

@@ -74,20 +74,27 @@ TEST(VisCameraViewport, APointProjectedIntoTheWindowUnprojectsToItself)
         qln::Vec3d back;
         ASSERT_TRUE(camera->unproject(window, &back));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(c.point[k], back[k], 1e-6) << c.perspective << " axis " << k;
-        // The ray through the window position passes through the point.
-        const qln::Ray ray = camera->rayFromWindowCoordinates(static_cast<int>(window.x()), static_cast<int>(window.y()));
+        // The ray of the pixel holding the window position starts on the
+        // near plane at the pixel's centre.
+        const int pixelX = static_cast<int>(window.x()), pixelY = static_cast<int>(window.y());
+        const qln::Ray ray = camera->rayFromWindowCoordinates(pixelX, pixelY);
         ASSERT_NE(qln::Vec3d(0, 0, 0), ray.direction());
         const qln::Vec3d atNear = visViewportProject(*view, ray.origin());
-        EXPECT_NEAR(static_cast<int>(window.x()), atNear.x(), 1e-6);
-        EXPECT_NEAR(static_cast<int>(window.y()), atNear.y(), 1e-6);
+        EXPECT_NEAR(pixelX + 0.5, atNear.x(), 1e-6);
+        EXPECT_NEAR(pixelY + 0.5, atNear.y(), 1e-6);
         EXPECT_NEAR(0.0, atNear.z(), 1e-6) << "the ray starts on the near plane";
+        const qln::Vec3d atFar = visViewportProject(*view, ray.pointAt(1.0));
+        EXPECT_NEAR(pixelX + 0.5, atFar.x(), 1e-6);
+        EXPECT_NEAR(pixelY + 0.5, atFar.y(), 1e-6);
+        EXPECT_NEAR(1.0, atFar.z(), 1e-6) << "and reaches the far plane";
     }
 }
 
 TEST(VisCameraViewport, ARayThroughAPixelMeetsThePartUnderItAndNothingAtTheCorner)
 {
     // The square fills the middle fifth of a viewport 100 pixels wide that
-    // starts 60 pixels right of the window's corner and 40 up.
+    // starts 60 pixels right of the window's corner and 40 up: pixels 100 to
+    // 119 across and 80 to 99 up, each pixel's ray through its centre.
     qln::PtrRef<qln::vis::View> view = new qln::vis::View;
     qln::vis::Camera* camera = view->camera();
     camera->setViewport(60, 40, 100, 100);
@@ -98,14 +105,15 @@ TEST(VisCameraViewport, ARayThroughAPixelMeetsThePartUnderItAndNothingAtTheCorne
     {
         int x, y;
         bool hit;
-    } cases[] = {{110, 90, true}, {101, 81, true}, {119, 99, true}, {99, 90, false}, {60, 40, false}, {10, 10, false}};
+    } cases[] = {{110, 90, true},  {100, 80, true},  {119, 99, true}, {99, 90, false},
+                 {120, 90, false}, {110, 100, false}, {60, 40, false}, {10, 10, false}};
     for (const Case& c : cases)
     {
         const qln::Ray ray = camera->rayFromWindowCoordinates(c.x, c.y);
         zvl::ref<zvl::HitItem> hit;
         EXPECT_EQ(c.hit, square->rayIntersect(qln::Convert::toZvlRay(ray), &hit)) << c.x << "," << c.y;
         if (!c.hit || hit.isNull()) continue;
-        EXPECT_NEAR((c.x - 110) / 10.0, hit->intersectionPoint().x(), 1e-9);
-        EXPECT_NEAR((c.y - 90) / 10.0, hit->intersectionPoint().y(), 1e-9);
+        EXPECT_NEAR((c.x + 0.5 - 110) / 10.0, hit->intersectionPoint().x(), 1e-9);
+        EXPECT_NEAR((c.y + 0.5 - 90) / 10.0, hit->intersectionPoint().y(), 1e-9);
     }
 }

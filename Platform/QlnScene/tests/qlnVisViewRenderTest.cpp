@@ -127,6 +127,31 @@ void expectViewRectangle(const qln::Image& image, int x, int y, int w, int h, co
 
 } // namespace
 
+TEST(VisViewRender, AViewMadeWithoutCapabilitiesHasThoseOfThePipelineItDrawsWith)
+{
+    qln::PtrRef<qln::vis::View> plain = new qln::vis::View;
+    EXPECT_TRUE(plain->capabilities() == viewFixedFunction());
+    EXPECT_TRUE(plain->capabilities().supportsFixedFunction());
+    EXPECT_FALSE(plain->capabilities().supportsShaderBasedPipeline());
+
+    QLN_REQUIRE_OFFSCREEN();
+    qln::PtrRef<ViewTestModel> model = viewTwoRectangles();
+    ASSERT_TRUE(plain->addModel(model.p()));
+    plain->background()->setSingleColor(qln::Color3f(0.2f, 0.2f, 0.2f));
+    ASSERT_TRUE(plain->camera()->setFromLookAt(qln::Vec3d(0, 0, 10), qln::Vec3d(0, 0, 0), qln::Vec3d(0, 1, 0)));
+    plain->camera()->setProjectionAsOrtho(10.0, 1.0, 20.0);
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(plain->renderToImage(100, 100, image.p()));
+    const struct
+    {
+        unsigned int x, y;
+        Rgb color;
+    } probes[] = {{30, 30, g_red},  {49, 69, g_red},  {50, 30, g_blue}, {69, 69, g_blue},
+                  {29, 50, g_grey}, {70, 50, g_grey}, {40, 29, g_grey}, {60, 70, g_grey}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(probe.color, pixel(*image, probe.x, probe.y)) << probe.x << "," << probe.y;
+}
+
 TEST(VisViewRender, DrawsTheModelsColoursWhereTheCameraPutsThemOnTheBackground)
 {
     QLN_REQUIRE_OFFSCREEN();
@@ -604,7 +629,7 @@ TEST(VisViewRender, DrawsAPictureAsWideOrAsTallAsTheLimit)
 
 TEST(VisViewRender, RefusesAViewWithoutTheFixedFunctionPipelineAndANullImage)
 {
-    qln::PtrRef<qln::vis::View> view = new qln::vis::View;
+    qln::PtrRef<qln::vis::View> view = new qln::vis::View(zvl::OpenGLCapabilities());
     {
         logtest::CaptureAllLevels capture("qln.zvl");
         qln::PtrRef<qln::Image> image = new qln::Image;

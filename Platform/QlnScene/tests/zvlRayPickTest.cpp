@@ -160,11 +160,14 @@ TEST(RayPickTest, WindowRayOfAPixelExactCamera)
     camera->setProjectionAsPixelExact2D();
     zvl::Ray ray;
     ASSERT_TRUE(camera->rayFromWindowCoordinates(30, 70, &ray));
-    EXPECT_NEAR(30.0, ray.origin().x(), 1e-9);
-    EXPECT_NEAR(70.0, ray.origin().y(), 1e-9);
+    EXPECT_NEAR(30.5, ray.origin().x(), 1e-9) << "through the pixel's centre";
+    EXPECT_NEAR(70.5, ray.origin().y(), 1e-9);
     EXPECT_NEAR(1.0, ray.origin().z(), 1e-9) << "starts at the near plane";
     EXPECT_NEAR(0.0, ray.direction().x(), 1e-9);
     EXPECT_NEAR(-2.0, ray.direction().z(), 1e-9);
+    ASSERT_TRUE(camera->rayFromWindowPoint(30.0, 70.0, &ray));
+    EXPECT_NEAR(30.0, ray.origin().x(), 1e-9) << "a window position as it is: the pixel's corner";
+    EXPECT_NEAR(70.0, ray.origin().y(), 1e-9);
 
     zvl::ref<zvl::Camera> empty = new zvl::Camera;
     EXPECT_FALSE(empty->rayFromWindowCoordinates(0, 0, &ray)) << "no viewport";

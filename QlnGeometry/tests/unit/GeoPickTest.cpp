@@ -163,12 +163,13 @@ TEST_F(GeoPick, RayPickMatchesABruteForceSearchWithPartAndModelMatrices)
     EXPECT_GT(hits, 20u) << "the rays must mostly hit for the comparison to mean anything";
 }
 
-// Window pixels read as world coordinates through a pixel-exact camera.
+// Window pixels read as world coordinates through a pixel-exact camera: the
+// centre of pixel (x, y), where its ray goes, sees world (x, y).
 PtrRef<vis::View> geoPickPixelView()
 {
     PtrRef<vis::View> view = new vis::View;
     view->internal_zvlCamera()->setViewport(0, 0, 100, 100);
-    view->internal_zvlCamera()->setProjectionAsOrtho(zvl::Vec2d(0, 0), zvl::Vec2d(100, 100), -50.0, 50.0);
+    view->internal_zvlCamera()->setProjectionAsOrtho(zvl::Vec2d(-0.5, -0.5), zvl::Vec2d(99.5, 99.5), -50.0, 50.0);
     return view;
 }
 

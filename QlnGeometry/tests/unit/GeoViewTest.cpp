@@ -57,7 +57,8 @@ TEST_F(GeoView, WindowPicksGoThroughTheCamerasViewport)
     PtrRef<Part> square = geoViewSquare();
     model->addPart(square.p());
     PtrRef<vis::View> view = geoViewLookingDown(zvl::OpenGLCapabilities());
-    // Pixel (x, y) sees world (x - 30, y - 10).
+    // Pixel (x, y) covers world x - 30 to x - 29 and y - 10 to y - 9; its
+    // ray goes through the centre.
     view->camera()->setViewport(30, 10, 100, 100);
     ASSERT_TRUE(view->addModel(model.p()));
 
@@ -72,11 +73,11 @@ TEST_F(GeoView, WindowPicksGoThroughTheCamerasViewport)
         ASSERT_TRUE(model->rayIntersect(c.x, c.y, *view, &hit)) << c.x << "," << c.y;
         EXPECT_EQ(square.p(), hit.part());
         EXPECT_EQ(c.item, hit.itemIndex());
-        EXPECT_NEAR(c.x - 30, hit.intersectionPoint().x(), 1e-9);
-        EXPECT_NEAR(c.y - 10, hit.intersectionPoint().y(), 1e-9);
+        EXPECT_NEAR(c.x - 30 + 0.5, hit.intersectionPoint().x(), 1e-9);
+        EXPECT_NEAR(c.y - 10 + 0.5, hit.intersectionPoint().y(), 1e-9);
     }
     HitItem miss;
-    EXPECT_FALSE(model->rayIntersect(30, 10, *view, &miss)) << "the viewport's corner sees world (0, 0)";
+    EXPECT_FALSE(model->rayIntersect(30, 10, *view, &miss)) << "the viewport's corner pixel sees world (0.5, 0.5)";
     EXPECT_EQ(nullptr, miss.part());
 
     std::vector<PtrRef<Part>> parts;

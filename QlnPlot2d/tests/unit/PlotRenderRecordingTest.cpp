@@ -79,7 +79,7 @@ TEST_F(PlotRecordingTest, RenderEntryRunsTheStepsInOrderAndLeavesLinesAndBlendin
     render(plot.p(), false);
     const std::vector<std::string> shaderDraws = {
         "glDrawArrays(GL_TRIANGLE_FAN,0,4)",            // background
-        "glDrawArrays(GL_LINE_LOOP,0,4)",               // border
+        "glDrawArrays(GL_LINE_LOOP,4,4)",               // border, after the background's quad
         "glDrawArrays(GL_LINES,0,40)",                  // grid: 9 + 11 ticks
         "glDrawArrays(GL_LINES,0,44)",                  // axes and ticks
         "glDrawElements(GL_LINES,2,GL_UNSIGNED_INT)",   // the curve
@@ -126,7 +126,7 @@ TEST_F(PlotRecordingTest, StepsRunOnlyUnderTheirConditions)
         std::vector<std::string> draws;
     };
     const std::string fan = "glDrawArrays(GL_TRIANGLE_FAN,0,4)";
-    const std::string loop = "glDrawArrays(GL_LINE_LOOP,0,4)";
+    const std::string loop = "glDrawArrays(GL_LINE_LOOP,4,4)";
     const std::string axis = "glDrawArrays(GL_LINES,0,44)";
     const std::string curve = "glDrawElements(GL_LINES,2,GL_UNSIGNED_INT)";
     const Case cases[] = {
@@ -170,7 +170,7 @@ TEST_F(PlotRecordingTest, BackgroundBlendsOnlyWhenNotOpaque)
         plot->setBackgroundColor(zvl::Color4f(0.2f, 0.2f, 1.0f, alpha));
         render(plot.p(), false);
         const size_t fan = indexOf("glDrawArrays(GL_TRIANGLE_FAN,0,4)");
-        const size_t border = indexOf("glDrawArrays(GL_LINE_LOOP,0,4)");
+        const size_t border = indexOf("glDrawArrays(GL_LINE_LOOP,4,4)");
         ASSERT_NE(fan, std::string::npos);
         const size_t enable = indexOf("glEnable(GL_BLEND)");
         const size_t disable = indexOf("glDisable(GL_BLEND)");

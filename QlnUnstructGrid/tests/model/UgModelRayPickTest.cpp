@@ -70,7 +70,9 @@ TEST(UgModelRayPick, NearestHitsMatchBruteForceOnRandomPixels)
     for (int r = 0; r < 300; ++r)
     {
         const int x = pixel(random), y = pixel(random);
-        const RayPickTruth truth = rayPickBruteForce(s, x, y);
+        // The pixel's ray goes through its centre.
+        const double cx = x + 0.5, cy = y + 0.5;
+        const RayPickTruth truth = rayPickBruteForce(s, cx, cy);
         HitItem item;
         const bool hit = s.model->rayIntersect(x, y, *s.view, &item);
         ASSERT_EQ(truth.hit, hit) << x << " " << y;
@@ -84,8 +86,8 @@ TEST(UgModelRayPick, NearestHitsMatchBruteForceOnRandomPixels)
         EXPECT_EQ(static_cast<size_t>(truth.element), item.elementIndex()) << x << " " << y;
         EXPECT_EQ(1, item.stateId());
         EXPECT_EQ(s.model->currentFrameIndex(), item.frameIndex());
-        EXPECT_NEAR(x, item.intersectionPoint().x(), 1e-4);
-        EXPECT_NEAR(y, item.intersectionPoint().y(), 1e-4);
+        EXPECT_NEAR(cx, item.intersectionPoint().x(), 1e-4);
+        EXPECT_NEAR(cy, item.intersectionPoint().y(), 1e-4);
         EXPECT_NEAR(truth.top, item.intersectionPoint().z(), 1e-4);
         EXPECT_NEAR(1.0, std::abs(item.intersectionPointNormal().z()), 1e-4) << "a top face";
         EXPECT_NE(qln::UNDEFINED_SIZE_T, item.triangleIndex());
@@ -280,7 +282,7 @@ TEST(UgModelRayPick, ACuttingPlaneHitHasItemTypeOne)
     KRCutPlaneManager* planes = s.model->internal_krFrameSet()->GetCutPlaneManager();
     ASSERT_EQ(0, planes->Add(-1, false));
     ASSERT_EQ(1, planes->Add(-1, false));
-    planes->SetPos(1, KRVector(40.0, 40.0, 0.5));
+    planes->SetPos(1, KRVector(40.5, 40.5, 0.5));
     planes->SetNormal(1, KRVector(1.0, 0.0, 1.0));
     planes->SetPos(0, KRVector(0.0, 0.0, -40.0));
     planes->SetNormal(0, KRVector(0.0, 0.0, 1.0));

@@ -31,51 +31,23 @@ using ugtest::regionPickOverlaps;
 namespace {
 
 // (geometry index, part id) -> element indices, or -> nothing for part level.
-using RegionPickAnswer = std::map<std::pair<size_t, int>, std::vector<unsigned int>>;
+using RegionPickAnswer = ugtest::UgPickAnswer;
 
-// Geometry 0: a row of parts of different cell sizes, one moved by a part
-// transformation, one hidden (part 60) and one not intersectable (part
-// 70); geometry 1: two more parts.
-std::vector<std::vector<UgPickPart>> regionPickSceneParts()
-{
-    return {{UgPickPart{10, 5.25, 5.25, 6, 4, 3.0, 0.0, qln::Vec3d()},
-             UgPickPart{20, 30.25, 5.25, 3, 3, 5.0, 2.0, qln::Vec3d()},
-             UgPickPart{30, 55.25, 8.25, 8, 8, 4.0, -2.0, qln::Vec3d(0, -3, 0)},
-             UgPickPart{40, 5.25, 40.25, 10, 5, 2.0, 0.0, qln::Vec3d()},
-             UgPickPart{50, 40.25, 50.25, 2, 2, 7.0, 1.0, qln::Vec3d()},
-             UgPickPart{60, 70.25, 50.25, 3, 3, 4.0, 0.0, qln::Vec3d()},
-             UgPickPart{70, 5.25, 75.25, 3, 3, 5.0, 0.0, qln::Vec3d()}},
-            {UgPickPart{11, 60.25, 75.25, 5, 4, 4.0, 0.0, qln::Vec3d()},
-             UgPickPart{21, 30.25, 80.25, 4, 2, 5.0, 3.0, qln::Vec3d()}}};
-}
-
+// The region scene with part 60 hidden and part 70 not intersectable.
 struct RegionPickFixture
 {
-    RegionPickFixture() : scene(regionPickSceneParts())
+    RegionPickFixture() : scene(ugtest::ugPickRegionSceneParts())
     {
         ugtest::ugPickHideAndFence(scene.model.p(), 60, 70);
     }
-    bool candidate(const UgPickPart& p) const { return p.id != 60 && p.id != 70; }
+    static bool candidate(const UgPickPart& p) { return p.id != 60 && p.id != 70; }
 
     // Every candidate part's elements (or with parts, the part's box) that
     // the test accepts, keyed by geometry index and part id.
     template <class Accept>
     RegionPickAnswer truth(bool elements, Accept accept) const
     {
-        RegionPickAnswer answer;
-        for (size_t g = 0; g < scene.reader->geometries.size(); ++g)
-            for (const UgPickPart& p : scene.reader->geometries[g])
-            {
-                if (!candidate(p)) continue;
-                if (!elements)
-                {
-                    if (accept(ugtest::ugPickPartBox(p))) answer[{g, p.id}];
-                    continue;
-                }
-                for (int e = 0; e < p.nx * p.ny; ++e)
-                    if (accept(ugtest::ugPickElementBox(p, e))) answer[{g, p.id}].push_back(static_cast<unsigned int>(e));
-            }
-        return answer;
+        return ugtest::ugPickTruth(scene.reader->geometries, elements, candidate, accept);
     }
 
     ugtest::UgPickScene scene;
@@ -113,25 +85,18 @@ TEST(UgModelRegionPick, RandomRectanglesMatchBruteForceForBothFlags)
 {
     RegionPickFixture f;
     std::mt19937 random(141);
-    std::uniform_int_distribution<int> corner(0, 90), extent(1, 60);
-    for (int r = 0; r < 60; ++r)
-    {
-        const int x = corner(random), y = corner(random);
-        const unsigned int w = static_cast<unsigned int>(extent(random)), h = static_cast<unsigned int>(extent(random));
+    ugtest::ugPickRandomRectangles(random, 60, [&](int x, int y, unsigned int w, unsigned int h, bool partial,
+                                                   bool elements) {
         const double x1 = x + static_cast<double>(w), y1 = y + static_cast<double>(h);
-        for (int flags = 0; flags < 4; ++flags)
-        {
-            const bool partial = (flags & 1) != 0, elements = (flags & 2) != 0;
-            std::vector<PartHitItems> records;
-            ASSERT_TRUE(f.scene.model->regionIntersect(x, y, w, h, *f.scene.view, partial, elements, &records));
-            const RegionPickAnswer expected = f.truth(elements, [&](const UgPickBox& b) {
-                return partial ? regionPickOverlaps(b, x, y, x1, y1) : regionPickInside(b, x, y, x1, y1);
-            });
-            EXPECT_EQ(expected, regionPickCollect(records, f, elements))
-                    << "rectangle " << x << " " << y << " " << w << " " << h << " partial " << partial << " elements "
-                    << elements;
-        }
-    }
+        std::vector<PartHitItems> records;
+        ASSERT_TRUE(f.scene.model->regionIntersect(x, y, w, h, *f.scene.view, partial, elements, &records));
+        const RegionPickAnswer expected = f.truth(elements, [&](const UgPickBox& b) {
+            return partial ? regionPickOverlaps(b, x, y, x1, y1) : regionPickInside(b, x, y, x1, y1);
+        });
+        EXPECT_EQ(expected, regionPickCollect(records, f, elements))
+                << "rectangle " << x << " " << y << " " << w << " " << h << " partial " << partial << " elements "
+                << elements;
+    });
 }
 
 TEST(UgModelRegionPick, PartLevelRecordsNumberPartsInTheFrame)
@@ -178,7 +143,7 @@ TEST(UgModelRegionPick, ARectangleInsideOneElementIsFoundByTheCornerRays)
 
 TEST(UgModelRegionPick, FailuresAppendNothing)
 {
-    ugtest::UgPickScene noFrames(regionPickSceneParts(), false);
+    ugtest::UgPickScene noFrames(ugtest::ugPickRegionSceneParts(), false);
     std::vector<PartHitItems> records(1);
     EXPECT_FALSE(noFrames.model->regionIntersect(0, 0, 100, 100, *noFrames.view, true, true, &records));
     EXPECT_FALSE(noFrames.model->polygonIntersect({{0, 0}, {90, 0}, {90, 90}}, *noFrames.view, true, true, &records));
@@ -286,8 +251,8 @@ TEST(UgModelRegionPick, MirroredCopiesAreReachedOnlyByRays)
     HitItem item;
     ASSERT_TRUE(s.model->rayIntersect(80, 22, *s.view, &item)) << "the copy covers 69.75 .. 89.75";
     EXPECT_EQ(1, item.partId());
-    EXPECT_NEAR(80.0, item.intersectionPoint().x(), 1e-4);
-    // x 80 mirrors to 20: column 1 of the original, row 2.
+    EXPECT_NEAR(80.5, item.intersectionPoint().x(), 1e-4) << "the pixel's centre";
+    // x 80.5 mirrors to 19.5: column 1 of the original, row 2.
     EXPECT_EQ(static_cast<size_t>(2 * 4 + 1), item.elementIndex());
 
     std::vector<PartHitItems> records;

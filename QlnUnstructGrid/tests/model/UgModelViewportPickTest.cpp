@@ -1,8 +1,8 @@
 // The window picks as a host makes them: the view's camera set up through
 // its public handle alone, its viewport away from the window's corner, so
-// that pixel (px, py) sees world (px / 2 - 20, py / 2 - 10). The ray, the
-// rectangle and the polygon find the elements under those pixels; the
-// viewport's corner finds nothing.
+// that window position (px, py) sees world (px / 2 - 20, py / 2 - 10). The
+// ray (through the pixel's centre), the rectangle and the polygon find the
+// elements under those pixels; the viewport's corner pixel finds nothing.
 
 #include "UgPickTestSupport.h"
 
@@ -59,13 +59,14 @@ TEST(UgModelViewportPick, ARayThroughAPixelHitsTheElementUnderIt)
         ASSERT_TRUE(s.scene.model->rayIntersect(c.x, c.y, *s.view, &hit)) << c.x << "," << c.y;
         EXPECT_EQ(10, hit.partId());
         EXPECT_EQ(c.element, hit.elementIndex()) << c.x << "," << c.y;
-        EXPECT_NEAR(c.wx, hit.intersectionPoint().x(), 1e-9);
-        EXPECT_NEAR(c.wy, hit.intersectionPoint().y(), 1e-9);
+        EXPECT_NEAR(c.wx + 0.25, hit.intersectionPoint().x(), 1e-9) << "the pixel's centre";
+        EXPECT_NEAR(c.wy + 0.25, hit.intersectionPoint().y(), 1e-9);
         EXPECT_NEAR(1.0, hit.intersectionPoint().z(), 1e-9) << "the top face, nearest the eye";
     }
     HitItem miss;
     miss.setElementIndex(77);
-    EXPECT_FALSE(s.scene.model->rayIntersect(40, 20, *s.view, &miss)) << "the viewport's corner sees world (0, 0)";
+    EXPECT_FALSE(s.scene.model->rayIntersect(40, 20, *s.view, &miss))
+            << "the viewport's corner pixel sees world (0.25, 0.25)";
     EXPECT_EQ(77u, miss.elementIndex());
 }
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -169,6 +170,65 @@ struct UgPickScene
     qln::PtrRef<UnstructGridModel> model;
     qln::PtrRef<qln::vis::View> view;
 };
+
+// Geometry 0: a row of parts of different cell sizes and heights, one moved
+// by a part transformation, part 60 (to be hidden) and part 70 (to be made
+// unpickable); geometry 1: two more parts. Parts 20 (z 2..3) and 21 (z
+// 3..4) lie above z 1.5, part 50 (z 1..2) reaches across it, all others lie
+// below; parts 11 and 21 lie beyond y 70, all others before it.
+inline std::vector<std::vector<UgPickPart>> ugPickRegionSceneParts()
+{
+    return {{UgPickPart{10, 5.25, 5.25, 6, 4, 3.0, 0.0, qln::Vec3d()},
+             UgPickPart{20, 30.25, 5.25, 3, 3, 5.0, 2.0, qln::Vec3d()},
+             UgPickPart{30, 55.25, 8.25, 8, 8, 4.0, -2.0, qln::Vec3d(0, -3, 0)},
+             UgPickPart{40, 5.25, 40.25, 10, 5, 2.0, 0.0, qln::Vec3d()},
+             UgPickPart{50, 40.25, 50.25, 2, 2, 7.0, 1.0, qln::Vec3d()},
+             UgPickPart{60, 70.25, 50.25, 3, 3, 4.0, 0.0, qln::Vec3d()},
+             UgPickPart{70, 5.25, 75.25, 3, 3, 5.0, 0.0, qln::Vec3d()}},
+            {UgPickPart{11, 60.25, 75.25, 5, 4, 4.0, 0.0, qln::Vec3d()},
+             UgPickPart{21, 30.25, 80.25, 4, 2, 5.0, 3.0, qln::Vec3d()}}};
+}
+
+// (geometry index, part id) -> element indices, or -> nothing for part level.
+using UgPickAnswer = std::map<std::pair<size_t, int>, std::vector<unsigned int>>;
+
+// The brute-force answer of a region or polygon pick: of the parts that
+// `take` keeps, every element (or, at part level, the part's box) that
+// `accept` accepts.
+template <class Take, class Accept>
+UgPickAnswer ugPickTruth(const std::vector<std::vector<UgPickPart>>& geometries, bool elements, Take take,
+                         Accept accept)
+{
+    UgPickAnswer answer;
+    for (size_t g = 0; g < geometries.size(); ++g)
+        for (const UgPickPart& p : geometries[g])
+        {
+            if (!take(p)) continue;
+            if (!elements)
+            {
+                if (accept(ugPickPartBox(p))) answer[{g, p.id}];
+                continue;
+            }
+            for (int e = 0; e < p.nx * p.ny; ++e)
+                if (accept(ugPickElementBox(p, e))) answer[{g, p.id}].push_back(static_cast<unsigned int>(e));
+        }
+    return answer;
+}
+
+// `count` random rectangles of the pixel view (corners 0..90, sides 1..60),
+// each with the four combinations of the pick flags:
+// visit(x, y, width, height, partial, elements).
+template <class Visit>
+void ugPickRandomRectangles(std::mt19937& random, int count, Visit visit)
+{
+    std::uniform_int_distribution<int> corner(0, 90), extent(1, 60);
+    for (int r = 0; r < count; ++r)
+    {
+        const int x = corner(random), y = corner(random);
+        const unsigned int w = static_cast<unsigned int>(extent(random)), h = static_cast<unsigned int>(extent(random));
+        for (int flags = 0; flags < 4; ++flags) visit(x, y, w, h, (flags & 1) != 0, (flags & 2) != 0);
+    }
+}
 
 // Switches the display of one part off and the picking of another.
 inline void ugPickHideAndFence(UnstructGridModel* model, int hiddenPartId, int unintersectablePartId)
