@@ -473,6 +473,8 @@ void highlightAnElement(Run& run, const qln::ug::UnstructGridModel& model, qln::
     std::printf("drawn: element %zu highlighted in its colour inside its outline, element %zu labelled over the "
                 "block\n",
                 element, labelled.elementIndex());
+}
+
 // ---- a captured situation applied to a new view ----
 
 // A view of the block's above, made with no arguments, in perspective: the

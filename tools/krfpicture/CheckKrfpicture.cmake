@@ -152,14 +152,16 @@ expect_failure(2 "krfpicture: [^\n]*/none: the picture's name must end in .png, 
 # with the model's box or the result's range (mended: no word).
 function(expect_jpeg name warnings drawn)
   file(REMOVE ${WORK}/${name})
-  execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 3 --scalar 5 --size 160x120 ${ARGN} ${WORK}/${name}
+  # (At 160 x 120 the legend's level labels would not fit beside its bar,
+  # which a picture warns of: see the pictures at their edges below.)
+  execute_process(COMMAND ${KRFPICTURE} ${SAMPLE} --state 3 --scalar 5 --size 180x135 ${ARGN} ${WORK}/${name}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(head "")
   if(EXISTS ${WORK}/${name})
     file(READ ${WORK}/${name} head LIMIT 3 HEX)
   endif()
   if(NOT rc EQUAL 0 OR NOT err STREQUAL "${warnings}" OR NOT head STREQUAL "ffd8ff"
-     OR NOT out MATCHES "^Wrote [^\n]*/${name}: 160x120, state 3, scalar 5, ${drawn} render parts drawn, legend drawn\n$")
+     OR NOT out MATCHES "^Wrote [^\n]*/${name}: 180x135, state 3, scalar 5, ${drawn} render parts drawn, legend drawn\n$")
     message(FATAL_ERROR "krfpicture ${ARGN} ${name} gave ${rc}, begins ${head}:\n${out}\n${err}")
   endif()
 endfunction()
@@ -170,8 +172,9 @@ expect_jpeg(empty-features.JPEG
 
 # Pictures at their edges, of the block with its stress named "Bending
 # stress": at 64 x 64 the labels have no room beside the bar and the title
-# none in the legend, at 160 x 600 the legend, half the width, holds the
-# labels but not the title; each cut text is warned of with what it needed
+# none in the legend, at 160 x 600 the legend, half the width, holds
+# neither the level labels (the boundaries of the 24 levels, "-271.875")
+# nor the title; each cut text is warned of with what it needed
 # and had (mended: "1" and "-" for the labels, "Bending str" for the title,
 # without a word). At 800 x 600 and 3200 x 2400 (where the legend and the
 # model's outline grow with the picture) everything fits.
@@ -179,7 +182,7 @@ string(REPLACE "%NAME \"Stress\"" "%NAME \"Bending stress\"" bending "${block}")
 file(WRITE ${WORK}/bending.krf "${bending}")
 set(labels_cut "krfpicture: warning: the legend's labels are cut: the widest needs [0-9]+ pixels and has [0-9]+ beside the bar \\(a wider picture shows them whole\\)\n")
 set(title_cut "krfpicture: warning: the legend's title \"Bending stress\" is cut: it needs [0-9]+ pixels and the legend is [0-9]+ wide \\(a wider picture shows it whole\\)\n")
-foreach(case "64x64|^${labels_cut}${title_cut}$" "160x600|^${title_cut}$" "800x600|^$" "3200x2400|^$")
+foreach(case "64x64|^${labels_cut}${title_cut}$" "160x600|^${labels_cut}${title_cut}$" "800x600|^$" "3200x2400|^$")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 picture_size)
   list(GET parts 1 warnings)
