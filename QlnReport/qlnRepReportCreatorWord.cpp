@@ -446,7 +446,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
             KRString sText = ug::Convert::toKRString(snapshot.title());
             if (!values.empty())
             {
-                Utils::expandString(values, &sText);
+                if (!Utils::expandSnapshotText(snapshot.name(), values, true, &sText)) return false;
                 KRFormattedTextToPlain(sText);
             }
             (void)archive.SetTitle(sTitle, sText);
@@ -455,7 +455,7 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
         if (tags.text.Has(sTextTag))
         {
             KRString sText = ug::Convert::toKRString(snapshot.description());
-            if (!values.empty()) Utils::expandString(values, &sText);
+            if (!values.empty() && !Utils::expandSnapshotText(snapshot.name(), values, false, &sText)) return false;
             KRFormattedTextArray runs;
             Utils::convertHtmlToFormattedTextArray(sText, runs, true);
             KRFormattedTextToPlain(runs);

@@ -81,10 +81,33 @@ public:
     static KRStringArray getValuesFromFieldValues(std::map<Str, Str> fieldValues);
     // True with *value set when the name is a key (exact case).
     static bool getFieldValue(std::map<Str, Str> fieldValues, const KRString& name, KRString* value);
+    // Most characters an expanded text may have (64 MiB of wide characters):
+    // far more than any title or description shows, far less than chained
+    // values can make of a few kilobytes.
+    static constexpr int MAX_EXPANDED_LENGTH = 1 << 24;
     // Each "$(" key ")" becomes the key's value with &, <, >, " escaped and
     // line feeds made "<br>"; then every other placeholder becomes "N/A",
     // up to the first one whose key is blank, which stays with all after it.
-    static void expandString(std::map<Str, Str> fieldValues, KRString* text);
+    // A value is searched by the keys after its own: a host that places a
+    // file's text in a value makes it literalText first. False, with the
+    // text as it was, when it would grow past MAX_EXPANDED_LENGTH or memory
+    // runs out; *psWhy (when given) then says which, in words ("it would be
+    // longer than 16777216 characters", "there is no memory for it").
+    [[nodiscard]] static bool expandString(const std::map<Str, Str>& fieldValues, KRString* text,
+                                           std::string* psWhy = nullptr);
+    // A snapshot's title (bTitle) or description in *text expanded with
+    // the field values; false after "The title of snapshot '%1' cannot be
+    // expanded: REASON" (or "The description ...") when expandString fails.
+    // The report creators' expansion: a text that cannot be expanded fails
+    // the report.
+    [[nodiscard]] static bool expandSnapshotText(const Str& snapshotName, const std::map<Str, Str>& fieldValues,
+                                                 bool bTitle, KRString* text);
+    // What a host's text (a name a file gives, say) must be made before it
+    // stands in a title, a description or a field value, so that the
+    // expansion keeps it as it is: an invisible word joiner (U+2060) follows
+    // each "$" that a "(" follows or that ends the text, so no placeholder
+    // begins in it or at its end. It shows as it was.
+    static Str literalText(const Str& text);
     // UTF-8 text as the HTML report places a field value: &, <, >, " escaped,
     // each once, and line feeds made "<br>". A host escapes what a file
     // says this way before it makes it a title or a cell of an HTML report,
