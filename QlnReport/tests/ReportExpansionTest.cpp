@@ -17,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,19 +30,8 @@ using ppttest::Slide;
 
 namespace {
 
-// Values that expand to 64 x 64 x 4097 characters, more than an expansion
-// may make.
-std::map<Str, Str> ExpansionChained()
-{
-    std::string sA;
-    std::string sB;
-    for (int i = 0; i < 64; ++i)
-    {
-        sA += "$(b)";
-        sB += "$(c)";
-    }
-    return {{Str("a"), Str(sA)}, {Str("b"), Str(sB)}, {Str("c"), Str(std::string(4097, 'c'))}};
-}
+// More than an expansion may make: 64 x 64 x 4097 characters.
+const size_t kExpansionLetters = 4097;
 
 } // namespace
 
@@ -69,7 +57,7 @@ TEST(ReportExpansion, ATextThatCannotBeExpandedFailsTheReport)
         snapshot->setName(Str("s"));
         if (c.bTitle) snapshot->setTitle(Str("t $(a)"));
         else snapshot->setDescription(Str("d $(a)"));
-        snapshot->setFieldValues(ExpansionChained());
+        snapshot->setFieldValues(reptest::chainedFields(kExpansionLetters));
         PtrRef<Repository> repository = htmltest::repository({snapshot});
         const std::string output = dir + "/" + c.tag + "." + c.creator;
         const std::string tag = c.tag;
@@ -110,7 +98,7 @@ TEST(ReportExpansion, AnExpandedDescriptionThatCannotBeMadeIsEmpty)
     PtrRef<Snapshot> snapshot(new Snapshot(Snapshot::TABLE));
     snapshot->setName(Str("s"));
     snapshot->setDescription(Str("d $(a)"));
-    snapshot->setFieldValues(ExpansionChained());
+    snapshot->setFieldValues(reptest::chainedFields(kExpansionLetters));
     reptest::ReportLog log;
     EXPECT_EQ(snapshot->expandedDescription().toStdString(), "");
     EXPECT_EQ(log.messages(), std::vector<std::string>{"The description of snapshot 's' cannot be expanded: it would be "

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <map>
 #include <string>
@@ -32,25 +33,15 @@ using qln::Str;
 
 namespace {
 
-// Values that expand to 64 x 64 x 1024 characters (16 MiB as wide
-// characters), within what an expansion may make.
-std::map<Str, Str> ExpansionAllocChained()
-{
-    std::string sA;
-    std::string sB;
-    for (int i = 0; i < 64; ++i)
-    {
-        sA += "$(b)";
-        sB += "$(c)";
-    }
-    return {{Str("a"), Str(sA)}, {Str("b"), Str(sB)}, {Str("c"), Str(std::string(1024, 'c'))}};
-}
+// 64 x 64 x 1024 characters expanded (16 MiB as wide characters), within
+// what an expansion may make.
+const size_t kExpansionLetters = 1024;
 
 } // namespace
 
 TEST(ReportExpansionAllocations, AnExpansionWithoutMemoryLeavesTheText)
 {
-    const std::map<Str, Str> fields = ExpansionAllocChained();
+    const std::map<Str, Str> fields = reptest::chainedFields(kExpansionLetters);
     for (long long llBudget : {64LL << 20, 4LL << 20})
     {
         SCOPED_TRACE(llBudget);
@@ -75,7 +66,7 @@ TEST(ReportExpansionAllocations, AReportWhoseTextFindsNoMemoryFails)
     PtrRef<qln::rep::Snapshot> snapshot(new qln::rep::Snapshot(qln::rep::Snapshot::TABLE));
     snapshot->setName(Str("s"));
     snapshot->setTitle(Str("t $(a)"));
-    snapshot->setFieldValues(ExpansionAllocChained());
+    snapshot->setFieldValues(reptest::chainedFields(kExpansionLetters));
     PtrRef<qln::rep::Repository> repository(new qln::rep::Repository());
     repository->addSnapshot(snapshot.p());
     const std::string output = reptest::path("expansion-report.html");

@@ -71,9 +71,8 @@ RepAllocLoad RepAllocLoadWithin(Repository& repository, const std::string& path,
 TEST(RepositoryAllocations, DeflatedPicturesOfZerosTakeNoPixels)
 {
     const std::string picture = jpegtest::Jpeg({8192, 8192, 0x11, false, 1, 800000, 0});
-    const std::vector<std::pair<std::string, std::string>> entries(40, {std::string(), picture});
     std::vector<std::pair<std::string, std::string>> named;
-    for (size_t i = 0; i < entries.size(); ++i) named.emplace_back("p" + std::to_string(i), picture);
+    for (size_t i = 0; i < 40; ++i) named.emplace_back("p" + std::to_string(i), picture);
     const std::string path = reptest::path("zeros.rep");
     reptest::writeRepositoryFile(path, reptest::pictureIndex(named.size()), named, 9);
     reptest::ReportLog log;
