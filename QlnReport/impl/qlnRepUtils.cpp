@@ -5,7 +5,10 @@
 // the conversion stops at a "<" without ">". The expansion grows the text
 // in standard strings, whose failed allocations it catches, and never past
 // MAX_EXPANDED_LENGTH: values inserted for one key are searched by later
-// keys, so a few chained values multiply each other's length.
+// keys, so a few chained values multiply each other's length. Each key is a
+// search of the whole text, and each leftover key one more: its searches
+// read at most MAX_EXPANSION_READS characters, so a text of many thousand
+// keys cannot take minutes.
 #include "impl/qlnRepUtils.h"
 
 #include "impl/KROReportLog.h"
@@ -51,18 +54,56 @@ zvl::String UtilsZvl(const Str& text)
 enum UtilsExpansionFailure
 {
     UTILS_EXPANSION_TOO_LONG = 1,
+    UTILS_EXPANSION_TOO_MANY_READS,
     UTILS_EXPANSION_NO_MEMORY
 };
 
+// The characters an expansion's passes over its text have read so far:
+// each search of the whole text counts its length. Throws
+// UTILS_EXPANSION_TOO_MANY_READS past Utils::MAX_EXPANSION_READS.
+struct UtilsReads
+{
+    unsigned long long ullRead = 0;
+
+    void pass(const std::wstring& sText)
+    {
+        ullRead += sText.size();
+        if (ullRead > Utils::MAX_EXPANSION_READS) throw UTILS_EXPANSION_TOO_MANY_READS;
+    }
+};
+
+// The first occurrence of sFind (not empty) in sText at or after nFrom, or
+// npos: the C library's character search for its first character, which
+// every placeholder search spends its time in.
+size_t UtilsFind(const std::wstring& sText, const std::wstring& sFind, size_t nFrom)
+{
+    const size_t nFind = sFind.size();
+    const wchar_t* pText = sText.data();
+    const size_t nText = sText.size();
+    while (nFrom + nFind <= nText)
+    {
+        const wchar_t* pHit = std::wmemchr(pText + nFrom, sFind[0], nText - nFind + 1 - nFrom);
+        if (!pHit) return std::wstring::npos;
+        const size_t nAt = static_cast<size_t>(pHit - pText);
+        if (std::wmemcmp(pHit, sFind.data(), nFind) == 0) return nAt;
+        nFrom = nAt + 1;
+    }
+    return std::wstring::npos;
+}
+
 // Every occurrence of sFind in sText replaced by sWith, left to right and
-// without overlap; the count to *pnCount. Throws UTILS_EXPANSION_TOO_LONG
-// rather than make the text longer than Utils::MAX_EXPANDED_LENGTH, and
-// std::bad_alloc.
-void UtilsReplaceAll(std::wstring& sText, const std::wstring& sFind, const std::wstring& sWith, size_t* pnCount)
+// without overlap (two passes read); the count to *pnCount. Throws
+// UTILS_EXPANSION_TOO_LONG rather than make the text longer than
+// Utils::MAX_EXPANDED_LENGTH, as the reads throw, and std::bad_alloc.
+void UtilsReplaceAll(std::wstring& sText, const std::wstring& sFind, const std::wstring& sWith, UtilsReads& reads,
+                     size_t* pnCount)
 {
     *pnCount = 0;
+    reads.pass(sText);
+    reads.pass(sText);
     size_t nFound = 0;
-    for (size_t p = sText.find(sFind); p != std::wstring::npos; p = sText.find(sFind, p + sFind.size())) ++nFound;
+    for (size_t p = UtilsFind(sText, sFind, 0); p != std::wstring::npos; p = UtilsFind(sText, sFind, p + sFind.size()))
+        ++nFound;
     if (nFound == 0) return;
     const size_t nMax = static_cast<size_t>(Utils::MAX_EXPANDED_LENGTH);
     // The new length, held in bounds before it is computed: the text and
@@ -70,10 +111,28 @@ void UtilsReplaceAll(std::wstring& sText, const std::wstring& sFind, const std::
     // pass it.
     if (sWith.size() > sFind.size() && (sWith.size() - sFind.size()) > (nMax - sText.size()) / nFound)
         throw UTILS_EXPANSION_TOO_LONG;
+    if (sWith.size() <= sFind.size())
+    {
+        // No longer: in place, each piece moved down to where it goes.
+        size_t nTo = 0;
+        size_t nFrom = 0;
+        for (size_t p = UtilsFind(sText, sFind, 0); p != std::wstring::npos; p = UtilsFind(sText, sFind, nFrom))
+        {
+            std::wmemmove(&sText[nTo], sText.data() + nFrom, p - nFrom);
+            nTo += p - nFrom;
+            std::wmemcpy(&sText[nTo], sWith.data(), sWith.size());
+            nTo += sWith.size();
+            nFrom = p + sFind.size();
+        }
+        std::wmemmove(&sText[nTo], sText.data() + nFrom, sText.size() - nFrom);
+        sText.resize(nTo + sText.size() - nFrom);
+        *pnCount = nFound;
+        return;
+    }
     std::wstring sOut;
     sOut.reserve(sText.size() - nFound * sFind.size() + nFound * sWith.size());
     size_t nFrom = 0;
-    for (size_t p = sText.find(sFind); p != std::wstring::npos; p = sText.find(sFind, nFrom))
+    for (size_t p = UtilsFind(sText, sFind, 0); p != std::wstring::npos; p = UtilsFind(sText, sFind, nFrom))
     {
         sOut.append(sText, nFrom, p - nFrom);
         sOut.append(sWith);
@@ -118,25 +177,27 @@ bool UtilsBlank(const std::wstring& sText, size_t nFrom, size_t nTo)
 void UtilsExpand(const std::map<Str, Str>& fieldValues, std::wstring& sText)
 {
     if (sText.size() > static_cast<size_t>(Utils::MAX_EXPANDED_LENGTH)) throw UTILS_EXPANSION_TOO_LONG;
+    UtilsReads reads;
     size_t nCount = 0;
     for (const auto& entry : fieldValues)
     {
         const std::wstring sPlaceholder = L"$(" + entry.first.toStdWString() + L")";
-        if (sText.find(sPlaceholder) == std::wstring::npos) continue;
-        UtilsReplaceAll(sText, sPlaceholder, UtilsEscapedValue(entry.second.toStdWString()), &nCount);
+        reads.pass(sText);
+        if (UtilsFind(sText, sPlaceholder, 0) == std::wstring::npos) continue;
+        UtilsReplaceAll(sText, sPlaceholder, UtilsEscapedValue(entry.second.toStdWString()), reads, &nCount);
     }
     // Leftover placeholders. Replacing never makes a new "$(" before the one
     // found, so each search goes on from there.
     size_t nFrom = 0;
     for (;;)
     {
-        const size_t nOpen = sText.find(L"$(", nFrom);
+        const size_t nOpen = UtilsFind(sText, L"$(", nFrom);
         if (nOpen == std::wstring::npos) break;
         const size_t nEnd = sText.find(L')', nOpen + 2);
         // A "$(" without ")" (whose placeholder cannot be replaced), and a
         // blank key, end the expansion.
         if (nEnd == std::wstring::npos || UtilsBlank(sText, nOpen + 2, nEnd)) break;
-        UtilsReplaceAll(sText, sText.substr(nOpen, nEnd + 1 - nOpen), L"N/A", &nCount);
+        UtilsReplaceAll(sText, sText.substr(nOpen, nEnd + 1 - nOpen), L"N/A", reads, &nCount);
         if (nCount == 0) break;
         nFrom = nOpen;
     }
@@ -337,9 +398,17 @@ bool Utils::expandString(const std::map<Str, Str>& fieldValues, KRString* text, 
     {
         try
         {
-            *psWhy = eFailure == UTILS_EXPANSION_TOO_LONG
-                         ? "it would be longer than " + std::to_string(MAX_EXPANDED_LENGTH) + " characters"
-                         : "there is no memory for it";
+            switch (eFailure)
+            {
+            case UTILS_EXPANSION_TOO_LONG:
+                *psWhy = "it would be longer than " + std::to_string(MAX_EXPANDED_LENGTH) + " characters";
+                break;
+            case UTILS_EXPANSION_TOO_MANY_READS:
+                *psWhy = "its field references would take more than " + std::to_string(MAX_EXPANSION_READS) +
+                         " characters of searching";
+                break;
+            case UTILS_EXPANSION_NO_MEMORY: *psWhy = "there is no memory for it"; break;
+            }
         }
         catch (const std::bad_alloc&)
         {

@@ -85,14 +85,23 @@ public:
     // far more than any title or description shows, far less than chained
     // values can make of a few kilobytes.
     static constexpr int MAX_EXPANDED_LENGTH = 1 << 24;
+    // Most characters the searches of one expansion may read (each search
+    // reads the whole text), a fraction of a second: far more than a title
+    // or a description of hundreds of field references needs, far less than
+    // a text of many thousand distinct ones would (each is a search of the
+    // text of its own).
+    static constexpr unsigned long long MAX_EXPANSION_READS = 1ull << 28;
     // Each "$(" key ")" becomes the key's value with &, <, >, " escaped and
     // line feeds made "<br>"; then every other placeholder becomes "N/A",
     // up to the first one whose key is blank, which stays with all after it.
     // A value is searched by the keys after its own: a host that places a
     // file's text in a value makes it literalText first. False, with the
-    // text as it was, when it would grow past MAX_EXPANDED_LENGTH or memory
+    // text as it was, when it would grow past MAX_EXPANDED_LENGTH, its
+    // searches would read more than MAX_EXPANSION_READS characters or memory
     // runs out; *psWhy (when given) then says which, in words ("it would be
-    // longer than 16777216 characters", "there is no memory for it").
+    // longer than 16777216 characters", "its field references would take
+    // more than 268435456 characters of searching", "there is no memory for
+    // it").
     [[nodiscard]] static bool expandString(const std::map<Str, Str>& fieldValues, KRString* text,
                                            std::string* psWhy = nullptr);
     // A snapshot's title (bTitle) or description in *text expanded with

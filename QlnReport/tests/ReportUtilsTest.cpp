@@ -110,6 +110,43 @@ TEST(ReportUtilsTest, ExpansionEndsAtItsLength)
     }
 }
 
+// Each key, and each leftover one, is a search of the whole text: a text of
+// many thousand distinct keys took minutes (30,000 in 259 KB, 7.6 s). The
+// searches of an expansion read at most 2^28 characters: 16 leftover keys
+// and filler, the longest text within them and one character more, and the
+// fault's text.
+TEST(ReportUtilsTest, ExpansionEndsAtItsSearches)
+{
+    std::wstring sKeys;
+    for (wchar_t c = L'A'; c < L'A' + 16; ++c) sKeys += std::wstring(L"$(") + c + L")";
+    // Two passes a key over the text, which each key shortens by one.
+    const size_t nLongest = (Utils::MAX_EXPANSION_READS + 16 * 15) / 32;
+    for (size_t nLength : {nLongest, nLongest + 1})
+    {
+        SCOPED_TRACE(nLength);
+        const std::wstring sText = sKeys + std::wstring(nLength - sKeys.size(), L'x');
+        KRString sExpanded(sText.c_str());
+        std::string sWhy;
+        const bool bExpanded = Utils::expandString({}, &sExpanded, &sWhy);
+        EXPECT_EQ(bExpanded, nLength == nLongest);
+        EXPECT_EQ(sExpanded.Length(), static_cast<int>(bExpanded ? nLength - 16 : nLength));
+        EXPECT_EQ(sWhy, bExpanded ? "" : "its field references would take more than 268435456 characters of searching");
+    }
+    // Keys with values and leftover ones.
+    std::wstring sMany;
+    std::map<Str, Str> fields;
+    for (int i = 0; i < 30000; ++i)
+    {
+        sMany += L"$(k" + std::to_wstring(i) + L")";
+        if (i % 2) fields[Str("k" + std::to_string(i))] = Str("v");
+    }
+    KRString sText(sMany.c_str());
+    std::string sWhy;
+    EXPECT_FALSE(Utils::expandString(fields, &sText, &sWhy));
+    EXPECT_EQ(sWhy, "its field references would take more than 268435456 characters of searching");
+    EXPECT_EQ(sText.Length(), static_cast<int>(sMany.size()));
+}
+
 // Mended in the hosts: krfreport put a file's names into field values as
 // they were, so a displacement named 150 x "$(FRAME_TIMESTEP)", states
 // named 150 x "$(SCALAR_RESULT_NAME)" and a scalar name of 4,000 letters
