@@ -281,7 +281,7 @@ bool ReportCreatorPowerPointPrivate::updateSlideFromSituation(KROpenXMLPresentat
     const KRString sUrl = ug::Convert::toKRString(snapshot->cloudViewerUrl());
     const std::map<Str, Str> fieldValues = snapshot->fieldValues();
     KRString sTitle = ug::Convert::toKRString(snapshot->title());
-    Utils::expandStringAsText(fieldValues, &sTitle);
+    if (!Utils::expandSnapshotText(snapshot->name(), fieldValues, true, &sTitle, true)) return false;
 
     if (bMedia && !bTable && (!sImagePath.IsEmpty() || !m_bUse3dPlugin))
     {
@@ -345,7 +345,7 @@ bool ReportCreatorPowerPointPrivate::updateSlideFromSituation(KROpenXMLPresentat
     if (tags.Find(genericTag(reference, L"TEXT")) >= 0)
     {
         KRString sText = ug::Convert::toKRString(snapshot->description());
-        Utils::expandString(fieldValues, &sText);
+        if (!Utils::expandSnapshotText(snapshot->name(), fieldValues, false, &sText)) return false;
         KRFormattedTextArray runs;
         Utils::convertHtmlToFormattedTextArray(sText, runs, false);
         KRFormattedTextToPlain(runs);

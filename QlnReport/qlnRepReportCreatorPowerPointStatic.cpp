@@ -76,13 +76,14 @@ bool PptStaticEach(const KRIntArray& positions, const XBSnapshotCollection& snap
 
 // The title, expanded with the field values when the snapshot has some,
 // or always, as slide text: the values as they are, the title as written
-// (mended: its own character references were turned into characters).
-KRString PptStaticTitle(const Snapshot& snapshot, bool bAlways)
+// (mended: its own character references were turned into characters);
+// false after the expansion's message.
+bool PptStaticTitle(const Snapshot& snapshot, bool bAlways, KRString* psTitle)
 {
-    KRString sTitle = ug::Convert::toKRString(snapshot.title());
+    *psTitle = ug::Convert::toKRString(snapshot.title());
     const std::map<Str, Str> fieldValues = snapshot.fieldValues();
-    if (bAlways || !fieldValues.empty()) Utils::expandStringAsText(fieldValues, &sTitle);
-    return sTitle;
+    return !(bAlways || !fieldValues.empty()) ||
+           Utils::expandSnapshotText(snapshot.name(), fieldValues, true, psTitle, true);
 }
 
 KRString PptStaticUrl(const Snapshot& snapshot)
@@ -136,8 +137,9 @@ bool ReportCreatorPowerPointPrivate::setStaticTitle(KROpenXMLPresentation& prese
                                                     const XBSnapshotCollection& snapshots, bool reference)
 {
     return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
-        if (presentation.SetText(numberedTag(reference, i + 1, L"TITLE"), PptStaticTitle(snapshot, false),
-                                 KRString(), slide))
+        KRString sTitle;
+        if (!PptStaticTitle(snapshot, false, &sTitle)) return false;
+        if (presentation.SetText(numberedTag(reference, i + 1, L"TITLE"), sTitle, KRString(), slide))
             return true;
         PptStaticError("Error setting new title.");
         return false;
@@ -151,7 +153,7 @@ bool ReportCreatorPowerPointPrivate::setStaticText(KROpenXMLPresentation& presen
     return PptStaticEach(positions, snapshots, [&](int i, const Snapshot& snapshot) {
         KRString sText = ug::Convert::toKRString(snapshot.description());
         const std::map<Str, Str> fieldValues = snapshot.fieldValues();
-        if (!fieldValues.empty()) Utils::expandString(fieldValues, &sText);
+        if (!fieldValues.empty() && !Utils::expandSnapshotText(snapshot.name(), fieldValues, false, &sText)) return false;
         KRFormattedTextArray runs;
         Utils::convertHtmlToFormattedTextArray(sText, runs, false);
         KRFormattedTextToPlain(runs);
@@ -170,7 +172,9 @@ bool ReportCreatorPowerPointPrivate::setStaticPicture(KROpenXMLPresentation& pre
         KRString sPicture;
         if (!createTemporaryImageFile(sPicture, &snapshot)) return false;
         const PtrRef<Image> image = snapshotPicture(&snapshot);
-        if (presentation.SetImage(PptStaticTitle(snapshot, true), numberedTag(reference, i + 1, L"PICTURE"), sPicture,
+        KRString sTitle;
+        if (!PptStaticTitle(snapshot, true, &sTitle)) return false;
+        if (presentation.SetImage(sTitle, numberedTag(reference, i + 1, L"PICTURE"), sPicture,
                                   PptStaticWidth(image.p()), PptStaticHeight(image.p()), KRString(), slide,
                                   PptStaticUrl(snapshot)))
             return true;
@@ -203,10 +207,12 @@ bool ReportCreatorPowerPointPrivate::setStaticKRFx(KROpenXMLPresentation& presen
         const PtrRef<Image> image = snapshotPicture(pSnapshot);
         if (pictureMode)
         {
+            KRString sTitle;
+            if (image.notNull() && !PptStaticTitle(*pSnapshot, true, &sTitle)) return false;
             if (image.notNull())
-                (void)presentation.SetImage(PptStaticTitle(*pSnapshot, true), numberedTag(reference, i + 1, L"PICTURE"),
-                                            sPicture, PptStaticWidth(image.p()), PptStaticHeight(image.p()),
-                                            KRString(), slide, PptStaticUrl(*pSnapshot));
+                (void)presentation.SetImage(sTitle, numberedTag(reference, i + 1, L"PICTURE"), sPicture,
+                                            PptStaticWidth(image.p()), PptStaticHeight(image.p()), KRString(), slide,
+                                            PptStaticUrl(*pSnapshot));
             else
                 KRReportLog::Debug(zvl::String("Error adding image file to archive. Snapshot does not exist."),
                                    ZVL_CODE_LOCATION);

@@ -444,14 +444,15 @@ bool ReportCreatorWordPrivate::replaceSituationData(KROpenXMLWordArchive& archiv
         if (tags.title.Has(sTitle))
         {
             KRString sText = ug::Convert::toKRString(snapshot.title());
-            if (!values.empty()) Utils::expandStringAsText(values, &sText);
+            if (!values.empty() && !Utils::expandSnapshotText(snapshot.name(), values, true, &sText, true))
+                return false;
             (void)archive.SetTitle(sTitle, sText);
         }
         const KRString sTextTag = WordGenTag(sPrefix, iNumber, L"TEXT");
         if (tags.text.Has(sTextTag))
         {
             KRString sText = ug::Convert::toKRString(snapshot.description());
-            if (!values.empty()) Utils::expandString(values, &sText);
+            if (!values.empty() && !Utils::expandSnapshotText(snapshot.name(), values, false, &sText)) return false;
             KRFormattedTextArray runs;
             Utils::convertHtmlToFormattedTextArray(sText, runs, true);
             KRFormattedTextToPlain(runs);

@@ -15,11 +15,16 @@
 // entry serves one snapshot only, and a table is only as large as the rows
 // and cells the index holds for it. Before an entry is inflated whole, a
 // picture entry is told from its first bytes (a JPEG within
-// MAX_PICTURE_PIXELS) and from its scan data, counted as it inflates (no
-// more pixels than the scan data can encode, no more padding than picture
-// data), and a KRFx model entry from its first bytes (a zip archive's) and
-// its inflation (that of compressed bytes). Nothing replaces the snapshots
-// before the index has passed its checks.
+// MAX_PICTURE_PIXELS), from the bytes the file holds for it (no more pixels
+// than those bytes can encode, or a share of one small allowance of the
+// file: a few kilobytes of deflated scan data of zeros may not ask for
+// gigabytes) and from its scan data, counted as it
+// inflates (no more pixels than the scan data can encode, no more padding
+// than picture data), and a KRFx model entry from its first bytes (a zip
+// archive's) and its inflation (that of compressed bytes). Nothing replaces
+// the snapshots before the index has passed its checks, and an allocation
+// that fails refuses what it was for: the picture, else the whole file,
+// with a message, and the repository keeps what it held.
 #include "qlnRepRepository_p.h"
 
 #include "qlnRepTable.h"
@@ -54,6 +59,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -255,6 +261,29 @@ void RepositoryPrivate::saveSituationTable(KRXmlElement* objElement, const Snaps
 
 bool RepositoryPrivate::loadRepository(const Str& path)
 {
+    try
+    {
+        return loadRepositoryFile(path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The message takes a little memory of its own, which the load has
+        // given back by now, as a rule; without it the result alone tells.
+        try
+        {
+            KRReportLog::Error(
+                zvl::String("The repository file '%1' is not loaded: there is no memory for its content").arg(RepZvl(path)),
+                ZVL_CODE_LOCATION);
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        return false;
+    }
+}
+
+bool RepositoryPrivate::loadRepositoryFile(const Str& path)
+{
     XBZipArchive archive;
     const KRString sIndex = RepKR(REPOSITORY_INDEX);
     if (!archive.Open(ug::Convert::toKRString(path), XB_ZIP_OPEN_READ_ONLY) || archive.FindFile(sIndex) < 0)
@@ -274,16 +303,16 @@ bool RepositoryPrivate::loadRepository(const Str& path)
     const KRXmlElement* first = root->GetFirstChildElement(RepKR(XB_SITUATION));
     if (!first) return false;
     SnapshotList loaded;
-    std::set<std::string> usedEntries;
+    LoadState state;
     for (const KRXmlElement* element = first; element; element = element->GetNextSiblingElement())
-        loadAndAddSituation(archive, element, &loaded, &usedEntries);
+        loadAndAddSituation(archive, element, &loaded, &state);
     m_situations.swap(loaded);
     archive.Close();
     return true;
 }
 
 void RepositoryPrivate::loadAndAddSituation(XBZipArchive& archive, const KRXmlElement* element, SnapshotList* list,
-                                            std::set<std::string>* usedEntries)
+                                            LoadState* state)
 {
     const KRXmlElement* objElement = element->GetFirstChildElement(RepKR(XB_SITUATIONOBJECT));
     const int iType = objElement ? objElement->GetAttributeInt(RepKR(XB_SITUATIONOBJECT_TYPE), -1) : -1;
@@ -314,8 +343,8 @@ void RepositoryPrivate::loadAndAddSituation(XBZipArchive& archive, const KRXmlEl
     {
         switch (iType)
         {
-        case Snapshot::IMAGE: loadSituationImage(archive, item, situation.p(), usedEntries); break;
-        case Snapshot::KRFX_MODEL: loadSituationKRFx(archive, item, situation.p(), usedEntries); break;
+        case Snapshot::IMAGE: loadSituationImage(archive, item, situation.p(), state); break;
+        case Snapshot::KRFX_MODEL: loadSituationKRFx(archive, item, situation.p(), state); break;
         case Snapshot::TABLE: loadSituationTable(item, situation.p()); break;
         default: break;
         }
@@ -353,22 +382,39 @@ struct RepFreeBuffer
     void operator()(void* p) const { std::free(p); }
 };
 
-// The picture's pixels sized for the decoded JPEG.
+// Where a picture decodes: its image, and whether its pixels found no
+// memory.
+struct RepPicture
+{
+    Image* pImage;
+    bool bNoMemory;
+};
+
+// The picture's pixels sized for the decoded JPEG; null, which refuses the
+// decoding, when they cannot be had.
 unsigned char* RepPictureRoom(void* pContext, int iWidth, int iHeight)
 {
-    Image* pImage = static_cast<Image*>(pContext);
-    pImage->allocate(static_cast<unsigned int>(iWidth), static_cast<unsigned int>(iHeight));
-    return pImage->rawPointer();
+    RepPicture* pPicture = static_cast<RepPicture*>(pContext);
+    try
+    {
+        pPicture->pImage->allocate(static_cast<unsigned int>(iWidth), static_cast<unsigned int>(iHeight));
+    }
+    catch (const std::bad_alloc&)
+    {
+        pPicture->bNoMemory = true;
+        return nullptr;
+    }
+    return pPicture->pImage->rawPointer();
 }
 
 } // namespace
 
 void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
-                                           std::set<std::string>* usedEntries)
+                                           LoadState* state)
 {
     const KRString sName = element->GetAttributeString(RepKR(XB_NAME), KRString(L""));
     situation->setName(ug::Convert::toStr(sName));
-    if (RepClaimEntry(archive, sName, usedEntries, "Image data not found in file") < 0) return;
+    if (RepClaimEntry(archive, sName, &state->usedEntries, "Image data not found in file") < 0) return;
     // The entry's first bytes first: no JPEG, or a picture beyond the cap,
     // is refused before the entry is inflated whole.
     KRZipEntries::PictureHead eHead = KRZipEntries::PICTURE_NOT_JPEG;
@@ -386,6 +432,26 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     if (eHead != KRZipEntries::PICTURE_SOUND)
     {
         KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
+        return;
+    }
+    // Then the bytes the file holds for it: a picture has no more pixels
+    // than they can encode, or it takes them from the file's allowance
+    // (deflated, a flat picture shrinks to a few bytes, as forged scan data
+    // of zeros do).
+    const long long llPixels = static_cast<long long>(iWidth) * iHeight;
+    unsigned long long ullStored = 0;
+    if (!archive.GetStoredSize(sName, &ullStored)) return;
+    const bool bBacked = static_cast<unsigned long long>(llPixels) <= ullStored * MAX_JPEG_PIXELS_PER_BYTE;
+    if (!bBacked && llPixels > state->llUnbackedPixelsLeft)
+    {
+        KRReportLog::Error(zvl::String("Image '%1' of %2 x %3 pixels is refused: the %4 bytes the file holds for it "
+                                       "cannot hold them, and the file may give only %5 more pixels beyond its bytes.")
+                               .arg(zvl::String(sName))
+                               .arg(iWidth)
+                               .arg(iHeight)
+                               .arg(ullStored)
+                               .arg(state->llUnbackedPixelsLeft),
+                           ZVL_CODE_LOCATION);
         return;
     }
     // Then what its bytes hold, counted as they inflate: a picture has no
@@ -407,10 +473,17 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
     view.setSharedPtr(bytes.get(), uiSize);
     // Decoded straight into the snapshot's RGBA pixels.
     PtrRef<Image> image(new Image());
+    RepPicture picture = {image.p(), false};
     std::string sRefusal;
-    if (!KRFxImageJpeg::loadRgbaFromMemory(view, RepPictureRoom, image.p(), llCap, &sRefusal) || image->isEmpty())
+    if (!KRFxImageJpeg::loadRgbaFromMemory(view, RepPictureRoom, &picture, llCap, &sRefusal) || image->isEmpty())
     {
-        if (!sRefusal.empty())
+        if (picture.bNoMemory)
+            KRReportLog::Error(zvl::String("Image '%1' of %2 x %3 pixels is refused: there is no memory for its pixels.")
+                                   .arg(zvl::String(sName))
+                                   .arg(iWidth)
+                                   .arg(iHeight),
+                               ZVL_CODE_LOCATION);
+        else if (!sRefusal.empty())
             KRReportLog::Error(
                 zvl::String("Image '%1' is refused: %2.").arg(zvl::String(sName)).arg(zvl::String(sRefusal.c_str())),
                 ZVL_CODE_LOCATION);
@@ -418,6 +491,7 @@ void RepositoryPrivate::loadSituationImage(XBZipArchive& archive, const KRXmlEle
             KRReportLog::Error(zvl::String("Image is not valid JPEG format."), ZVL_CODE_LOCATION);
         return;
     }
+    if (!bBacked) state->llUnbackedPixelsLeft -= llPixels;
     situation->setImage(image.p());
 }
 
@@ -455,11 +529,11 @@ bool RepositoryPrivate::checkPictureData(XBZipArchive& archive, const KRString& 
 }
 
 void RepositoryPrivate::loadSituationKRFx(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
-                                          std::set<std::string>* usedEntries)
+                                          LoadState* state)
 {
     const KRString sName = element->GetAttributeString(RepKR(XB_NAME), KRString(L""));
     situation->setName(ug::Convert::toStr(sName));
-    if (RepClaimEntry(archive, sName, usedEntries, nullptr) < 0) return;
+    if (RepClaimEntry(archive, sName, &state->usedEntries, nullptr) < 0) return;
     // A KRFx model is a zip archive: told from its first bytes and its
     // sizes before it is inflated whole.
     KRZipEntries::ArchiveHead eHead = KRZipEntries::ARCHIVE_NOT_ZIP;
@@ -484,11 +558,12 @@ void RepositoryPrivate::loadSituationKRFx(XBZipArchive& archive, const KRXmlElem
     }
     unsigned int uiSize = 0;
     bool bError = false;
-    unsigned char* bytes = static_cast<unsigned char*>(archive.ReadDataRaw(sName, &uiSize, &bError));
+    std::unique_ptr<unsigned char, RepFreeBuffer> bytes(
+        static_cast<unsigned char*>(archive.ReadDataRaw(sName, &uiSize, &bError)));
     if (bError) return;
     // The extracted bytes become the model's as they are.
     PtrRef<ug::KRFxMemoryFile> model(new ug::KRFxMemoryFile());
-    if (bytes) model->internal_krfxZipMemFile()->GetMemFile()->AttachOwned(bytes, uiSize);
+    if (bytes) model->internal_krfxZipMemFile()->GetMemFile()->AttachOwned(bytes.release(), uiSize);
     situation->setModelKRFx(model.p());
 }
 

@@ -46,18 +46,27 @@ public:
     // table loader).
     static const int MAX_TABLE_ROWS = 1 << 20;
     static const long long MAX_TABLE_CELLS = 1LL << 24;
-    // Most pixels a JPEG entry may decode to per byte of its scan data:
-    // more than any baseline JPEG can encode (about 230), so a short forged
-    // entry, or one padded with comments or fill bytes, cannot declare a
-    // huge picture.
+    // Most pixels a JPEG entry may decode to per byte of its scan data, and
+    // per byte the file holds for the entry: more than any baseline JPEG can
+    // encode (about 230), so a short forged entry, one padded with comments
+    // or fill bytes, or one whose scan data deflate to a few bytes, cannot
+    // declare a huge picture. (The kit stores its pictures as they are, and
+    // picture data deflate hardly at all.)
     static const long long MAX_JPEG_PIXELS_PER_BYTE = 256;
     // Most pixels of a picture snapshot: what the report can hold, the
     // largest picture the kit's JPEG coder takes (8192 x 8192).
     static const long long MAX_PICTURE_PIXELS = KRFxImageJpeg::MAX_PIXELS;
+    // Most pixels that the pictures of one file may have beyond
+    // MAX_JPEG_PIXELS_PER_BYTE a byte the file holds for them: a flat
+    // picture that another zip tool deflated still loads, once or a few
+    // times (4096 x 4096 pixels, 64 MiB as RGBA, in all).
+    static const long long MAX_UNBACKED_PICTURE_PIXELS = KRFxImageJpeg::MAX_SNAPSHOT_PIXELS;
 
     RepositoryPrivate();
     virtual ~RepositoryPrivate();
 
+    // False after a message also when memory runs out on the way (the
+    // snapshots stay as they were).
     bool loadRepository(const Str& path);
     bool saveRepository(const Str& path);
     size_t situationCount() const { return m_situations.size(); }
@@ -72,6 +81,16 @@ public:
 
 private:
     using SnapshotList = std::vector<PtrRef<Snapshot>>;
+    // What a load has handed out so far: the entries that served a
+    // snapshot, and the pixels left to pictures beyond their stored bytes.
+    struct LoadState
+    {
+        std::set<std::string> usedEntries;
+        long long llUnbackedPixelsLeft = MAX_UNBACKED_PICTURE_PIXELS;
+    };
+
+    // The load; an allocation that fails throws.
+    bool loadRepositoryFile(const Str& path);
 
     bool addSituationsToArchive(XBZipArchive& archive, KRXmlElement* root);
     bool saveSituation(XBZipArchive& archive, KRXmlElement* parent, const Snapshot* situation,
@@ -82,11 +101,11 @@ private:
                            const std::string& entryName);
     void saveSituationTable(KRXmlElement* objElement, const Snapshot* situation, const std::string& entryName);
     void loadAndAddSituation(XBZipArchive& archive, const KRXmlElement* element, SnapshotList* list,
-                             std::set<std::string>* usedEntries);
+                             LoadState* state);
     void loadSituationImage(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
-                            std::set<std::string>* usedEntries);
+                            LoadState* state);
     void loadSituationKRFx(XBZipArchive& archive, const KRXmlElement* element, Snapshot* situation,
-                           std::set<std::string>* usedEntries);
+                           LoadState* state);
     void loadSituationTable(const KRXmlElement* element, Snapshot* situation);
     // The scan data of a picture entry of iWidth x iHeight pixels, counted
     // as it inflates, against its padding and its pixels; false after a

@@ -17,8 +17,8 @@ SnapshotPrivate::~SnapshotPrivate() {}
 Str SnapshotPrivate::expandedDescription() const
 {
     KRString sText = ug::Convert::toKRString(m_description);
-    Utils::expandString(m_fieldValues, &sText);
-    return ug::Convert::toStr(sText);
+    if (Utils::expandSnapshotText(m_name, m_fieldValues, false, &sText)) return ug::Convert::toStr(sText);
+    return Str();
 }
 
 bool SnapshotPrivate::setModelKRFxFromFile(const Str& path)

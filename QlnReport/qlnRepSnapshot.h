@@ -53,7 +53,9 @@ public:
     Str description() const;
     void setDescription(const Str& description);
     // The description with each "$(" key ")" replaced by the HTML-escaped
-    // field value, every other placeholder by "N/A".
+    // field value, every other placeholder by "N/A"; empty, after a
+    // message, when the expansion would be longer than the report library
+    // allows or memory runs out.
     Str expandedDescription() const;
     std::map<Str, Str> fieldValues() const;
     void setFieldValues(const std::map<Str, Str>& fieldValues);

@@ -354,7 +354,7 @@ void rendererBeginPixelPass(int x, int y, unsigned int width, unsigned int heigh
 {
     camera->setViewport(x, y, width, height);
     camera->setProjectionAsPixelExact2D();
-    glViewport(x, y, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glViewport(x, y, Viewport::glSize(width), Viewport::glSize(height));
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(camera->projectionMatrix().ptr());
     glMatrixMode(GL_MODELVIEW);
@@ -449,7 +449,8 @@ size_t ModelRendererFF::render(Model* model, const Camera& camera)
                      [](const Part* a, const Part* b) { return a->priority() < b->priority(); });
 
     const Viewport* viewport = camera.viewport();
-    if (viewport) glViewport(viewport->x(), viewport->y(), static_cast<GLsizei>(viewport->width()), static_cast<GLsizei>(viewport->height()));
+    if (viewport)
+        glViewport(viewport->x(), viewport->y(), Viewport::glSize(viewport->width()), Viewport::glSize(viewport->height()));
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(camera.projectionMatrix().ptr());
     // A headlight: a white directional light along the view, set in eye space.
@@ -937,8 +938,7 @@ void rendererClearInside(const Viewport& viewport, Clear clear)
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x(), viewport.y(), static_cast<GLsizei>(viewport.width()),
-              static_cast<GLsizei>(viewport.height()));
+    glScissor(viewport.x(), viewport.y(), Viewport::glSize(viewport.width()), Viewport::glSize(viewport.height()));
     glDepthMask(GL_TRUE);
     clear();
     glScissor(box[0], box[1], box[2], box[3]);

@@ -8,6 +8,7 @@
 #include "zvlRenderStateBlending.h"
 #include "zvlShaderProgram.h"
 #include "zvlUniformFloat.h"
+#include "zvlViewport.h"
 
 #include <cmath>
 
@@ -116,7 +117,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
     const GLsizei vertexCount = static_cast<GLsizei>(vertices.size() / 5);
 
     gl->glViewport(matrixState.viewportX(), matrixState.viewportY(),
-                   static_cast<GLsizei>(matrixState.viewportWidth()), static_cast<GLsizei>(matrixState.viewportHeight()));
+                   Viewport::glSize(matrixState.viewportWidth()), Viewport::glSize(matrixState.viewportHeight()));
     gl->glActiveTexture(GL_TEXTURE0);
     font()->atlasTextureOglId(oglContext);
     RenderStateBlending::enableTransparencyBlending(oglContext);

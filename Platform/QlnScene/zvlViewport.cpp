@@ -17,7 +17,7 @@ void Viewport::applyOpenGL(OpenGLContext* oglContext, int clearMode) const
 {
     if (!oglContext || !oglContext->functions()) return;
     OpenGLFunctions* gl = oglContext->functions();
-    gl->glViewport(m_x, m_y, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+    gl->glViewport(m_x, m_y, glSize(m_width), glSize(m_height));
     GLbitfield mask = 0;
     if (clearMode & CLEAR_COLOR) mask |= GL_COLOR_BUFFER_BIT;
     if (clearMode & CLEAR_DEPTH) mask |= GL_DEPTH_BUFFER_BIT;

@@ -4,6 +4,8 @@
 
 #include "zvlObject.h"
 
+#include <climits>
+
 namespace zvl {
 
 class OpenGLContext;
@@ -29,6 +31,12 @@ public:
     // Sets the OpenGL viewport and clears what the mode asks for (mode 0
     // clears nothing).
     void applyOpenGL(OpenGLContext* oglContext, int clearMode) const;
+
+    // A width or height as OpenGL takes it, a signed int: from 2^31 on a
+    // size would turn negative, which OpenGL refuses (GL_INVALID_VALUE, the
+    // rectangle left as it was), so it is clamped to the largest int, and
+    // OpenGL clamps that to the largest viewport it has.
+    static int glSize(unsigned int size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 private:
     int m_x;

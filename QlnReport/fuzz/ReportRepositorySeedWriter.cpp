@@ -5,8 +5,9 @@
 // of megabytes or seconds: no JPEG, inflating to megabytes; a JPEG header
 // beyond a report picture; ten pictures of 8192 x 8192 pixels over a few
 // bytes of data, padded to 270 KB; progressive pictures of a thousand scans
-// or of 96 MiB of coefficients; a KRFx model of 48 MiB of zeros. Run by
-// hand:
+// or of 96 MiB of coefficients; a KRFx model of 48 MiB of zeros; forty
+// pictures of 8192 x 8192 pixels over 800,000 zero bytes of scan data,
+// deflated to about a kilobyte each. Run by hand:
 //   ReportRepositorySeedWriter <corpus folder>
 
 #include "qlnRepRepository.h"
@@ -193,5 +194,8 @@ int main(int argc, char** argv)
                        jpegtest::Jpeg({256, 256, 0x11, true, 1000, 1024, 0})}) &&
           bOk;
     bOk = SeedEntries(folder, "model-of-zeros.rep", Snapshot::KRFX_MODEL, {std::string(48u << 20, '\0')}) && bOk;
+    bOk = SeedEntries(folder, "deflated-zeros.rep", Snapshot::IMAGE,
+                      std::vector<std::string>(40, jpegtest::Jpeg({8192, 8192, 0x11, false, 1, 800000, 0}))) &&
+          bOk;
     return bOk ? 0 : 1;
 }

@@ -97,8 +97,9 @@ public:
     const XBSnapshotCollection& collection(bool bReference) const { return bReference ? m_refSnapshots : m_snapshots; }
 
     // What a title (or text) element of the snapshot receives: its title
-    // (or description) with the field references expanded.
-    const std::string& text(bool bReference, size_t i, bool bTitle)
+    // (or description) with the field references expanded; null after the
+    // expansion's message when they cannot be, which fails the report.
+    const std::string* text(bool bReference, size_t i, bool bTitle)
     {
         XBFillTexts& texts = entry(bReference, i);
         bool& bMade = bTitle ? texts.bTitle : texts.bDescription;
@@ -111,13 +112,20 @@ public:
             if (sText.find("$(") != std::string::npos)
             {
                 KRString sExpanded = qln::ug::Convert::toKRString(text);
-                qln::rep::Utils::expandString(snapshot.fieldValues(), &sExpanded);
+                if (!qln::rep::Utils::expandSnapshotText(snapshot.name(), snapshot.fieldValues(), bTitle, &sExpanded))
+                {
+                    m_bFailed = true;
+                    return nullptr;
+                }
                 sText = utf8Of(sExpanded);
             }
             bMade = true;
         }
-        return sText;
+        return &sText;
     }
+
+    // A text could not be expanded: the report fails.
+    bool failed() const { return m_bFailed; }
 
     // What a field element of the snapshot receives for the key: the
     // value escaped; null when the snapshot has no such field.
@@ -148,6 +156,7 @@ private:
     std::vector<XBFillTexts> m_texts;
     std::vector<XBFillTexts> m_refTexts;
     std::string m_sElement;
+    bool m_bFailed = false;
 };
 
 bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots,
@@ -196,6 +205,7 @@ bool XBHtmlDocument::updateDocumentContent(const XBSnapshotCollection& snapshots
             sOut.append(*piece.pText);
             uCopied = s + piece.uEnd;
         }
+        if (cache.failed()) return false;
         p = e;
     }
     sOut.append(text, uCopied, std::string_view::npos);
@@ -222,7 +232,8 @@ bool XBHtmlDocument::fillElement(std::string_view element, FillCache& cache, boo
     {
     case XB_HTML_TAG_TITLE:
     case XB_HTML_TAG_TEXT:
-        pContent = &cache.text(bReference, uIndex, iKind == XB_HTML_TAG_TITLE);
+        pContent = cache.text(bReference, uIndex, iKind == XB_HTML_TAG_TITLE);
+        if (!pContent) return false;
         break;
     case XB_HTML_TAG_FIELD:
         pContent = cache.field(bReference, uIndex, name.substr(name.find('$') + 1));

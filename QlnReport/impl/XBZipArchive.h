@@ -122,6 +122,9 @@ public:
     // missing, its declared size unsound or the kit fails.
     [[nodiscard]] bool CheckJpegHead(const KRString& sFilename, long long llMaxPixels, KRZipEntries::PictureHead* peHead,
                                      int* piWidth, int* piHeight);
+    // The bytes the archive holds for the entry (its compressed size) into
+    // *pullStored; false after logging as CheckJpegHead.
+    [[nodiscard]] bool GetStoredSize(const KRString& sFilename, unsigned long long* pullStored);
     // The scan data and the rest of a JPEG entry, counted as it is inflated
     // (KRZipEntries::MeasureJpegData); false after logging as CheckJpegHead.
     [[nodiscard]] bool MeasureJpegData(const KRString& sFilename, unsigned long long ullAllowance,

@@ -117,6 +117,17 @@ bool XBZipArchive::CheckJpegHead(const KRString& sFilename, long long llMaxPixel
     });
 }
 
+bool XBZipArchive::GetStoredSize(const KRString& sFilename, unsigned long long* pullStored)
+{
+    *pullStored = 0;
+    return CheckEntry(sFilename, [&](CZipArchive& archive, int iIndex) {
+        CZipFileHeader header;
+        if (!archive.GetFileInfo(header, iIndex)) return false;
+        *pullStored = header.m_uComprSize;
+        return true;
+    });
+}
+
 bool XBZipArchive::MeasureJpegData(const KRString& sFilename, unsigned long long ullAllowance,
                                    KRFxImageJpeg::ScanDataCounter* pCounter, unsigned long long* pullDeclared)
 {

@@ -2,7 +2,13 @@
 // read text from hosts and templates, so both end on every input: the
 // expansion's second step replaces each leftover key at least once per
 // round (every round shortens the text) and stops at a "$(" without ")";
-// the conversion stops at a "<" without ">".
+// the conversion stops at a "<" without ">". The expansion grows the text
+// in standard strings, whose failed allocations it catches, and never past
+// MAX_EXPANDED_LENGTH: values inserted for one key are searched by later
+// keys, so a few chained values multiply each other's length. Each key is a
+// search of the whole text, and each leftover key one more: its searches
+// read at most MAX_EXPANSION_READS characters, so a text of many thousand
+// keys cannot take minutes.
 #include "impl/qlnRepUtils.h"
 
 #include "impl/KROReportLog.h"
@@ -30,6 +36,8 @@
 
 #include <climits>
 #include <cstdio>
+#include <cwchar>
+#include <new>
 #include <vector>
 
 namespace qln {
@@ -40,6 +48,159 @@ namespace {
 zvl::String UtilsZvl(const Str& text)
 {
     return qln::Convert::toZvlString(text);
+}
+
+// Why an expansion fails.
+enum UtilsExpansionFailure
+{
+    UTILS_EXPANSION_TOO_LONG = 1,
+    UTILS_EXPANSION_TOO_MANY_READS,
+    UTILS_EXPANSION_NO_MEMORY
+};
+
+// The characters an expansion's passes over its text have read so far:
+// each search of the whole text counts its length. Throws
+// UTILS_EXPANSION_TOO_MANY_READS past Utils::MAX_EXPANSION_READS.
+struct UtilsReads
+{
+    unsigned long long ullRead = 0;
+
+    void pass(const std::wstring& sText)
+    {
+        ullRead += sText.size();
+        if (ullRead > Utils::MAX_EXPANSION_READS) throw UTILS_EXPANSION_TOO_MANY_READS;
+    }
+};
+
+// The first occurrence of sFind (not empty) in sText at or after nFrom, or
+// npos: the C library's character search for its first character, which
+// every placeholder search spends its time in.
+size_t UtilsFind(const std::wstring& sText, const std::wstring& sFind, size_t nFrom)
+{
+    const size_t nFind = sFind.size();
+    const wchar_t* pText = sText.data();
+    const size_t nText = sText.size();
+    while (nFrom + nFind <= nText)
+    {
+        const wchar_t* pHit = std::wmemchr(pText + nFrom, sFind[0], nText - nFind + 1 - nFrom);
+        if (!pHit) return std::wstring::npos;
+        const size_t nAt = static_cast<size_t>(pHit - pText);
+        if (std::wmemcmp(pHit, sFind.data(), nFind) == 0) return nAt;
+        nFrom = nAt + 1;
+    }
+    return std::wstring::npos;
+}
+
+// Every occurrence of sFind in sText replaced by sWith, left to right and
+// without overlap (two passes read); the count to *pnCount. Throws
+// UTILS_EXPANSION_TOO_LONG rather than make the text longer than
+// Utils::MAX_EXPANDED_LENGTH, as the reads throw, and std::bad_alloc.
+void UtilsReplaceAll(std::wstring& sText, const std::wstring& sFind, const std::wstring& sWith, UtilsReads& reads,
+                     size_t* pnCount)
+{
+    *pnCount = 0;
+    reads.pass(sText);
+    reads.pass(sText);
+    size_t nFound = 0;
+    for (size_t p = UtilsFind(sText, sFind, 0); p != std::wstring::npos; p = UtilsFind(sText, sFind, p + sFind.size()))
+        ++nFound;
+    if (nFound == 0) return;
+    const size_t nMax = static_cast<size_t>(Utils::MAX_EXPANDED_LENGTH);
+    // The new length, held in bounds before it is computed: the text and
+    // each piece are within the limit, so only the inserted copies can
+    // pass it.
+    if (sWith.size() > sFind.size() && (sWith.size() - sFind.size()) > (nMax - sText.size()) / nFound)
+        throw UTILS_EXPANSION_TOO_LONG;
+    if (sWith.size() <= sFind.size())
+    {
+        // No longer: in place, each piece moved down to where it goes.
+        size_t nTo = 0;
+        size_t nFrom = 0;
+        for (size_t p = UtilsFind(sText, sFind, 0); p != std::wstring::npos; p = UtilsFind(sText, sFind, nFrom))
+        {
+            std::wmemmove(&sText[nTo], sText.data() + nFrom, p - nFrom);
+            nTo += p - nFrom;
+            std::wmemcpy(&sText[nTo], sWith.data(), sWith.size());
+            nTo += sWith.size();
+            nFrom = p + sFind.size();
+        }
+        std::wmemmove(&sText[nTo], sText.data() + nFrom, sText.size() - nFrom);
+        sText.resize(nTo + sText.size() - nFrom);
+        *pnCount = nFound;
+        return;
+    }
+    std::wstring sOut;
+    sOut.reserve(sText.size() - nFound * sFind.size() + nFound * sWith.size());
+    size_t nFrom = 0;
+    for (size_t p = UtilsFind(sText, sFind, 0); p != std::wstring::npos; p = UtilsFind(sText, sFind, nFrom))
+    {
+        sOut.append(sText, nFrom, p - nFrom);
+        sOut.append(sWith);
+        nFrom = p + sFind.size();
+    }
+    sOut.append(sText, nFrom, std::wstring::npos);
+    sText.swap(sOut);
+    *pnCount = nFound;
+}
+
+// The value as it is inserted: "&", "<", ">" and the double quote as
+// entities, line feeds as "<br>" (each character once, so an entity's "&"
+// is never escaped again).
+std::wstring UtilsEscapedValue(const std::wstring& sValue)
+{
+    std::wstring sOut;
+    sOut.reserve(sValue.size());
+    for (const wchar_t c : sValue)
+    {
+        switch (c)
+        {
+        case L'&': sOut.append(L"&amp;"); break;
+        case L'<': sOut.append(L"&lt;"); break;
+        case L'>': sOut.append(L"&gt;"); break;
+        case L'"': sOut.append(L"&quot;"); break;
+        case L'\n': sOut.append(L"<br>"); break;
+        default: sOut.push_back(c); break;
+        }
+    }
+    if (sOut.size() > static_cast<size_t>(Utils::MAX_EXPANDED_LENGTH)) throw UTILS_EXPANSION_TOO_LONG;
+    return sOut;
+}
+
+bool UtilsBlank(const std::wstring& sText, size_t nFrom, size_t nTo)
+{
+    for (size_t i = nFrom; i < nTo; ++i)
+        if (sText[i] != L' ' && sText[i] != L'\t' && sText[i] != L'\n' && sText[i] != L'\r') return false;
+    return true;
+}
+
+// The expansion of sText (Utils::expandString); throws as UtilsReplaceAll.
+void UtilsExpand(const std::map<Str, Str>& fieldValues, std::wstring& sText)
+{
+    if (sText.size() > static_cast<size_t>(Utils::MAX_EXPANDED_LENGTH)) throw UTILS_EXPANSION_TOO_LONG;
+    UtilsReads reads;
+    size_t nCount = 0;
+    for (const auto& entry : fieldValues)
+    {
+        const std::wstring sPlaceholder = L"$(" + entry.first.toStdWString() + L")";
+        reads.pass(sText);
+        if (UtilsFind(sText, sPlaceholder, 0) == std::wstring::npos) continue;
+        UtilsReplaceAll(sText, sPlaceholder, UtilsEscapedValue(entry.second.toStdWString()), reads, &nCount);
+    }
+    // Leftover placeholders. Replacing never makes a new "$(" before the one
+    // found, so each search goes on from there.
+    size_t nFrom = 0;
+    for (;;)
+    {
+        const size_t nOpen = UtilsFind(sText, L"$(", nFrom);
+        if (nOpen == std::wstring::npos) break;
+        const size_t nEnd = sText.find(L')', nOpen + 2);
+        // A "$(" without ")" (whose placeholder cannot be replaced), and a
+        // blank key, end the expansion.
+        if (nEnd == std::wstring::npos || UtilsBlank(sText, nOpen + 2, nEnd)) break;
+        UtilsReplaceAll(sText, sText.substr(nOpen, nEnd + 1 - nOpen), L"N/A", reads, &nCount);
+        if (nCount == 0) break;
+        nFrom = nOpen;
+    }
 }
 
 // A formatted scan of one decimal integer from the position on.
@@ -204,57 +365,118 @@ std::string Utils::htmlText(std::string_view text)
     return sOut;
 }
 
-void Utils::expandString(std::map<Str, Str> fieldValues, KRString* text)
+bool Utils::expandString(const std::map<Str, Str>& fieldValues, KRString* text, std::string* psWhy)
 {
-    ZVL_ASSERT_RETURN(text, );
-    const KRString sOpen(L"$(");
-    const KRString sClose(L")");
-    for (const auto& entry : fieldValues)
+    ZVL_ASSERT_RETURN(text, false);
+    if (psWhy) psWhy->clear();
+    const wchar_t* pText = ~*text;
+    if (!std::wcsstr(pText, L"$(")) return true;
+    UtilsExpansionFailure eFailure = UTILS_EXPANSION_NO_MEMORY;
+    try
     {
-        KRString sValue = ug::Convert::toKRString(entry.second);
-        sValue.Replace(KRString(L"&"), KRString(L"&amp;"));
-        sValue.Replace(KRString(L"<"), KRString(L"&lt;"));
-        sValue.Replace(KRString(L">"), KRString(L"&gt;"));
-        sValue.Replace(KRString(L"\""), KRString(L"&quot;"));
-        sValue.Replace(KRString(L"\n"), KRString(L"<br>"));
-        text->Replace(sOpen + ug::Convert::toKRString(entry.first) + sClose, sValue);
+        std::wstring sText(pText, static_cast<size_t>(text->Length()));
+        UtilsExpand(fieldValues, sText);
+        // Written into the text's own buffer, which says when there is no
+        // room for it.
+        if (text->SetBufferLength(static_cast<int>(sText.size()) + 1))
+        {
+            wchar_t* pBuffer = text->GetBuffer();
+            std::wmemcpy(pBuffer, sText.data(), sText.size());
+            pBuffer[sText.size()] = L'\0';
+            text->UpdateStringLength();
+            return true;
+        }
     }
-    // Leftover placeholders. Replacing never makes a new "$(" before the one
-    // found, so each search goes on from there.
-    int iFrom = 0;
-    for (;;)
+    catch (const std::bad_alloc&)
     {
-        const int iOpen = text->Find(sOpen, iFrom);
-        if (iOpen < 0) break;
-        const int iEnd = text->Find(L')', iOpen + 2);
-        const KRString sKey = iEnd < 0 ? text->Mid(iOpen + 2) : text->Mid(iOpen + 2, iEnd - iOpen - 2);
-        // A blank key, and a "$(" without ")" (whose placeholder cannot be
-        // replaced), end the expansion.
-        if (sKey.IsBlank() || iEnd < 0) break;
-        if (text->Replace(sOpen + sKey + sClose, KRString(L"N/A")) == 0) break;
-        iFrom = iOpen;
     }
+    catch (UtilsExpansionFailure eThrown)
+    {
+        eFailure = eThrown;
+    }
+    if (psWhy)
+    {
+        try
+        {
+            switch (eFailure)
+            {
+            case UTILS_EXPANSION_TOO_LONG:
+                *psWhy = "it would be longer than " + std::to_string(MAX_EXPANDED_LENGTH) + " characters";
+                break;
+            case UTILS_EXPANSION_TOO_MANY_READS:
+                *psWhy = "its field references would take more than " + std::to_string(MAX_EXPANSION_READS) +
+                         " characters of searching";
+                break;
+            case UTILS_EXPANSION_NO_MEMORY: *psWhy = "there is no memory for it"; break;
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+    }
+    return false;
 }
 
-void Utils::expandStringAsText(const std::map<Str, Str>& fieldValues, KRString* text)
+bool Utils::expandSnapshotText(const Str& snapshotName, const std::map<Str, Str>& fieldValues, bool bTitle,
+                               KRString* text, bool bAsText)
 {
-    ZVL_ASSERT_RETURN(text, );
+    std::string sWhy;
+    if (bAsText ? expandStringAsText(fieldValues, text, &sWhy) : expandString(fieldValues, text, &sWhy)) return true;
+    KRReportLog::Error(zvl::String(bTitle ? "The title of snapshot '%1' cannot be expanded: %2"
+                                          : "The description of snapshot '%1' cannot be expanded: %2")
+                           .arg(UtilsZvl(snapshotName))
+                           .arg(zvl::String(sWhy.c_str())),
+                       ZVL_CODE_LOCATION);
+    return false;
+}
+
+Str Utils::literalText(const Str& text)
+{
+    const std::string sText = text.toStdString();
+    if (sText.find('$') == std::string::npos) return text;
+    std::string sOut;
+    sOut.reserve(sText.size() + 8);
+    for (size_t i = 0; i < sText.size(); ++i)
+    {
+        sOut.push_back(sText[i]);
+        // The word joiner, U+2060, in UTF-8.
+        if (sText[i] == '$' && (i + 1 == sText.size() || sText[i + 1] == '(')) sOut.append("\xE2\x81\xA0");
+    }
+    return Str(sOut);
+}
+
+bool Utils::expandStringAsText(const std::map<Str, Str>& fieldValues, KRString* text, std::string* psWhy)
+{
+    ZVL_ASSERT_RETURN(text, false);
     // The title's own ampersands are escaped as the values' are, so that
     // turning the escapes back gives the title as written: only what the
     // expansion escaped is unescaped. Keys are escaped alike, so that they
     // still match their placeholders.
-    const KRString sAmp(L"&");
-    const KRString sEscapedAmp(L"&amp;");
-    text->Replace(sAmp, sEscapedAmp);
-    std::map<Str, Str> escapedKeys;
-    for (const auto& entry : fieldValues)
+    const KRString sOriginal(*text);
+    try
     {
-        KRString sKey = ug::Convert::toKRString(entry.first);
-        sKey.Replace(sAmp, sEscapedAmp);
-        escapedKeys[ug::Convert::toStr(sKey)] = entry.second;
+        const KRString sAmp(L"&");
+        const KRString sEscapedAmp(L"&amp;");
+        text->Replace(sAmp, sEscapedAmp);
+        std::map<Str, Str> escapedKeys;
+        for (const auto& entry : fieldValues)
+        {
+            KRString sKey = ug::Convert::toKRString(entry.first);
+            sKey.Replace(sAmp, sEscapedAmp);
+            escapedKeys[ug::Convert::toStr(sKey)] = entry.second;
+        }
+        if (expandString(escapedKeys, text, psWhy))
+        {
+            KRFormattedTextToPlain(*text);
+            return true;
+        }
     }
-    expandString(escapedKeys, text);
-    KRFormattedTextToPlain(*text);
+    catch (const std::bad_alloc&)
+    {
+        if (psWhy) *psWhy = "there is no memory for it";
+    }
+    *text = sOriginal;
+    return false;
 }
 
 bool Utils::isTagGeneric(const KRString& tag)

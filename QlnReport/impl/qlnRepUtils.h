@@ -81,16 +81,49 @@ public:
     static KRStringArray getValuesFromFieldValues(std::map<Str, Str> fieldValues);
     // True with *value set when the name is a key (exact case).
     static bool getFieldValue(std::map<Str, Str> fieldValues, const KRString& name, KRString* value);
+    // Most characters an expanded text may have (64 MiB of wide characters):
+    // far more than any title or description shows, far less than chained
+    // values can make of a few kilobytes.
+    static constexpr int MAX_EXPANDED_LENGTH = 1 << 24;
+    // Most characters the searches of one expansion may read (each search
+    // reads the whole text), a fraction of a second: far more than a title
+    // or a description of hundreds of field references needs, far less than
+    // a text of many thousand distinct ones would (each is a search of the
+    // text of its own).
+    static constexpr unsigned long long MAX_EXPANSION_READS = 1ull << 28;
     // Each "$(" key ")" becomes the key's value with &, <, >, " escaped and
     // line feeds made "<br>"; then every other placeholder becomes "N/A",
     // up to the first one whose key is blank, which stays with all after it.
-    static void expandString(std::map<Str, Str> fieldValues, KRString* text);
+    // A value is searched by the keys after its own: a host that places a
+    // file's text in a value makes it literalText first. False, with the
+    // text as it was, when it would grow past MAX_EXPANDED_LENGTH, its
+    // searches would read more than MAX_EXPANSION_READS characters or memory
+    // runs out; *psWhy (when given) then says which, in words ("it would be
+    // longer than 16777216 characters", "its field references would take
+    // more than 268435456 characters of searching", "there is no memory for
+    // it").
+    [[nodiscard]] static bool expandString(const std::map<Str, Str>& fieldValues, KRString* text,
+                                           std::string* psWhy = nullptr);
     // The same for a title of the office reports, which hold text, not
     // HTML: the values come out as they are (their escapes turned back
     // into characters) and so does the title's own text, character
     // references included ("P &amp; Q" stays "P &amp; Q", a value "a<b"
-    // reads "a<b").
-    static void expandStringAsText(const std::map<Str, Str>& fieldValues, KRString* text);
+    // reads "a<b"). False as expandString is, the text as it was.
+    [[nodiscard]] static bool expandStringAsText(const std::map<Str, Str>& fieldValues, KRString* text,
+                                                 std::string* psWhy = nullptr);
+    // A snapshot's title (bTitle) or description in *text expanded with
+    // the field values (as text for an office report, bAsText); false after
+    // "The title of snapshot '%1' cannot be expanded: REASON" (or "The
+    // description ...") when the expansion fails. The report creators'
+    // expansion: a text that cannot be expanded fails the report.
+    [[nodiscard]] static bool expandSnapshotText(const Str& snapshotName, const std::map<Str, Str>& fieldValues,
+                                                 bool bTitle, KRString* text, bool bAsText = false);
+    // What a host's text (a name a file gives, say) must be made before it
+    // stands in a title, a description or a field value, so that the
+    // expansion keeps it as it is: an invisible word joiner (U+2060) follows
+    // each "$" that a "(" follows or that ends the text, so no placeholder
+    // begins in it or at its end. It shows as it was.
+    static Str literalText(const Str& text);
     // UTF-8 text as the HTML report places a field value: &, <, >, " escaped,
     // each once, and line feeds made "<br>". A host escapes what a file
     // says this way before it makes it a title or a cell of an HTML report,

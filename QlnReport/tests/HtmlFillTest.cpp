@@ -57,7 +57,7 @@ std::string FillByPrimitives(const std::string& element, const XBSnapshotCollect
     if (iKind == XB_HTML_TAG_TITLE || iKind == XB_HTML_TAG_TEXT)
     {
         sContent = qln::ug::Convert::toKRString(iKind == XB_HTML_TAG_TITLE ? snapshot.title() : snapshot.description());
-        qln::rep::Utils::expandString(snapshot.fieldValues(), &sContent);
+        EXPECT_TRUE(qln::rep::Utils::expandString(snapshot.fieldValues(), &sContent));
     }
     else if (iKind == XB_HTML_TAG_FIELD)
     {

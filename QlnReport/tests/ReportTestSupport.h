@@ -8,7 +8,11 @@
 
 #include "Foundation/KROString.h"
 
+#include "qlnStr.h"
+
 #include <algorithm>
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,5 +47,19 @@ public:
 private:
     logtest::CaptureAllLevels m_capture;
 };
+
+// Field values chained through later keys: "$(a)" expands to 64 x 64 x
+// nLetters characters (a holds 64 x "$(b)", b 64 x "$(c)", c the letters).
+inline std::map<qln::Str, qln::Str> chainedFields(size_t nLetters)
+{
+    std::string sA;
+    std::string sB;
+    for (int i = 0; i < 64; ++i)
+    {
+        sA += "$(b)";
+        sB += "$(c)";
+    }
+    return {{qln::Str("a"), qln::Str(sA)}, {qln::Str("b"), qln::Str(sB)}, {qln::Str("c"), qln::Str(std::string(nLetters, 'c'))}};
+}
 
 } // namespace reptest

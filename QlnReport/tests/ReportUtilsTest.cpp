@@ -68,9 +68,144 @@ TEST(ReportUtilsTest, ExpandsPlaceholders)
     for (const auto& c : aCases)
     {
         KRString sText(c.pszText);
-        Utils::expandString(c.fields, &sText);
+        EXPECT_TRUE(Utils::expandString(c.fields, &sText));
         EXPECT_EQ(UtilsTestText(sText), c.pszExpanded) << UtilsTestText(KRString(c.pszText));
     }
+}
+
+// Values chained through later keys multiply each other's length: the
+// expansion stops at 2^24 characters, exactly and one past, and leaves the
+// text as it was when it would pass them.
+TEST(ReportUtilsTest, ExpansionEndsAtItsLength)
+{
+    std::string sChain;
+    for (int i = 0; i < 4096; ++i) sChain += "$(b)";
+    const struct
+    {
+        const wchar_t* pszText;
+        size_t nLetters;
+        bool bExpanded;
+    } aCases[] = {
+        {L"$(a)", 4096, true},
+        {L"$(a)x", 4096, false},
+        {L"$(a)", 4097, false},
+    };
+    for (const auto& c : aCases)
+    {
+        const std::map<Str, Str> fields = {{Str("a"), Str(sChain)}, {Str("b"), Str(std::string(c.nLetters, 'n'))}};
+        KRString sText(c.pszText);
+        std::string sWhy = "before";
+        EXPECT_EQ(Utils::expandString(fields, &sText, &sWhy), c.bExpanded) << c.nLetters;
+        if (c.bExpanded)
+        {
+            EXPECT_EQ(sText.Length(), Utils::MAX_EXPANDED_LENGTH);
+            EXPECT_EQ(sText.GetAt(Utils::MAX_EXPANDED_LENGTH - 1), L'n');
+            EXPECT_EQ(sWhy, "");
+        }
+        else
+        {
+            EXPECT_EQ(UtilsTestText(sText), UtilsTestText(KRString(c.pszText)));
+            EXPECT_EQ(sWhy, "it would be longer than 16777216 characters");
+        }
+    }
+}
+
+// Each key, and each leftover one, is a search of the whole text: a text of
+// many thousand distinct keys took minutes (30,000 in 259 KB, 7.6 s). The
+// searches of an expansion read at most 2^28 characters: 16 leftover keys
+// and filler, the longest text within them and one character more, and the
+// fault's text.
+TEST(ReportUtilsTest, ExpansionEndsAtItsSearches)
+{
+    std::wstring sKeys;
+    for (wchar_t c = L'A'; c < L'A' + 16; ++c) sKeys += std::wstring(L"$(") + c + L")";
+    // Two passes a key over the text, which each key shortens by one.
+    const size_t nLongest = (Utils::MAX_EXPANSION_READS + 16 * 15) / 32;
+    for (size_t nLength : {nLongest, nLongest + 1})
+    {
+        SCOPED_TRACE(nLength);
+        const std::wstring sText = sKeys + std::wstring(nLength - sKeys.size(), L'x');
+        KRString sExpanded(sText.c_str());
+        std::string sWhy;
+        const bool bExpanded = Utils::expandString({}, &sExpanded, &sWhy);
+        EXPECT_EQ(bExpanded, nLength == nLongest);
+        EXPECT_EQ(sExpanded.Length(), static_cast<int>(bExpanded ? nLength - 16 : nLength));
+        EXPECT_EQ(sWhy, bExpanded ? "" : "its field references would take more than 268435456 characters of searching");
+    }
+    // Keys with values and leftover ones.
+    std::wstring sMany;
+    std::map<Str, Str> fields;
+    for (int i = 0; i < 30000; ++i)
+    {
+        sMany += L"$(k" + std::to_wstring(i) + L")";
+        if (i % 2) fields[Str("k" + std::to_string(i))] = Str("v");
+    }
+    KRString sText(sMany.c_str());
+    std::string sWhy;
+    EXPECT_FALSE(Utils::expandString(fields, &sText, &sWhy));
+    EXPECT_EQ(sWhy, "its field references would take more than 268435456 characters of searching");
+    EXPECT_EQ(sText.Length(), static_cast<int>(sMany.size()));
+}
+
+// Mended in the hosts: krfreport put a file's names into field values as
+// they were, so a displacement named 150 x "$(FRAME_TIMESTEP)", states
+// named 150 x "$(SCALAR_RESULT_NAME)" and a scalar name of 4,000 letters
+// expanded to 90 million characters (1.5 GB). A name made literalText is
+// text: shown as it was (with an invisible word joiner after each "$"
+// before a "(" or at its end), searched by no key.
+TEST(ReportUtilsTest, LiteralTextIsNeverAPlaceholder)
+{
+    std::string sDisplacement;
+    std::string sState;
+    for (int i = 0; i < 150; ++i)
+    {
+        sDisplacement += "$(FRAME_TIMESTEP)";
+        sState += "$(SCALAR_RESULT_NAME)";
+    }
+    const std::string sScalar(4000, 's');
+    std::map<Str, Str> fields = {{Str("DISPLACEMENT_RESULT_NAME"), Str(sDisplacement)},
+                                 {Str("FRAME_TIMESTEP"), Str(sState)},
+                                 {Str("SCALAR_RESULT_NAME"), Str(sScalar)}};
+    const KRString sDescription(L"deformed by $(DISPLACEMENT_RESULT_NAME), $(FRAME_TIMESTEP) of $(SCALAR_RESULT_NAME)");
+    KRString sText = sDescription;
+    std::string sWhy;
+    EXPECT_FALSE(Utils::expandString(fields, &sText, &sWhy));
+    EXPECT_EQ(sWhy, "it would be longer than 16777216 characters");
+    for (auto& field : fields) field.second = Utils::literalText(field.second);
+    EXPECT_TRUE(Utils::expandString(fields, &sText));
+    const std::string sJoiner = "\xE2\x81\xA0";
+    std::string sLiteralDisplacement;
+    std::string sLiteralState;
+    for (int i = 0; i < 150; ++i)
+    {
+        sLiteralDisplacement += "$" + sJoiner + "(FRAME_TIMESTEP)";
+        sLiteralState += "$" + sJoiner + "(SCALAR_RESULT_NAME)";
+    }
+    EXPECT_EQ(UtilsTestText(sText), "deformed by " + sLiteralDisplacement + ", " + sLiteralState + " of " + sScalar);
+
+    // A "$" before "(" or at the end gets the joiner, no other character.
+    const struct
+    {
+        const char* pszText;
+        const char* pszLiteral;
+    } aCases[] = {
+        {"", ""},
+        {"no dollar", "no dollar"},
+        {"US$ 5", "US$ 5"},
+        {"$(x)", "$\xE2\x81\xA0(x)"},
+        {"a$", "a$\xE2\x81\xA0"},
+        {"$$(", "$$\xE2\x81\xA0("},
+        {"\xC3\xA9$(", "\xC3\xA9$\xE2\x81\xA0("},
+    };
+    for (const auto& c : aCases)
+    {
+        EXPECT_EQ(Utils::literalText(Str(c.pszText)).toStdString(), c.pszLiteral) << c.pszText;
+    }
+    // A value ending in "$" before a text beginning with "(" forms no
+    // placeholder with it.
+    KRString sJoined(L"$(a)(b) $(c)");
+    EXPECT_TRUE(Utils::expandString({{Str("a"), Utils::literalText(Str("x$"))}, {Str("b"), Str("B")}}, &sJoined));
+    EXPECT_EQ(UtilsTestText(sJoined), "x$" + sJoiner + "(b) N/A");
 }
 
 TEST(ReportUtilsTest, FieldValueHelpers)

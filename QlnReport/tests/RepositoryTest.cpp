@@ -11,6 +11,7 @@
 
 #include "JpegTestPictures.h"
 #include "ReportTestSupport.h"
+#include "RepositoryTestFiles.h"
 
 #include "qlnImage.h"
 #include "qlnPtrRef.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,31 +106,6 @@ std::string RepTestRun(const std::string& command)
         output += "\nexit " + std::to_string(status);
     }
     return output;
-}
-
-// Writes a repository file from index text and entries.
-void RepTestWriteFile(const std::string& path, const std::string& index,
-                      const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    XBZipArchive archive;
-    ASSERT_TRUE(archive.Open(KRString(path.c_str()), XB_ZIP_CREATE));
-    for (const auto& entry : entries)
-    {
-        ASSERT_TRUE(archive.WriteDataRaw(KRString(entry.first.c_str()), entry.second.data(),
-                                         static_cast<unsigned int>(entry.second.size()), false));
-    }
-    if (!index.empty())
-    {
-        ASSERT_TRUE(archive.WriteDataRaw(KRString(L"Project.xml"), index.data(),
-                                         static_cast<unsigned int>(index.size()), false));
-    }
-    ASSERT_TRUE(archive.Close());
-}
-
-std::string RepTestIndex(const std::string& situations, const char* pszVersion = " Version=\"2\"")
-{
-    return std::string("<?xml version=\"1.0\"?><TovrexRepository") + pszVersion + ">" + situations +
-           "</TovrexRepository>";
 }
 
 TEST(RepositoryTest, AddedSnapshotsGetUniqueNames)
@@ -344,11 +321,11 @@ TEST(RepositoryTest, RefusesFilesThatAreNoRepository)
     Repository empty;
     ASSERT_TRUE(empty.saveRepository(Str(reptest::path("empty.rep"))));
     const std::string noIndex = reptest::path("noindex.rep");
-    RepTestWriteFile(noIndex, "", {{"a", "b"}});
+    reptest::writeRepositoryFile(noIndex, "", {{"a", "b"}});
     const std::string wrongRoot = reptest::path("wrongroot.rep");
-    RepTestWriteFile(wrongRoot, "<Other><Situation/></Other>", {});
+    reptest::writeRepositoryFile(wrongRoot, "<Other><Situation/></Other>", {});
     const std::string broken = reptest::path("broken.rep");
-    RepTestWriteFile(broken, "<TovrexRepository><Situation>", {});
+    reptest::writeRepositoryFile(broken, "<TovrexRepository><Situation>", {});
     for (const std::string& path : {reptest::path("missing.rep"), reptest::path("empty.rep"), noIndex, wrongRoot, broken})
     {
         EXPECT_FALSE(repository.loadRepository(Str(path))) << path;
@@ -363,8 +340,8 @@ TEST(RepositoryTest, LoadsOlderAndDamagedContent)
     reptest::ReportLog log;
     const std::string path = reptest::path("older.rep");
     const std::string png("\x89PNG\r\n\x1a\n0000", 12);
-    RepTestWriteFile(path,
-                     RepTestIndex("<Situation Name=\"p\"><SituationObject Type=\"1\" Name=\"p\"/></Situation>"
+    reptest::writeRepositoryFile(path,
+                     reptest::repositoryIndex("<Situation Name=\"p\"><SituationObject Type=\"1\" Name=\"p\"/></Situation>"
                                   "<Situation Name=\"q\"><SituationObject Type=\"1\" Name=\"gone\"/></Situation>"
                                   "<Situation Name=\"r\"><SituationObject Type=\"1\" Name=\"p\"/></Situation>"
                                   "<Situation Name=\"f\"><MacroTableNames><Value0>k</Value0><Value1>k</Value1>"
@@ -449,8 +426,8 @@ TEST(RepositoryTest, PictureEntriesAreJudgedByTheirFirstBytes)
 {
     reptest::ReportLog log;
     const std::string path = reptest::path("picture-heads.rep");
-    RepTestWriteFile(path,
-                     RepTestIndex("<Situation Name=\"bomb\"><SituationObject Type=\"1\" Name=\"bomb\"/></Situation>"
+    reptest::writeRepositoryFile(path,
+                     reptest::repositoryIndex("<Situation Name=\"bomb\"><SituationObject Type=\"1\" Name=\"bomb\"/></Situation>"
                                   "<Situation Name=\"huge\"><SituationObject Type=\"1\" Name=\"huge\"/></Situation>"
                                   "<Situation Name=\"ok\"><SituationObject Type=\"1\" Name=\"ok\"/></Situation>"),
                      {{"bomb", "not a jpeg" + std::string(8u << 20, '\0')},
@@ -479,8 +456,8 @@ TEST(RepositoryTest, TablesAreOnlyAsLargeAsTheirRows)
     for (int i = 0; i < 5000; ++i) longRow += "<Value" + std::to_string(i) + ">v</Value" + std::to_string(i) + ">";
     std::string manyRows;
     for (int i = 1; i < 1000; ++i) manyRows += "<TableRow" + std::to_string(i) + "/>";
-    RepTestWriteFile(path,
-                     RepTestIndex("<Situation Name=\"a\"><SituationObject Type=\"3\" Name=\"a\" XAxis=\"x\" "
+    reptest::writeRepositoryFile(path,
+                     reptest::repositoryIndex("<Situation Name=\"a\"><SituationObject Type=\"3\" Name=\"a\" XAxis=\"x\" "
                                   "TableRowCount=\"2000000000\"><TableRow0><Value0>c</Value0><Value1>d</Value1>"
                                   "</TableRow0><TableRow05/><TableRow1><Value0>e</Value0></TableRow1>"
                                   "</SituationObject></Situation>"
@@ -537,19 +514,6 @@ TEST(RepositoryTest, WhiteSpaceSurvivesBesideKRFxArchives)
     }
 }
 
-// A picture snapshot of each picture, named p0, p1, ...: the index and the
-// entries of a repository file.
-std::string RepTestPictureIndex(size_t count)
-{
-    std::string situations;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const std::string name = "p" + std::to_string(i);
-        situations += "<Situation Name=\"" + name + "\"><SituationObject Type=\"1\" Name=\"" + name + "\"/></Situation>";
-    }
-    return RepTestIndex(situations);
-}
-
 // Mended fault: a picture's pixels were judged by its entry's inflated
 // size, which comments, metadata or fill bytes inflate as well: ten
 // pictures saying 8192 x 8192 over a few bytes of data, padded to 270 KB,
@@ -588,8 +552,9 @@ TEST(RepositoryTest, PicturesAreJudgedByTheirScanData)
     for (size_t i = 0; i < std::size(cases); ++i)
         entries.emplace_back("p" + std::to_string(i), jpegtest::Jpeg(cases[i].picture));
     ASSERT_EQ(entries[3].second.size(), head + 128);
+    // Stored, as the kit stores pictures: the file holds every byte.
     const std::string path = reptest::path("padded-pictures.rep");
-    RepTestWriteFile(path, RepTestPictureIndex(entries.size()), entries);
+    reptest::writeRepositoryFile(path, reptest::pictureIndex(entries.size()), entries, 0);
     reptest::ReportLog log;
     Repository repository;
     ASSERT_TRUE(repository.loadRepository(Str(path)));
@@ -633,7 +598,7 @@ TEST(RepositoryTest, KRFxModelEntriesAreJudgedBeforeTheyInflate)
     for (const char* name : {"zeros", "padded", "text", "model", "deflated", "empty"})
         situations += std::string("<Situation Name=\"") + name + "\"><SituationObject Type=\"2\" Name=\"" + name +
                       "\"/></Situation>";
-    const std::string index = RepTestIndex(situations);
+    const std::string index = reptest::repositoryIndex(situations);
     archive.SetArchiveParameters(-1, 7, 65536, 65536);
     ASSERT_TRUE(archive.WriteDataRaw(KRString(L"Project.xml"), index.data(), static_cast<unsigned int>(index.size()),
                                      false));
@@ -663,3 +628,122 @@ TEST(RepositoryTest, KRFxModelEntriesAreJudgedBeforeTheyInflate)
 }
 
 } // namespace
+
+namespace {
+
+// A picture one pixel high whose width is 256 pixels a byte its deflated
+// entry holds, and extra: found by trying widths and lengths of scan data
+// (zeros that end the picture's data or follow it), which the deflated
+// bytes follow a little.
+std::string RepTestPictureOfItsBytes(int extra)
+{
+    for (int bytes = 56; bytes < 80; ++bytes)
+    {
+        const int width = bytes * 256 + extra;
+        for (size_t scan = static_cast<size_t>(width) / 8; scan < static_cast<size_t>(width) / 8 + 128; ++scan)
+        {
+            const std::string jpeg = jpegtest::Jpeg({width, 1, 0x11, false, 1, scan, 0});
+            if (reptest::storedSize(reptest::repositoryBytes("", {{"p", jpeg}}, 9), "p") == static_cast<unsigned long long>(bytes))
+                return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no picture of 256 pixels a stored byte and " << extra;
+    return std::string();
+}
+
+} // namespace
+
+// Mended fault: a picture's pixels were judged by its scan data alone,
+// which deflate to next to nothing when they are zeros: forty pictures of
+// 8192 x 8192 pixels over 800,000 zero bytes of scan data each, 37,886
+// bytes in all, aborted for want of memory (ten took 2.6 GB). A picture
+// now has no more pixels than 256 a byte the file holds for its entry,
+// besides an allowance of 4096 x 4096 pixels for the whole file (a flat
+// picture that another zip tool deflated). Both bounds, exactly and one
+// past: the allowance first (one past, then exactly spent), then the
+// stored bytes with nothing left of it.
+TEST(RepositoryTest, PicturesAreJudgedByTheBytesTheFileHolds)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"p0", jpegtest::Jpeg({4097, 4096, 0x11, false, 1, 65540, 0})},
+        {"p1", jpegtest::Jpeg({4096, 4096, 0x11, false, 1, 65536, 0})},
+        {"p2", RepTestPictureOfItsBytes(0)},
+        {"p3", RepTestPictureOfItsBytes(1)},
+        {"p4", jpegtest::Jpeg({8192, 8192, 0x11, false, 1, 800000, 0})},
+    };
+    const std::string archive = reptest::repositoryBytes(reptest::pictureIndex(entries.size()), entries, 9);
+    std::vector<unsigned long long> stored;
+    for (const auto& entry : entries) stored.push_back(reptest::storedSize(archive, entry.first.c_str()));
+    const std::string path = reptest::path("deflated-pictures.rep");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << archive;
+    }
+    // The pictures of their bytes stand on the bound; zeros shrink a
+    // thousandfold.
+    int widths[2] = {0, 0};
+    for (size_t i : {2u, 3u})
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(entries[i].second.data());
+        int height = 0;
+        ASSERT_EQ(KRFxImageJpeg::ReadFrameSize(bytes, entries[i].second.size(), &widths[i - 2], &height),
+                  KRFxImageJpeg::HEAD_SIZE);
+        ASSERT_EQ(static_cast<unsigned long long>(widths[i - 2]), stored[i] * 256 + (i - 2)) << i;
+    }
+    EXPECT_LT(stored[4], 1000u);
+
+    reptest::ReportLog log;
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    ASSERT_EQ(repository.snapshotCount(), entries.size());
+    const auto refusal = [&](size_t i, const char* size, unsigned long long left) {
+        return "Image 'p" + std::to_string(i) + "' of " + size + " pixels is refused: the " +
+               std::to_string(stored[i]) + " bytes the file holds for it cannot hold them, and the file may give only " +
+               std::to_string(left) + " more pixels beyond its bytes.";
+    };
+    const std::string p3Size = std::to_string(widths[1]) + " x 1";
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{refusal(0, "4097 x 4096", 16777216),
+                                                        refusal(3, p3Size.c_str(), 0),
+                                                        refusal(4, "8192 x 8192", 0)}));
+    EXPECT_EQ(repository.snapshot(0)->image(), nullptr);
+    ASSERT_NE(repository.snapshot(1)->image(), nullptr);
+    EXPECT_EQ(repository.snapshot(1)->image()->width(), 4096u);
+    ASSERT_NE(repository.snapshot(2)->image(), nullptr);
+    EXPECT_EQ(repository.snapshot(2)->image()->width(), static_cast<unsigned int>(widths[0]));
+    EXPECT_EQ(repository.snapshot(3)->image(), nullptr);
+    EXPECT_EQ(repository.snapshot(4)->image(), nullptr);
+}
+
+// A repository the kit saved stores its pictures: a flat picture keeps all
+// its bytes and loads, however little it would deflate to, and so does one
+// that another zip tool deflated while the file's allowance lasts.
+TEST(RepositoryTest, FlatPicturesLoadStoredOrDeflatedWithinTheAllowance)
+{
+    const std::vector<unsigned char> grey(static_cast<size_t>(2048) * 2048 * 4, 200);
+    zvl::Array<unsigned char> jpeg;
+    ASSERT_TRUE(KRFxImageJpeg::saveRgbaToMemory(grey.data(), 2048, 2048, &jpeg));
+    const std::string flat(reinterpret_cast<const char*>(jpeg.ptr()), jpeg.size());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < 5; ++i) entries.emplace_back("p" + std::to_string(i), flat);
+    reptest::ReportLog log;
+    for (int level : {0, 9})
+    {
+        SCOPED_TRACE(level);
+        const std::string path = reptest::path("flat-pictures" + std::to_string(level) + ".rep");
+        reptest::writeRepositoryFile(path, reptest::pictureIndex(entries.size()), entries, level);
+        Repository loaded;
+        ASSERT_TRUE(loaded.loadRepository(Str(path)));
+        ASSERT_EQ(loaded.snapshotCount(), 5u);
+        // Deflated, four fill the allowance of 4096 x 4096 pixels.
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(loaded.snapshot(i)->image() != nullptr, level == 0 || i < 4) << i;
+        }
+    }
+    ASSERT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages()[0].find("Image 'p4' of 2048 x 2048 pixels is refused: the "), 0u) << log.messages()[0];
+    EXPECT_NE(log.messages()[0].find(" bytes the file holds for it cannot hold them, and the file may give only 0 more "
+                                     "pixels beyond its bytes."),
+              std::string::npos)
+        << log.messages()[0];
+}

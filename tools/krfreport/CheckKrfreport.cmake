@@ -269,6 +269,60 @@ if(PYTHON)
   endforeach()
 endif()
 
+# Names that are field references: a displacement named 150 x
+# "$(FRAME_TIMESTEP)", states named 150 x "$(SCALAR_RESULT_NAME)" and a
+# scalar of 4,000 letters. Mended: the names went into the field values as
+# they were, and the expansion, which searches the value inserted for one
+# key by the keys after it, made 90 million characters of them (1.5 GB,
+# 6 s). They are text now, shown as the file says them (an invisible word
+# joiner, U+2060, after each "$"), in every report.
+set(chain_dir ${WORK}/chain)
+file(MAKE_DIRECTORY ${chain_dir}/out)
+string(REPEAT "$(FRAME_TIMESTEP)" 150 chain_displacement)
+string(REPEAT "$(SCALAR_RESULT_NAME)" 150 chain_state)
+string(REPEAT "s" 4000 chain_scalar)
+set(chain_states "")
+foreach(i 1 2)
+  string(APPEND chain_states "%STATE_ID ${i}\n%STEP ${i}\n%STATE_NAME \"${chain_state}\"\n%REF_VALUE ${i}\n%REF_TIME\n")
+endforeach()
+file(WRITE ${chain_dir}/chain.krf
+     "*KRF-1.00\n*NODES 1\n${cube}*ELEMENTS 1\n%NODES #1\n%PART_ID 1\n%HEXAHEDRONS\n1 2 3 4 5 6 7 8\n"
+     "*TOVREXGEOMETRY 1\n%STEP 1\n%ELEMENTS\n1\n*TOVREXSTATEINFO 1\n${chain_states}"
+     "*RESULTS 11\n%NO_ID\n%DIMENSION 1\n%PER_NODE #1\n1\n2\n3\n4\n5\n6\n7\n8\n"
+     "*RESULTS 12\n%NO_ID\n%DIMENSION 1\n%PER_NODE #1\n2\n4\n6\n8\n10\n12\n14\n16\n"
+     "*RESULTS 21\n%NO_ID\n%DIMENSION 3\n%PER_NODE #1\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n"
+     "*RESULTS 22\n%NO_ID\n%DIMENSION 3\n%PER_NODE #1\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n1 0 0\n"
+     "*TOVREXSCALAR 5\n%NAME \"${chain_scalar}\"\n%STEP 1\n11\n%STEP 2\n12\n"
+     "*TOVREXDISPLACEMENT 7\n%NAME \"${chain_displacement}\"\n%RELATIVE\n%STEP 1\n21\n%STEP 2\n22\n")
+execute_process(COMMAND ${KRFREPORT} ${chain_dir}/chain.krf ${chain_dir}/out RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "krfreport on names that are field references failed (${rc}):\n${err}")
+endif()
+foreach(report IN ITEMS html pptx docx)
+  file(SIZE ${chain_dir}/out/chain-report.${report} size)
+  if(size GREATER 1000000)
+    message(FATAL_ERROR "chain-report.${report} takes ${size} bytes: the names were expanded")
+  endif()
+endforeach()
+string(REPEAT "$⁠(FRAME_TIMESTEP)" 150 chain_literal_displacement)
+string(REPEAT "$⁠(SCALAR_RESULT_NAME)" 150 chain_literal_state)
+file(READ ${chain_dir}/out/chain-report.html chain_html)
+foreach(shown "deformed by ${chain_literal_displacement}; fringes of ${chain_scalar} from"
+              "name=\"SIT1_\$FRAME_TIMESTEP\">${chain_literal_state}</tvxrepsit>"
+              ">${chain_scalar} on chain.krf, state 2 &quot;${chain_literal_state}&quot;</tvxrepsit>")
+  string(FIND "${chain_html}" "${shown}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "The page of names that are field references does not show\n${shown}")
+  endif()
+endforeach()
+file(ARCHIVE_EXTRACT INPUT ${chain_dir}/out/chain-report.docx DESTINATION ${WORK}/unpacked/chain.docx)
+file(READ ${WORK}/unpacked/chain.docx/word/document.xml chain_document)
+string(FIND "${chain_document}" "deformed by ${chain_literal_displacement}; fringes of ${chain_scalar} from" at)
+if(at LESS 0 OR chain_document MATCHES "N/A")
+  message(FATAL_ERROR "The word-processor report of names that are field references does not show them")
+endif()
+
 # A double quote in the file's name would end the names of the HTML page's
 # pictures, which the page writes between double quotes: refused before
 # anything is read, nothing written.

@@ -22,7 +22,12 @@
 // holds what the file says (names of results and states, the file's name)
 // escaped; the office reports get it as it is (their titles and cells show
 // it exactly; the texts it could reach, through field values only, are
-// escaped and read back by the report library). A file of one state gets no
+// escaped and read back by the report library). What the file says is text,
+// never a field reference, in every report: in titles and field values it
+// is made literal (qln::rep::Utils::literalText), since the expansion
+// searches the value inserted for one key by the keys after it, and names
+// chained that way would multiply each other's length. A report whose texts
+// cannot be expanded fails with the library's reason. A file of one state gets no
 // chart (one point per curve draws nothing): its elements are cut out of
 // the working copies of the templates (KRTemplateCut.h), and the chart's
 // caption says why in its place.
@@ -625,7 +630,10 @@ int Report(const char* pszIn, int iCase, const std::string& sOutDir, const std::
     if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, &error))
         return ReportFail(std::string(pszIn) + ": cannot show state " + std::to_string(shown.id()) + ": " +
                           krtool::Reason(error, "readable"));
-    const std::map<qln::Str, qln::Str> fieldValues = qln::rep::FieldValuesGenerator::getFieldValuesFromModel(model.p());
+    // The model's facts hold the file's names: literal text in every value.
+    std::map<qln::Str, qln::Str> fieldValues = qln::rep::FieldValuesGenerator::getFieldValuesFromModel(model.p());
+    for (auto& field : fieldValues)
+        field.second = qln::rep::Utils::literalText(field.second);
     step("model of state " + std::to_string(shown.id()));
 
     KRPictureReport drawn;
@@ -659,8 +667,12 @@ int Report(const char* pszIn, int iCase, const std::string& sOutDir, const std::
     // HTML report's with what the file says escaped.
     // The description names the facts by their field keys: each report
     // shows the values the model gave.
-    const std::string sPictureTitle = fringes.name().toStdString() + " on " + sFileName + ", state " +
-                                      std::to_string(shown.id()) + " \"" + shown.name().toStdString() + "\"";
+    const auto literal = [](const std::string& sText) {
+        return qln::rep::Utils::literalText(qln::Str(sText)).toStdString();
+    };
+    const std::string sPictureTitle = literal(fringes.name().toStdString()) + " on " + literal(sFileName) +
+                                      ", state " + std::to_string(shown.id()) + " \"" +
+                                      literal(shown.name().toStdString()) + "\"";
     const std::string sPictureText =
             std::string("$(FRAME_NUM_NODES) nodes and $(FRAME_NUM_ELEMENTS) elements (parts: $(CASE_NUM_PARTS))") +
             (displacements.empty() ? "" : ", deformed by $(DISPLACEMENT_RESULT_NAME)") +
