@@ -296,7 +296,9 @@ file(WRITE ${chain_dir}/chain.krf
      "*TOVREXDISPLACEMENT 7\n%NAME \"${chain_displacement}\"\n%RELATIVE\n%STEP 1\n21\n%STEP 2\n22\n")
 execute_process(COMMAND ${KRFREPORT} ${chain_dir}/chain.krf ${chain_dir}/out RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+# The picture's legend has no room for a title of 4,000 letters, and says
+# so.
+if(NOT rc EQUAL 0 OR NOT err MATCHES "^krfreport: warning: the legend's title \"s+\\.\\.\\.\" is cut: it needs [0-9]+ pixels and the legend is [0-9]+ wide \\(a wider picture shows it whole\\)\n$")
   message(FATAL_ERROR "krfreport on names that are field references failed (${rc}):\n${err}")
 endif()
 foreach(report IN ITEMS html pptx docx)
