@@ -23,7 +23,7 @@
 #include "zvlRef.h"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace zvl {
@@ -59,11 +59,22 @@ public:
     size_t GetMemorySize() const;
 
 private:
-    class Tree;
+    // A node's box (single precision, as the corners are) and either its
+    // faces, m_aiFaces[uFirst, uFirst + uCount), or, when uCount is 0, its
+    // children: the next node and node uFirst.
+    struct Node
+    {
+        float afMin[3];
+        float afMax[3];
+        uint32_t uFirst;
+        uint32_t uCount;
+    };
+    class Builder;
 
     KRDrawableFaceTree();
 
-    std::unique_ptr<Tree> m_pTree;
+    std::vector<Node> m_nodes;
+    std::vector<int> m_aiFaces;
     std::vector<int> m_aiAlwaysTested;
     size_t m_faceCount = 0;
     size_t m_numTreeFaces = 0;
