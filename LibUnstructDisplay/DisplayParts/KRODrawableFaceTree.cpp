@@ -1,8 +1,8 @@
 // The drawable's face tree: faces are classified once (left out, given to
 // every ray, or boxed); the boxed ones are ordered along a Morton curve of
-// their box centres (a radix sort of 24-bit codes) and the hierarchy is
-// split top-down where the codes of a range first differ (in the middle of
-// a range of equal codes), down to leaves of a few faces. The nodes lie in
+// their box centres (a radix sort of 24-bit codes, zvlRadixSort.h) and the
+// hierarchy is split top-down where the codes of a range first differ (in
+// the middle of a range of equal codes), down to leaves of a few faces. The nodes lie in
 // one array in depth-first order, the faces of every leaf side by side in
 // another. A ray walks the tree nearest box first, handing each leaf's faces
 // to the drawable, which tests them and answers with its nearest hit so far
@@ -16,9 +16,12 @@
 
 #include "DisplayParts/KRODrawableFaceTree.h"
 
+#include "Foundation/KRORaySlabs.h"
+
 #include "zvlArray.h"
 #include "zvlAssert.h"
 #include "zvlDrawableGeo.h"
+#include "zvlRadixSort.h"
 #include "zvlRay.h"
 #include "zvlVector3.h"
 
@@ -111,86 +114,13 @@ struct KRFaceTreeSpread
 };
 constexpr KRFaceTreeSpread kFaceTreeSpread;
 
-// Sorts items (code << 32 | face) by their 24-bit codes, stably, in two
-// passes of twelve bits from pItems through pScratch (as many items) back
-// to pItems. The items end up in ascending order when the faces came in
-// ascending order.
-void KRFaceTreeSortByCode(uint64_t* pItems, uint64_t* pScratch, size_t iNumItems)
+// The node's box widened by the margin, into the ray's test.
+inline bool KRFaceTreeRayEntry(const KRRaySlabs& ray, const float* afMin, const float* afMax, double fMargin,
+                               double* pfEnter)
 {
-    constexpr int kBits = 12;
-    constexpr size_t kBuckets = size_t(1) << kBits;
-    std::vector<uint32_t> counts(2 * kBuckets, 0);
-    uint32_t* pLow = counts.data();
-    uint32_t* pHigh = pLow + kBuckets;
-    for (size_t i = 0; i < iNumItems; ++i)
-    {
-        ++pLow[(pItems[i] >> 32) & (kBuckets - 1)];
-        ++pHigh[(pItems[i] >> 44) & (kBuckets - 1)];
-    }
-    for (uint32_t* pCounts : {pLow, pHigh})
-    {
-        uint32_t uSum = 0;
-        for (size_t b = 0; b < kBuckets; ++b)
-        {
-            const uint32_t uCount = pCounts[b];
-            pCounts[b] = uSum;
-            uSum += uCount;
-        }
-    }
-    for (size_t i = 0; i < iNumItems; ++i)
-        pScratch[pLow[(pItems[i] >> 32) & (kBuckets - 1)]++] = pItems[i];
-    for (size_t i = 0; i < iNumItems; ++i)
-        pItems[pHigh[(pScratch[i] >> 44) & (kBuckets - 1)]++] = pScratch[i];
-}
-
-// The walk's view of the ray: per axis the origin, the inverse direction
-// and how the axis culls.
-enum KRFaceTreeSlab
-{
-    KR_FACE_TREE_SLAB_CROSSES,
-    KR_FACE_TREE_SLAB_PARALLEL,
-    KR_FACE_TREE_SLAB_NO_CULL
-};
-
-struct KRFaceTreeRay
-{
-    double afOrigin[3];
-    double afInverse[3];
-    KRFaceTreeSlab aeKind[3];
-    double fMargin;
-};
-
-// Whether the ray meets the widened box at a parameter t >= 0, with the
-// parameter where it enters it.
-template <class BoxT>
-bool KRFaceTreeRayEntry(const KRFaceTreeRay& ray, const BoxT& box, double* pfEnter)
-{
-    double fEnter = 0.0;
-    double fExit = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 3; ++i)
-    {
-        const double fLow = static_cast<double>(box.afMin[i]) - ray.fMargin;
-        const double fHigh = static_cast<double>(box.afMax[i]) + ray.fMargin;
-        switch (ray.aeKind[i])
-        {
-        case KR_FACE_TREE_SLAB_CROSSES:
-        {
-            const double t1 = (fLow - ray.afOrigin[i]) * ray.afInverse[i];
-            const double t2 = (fHigh - ray.afOrigin[i]) * ray.afInverse[i];
-            fEnter = std::max(fEnter, std::min(t1, t2));
-            fExit = std::min(fExit, std::max(t1, t2));
-            break;
-        }
-        case KR_FACE_TREE_SLAB_PARALLEL:
-            if (!(fLow <= ray.afOrigin[i] && ray.afOrigin[i] <= fHigh))
-                return false;
-            break;
-        case KR_FACE_TREE_SLAB_NO_CULL:
-            break;
-        }
-    }
-    *pfEnter = fEnter;
-    return fEnter <= fExit;
+    const double afLow[3] = {afMin[0] - fMargin, afMin[1] - fMargin, afMin[2] - fMargin};
+    const double afHigh[3] = {afMax[0] + fMargin, afMax[1] + fMargin, afMax[2] + fMargin};
+    return ray.Entry(afLow, afHigh, pfEnter);
 }
 
 } // namespace
@@ -332,9 +262,9 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
         }
 
         // The boxed faces as items (code << 32 | face), in face order.
-        std::unique_ptr<uint64_t[]> pItems(new uint64_t[iNumFaces > 0 ? iNumFaces : 1]);
+        std::vector<uint64_t> items;
+        items.reserve(iNumFaces);
         std::unique_ptr<KRFaceTreeBox[]> pBoxes(new KRFaceTreeBox[iNumFaces > 0 ? iNumFaces : 1]);
-        size_t iNumBoxed = 0;
         const float afCellLow[3] = {static_cast<float>(afLow[0]), static_cast<float>(afLow[1]),
                                     static_cast<float>(afLow[2])};
         const float afCellScale[3] = {static_cast<float>(afScale[0]), static_cast<float>(afScale[1]),
@@ -348,7 +278,7 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
                 uCode |= kFaceTreeSpread.au[static_cast<uint32_t>(fCell)] << a;
             }
             pBoxes[f] = box;
-            pItems[iNumBoxed++] = (static_cast<uint64_t>(uCode) << 32) | static_cast<uint64_t>(f);
+            items.push_back((static_cast<uint64_t>(uCode) << 32) | static_cast<uint64_t>(f));
         };
         // Triangle lists are read straight from their index arrays; the
         // other faces through the drawable's corners.
@@ -399,13 +329,15 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
                     addBoxed(box, f);
             }
         }
+        const size_t iNumBoxed = items.size();
         result->m_numTreeFaces = iNumBoxed;
         if (iNumBoxed == 0)
             return result;
-        std::unique_ptr<uint64_t[]> pScratch(new uint64_t[iNumBoxed]);
-        KRFaceTreeSortByCode(pItems.get(), pScratch.get(), iNumBoxed);
-        pScratch.reset();
-        const uint64_t* pSorted = pItems.get();
+        {
+            std::vector<uint64_t> scratch;
+            zvl::radixSortKeys(items, scratch, 32, 24);
+        }
+        const uint64_t* pSorted = items.data();
 
         result->m_nodes.reserve(iNumBoxed / 3 + 1);
         Builder builder(pSorted, pBoxes.get(), &result->m_nodes);
@@ -440,21 +372,8 @@ void KRDrawableFaceTree::findFaces(const zvl::Ray& ray, Visitor* visitor) const
     // A negative or NaN tolerance meets no segment or point: it must not
     // shrink the boxes of the triangles.
     const double fTolerance = ray.pickTolerance() > 0.0 ? ray.pickTolerance() : 0.0;
-    KRFaceTreeRay walk;
-    walk.fMargin = fTolerance + m_fPadding;
-    for (int i = 0; i < 3; ++i)
-    {
-        const double fOrigin = ray.origin()[i];
-        const double fDirection = ray.direction()[i];
-        walk.afOrigin[i] = fOrigin;
-        walk.afInverse[i] = 1.0 / fDirection;
-        if (!std::isfinite(fOrigin) || !std::isfinite(fDirection))
-            walk.aeKind[i] = KR_FACE_TREE_SLAB_NO_CULL;
-        else if (fDirection == 0.0)
-            walk.aeKind[i] = KR_FACE_TREE_SLAB_PARALLEL;
-        else
-            walk.aeKind[i] = std::isfinite(walk.afInverse[i]) ? KR_FACE_TREE_SLAB_CROSSES : KR_FACE_TREE_SLAB_NO_CULL;
-    }
+    const double fMargin = fTolerance + m_fPadding;
+    const KRRaySlabs walk(ray.origin(), ray.direction());
 
     struct Entry
     {
@@ -469,7 +388,7 @@ void KRDrawableFaceTree::findFaces(const zvl::Ray& ray, Visitor* visitor) const
     int iTop = 0;
     double fMax = std::numeric_limits<double>::infinity();
     double fRootEnter = 0.0;
-    if (KRFaceTreeRayEntry(walk, m_nodes[0], &fRootEnter))
+    if (KRFaceTreeRayEntry(walk, m_nodes[0].afMin, m_nodes[0].afMax, fMargin, &fRootEnter))
         aStack[iTop++] = Entry{0, fRootEnter};
     const Node* pNodes = m_nodes.data();
     while (iTop > 0)
@@ -487,8 +406,11 @@ void KRDrawableFaceTree::findFaces(const zvl::Ray& ray, Visitor* visitor) const
         Entry aChildren[2] = {{entry.uNode + 1, 0.0}, {node.uFirst, 0.0}};
         bool abMet[2];
         for (int c = 0; c < 2; ++c)
-            abMet[c] = KRFaceTreeRayEntry(walk, pNodes[aChildren[c].uNode], &aChildren[c].fEnter) &&
+        {
+            const Node& child = pNodes[aChildren[c].uNode];
+            abMet[c] = KRFaceTreeRayEntry(walk, child.afMin, child.afMax, fMargin, &aChildren[c].fEnter) &&
                        aChildren[c].fEnter <= fMax;
+        }
         ZVL_ASSERT_RETURN(iTop + 2 <= kStackSize, );
         // The nearer child goes on top of the stack, so it is visited first.
         if (abMet[0] && abMet[1])
