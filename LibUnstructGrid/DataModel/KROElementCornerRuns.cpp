@@ -59,6 +59,7 @@ private:
 enum SlotsAnswer
 {
     SLOTS_INTERVALS,
+    SLOTS_SHIFTED,
     SLOTS_NOT_VOUCHED,
     SLOTS_GROUP_BY_GROUP
 };
@@ -74,10 +75,13 @@ enum SlotsAnswer
 // is read). Not vouched for, as group by group: a start outside the
 // connectivity, fewer nodes than corners, a negative node. A chunk whose
 // corners step farther (a numbering that jumps, as from one layer of a grid
-// to the next) is collected group by group.
+// to the next) is collected group by group. The intervals replace those in
+// aiMin and aiMax, the last chunk's when bLast; when each of them is its
+// interval moved by the same number of groups, the answer is SLOTS_SHIFTED
+// with that number in *piShift.
 __attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, int e0, int e1, int iNumElements,
                                                            const int* piConn, int iNumConn, int iNumCorners,
-                                                           int* aiMin, int* aiMax)
+                                                           bool bLast, int* aiMin, int* aiMax, int* piShift)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
@@ -109,9 +113,22 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, i
         return SLOTS_NOT_VOUCHED;
     if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) != 0)
         return SLOTS_GROUP_BY_GROUP;
+    bool bShifted = false;
+    if (bLast)
+    {
+        const __m256i vMinMove = _mm256_sub_epi32(vMin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMin)));
+        const __m256i vMaxMove = _mm256_sub_epi32(vMax, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMax)));
+        const __m256i vShift = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vMinMove));
+        const __m256i vSame =
+            _mm256_and_si256(_mm256_cmpeq_epi32(vMinMove, vShift), _mm256_cmpeq_epi32(vMaxMove, vShift));
+        // Lanes past the corners count as the same.
+        const __m256i vOutside = _mm256_xor_si256(mask, _mm256_set1_epi32(-1));
+        bShifted = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(vSame, vOutside))) == 0xff;
+        *piShift = _mm256_cvtsi256_si32(vMinMove);
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vMin);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vMax);
-    return SLOTS_INTERVALS;
+    return bShifted ? SLOTS_SHIFTED : SLOTS_INTERVALS;
 }
 
 bool SlotIntervalsCanBeWide()
@@ -195,37 +212,34 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
 #if defined(KR_CORNER_SLOTS_WIDE)
         if (m_bBySlots)
         {
-            int aiMin[8];
-            int aiMax[8];
-            const SlotsAnswer eAnswer =
-                SlotIntervals(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners, aiMin, aiMax);
-            if (eAnswer == SLOTS_INTERVALS)
+            int iShift = 0;
+            const SlotsAnswer eAnswer = SlotIntervals(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners,
+                                                      m_bLastIntervals, m_aiLastMin, m_aiLastMax, &iShift);
+            if (eAnswer == SLOTS_SHIFTED)
             {
                 // Every corner's interval that of the chunk before, moved by
                 // the same number of groups (the chunks along a row of a
                 // grid): so are the windows, since sorting and joining the
                 // intervals do not depend on where they lie.
-                const int iShift = aiMin[0] - m_aiLastMin[0];
-                bool bShifted = m_bLastIntervals;
-                for (int k = 0; k < iNumCorners; ++k)
-                    bShifted = bShifted && aiMin[k] - m_aiLastMin[k] == iShift && aiMax[k] - m_aiLastMax[k] == iShift;
-                std::copy(aiMin, aiMin + iNumCorners, m_aiLastMin);
-                std::copy(aiMax, aiMax + iNumCorners, m_aiLastMax);
-                if (bShifted)
-                {
-                    const uint32_t uLastFirst = m_offsets[static_cast<size_t>(c) - 1] & ~kScanBit;
-                    const uint32_t uOffset = static_cast<uint32_t>(iShift) << kGroupShift;
-                    for (uint32_t w = uLastFirst; w < uFirstWindow; ++w)
-                        m_windows.push_back(m_windows[w] + uOffset);
-                }
-                else
-                {
-                    PushIntervalWindows(aiMin, aiMax, iNumCorners, &m_windows);
-                }
+                const size_t uiLastFirst = m_offsets[static_cast<size_t>(c) - 1] & ~kScanBit;
+                const size_t uiCount = uFirstWindow - uiLastFirst;
+                const uint32_t uOffset = static_cast<uint32_t>(iShift) << kGroupShift;
+                m_windows.resize(m_windows.size() + uiCount);
+                uint32_t* pWindows = m_windows.data();
+                for (size_t w = 0; w < uiCount; ++w)
+                    pWindows[uFirstWindow + w] = pWindows[uiLastFirst + w] + uOffset;
+            }
+            else if (eAnswer == SLOTS_INTERVALS)
+            {
+                int aiMin[8];
+                int aiMax[8];
+                std::copy(m_aiLastMin, m_aiLastMin + iNumCorners, aiMin);
+                std::copy(m_aiLastMax, m_aiLastMax + iNumCorners, aiMax);
+                PushIntervalWindows(aiMin, aiMax, iNumCorners, &m_windows);
             }
             bVouched = eAnswer != SLOTS_NOT_VOUCHED;
             bDone = eAnswer != SLOTS_GROUP_BY_GROUP;
-            m_bLastIntervals = eAnswer == SLOTS_INTERVALS;
+            m_bLastIntervals = eAnswer == SLOTS_INTERVALS || eAnswer == SLOTS_SHIFTED;
         }
 #endif
         if (bVouched && !bDone)
