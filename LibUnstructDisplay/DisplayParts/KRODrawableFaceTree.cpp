@@ -1,8 +1,10 @@
 // The drawable's face tree: faces are classified once (left out, given to
 // every ray, or boxed); the boxed ones are ordered along a Morton curve of
-// their box centres (a radix sort of 24-bit codes, zvlRadixSort.h) and the
-// hierarchy is split top-down where the codes of a range first differ (in
-// the middle of a range of equal codes), down to leaves of a few faces. The nodes lie in
+// their box centres in a grid of 16 x 16 x 16 cells (one counting pass over
+// 12-bit codes, zvlRadixSort.h; the faces of a cell keep their order, which
+// in a drawable mostly follows its surface) and the hierarchy is split
+// top-down where the codes of a range first differ, in the middle of a
+// range of equal codes, down to leaves of a few faces. The nodes lie in
 // one array in depth-first order, the faces of every leaf side by side in
 // another. A ray walks the tree nearest box first, handing each leaf's faces
 // to the drawable, which tests them and answers with its nearest hit so far
@@ -97,22 +99,11 @@ inline bool KRFaceTreeFinite(const zvl::Vec3f& a, const zvl::Vec3f& b, const zvl
     return uAll != 0;
 }
 
-// The eight bits of v spread to every third bit, by table.
-struct KRFaceTreeSpread
+// The four bits of v spread to every third bit.
+constexpr uint32_t KRFaceTreeSpread(uint32_t v)
 {
-    uint32_t au[256];
-    constexpr KRFaceTreeSpread() : au()
-    {
-        for (uint32_t v = 0; v < 256; ++v)
-        {
-            uint32_t u = 0;
-            for (int b = 0; b < 8; ++b)
-                u |= ((v >> b) & 1u) << (3 * b);
-            au[v] = u;
-        }
-    }
-};
-constexpr KRFaceTreeSpread kFaceTreeSpread;
+    return (v & 1u) | ((v & 2u) << 2) | ((v & 4u) << 4) | ((v & 8u) << 6);
+}
 
 // The node's box widened by the margin, into the ray's test.
 inline bool KRFaceTreeRayEntry(const KRRaySlabs& ray, const float* afMin, const float* afMax, double fMargin,
@@ -257,7 +248,7 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
             {
                 const double fExtent = static_cast<double>(afMax[a]) - static_cast<double>(afMin[a]);
                 afLow[a] = afMin[a];
-                afScale[a] = fExtent > 0.0 ? 255.0 / fExtent : 0.0;
+                afScale[a] = fExtent > 0.0 ? 15.0 / fExtent : 0.0;
             }
         }
 
@@ -274,8 +265,8 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
             for (int a = 0; a < 3; ++a)
             {
                 const float fCentre = 0.5f * box.afMin[a] + 0.5f * box.afMax[a];
-                const float fCell = std::min(255.0f, std::max(0.0f, (fCentre - afCellLow[a]) * afCellScale[a]));
-                uCode |= kFaceTreeSpread.au[static_cast<uint32_t>(fCell)] << a;
+                const float fCell = std::min(15.0f, std::max(0.0f, (fCentre - afCellLow[a]) * afCellScale[a]));
+                uCode |= KRFaceTreeSpread(static_cast<uint32_t>(fCell)) << a;
             }
             pBoxes[f] = box;
             items.push_back((static_cast<uint64_t>(uCode) << 32) | static_cast<uint64_t>(f));
@@ -335,7 +326,7 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
             return result;
         {
             std::vector<uint64_t> scratch;
-            zvl::radixSortKeys(items, scratch, 32, 24);
+            zvl::radixSortKeys(items, scratch, 32, 12);
         }
         const uint64_t* pSorted = items.data();
 
@@ -381,7 +372,7 @@ void KRDrawableFaceTree::findFaces(const zvl::Ray& ray, Visitor* visitor) const
         double fEnter;
     };
     // Each level leaves at most one node on the stack beside the one it
-    // descends into; the depth is at most the code's 24 bits and the halvings
+    // descends into; the depth is at most the code's 12 bits and the halvings
     // of a range of equal codes (32), with room to spare.
     constexpr int kStackSize = 96;
     Entry aStack[kStackSize];

@@ -1,16 +1,17 @@
 #pragma once
 
-// KRDrawableFaceTree: the pick search structure of one drawable, an AABB
-// tree over its faces (one leaf per triangle, segment or point, group nodes
-// on), hung on the drawable as its face index. Without it a pick ray tests
-// every face of a part; with it only the faces in the boxes the ray meets,
-// nearest boxes first, so a pick of a million-triangle part costs a few
-// hundred face tests instead of a million.
+// KRDrawableFaceTree: the pick search structure of one drawable, a bounding
+// volume hierarchy over its faces (leaves of a few triangles, segments or
+// points), hung on the drawable as its face index. Without it a pick ray
+// tests every face of a part; with it only the faces in the boxes the ray
+// meets, nearest boxes first, so a pick of a million-triangle part costs a
+// few dozen face tests instead of a million.
 //
 // It is built lazily, the first time a ray picks the drawable, and shared by
 // every part that shows the drawable (the clones of a frame share their
-// render parts). The drawable drops it when its geometry changes, and the
-// next pick builds a new one. The tree keeps face numbers and boxes only:
+// render parts). Since that first pick pays for the build, the build is a
+// few passes over contiguous arrays (see the source). The drawable drops it
+// when its geometry changes, and the next pick builds a new one. The tree keeps face numbers and boxes only:
 // the drawable resolves and tests every face it names against its arrays as
 // they are, so a tree can never make a pick read outside them.
 //
