@@ -103,7 +103,12 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, i
         vAny = _mm256_or_si256(vAny, v);
         const __m256i g = _mm256_srai_epi32(v, KRElementCornerRuns::kGroupShift);
         if (e > e0)
+        {
             vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
+            // Collected group by group in any case (which checks the rest).
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) != 0)
+                return SLOTS_GROUP_BY_GROUP;
+        }
         vPrevious = g;
         vMin = _mm256_min_epi32(vMin, g);
         vMax = _mm256_max_epi32(vMax, g);
@@ -111,8 +116,6 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, i
     // Lanes past the corners read 0 and stay out of every test.
     if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vAny, mask))) != 0)
         return SLOTS_NOT_VOUCHED;
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) != 0)
-        return SLOTS_GROUP_BY_GROUP;
     bool bShifted = false;
     if (bLast)
     {
