@@ -18,62 +18,11 @@
 
 #include "zvlEdgeExtractorPrimitives.h"
 #include "zvlEdgeKey.h"
+#include "zvlRadixSort.h"
 
 #include <algorithm>
 
 namespace zvl {
-
-namespace {
-
-const unsigned int kMeshEdgeRadixBits = 13;
-
-// Sorts keys ascending as unsigned values of totalBits bits, with scratch
-// space of the same length; the result ends in keys.
-void RadixSortMeshEdgeKeys(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, unsigned int totalBits)
-{
-    const size_t n = keys.size();
-    const unsigned int numPasses = (totalBits + kMeshEdgeRadixBits - 1) / kMeshEdgeRadixBits;
-    const unsigned int digitBits = (totalBits + numPasses - 1) / numPasses;
-    const size_t numBuckets = size_t(1) << digitBits;
-    const uint64_t digitMask = numBuckets - 1;
-
-    // Every pass's histogram from one read of the keys.
-    std::vector<size_t> counts(numPasses * numBuckets, 0);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint64_t key = keys[i];
-        for (unsigned int p = 0; p < numPasses; ++p)
-            ++counts[p * numBuckets + ((key >> (p * digitBits)) & digitMask)];
-    }
-
-    scratch.resize(n);
-    uint64_t* src = keys.data();
-    uint64_t* dst = scratch.data();
-    for (unsigned int p = 0; p < numPasses; ++p)
-    {
-        size_t* count = counts.data() + p * numBuckets;
-        const unsigned int shift = p * digitBits;
-        if (count[(src[0] >> shift) & digitMask] == n)
-            continue;   // every key has this digit: the order stands
-        size_t offset = 0;
-        for (size_t b = 0; b < numBuckets; ++b)
-        {
-            const size_t c = count[b];
-            count[b] = offset;
-            offset += c;
-        }
-        for (size_t i = 0; i < n; ++i)
-        {
-            const uint64_t key = src[i];
-            dst[count[(key >> shift) & digitMask]++] = key;
-        }
-        std::swap(src, dst);
-    }
-    if (src != keys.data())
-        keys.swap(scratch);
-}
-
-} // namespace
 
 MeshEdgeExtractor::MeshEdgeExtractor() : m_numSortedKeys(0) {}
 
@@ -220,7 +169,7 @@ void MeshEdgeExtractor::sortKeysByRadix(unsigned int maxIndex) const
         packed[i] = (((key >> 32) << b) | (key & 0xffffffffu)) ^ signFlip;
     }
     std::vector<uint64_t> scratch;
-    RadixSortMeshEdgeKeys(packed, scratch, 2 * b);
+    radixSortKeys(packed, scratch, 0, 2 * b);
     scratch = std::vector<uint64_t>();
 
     size_t numUnique = 0;

@@ -1,16 +1,17 @@
 #pragma once
 
-// KRDrawableFaceTree: the pick search structure of one drawable, an AABB
-// tree over its faces (one leaf per triangle, segment or point, group nodes
-// on), hung on the drawable as its face index. Without it a pick ray tests
-// every face of a part; with it only the faces in the boxes the ray meets,
-// nearest boxes first, so a pick of a million-triangle part costs a few
-// hundred face tests instead of a million.
+// KRDrawableFaceTree: the pick search structure of one drawable, a bounding
+// volume hierarchy over its faces (leaves of a few triangles, segments or
+// points), hung on the drawable as its face index. Without it a pick ray
+// tests every face of a part; with it only the faces in the boxes the ray
+// meets, nearest boxes first, so a pick of a million-triangle part costs a
+// few dozen face tests instead of a million.
 //
 // It is built lazily, the first time a ray picks the drawable, and shared by
 // every part that shows the drawable (the clones of a frame share their
-// render parts). The drawable drops it when its geometry changes, and the
-// next pick builds a new one. The tree keeps face numbers and boxes only:
+// render parts). Since that first pick pays for the build, the build is a
+// few passes over contiguous arrays (see the source). The drawable drops it
+// when its geometry changes, and the next pick builds a new one. The tree keeps face numbers and boxes only:
 // the drawable resolves and tests every face it names against its arrays as
 // they are, so a tree can never make a pick read outside them.
 //
@@ -23,7 +24,7 @@
 #include "zvlRef.h"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace zvl {
@@ -59,11 +60,22 @@ public:
     size_t GetMemorySize() const;
 
 private:
-    class Tree;
+    // A node's box (single precision, as the corners are) and either its
+    // faces, m_aiFaces[uFirst, uFirst + uCount), or, when uCount is 0, its
+    // children: the next node and node uFirst.
+    struct Node
+    {
+        float afMin[3];
+        float afMax[3];
+        uint32_t uFirst;
+        uint32_t uCount;
+    };
+    class Builder;
 
     KRDrawableFaceTree();
 
-    std::unique_ptr<Tree> m_pTree;
+    std::vector<Node> m_nodes;
+    std::vector<int> m_aiFaces;
     std::vector<int> m_aiAlwaysTested;
     size_t m_faceCount = 0;
     size_t m_numTreeFaces = 0;

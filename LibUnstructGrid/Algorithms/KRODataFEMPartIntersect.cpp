@@ -10,7 +10,8 @@
 // element (mixed blocks, polyhedra, undefined corners, data the scan cannot
 // vouch for) takes the general path through EvaluateElement, which gives the
 // same edges. Before the scan reads an element, the block's corner windows
-// (DataModel/KROElementCornerRuns.h, built once per connectivity) let it
+// (DataModel/KROElementCornerRuns.h, built once per connectivity, by the
+// block's first whole-part computation as its scan comes to them) let it
 // pass over whole chunks of sixteen elements whose corners' sides, read
 // sixteen at a time, hold no crossing: a plane or iso value crosses a small
 // share of the chunks, so most of the connectivity is never read. The sides
@@ -807,13 +808,19 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& inte
     KRIsecSurfBuffer buffer;
     buffer.Configure(pafRetScalars != nullptr, paRetVectors != nullptr, pafRetContours != nullptr);
     buffer.Alloc(c / 2, 2 * c);
+    // A block's first whole-part computation builds its corner runs chunk
+    // by chunk as the scan comes to them (the connectivity read for the
+    // runs is at hand for the elements the scan then reads) and leaves them
+    // to the block for the computations after it.
+    std::unique_ptr<KRElementCornerRuns> pBuilding(m_pElements->GetReadyCornerRuns() ? nullptr
+                                                                                      : m_pElements->StartCornerRuns());
     for (int s = 0; s < n;)
     {
         const int e = std::min(s + c, n - 1);
         buffer.SetNumItemsZero();
         int iMaxEdges = 0;
-        if (!FindIntersectionsAndGenSurfElementRange(intersector, s, e, pubElementFlags, ubMask, ubValue, &buffer,
-                                                     &iMaxEdges))
+        if (!IntersectElementRange(intersector, s, e, pubElementFlags, ubMask, ubValue, &buffer, &iMaxEdges,
+                                   pBuilding.get()))
             return false;
         buffer.ExtractPolygonsNoDups(&buckets, d2, paRetNodes, paiRetConn, paubRetNumVertsInPoly,
                                      paiRetSourcElIndices, intersector.GetScalarMapping(), pafRetScalars,
@@ -821,6 +828,7 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& inte
                                      pafRetContours);
         s = e + 1;
     }
+    m_pElements->KeepCornerRuns(std::move(pBuilding));
     return true;
 }
 
@@ -829,6 +837,15 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
                                                             unsigned char ubMask, unsigned char ubValue,
                                                             KRIsecSurfBuffer* pBuffer,
                                                             int* piMaxNumEdgesIntersected) const
+{
+    return IntersectElementRange(intersector, iFirstElIdx, iLastElIdx, pubElementFlags, ubMask, ubValue, pBuffer,
+                                 piMaxNumEdgesIntersected, nullptr);
+}
+
+bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersector, int iFirstElIdx, int iLastElIdx,
+                                          const unsigned char* pubElementFlags, unsigned char ubMask,
+                                          unsigned char ubValue, KRIsecSurfBuffer* pBuffer,
+                                          int* piMaxNumEdgesIntersected, KRElementCornerRuns* pBuilding) const
 {
     ZVL_ASSERT_RETURN(pBuffer, false);
     ZVL_ASSERT_RETURN(piMaxNumEdgesIntersected, false);
@@ -949,14 +966,19 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
     // the others. Passing over a chunk answers as the scan would: every
     // element in it is uncut or has an undefined corner, and the chunks the
     // runs cannot vouch for are scanned.
-    const KRElementCornerRuns* pRuns = elements.GetCornerRuns();
+    constexpr int kShift = KRElementCornerRuns::kChunkShift;
+    // Runs being built serve from the chunk they have reached, which this
+    // range must begin at; the block's own are built on first use.
+    if (pBuilding &&
+        (pBuilding->GetNumChunks() != (iFirstElIdx >> kShift) || !pBuilding->Matches(iNumElements, iNumConn, p)))
+        pBuilding = nullptr;
+    const KRElementCornerRuns* pRuns = pBuilding ? pBuilding : elements.GetCornerRuns();
     if (pRuns && !pRuns->Matches(iNumElements, iNumConn, p))
         pRuns = nullptr;
     // The chunks are tested a few crossing chunks ahead of the scan: the
     // starts of a chunk that may cross are asked for when it is found, and
     // its connectivity when the scan comes near, so that the scan does not
     // wait on memory at the head of every chunk it reads.
-    constexpr int kShift = KRElementCornerRuns::kChunkShift;
     constexpr int kAhead = 8;
     constexpr int kConnAhead = 3;
     int aiAhead[kAhead];
@@ -981,10 +1003,29 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
             __builtin_prefetch(q);
         __builtin_prefetch(pEnd - 1);
     };
+    // The chunk's windows, built as the chunk comes up; the connectivity of
+    // the chunks a few ahead is asked for meanwhile.
+    constexpr int kBuildAhead = 6;
+    auto buildChunk = [&](int c) __attribute__((always_inline)) {
+        const int iAheadFirst = chunkFirst(std::min(c + kBuildAhead, iLastChunk));
+        const int s = piStarts[iAheadFirst];
+        // Hints only: the addresses may lie past the arrays' ends.
+        if (s >= 0 && s < iNumConn)
+        {
+            const uintptr_t uFirst = reinterpret_cast<uintptr_t>(piConn + s);
+            for (int b = 0; b < KRElementCornerRuns::kChunkSize * p * static_cast<int>(sizeof(int)); b += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(uFirst + static_cast<uintptr_t>(b)));
+        }
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piStarts + iAheadFirst) +
+                                                         KRElementCornerRuns::kChunkSize * sizeof(int)));
+        pBuilding->AppendChunks(piStarts, piConn, c + 1);
+    };
     auto testAhead = [&] {
         while (iNumAhead < kAhead && iNextTested <= iLastChunk)
         {
             const int c = iNextTested++;
+            if (pBuilding)
+                buildChunk(c);
             const bool bMayCross = bPerNode
                                        ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
                                        : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
@@ -1054,6 +1095,10 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurfElementRange(const KRSurfaceInter
         for (int b = 0; b < iNumBatch; ++b)
             processCandidate(aiBatch[b]);
     }
+    // The scan tests every chunk of the range; the runs being built must
+    // hold them all whatever it did.
+    if (pBuilding && pBuilding->GetNumChunks() <= iLastChunk)
+        pBuilding->AppendChunks(piStarts, piConn, iLastChunk + 1);
     intersector.CountVisitedElements(pRuns ? llNumVisited : static_cast<long long>(iLastElIdx - iFirstElIdx + 1));
     return true;
 }

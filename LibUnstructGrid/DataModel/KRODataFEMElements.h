@@ -351,6 +351,14 @@ public:
     // lookup is. Null for other blocks, and for runs that no longer match
     // the block's counts or corner count.
     const KRElementCornerRuns* GetCornerRuns() const;
+    // The runs when they are built already (never builds them).
+    const KRElementCornerRuns* GetReadyCornerRuns() const;
+    // For a cut that builds the runs chunk by chunk as it scans: runs of no
+    // chunk yet for this block (null when the block has none), and the
+    // handing over of the runs once complete (kept unless runs were built
+    // meanwhile, or they no longer match the block).
+    std::unique_ptr<KRElementCornerRuns> StartCornerRuns() const;
+    void KeepCornerRuns(std::unique_ptr<KRElementCornerRuns> pRuns) const;
 
     // The type, connectivity start and node list of element iIndex, and its
     // primary (corner) node count, without reports, for the loops that visit

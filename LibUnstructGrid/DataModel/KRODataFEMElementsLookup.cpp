@@ -44,10 +44,11 @@ const KRIntMultiMap& KRDataFEMElements::NodeAdjacency() const
 
 const KRElementCornerRuns* KRDataFEMElements::GetCornerRuns() const
 {
-    const KRFEMElementType type = m_singleElementType;
-    if (m_pElementTypes || !KRFEMIsValidElementType(type) || type == KRFEM_POLYHEDRONS || GetNumElements() == 0)
+    if (const KRElementCornerRuns* pReady = GetReadyCornerRuns())
+        return pReady;
+    std::unique_ptr<KRElementCornerRuns> pNew = StartCornerRuns();
+    if (!pNew)
         return nullptr;
-    const int iNumCorners = KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPrimaryNodes;
     KRElementCornerRunsSlot& slot = *m_pCornerRuns;
     const KRElementCornerRuns* pRuns = slot.pReady.load(std::memory_order_acquire);
     if (!pRuns)
@@ -56,14 +57,50 @@ const KRElementCornerRuns* KRDataFEMElements::GetCornerRuns() const
         pRuns = slot.pReady.load(std::memory_order_relaxed);
         if (!pRuns)
         {
-            slot.pRuns.reset(new KRElementCornerRuns(m_aiStartNodes.GetDataPtr(), GetNumElements(),
-                                                     m_aiElementNodes.GetDataPtr(), GetNumElementNodes(),
-                                                     iNumCorners));
+            pNew->AppendChunks(m_aiStartNodes.GetDataPtr(), m_aiElementNodes.GetDataPtr(),
+                               pNew->GetNumChunksOfBlock());
+            slot.pRuns = std::move(pNew);
             pRuns = slot.pRuns.get();
             slot.pReady.store(pRuns, std::memory_order_release);
         }
     }
+    const int iNumCorners = KRFEM_ELEMENT_DESCRIPTIONS[m_singleElementType].ubNumPrimaryNodes;
     return pRuns->Matches(GetNumElements(), GetNumElementNodes(), iNumCorners) ? pRuns : nullptr;
+}
+
+const KRElementCornerRuns* KRDataFEMElements::GetReadyCornerRuns() const
+{
+    const KRFEMElementType type = m_singleElementType;
+    if (m_pElementTypes || !KRFEMIsValidElementType(type) || type == KRFEM_POLYHEDRONS || GetNumElements() == 0)
+        return nullptr;
+    const KRElementCornerRuns* pRuns = m_pCornerRuns->pReady.load(std::memory_order_acquire);
+    const int iNumCorners = KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPrimaryNodes;
+    return pRuns && pRuns->Matches(GetNumElements(), GetNumElementNodes(), iNumCorners) ? pRuns : nullptr;
+}
+
+std::unique_ptr<KRElementCornerRuns> KRDataFEMElements::StartCornerRuns() const
+{
+    const KRFEMElementType type = m_singleElementType;
+    if (m_pElementTypes || !KRFEMIsValidElementType(type) || type == KRFEM_POLYHEDRONS || GetNumElements() == 0)
+        return nullptr;
+    const int iNumCorners = KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPrimaryNodes;
+    return std::unique_ptr<KRElementCornerRuns>(
+        new KRElementCornerRuns(GetNumElements(), GetNumElementNodes(), iNumCorners));
+}
+
+void KRDataFEMElements::KeepCornerRuns(std::unique_ptr<KRElementCornerRuns> pRuns) const
+{
+    const KRFEMElementType type = m_singleElementType;
+    if (!pRuns || !pRuns->IsComplete() || m_pElementTypes || !KRFEMIsValidElementType(type) ||
+        type == KRFEM_POLYHEDRONS ||
+        !pRuns->Matches(GetNumElements(), GetNumElementNodes(), KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumPrimaryNodes))
+        return;
+    KRElementCornerRunsSlot& slot = *m_pCornerRuns;
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.pReady.load(std::memory_order_relaxed))
+        return;
+    slot.pRuns = std::move(pRuns);
+    slot.pReady.store(slot.pRuns.get(), std::memory_order_release);
 }
 
 void KRDataFEMElements::DropCornerRuns()

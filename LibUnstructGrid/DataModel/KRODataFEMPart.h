@@ -34,6 +34,7 @@ class KRUbyteArray;
 class KRVectorArray;
 class KRDataFEMElements;
 class KRDataFEMGeometry;
+class KRElementCornerRuns;
 class KRDataSet;
 class KRElement;
 class KRIFS;
@@ -278,6 +279,12 @@ public:
     static KRIntArray GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal);
 
 private:
+    // FindIntersectionsAndGenSurfElementRange with the corner runs a
+    // whole-part computation builds as it scans (null: the block's own).
+    [[nodiscard]] bool IntersectElementRange(const KRSurfaceIntersector& intersector, int iFirstElIdx, int iLastElIdx,
+                                             const unsigned char* pubElementFlags, unsigned char ubMask,
+                                             unsigned char ubValue, KRIsecSurfBuffer* pBuffer,
+                                             int* piMaxNumEdgesIntersected, KRElementCornerRuns* pBuilding) const;
     // Whether the tree matches the given node array and what the part, its
     // block and that array look like now.
     [[nodiscard]] bool SearchTreeIsCurrent(const KRNodes* pNodes) const;

@@ -4,13 +4,28 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KR_CORNER_SLOTS_WIDE 1
+#endif
 
 namespace {
 
-// Covers the runs of sorted, distinct groups with windows of two groups:
-// a run of r groups starting at g gets windows at g, g + 2, ... and, for an
-// odd r above 1, a last one at g + r - 2 overlapping the one before; a run
-// of one group gets a window that reads the group after it too.
+// The windows of a run of r consecutive groups from g: windows at g, g + 2,
+// ... and, for an odd r above 1, a last one at g + r - 2 overlapping the one
+// before; a run of one group gets a window that reads the group after it.
+void PushRunWindows(uint32_t uFirst, uint32_t uCount, std::vector<uint32_t>* pWindows)
+{
+    uint32_t k = 0;
+    for (; k + 2 <= uCount; k += 2)
+        pWindows->push_back((uFirst + k) << KRElementCornerRuns::kGroupShift);
+    if (k < uCount)
+        pWindows->push_back((uCount > 1 ? uFirst + uCount - 2 : uFirst) << KRElementCornerRuns::kGroupShift);
+}
+
+// Covers the runs of sorted, distinct groups with windows.
 class WindowWriter
 {
 public:
@@ -30,106 +45,289 @@ public:
     {
         if (m_uCount == 0)
             return;
-        uint32_t k = 0;
-        for (; k + 2 <= m_uCount; k += 2)
-            Push(m_uFirst + k);
-        if (k < m_uCount)
-            Push(m_uCount > 1 ? m_uFirst + m_uCount - 2 : m_uFirst);
+        PushRunWindows(m_uFirst, m_uCount, m_pWindows);
         m_uCount = 0;
     }
 
 private:
-    void Push(uint32_t g) { m_pWindows->push_back(g << KRElementCornerRuns::kGroupShift); }
-
     std::vector<uint32_t>* m_pWindows;
     uint32_t m_uFirst = 0;
     uint32_t m_uCount = 0;
 };
 
-// The words of the bit set that marks a chunk's groups over their span:
-// the groups of a chunk mostly lie within a few layers of the numbering, so
-// marking them and reading the set back in order costs a pass over the
-// groups and the span's words instead of a sort. Wider spans are sorted.
-constexpr size_t kMaxSpanWords = 1024;
+// What the corner slots of a chunk tell (see SlotIntervals).
+enum SlotsAnswer
+{
+    SLOTS_INTERVALS,
+    SLOTS_SHIFTED,
+    SLOTS_NOT_VOUCHED,
+    SLOTS_GROUP_BY_GROUP
+};
+
+#if defined(KR_CORNER_SLOTS_WIDE)
+// The groups corner k of the chunk's elements (k < iNumCorners <= 8) passes
+// through, when it moves by at most one group from element to element: then
+// they are every group from aiMin[k] to aiMax[k] (an integer that never
+// steps by more than one meets every value between its least and its
+// greatest), and the union of the corners' intervals is the chunk's set of
+// groups, as collecting them one by one finds it. Eight corners a step in a
+// 256-bit register, read through a mask (nothing past the element's corners
+// is read). Not vouched for, as group by group: a start outside the
+// connectivity, fewer nodes than corners, a negative node. A chunk whose
+// corners step farther (a numbering that jumps, as from one layer of a grid
+// to the next) is collected group by group. The intervals replace those in
+// aiMin and aiMax, the last chunk's when bLast; when each of them is its
+// interval moved by the same number of groups, the answer is SLOTS_SHIFTED
+// with that number in *piShift.
+__attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, int e0, int e1, int iNumElements,
+                                                           const int* piConn, int iNumConn, int iNumCorners,
+                                                           bool bLast, int* aiMin, int* aiMax, int* piShift)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i vMin = _mm256_set1_epi32(INT_MAX);
+    __m256i vMax = _mm256_set1_epi32(INT_MIN);
+    __m256i vAny = _mm256_setzero_si256();
+    __m256i vFar = _mm256_setzero_si256();
+    __m256i vPrevious = _mm256_setzero_si256();
+    for (int e = e0; e < e1; ++e)
+    {
+        const int s = piStarts[e];
+        const int end = e + 1 < iNumElements ? piStarts[e + 1] : iNumConn;
+        if (s < 0 || end > iNumConn || end - s < iNumCorners)
+            return SLOTS_NOT_VOUCHED;
+        // Eight corners are read whole; fewer through the mask.
+        const __m256i v = iNumCorners == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piConn + s))
+                                           : _mm256_maskload_epi32(piConn + s, mask);
+        vAny = _mm256_or_si256(vAny, v);
+        const __m256i g = _mm256_srai_epi32(v, KRElementCornerRuns::kGroupShift);
+        if (e > e0)
+        {
+            vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
+            // Collected group by group in any case (which checks the rest).
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) != 0)
+                return SLOTS_GROUP_BY_GROUP;
+        }
+        vPrevious = g;
+        vMin = _mm256_min_epi32(vMin, g);
+        vMax = _mm256_max_epi32(vMax, g);
+    }
+    // Lanes past the corners read 0 and stay out of every test.
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vAny, mask))) != 0)
+        return SLOTS_NOT_VOUCHED;
+    bool bShifted = false;
+    if (bLast)
+    {
+        const __m256i vMinMove = _mm256_sub_epi32(vMin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMin)));
+        const __m256i vMaxMove = _mm256_sub_epi32(vMax, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMax)));
+        const __m256i vShift = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vMinMove));
+        const __m256i vSame =
+            _mm256_and_si256(_mm256_cmpeq_epi32(vMinMove, vShift), _mm256_cmpeq_epi32(vMaxMove, vShift));
+        // Lanes past the corners count as the same.
+        const __m256i vOutside = _mm256_xor_si256(mask, _mm256_set1_epi32(-1));
+        bShifted = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(vSame, vOutside))) == 0xff;
+        *piShift = _mm256_cvtsi256_si32(vMinMove);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vMin);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vMax);
+    return bShifted ? SLOTS_SHIFTED : SLOTS_INTERVALS;
+}
+
+bool SlotIntervalsCanBeWide()
+{
+    static const bool s_bCan = __builtin_cpu_supports("avx2");
+    return s_bCan;
+}
+#endif
+
+// The windows of the union of n intervals of groups [aiMin[k], aiMax[k]]:
+// sorted by their first group, joined where they overlap or touch, each
+// maximal run covered as WindowWriter covers it.
+void PushIntervalWindows(int* aiMin, int* aiMax, int n, std::vector<uint32_t>* pWindows)
+{
+    for (int i = 1; i < n; ++i)
+    {
+        const int iLow = aiMin[i];
+        const int iHigh = aiMax[i];
+        int j = i;
+        for (; j > 0 && aiMin[j - 1] > iLow; --j)
+        {
+            aiMin[j] = aiMin[j - 1];
+            aiMax[j] = aiMax[j - 1];
+        }
+        aiMin[j] = iLow;
+        aiMax[j] = iHigh;
+    }
+    int iFirst = aiMin[0];
+    int iLast = aiMax[0];
+    for (int i = 1; i < n; ++i)
+    {
+        if (aiMin[i] <= iLast + 1)
+        {
+            iLast = std::max(iLast, aiMax[i]);
+            continue;
+        }
+        PushRunWindows(static_cast<uint32_t>(iFirst), static_cast<uint32_t>(iLast - iFirst + 1), pWindows);
+        iFirst = aiMin[i];
+        iLast = aiMax[i];
+    }
+    PushRunWindows(static_cast<uint32_t>(iFirst), static_cast<uint32_t>(iLast - iFirst + 1), pWindows);
+}
 
 } // namespace
 
 KRElementCornerRuns::KRElementCornerRuns(const int* piStarts, int iNumElements, const int* piConn, int iNumConn,
                                          int iNumCorners)
+    : KRElementCornerRuns(iNumElements, iNumConn, iNumCorners)
+{
+    AppendChunks(piStarts, piConn, GetNumChunksOfBlock());
+}
+
+KRElementCornerRuns::KRElementCornerRuns(int iNumElements, int iNumConn, int iNumCorners)
     : m_iNumElements(iNumElements), m_iNumConn(iNumConn), m_iNumCorners(iNumCorners)
 {
-    const int iNumChunks = iNumElements > 0 ? ((iNumElements - 1) >> kChunkShift) + 1 : 0;
+    const int iNumChunks = GetNumChunksOfBlock();
     m_offsets.reserve(static_cast<size_t>(iNumChunks) + 1);
+    m_offsets.push_back(0);
+#if defined(KR_CORNER_SLOTS_WIDE)
+    m_bBySlots = iNumCorners > 0 && iNumCorners <= 8 && SlotIntervalsCanBeWide();
+    // A grid's chunk has a few windows per pair of corners.
+    m_windows.reserve(m_bBySlots ? static_cast<size_t>(iNumChunks) * static_cast<size_t>(iNumCorners) : 0);
+#endif
+}
+
+void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, int iEndChunk)
+{
+    const int iNumElements = m_iNumElements;
+    const int iNumConn = m_iNumConn;
+    const int iNumCorners = m_iNumCorners;
     // The scan takes elements of at most 31 corners; more are never vouched.
     const bool bCornersFit = iNumCorners > 0 && iNumCorners <= 31;
-    std::vector<uint32_t> groups(static_cast<size_t>(kChunkSize) * 31);
-    std::vector<uint64_t> bits(kMaxSpanWords, 0);
-    for (int c = 0; c < iNumChunks; ++c)
+    iEndChunk = std::min(iEndChunk, GetNumChunksOfBlock());
+    for (int c = GetNumChunks(); c < iEndChunk; ++c)
     {
         const uint32_t uFirstWindow = static_cast<uint32_t>(m_windows.size());
         const int e0 = c << kChunkShift;
         const int e1 = std::min(e0 + kChunkSize, iNumElements);
-        size_t uiNumGroups = 0;
-        uint32_t uMin = UINT32_MAX;
-        uint32_t uMax = 0;
         bool bVouched = bCornersFit;
-        uint32_t auPrevious[31];
-        std::fill(auPrevious, auPrevious + 31, UINT32_MAX);
-        for (int e = e0; e < e1 && bVouched; ++e)
+        bool bDone = false;
+#if defined(KR_CORNER_SLOTS_WIDE)
+        if (m_bBySlots)
         {
-            const int s = piStarts[e];
-            const int end = e + 1 < iNumElements ? piStarts[e + 1] : iNumConn;
-            if (s < 0 || end > iNumConn || end - s < iNumCorners)
+            int iShift = 0;
+            const SlotsAnswer eAnswer = SlotIntervals(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners,
+                                                      m_bLastIntervals, m_aiLastMin, m_aiLastMax, &iShift);
+            if (eAnswer == SLOTS_SHIFTED)
             {
-                bVouched = false;
-                break;
+                // Every corner's interval that of the chunk before, moved by
+                // the same number of groups (the chunks along a row of a
+                // grid): so are the windows, since sorting and joining the
+                // intervals do not depend on where they lie.
+                const size_t uiLastFirst = m_offsets[static_cast<size_t>(c) - 1] & ~kScanBit;
+                const size_t uiCount = uFirstWindow - uiLastFirst;
+                const uint32_t uOffset = static_cast<uint32_t>(iShift) << kGroupShift;
+                m_windows.resize(m_windows.size() + uiCount);
+                uint32_t* pWindows = m_windows.data();
+                for (size_t w = 0; w < uiCount; ++w)
+                    pWindows[uFirstWindow + w] = pWindows[uiLastFirst + w] + uOffset;
             }
-            // Corner k of the next element mostly lies in the same group
-            // as corner k of this one: such repeats are left out here.
-            for (int k = 0; k < iNumCorners; ++k)
+            else if (eAnswer == SLOTS_INTERVALS)
             {
-                const int iNode = piConn[s + k];
-                bVouched = bVouched && iNode >= 0;
-                const uint32_t g = static_cast<uint32_t>(iNode) >> kGroupShift;
-                if (g == auPrevious[k])
-                    continue;
-                auPrevious[k] = g;
-                uMin = std::min(uMin, g);
-                uMax = std::max(uMax, g);
-                groups[uiNumGroups++] = g;
+                int aiMin[8];
+                int aiMax[8];
+                std::copy(m_aiLastMin, m_aiLastMin + iNumCorners, aiMin);
+                std::copy(m_aiLastMax, m_aiLastMax + iNumCorners, aiMax);
+                PushIntervalWindows(aiMin, aiMax, iNumCorners, &m_windows);
             }
+            bVouched = eAnswer != SLOTS_NOT_VOUCHED;
+            bDone = eAnswer != SLOTS_GROUP_BY_GROUP;
+            m_bLastIntervals = eAnswer == SLOTS_INTERVALS || eAnswer == SLOTS_SHIFTED;
         }
-        if (bVouched && uiNumGroups > 0)
-        {
-            WindowWriter writer(&m_windows);
-            const size_t uiNumWords = ((uMax - uMin) >> 6) + 1;
-            if (uiNumWords <= kMaxSpanWords)
-            {
-                for (size_t i = 0; i < uiNumGroups; ++i)
-                    bits[(groups[i] - uMin) >> 6] |= 1ull << ((groups[i] - uMin) & 63u);
-                for (size_t w = 0; w < uiNumWords; ++w)
-                {
-                    for (uint64_t u = bits[w]; u != 0; u &= u - 1)
-                        writer.Add(uMin + static_cast<uint32_t>(w << 6) + static_cast<uint32_t>(__builtin_ctzll(u)));
-                    bits[w] = 0;
-                }
-            }
-            else
-            {
-                std::sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(uiNumGroups));
-                for (size_t i = 0; i < uiNumGroups; ++i)
-                    if (i == 0 || groups[i] != groups[i - 1])
-                        writer.Add(groups[i]);
-            }
-            writer.Flush();
-            bVouched = m_windows.size() - uFirstWindow <= static_cast<size_t>(kMaxWindowsPerChunk);
-        }
+#endif
+        if (bVouched && !bDone)
+            bVouched = AppendGroupByGroup(piStarts, piConn, e0, e1);
+        bVouched = bVouched && m_windows.size() - uFirstWindow <= static_cast<size_t>(kMaxWindowsPerChunk);
         if (!bVouched)
+        {
             m_windows.resize(uFirstWindow);
-        m_offsets.push_back(bVouched ? uFirstWindow : (uFirstWindow | kScanBit));
+            m_bLastIntervals = false;
+        }
+        // The last entry, where the chunk's windows end, becomes the chunk's
+        // own; a new one follows it.
+        m_offsets.back() = bVouched ? uFirstWindow : (uFirstWindow | kScanBit);
+        m_offsets.push_back(static_cast<uint32_t>(m_windows.size()));
     }
-    m_offsets.push_back(static_cast<uint32_t>(m_windows.size()));
-    m_windows.shrink_to_fit();
+    if (GetNumChunks() == GetNumChunksOfBlock())
+    {
+        std::vector<uint32_t>().swap(m_groups);
+        std::vector<uint64_t>().swap(m_bits);
+        if (m_windows.capacity() > m_windows.size() + m_windows.size() / 4)
+            m_windows.shrink_to_fit();
+    }
+}
+
+bool KRElementCornerRuns::AppendGroupByGroup(const int* piStarts, const int* piConn, int e0, int e1)
+{
+    const int iNumElements = m_iNumElements;
+    const int iNumConn = m_iNumConn;
+    const int iNumCorners = m_iNumCorners;
+    if (m_groups.empty())
+    {
+        m_groups.resize(static_cast<size_t>(kChunkSize) * 31);
+        m_bits.assign(kMaxSpanWords, 0);
+    }
+    size_t uiNumGroups = 0;
+    uint32_t uMin = UINT32_MAX;
+    uint32_t uMax = 0;
+    uint32_t auPrevious[31];
+    std::fill(auPrevious, auPrevious + 31, UINT32_MAX);
+    bool bVouched = true;
+    for (int e = e0; e < e1 && bVouched; ++e)
+    {
+        const int s = piStarts[e];
+        const int end = e + 1 < iNumElements ? piStarts[e + 1] : iNumConn;
+        if (s < 0 || end > iNumConn || end - s < iNumCorners)
+            return false;
+        // Corner k of the next element mostly lies in the same group as
+        // corner k of this one: such repeats are left out here.
+        for (int k = 0; k < iNumCorners; ++k)
+        {
+            const int iNode = piConn[s + k];
+            bVouched = bVouched && iNode >= 0;
+            const uint32_t g = static_cast<uint32_t>(iNode) >> kGroupShift;
+            if (g == auPrevious[k])
+                continue;
+            auPrevious[k] = g;
+            uMin = std::min(uMin, g);
+            uMax = std::max(uMax, g);
+            m_groups[uiNumGroups++] = g;
+        }
+    }
+    if (!bVouched || uiNumGroups == 0)
+        return bVouched;
+    WindowWriter writer(&m_windows);
+    const size_t uiNumWords = ((uMax - uMin) >> 6) + 1;
+    if (uiNumWords <= kMaxSpanWords)
+    {
+        for (size_t i = 0; i < uiNumGroups; ++i)
+            m_bits[(m_groups[i] - uMin) >> 6] |= 1ull << ((m_groups[i] - uMin) & 63u);
+        for (size_t w = 0; w < uiNumWords; ++w)
+        {
+            for (uint64_t u = m_bits[w]; u != 0; u &= u - 1)
+                writer.Add(uMin + static_cast<uint32_t>(w << 6) + static_cast<uint32_t>(__builtin_ctzll(u)));
+            m_bits[w] = 0;
+        }
+    }
+    else
+    {
+        std::sort(m_groups.begin(), m_groups.begin() + static_cast<std::ptrdiff_t>(uiNumGroups));
+        for (size_t i = 0; i < uiNumGroups; ++i)
+            if (i == 0 || m_groups[i] != m_groups[i - 1])
+                writer.Add(m_groups[i]);
+    }
+    writer.Flush();
+    return true;
 }
 
 bool KRElementCornerRuns::BytesHoldBothSides(const unsigned char* pubSides, size_t uiFirst, size_t uiEnd)

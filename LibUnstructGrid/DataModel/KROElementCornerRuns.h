@@ -19,7 +19,15 @@
 // plane, iso value, result and displaced node set; the sides come from the
 // call, so changed values or positions are never judged by stale data. The
 // element block keeps the windows beside its other connectivity lookups and
-// drops them with them.
+// drops them with them. The block's first whole-part cut builds them chunk
+// by chunk as its scan comes to each chunk (AppendChunks), so that their
+// build reads the connectivity once, at memory speed: a chunk's groups are
+// taken corner by corner (corner k of sixteen elements, eight corners at a
+// time), where each corner moves by at most one group from element to
+// element they are an interval, and the chunk along a grid's row after
+// another has its windows moved by as many groups. Chunks of other
+// numberings have their groups collected one by one; the windows are the
+// same either way.
 //
 // A chunk is scanned element by element, as without the windows, when its
 // elements cannot be vouched for (a start outside the connectivity, fewer
@@ -97,12 +105,26 @@ public:
     // The windows of elements of iNumCorners corners each over the block's
     // starts and connectivity.
     KRElementCornerRuns(const int* piStarts, int iNumElements, const int* piConn, int iNumConn, int iNumCorners);
+    // No chunk yet, for a block of these counts: the chunks are appended in
+    // order (AppendChunks), so that a whole-part cut can build the windows
+    // chunk by chunk as its scan comes to them, while the connectivity it
+    // reads is at hand, and hand them to the block once all are there.
+    KRElementCornerRuns(int iNumElements, int iNumConn, int iNumCorners);
+
+    // Appends the windows of the chunks from GetNumChunks() up to iEndChunk
+    // (exclusive, at most the block's chunk count) over the block's starts
+    // and connectivity, of the counts given at construction.
+    void AppendChunks(const int* piStarts, const int* piConn, int iEndChunk);
+    // Whether every chunk of the block has its windows.
+    [[nodiscard]] bool IsComplete() const { return GetNumChunks() == GetNumChunksOfBlock(); }
+    int GetNumChunksOfBlock() const { return m_iNumElements > 0 ? ((m_iNumElements - 1) >> kChunkShift) + 1 : 0; }
 
     // Whether the windows were built for a block of these counts.
     [[nodiscard]] bool Matches(int iNumElements, int iNumConn, int iNumCorners) const
     {
         return iNumElements == m_iNumElements && iNumConn == m_iNumConn && iNumCorners == m_iNumCorners;
     }
+    // The chunks that have their windows.
     int GetNumChunks() const { return static_cast<int>(m_offsets.size()) - 1; }
     // Whether chunk c must be scanned element by element.
     [[nodiscard]] bool IsScanned(int c) const { return (m_offsets[static_cast<size_t>(c)] & kScanBit) != 0; }
@@ -148,14 +170,35 @@ public:
 
 private:
     static constexpr uint32_t kScanBit = 0x80000000u;
+    // The words of the bit set that marks a chunk's groups over their span:
+    // the groups of a chunk mostly lie within a few layers of the
+    // numbering, so marking them and reading the set back in order costs a
+    // pass over the groups and the span's words instead of a sort. Wider
+    // spans are sorted.
+    static constexpr size_t kMaxSpanWords = 1024;
+
+    // The windows of elements [e0, e1) from their corners' groups collected
+    // one by one; false when the chunk cannot be vouched for.
+    bool AppendGroupByGroup(const int* piStarts, const int* piConn, int e0, int e1);
 
     int m_iNumElements;
     int m_iNumConn;
     int m_iNumCorners;
+    // Whether chunks are first tried corner by corner (see the source), and
+    // the corners' intervals of groups of the last chunk appended, when it
+    // was built from them.
+    bool m_bBySlots = false;
+    bool m_bLastIntervals = false;
+    int m_aiLastMin[8] = {};
+    int m_aiLastMax[8] = {};
     // Per chunk the first of its windows (kScanBit for a scanned chunk),
     // and one more entry past the last chunk.
     std::vector<uint32_t> m_offsets;
     std::vector<uint32_t> m_windows;
+    // Scratch of the chunks collected group by group, while chunks are
+    // appended.
+    std::vector<uint32_t> m_groups;
+    std::vector<uint64_t> m_bits;
 };
 
 // The element block's slot for its windows: built once under the lock,

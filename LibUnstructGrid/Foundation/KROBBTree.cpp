@@ -36,6 +36,7 @@
 
 #include "Foundation/KROBoundingBox.h"
 #include "Foundation/KROMatrix4.h"
+#include "Foundation/KRORaySlabs.h"
 #include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
@@ -830,56 +831,19 @@ void KRAABBTree::FindPoint(KRVector const& point, KRAABBTreeNode const* pNode,
 
 namespace {
 
-// How the ray meets the slab of one axis: through the reciprocal of its
-// direction, parallel to it (a zero component: the origin must lie inside),
-// or not at all cullable (a component too small to divide by, or a
-// coordinate that is not finite). Not culling is the safe side: a wrong cull
-// would lose hits.
-enum RaySlabKind
-{
-    RAY_SLAB_CROSSES,
-    RAY_SLAB_PARALLEL,
-    RAY_SLAB_NO_CULL
-};
-
-struct RaySlabs
-{
-    double aOrigin[3];
-    double aInverse[3];
-    RaySlabKind aeKind[3];
-};
-
 // Whether the ray meets the widened box at a parameter t >= 0, with the
 // parameter where it enters it.
-bool RayEntry(RaySlabs const& ray, KRTreeBox const& box, double fMargin, double* pfEnter)
+bool RayEntry(KRRaySlabs const& ray, KRTreeBox const& box, double fMargin, double* pfEnter)
 {
-    double fEnter = 0.0;
-    double fExit = std::numeric_limits<double>::infinity();
+    double afLow[3];
+    double afHigh[3];
     for (int i = 0; i < 3; ++i)
     {
         const double fHalf = box.m_halfExtent[i] + fMargin;
-        const double fLow = box.m_center[i] - fHalf;
-        const double fHigh = box.m_center[i] + fHalf;
-        switch (ray.aeKind[i])
-        {
-        case RAY_SLAB_CROSSES:
-        {
-            const double t1 = (fLow - ray.aOrigin[i]) * ray.aInverse[i];
-            const double t2 = (fHigh - ray.aOrigin[i]) * ray.aInverse[i];
-            fEnter = std::max(fEnter, std::min(t1, t2));
-            fExit = std::min(fExit, std::max(t1, t2));
-            break;
-        }
-        case RAY_SLAB_PARALLEL:
-            if (!(fLow <= ray.aOrigin[i] && ray.aOrigin[i] <= fHigh))
-                return false;
-            break;
-        case RAY_SLAB_NO_CULL:
-            break;
-        }
+        afLow[i] = box.m_center[i] - fHalf;
+        afHigh[i] = box.m_center[i] + fHalf;
     }
-    *pfEnter = fEnter;
-    return fEnter <= fExit;
+    return ray.Entry(afLow, afHigh, pfEnter);
 }
 
 } // namespace
@@ -890,18 +854,7 @@ void KRAABBTree::FindRay(KRVector const& origin, KRVector const& direction, doub
     ZVL_ASSERT_RETURN(pVisitor, );
     if (!m_pRoot)
         return;
-    RaySlabs ray;
-    for (int i = 0; i < 3; ++i)
-    {
-        ray.aOrigin[i] = origin[i];
-        ray.aInverse[i] = 1.0 / direction[i];
-        if (!std::isfinite(origin[i]) || !std::isfinite(direction[i]))
-            ray.aeKind[i] = RAY_SLAB_NO_CULL;
-        else if (direction[i] == 0.0)
-            ray.aeKind[i] = RAY_SLAB_PARALLEL;
-        else
-            ray.aeKind[i] = std::isfinite(ray.aInverse[i]) ? RAY_SLAB_CROSSES : RAY_SLAB_NO_CULL;
-    }
+    const KRRaySlabs ray(origin, direction);
 
     struct Entry
     {

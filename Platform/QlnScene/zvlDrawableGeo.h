@@ -166,6 +166,16 @@ public:
     // corners in c; 0 past the last face.
     int corners(size_t face, unsigned int c[3]) const;
 
+    // The sets in face order: set s holds faces [setFirstFace(s),
+    // setFirstFace(s) + setFaceCount(s)); a triangle list read in place
+    // gives its indices, three a face, 32-bit or 16-bit (null for other
+    // sets), for a reader that walks many faces without a call per face.
+    size_t setCount() const { return m_sets.size(); }
+    size_t setFirstFace(size_t s) const { return m_sets[s].faceBase; }
+    size_t setFaceCount(size_t s) const { return m_sets[s].faceCount; }
+    const unsigned int* setTriangleIndices(size_t s) const { return m_sets[s].uintIndices; }
+    const unsigned short* setTriangleShortIndices(size_t s) const { return m_sets[s].ushortIndices; }
+
 private:
     struct Set
     {

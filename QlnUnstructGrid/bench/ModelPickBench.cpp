@@ -11,6 +11,17 @@
 // KRFrameSet::Pick alone, /1 UnstructGridModel::rayIntersect with the same
 // rays. Within 1.05x.
 //
+// BM_ModelFirstRayPick/100 and /200: the first pick after a full update,
+// the build of the drawable's face tree included, on the n^3 grid (1M and 8M
+// hexahedra, one state, the same view): each iteration updates the model in
+// full (untimed) and times one rayIntersect at pixel (313, 477). Counters
+// first_ms (the best first pick), cold_ms (the first iteration's), later_us
+// (a pick of 2,000 random ones after it), peer_first_ms and peer_later_us
+// from BM_ModelFirstRayPickPeer of the same n, run just before it in the
+// same process: pick_peer.py beside this file, VTK's vtkCellPicker with a
+// vtkStaticCellLocator over the grid's outer surface, its build included;
+// first_vs_peer is the peer's first pick over the kit's (at least 1).
+//
 // BM_ModelRegionElements/0, /1 and /2: the rectangle (300, 300) - (700,
 // 700) at element level (160,000 of the top's columns: 400 x 400 x 100
 // elements wholly inside), /0 KRFrame::ExtractSet with the same six-plane
@@ -36,6 +47,7 @@
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
+#include "../../LibUnstructGrid/bench/BenchPeerScript.h"
 
 #include "qlnUgDataElements.h"
 #include "qlnUgDataGeometry.h"
@@ -75,6 +87,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -191,6 +205,103 @@ void BM_ModelRayPick(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_ModelRayPick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// The peer's first pick and later picks at each grid size, in seconds.
+struct PickPeerFigures
+{
+    double dFirst = -1.0;
+    double dLater = -1.0;
+};
+
+std::map<int, PickPeerFigures>& PickPeers()
+{
+    static std::map<int, PickPeerFigures> peers;
+    return peers;
+}
+
+void BM_ModelFirstRayPickPeer(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    PickPeerFigures figures;
+    for (auto _ : state)
+    {
+        const std::vector<std::string> lines =
+            krbench::RunPeerScript(std::string(QLN_BENCH_SOURCE_DIR) + "/pick_peer.py", std::to_string(n));
+        for (const std::string& line : lines)
+            if (std::sscanf(line.c_str(), "cold %lf warm %lf", &figures.dFirst, &figures.dLater) == 2)
+                break;
+        if (figures.dFirst < 0.0)
+        {
+            state.SkipWithError("the peer failed (python3-vtk9 missing?)");
+            return;
+        }
+        state.SetIterationTime(figures.dFirst);
+    }
+    PickPeers()[n] = figures;
+    state.counters["first_ms"] = figures.dFirst * 1e3;
+    state.counters["later_us"] = figures.dLater * 1e6;
+}
+BENCHMARK(BM_ModelFirstRayPickPeer)->Arg(100)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ModelFirstRayPick(benchmark::State& state)
+{
+    static qln::Instance instance;
+    static_cast<void>(qln::ug::UnstructGridComponent::initialize(&instance));
+    const int n = static_cast<int>(state.range(0));
+    const std::string path = krbench::ProcessTempFile("model-first-pick-bench-" + std::to_string(n) + ".krfb");
+    krbench::WriteInChildProcess([&] { krbench::WriteHexGridModelFile(path, n, 1); });
+    krbench::SyncFile(path);
+    qln::PtrRef<qln::ug::DataSourceKRF> source = new qln::ug::DataSourceKRF(1);
+    qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
+    if (!source->open(path.c_str(), nullptr))
+    {
+        state.SkipWithError("model not opened");
+        return;
+    }
+    model->setDataSource(source.p());
+    model->modelSpec().setStateId(1);
+    const qln::PtrRef<qln::vis::View> view = PickBenchView();
+    const qln::Ray first = view->camera()->rayFromWindowCoordinates(313, 477);
+    PickBenchTimes times;
+    bool bHit = true;
+    for (auto _ : state)
+    {
+        if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, nullptr))
+        {
+            state.SkipWithError("no update");
+            return;
+        }
+        qln::ug::HitItem item;
+        const auto start = PickBenchClock::now();
+        bHit = model->rayIntersect(first, &item) && bHit;
+        times.Add(state, start);
+    }
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> pixel(5, 995);
+    std::vector<qln::Ray> rays;
+    for (int r = 0; r < 2000; ++r) rays.push_back(view->camera()->rayFromWindowCoordinates(pixel(random), pixel(random)));
+    size_t hits = 0;
+    const auto start = PickBenchClock::now();
+    for (const qln::Ray& ray : rays)
+    {
+        qln::ug::HitItem item;
+        hits += model->rayIntersect(ray, &item) ? 1 : 0;
+    }
+    const double dLater = std::chrono::duration<double>(PickBenchClock::now() - start).count() / 2000.0;
+    if (!bHit || hits != rays.size())
+        state.SkipWithError("a ray missed the grid");
+    state.counters["cold_ms"] = times.dCold * 1e3;
+    state.counters["first_ms"] = (times.iIterations > 1 ? std::min(times.dBest, times.dCold) : times.dCold) * 1e3;
+    state.counters["later_us"] = dLater * 1e6;
+    const PickPeerFigures& peer = PickPeers()[n];
+    if (peer.dFirst > 0.0)
+    {
+        state.counters["peer_first_ms"] = peer.dFirst * 1e3;
+        state.counters["peer_later_us"] = peer.dLater * 1e6;
+        state.counters["first_vs_peer"] = peer.dFirst / (state.counters["first_ms"] / 1e3);
+    }
+}
+BENCHMARK(BM_ModelFirstRayPick)->Arg(100)->Arg(200)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 void BM_ModelRegionElements(benchmark::State& state)
 {

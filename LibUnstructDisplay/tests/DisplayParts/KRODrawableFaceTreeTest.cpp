@@ -245,6 +245,48 @@ TEST(KRDrawableFaceTree, TreeFollowsTheGeometry)
     EXPECT_GT(hits, 50);
 }
 
+// Faces whose boxes share their centre share their place on the tree's
+// curve: the hierarchy halves such runs, and every face stays found. A ray
+// through a stack of 1,000 equal triangles and 300 more over them meets
+// all 1,300, the nearest of the equal ones first in face order.
+TEST(KRDrawableFaceTree, FacesOfOneCentreAreAllFound)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> v = new zvl::Array<zvl::Vec3f>;
+    for (const zvl::Vec3f& p : {zvl::Vec3f(0, 0, 0), zvl::Vec3f(1, 0, 0), zvl::Vec3f(0, 1, 0)}) v->add(p);
+    // Stacked copies at z = 1 .. 300 above the plane of the equal ones, and
+    // a far corner that spreads the tree's grid.
+    for (unsigned int k = 1; k <= 300; ++k)
+        for (const zvl::Vec3f& p : {zvl::Vec3f(0, 0, 0), zvl::Vec3f(1, 0, 0), zvl::Vec3f(0, 1, 0)})
+            v->add(p + zvl::Vec3f(0, 0, static_cast<float>(k)));
+    v->add(zvl::Vec3f(1000, 1000, -1000));
+    std::vector<unsigned int> triangles;
+    for (int t = 0; t < 1000; ++t)
+        for (unsigned int k : {0u, 1u, 2u}) triangles.push_back(k);
+    for (unsigned int k = 1; k <= 300; ++k)
+        for (unsigned int c : {0u, 1u, 2u}) triangles.push_back(3 * k + c);
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(v.p());
+    geo->addPrimitiveSet(treeSet<zvl::PrimitiveSetIndexedUInt>(zvl::PT_TRIANGLES, triangles).p());
+    KRDrawableFaceTree::AttachTo(*geo);
+    const auto* tree = dynamic_cast<const KRDrawableFaceTree*>(geo->faceIndex());
+    ASSERT_NE(nullptr, tree);
+    EXPECT_EQ(1300u, tree->GetNumTreeFaces());
+
+    const zvl::Ray up(zvl::Vec3d(0.25, 0.25, -5.0), zvl::Vec3d(0, 0, 1));
+    std::vector<size_t> faces;
+    ASSERT_TRUE(geo->rayIntersectAllHits(up, nullptr, nullptr, &faces, nullptr));
+    ASSERT_EQ(1300u, faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(i, faces[i]);
+    double t = 0.0;
+    size_t face = 99;
+    ASSERT_TRUE(geo->rayIntersect(up, nullptr, &t, &face));
+    EXPECT_EQ(0u, face) << "the earliest of the equally near faces";
+    EXPECT_EQ(5.0, t);
+    const zvl::Ray down(zvl::Vec3d(0.25, 0.25, 500.0), zvl::Vec3d(0, 0, -1));
+    ASSERT_TRUE(geo->rayIntersect(down, nullptr, &t, &face));
+    EXPECT_EQ(1299u, face) << "the top of the stack";
+}
+
 // Boxes of a grid of a million triangles cost about as much as one more
 // index array: the tree's nodes and lists stay below 32 bytes a face (the
 // index array itself holds 12).

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,6 +109,126 @@ TEST(KRElementCornerRuns, WindowsCoverEveryCornerOfTheirChunk)
                 }
         }
         EXPECT_EQ(iNumTested, windows.GetNumChunks()) << entry.first;
+    }
+}
+
+// The windows of a chunk as they are defined: the distinct groups of its
+// corners, sorted, each run of r consecutive groups from g covered by
+// windows at g, g + 2, ... and, for an odd r above 1, one at g + r - 2; a run
+// of one group by a window at g.
+std::vector<uint32_t> ReferenceWindows(const Block& block, int p, int c)
+{
+    std::vector<uint32_t> groups;
+    const int n = static_cast<int>(block.starts.size());
+    for (int e = c * kChunk; e < std::min(n, (c + 1) * kChunk); ++e)
+        for (int k = 0; k < p; ++k)
+            groups.push_back(static_cast<uint32_t>(block.conn[static_cast<size_t>(block.starts[e] + k)]) >>
+                             KRElementCornerRuns::kGroupShift);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    std::vector<uint32_t> windows;
+    for (size_t i = 0; i < groups.size();)
+    {
+        size_t j = i + 1;
+        while (j < groups.size() && groups[j] == groups[j - 1] + 1)
+            ++j;
+        const uint32_t g = groups[i];
+        const uint32_t r = static_cast<uint32_t>(j - i);
+        uint32_t k = 0;
+        for (; k + 2 <= r; k += 2)
+            windows.push_back((g + k) << KRElementCornerRuns::kGroupShift);
+        if (k < r)
+            windows.push_back((r > 1 ? g + r - 2 : g) << KRElementCornerRuns::kGroupShift);
+        i = j;
+    }
+    return windows;
+}
+
+// Elements of p corners of a grid's cells: the first p nodes of each cell.
+Block GridBlock(const HexGrid& grid, int p)
+{
+    std::vector<int> conn;
+    for (int k = 0; k < grid.nz; ++k)
+        for (int j = 0; j < grid.ny; ++j)
+            for (int i = 0; i < grid.nx; ++i)
+            {
+                const std::vector<int> cell = grid.Cell(i, j, k);
+                conn.insert(conn.end(), cell.begin(), cell.begin() + p);
+            }
+    return EvenBlock(conn, p);
+}
+
+TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
+{
+    // Chunks along the rows of grids (the windows of one chunk moved by the
+    // same groups give the next), chunks across the end of a row and of a
+    // layer (the numbering jumps), elements of 4, 6 and 8 corners (fewer
+    // than eight are read through a mask), scattered corners (collected one
+    // by one), and a numbering that runs backwards.
+    Lcg lcg{11};
+    std::vector<int> scattered;
+    for (int i = 0; i < 6 * 200; ++i)
+        scattered.push_back(static_cast<int>(lcg.Next(150)) + (i / 6) * 3);
+    Block backwards = EvenBlock(HexGrid{21, 5, 4}.Connectivity(), 8);
+    const int iMaxNode = *std::max_element(backwards.conn.begin(), backwards.conn.end());
+    for (int& iNode : backwards.conn)
+        iNode = iMaxNode - iNode;
+    struct Case
+    {
+        const char* what;
+        Block block;
+        int p;
+    };
+    const Case cases[] = {
+        {"hexahedra of a long row", GridBlock(HexGrid{200, 3, 2}, 8), 8},
+        {"hexahedra of short rows", GridBlock(HexGrid{7, 9, 6}, 8), 8},
+        {"hexahedra of rows of a chunk", GridBlock(HexGrid{16, 4, 3}, 8), 8},
+        {"six corners", GridBlock(HexGrid{37, 5, 3}, 6), 6},
+        {"four corners", GridBlock(HexGrid{23, 7, 5}, 4), 4},
+        {"scattered", EvenBlock(scattered, 6), 6},
+        {"backwards", backwards, 8},
+    };
+    for (const Case& c : cases)
+    {
+        const KRElementCornerRuns windows = Windows(c.block, c.p);
+        ASSERT_EQ(windows.GetNumChunks(), (static_cast<int>(c.block.starts.size()) + kChunk - 1) / kChunk) << c.what;
+        EXPECT_TRUE(windows.IsComplete()) << c.what;
+        for (int chunk = 0; chunk < windows.GetNumChunks(); ++chunk)
+        {
+            ASSERT_FALSE(windows.IsScanned(chunk)) << c.what << " chunk " << chunk;
+            const std::vector<uint32_t> built(windows.WindowsBegin(chunk), windows.WindowsEnd(chunk));
+            EXPECT_EQ(built, ReferenceWindows(c.block, c.p, chunk)) << c.what << " chunk " << chunk;
+        }
+    }
+}
+
+TEST(KRElementCornerRuns, ChunksAppendedPieceByPieceEqualTheWholeBuild)
+{
+    // As a cut builds them range by range and chunk by chunk, over chunks
+    // of every kind: along rows, across a layer, spoilt ones between.
+    const HexGrid grid{45, 4, 3};
+    Block block = GridBlock(grid, 8);
+    block.conn[8 * 100 + 3] = -2;    // a negative node: not vouched for
+    block.conn[8 * 300 + 5] += 900;  // a corner far off: collected one by one
+    const KRElementCornerRuns whole = Windows(block, 8);
+    ASSERT_TRUE(whole.IsScanned(100 / kChunk));
+    ASSERT_FALSE(whole.IsScanned(300 / kChunk));
+    const int n = static_cast<int>(block.starts.size());
+    for (const int iStep : {1, 3, 7, 1000})
+    {
+        KRElementCornerRuns pieces(n, static_cast<int>(block.conn.size()), 8);
+        EXPECT_EQ(pieces.GetNumChunks(), 0);
+        EXPECT_FALSE(pieces.IsComplete());
+        while (!pieces.IsComplete())
+            pieces.AppendChunks(block.starts.data(), block.conn.data(), pieces.GetNumChunks() + iStep);
+        ASSERT_EQ(pieces.GetNumChunks(), whole.GetNumChunks()) << iStep;
+        for (int c = 0; c < whole.GetNumChunks(); ++c)
+        {
+            EXPECT_EQ(pieces.IsScanned(c), whole.IsScanned(c)) << iStep << " chunk " << c;
+            EXPECT_EQ(std::vector<uint32_t>(pieces.WindowsBegin(c), pieces.WindowsEnd(c)),
+                      std::vector<uint32_t>(whole.WindowsBegin(c), whole.WindowsEnd(c)))
+                << iStep << " chunk " << c;
+        }
     }
 }
 
@@ -376,6 +497,67 @@ TEST(KRElementCornerRuns, CutsFollowPositionsAndValuesChangedInPlace)
     zvl::ref<KRDataFEMPart> fresh(krtest::MakePart(1, krtest::MakeHexBlock(grid), pFreshNodes));
     ExpectSame(pIso, Iso(*fresh, field, 10.0), "iso");
     ExpectSame(pCut, CutZ(*fresh, 10.0), "cut");
+}
+
+// A block's first whole-part computation builds the windows as its scan
+// goes and leaves them to the block: it equals the computations after it,
+// and those of a block whose windows were built beforehand.
+TEST(KRElementCornerRuns, FirstCutOfAFreshBlockEqualsTheLaterCuts)
+{
+    const HexGrid grid{37, 11, 9};
+    // The distance from a point inside, node by node (node (i, j, k) lies
+    // at (i, j, k)).
+    KRRealArray field;
+    for (int k = 0; k <= grid.nz; ++k)
+        for (int j = 0; j <= grid.ny; ++j)
+            for (int i = 0; i <= grid.nx; ++i)
+                field.AddGrow((KRVector(i, j, k) - KRVector(18.0, 5.0, 4.0)).L2Norm());
+    struct Computation
+    {
+        const char* what;
+        ResultPtr (*compute)(const KRDataFEMPart&, const KRRealArray&);
+    };
+    const Computation computations[] = {
+        {"cut", [](const KRDataFEMPart& part, const KRRealArray&) { return CutZ(part, 4.5); }},
+        {"oblique cut",
+         [](const KRDataFEMPart& part, const KRRealArray&) {
+             KRCutPlaneParameters params;
+             params.SetPos(KRVector(18.0, 5.0, 4.0));
+             params.SetNormal(KRVector(1, 2, 3));
+             return ResultPtr(part.ComputeCutPlane(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                                   *part.GetNodes(), nullptr, nullptr, nullptr,
+                                                   KRFEM_RESMAPPING_NODES, nullptr));
+         }},
+        {"isosurface", [](const KRDataFEMPart& part, const KRRealArray& values) { return Iso(part, values, 4.2); }},
+    };
+    for (const Computation& computation : computations)
+    {
+        SCOPED_TRACE(computation.what);
+        KRNodes* pNodes = krtest::MakeGridNodes(grid);
+        pNodes->ComputeBoundingBox();
+        zvl::ref<KRDataFEMPart> fresh(krtest::MakePart(1, krtest::MakeHexBlock(grid), pNodes));
+        ASSERT_EQ(nullptr, fresh->GetElements()->GetReadyCornerRuns());
+        const ResultPtr pFirst = computation.compute(*fresh, field);
+        ASSERT_TRUE(pFirst);
+        EXPECT_FALSE(Triangles(pFirst).empty());
+        const KRElementCornerRuns* pKept = fresh->GetElements()->GetReadyCornerRuns();
+        ASSERT_NE(nullptr, pKept) << "the first computation leaves the windows to the block";
+        EXPECT_TRUE(pKept->IsComplete());
+        ExpectSame(pFirst, computation.compute(*fresh, field), "second");
+        EXPECT_EQ(pKept, fresh->GetElements()->GetReadyCornerRuns()) << "the second one uses them";
+
+        KRNodes* pBuiltNodes = krtest::MakeGridNodes(grid);
+        pBuiltNodes->ComputeBoundingBox();
+        zvl::ref<KRDataFEMPart> built(krtest::MakePart(1, krtest::MakeHexBlock(grid), pBuiltNodes));
+        const KRElementCornerRuns* pBuilt = built->GetElements()->GetCornerRuns();
+        ASSERT_NE(nullptr, pBuilt);
+        ExpectSame(pFirst, computation.compute(*built, field), "windows built beforehand");
+        ASSERT_EQ(pBuilt->GetNumChunks(), pKept->GetNumChunks());
+        for (int c = 0; c < pBuilt->GetNumChunks(); ++c)
+            ASSERT_EQ(std::vector<uint32_t>(pBuilt->WindowsBegin(c), pBuilt->WindowsEnd(c)),
+                      std::vector<uint32_t>(pKept->WindowsBegin(c), pKept->WindowsEnd(c)))
+                << "chunk " << c;
+    }
 }
 
 } // namespace krcornerruns
