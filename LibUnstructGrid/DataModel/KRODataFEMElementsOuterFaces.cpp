@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -102,41 +103,57 @@ inline void OuterOrder(int& a, int& b)
     a = lo;
 }
 
+// A print of the sorted nodes of a face of up to four nodes: equal faces
+// have equal prints, so most faces that differ are told apart by one
+// compare.
+inline uint32_t OuterPrint(const int* piNodes)
+{
+    return static_cast<uint32_t>(piNodes[0]) * 0x9E3779B1u + static_cast<uint32_t>(piNodes[1]) * 0x85EBCA77u +
+           static_cast<uint32_t>(piNodes[2]) * 0xC2B2AE3Du + static_cast<uint32_t>(piNodes[3]) * 0x27D4EB2Fu;
+}
+
+// The sorted nodes, and their print, of a face of N (3 or 4) nodes.
+template <int N>
+inline void OuterSmallKey(const int* piNodes, const unsigned char* pubLocal, OuterFace* pFace)
+{
+    int a = piNodes[pubLocal[0]];
+    int b = piNodes[pubLocal[1]];
+    int c = piNodes[pubLocal[2]];
+    int d = N == 4 ? piNodes[pubLocal[3 % N]] : INT_MAX;
+    OuterOrder(a, b);
+    OuterOrder(c, d);
+    OuterOrder(a, c);
+    OuterOrder(b, d);
+    OuterOrder(b, c);
+    pFace->aiNodes[0] = a;
+    pFace->aiNodes[1] = b;
+    pFace->aiNodes[2] = c;
+    pFace->aiNodes[3] = N == 4 ? d : -1;
+    pFace->uiMix = OuterPrint(pFace->aiNodes);
+}
+
+
 // The key of a face (its nodes piNodes[pubLocal[k]]) into face, its sorted
-// nodes into piSorted (room for 256): small faces by a sorting network.
+// nodes into piSorted (room for 256) when it has more than four.
 inline void OuterKey(const int* piNodes, const unsigned char* pubLocal, int iNumNodes, OuterFace* pFace,
                      int* piSorted)
 {
-    if (iNumNodes == 4 || iNumNodes == 3)
-    {
-        int a = piNodes[pubLocal[0]];
-        int b = piNodes[pubLocal[1]];
-        int c = piNodes[pubLocal[2]];
-        int d = iNumNodes == 4 ? piNodes[pubLocal[3]] : INT_MAX;
-        OuterOrder(a, b);
-        OuterOrder(c, d);
-        OuterOrder(a, c);
-        OuterOrder(b, d);
-        OuterOrder(b, c);
-        piSorted[0] = pFace->aiNodes[0] = a;
-        piSorted[1] = pFace->aiNodes[1] = b;
-        piSorted[2] = pFace->aiNodes[2] = c;
-        piSorted[3] = d;
-        pFace->aiNodes[3] = iNumNodes == 4 ? d : -1;
-        pFace->uiMix = 0;
-        return;
-    }
+    if (iNumNodes == 4)
+        return OuterSmallKey<4>(piNodes, pubLocal, pFace);
+    if (iNumNodes == 3)
+        return OuterSmallKey<3>(piNodes, pubLocal, pFace);
     KRFaceNodeKeys::SortedFaceNodes(piNodes, pubLocal, iNumNodes, piSorted);
     for (int k = 0; k < 4; ++k)
         pFace->aiNodes[k] = k < iNumNodes ? piSorted[k] : -1;
-    pFace->uiMix = 0;
-    if (iNumNodes > 4)
+    if (iNumNodes < 3)
     {
-        uint64_t uiSum = 0;
-        for (int k = 0; k < iNumNodes; ++k)
-            uiSum += KRFaceNodeKeys::MixNode(piSorted[k]);
-        pFace->uiMix = static_cast<uint32_t>(uiSum >> 32);
+        pFace->uiMix = OuterPrint(pFace->aiNodes);
+        return;
     }
+    uint64_t uiSum = 0;
+    for (int k = 0; k < iNumNodes; ++k)
+        uiSum += KRFaceNodeKeys::MixNode(piSorted[k]);
+    pFace->uiMix = static_cast<uint32_t>(uiSum >> 32);
 }
 
 uint64_t OuterFaceCode(int iElement, int iSurface)
@@ -283,9 +300,16 @@ public:
         unsigned int uiAlone = 0;
         for (int c = 0; c < iNumClosing; ++c)
         {
+            // The prints pick the candidates, the keys decide.
             unsigned int uiMeets = 0;
             for (int j = 0; j < iNumSent; ++j)
-                uiMeets |= static_cast<unsigned int>(OuterSameKey(pClosing[c], pSent[j])) << j;
+                uiMeets |= static_cast<unsigned int>(pClosing[c].uiMix == pSent[j].uiMix) << j;
+            for (unsigned int uiCandidates = uiMeets; uiCandidates; uiCandidates &= uiCandidates - 1)
+            {
+                const int j = __builtin_ctz(uiCandidates);
+                if (!OuterSameKey(pClosing[c], pSent[j]))
+                    uiMeets &= ~(1u << j);
+            }
             // More than one, or one met already: not the common case.
             bDuplicates |= (uiMeets & (uiMeets - 1)) != 0 || (uiMeets & uiMet) != 0;
             uiMet |= uiMeets;
@@ -380,7 +404,6 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
     OuterFace aClosing[F];
     std::vector<OuterFace> faces;
     std::vector<size_t> group;
-    int aiSorted[4];
     for (int e = 0; e < iNumElements; ++e)
     {
         const int iStart = piStarts[e];
@@ -407,7 +430,7 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
                 for (int k = 1; k < N; ++k)
                     iTo = std::min(iTo, aiLast[aubLocal[s][k]]);
                 OuterFace* pFace = iTo > e ? mail.Room(iTo, e) : &aClosing[iNumClosing++];
-                OuterKey(piNodes, aubLocal[s], N, pFace, aiSorted);
+                OuterSmallKey<N>(piNodes, aubLocal[s], pFace);
                 pFace->iElement = e;
                 pFace->ubSurface = static_cast<unsigned char>(s);
                 pFace->ubNumNodes = static_cast<unsigned char>(N);

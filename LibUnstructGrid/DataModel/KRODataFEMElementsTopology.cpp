@@ -1,7 +1,15 @@
 // Topology of an element block: faces, edges, the running numbering of the
 // faces of all elements, neighbours across faces, visibility and face sets.
 //
-// Neighbours: every face of a volume element goes into a hash bucket chosen
+// The neighbour information is computed in two parts. ComputeNeighbourInformation
+// finds the outer surfaces at once (KRODataFEMElementsOuterFaces.cpp), which
+// is all that showing a block needs; the neighbour table (four bytes per
+// face) and the surface starts (four bytes per element) are built from the
+// block the first time something asks for them, under the block's lock, and
+// answer exactly as if built with the rest. A block of one table type
+// answers its surface starts as products, without the start table.
+//
+// The table: every face of a volume element goes into a hash bucket chosen
 // from its set of global nodes (whatever their order), so the two sides of a
 // shared face always meet in one bucket, and faces are compared only within
 // their bucket. The bucket is led by the face's smallest node index (times a

@@ -5,7 +5,8 @@
 // over the unit cube, x running fastest, the node values as
 // BenchPeerModel.h makes them), one state with the node scalar
 // s = |p - (0.5, 0.5, 0.5)| and the displacement 0.05 (p - c), as a binary
-// native file written by a child process before anything is measured.
+// native file (BenchPeerModelFile.h) written by a child process before
+// anything is measured.
 //
 // BM_StateShown/N (100: 1M hexahedra, 200: 8M, 300: 27M): first the peer,
 // state_shown_peer.py beside this file (VTK's .vtu read of the same grid,
@@ -37,20 +38,8 @@
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchMemory.h"
-#include "../../LibUnstructGrid/bench/BenchPeerModel.h"
+#include "../../LibUnstructGrid/bench/BenchPeerModelFile.h"
 #include "../../LibUnstructGrid/bench/BenchRequire.h"
-#include "../../LibUnstructGrid/bench/BenchHexGrid.h"
-
-#include "KRF/KROKRFElementBlock.h"
-#include "KRF/KROKRFNodeBlock.h"
-#include "KRF/KROKRFParser.h"
-#include "KRF/KROKRFTovrexGeometryBlock.h"
-#include "KRFBlocks/KROKRFResultBlock.h"
-#include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
-#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
-#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
-#include "Foundation/KROString.h"
-#include "Foundation/KROVectorArray.h"
 
 #include "qlnUgCuttingPlane.h"
 #include "qlnUgDataSourceDirectory.h"
@@ -81,98 +70,6 @@ using ShownClock = std::chrono::steady_clock;
 double ShownSeconds(ShownClock::time_point start)
 {
     return std::chrono::duration<double>(ShownClock::now() - start).count();
-}
-
-// The file: node block 1, element block 2 (part 2) of the n^3 cells, one
-// geometry step, state 1 with the scalar and the relative displacement.
-void ShownWriteModel(const std::string& path, int n)
-{
-    KRFParser writer{KRString(L"")};
-    writer.SetOutputFile(KRString(path.c_str()));
-    BENCH_REQUIRE(writer.CreateOutputFile(true, false));
-    const int m = n + 1;
-    const int iNumNodes = m * m * m;
-    {
-        KRFNodeBlock nodes(&writer, 1);
-        KRVectorArray aNodes;
-        aNodes.Alloc(iNumNodes);
-        float p[3];
-        for (int i = 0; i < iNumNodes; ++i)
-        {
-            krbench::PeerNodePosition(n, i, p);
-            aNodes.Add(KRVector(p[0], p[1], p[2]));
-        }
-        nodes.SetNodes(aNodes, nullptr);
-        BENCH_REQUIRE(nodes.WriteBlock());
-    }
-    {
-        std::vector<int> aiConnects(static_cast<size_t>(n) * n * n * 8);
-        size_t e = 0;
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i, e += 8) krbench::HexGridCellNodes(n, i, j, k, aiConnects.data() + e);
-        KRFElementBlock block(&writer, 2);
-        block.SetNodeBlockID(1);
-        block.SetPartID(2);
-        BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1));
-        BENCH_REQUIRE(block.WriteBlock());
-    }
-    {
-        KRFTovrexGeometryBlock geometry(&writer, 1);
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = 1;
-        pStep->iStateID = 1;
-        pStep->iGeometryID = 1;
-        pStep->aiElementBlockIDs.AddGrow(2);
-        BENCH_REQUIRE(geometry.AddStep(pStep));
-        BENCH_REQUIRE(geometry.WriteBlock());
-    }
-    KRFTovrexStateInfoBlock states(&writer, 1);
-    KRFTovrexScalarBlock scalar(&writer, 1);
-    KRFTovrexDisplacementBlock displacement(&writer, 2);
-    scalar.SetName(KRString(L"s"));
-    displacement.SetName(KRString(L"Displacement"));
-    displacement.SetRelativeDisplacementResults(true);
-    auto* pInfo = new KRFTovrexStateInfo;
-    pInfo->m_iStateID = 1;
-    pInfo->m_iStepNumber = 1;
-    pInfo->m_fRefValue = 0.0f;
-    states.AddStateInfo(pInfo);
-    {
-        KRFResultBlock values(&writer, 100);
-        values.SetMapToBlockID(1);
-        values.Allocate(iNumNodes, false, false);
-        KRFResultBlock vectors(&writer, 200);
-        vectors.SetDimension(3);
-        vectors.SetMapToBlockID(1);
-        vectors.Allocate(iNumNodes, false, false);
-        float p[3];
-        for (int i = 0; i < iNumNodes; ++i)
-        {
-            krbench::PeerNodePosition(n, i, p);
-            float fScalar = 0;
-            float afVector[3];
-            krbench::PeerNodeResults(p, krbench::PeerStateFactor(0), &fScalar, afVector);
-            BENCH_REQUIRE(values.AddResult(fScalar, -1));
-            BENCH_REQUIRE(vectors.AddResult(
-                    KRVector(0.05 * afVector[0], 0.05 * afVector[1], 0.05 * afVector[2]), -1));
-        }
-        BENCH_REQUIRE(values.WriteBlock());
-        BENCH_REQUIRE(vectors.WriteBlock());
-    }
-    for (KRFResultStepBlock* pBlock :
-         {static_cast<KRFResultStepBlock*>(&scalar), static_cast<KRFResultStepBlock*>(&displacement)})
-    {
-        auto* pStep = new KRFResultStepInfo;
-        pStep->iStepNumber = 1;
-        pStep->iStateID = 1;
-        pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 : 200);
-        BENCH_REQUIRE(pBlock->AddStep(pStep));
-    }
-    BENCH_REQUIRE(states.WriteBlock());
-    BENCH_REQUIRE(scalar.WriteBlock());
-    BENCH_REQUIRE(displacement.WriteBlock());
-    BENCH_REQUIRE(writer.CloseOutputFile());
 }
 
 // The peer's "name value" lines; empty when it could not run.
@@ -230,7 +127,12 @@ void BM_StateShown(benchmark::State& state)
         return;
     }
     const std::string path = krbench::ProcessTempFile("state-shown-bench-" + std::to_string(n) + ".krfb");
-    krbench::WriteInChildProcess([&] { ShownWriteModel(path, n); });
+    krbench::PeerModelFileSpec spec;
+    spec.iCells = n;
+    spec.bDisplacement = true;
+    spec.dVectorScale = 0.05;
+    spec.pszVectorName = L"Displacement";
+    krbench::WriteInChildProcess([&] { BENCH_REQUIRE(krbench::WritePeerModelFile(path, spec)); });
     krbench::SyncFile(path);
     const std::map<std::string, double> peer = ShownPeer(n);
 

@@ -10,11 +10,11 @@
 #include "ElementBlockTestSupport.h"
 
 #include "zvlArray.h"
+#include "zvlRef.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -236,7 +236,9 @@ TEST(KRDataFEMElementsOuterFaces, ListsEqualTheTablesUnpairedSurfaces)
         EXPECT_FALSE(listed.empty()) << c.name;
         EXPECT_EQ(UnpairedInTheTable(*block), listed) << c.name;
         if (c.bManifold)
+        {
             EXPECT_EQ(BruteForceOuterFaces(*block), listed) << c.name;
+        }
         // The table built on demand leaves the lists as they were.
         EXPECT_EQ(listed, ListedOuterSurfaces(*block)) << c.name;
     }
