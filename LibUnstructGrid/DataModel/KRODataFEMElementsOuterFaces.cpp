@@ -254,6 +254,30 @@ public:
 
     bool HeapHolds(int e) const { return !m_heap.empty() && m_heap.front().iTo == e; }
 
+    // The ring as plain arrays, for a walk that keeps them in hand (valid
+    // until the next Far or Room).
+    unsigned char* Counts() { return m_counts.data(); }
+    OuterFace* Faces() { return m_faces.data(); }
+    size_t Mask() const { return m_uiMask; }
+    // A face sent from iNow to iTo that its box cannot take: the ring grows
+    // to reach it, else it waits in the heap.
+    void Far(int iTo, int iNow, const OuterFace& face)
+    {
+        OuterFace* pRoom = Room(iTo, iNow);
+        *pRoom = face;
+        Sent(iTo);
+    }
+
+    // Asks for element e's box ahead of its settling: the faces in it were
+    // sent a layer of elements ago and have left the nearer caches.
+    void Prefetch(int e) const
+    {
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        const char* p = reinterpret_cast<const char*>(&m_faces[uiBox * kBox]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
+
     // Appends what was sent to element e, and forgets it; true when some
     // came from the heap (they then need not follow the box's in running
     // order).
@@ -274,6 +298,77 @@ public:
         return bHeap;
     }
 
+    // Settle for faces of at most four nodes and at most 32 closing faces,
+    // the box's four places compared at once (places past its count masked
+    // off): the walk over a block of one table type settles nearly every
+    // element here.
+    bool SettleSmall(int e, const OuterFace* pClosing, int iNumClosing, std::vector<uint64_t>* pOuter)
+    {
+        if (HeapHolds(e))
+            return false;
+        static_assert(kBox == 4, "four places a box");
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        const int iNumSent = m_counts[uiBox];
+        const OuterFace* pSent = &m_faces[uiBox * kBox];
+        const unsigned int uiValid = (1u << iNumSent) - 1;
+        const uint32_t p0 = pSent[0].uiMix;
+        const uint32_t p1 = pSent[1].uiMix;
+        const uint32_t p2 = pSent[2].uiMix;
+        const uint32_t p3 = pSent[3].uiMix;
+        // Pairs of places (0 1, 0 2, 0 3, 1 2, 1 3, 2 3) of equal prints,
+        // of those the count covers.
+        static const unsigned int kPairsOf[kBox + 1] = {0x00, 0x00, 0x01, 0x0B, 0x3F};
+        static const unsigned char kPair[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+        const unsigned int uiPairs = (static_cast<unsigned int>(p0 == p1) | static_cast<unsigned int>(p0 == p2) << 1 |
+                                      static_cast<unsigned int>(p0 == p3) << 2 | static_cast<unsigned int>(p1 == p2) << 3 |
+                                      static_cast<unsigned int>(p1 == p3) << 4 | static_cast<unsigned int>(p2 == p3) << 5) &
+                                     kPairsOf[iNumSent];
+        for (unsigned int uiPair = uiPairs; uiPair; uiPair &= uiPair - 1)
+        {
+            const int k = __builtin_ctz(uiPair);
+            if (OuterSameKey(pSent[kPair[k][0]], pSent[kPair[k][1]]))
+                return false;
+        }
+        unsigned int uiMet = 0;
+        unsigned int uiAlone = 0;
+        for (int c = 0; c < iNumClosing; ++c)
+        {
+            const uint32_t cp = pClosing[c].uiMix;
+            unsigned int uiMeets = (static_cast<unsigned int>(cp == p0) | static_cast<unsigned int>(cp == p1) << 1 |
+                                    static_cast<unsigned int>(cp == p2) << 2 | static_cast<unsigned int>(cp == p3) << 3) &
+                                   uiValid;
+            for (unsigned int uiCandidates = uiMeets; uiCandidates; uiCandidates &= uiCandidates - 1)
+            {
+                const int j = __builtin_ctz(uiCandidates);
+                if (!OuterSameKey(pClosing[c], pSent[j]))
+                    uiMeets &= ~(1u << j);
+            }
+            if ((uiMeets & (uiMeets - 1)) != 0 || (uiMeets & uiMet) != 0)
+                return false;
+            uiMet |= uiMeets;
+            uiAlone |= static_cast<unsigned int>(uiMeets == 0) << c;
+        }
+        // Two closing faces that meet nothing may still be equal.
+        if (uiAlone & (uiAlone - 1))
+            for (int c = 0; c < iNumClosing; ++c)
+                for (int k = 0; k < c; ++k)
+                    if ((uiAlone >> c) & (uiAlone >> k) & 1 && pClosing[c].uiMix == pClosing[k].uiMix &&
+                        OuterSameKey(pClosing[c], pClosing[k]))
+                        return false;
+        for (unsigned int uiFace = uiAlone; uiFace; uiFace &= uiFace - 1)
+        {
+            const OuterFace& face = pClosing[__builtin_ctz(uiFace)];
+            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
+        }
+        for (unsigned int uiFace = uiValid & ~uiMet; uiFace; uiFace &= uiFace - 1)
+        {
+            const OuterFace& face = pSent[__builtin_ctz(uiFace)];
+            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
+        }
+        m_counts[uiBox] = 0;
+        return true;
+    }
+
     // Settles element e's groups in place when they are the common ones:
     // each of its closing faces (keys of at most four nodes, equal keys
     // being equal faces) meets at most one face sent to it, and no two of
@@ -291,16 +386,17 @@ public:
         for (int i = 0; bCheckSizes && i < iNumSent; ++i)
             if (pSent[i].ubNumNodes > 4)
                 return false;
-        // Which sent faces each closing face meets, found without branches.
+        // Which sent faces each closing face meets; the prints pick the
+        // candidates, the keys decide.
         bool bDuplicates = false;
         for (int i = 0; i < iNumSent; ++i)
             for (int j = i + 1; j < iNumSent; ++j)
-                bDuplicates |= OuterSameKey(pSent[i], pSent[j]);
+                if (pSent[i].uiMix == pSent[j].uiMix)
+                    bDuplicates |= OuterSameKey(pSent[i], pSent[j]);
         unsigned int uiMet = 0;
         unsigned int uiAlone = 0;
         for (int c = 0; c < iNumClosing; ++c)
         {
-            // The prints pick the candidates, the keys decide.
             unsigned int uiMeets = 0;
             for (int j = 0; j < iNumSent; ++j)
                 uiMeets |= static_cast<unsigned int>(pClosing[c].uiMix == pSent[j].uiMix) << j;
@@ -318,7 +414,8 @@ public:
         // Two closing faces that meet nothing may still be equal.
         for (int c = 0; c < iNumClosing; ++c)
             for (int k = 0; k < c; ++k)
-                bDuplicates |= ((uiAlone >> c) & (uiAlone >> k) & 1) && OuterSameKey(pClosing[c], pClosing[k]);
+                if ((uiAlone >> c) & (uiAlone >> k) & 1 && pClosing[c].uiMix == pClosing[k].uiMix)
+                    bDuplicates |= OuterSameKey(pClosing[c], pClosing[k]);
         if (bDuplicates)
             return false;
         for (int c = 0; c < iNumClosing; ++c)
@@ -404,8 +501,12 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
     OuterFace aClosing[F];
     std::vector<OuterFace> faces;
     std::vector<size_t> group;
+    unsigned char* pubCounts = mail.Counts();
+    OuterFace* pBoxes = mail.Faces();
+    size_t uiMask = mail.Mask();
     for (int e = 0; e < iNumElements; ++e)
     {
+        mail.Prefetch(e + 8);
         const int iStart = piStarts[e];
         const int iEnd = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnectivity;
         const bool bRange = iStart >= 0 && iEnd >= iStart && iEnd <= iNumConnectivity;
@@ -429,16 +530,35 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
                 int iTo = aiLast[aubLocal[s][0]];
                 for (int k = 1; k < N; ++k)
                     iTo = std::min(iTo, aiLast[aubLocal[s][k]]);
-                OuterFace* pFace = iTo > e ? mail.Room(iTo, e) : &aClosing[iNumClosing++];
+                // Filled in where it waits: its box, or a record handed on
+                // when the box cannot take it.
+                OuterFace far;
+                OuterFace* pFace = &aClosing[iNumClosing];
+                bool bFar = false;
+                if (iTo > e)
+                {
+                    const size_t uiBox = static_cast<size_t>(iTo) & uiMask;
+                    bFar = static_cast<size_t>(iTo - e) > uiMask || pubCounts[uiBox] >= OuterMail::kBox;
+                    pFace = bFar ? &far : &pBoxes[uiBox * OuterMail::kBox + pubCounts[uiBox]++];
+                }
+                else
+                {
+                    ++iNumClosing;
+                }
                 OuterSmallKey<N>(piNodes, aubLocal[s], pFace);
                 pFace->iElement = e;
                 pFace->ubSurface = static_cast<unsigned char>(s);
                 pFace->ubNumNodes = static_cast<unsigned char>(N);
-                if (iTo > e)
-                    mail.Sent(iTo);
+                if (bFar)
+                {
+                    mail.Far(iTo, e, far);
+                    pubCounts = mail.Counts();
+                    pBoxes = mail.Faces();
+                    uiMask = mail.Mask();
+                }
             }
         }
-        if (mail.Settle(e, aClosing, iNumClosing, pOuter))
+        if (mail.SettleSmall(e, aClosing, iNumClosing, pOuter))
             continue;
         faces.clear();
         if (mail.Collect(e, &faces))

@@ -261,6 +261,38 @@ TEST(KRDataFEMElementsOuterFaces, MixedBlockHasItsBruteForceFaceCount)
     EXPECT_EQ(uiGrid + 3 + 3 + 4 + 1, ListedOuterSurfaces(*block).size());
 }
 
+// Two hexahedra sharing a face 140,000 elements apart (further than the
+// walk's ring of waiting faces reaches), apart from tetrahedra of their
+// own nodes, with a third hexahedron on the same face past them: the faces
+// sent that far wait elsewhere and are met all the same.
+TEST(KRDataFEMElementsOuterFaces, FacesSentBeyondTheRingAreMetAllTheSame)
+{
+    const HexGrid grid{2, 1, 1};
+    std::vector<ElementSpec> elements;
+    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)});
+    const int iFillers = 140000;
+    int iNode = 100;
+    for (int i = 0; i < iFillers; ++i, iNode += 4)
+        elements.push_back({KRFEM_TETRAHEDRONS, {iNode, iNode + 1, iNode + 2, iNode + 3}});
+    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(1, 0, 0)});
+    std::vector<int> third = grid.Cell(0, 0, 0);
+    for (size_t k : {0u, 3u, 4u, 7u})
+        third[k] = iNode + static_cast<int>(k);
+    elements.push_back({KRFEM_HEXAHEDRONS, third});
+    BlockRef block(krtest::MakeMixedBlock(elements));
+    block->ComputeNeighbourInformation();
+    const FaceList listed = ListedOuterSurfaces(*block);
+    EXPECT_EQ(UnpairedInTheTable(*block), listed);
+    // The shared face (3 of the first, 5 of the second, 3 of the third) is
+    // a group of three elements: none of them is outer.
+    const int iSecond = iFillers + 1;
+    const FaceList expectedFirst = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}};
+    EXPECT_EQ(expectedFirst, FaceList(listed.begin(), listed.begin() + 5));
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond, 5)), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond + 1, 3)), listed.end());
+    EXPECT_EQ(5u + 4u * iFillers + 5u + 5u, listed.size());
+}
+
 TEST(KRDataFEMElementsOuterFaces, TheTableIsBuiltOnlyWhenAskedFor)
 {
     BlockRef block(SingleTypeBlock(GridCells(HexGrid{3, 2, 2}, KRFEM_HEXAHEDRONS)));
