@@ -539,7 +539,7 @@ private:
     [[nodiscard]] bool FindOuterSurfaces();
     // The walk of FindOuterSurfaces: the outer surfaces as element << 8 |
     // surface, in any order; false when the block's node indices do not
-    // suit it (or a node heads too many faces).
+    // suit it (negative, or far beyond the connectivity's size).
     [[nodiscard]] bool WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* pbElementNodesMatchTypes) const;
     // The lists from the neighbour table, built for them and dropped.
     [[nodiscard]] bool OuterSurfacesFromTable();
