@@ -27,6 +27,7 @@
 #include "zvlConstants.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace zvl {
 
@@ -199,7 +200,52 @@ ref<Array<unsigned int>> TriangleVertexSplitCore::perVertexOriginalIndices() con
 {
     if (m_originalIndex.empty())
         return new Array<unsigned int>();
-    return new Array<unsigned int>(m_originalIndex.data(), m_originalIndex.size());
+    if (m_inputVertices.empty())
+        return new Array<unsigned int>(m_originalIndex.data(), m_originalIndex.size());
+    const size_t n = m_originalIndex.size();
+    ref<Array<unsigned int>> result = new Array<unsigned int>(n);
+    unsigned int* out = result->ptr();
+    for (size_t i = 0; i < n; ++i)
+        out[i] = m_inputVertices[m_originalIndex[i]];
+    return result;
+}
+
+size_t TriangleVertexSplitCore::compactCorners(Array<unsigned int>& corners, size_t numVertices)
+{
+    ZVL_ASSERT_RETURN(!m_isComputed && m_inputVertices.empty(), 0);
+    // A bit per input vertex and the count of set bits before each word: the
+    // compacted number of a vertex is its rank among the used ones.
+    const size_t numWords = (numVertices + 63) / 64;
+    std::vector<uint64_t> used(numWords, 0);
+    // The corners of whole triangles; the ones after them keep their values.
+    unsigned int* c = corners.ptr();
+    const size_t numCorners = corners.size() / 3 * 3;
+    for (size_t i = 0; i < numCorners; ++i)
+        if (c[i] < numVertices)
+            used[c[i] >> 6] |= uint64_t(1) << (c[i] & 63);
+    std::vector<unsigned int> before(numWords, 0);
+    size_t count = 0;
+    for (size_t w = 0; w < numWords; ++w)
+    {
+        before[w] = static_cast<unsigned int>(count);
+        count += static_cast<size_t>(__builtin_popcountll(used[w]));
+    }
+    m_inputVertices.reserve(count);
+    for (size_t w = 0; w < numWords; ++w)
+        for (uint64_t bits = used[w]; bits; bits &= bits - 1)
+            m_inputVertices.push_back(static_cast<unsigned int>(64 * w + static_cast<size_t>(__builtin_ctzll(bits))));
+    for (size_t i = 0; i < numCorners; ++i)
+    {
+        const unsigned int v = c[i];
+        if (v >= numVertices)
+        {
+            c[i] = UNDEFINED_UINT;
+            continue;
+        }
+        const uint64_t below = used[v >> 6] & ((uint64_t(1) << (v & 63)) - 1);
+        c[i] = before[v >> 6] + static_cast<unsigned int>(__builtin_popcountll(below));
+    }
+    return count;
 }
 
 ref<Array<Vec3f>> TriangleVertexSplitCore::vertexNormals() const

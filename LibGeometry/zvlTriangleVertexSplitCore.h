@@ -42,6 +42,18 @@ public:
     // cannot lend in place.
     std::vector<Vec3f>& positionStore() { return m_positionStore; }
 
+    // For a front end that copies its positions: renumbers the corners (a
+    // copy of the input indices, three per triangle) to the input vertices
+    // they use, in ascending order, so that only those need a position, and
+    // returns how many there are. Corners at or beyond numVertices become
+    // UNDEFINED_UINT (the split rejects their triangles, as it would have).
+    // The split then runs over the compacted vertices, whose input vertices
+    // inputVertex(k) gives, and perVertexOriginalIndices answers input
+    // vertices again: every output is the one of the split over all input
+    // vertices. Before split, at most once.
+    size_t compactCorners(Array<unsigned int>& corners, size_t numVertices);
+    unsigned int inputVertex(size_t k) const { return m_inputVertices[k]; }
+
     // The results; the triangle array is shared, the others are new arrays
     // with one entry per output vertex (empty before the split).
     ref<Array<unsigned int>> triangleIndices() const { return m_triangleIndices; }
@@ -64,6 +76,8 @@ private:
     ref<Array<unsigned int>> m_triangleIndices;
     const Vec3f* m_positions;
     std::vector<Vec3f> m_positionStore;
+    // Per compacted vertex the input vertex (empty without compaction).
+    std::vector<unsigned int> m_inputVertices;
 
     // Per input vertex: its first output copy, or UNDEFINED_UINT.
     std::vector<unsigned int> m_firstSplit;

@@ -1,7 +1,7 @@
 // The framework's front end of the shared split: framework arrays are read in
 // place (indices copied once into the output, positions lent as they are),
-// other value arrays once through the interface, so the split itself makes
-// no virtual call.
+// other value arrays once through the interface for the vertices the
+// triangles use, so the split itself makes no virtual call.
 
 #include "zvlTriangleVertexSplitter.h"
 
@@ -67,11 +67,13 @@ void TriangleVertexSplitter::splitVertices()
     }
     else if (numIndices > 0)
     {
+        // Only the vertices the triangles use are copied.
         std::vector<Vec3f>& store = m_split.positionStore();
-        store.resize(numVertices);
-        for (size_t i = 0; i < numVertices; ++i)
-            store[i] = m_origVertexArray.val(i);
-        positions = store.data();
+        store.resize(m_split.compactCorners(*corners, numVertices));
+        for (size_t k = 0; k < store.size(); ++k)
+            store[k] = m_origVertexArray.val(m_split.inputVertex(k));
+        m_split.split(corners, store.data(), store.size(), nullptr);
+        return;
     }
     m_split.split(corners, positions, numVertices, nullptr);
 }

@@ -1,7 +1,9 @@
-// The engine's front end of the shared split: the node positions are taken
-// in single precision once, into the split's own store, and the triangle
-// indices copied once into the output; the split then runs as the
-// framework's does.
+// The engine's front end of the shared split: the triangle indices are
+// copied once into the output and renumbered to the nodes they use, whose
+// positions alone are taken in single precision, into the split's own
+// store; the split then runs as the framework's does. A part's outer
+// surface touches a few percent of its nodes, so the split's records per
+// vertex are those of the surface, not of the model.
 
 #include "KROZvlTriangleVertexSplitter.h"
 
@@ -58,12 +60,12 @@ void KRZvlTriangleVertexSplitter::splitVertices()
     const int iNumNodes = m_pNodes ? m_pNodes->GetNumNodes() : 0;
     const size_t numNodes = iNumNodes > 0 ? static_cast<size_t>(iNumNodes) : 0;
     std::vector<zvl::Vec3f>& positions = m_split.positionStore();
-    if (!corners->empty())
+    KRVector const* pNodes = m_pNodes ? m_pNodes->GetNodePtr() : nullptr;
+    if (!corners->empty() && pNodes)
     {
-        positions.resize(numNodes);
-        KRVector const* pNodes = m_pNodes ? m_pNodes->GetNodePtr() : nullptr;
-        for (size_t i = 0; pNodes && i < numNodes; ++i)
-            positions[i] = KRZvlConvertApi::toVec3f(pNodes[i]);
+        positions.resize(m_split.compactCorners(*corners, numNodes));
+        for (size_t k = 0; k < positions.size(); ++k)
+            positions[k] = KRZvlConvertApi::toVec3f(pNodes[m_split.inputVertex(k)]);
     }
     m_split.split(corners, positions.data(), positions.size(), m_pTriangleNormals);
 }

@@ -171,3 +171,53 @@ TEST(KRZvlTriangleVertexSplitter, TriangleWithANodeIndexBeyondTheNodesGetsNoVert
     EXPECT_EQ((SplitterUInts{u, u, u, u, u, u}), SplitterValues(noNodes.triangleIndices()));
     EXPECT_EQ(0u, noNodes.vertexArray()->size());
 }
+
+// The engine splitter works over the nodes its triangles use, renumbered:
+// its results are those of the framework splitter over every node, lent in
+// place (no renumbering), on a surface that uses a scattered tenth of many
+// nodes, with a triangle reaching past the nodes and trailing indices.
+TEST(KRZvlTriangleVertexSplitter, SplitsOverTheUsedNodesAsOverAllNodes)
+{
+    const SplitterMesh field = SplitterMeshes().back();
+    // The field's nodes spread over ten times as many, in a shuffled order.
+    const unsigned int uiNumNodes = static_cast<unsigned int>(field.nodes.size()) * 10;
+    std::vector<unsigned int> place(field.nodes.size());
+    unsigned int seed = 99u;
+    for (size_t i = 0; i < place.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        place[i] = static_cast<unsigned int>(i) * 10 + (seed >> 28) % 10;
+    }
+    KRNodes nodes(false, false);
+    std::vector<zvl::Vec3f> all(uiNumNodes);
+    for (unsigned int n = 0; n < uiNumNodes; ++n)
+        all[n] = zvl::Vec3f(static_cast<float>(n), -1.0f, 2.0f);
+    for (size_t i = 0; i < place.size(); ++i)
+        all[place[i]] = zvl::Vec3f(static_cast<float>(field.nodes[i].x), static_cast<float>(field.nodes[i].y),
+                                   static_cast<float>(field.nodes[i].z));
+    for (const zvl::Vec3f& p : all)
+        nodes.AddGrow(KRVector(p.x(), p.y(), p.z()));
+    SplitterUInts input;
+    for (unsigned int v : field.triangles)
+        input.push_back(place[v]);
+    input.insert(input.end(), {place[0], place[1], uiNumNodes + 5, 3, 4});
+    const zvl::ref<zvl::Array<unsigned int>> triangles = new zvl::Array<unsigned int>(input.data(), input.size());
+
+    krtest::ContinueOnAssert cont;
+    SplitterVecs engineNormals;
+    KRZvlTriangleVertexSplitter engine(field.creaseDeg * kSplitterDeg, *triangles, &nodes, &engineNormals);
+    const zvl::ref<zvl::Array<zvl::Vec3f>> lent = new zvl::Array<zvl::Vec3f>(all.data(), all.size());
+    zvl::TriangleVertexSplitter framework(field.creaseDeg * kSplitterDeg, *triangles, *lent);
+
+    const SplitterUInts indices = SplitterValues(engine.triangleIndices());
+    EXPECT_EQ(SplitterValues(framework.triangleIndices()), indices);
+    EXPECT_EQ(SplitterValues(framework.perVertexOriginalIndices()), SplitterValues(engine.perVertexOriginalIndices()));
+    EXPECT_TRUE(SplitterValues(framework.vertexArray()) == SplitterValues(engine.vertexArray()));
+    EXPECT_TRUE(SplitterValues(framework.vertexNormals()) == SplitterValues(engine.vertexNormals()));
+    // The triangle past the nodes has no vertices; the trailing indices keep
+    // their values.
+    const unsigned int u = zvl::UNDEFINED_UINT;
+    ASSERT_EQ(input.size(), indices.size());
+    EXPECT_EQ((SplitterUInts{u, u, u, 3, 4}), SplitterUInts(indices.end() - 5, indices.end()));
+    EXPECT_EQ(field.triangles.size() / 3 + 1, engineNormals.size());
+}

@@ -15,6 +15,7 @@
 
 #include "DataModel/KROElementCornerRuns.h"
 #include "DataModel/KROElementExpansionManager.h"
+#include "DataModel/KRONeighbourTablesSlot.h"
 
 #include "zvlAssert.h"
 
@@ -56,10 +57,13 @@ void SyncCount(std::vector<int>& values, int iNumItems, int iFill)
 // ---------------------------------------------------------------------------
 // Construction and sizing
 
-KRDataFEMElements::KRDataFEMElements() : m_pCornerRuns(new KRElementCornerRunsSlot) {}
+KRDataFEMElements::KRDataFEMElements()
+    : m_pCornerRuns(new KRElementCornerRunsSlot), m_pNeighbourTables(new KRNeighbourTablesSlot)
+{
+}
 
 KRDataFEMElements::KRDataFEMElements(bool bElementTypes, bool bIDs, bool bGlobalIndices, int iNumUserProperties)
-    : m_pCornerRuns(new KRElementCornerRunsSlot)
+    : m_pCornerRuns(new KRElementCornerRunsSlot), m_pNeighbourTables(new KRNeighbourTablesSlot)
 {
     if (bElementTypes)
     {
@@ -329,8 +333,19 @@ bool KRDataFEMElements::CopyMembers(const KRDataFEMElements& other)
             m_iElementTypesCapacity = std::max(other.m_iNumElementTypes, 1);
         }
         m_singleElementType = other.m_singleElementType;
-        copyArray(m_paiNeighbours, other.m_paiNeighbours);
-        copyArray(m_paiElementSurfaceStart, other.m_paiElementSurfaceStart);
+        // The other's tables as far as they are built (the rest is built
+        // from the copy when asked for).
+        m_bNeighbourInformation = other.m_bNeighbourInformation;
+        if (other.m_pNeighbourTables->bSurfaceStarts.load(std::memory_order_acquire))
+        {
+            copyArray(m_paiElementSurfaceStart, other.m_paiElementSurfaceStart);
+            m_pNeighbourTables->bSurfaceStarts.store(true, std::memory_order_relaxed);
+        }
+        if (other.m_pNeighbourTables->bNeighbours.load(std::memory_order_acquire))
+        {
+            copyArray(m_paiNeighbours, other.m_paiNeighbours);
+            m_pNeighbourTables->bNeighbours.store(true, std::memory_order_relaxed);
+        }
         m_outerSurfaceElements = other.m_outerSurfaceElements;
         m_outerSurfaceIndices = other.m_outerSurfaceIndices;
         m_bNoVolumeElements = other.m_bNoVolumeElements;

@@ -31,9 +31,10 @@
 //
 // The source is split by concern: KRODataFEMElements.cpp (storage, records,
 // types, ids, user properties, polyhedra), KRODataFEMElementsTopology.cpp
-// (faces, edges, surface numbering, neighbours, visibility) and
-// KRODataFEMElementsLookup.cpp (the cached lookups and the consistency
-// check).
+// (faces, edges, surface numbering, neighbours, visibility),
+// KRODataFEMElementsOuterFaces.cpp (the outer surfaces without the
+// neighbour table) and KRODataFEMElementsLookup.cpp (the cached lookups and
+// the consistency check).
 
 #include "Foundation/KROBaseAPI.h"
 #include "Foundation/KROBaseTypes.h"
@@ -43,11 +44,13 @@
 #include "Foundation/KROIntMultiMap.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class KRElementCornerRuns;
 struct KRElementCornerRunsSlot;
+struct KRNeighbourTablesSlot;
 class KRElementExpansionManager;
 class KRHash;
 class KRIFS;
@@ -308,23 +311,34 @@ public:
     // ------------------------------------------------------------------
     // Neighbours across the faces of volume elements
 
+    // Finds the surfaces without a neighbour (the outer surfaces, listed
+    // below) at once; the neighbour table and the surface starts it stands
+    // for are built from the block when first asked for (GetNeighbour,
+    // GetNeighbours, GetElementSurfaceStarts, IsSurfaceVisible, a face set of
+    // visible surfaces, and the starts of a block of several types), under a
+    // lock, so that showing a solid's outer surface costs neither: the table
+    // alone holds four bytes per element face.
     void ComputeNeighbourInformation();
-    [[nodiscard]] bool IsNeighbourInformationComputed() const
-    {
-        return (m_paiNeighbours && m_paiElementSurfaceStart) || m_bNoVolumeElements;
-    }
+    [[nodiscard]] bool IsNeighbourInformationComputed() const { return m_bNeighbourInformation || m_bNoVolumeElements; }
     void DeleteNeighbourInformation();
     // The element across surface iSurfaceIndex (-1 none) and, when asked, the
     // index of the shared surface in it; false without neighbour information.
     [[nodiscard]] bool GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
                                     int* piNeighbourSurfaceIndex = nullptr) const;
-    const KRIntArray* GetNeighbours() const { return m_paiNeighbours; }
-    const KRIntArray* GetElementSurfaceStarts() const { return m_paiElementSurfaceStart; }
+    // The neighbour of every surface by running surface index, and the
+    // running index of every element's first surface (-1 for an element
+    // without surfaces); null without neighbour information and for a block
+    // without volume elements.
+    const KRIntArray* GetNeighbours() const;
+    const KRIntArray* GetElementSurfaceStarts() const;
+    // Whether the outer-surface lists below are those of the block (its
+    // neighbour information computed, for a block with volume elements).
+    [[nodiscard]] bool HasOuterSurfaceLists() const { return m_bNeighbourInformation; }
     // The surfaces without a neighbour (outer surfaces of a solid mesh) in
     // element and surface order: element indices and, at the same position,
-    // surface indices. Made with the neighbour table and dropped with it, so
-    // that loops over a mesh's outer surfaces need not sweep the table; empty
-    // without the table.
+    // surface indices. Made with the neighbour information and dropped with
+    // it, so that loops over a mesh's outer surfaces need not sweep the
+    // table; empty without it.
     const std::vector<int>& GetOuterSurfaceElements() const { return m_outerSurfaceElements; }
     const std::vector<unsigned char>& GetOuterSurfaceIndices() const { return m_outerSurfaceIndices; }
 
@@ -525,7 +539,27 @@ private:
     // over a hash chain (ProcessBucket) or over the bucket-sorted surfaces
     // of the neighbour computation.
     template <class BucketCursor>
-    void PairBucketSurfaces(BucketCursor first);
+    void PairBucketSurfaces(BucketCursor first, int* piNeighbours, int iNumEntries, const int* piSurfaceStart) const;
+    // The outer-surface lists of ComputeNeighbourInformation, found without
+    // the neighbour table (KRODataFEMElementsOuterFaces.cpp); false when an
+    // element's node list does not fit its type (it then keeps its
+    // surfaces, as the table leaves them unpaired).
+    [[nodiscard]] bool FindOuterSurfaces();
+    // The walk of FindOuterSurfaces: the outer surfaces as element << 8 |
+    // surface, in any order; false when the block's node indices do not
+    // suit it (negative, or far beyond the connectivity's size).
+    [[nodiscard]] bool WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* pbElementNodesMatchTypes) const;
+    // The lists from the neighbour table, built for them and dropped.
+    [[nodiscard]] bool OuterSurfacesFromTable();
+    // The tables of the neighbour information, built on first use under
+    // the slot's lock (null as GetNeighbours says).
+    const KRIntArray* NeighbourTable() const;
+    const KRIntArray* SurfaceStartTable() const;
+    void BuildSurfaceStartTable() const;
+    // The running surface count from the per-element counts; 0 when none or
+    // past an int (the tables then stay empty).
+    int RunningSurfaceTotal() const;
+    void BuildNeighbourTable() const;
     // The element's surface count without reports: 0 for a type outside the
     // table and for a polyhedron outside the lists.
     int SurfaceCount(int iIndex, KRFEMElementType type) const;
@@ -546,8 +580,11 @@ private:
     int m_iNumElementTypes = 0;   // entries of m_pElementTypes
     int m_iElementTypesCapacity = 0;   // real slots of m_pElementTypes
     KRFEMElementType m_singleElementType = KRFEM_NULL_ELEMENT;
-    KRIntArray* m_paiNeighbours = nullptr;
-    KRIntArray* m_paiElementSurfaceStart = nullptr;
+    // The neighbour information: computed (with the outer-surface lists),
+    // and its two tables once built (see ComputeNeighbourInformation).
+    bool m_bNeighbourInformation = false;
+    mutable KRIntArray* m_paiNeighbours = nullptr;
+    mutable KRIntArray* m_paiElementSurfaceStart = nullptr;
     bool m_bNoVolumeElements = false;
     std::vector<int> m_outerSurfaceElements;
     std::vector<unsigned char> m_outerSurfaceIndices;
@@ -569,6 +606,8 @@ private:
     // The corner runs and the lock of their build; the slot lives as long
     // as the block.
     std::unique_ptr<KRElementCornerRunsSlot> m_pCornerRuns;
+    // The lock of the neighbour tables' builds and whether each is built.
+    std::unique_ptr<KRNeighbourTablesSlot> m_pNeighbourTables;
 };
 
 // The bucket loop over a chained hash of faces: hands the first surface of

@@ -1,7 +1,15 @@
 // Topology of an element block: faces, edges, the running numbering of the
 // faces of all elements, neighbours across faces, visibility and face sets.
 //
-// Neighbours: every face of a volume element goes into a hash bucket chosen
+// The neighbour information is computed in two parts. ComputeNeighbourInformation
+// finds the outer surfaces at once (KRODataFEMElementsOuterFaces.cpp), which
+// is all that showing a block needs; the neighbour table (four bytes per
+// face) and the surface starts (four bytes per element) are built from the
+// block the first time something asks for them, under the block's lock, and
+// answer exactly as if built with the rest. A block of one table type
+// answers its surface starts as products, without the start table.
+//
+// The table: every face of a volume element goes into a hash bucket chosen
 // from its set of global nodes (whatever their order), so the two sides of a
 // shared face always meet in one bucket, and faces are compared only within
 // their bucket. The bucket is led by the face's smallest node index (times a
@@ -41,6 +49,9 @@
 // collapsed face such as (1, 1, 5, 5) with an unrelated face (1, 5, 2, 4).)
 
 #include "DataModel/KRODataFEMElements.h"
+
+#include "DataModel/KROFaceNodeKeys.h"
+#include "DataModel/KRONeighbourTablesSlot.h"
 
 #include "Foundation/KROFEMElementSurface.h"
 #include "Foundation/KROHash.h"
@@ -89,15 +100,6 @@ inline int SumBucket(const int* piNodes, const unsigned char* pubLocal, int iNum
     return static_cast<int>(uiSum % static_cast<uint64_t>(iNumBuckets));
 }
 
-// A well-mixed image of one node index (the splitmix64 finaliser).
-inline uint64_t MixNode(int iNode)
-{
-    uint64_t x = static_cast<uint64_t>(static_cast<uint32_t>(iNode)) + 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
 // Order-independent bucket of a face: its smallest node (as unsigned, so
 // forged negative indices stay in range) spread by four, plus two bits of
 // the sum of its mixed node indices, modulo the bucket count. The high half
@@ -111,25 +113,12 @@ inline int FaceBucket(const int* piNodes, const unsigned char* pubLocal, int iNu
     for (int i = 0; i < iNumLocal; ++i)
     {
         const int iNode = piNodes[pubLocal[i]];
-        uiMix += MixNode(iNode);
+        uiMix += KRFaceNodeKeys::MixNode(iNode);
         uiMin = std::min(uiMin, static_cast<uint32_t>(iNode));
     }
     if (puiSignature)
         *puiSignature = static_cast<uint32_t>(uiMix >> 32);
     return static_cast<int>((static_cast<uint64_t>(uiMin) * 4 + (uiMix & 3)) % static_cast<uint64_t>(iNumBuckets));
-}
-
-// The face's global nodes in ascending order, for comparison.
-inline void SortedFaceNodes(const int* piNodes, const unsigned char* pubLocal, int iNumLocal, int* piSorted)
-{
-    for (int i = 0; i < iNumLocal; ++i)
-    {
-        const int iNode = piNodes[pubLocal[i]];
-        int j = i;
-        for (; j > 0 && piSorted[j - 1] > iNode; --j)
-            piSorted[j] = piSorted[j - 1];
-        piSorted[j] = iNode;
-    }
 }
 
 zvl::Logger* UnstructLogger()
@@ -454,10 +443,24 @@ int KRDataFEMElements::GetElementSurfaceStart(int iElementIndex) const
 {
     if (m_bNoVolumeElements)
         return iElementIndex;
-    if (!m_paiElementSurfaceStart || !m_paiNeighbours)
+    if (!m_bNeighbourInformation)
         return -1;
-    ZVL_ASSERT_RETURN(iElementIndex >= 0 && iElementIndex < m_paiElementSurfaceStart->GetNumItems(), -1);
-    return m_paiElementSurfaceStart->Get(iElementIndex);
+    // One table type: the start is the product the table would hold, so the
+    // table need not be built.
+    const int iNumElements = GetNumElements();
+    if (!m_pElementTypes && IsTableType(m_singleElementType))
+    {
+        const long long iCount = SurfaceCount(0, m_singleElementType);
+        const long long iTotal = iCount * iNumElements;
+        if (iTotal > 0 && iTotal < INT_MAX)
+        {
+            ZVL_ASSERT_RETURN(iElementIndex >= 0 && iElementIndex < iNumElements, -1);
+            return static_cast<int>(iCount * iElementIndex);
+        }
+    }
+    const KRIntArray* paiStarts = SurfaceStartTable();
+    ZVL_ASSERT_RETURN(paiStarts && iElementIndex >= 0 && iElementIndex < paiStarts->GetNumItems(), -1);
+    return paiStarts->Get(iElementIndex);
 }
 
 void KRDataFEMElements::GetElementAndSurfaceFromElementSurfaceIndex(int iElementSurfaceIndex, int* piElementIndex,
@@ -641,10 +644,17 @@ void KRDataFEMElements::ComputeElementSurfaceNodeStartArray(KRIntArray* paiEleme
 
 void KRDataFEMElements::DeleteNeighbourInformation()
 {
+    // Changes of the block are not made while it is read, so no lock.
     delete m_paiNeighbours;
     m_paiNeighbours = nullptr;
     delete m_paiElementSurfaceStart;
     m_paiElementSurfaceStart = nullptr;
+    if (m_pNeighbourTables)
+    {
+        m_pNeighbourTables->bSurfaceStarts.store(false, std::memory_order_relaxed);
+        m_pNeighbourTables->bNeighbours.store(false, std::memory_order_relaxed);
+    }
+    m_bNeighbourInformation = false;
     m_bNoVolumeElements = false;
     std::vector<int>().swap(m_outerSurfaceElements);
     std::vector<unsigned char>().swap(m_outerSurfaceIndices);
@@ -685,8 +695,8 @@ bool KRDataFEMElements::SurfacesEqual(int iElement1, int iSurface1, int iElement
     ZVL_ASSERT_RETURN(pSurface2, false);
     if (iNum1 != iNum2)
         return false;
-    SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart1, pSurface1, iNum1, aiNodes1);
-    SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart2, pSurface2, iNum2, aiNodes2);
+    KRFaceNodeKeys::SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart1, pSurface1, iNum1, aiNodes1);
+    KRFaceNodeKeys::SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart2, pSurface2, iNum2, aiNodes2);
     return std::equal(aiNodes1, aiNodes1 + iNum1, aiNodes2);
 }
 
@@ -731,13 +741,11 @@ private:
 } // namespace
 
 template <class BucketCursor>
-void KRDataFEMElements::PairBucketSurfaces(BucketCursor first)
+void KRDataFEMElements::PairBucketSurfaces(BucketCursor first, int* piNeighbours, int iNumEntries,
+                                           const int* piSurfaceStart) const
 {
-    if (!first.Valid() || !m_paiNeighbours || !m_paiElementSurfaceStart)
+    if (!first.Valid() || !piNeighbours || !piSurfaceStart)
         return;
-    int* piNeighbours = m_paiNeighbours->GetDataPtr();
-    const int iNumEntries = m_paiNeighbours->GetNumItems();
-    const int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
     auto validEntry = [iNumEntries](int r) { return r >= 0 && r < iNumEntries; };
 
     if (!first.Next().Valid())
@@ -773,7 +781,7 @@ void KRDataFEMElements::PairBucketSurfaces(BucketCursor first)
                                  : -1;
         if (face.iNumNodes < 0)
             return false;
-        SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, face.iNumNodes, face.aiNodes);
+        KRFaceNodeKeys::SortedFaceNodes(m_aiElementNodes.GetDataPtr() + iStart, pubLocal, face.iNumNodes, face.aiNodes);
         return true;
     };
 
@@ -815,7 +823,13 @@ void KRDataFEMElements::PairBucketSurfaces(BucketCursor first)
 
 void KRDataFEMElements::ProcessBucket(const KRHashElement* pFirst)
 {
-    PairBucketSurfaces(ChainCursor(pFirst));
+    // Pairs into the tables when they are built (a caller that buckets the
+    // faces itself builds them first).
+    if (!m_pNeighbourTables->bNeighbours.load(std::memory_order_acquire) || !m_paiNeighbours ||
+        !m_paiElementSurfaceStart)
+        return;
+    PairBucketSurfaces(ChainCursor(pFirst), m_paiNeighbours->GetDataPtr(), m_paiNeighbours->GetNumItems(),
+                       m_paiElementSurfaceStart->GetDataPtr());
 }
 
 void KRProcessHashBucketsFunctor::operator()(const zvl::FunctorRange<int>& range) const
@@ -823,6 +837,15 @@ void KRProcessHashBucketsFunctor::operator()(const zvl::FunctorRange<int>& range
     for (int iBucket = range.begin(); iBucket < range.end(); ++iBucket)
         if (const KRHashElement* pFirst = m_hash.GetBucket(iBucket))
             m_elements.ProcessBucket(pFirst);
+}
+
+int KRDataFEMElements::RunningSurfaceTotal() const
+{
+    const int iNumElements = GetNumElements();
+    long long iTotal = 0;
+    for (int e = 0; e < iNumElements; ++e)
+        iTotal += SurfaceCount(e, TypeAt(e));
+    return iTotal > 0 && iTotal < INT_MAX ? static_cast<int>(iTotal) : 0;
 }
 
 void KRDataFEMElements::ComputeNeighbourInformation()
@@ -835,33 +858,117 @@ void KRDataFEMElements::ComputeNeighbourInformation()
         m_bNoVolumeElements = true;
         return;
     }
-    m_paiNeighbours = new KRIntArray;
-    m_paiElementSurfaceStart = new KRIntArray;
+    m_bNeighbourInformation = true;
 
     // The per-element counts decide the numbering, so the total is taken
     // from them (a forged polyhedron list can make the block's total differ).
-    const int iNumElements = GetNumElements();
     long long iTotal = 0;
-    for (int e = 0; e < iNumElements; ++e)
+    for (int e = 0; e < GetNumElements(); ++e)
         iTotal += SurfaceCount(e, TypeAt(e));
     if (iTotal <= 0)
         return;
     ZVL_ASSERT_RETURN(iTotal < INT_MAX, );
-    const int iNumSurfaces = static_cast<int>(iTotal);
 
-    // The arrays are written once in full (large ones fault in huge pages,
-    // see KROLargeBuffer.h).
-    m_paiNeighbours->Alloc(iNumSurfaces, -1, false);
+    const bool bElementNodesMatchTypes = FindOuterSurfaces();
+
+    zvl::Logger* pLogger = UnstructLogger();
+    if (pLogger && pLogger->isDebugEnabled())
+        pLogger->debug(zvl::String("ComputeNeighbourInformation(): time used: %2").arg(timer.elapsedTime()),
+                       ZVL_CODE_LOCATION);
+    // Reported last, so the information is complete whatever the action.
+    ZVL_ASSERT(bElementNodesMatchTypes);
+}
+
+const KRIntArray* KRDataFEMElements::GetNeighbours() const
+{
+    return NeighbourTable();
+}
+
+const KRIntArray* KRDataFEMElements::GetElementSurfaceStarts() const
+{
+    return SurfaceStartTable();
+}
+
+const KRIntArray* KRDataFEMElements::SurfaceStartTable() const
+{
+    if (!m_bNeighbourInformation)
+        return nullptr;
+    KRNeighbourTablesSlot& slot = *m_pNeighbourTables;
+    if (!slot.bSurfaceStarts.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        if (!slot.bSurfaceStarts.load(std::memory_order_relaxed))
+        {
+            BuildSurfaceStartTable();
+            slot.bSurfaceStarts.store(true, std::memory_order_release);
+        }
+    }
+    return m_paiElementSurfaceStart;
+}
+
+const KRIntArray* KRDataFEMElements::NeighbourTable() const
+{
+    if (!m_bNeighbourInformation)
+        return nullptr;
+    KRNeighbourTablesSlot& slot = *m_pNeighbourTables;
+    if (!slot.bNeighbours.load(std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        if (!slot.bNeighbours.load(std::memory_order_relaxed))
+        {
+            if (!slot.bSurfaceStarts.load(std::memory_order_relaxed))
+            {
+                BuildSurfaceStartTable();
+                slot.bSurfaceStarts.store(true, std::memory_order_release);
+            }
+            BuildNeighbourTable();
+            slot.bNeighbours.store(true, std::memory_order_release);
+        }
+    }
+    return m_paiNeighbours;
+}
+
+void KRDataFEMElements::BuildSurfaceStartTable() const
+{
+    delete m_paiElementSurfaceStart;
+    m_paiElementSurfaceStart = new KRIntArray;
+    const int iNumSurfaces = RunningSurfaceTotal();
+    if (iNumSurfaces <= 0)
+        return;
+    const int iNumElements = GetNumElements();
+    // Written once in full (large ones fault in huge pages, see
+    // KROLargeBuffer.h).
     m_paiElementSurfaceStart->Alloc(iNumElements, -1, false);
-    m_paiNeighbours->SetNumItems(iNumSurfaces);
     m_paiElementSurfaceStart->SetNumItems(iNumElements);
-    int* piNeighbours = m_paiNeighbours->GetDataPtr();
     int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
+    int r = 0;
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        const int iCount = SurfaceCount(e, TypeAt(e));
+        piSurfaceStart[e] = iCount > 0 ? r : -1;
+        r += iCount;
+    }
+}
 
-    // Bucket sort. The neighbour entries first hold each surface's bucket
-    // (-1: left out of the buckets), the bucket sizes are counted, each
-    // bucket's surfaces are listed in ascending running index, and then the
-    // entries take their owners, -(e + 2), for the pairing.
+// The neighbour table by a bucket sort of the faces. The neighbour entries
+// first hold each surface's bucket (-1: left out of the buckets), the bucket
+// sizes are counted, each bucket's surfaces are listed in ascending running
+// index, and then the entries take their owners, -(e + 2), for the pairing;
+// the surfaces left unpaired get -1 (they are the outer-surface lists').
+void KRDataFEMElements::BuildNeighbourTable() const
+{
+    delete m_paiNeighbours;
+    m_paiNeighbours = new KRIntArray;
+    const int iNumSurfaces = RunningSurfaceTotal();
+    if (iNumSurfaces <= 0 || !m_paiElementSurfaceStart ||
+        m_paiElementSurfaceStart->GetNumItems() != GetNumElements())
+        return;
+    const int iNumElements = GetNumElements();
+    m_paiNeighbours->Alloc(iNumSurfaces, -1, false);
+    m_paiNeighbours->SetNumItems(iNumSurfaces);
+    int* piNeighbours = m_paiNeighbours->GetDataPtr();
+    const int* piSurfaceStart = m_paiElementSurfaceStart->GetDataPtr();
+
     const int iNumBuckets = std::max(iNumSurfaces / 2, 1);
     const size_t uiNumSurfaces = static_cast<size_t>(iNumSurfaces);
     KRLargeBuffer<unsigned char> pubSignatures;
@@ -870,7 +977,6 @@ void KRDataFEMElements::ComputeNeighbourInformation()
     const bool bBuckets = pubSignatures.Allocate(uiNumSurfaces) &&
                           piBucketStart.Allocate(static_cast<size_t>(iNumBuckets) + 1) &&
                           piSorted.Allocate(uiNumSurfaces);
-    bool bElementNodesMatchTypes = true;
     if (bBuckets)
     {
         std::fill(piBucketStart.Get(), piBucketStart.Get() + iNumBuckets + 1, 0);
@@ -885,7 +991,6 @@ void KRDataFEMElements::ComputeNeighbourInformation()
             const bool bInserted = iCount > 0 && IsTopologyVolumeType(type);
             if (bInserted && !ElementRange(e, &iStart, &iNumElementNodes))
             {
-                bElementNodesMatchTypes = false;
                 std::fill(piNeighbours + r, piNeighbours + r + iCount, -1);
                 r += iCount;
                 continue;
@@ -898,12 +1003,9 @@ void KRDataFEMElements::ComputeNeighbourInformation()
                     continue;
                 const unsigned char* pubLocal = nullptr;
                 const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
+                // A surface left out of the buckets keeps no neighbour.
                 if (iNumNodes <= 0)
-                {
-                    // Left out of the buckets, the surface keeps no neighbour.
-                    bElementNodesMatchTypes = bElementNodesMatchTypes && iNumNodes == 0;
                     continue;
-                }
                 uint32_t uiSignature = 0;
                 const int iBucket = FaceBucket(piNodes, pubLocal, iNumNodes, iNumBuckets, &uiSignature);
                 pubSignatures[static_cast<size_t>(r)] = static_cast<unsigned char>(uiSignature);
@@ -923,7 +1025,6 @@ void KRDataFEMElements::ComputeNeighbourInformation()
     for (int e = 0; e < iNumElements; ++e)
     {
         const int iCount = SurfaceCount(e, TypeAt(e));
-        piSurfaceStart[e] = iCount > 0 ? r : -1;
         for (int s = 0; s < iCount; ++s)
             piNeighbours[r++] = -(e + 2);
     }
@@ -939,38 +1040,15 @@ void KRDataFEMElements::ComputeNeighbourInformation()
                 const int iBegin = b > 0 ? piBucketEnd[b - 1] : 0;
                 const int iEnd = piBucketEnd[b];
                 if (iEnd > iBegin)
-                    PairBucketSurfaces(
-                            SortedCursor(piSortedSurfaces + iBegin, pubSurfaceSignatures, iEnd - iBegin - 1));
+                    PairBucketSurfaces(SortedCursor(piSortedSurfaces + iBegin, pubSurfaceSignatures,
+                                                    iEnd - iBegin - 1),
+                                       piNeighbours, iNumSurfaces, piSurfaceStart);
             }
         });
     }
-    // Surfaces left unpaired have no neighbour; they are listed as they are
-    // marked, counted first so that the lists are allocated once.
-    size_t uiNumOuter = 0;
     for (int i = 0; i < iNumSurfaces; ++i)
-        uiNumOuter += piNeighbours[i] < 0 ? 1 : 0;
-    m_outerSurfaceElements.reserve(uiNumOuter);
-    m_outerSurfaceIndices.reserve(uiNumOuter);
-    for (int e = 0; e < iNumElements; ++e)
-    {
-        const int iStart = piSurfaceStart[e];
-        const int iCount = iStart >= 0 ? SurfaceCount(e, TypeAt(e)) : 0;
-        for (int s = 0; s < iCount; ++s)
-        {
-            if (piNeighbours[iStart + s] >= 0)
-                continue;
-            piNeighbours[iStart + s] = -1;
-            m_outerSurfaceElements.push_back(e);
-            m_outerSurfaceIndices.push_back(static_cast<unsigned char>(s));
-        }
-    }
-
-    zvl::Logger* pLogger = UnstructLogger();
-    if (pLogger && pLogger->isDebugEnabled())
-        pLogger->debug(zvl::String("ComputeNeighbourInformation(): time used: %2").arg(timer.elapsedTime()),
-                       ZVL_CODE_LOCATION);
-    // Reported last, so the information is complete whatever the action.
-    ZVL_ASSERT(bElementNodesMatchTypes);
+        if (piNeighbours[i] < 0)
+            piNeighbours[i] = -1;
 }
 
 bool KRDataFEMElements::GetNeighbour(int iElementIndex, int iSurfaceIndex, int* piNeighbourElementIndex,
@@ -986,16 +1064,18 @@ bool KRDataFEMElements::GetNeighbour(int iElementIndex, int iSurfaceIndex, int* 
         *piNeighbourSurfaceIndex = -1;
     if (m_bNoVolumeElements)
         return true;
-    if (!m_paiNeighbours || !m_paiElementSurfaceStart)
+    const KRIntArray* paiNeighbours = NeighbourTable();
+    const KRIntArray* paiStarts = m_paiElementSurfaceStart;
+    if (!paiNeighbours || !paiStarts)
         return false;
 
-    const int iNumEntries = m_paiNeighbours->GetNumItems();
+    const int iNumEntries = paiNeighbours->GetNumItems();
     auto entry = [&](int e, int s) -> int {
-        if (e < 0 || e >= m_paiElementSurfaceStart->GetNumItems())
+        if (e < 0 || e >= paiStarts->GetNumItems())
             return -1;
-        const int iStart = m_paiElementSurfaceStart->Get(e);
+        const int iStart = paiStarts->Get(e);
         const long long iPos = static_cast<long long>(iStart) + s;
-        return (iStart >= 0 && iPos < iNumEntries) ? m_paiNeighbours->Get(static_cast<int>(iPos)) : -1;
+        return (iStart >= 0 && iPos < iNumEntries) ? paiNeighbours->Get(static_cast<int>(iPos)) : -1;
     };
     const int iNeighbour = entry(iElementIndex, iSurfaceIndex);
     *piNeighbourElementIndex = iNeighbour;
@@ -1175,12 +1255,15 @@ bool KRDataFEMElements::CreateIFS(KRIFS* pIFS, const unsigned char* pubFlags, un
     std::unique_ptr<unsigned char[]> sourceFlags(new unsigned char[static_cast<size_t>(std::max(iNumElements, 1))]);
     std::vector<int> givingElements;
     std::vector<unsigned char> givingSurfaces;
-    const bool bArrays = m_paiNeighbours && m_paiElementSurfaceStart;
+    // Only the visible surfaces need the neighbour table.
+    const KRIntArray* paiNeighbours = bVisibleSurfacesOnly ? NeighbourTable() : nullptr;
+    const KRIntArray* paiStarts = paiNeighbours ? m_paiElementSurfaceStart : nullptr;
+    const bool bArrays = paiNeighbours && paiStarts;
     const NeighbourView neighbours{m_bNoVolumeElements,
-                                   bArrays ? m_paiElementSurfaceStart->GetDataPtr() : nullptr,
-                                   bArrays ? m_paiElementSurfaceStart->GetNumItems() : 0,
-                                   bArrays ? m_paiNeighbours->GetDataPtr() : nullptr,
-                                   bArrays ? m_paiNeighbours->GetNumItems() : 0,
+                                   bArrays ? paiStarts->GetDataPtr() : nullptr,
+                                   bArrays ? paiStarts->GetNumItems() : 0,
+                                   bArrays ? paiNeighbours->GetDataPtr() : nullptr,
+                                   bArrays ? paiNeighbours->GetNumItems() : 0,
                                    iNumElements};
     auto takes = [&](int e, int s) {
         return !bVisibleSurfacesOnly || neighbours.Uncovered(e, s, pubFlags, ubMask, ubValue);

@@ -5,7 +5,7 @@
 //
 // Strategy: with values per node or element node only the outer faces count,
 // a few per cent of a solid mesh's faces, and the block lists them when it
-// builds its neighbour table. When no element is left out by the flags (the
+// computes its neighbour information. When no element is left out by the flags (the
 // flags are checked once, 64 bytes at a time) the hull walks that list
 // instead of sweeping the table. Otherwise (a face towards a left-out
 // element is a hull face too, and the table need not pair faces both ways,
@@ -506,8 +506,7 @@ bool KRDataFEMPart::GenerateHullTriangles(const KRNodes& nodes, double fLower, d
                        pHullMapVectorArray ? paVectors : nullptr);
     const int iNumElements = block.GetNumElements();
     const bool bPerElement = isoMapping == KRFEM_RESMAPPING_ELEMENT;
-    if (!bPerElement && block.GetNeighbours() && block.GetElementSurfaceStarts() &&
-        block.GetElementSurfaceStarts()->GetNumItems() == iNumElements &&
+    if (!bPerElement && block.HasOuterSurfaceLists() &&
         !ExcludesAnyElement(pubElementFlags, iNumElements, ubMask, ubCriterion))
     {
         ClipOuterFaces(hull, block, block.GetOuterSurfaceElements(), block.GetOuterSurfaceIndices(), fLower, fUpper);

@@ -1,13 +1,18 @@
 // Outer surface, beam lines and points of one element block.
 //
 // Strategy: one pass over the elements per generator, appending to growable
-// buffers that are copied into the output arrays once at the end. The
-// inner-surface test reads the block's neighbour table directly (the entry of
-// the surface's running index, then the neighbour's flag byte) instead of
-// going through the checked per-surface queries, because it runs once for
-// every surface of the block while only the few outer surfaces produce
-// triangles; the answer is the one IsSurfaceVisible gives. The per-element
-// queries (type, surface count, node range) stay the block's own.
+// buffers that are copied into the output arrays once at the end. Without an
+// element filter a surface is covered exactly when it has a neighbour, so
+// the triangles come from the block's list of outer surfaces alone (in
+// element and surface order, as the pass would meet them): the neighbour
+// table, four bytes per face, is never built for a block that is only
+// shown. With a filter the inner-surface test reads the block's neighbour
+// table directly (the entry of the surface's running index, then the
+// neighbour's flag byte) instead of going through the checked per-surface
+// queries, because it runs once for every surface of the block while only
+// the few outer surfaces produce triangles; the answer is the one
+// IsSurfaceVisible gives. The per-element queries (type, surface count, node
+// range) stay the block's own.
 
 #include "DataModel/KRODataFEMSurfaceExtractor.h"
 
@@ -18,6 +23,7 @@
 #include "zvlArray.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,10 +35,13 @@ namespace {
 class NeighbourTable
 {
 public:
+    // bUsed false: the table is not read (nor built for it).
     NeighbourTable(const KRDataFEMElements& elements, const unsigned char* pubFlags, unsigned char ubMask,
-                   unsigned char ubValue)
+                   unsigned char ubValue, bool bUsed)
         : m_pubFlags(pubFlags), m_ubMask(ubMask), m_ubValue(ubValue), m_iNumElements(elements.GetNumElements())
     {
+        if (!bUsed)
+            return;
         const KRIntArray* paiNeighbours = elements.GetNeighbours();
         const KRIntArray* paiStarts = elements.GetElementSurfaceStarts();
         if (!paiNeighbours || !paiStarts)
@@ -156,8 +165,33 @@ zvl::ref<zvl::Array<unsigned int>> KRDataFEMSurfaceExtractor::generateTriangles(
     ZVL_ASSERT_RETURN(m_elements.IsNeighbourInformationComputed(), finish());
 
     const bool bMasks = m_elementSurfaceVisibilityMasks.GetNumItems() > 0;
-    const NeighbourTable neighbours(m_elements, m_pubElementFlags, m_ubFlagMask, m_ubFlagValue);
+    // Surface s of element e (of its type and node list), numbered
+    // uiSurfaceNumber + s, unless masked.
+    auto addSurface = [&](int e, KRFEMElementType type, const int* piNodes, int s, unsigned int uiSurfaceNumber) {
+        if (bMasks && !elementSurfaceVisible(e, s))
+            return;
+        const size_t uiFirst = triangles.size();
+        if (type == KRFEM_POLYHEDRONS)
+            m_elements.AddTrianglesFromPolyhedronSurface(&triangles, piNodes, e, s);
+        else
+            KRAddTrianglesFromElementSurface(&triangles, type, piNodes, s, m_bUseFirstOrderSurfaces);
+        const size_t uiNumTriangles = (triangles.size() - uiFirst) / 3;
+        if (sourceElements)
+            elementsOut.insert(elementsOut.end(), uiNumTriangles, static_cast<unsigned int>(e));
+        if (surfaceNumbers)
+            numbersOut.insert(numbersOut.end(), uiNumTriangles, uiSurfaceNumber + static_cast<unsigned int>(s));
+        if (surfaceIndices)
+            indicesOut.insert(indicesOut.end(), uiNumTriangles, static_cast<unsigned char>(s));
+    };
     const int iNumElements = m_elements.GetNumElements();
+    if (m_bRemoveInnerSurfaces && !m_pubElementFlags && m_elements.HasOuterSurfaceLists())
+    {
+        GenerateOuterTriangles(addSurface);
+        return finish();
+    }
+
+    const NeighbourTable neighbours(m_elements, m_pubElementFlags, m_ubFlagMask, m_ubFlagValue,
+                                    m_bRemoveInnerSurfaces);
     unsigned int uiSurfaceNumber = 0;
     for (int e = 0; e < iNumElements; ++e)
     {
@@ -171,26 +205,59 @@ zvl::ref<zvl::Array<unsigned int>> KRDataFEMSurfaceExtractor::generateTriangles(
         // still numbers its surfaces.
         for (int s = 0; piNodes && s < iNumSurfaces; ++s)
         {
-            if (bMasks && !elementSurfaceVisible(e, s))
-                continue;
             if (m_bRemoveInnerSurfaces && !neighbours.Uncovered(e, s))
                 continue;
-            const size_t uiFirst = triangles.size();
-            if (type == KRFEM_POLYHEDRONS)
-                m_elements.AddTrianglesFromPolyhedronSurface(&triangles, piNodes, e, s);
-            else
-                KRAddTrianglesFromElementSurface(&triangles, type, piNodes, s, m_bUseFirstOrderSurfaces);
-            const size_t uiNumTriangles = (triangles.size() - uiFirst) / 3;
-            if (sourceElements)
-                elementsOut.insert(elementsOut.end(), uiNumTriangles, static_cast<unsigned int>(e));
-            if (surfaceNumbers)
-                numbersOut.insert(numbersOut.end(), uiNumTriangles, uiSurfaceNumber + static_cast<unsigned int>(s));
-            if (surfaceIndices)
-                indicesOut.insert(indicesOut.end(), uiNumTriangles, static_cast<unsigned char>(s));
+            addSurface(e, type, piNodes, s, uiSurfaceNumber);
         }
         uiSurfaceNumber += static_cast<unsigned int>(iNumSurfaces > 0 ? iNumSurfaces : 0);
     }
     return finish();
+}
+
+template <class AddSurface>
+void KRDataFEMSurfaceExtractor::GenerateOuterTriangles(AddSurface addSurface) const
+{
+    // The listed surfaces in the pass's order, each numbered by its
+    // element's running start: a product for a block of one table type,
+    // else the surface counts of the elements before it, summed as the list
+    // goes on.
+    const std::vector<int>& elements = m_elements.GetOuterSurfaceElements();
+    const std::vector<unsigned char>& surfaces = m_elements.GetOuterSurfaceIndices();
+    const int iNumElements = m_elements.GetNumElements();
+    const KRFEMElementType singleType = m_elements.GetSingleElementType();
+    const bool bSingleType =
+            !m_elements.GetElementTypes() && KRFEMIsValidElementType(singleType) && singleType != KRFEM_POLYHEDRONS;
+    const unsigned int uiSingleCount =
+            bSingleType ? static_cast<unsigned int>(KRFEMGetNumElementSurfaces(singleType)) : 0;
+    unsigned int uiStart = 0;
+    int iNext = 0;
+    int iElement = -1;
+    KRFEMElementType type = KRFEM_NULL_ELEMENT;
+    int iNumSurfaces = 0;
+    const int* piNodes = nullptr;
+    const size_t uiNumListed = std::min(elements.size(), surfaces.size());
+    for (size_t i = 0; i < uiNumListed; ++i)
+    {
+        const int e = elements[i];
+        if (e < 0 || e >= iNumElements || e < iElement)
+            continue;
+        if (e != iElement)
+        {
+            iElement = e;
+            if (bSingleType)
+                uiStart = uiSingleCount * static_cast<unsigned int>(e);
+            for (; !bSingleType && iNext < e; ++iNext)
+            {
+                const int iCount = m_elements.GetNumElementSurfaces(iNext);
+                uiStart += static_cast<unsigned int>(iCount > 0 ? iCount : 0);
+            }
+            type = m_elements.GetElementType(e);
+            iNumSurfaces = m_elements.GetNumElementSurfaces(e);
+            piNodes = iNumSurfaces > 0 ? ElementNodes(m_elements, e, type) : nullptr;
+        }
+        if (piNodes && surfaces[i] < iNumSurfaces)
+            addSurface(e, type, piNodes, surfaces[i], uiStart);
+    }
 }
 
 zvl::ref<zvl::Array<unsigned int>> KRDataFEMSurfaceExtractor::generateLines(

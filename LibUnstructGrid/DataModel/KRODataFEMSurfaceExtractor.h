@@ -51,6 +51,8 @@ public:
     // number of the surface over the block, and the surface within the
     // element (its low 8 bits). Needs the block's neighbour information,
     // also with inner-surface removal off; without it the result is empty.
+    // With removal on and no element filter only the block's outer-surface
+    // lists are read, so the block's neighbour table is not built.
     zvl::ref<zvl::Array<unsigned int>> generateTriangles(zvl::Array<unsigned int>* sourceElements,
                                                          zvl::Array<unsigned int>* surfaceNumbers,
                                                          zvl::Array<unsigned char>* surfaceIndices) const;
@@ -65,6 +67,11 @@ public:
     [[nodiscard]] bool elementSurfaceVisible(int elementIndex, int surfaceIndex) const;
 
 private:
+    // The triangles of the block's listed outer surfaces, each surface handed
+    // to addSurface(element, type, nodes, surface, element's running start).
+    template <class AddSurface>
+    void GenerateOuterTriangles(AddSurface addSurface) const;
+
     const KRDataFEMElements& m_elements;
     const unsigned char* m_pubElementFlags = nullptr;
     unsigned char m_ubFlagMask = 0;

@@ -119,18 +119,10 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
     }
 }
 
-// A whole model file, binary unless asked otherwise: the grid's nodes, its
-// hexahedra as element block 2 of part 2 (node references as node indices),
-// one geometry step for state 1 and states 1 .. iNumStates with their
-// results.
-inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumStates, bool bBinary = true,
-                                  bool bCompressed = false)
+// The grid's hexahedra as element block 2 of part 2 over node block 1 (node
+// references as node indices), and one geometry step of state 1 listing it.
+inline void WriteHexGridBlockAndGeometry(KRFParser& writer, int iCells)
 {
-    KRFParser writer{KRString(L"")};
-    writer.SetOutputFile(KRString(path.c_str()));
-    if (!writer.CreateOutputFile(bBinary, bCompressed))
-        return false;
-    WriteGridNodeBlock(writer, iCells);
     {
         const int n = iCells;
         std::vector<int> aiConnects(static_cast<size_t>(n) * n * n * 8);
@@ -145,16 +137,29 @@ inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumS
         BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1));
         BENCH_REQUIRE(block.WriteBlock());
     }
-    {
-        KRFTovrexGeometryBlock geometry(&writer, 1);
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = 1;
-        pStep->iStateID = 1;
-        pStep->iGeometryID = 1;
-        pStep->aiElementBlockIDs.AddGrow(2);
-        BENCH_REQUIRE(geometry.AddStep(pStep));
-        BENCH_REQUIRE(geometry.WriteBlock());
-    }
+    KRFTovrexGeometryBlock geometry(&writer, 1);
+    auto* pStep = new KRFTovrexGeometryStep;
+    pStep->iStepNumber = 1;
+    pStep->iStateID = 1;
+    pStep->iGeometryID = 1;
+    pStep->aiElementBlockIDs.AddGrow(2);
+    BENCH_REQUIRE(geometry.AddStep(pStep));
+    BENCH_REQUIRE(geometry.WriteBlock());
+}
+
+// A whole model file, binary unless asked otherwise: the grid's nodes, its
+// hexahedra as element block 2 of part 2 (node references as node indices),
+// one geometry step for state 1 and states 1 .. iNumStates with their
+// results.
+inline bool WriteHexGridModelFile(const std::string& path, int iCells, int iNumStates, bool bBinary = true,
+                                  bool bCompressed = false)
+{
+    KRFParser writer{KRString(L"")};
+    writer.SetOutputFile(KRString(path.c_str()));
+    if (!writer.CreateOutputFile(bBinary, bCompressed))
+        return false;
+    WriteGridNodeBlock(writer, iCells);
+    WriteHexGridBlockAndGeometry(writer, iCells);
     const int iNumNodes = (iCells + 1) * (iCells + 1) * (iCells + 1);
     WriteStatesAndNodeResults(writer, iNumNodes, iNumStates, true);
     if (!writer.CloseOutputFile())

@@ -80,7 +80,7 @@ void KRFxDataFEMPartSurfaceGnerator::processPart()
                                          &iNumFaceNodes, false))
             AddFace(aiFace, iNumFaceNodes, e, static_cast<unsigned char>(s));
     };
-    if (pElements->GetNeighbours())
+    if (pElements->HasOuterSurfaceLists())
     {
         const std::vector<int>& outerElements = pElements->GetOuterSurfaceElements();
         const std::vector<unsigned char>& outerFaces = pElements->GetOuterSurfaceIndices();

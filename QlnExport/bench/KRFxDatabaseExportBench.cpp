@@ -32,6 +32,7 @@
 #include "BenchHexGrid.h"
 #include "BenchMemory.h"
 #include "BenchPeerModel.h"
+#include "BenchPeerModelFile.h"
 
 #include "KRFxDatabaseExport/KROKRFxDatabaseExport.h"
 #include "KRFxDatabaseExport/KROKRFxDataFEMPartSurfaceGnerator.h"
@@ -47,14 +48,6 @@
 #include "Foundation/KROError.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRONodes.h"
-#include "KRF/KROKRFElementBlock.h"
-#include "KRF/KROKRFNodeBlock.h"
-#include "KRF/KROKRFParser.h"
-#include "KRF/KROKRFTovrexGeometryBlock.h"
-#include "KRFBlocks/KROKRFResultBlock.h"
-#include "KRFBlocks/KROKRFTovrexScalarBlock.h"
-#include "KRFBlocks/KROKRFTovrexStateInfoBlock.h"
-#include "KRFBlocks/KROKRFTovrexVectorBlock.h"
 #include "KRFInterface/KRODataKRFInterface.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxDatabase.h"
@@ -88,99 +81,13 @@ void DbExpNode(int iNode, float* pfPosition)
     krbench::PeerNodePosition(kDbExpCells, iNode, pfPosition);
 }
 
-// The file: node block 1, element block 2 (part 2), one geometry step, and
-// per state s (0 .. 9, state s + 1) the scalar and the vector as *RESULTS
-// blocks listed by one scalar and one vector step block.
+// The file: the peer's model with its 10 states of the scalar and the vector.
 bool DbExpWriteModel(const std::string& path)
 {
-    KRFParser writer{KRString(L"")};
-    writer.SetOutputFile(KRString(path.c_str()));
-    if (!writer.CreateOutputFile(true, false)) return false;
-    const int m = kDbExpCells + 1;
-    const int iNumNodes = m * m * m;
-    {
-        KRFNodeBlock nodes(&writer, 1);
-        KRVectorArray aNodes;
-        aNodes.Alloc(iNumNodes);
-        float p[3];
-        for (int n = 0; n < iNumNodes; ++n)
-        {
-            DbExpNode(n, p);
-            aNodes.Add(KRVector(p[0], p[1], p[2]));
-        }
-        nodes.SetNodes(aNodes, nullptr);
-        BENCH_REQUIRE(nodes.WriteBlock());
-    }
-    {
-        const int n = kDbExpCells;
-        std::vector<int> aiConnects(static_cast<size_t>(n) * n * n * 8);
-        size_t e = 0;
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i, e += 8) krbench::HexGridCellNodes(n, i, j, k, aiConnects.data() + e);
-        KRFElementBlock block(&writer, 2);
-        block.SetNodeBlockID(1);
-        block.SetPartID(2);
-        BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1));
-        BENCH_REQUIRE(block.WriteBlock());
-    }
-    {
-        KRFTovrexGeometryBlock geometry(&writer, 1);
-        auto* pStep = new KRFTovrexGeometryStep;
-        pStep->iStepNumber = 1;
-        pStep->iStateID = 1;
-        pStep->iGeometryID = 1;
-        pStep->aiElementBlockIDs.AddGrow(2);
-        BENCH_REQUIRE(geometry.AddStep(pStep));
-        BENCH_REQUIRE(geometry.WriteBlock());
-    }
-    KRFTovrexStateInfoBlock states(&writer, 1);
-    KRFTovrexScalarBlock scalar(&writer, 1);
-    KRFTovrexVectorBlock vector(&writer, 2);
-    scalar.SetName(KRString(L"s"));
-    vector.SetName(KRString(L"v"));
-    for (int s = 0; s < kDbExpStates; ++s)
-    {
-        auto* pInfo = new KRFTovrexStateInfo;
-        pInfo->m_iStateID = s + 1;
-        pInfo->m_iStepNumber = s + 1;
-        pInfo->m_fRefValue = static_cast<float>(s);
-        states.AddStateInfo(pInfo);
-        const float f = krbench::PeerStateFactor(s);
-        KRFResultBlock values(&writer, 100 + s);
-        values.SetMapToBlockID(1);
-        values.Allocate(iNumNodes, false, false);
-        KRFResultBlock vectors(&writer, 200 + s);
-        vectors.SetDimension(3);
-        vectors.SetMapToBlockID(1);
-        vectors.Allocate(iNumNodes, false, false);
-        float p[3];
-        for (int n = 0; n < iNumNodes; ++n)
-        {
-            DbExpNode(n, p);
-            float fScalar = 0;
-            float afVector[3];
-            krbench::PeerNodeResults(p, f, &fScalar, afVector);
-            BENCH_REQUIRE(values.AddResult(fScalar, -1));
-            BENCH_REQUIRE(vectors.AddResult(KRVector(afVector[0], afVector[1], afVector[2]), -1));
-        }
-        BENCH_REQUIRE(values.WriteBlock());
-        BENCH_REQUIRE(vectors.WriteBlock());
-        for (KRFResultStepBlock* pBlock :
-             {static_cast<KRFResultStepBlock*>(&scalar), static_cast<KRFResultStepBlock*>(&vector)})
-        {
-            auto* pStep = new KRFResultStepInfo;
-            pStep->iStepNumber = s + 1;
-            pStep->iStateID = s + 1;
-            pStep->aiResultBlockIDs.AddGrow(pBlock == &scalar ? 100 + s : 200 + s);
-            BENCH_REQUIRE(pBlock->AddStep(pStep));
-        }
-    }
-    BENCH_REQUIRE(states.WriteBlock());
-    BENCH_REQUIRE(scalar.WriteBlock());
-    BENCH_REQUIRE(vector.WriteBlock());
-    BENCH_REQUIRE(writer.CloseOutputFile());
-    return true;
+    krbench::PeerModelFileSpec spec;
+    spec.iCells = kDbExpCells;
+    spec.iNumStates = kDbExpStates;
+    return krbench::WritePeerModelFile(path, spec);
 }
 
 // A database that keeps the most states it held at once while it loads.

@@ -1,0 +1,800 @@
+// The outer surfaces of an element block (the surfaces the neighbour table
+// leaves without a neighbour) found without that table, which holds four
+// bytes per element face and takes as much again to build, for a surface
+// that in a solid mesh is a few percent of the faces.
+//
+// Strategy: every face holding a node lies in an element that lists it, so
+// once the walk in element order has passed the last element listing some
+// node of a face, every face equal to it has been met. Of a face's nodes the
+// one whose last element comes first leads the face (the smallest such node
+// on a tie), and equal faces have the same lead. A pass over the
+// connectivity notes each node's last element; the walk then sends every
+// face whose lead is listed again later to the lead's last element, and at
+// each element gathers what was sent to it with its own faces whose lead it
+// lists last: these are whole groups of equal faces, none of which can come
+// later. In a mesh numbered as meshers number it a face's lead is last
+// listed by the face's second element (or, for an outer face, by its own),
+// so an interior face is sent once, a layer of elements ahead, and met
+// there by its partner, and an outer face is decided where it stands. What
+// is sent waits in a ring of small boxes, one per element ahead, written and
+// read in the walk's order: the pass streams through memory instead of
+// probing a table at random (such a pass is bound by memory latency, not by
+// comparisons), and holds a layer of elements' faces, not the mesh's. A face
+// sent further than the ring reaches, or to a full box, waits in a heap.
+//
+// Each group gets the answer the table's pairing gives its faces
+// (KRODataFEMElementsTopology.cpp: the newest face pairs with every later
+// one of another element and, once paired, with all the rest): when all its
+// faces belong to one element they all stay unpaired, otherwise the faces
+// of its last element but the last one do. Faces of up to four nodes are
+// compared by their sorted nodes; larger faces keep their four smallest
+// nodes and a sum of a mix of all their nodes, and are compared node by node
+// when those match.
+//
+// Surfaces the table never buckets (those of elements that are not volumes,
+// faces of no nodes, and elements whose node list does not fit their type)
+// are outer surfaces too. The found surfaces are sorted into element and
+// surface order at the end: the lists are exactly the table's.
+//
+// Blocks the walk cannot serve (node indices negative or far beyond the
+// connectivity's size, which only a forged block has) get the lists from the
+// neighbour table, built and dropped again.
+
+#include "DataModel/KRODataFEMElements.h"
+
+#include "DataModel/KROFaceNodeKeys.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Room for the nodes of the largest face (a polyhedron face lists up to 255).
+constexpr int kOuterMaxFaceNodes = 256;
+
+bool IsOuterSearchVolumeType(KRFEMElementType type)
+{
+    return KRFEMIsValidElementType(type) && KRFEM_ELEMENT_DESCRIPTIONS[type].bVolume;
+}
+
+// A face on its way: its key (the four smallest nodes, -1 past a face's
+// count; for larger faces also the high half of the mixed node sum), its
+// node count, its element and surface.
+struct OuterFace
+{
+    int aiNodes[4];
+    uint32_t uiMix;
+    int iElement;
+    unsigned char ubSurface;
+    unsigned char ubNumNodes;
+};
+
+// Without branches: the settling compares every face with every other.
+inline bool OuterSameKey(const OuterFace& a, const OuterFace& b)
+{
+    const uint32_t uiDiffers = static_cast<uint32_t>(a.aiNodes[0] ^ b.aiNodes[0]) |
+                               static_cast<uint32_t>(a.aiNodes[1] ^ b.aiNodes[1]) |
+                               static_cast<uint32_t>(a.aiNodes[2] ^ b.aiNodes[2]) |
+                               static_cast<uint32_t>(a.aiNodes[3] ^ b.aiNodes[3]) | (a.uiMix ^ b.uiMix) |
+                               static_cast<uint32_t>(a.ubNumNodes ^ b.ubNumNodes);
+    return uiDiffers == 0;
+}
+
+bool OuterKeyBefore(const OuterFace& a, const OuterFace& b)
+{
+    if (a.ubNumNodes != b.ubNumNodes)
+        return a.ubNumNodes < b.ubNumNodes;
+    if (a.uiMix != b.uiMix)
+        return a.uiMix < b.uiMix;
+    for (int k = 0; k < 4; ++k)
+        if (a.aiNodes[k] != b.aiNodes[k])
+            return a.aiNodes[k] < b.aiNodes[k];
+    return false;
+}
+
+inline void OuterOrder(int& a, int& b)
+{
+    const int lo = std::min(a, b);
+    b = std::max(a, b);
+    a = lo;
+}
+
+// A print of the sorted nodes of a face of up to four nodes: equal faces
+// have equal prints, so most faces that differ are told apart by one
+// compare.
+inline uint32_t OuterPrint(const int* piNodes)
+{
+    return static_cast<uint32_t>(piNodes[0]) * 0x9E3779B1u + static_cast<uint32_t>(piNodes[1]) * 0x85EBCA77u +
+           static_cast<uint32_t>(piNodes[2]) * 0xC2B2AE3Du + static_cast<uint32_t>(piNodes[3]) * 0x27D4EB2Fu;
+}
+
+// The sorted nodes, and their print, of a face of N (3 or 4) nodes.
+template <int N>
+inline void OuterSmallKey(const int* piNodes, const unsigned char* pubLocal, OuterFace* pFace)
+{
+    int a = piNodes[pubLocal[0]];
+    int b = piNodes[pubLocal[1]];
+    int c = piNodes[pubLocal[2]];
+    int d = N == 4 ? piNodes[pubLocal[3 % N]] : INT_MAX;
+    OuterOrder(a, b);
+    OuterOrder(c, d);
+    OuterOrder(a, c);
+    OuterOrder(b, d);
+    OuterOrder(b, c);
+    pFace->aiNodes[0] = a;
+    pFace->aiNodes[1] = b;
+    pFace->aiNodes[2] = c;
+    pFace->aiNodes[3] = N == 4 ? d : -1;
+    pFace->uiMix = OuterPrint(pFace->aiNodes);
+}
+
+
+// The key of a face (its nodes piNodes[pubLocal[k]]) into face, its sorted
+// nodes into piSorted (room for 256) when it has more than four.
+inline void OuterKey(const int* piNodes, const unsigned char* pubLocal, int iNumNodes, OuterFace* pFace,
+                     int* piSorted)
+{
+    if (iNumNodes == 4)
+        return OuterSmallKey<4>(piNodes, pubLocal, pFace);
+    if (iNumNodes == 3)
+        return OuterSmallKey<3>(piNodes, pubLocal, pFace);
+    KRFaceNodeKeys::SortedFaceNodes(piNodes, pubLocal, iNumNodes, piSorted);
+    for (int k = 0; k < 4; ++k)
+        pFace->aiNodes[k] = k < iNumNodes ? piSorted[k] : -1;
+    if (iNumNodes < 3)
+    {
+        pFace->uiMix = OuterPrint(pFace->aiNodes);
+        return;
+    }
+    uint64_t uiSum = 0;
+    for (int k = 0; k < iNumNodes; ++k)
+        uiSum += KRFaceNodeKeys::MixNode(piSorted[k]);
+    pFace->uiMix = static_cast<uint32_t>(uiSum >> 32);
+}
+
+uint64_t OuterFaceCode(int iElement, int iSurface)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(iElement)) << 8) | static_cast<unsigned char>(iSurface);
+}
+
+bool OuterRunningBefore(const OuterFace& a, const OuterFace& b)
+{
+    return a.iElement != b.iElement ? a.iElement < b.iElement : a.ubSurface < b.ubSurface;
+}
+
+// Appends the unpaired faces of one group (faces[group[k]], in running
+// order): all when they belong to one element, else those of its last
+// element but the last one.
+void OuterCloseGroup(const std::vector<OuterFace>& faces, const std::vector<size_t>& group,
+                     std::vector<uint64_t>* pOuter)
+{
+    const int iLast = faces[group.back()].iElement;
+    const bool bOneElement = faces[group.front()].iElement == iLast;
+    for (size_t k = 0; k < group.size(); ++k)
+    {
+        const OuterFace& face = faces[group[k]];
+        if (bOneElement || (face.iElement == iLast && k + 1 < group.size()))
+            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
+    }
+}
+
+// Splits faces gathered at an element, in running order, into groups of
+// equal faces (same(a, b) given equal keys) and closes each: few by
+// comparing each with the rest, many after a stable sort by key.
+template <class Same>
+void OuterCloseGroups(std::vector<OuterFace>& faces, Same same, std::vector<size_t>* pGroup,
+                      std::vector<uint64_t>* pOuter)
+{
+    const size_t n = faces.size();
+    auto gather = [&](size_t uiFirst, size_t uiEnd, std::vector<unsigned char>& taken) {
+        for (size_t i = uiFirst; i < uiEnd; ++i)
+        {
+            if (taken[i - uiFirst])
+                continue;
+            pGroup->assign(1, i);
+            for (size_t j = i + 1; j < uiEnd; ++j)
+                if (!taken[j - uiFirst] && OuterSameKey(faces[i], faces[j]) && same(faces[i], faces[j]))
+                {
+                    taken[j - uiFirst] = 1;
+                    pGroup->push_back(j);
+                }
+            OuterCloseGroup(faces, *pGroup, pOuter);
+        }
+    };
+    std::vector<unsigned char> taken;
+    if (n <= 64)
+    {
+        taken.assign(n, 0);
+        gather(0, n, taken);
+        return;
+    }
+    std::stable_sort(faces.begin(), faces.end(), OuterKeyBefore);
+    for (size_t i = 0; i < n;)
+    {
+        size_t uiEnd = i + 1;
+        while (uiEnd < n && OuterSameKey(faces[i], faces[uiEnd]))
+            ++uiEnd;
+        taken.assign(uiEnd - i, 0);
+        gather(i, uiEnd, taken);
+        i = uiEnd;
+    }
+}
+
+// Where sent faces wait for their element: a ring of boxes of kBox faces,
+// one box per element ahead, and a heap (by element) for the rest.
+class OuterMail
+{
+public:
+    static constexpr int kBox = 4;
+
+    OuterMail() : m_counts(kFirstBoxes, 0), m_faces(kFirstBoxes * kBox), m_uiMask(kFirstBoxes - 1) {}
+
+    // Room for a face sent from element iNow to element iTo, filled in by
+    // the caller before Sent: a place in the box, or one that Sent moves
+    // to the heap. The ring grows to reach as far as faces are sent.
+    OuterFace* Room(int iTo, int iNow)
+    {
+        if (static_cast<size_t>(iTo - iNow) > m_uiMask && m_counts.size() < kMaxBoxes)
+            Grow(static_cast<size_t>(iTo - iNow), iNow);
+        const size_t uiBox = static_cast<size_t>(iTo) & m_uiMask;
+        m_bPending = static_cast<size_t>(iTo - iNow) > m_uiMask || m_counts[uiBox] >= kBox;
+        return m_bPending ? &m_pending : &m_faces[uiBox * kBox + m_counts[uiBox]++];
+    }
+    void Sent(int iTo)
+    {
+        if (!m_bPending)
+            return;
+        m_heap.push_back(Waiting{iTo, m_pending});
+        std::push_heap(m_heap.begin(), m_heap.end(), Later);
+    }
+
+    bool HeapHolds(int e) const { return !m_heap.empty() && m_heap.front().iTo == e; }
+
+    // The ring as plain arrays, for a walk that keeps them in hand (valid
+    // until the next Far or Room).
+    unsigned char* Counts() { return m_counts.data(); }
+    OuterFace* Faces() { return m_faces.data(); }
+    size_t Mask() const { return m_uiMask; }
+    // A face sent from iNow to iTo that its box cannot take: the ring grows
+    // to reach it, else it waits in the heap.
+    void Far(int iTo, int iNow, const OuterFace& face)
+    {
+        OuterFace* pRoom = Room(iTo, iNow);
+        *pRoom = face;
+        Sent(iTo);
+    }
+
+    // Asks for element e's box ahead of its settling: the faces in it were
+    // sent a layer of elements ago and have left the nearer caches.
+    void Prefetch(int e) const
+    {
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        const char* p = reinterpret_cast<const char*>(&m_faces[uiBox * kBox]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
+
+    // Appends what was sent to element e, and forgets it; true when some
+    // came from the heap (they then need not follow the box's in running
+    // order).
+    bool Collect(int e, std::vector<OuterFace>* pFaces)
+    {
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        pFaces->insert(pFaces->end(), m_faces.begin() + static_cast<std::ptrdiff_t>(uiBox * kBox),
+                       m_faces.begin() + static_cast<std::ptrdiff_t>(uiBox * kBox + m_counts[uiBox]));
+        m_counts[uiBox] = 0;
+        bool bHeap = false;
+        while (!m_heap.empty() && m_heap.front().iTo == e)
+        {
+            pFaces->push_back(m_heap.front().face);
+            std::pop_heap(m_heap.begin(), m_heap.end(), Later);
+            m_heap.pop_back();
+            bHeap = true;
+        }
+        return bHeap;
+    }
+
+    // Settle for faces of at most four nodes and at most 32 closing faces,
+    // the box's four places compared at once (places past its count masked
+    // off): the walk over a block of one table type settles nearly every
+    // element here.
+    bool SettleSmall(int e, const OuterFace* pClosing, int iNumClosing, std::vector<uint64_t>* pOuter)
+    {
+        if (HeapHolds(e))
+            return false;
+        static_assert(kBox == 4, "four places a box");
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        const int iNumSent = m_counts[uiBox];
+        const OuterFace* pSent = &m_faces[uiBox * kBox];
+        const unsigned int uiValid = (1u << iNumSent) - 1;
+        const uint32_t p0 = pSent[0].uiMix;
+        const uint32_t p1 = pSent[1].uiMix;
+        const uint32_t p2 = pSent[2].uiMix;
+        const uint32_t p3 = pSent[3].uiMix;
+        // Pairs of places (0 1, 0 2, 0 3, 1 2, 1 3, 2 3) of equal prints,
+        // of those the count covers.
+        static const unsigned int kPairsOf[kBox + 1] = {0x00, 0x00, 0x01, 0x0B, 0x3F};
+        static const unsigned char kPair[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+        const unsigned int uiPairs = (static_cast<unsigned int>(p0 == p1) | static_cast<unsigned int>(p0 == p2) << 1 |
+                                      static_cast<unsigned int>(p0 == p3) << 2 | static_cast<unsigned int>(p1 == p2) << 3 |
+                                      static_cast<unsigned int>(p1 == p3) << 4 | static_cast<unsigned int>(p2 == p3) << 5) &
+                                     kPairsOf[iNumSent];
+        for (unsigned int uiPair = uiPairs; uiPair; uiPair &= uiPair - 1)
+        {
+            const int k = __builtin_ctz(uiPair);
+            if (OuterSameKey(pSent[kPair[k][0]], pSent[kPair[k][1]]))
+                return false;
+        }
+        unsigned int uiMet = 0;
+        unsigned int uiAlone = 0;
+        for (int c = 0; c < iNumClosing; ++c)
+        {
+            const uint32_t cp = pClosing[c].uiMix;
+            unsigned int uiMeets = (static_cast<unsigned int>(cp == p0) | static_cast<unsigned int>(cp == p1) << 1 |
+                                    static_cast<unsigned int>(cp == p2) << 2 | static_cast<unsigned int>(cp == p3) << 3) &
+                                   uiValid;
+            for (unsigned int uiCandidates = uiMeets; uiCandidates; uiCandidates &= uiCandidates - 1)
+            {
+                const int j = __builtin_ctz(uiCandidates);
+                if (!OuterSameKey(pClosing[c], pSent[j]))
+                    uiMeets &= ~(1u << j);
+            }
+            if ((uiMeets & (uiMeets - 1)) != 0 || (uiMeets & uiMet) != 0)
+                return false;
+            uiMet |= uiMeets;
+            uiAlone |= static_cast<unsigned int>(uiMeets == 0) << c;
+        }
+        // Two closing faces that meet nothing may still be equal.
+        if (uiAlone & (uiAlone - 1))
+            for (int c = 0; c < iNumClosing; ++c)
+                for (int k = 0; k < c; ++k)
+                    if ((uiAlone >> c) & (uiAlone >> k) & 1 && pClosing[c].uiMix == pClosing[k].uiMix &&
+                        OuterSameKey(pClosing[c], pClosing[k]))
+                        return false;
+        for (unsigned int uiFace = uiAlone; uiFace; uiFace &= uiFace - 1)
+        {
+            const OuterFace& face = pClosing[__builtin_ctz(uiFace)];
+            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
+        }
+        for (unsigned int uiFace = uiValid & ~uiMet; uiFace; uiFace &= uiFace - 1)
+        {
+            const OuterFace& face = pSent[__builtin_ctz(uiFace)];
+            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
+        }
+        m_counts[uiBox] = 0;
+        return true;
+    }
+
+    // Settles element e's groups in place when they are the common ones:
+    // each of its closing faces (keys of at most four nodes, equal keys
+    // being equal faces) meets at most one face sent to it, and no two of
+    // those or of the closing faces are equal, and the heap has none for it.
+    // A met pair is paired and every other face stays unpaired. False, with
+    // nothing done, otherwise.
+    bool Settle(int e, const OuterFace* pClosing, int iNumClosing, std::vector<uint64_t>* pOuter,
+                bool bCheckSizes = false)
+    {
+        if (HeapHolds(e))
+            return false;
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        const int iNumSent = m_counts[uiBox];
+        const OuterFace* pSent = &m_faces[uiBox * kBox];
+        for (int i = 0; bCheckSizes && i < iNumSent; ++i)
+            if (pSent[i].ubNumNodes > 4)
+                return false;
+        // Which sent faces each closing face meets; the prints pick the
+        // candidates, the keys decide.
+        bool bDuplicates = false;
+        for (int i = 0; i < iNumSent; ++i)
+            for (int j = i + 1; j < iNumSent; ++j)
+                if (pSent[i].uiMix == pSent[j].uiMix)
+                    bDuplicates |= OuterSameKey(pSent[i], pSent[j]);
+        unsigned int uiMet = 0;
+        unsigned int uiAlone = 0;
+        for (int c = 0; c < iNumClosing; ++c)
+        {
+            unsigned int uiMeets = 0;
+            for (int j = 0; j < iNumSent; ++j)
+                uiMeets |= static_cast<unsigned int>(pClosing[c].uiMix == pSent[j].uiMix) << j;
+            for (unsigned int uiCandidates = uiMeets; uiCandidates; uiCandidates &= uiCandidates - 1)
+            {
+                const int j = __builtin_ctz(uiCandidates);
+                if (!OuterSameKey(pClosing[c], pSent[j]))
+                    uiMeets &= ~(1u << j);
+            }
+            // More than one, or one met already: not the common case.
+            bDuplicates |= (uiMeets & (uiMeets - 1)) != 0 || (uiMeets & uiMet) != 0;
+            uiMet |= uiMeets;
+            uiAlone |= static_cast<unsigned int>(uiMeets == 0) << c;
+        }
+        // Two closing faces that meet nothing may still be equal.
+        for (int c = 0; c < iNumClosing; ++c)
+            for (int k = 0; k < c; ++k)
+                if ((uiAlone >> c) & (uiAlone >> k) & 1 && pClosing[c].uiMix == pClosing[k].uiMix)
+                    bDuplicates |= OuterSameKey(pClosing[c], pClosing[k]);
+        if (bDuplicates)
+            return false;
+        for (int c = 0; c < iNumClosing; ++c)
+            if ((uiAlone >> c) & 1)
+                pOuter->push_back(OuterFaceCode(pClosing[c].iElement, pClosing[c].ubSurface));
+        for (int j = 0; j < iNumSent; ++j)
+            if (!((uiMet >> j) & 1))
+                pOuter->push_back(OuterFaceCode(pSent[j].iElement, pSent[j].ubSurface));
+        m_counts[uiBox] = 0;
+        return true;
+    }
+
+private:
+    // A ring of 2^17 boxes holds a layer of a 360^3-cell block; farther
+    // faces, rare in a numbered mesh, wait in the heap.
+    static constexpr size_t kFirstBoxes = 1024;
+    static constexpr size_t kMaxBoxes = size_t(1) << 17;
+
+    // A ring reaching past uiDistance, the faces waiting (for elements
+    // iNow .. iNow + the old reach) moved into it.
+    void Grow(size_t uiDistance, int iNow)
+    {
+        size_t uiBoxes = m_counts.size();
+        while (uiBoxes <= uiDistance && uiBoxes < kMaxBoxes)
+            uiBoxes *= 2;
+        std::vector<unsigned char> counts(uiBoxes, 0);
+        std::vector<OuterFace> faces(uiBoxes * kBox);
+        const size_t uiNewMask = uiBoxes - 1;
+        for (size_t b = 0; b < m_counts.size(); ++b)
+        {
+            if (!m_counts[b])
+                continue;
+            const size_t uiTo = static_cast<size_t>(iNow) + ((b - static_cast<size_t>(iNow)) & m_uiMask);
+            const size_t uiBox = uiTo & uiNewMask;
+            std::copy(m_faces.begin() + static_cast<std::ptrdiff_t>(b * kBox),
+                      m_faces.begin() + static_cast<std::ptrdiff_t>(b * kBox + m_counts[b]),
+                      faces.begin() + static_cast<std::ptrdiff_t>(uiBox * kBox));
+            counts[uiBox] = m_counts[b];
+        }
+        m_counts.swap(counts);
+        m_faces.swap(faces);
+        m_uiMask = uiNewMask;
+    }
+    struct Waiting
+    {
+        int iTo;
+        OuterFace face;
+    };
+    static bool Later(const Waiting& a, const Waiting& b) { return a.iTo > b.iTo; }
+
+    std::vector<unsigned char> m_counts;
+    std::vector<OuterFace> m_faces;
+    std::vector<Waiting> m_heap;
+    size_t m_uiMask = 0;
+    OuterFace m_pending{};
+    bool m_bPending = false;
+};
+
+
+// The walk over a block of one table type whose F faces all have N (3 or
+// 4) nodes (hexahedra, tetrahedra): the faces' local nodes taken once, no
+// per-element lookups of the type. An element whose node list is shorter
+// than its type needs keeps its faces out of the groups, as the table does.
+template <int F, int N>
+bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElements, const int* piConnectivity,
+                      int iNumConnectivity, const std::vector<int>& lastElement, OuterMail& mail,
+                      std::vector<uint64_t>* pOuter)
+{
+    const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
+    unsigned char aubLocal[F][4] = {};
+    for (int s = 0; s < F; ++s)
+        for (int k = 0; k < N; ++k)
+            aubLocal[s][k] = description.pSurfaces[s].aubNodes[k];
+    const int iNumTypeNodes = description.ubNumNodes;
+    // The nodes the faces use: the first ones (the caller makes sure they
+    // are at most 8), whose node list the type's node count covers.
+    int kCorners = 0;
+    for (int s = 0; s < F; ++s)
+        for (int k = 0; k < N; ++k)
+            kCorners = std::max(kCorners, aubLocal[s][k] + 1);
+    const int* piLast = lastElement.data();
+    bool bElementNodesMatchTypes = true;
+    OuterFace aClosing[F];
+    std::vector<OuterFace> faces;
+    std::vector<size_t> group;
+    unsigned char* pubCounts = mail.Counts();
+    OuterFace* pBoxes = mail.Faces();
+    size_t uiMask = mail.Mask();
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        mail.Prefetch(e + 8);
+        const int iStart = piStarts[e];
+        const int iEnd = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnectivity;
+        const bool bRange = iStart >= 0 && iEnd >= iStart && iEnd <= iNumConnectivity;
+        int iNumClosing = 0;
+        if (!bRange || iEnd - iStart < iNumTypeNodes)
+        {
+            // Outside the buckets: outer, as the table leaves them.
+            bElementNodesMatchTypes = false;
+            for (int s = 0; s < F; ++s)
+                pOuter->push_back(OuterFaceCode(e, s));
+        }
+        else
+        {
+            const int* piNodes = piConnectivity + iStart;
+            // The last elements of the nodes the faces use (the corners).
+            int aiLast[8];
+            for (int k = 0; k < kCorners; ++k)
+                aiLast[k] = piLast[piNodes[k]];
+            for (int s = 0; s < F; ++s)
+            {
+                int iTo = aiLast[aubLocal[s][0]];
+                for (int k = 1; k < N; ++k)
+                    iTo = std::min(iTo, aiLast[aubLocal[s][k]]);
+                // Filled in where it waits: its box, or a record handed on
+                // when the box cannot take it.
+                OuterFace far;
+                OuterFace* pFace = &aClosing[iNumClosing];
+                bool bFar = false;
+                if (iTo > e)
+                {
+                    const size_t uiBox = static_cast<size_t>(iTo) & uiMask;
+                    bFar = static_cast<size_t>(iTo - e) > uiMask || pubCounts[uiBox] >= OuterMail::kBox;
+                    pFace = bFar ? &far : &pBoxes[uiBox * OuterMail::kBox + pubCounts[uiBox]++];
+                }
+                else
+                {
+                    ++iNumClosing;
+                }
+                OuterSmallKey<N>(piNodes, aubLocal[s], pFace);
+                pFace->iElement = e;
+                pFace->ubSurface = static_cast<unsigned char>(s);
+                pFace->ubNumNodes = static_cast<unsigned char>(N);
+                if (bFar)
+                {
+                    mail.Far(iTo, e, far);
+                    pubCounts = mail.Counts();
+                    pBoxes = mail.Faces();
+                    uiMask = mail.Mask();
+                }
+            }
+        }
+        if (mail.SettleSmall(e, aClosing, iNumClosing, pOuter))
+            continue;
+        faces.clear();
+        if (mail.Collect(e, &faces))
+            std::sort(faces.begin(), faces.end(), OuterRunningBefore);
+        faces.insert(faces.end(), aClosing, aClosing + iNumClosing);
+        OuterCloseGroups(faces, [](const OuterFace&, const OuterFace&) { return true; }, &group, pOuter);
+    }
+    return bElementNodesMatchTypes;
+}
+
+} // namespace
+
+bool KRDataFEMElements::FindOuterSurfaces()
+{
+    std::vector<int>().swap(m_outerSurfaceElements);
+    std::vector<unsigned char>().swap(m_outerSurfaceIndices);
+    bool bElementNodesMatchTypes = true;
+    try
+    {
+        std::vector<uint64_t> outer;
+        if (WalkOuterSurfaces(&outer, &bElementNodesMatchTypes))
+        {
+            std::sort(outer.begin(), outer.end());
+            m_outerSurfaceElements.resize(outer.size());
+            m_outerSurfaceIndices.resize(outer.size());
+            for (size_t i = 0; i < outer.size(); ++i)
+            {
+                m_outerSurfaceElements[i] = static_cast<int>(outer[i] >> 8);
+                m_outerSurfaceIndices[i] = static_cast<unsigned char>(outer[i] & 0xFF);
+            }
+            return bElementNodesMatchTypes;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::vector<int>().swap(m_outerSurfaceElements);
+        std::vector<unsigned char>().swap(m_outerSurfaceIndices);
+    }
+    return OuterSurfacesFromTable();
+}
+
+bool KRDataFEMElements::OuterSurfacesFromTable()
+{
+    // Built outside the lazy slots and dropped again.
+    BuildSurfaceStartTable();
+    BuildNeighbourTable();
+    bool bElementNodesMatchTypes = true;
+    try
+    {
+        const int* piNeighbours = m_paiNeighbours->GetDataPtr();
+        const int iNumEntries = m_paiNeighbours->GetNumItems();
+        int r = 0;
+        for (int e = 0; e < GetNumElements(); ++e)
+        {
+            const KRFEMElementType type = TypeAt(e);
+            const int iCount = SurfaceCount(e, type);
+            int iStart = 0;
+            int iNumElementNodes = 0;
+            const bool bRange = ElementRange(e, &iStart, &iNumElementNodes);
+            for (int s = 0; s < iCount; ++s, ++r)
+            {
+                const unsigned char* pubLocal = nullptr;
+                if (IsOuterSearchVolumeType(type))
+                    bElementNodesMatchTypes = bElementNodesMatchTypes && bRange &&
+                                              SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal) >= 0;
+                if (r < iNumEntries && piNeighbours[r] >= 0)
+                    continue;
+                m_outerSurfaceElements.push_back(e);
+                m_outerSurfaceIndices.push_back(static_cast<unsigned char>(s));
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::vector<int>().swap(m_outerSurfaceElements);
+        std::vector<unsigned char>().swap(m_outerSurfaceIndices);
+    }
+    delete m_paiNeighbours;
+    m_paiNeighbours = nullptr;
+    delete m_paiElementSurfaceStart;
+    m_paiElementSurfaceStart = nullptr;
+    return bElementNodesMatchTypes;
+}
+
+bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* pbElementNodesMatchTypes) const
+{
+    const int iNumElements = GetNumElements();
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    const int iNumConnectivity = GetNumElementNodes();
+
+    // The last element listing each node; the walk needs node indices in a
+    // range of the connectivity's size.
+    int iLargestNode = -1;
+    for (int i = 0; i < iNumConnectivity; ++i)
+    {
+        if (piConnectivity[i] < 0)
+            return false;
+        iLargestNode = std::max(iLargestNode, piConnectivity[i]);
+    }
+    if (static_cast<long long>(iLargestNode) > 2LL * iNumConnectivity + 1024)
+        return false;
+    std::vector<int> lastElement(static_cast<size_t>(iLargestNode) + 1, -1);
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        int iStart = 0;
+        int iNumNodes = 0;
+        if (!ElementRange(e, &iStart, &iNumNodes))
+            continue;
+        for (int i = iStart; i < iStart + iNumNodes; ++i)
+            lastElement[static_cast<size_t>(piConnectivity[i])] = e;
+    }
+
+    OuterMail mail;
+    const KRFEMElementType singleType = m_singleElementType;
+    if (!m_pElementTypes && IsOuterSearchVolumeType(singleType) && singleType != KRFEM_POLYHEDRONS)
+    {
+        const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[singleType];
+        bool bQuads = true;
+        bool bTriangles = true;
+        bool bFirstNodes = true;
+        for (int s = 0; s < description.ubNumSurfaces; ++s)
+        {
+            const KRFEMElementSurface& surface = description.pSurfaces[s];
+            bQuads = bQuads && surface.ubNumNodes == 4;
+            bTriangles = bTriangles && surface.ubNumNodes == 3;
+            for (int k = 0; k < surface.ubNumNodes; ++k)
+                bFirstNodes = bFirstNodes && surface.aubNodes[k] < 8 && surface.aubNodes[k] < description.ubNumNodes;
+        }
+        bQuads = bQuads && bFirstNodes;
+        bTriangles = bTriangles && bFirstNodes;
+        const int* piStarts = m_aiStartNodes.GetDataPtr();
+        if (bQuads && description.ubNumSurfaces == 6)
+        {
+            *pbElementNodesMatchTypes = OuterWalkUniform<6, 4>(singleType, piStarts, iNumElements, piConnectivity,
+                                                               iNumConnectivity, lastElement, mail, pOuter);
+            return true;
+        }
+        if (bTriangles && description.ubNumSurfaces == 4)
+        {
+            *pbElementNodesMatchTypes = OuterWalkUniform<4, 3>(singleType, piStarts, iNumElements, piConnectivity,
+                                                               iNumConnectivity, lastElement, mail, pOuter);
+            return true;
+        }
+    }
+
+    std::vector<OuterFace> here;
+    std::vector<size_t> group;
+    int aiSorted[kOuterMaxFaceNodes];
+    int aiOther[kOuterMaxFaceNodes];
+    // Whether two faces of equal keys have the same nodes (only faces of
+    // more than four nodes need a look at the nodes).
+    auto sameNodes = [&](const OuterFace& a, const OuterFace& b) {
+        if (a.ubNumNodes <= 4)
+            return true;
+        for (int k = 0; k < 2; ++k)
+        {
+            const OuterFace& face = k == 0 ? a : b;
+            int* piOut = k == 0 ? aiSorted : aiOther;
+            int iStart = 0;
+            int iNumElementNodes = 0;
+            const unsigned char* pubLocal = nullptr;
+            if (!ElementRange(face.iElement, &iStart, &iNumElementNodes) ||
+                SurfaceLocalNodes(face.iElement, TypeAt(face.iElement), face.ubSurface, false, iNumElementNodes,
+                                  &pubLocal) != face.ubNumNodes)
+                return false;
+            KRFaceNodeKeys::SortedFaceNodes(piConnectivity + iStart, pubLocal, face.ubNumNodes, piOut);
+        }
+        return std::equal(aiSorted, aiSorted + a.ubNumNodes, aiOther);
+    };
+
+    // Elements of any type: what the element closes goes to its own list
+    // (kept in place for the common case when small), the rest is sent on.
+    constexpr int kInPlaceFaces = 8;
+    OuterFace aClosing[kInPlaceFaces];
+    int aiLast[kOuterMaxFaceNodes];
+    for (int e = 0; e < iNumElements; ++e)
+    {
+        const KRFEMElementType type = TypeAt(e);
+        const int iCount = SurfaceCount(e, type);
+        int iStart = 0;
+        int iNumElementNodes = 0;
+        const bool bRange = ElementRange(e, &iStart, &iNumElementNodes);
+        const bool bBucketed = iCount > 0 && bRange && IsOuterSearchVolumeType(type);
+        if (iCount > 0 && !bBucketed)
+        {
+            *pbElementNodesMatchTypes = *pbElementNodesMatchTypes && !IsOuterSearchVolumeType(type);
+            for (int s = 0; s < iCount; ++s)
+                pOuter->push_back(OuterFaceCode(e, s));
+        }
+        // The last elements of the element's nodes (local node indices are
+        // bytes).
+        const int* piNodes = piConnectivity + iStart;
+        const int iNumLast = bBucketed ? std::min(iNumElementNodes, kOuterMaxFaceNodes) : 0;
+        for (int k = 0; k < iNumLast; ++k)
+            aiLast[k] = lastElement[static_cast<size_t>(piNodes[k])];
+        int iNumClosing = 0;
+        bool bInPlace = iCount <= kInPlaceFaces;
+        here.clear();
+        for (int s = 0; s < iCount && bBucketed; ++s)
+        {
+            const unsigned char* pubLocal = nullptr;
+            const int iNumNodes = SurfaceLocalNodes(e, type, s, false, iNumElementNodes, &pubLocal);
+            if (iNumNodes <= 0)
+            {
+                *pbElementNodesMatchTypes = *pbElementNodesMatchTypes && iNumNodes == 0;
+                pOuter->push_back(OuterFaceCode(e, s));
+                continue;
+            }
+            bInPlace = bInPlace && iNumNodes <= 4;
+            // The lead's last element: the node listed last the soonest.
+            int iTo = aiLast[pubLocal[0]];
+            for (int k = 1; k < iNumNodes; ++k)
+                iTo = std::min(iTo, aiLast[pubLocal[k]]);
+            // Filled in where it waits (no copy of a half-written record).
+            OuterFace* pFace = iTo > e ? mail.Room(iTo, e) : iNumClosing < kInPlaceFaces ? &aClosing[iNumClosing++]
+                                                                                        : &here.emplace_back();
+            OuterKey(piNodes, pubLocal, iNumNodes, pFace, aiSorted);
+            pFace->iElement = e;
+            pFace->ubSurface = static_cast<unsigned char>(s);
+            pFace->ubNumNodes = static_cast<unsigned char>(iNumNodes);
+            if (iTo > e)
+                mail.Sent(iTo);
+        }
+        // Faces of more than four nodes sent to it rule out the in-place
+        // settling too (their keys do not tell equal faces).
+        if (bInPlace && mail.Settle(e, aClosing, iNumClosing, pOuter, true))
+            continue;
+        // Otherwise all of it by groups, in running order: what was sent
+        // (from earlier elements), then the element's own.
+        std::vector<OuterFace> own(aClosing, aClosing + iNumClosing);
+        own.insert(own.end(), here.begin(), here.end());
+        here.clear();
+        if (mail.Collect(e, &here))
+            std::sort(here.begin(), here.end(), OuterRunningBefore);
+        here.insert(here.end(), own.begin(), own.end());
+        OuterCloseGroups(here, sameNodes, &group, pOuter);
+    }
+    return true;
+}
