@@ -8,6 +8,7 @@
 #include "qlnUgConvert_p.h"
 #include "qlnUgDataSource_p.h"
 #include "qlnUgFileSourceSupport_p.h"
+#include "qlnUgLog_p.h"
 
 #include "qlnConvert.h"
 #include "qlnImage.h"
@@ -21,6 +22,7 @@
 #include "Foundation/KROError.h"
 #include "KRF/KROKRFBriskParser.h"
 #include "KRF/KROKRFCommon.h"
+#include "KRF/KROKRFCutShort.h"
 #include "KRF/KROKRFParser.h"
 #include "KRFBlocks/KROKRF2DPlotDataBlock.h"
 #include "KRFInterface/KRODataKRFBriskInterface.h"
@@ -31,6 +33,7 @@
 #include "zvlRef.h"
 
 #include <limits>
+#include <string>
 
 namespace qln {
 namespace ug {
@@ -68,6 +71,20 @@ bool DataSourceKRF::open(const qln::Str& fileName, Error* error)
         const zvl::String name = qln::Convert::toZvlString(fileName);
         internal::ugReportOpenFailure(kUgKRFLogger, "Error opening KRF file. (UnstructError: %1) '%2'", krError, &name,
                                       error, ZVL_CODE_LOCATION);
+        return false;
+    }
+    // A binary file that ends one to three bytes into the type of a block
+    // after its last reads as whole, the scan taking the broken word for the
+    // file's end; it was cut short, and is refused in the tools' words.
+    const std::string cutShort = KRFCutShortProblem(fileName.toStdString());
+    if (!cutShort.empty())
+    {
+        internal::ugLogErrorOn(kUgKRFLogger,
+                               zvl::String("Error opening KRF file '%1': %2")
+                                   .arg(qln::Convert::toZvlString(fileName))
+                                   .arg(zvl::String(cutShort)),
+                               ZVL_CODE_LOCATION);
+        Error::safeSetUserDefinedError(error, qln::Str(cutShort));
         return false;
     }
     database->SetDescription(krInterface->GetKRFInfo());

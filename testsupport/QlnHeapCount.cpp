@@ -15,16 +15,23 @@
 namespace {
 long long g_heapLiveBytes = 0;
 long long g_heapPeakBytes = 0;
+long long g_heapAllocatedBytes = 0;
 long long g_heapBudgetBytes = 0;
+bool g_bHeapBudgetOnce = false;
 
 void* countedNew(std::size_t size) noexcept
 {
     if (g_heapBudgetBytes > 0 && g_heapLiveBytes + static_cast<long long>(size) > g_heapBudgetBytes)
+    {
+        if (g_bHeapBudgetOnce)
+            g_heapBudgetBytes = 0;
         return nullptr;
+    }
     void* p = std::malloc(size ? size : 1);
     if (!p)
         return nullptr;
     g_heapLiveBytes += static_cast<long long>(malloc_usable_size(p));
+    g_heapAllocatedBytes += static_cast<long long>(malloc_usable_size(p));
     if (g_heapLiveBytes > g_heapPeakBytes)
         g_heapPeakBytes = g_heapLiveBytes;
     return p;
@@ -49,6 +56,7 @@ long long heapLiveBytes()
 void heapStartPeak()
 {
     g_heapPeakBytes = g_heapLiveBytes;
+    g_heapAllocatedBytes = 0;
 }
 
 long long heapPeakBytes()
@@ -56,9 +64,26 @@ long long heapPeakBytes()
     return g_heapPeakBytes;
 }
 
+long long heapAllocatedBytes()
+{
+    return g_heapAllocatedBytes;
+}
+
 void heapSetBudget(long long bytes)
 {
     g_heapBudgetBytes = bytes;
+    g_bHeapBudgetOnce = false;
+}
+
+void heapRefuseOnceOver(long long bytes)
+{
+    g_heapBudgetBytes = bytes;
+    g_bHeapBudgetOnce = true;
+}
+
+bool heapRefused()
+{
+    return g_bHeapBudgetOnce && g_heapBudgetBytes == 0;
 }
 
 } // namespace qlntest

@@ -21,6 +21,8 @@ file(WRITE ${WORK}/bad_node_ref.krf
      "*TOVREXSTATEINFO 1\n%STATE_ID 1\n%STEP 1\n%STATE_NAME \"One\"\n%REF_VALUE 0\n%REF_TIME\n"
      "*RESULTS 11\n%NO_ID\n%DIMENSION 1\n%PER_NODE #1\n1\n2\n3\n4\n5\n6\n7\n8\n"
      "*TOVREXSCALAR 5\n%NAME \"Stress\"\n%STEP 1\n11\n")
+file(READ ${WORK}/bad_node_ref.krf bad_node_ref_text)
+string(REPLACE "1 2 3 4 5 6 7 9" "1 2 3 4 5 6 7 8" bad_node_ref_text "${bad_node_ref_text}")
 file(WRITE ${WORK}/empty.krf "")
 # A fifo no one writes to: a tool that opened it to probe its format would
 # wait for ever.
@@ -90,6 +92,17 @@ endif()
 foreach(bytes 14 15 16 17 19 20 100 139 140 141 143 144 979)
   cut_file(${WORK}/bnr.krfb ${bytes} ${WORK}/bnr-${bytes}.krfb)
 endforeach()
+# A geometry whose range "1-2" names element block 2, which the file lacks:
+# refused as the single id 2 would be, and its binary twin keeps the id
+# (mended: a range named only the blocks the file holds, so the file loaded
+# as one part, and the twin lost the reference).
+string(REPLACE "%ELEMENTS\n1\n" "%ELEMENTS\n1-2\n" range_text "${bad_node_ref_text}")
+file(WRITE ${WORK}/range_missing.krf "${range_text}")
+execute_process(COMMAND ${KRFINFO} --write-binary ${WORK}/range_missing.krf ${WORK}/range_missing.krfb
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "krfinfo --write-binary range_missing.krf failed (${rc}):\n${err}")
+endif()
 # The sample archive without its second half: its directory at the end is
 # gone.
 file(SIZE ${WORK}/sample.krfx sample_size)
@@ -107,6 +120,7 @@ set(both_readers "krfpicture,krfexport,krfreport")
 set(node9 "Element block 1 with Node block 1 has a reference to node 9 which does not exist.")
 set(crc "cannot open: Error returned from file access library : CRC error")
 set(cut "it seems cut short")
+set(missing2 "The geometry refers to an Element block with ID: 2, which does not exist.")
 # input | case | tools | text
 set(cases
     "no-such.krf||${all_tools}|cannot open: file not found"
@@ -142,7 +156,11 @@ set(cases
     "bnr-143.krfb||${krf_readers}|cannot open: the file ends inside the block after \"*NODES 1\": ${cut}"
     "bnr-144.krfb||${krf_readers}|cannot open: the file ends inside the block after \"*NODES 1\": ${cut}"
     "bnr-979.krfb||${krf_readers}|cannot open: the file ends inside block \"*TOVREXSTATEINFO 1\" (it holds 135 of its 136 bytes): ${cut}"
-    "bnr-979.krfb||krfxinfo|cannot open: a KRF file, not a KRFx archive")
+    "bnr-979.krfb||krfxinfo|cannot open: a KRF file, not a KRFx archive"
+    "range_missing.krf||krfinfo,krfreport|cannot load state 1: ${missing2}"
+    "range_missing.krf||krfexport|cannot show state 1: ${missing2}"
+    "range_missing.krfb||krfinfo,krfreport|cannot load state 1: ${missing2}"
+    "range_missing.krfb||krfpicture|cannot build the display model of state 1: ${missing2}")
 
 foreach(case IN LISTS cases)
   table_row("${case}" 4)

@@ -36,6 +36,7 @@
 #include "Foundation/KROFile.h"
 #include "Foundation/KROStringArray.h"
 #include "Foundation/KROZvlConvertApi.h"
+#include "KRF/KROKRFCutShort.h"
 #include "KRF/KROKRFParser.h"
 #include "KRFx/KROKRFxAccess.h"
 #include "KRFx/KROKRFxInfoCase.h"
@@ -481,68 +482,6 @@ inline std::string ArchivePath(const std::string& sFile, int* piCase)
     return uBar == 0 || uEnd == std::string::npos ? std::string() : sFile.substr(0, uEnd + 1);
 }
 
-// A binary KRF file is a header and blocks, each of them a type and an id,
-// a header record that gives its own size and the size of the data section
-// behind it, that section and an end marker: a file cut short (a copy or a
-// download broken off, a full disk) ends inside a block whose sizes reach
-// past the file's end, and the reader refuses it with whatever read came
-// first to the end ("Position beyond the end of the file"). "" for a text
-// file, a file that ends whole, or one damaged otherwise; else what to say:
-// "the file ends inside block "*RESULTS 12" (it holds 1000 of its 4028
-// bytes): it seems cut short". The blocks are walked by their sizes as the
-// reader's first pass walks them, by the reader's own primitives, without
-// reading their contents.
-inline std::string CutBinaryProblem(const std::string& sPath)
-{
-    KRFParser parser{KRString(sPath.c_str())};
-    bool bBrisk = false;
-    const std::string sCut = ": it seems cut short";
-    if (!parser.IsKRFFile(KRString(sPath.c_str()), &bBrisk) || bBrisk || !parser.OpenInputFile())
-        return std::string();
-    // The magic words have been read: the header fails for the end of the
-    // file, or for a version this reader does not read.
-    if (!parser.CheckFileHeader())
-        return parser.GetFileVersion() >= 3 ? std::string() : "the file ends inside its header" + sCut;
-    if (parser.IsAsciiFile())
-        return std::string();
-    std::string sLast;
-    for (;;)
-    {
-        // The previous block's end marker, then the next one's type and id.
-        const long long iBefore = parser.GetRemainingInputSize();
-        KRFBlockType eType = KRF_UNKNOWN;
-        int iID = -1;
-        bool bEOF = false;
-        const bool bFound = parser.FindNextBlock(&eType, &iID, &bEOF);
-        // The scan takes a word the file ends inside for its end: the file
-        // ends whole only on a word's boundary.
-        if (bFound ? bEOF && iBefore % 4 != 0 : iBefore < 12)
-            return "the file ends " +
-                   (sLast.empty() ? std::string("inside the first block") : "inside the block after \"" + sLast + "\"") +
-                   sCut;
-        if (!bFound || bEOF)
-            return std::string();
-        const std::string sBlock = KRZvlConvertApi::toUtf8StdString(KRString(GetBlockTokenText(eType))) + " " +
-                                   std::to_string(iID);
-        const long long iHeld = parser.GetRemainingInputSize();
-        int iHeaderSize = 0;
-        int iDataSize = 0;
-        if (iHeld < 8)
-            return "the file ends inside block \"" + sBlock + "\"" + sCut;
-        if (!parser.ReadOneInt(&iHeaderSize) || !parser.ReadOneInt(&iDataSize) || iHeaderSize < 8 || iDataSize < 0)
-            return std::string();
-        // Its header record and data section, then its end marker; the
-        // block's bytes count its type and id as well.
-        const long long iBytes = static_cast<long long>(iHeaderSize) + iDataSize + 4;
-        if (iBytes > iHeld)
-            return "the file ends inside block \"" + sBlock + "\" (it holds " + std::to_string(iHeld + 8) +
-                   " of its " + std::to_string(iBytes + 8) + " bytes)" + sCut;
-        if (!parser.SkipForward(iBytes - 12))
-            return std::string();
-        sLast = sBlock;
-    }
-}
-
 // Why a tool that reads the formats (a mask of Format) cannot open the
 // file, before it tries, or "" when it can try; *peFormat takes the format
 // the file is in (KRF first, as the kit's directory of formats tries them).
@@ -566,7 +505,7 @@ inline std::string InputProblem(const std::string& sPath, int iFormats, Format* 
     zvl::String sWhyNotKRFx;
     const bool bKRFx = !(bKRF && (iFormats & FORMAT_KRF)) &&
                        KRFxAccess::CheckKRFxFile(KRString(sPath.c_str()), &sWhyNotKRFx) == KRFxAccess::KRFX_FILE_OK;
-    const std::string sCut = bKRF && (iFormats & FORMAT_KRF) ? CutBinaryProblem(sPath) : std::string();
+    const std::string sCut = bKRF && (iFormats & FORMAT_KRF) ? KRFCutShortProblem(sPath) : std::string();
     // What the probes logged is no reason of a later step.
     Log().Mark();
     if (bKRF && (iFormats & FORMAT_KRF))

@@ -25,7 +25,6 @@
 #include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROZvlConvertApi.h"
-#include "KRF/KROKRFBlockDB.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -52,6 +51,18 @@ namespace {
 // split into words.
 const int KRF_MAX_SCANNED_INTS = 8;
 const int KRF_MAX_SCANNED_FLOATS = 3;
+
+// What a compressed section of a model's arrays may unpack to
+// (CompressedArraysHold): an allowance for small blocks of any contents,
+// and beyond it so many times its stored bytes (real coordinates and
+// connectivity compress five to sixteen times, a stream of zeros a million
+// times).
+const long long KRF_MODEL_ARRAY_ALLOWANCE = 2LL << 20;
+const long long KRF_MAX_MODEL_ARRAY_RATIO = 256;
+// How many listed block ids a stored byte of a compressed section stands
+// for at most, beyond the blocks of the listed kind the file holds
+// (ReadIDList).
+const long long KRF_IDS_PER_STORED_BYTE = 16;
 
 const char* const MSG_NOT_PARSED = "Block not parsed";
 const char* const MSG_NO_VALUES = "No values in block. Cannot read block";
@@ -494,6 +505,26 @@ bool KRFBlock::CompressedSectionHolds(int iDataSize, long long iNumRecords, long
     return bHolds || Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
 }
 
+bool KRFBlock::CompressedArraysHold(long long iNumBytes)
+{
+    ZVL_ASSERT_RETURN(m_pParser, false);
+    // A compressed file stores a section of coordinates or connectivity in
+    // a fifth to a sixteenth of its bytes (a regular grid's coordinates, a
+    // plate's, a regular grid's hexahedra); a stream of zeros in a millionth.
+    // The arrays of every block of a geometry are held together, so each is
+    // held to its own stored bytes (its size word aside): 1.9 KB stood for
+    // 170 million nodes (2 GB unpacked, 4 GB of vectors), and fifty such
+    // blocks in a few kilobytes would pass any limit per section. A count
+    // beyond the payload is left to the reads, which find the section too
+    // short for it.
+    KRFParser& parser = *m_pParser;
+    const long long iStored = std::max(0LL, static_cast<long long>(m_iDataSize) - 4);
+    if (!parser.IsCompressedFile() || !parser.InDataBlock() || iNumBytes > parser.GetDataBlockSize() ||
+        iNumBytes <= std::max(KRF_MODEL_ARRAY_ALLOWANCE, KRF_MAX_MODEL_ARRAY_RATIO * iStored))
+        return true;
+    return Error(KRString(L"Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+}
+
 bool KRFBlock::StartReadDataSection(int* piPayloadSize)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
@@ -905,10 +936,26 @@ bool KRFBlock::ReadStepRecordStart(int* piStepNumber, KRString* psName, float* p
            m_pParser->ReadOneFloat(pfTime);
 }
 
-bool KRFBlock::ReadIDList(KRIntArray* paiIDs, int iNumIDs)
+bool KRFBlock::IDListFits(long long iNumIDs, KRFBlockType listedType)
+{
+    // Each id of a list makes a part or names a block to read: in a
+    // compressed file a list may name as many ids as the file holds blocks
+    // of the listed kind, and beyond them (ids that must repeat some or name
+    // some it lacks) KRF_IDS_PER_STORED_BYTE for each stored byte of the
+    // section, as 1.9 KB of one id repeated stood for 10 million parts. A
+    // list of ascending ids compresses to some 0.4 bytes an id. Checked
+    // before the section is unpacked for the list.
+    const long long iListable =
+        std::max(static_cast<long long>(m_pParser->GetNumBlocks(listedType)),
+                 KRF_IDS_PER_STORED_BYTE * std::max(0LL, static_cast<long long>(m_iDataSize) - 4));
+    return iNumIDs >= 0 && (!m_pParser->IsCompressedFile() || iNumIDs <= iListable) &&
+           m_pParser->InputHolds(4LL * iNumIDs);
+}
+
+bool KRFBlock::ReadIDList(KRIntArray* paiIDs, int iNumIDs, KRFBlockType listedType)
 {
     ZVL_ASSERT_RETURN(paiIDs, false);
-    if (iNumIDs < 0 || !m_pParser->InputHolds(4LL * iNumIDs))
+    if (!IDListFits(iNumIDs, listedType))
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
     paiIDs->Free();
     if (iNumIDs == 0)
@@ -1037,7 +1084,7 @@ long long ListWordCount(const ListWord& word)
 
 } // namespace
 
-bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany, KRFBlockType rangeType)
+bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany, bool bBlockIDs)
 {
     *pbTooMany = false;
     KRFParser& parser = *m_pParser;
@@ -1059,9 +1106,9 @@ bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* 
             const wchar_t* pEnd = nullptr;
             words.Next(pBegin, pEnd);
             const ListWord word = ParseListWord(pBegin, pEnd);
-            if (word.bRange && rangeType != KRF_ILLEGAL_BLOCK_TYPE)
+            if (word.bRange && bBlockIDs)
             {
-                if (!AppendRangeBlockIDs(paiValues, rangeType, word.iFirst, word.iLast, iMaxValues, pbTooMany))
+                if (!AppendRangeBlockIDs(paiValues, word.iFirst, word.iLast, iMaxValues, pbTooMany))
                     return false;
                 continue;
             }
@@ -1080,29 +1127,29 @@ bool KRFBlock::ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* 
     }
 }
 
-bool KRFBlock::AppendRangeBlockIDs(KRIntArray* paiValues, KRFBlockType rangeType, int iFirst, int iLast,
-                                   long long iMaxValues, bool* pbTooMany)
+bool KRFBlock::AppendRangeBlockIDs(KRIntArray* paiValues, int iFirst, int iLast, long long iMaxValues,
+                                   bool* pbTooMany)
 {
-    // Every block of the file has been parsed and filed before any block is
-    // read, so the ids that name blocks are known.
-    const KRFBlockDB::Entry* pBegin = nullptr;
-    const KRFBlockDB::Entry* pEnd = nullptr;
-    m_pParser->GetBlockDB()->GetBlocksInIDRange(rangeType, iFirst, iLast, &pBegin, &pEnd);
-    const long long iCount = pEnd - pBegin;
+    // A range stands for every id in it, whether the file holds a block of
+    // it or not: a listed block the file lacks is refused where the list is
+    // used, as a single id is, and a list written again keeps it. What the
+    // ranges of the file's lists stand for together is held to the file's
+    // bytes before any id of them is made.
+    const long long iCount = iLast < iFirst ? 0 : static_cast<long long>(iLast) - iFirst + 1;
+    if (!m_pParser->TakeRangeIDs(iCount))
+        return Error(KRString(L"The block's id ranges name more blocks than the file could list"), ZVL_CODE_LOCATION);
+    m_iRangeIDs += iCount;
     if (paiValues->GetNumItems() + iCount > iMaxValues)
     {
         *pbTooMany = true;
         return false;
     }
-    if (!m_pParser->TakeRangeIDs(iCount))
-        return Error(KRString(L"The block's id ranges name more blocks than the file could list"), ZVL_CODE_LOCATION);
-    m_iRangeIDs += iCount;
-    for (const KRFBlockDB::Entry* p = pBegin; p < pEnd; ++p)
-        paiValues->AddGrow(p->iID);
+    for (long long v = iFirst; v <= iLast; ++v)
+        paiValues->AddGrow(static_cast<int>(v));
     return true;
 }
 
-bool KRFBlock::ReadLongCommaList(KRIntArray* paiValues, KRFBlockType rangeType)
+bool KRFBlock::ReadLongCommaList(KRIntArray* paiValues, bool bBlockIDs)
 {
     ZVL_ASSERT_RETURN(paiValues, false);
     ZVL_ASSERT_RETURN(m_pParser && m_pParser->IsAsciiFile(), false);
@@ -1110,7 +1157,7 @@ bool KRFBlock::ReadLongCommaList(KRIntArray* paiValues, KRFBlockType rangeType)
     // characters must not make a file ask for gigabytes.
     constexpr long long kMaxListValues = 1LL << 20;
     bool bTooMany = false;
-    if (ReadCommaList(paiValues, kMaxListValues, &bTooMany, rangeType))
+    if (ReadCommaList(paiValues, kMaxListValues, &bTooMany, bBlockIDs))
         return true;
     if (bTooMany)
         Error(KRString(L"ReadCommaSeparatedData: Internal error. To many values found."), ZVL_CODE_LOCATION);
@@ -1119,13 +1166,12 @@ bool KRFBlock::ReadLongCommaList(KRIntArray* paiValues, KRFBlockType rangeType)
 
 bool KRFBlock::ReadCommaSeparatedData(KRIntArray* paiValues)
 {
-    return ReadLongCommaList(paiValues, KRF_ILLEGAL_BLOCK_TYPE);
+    return ReadLongCommaList(paiValues, false);
 }
 
-bool KRFBlock::ReadBlockIDList(KRIntArray* paiIDs, KRFBlockType listedType)
+bool KRFBlock::ReadBlockIDList(KRIntArray* paiIDs)
 {
-    ZVL_ASSERT_RETURN(listedType >= 0 && listedType < KRF_NUM_BLOCK_TYPES, false);
-    return ReadLongCommaList(paiIDs, listedType);
+    return ReadLongCommaList(paiIDs, true);
 }
 
 void KRFBlock::ReleaseRangeIDs()

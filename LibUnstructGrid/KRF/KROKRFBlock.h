@@ -123,6 +123,15 @@ protected:
     // alone): in a compressed file only, a section that cannot hold the
     // records is refused ("Block data too short for its item count").
     [[nodiscard]] bool CompressedSectionHolds(int iDataSize, long long iNumRecords, long long iRecordSize);
+    // Whether the compressed data section being read may unpack to iNumBytes
+    // of a model's arrays (coordinates, connectivity), which a loaded
+    // geometry holds for all its blocks at once: up to 2 MB, and beyond that
+    // no more than 256 times the section's stored bytes, which real
+    // coordinates and connectivity never come near; else "Error reading data
+    // section of a block into memory". Always true outside a compressed
+    // section, and for a count the payload cannot hold (the reads find the
+    // section too short).
+    [[nodiscard]] bool CompressedArraysHold(long long iNumBytes);
     // Loads the data section that the first pass recorded; logs "Error
     // reading start of data block" when it cannot. The payload size goes to
     // piPayloadSize when given.
@@ -184,22 +193,26 @@ protected:
     // The binary step records of the step blocks begin with the step number,
     // the 80-byte step name and the time.
     [[nodiscard]] bool ReadStepRecordStart(int* piStepNumber, KRString* psName, float* pfTime);
-    // Replaces the list by iNumIDs ids of the loaded data section, once the
-    // count is found to be 0 or more and within what the section still holds
+    // Replaces the list by iNumIDs ids (of blocks of listedType) of the
+    // loaded data section, once the count is found to be 0 or more and
+    // within what the section still holds, and in a compressed file no more
+    // than the file's blocks of that type or 16 a stored byte of the section
     // (else "Block data too short for its item count").
-    [[nodiscard]] bool ReadIDList(KRIntArray* paiIDs, int iNumIDs);
+    [[nodiscard]] bool ReadIDList(KRIntArray* paiIDs, int iNumIDs, KRFBlockType listedType);
+    // The check of ReadIDList alone, without a message.
+    [[nodiscard]] bool IDListFits(long long iNumIDs, KRFBlockType listedType);
 
     // Comma-separated integer lists with ranges ("1, 3-5, 9").
     // Appends a list of at most 2^20 values (more fails the read).
     [[nodiscard]] bool ReadCommaSeparatedData(KRIntArray* paiValues);
-    // Appends a text list of ids of blocks of listedType, read as the list
-    // above, except that a range stands for the ids in it of the blocks of
-    // that kind the file holds: "1-1000000" over blocks 2 and 5 is 2, 5,
-    // where it made a million ids that named nothing. A single id stays as
-    // written. What ranges stand for is taken from the parser's range ids
-    // (TakeRangeIDs; past them: "The block's id ranges name more blocks than
-    // the file could list") and given back by ReleaseRangeIDs.
-    [[nodiscard]] bool ReadBlockIDList(KRIntArray* paiIDs, KRFBlockType listedType);
+    // Appends a text list of block ids, read as the list above, but of any
+    // length: a range stands for every id in it, first, first + 1, ...,
+    // last, whether the file holds those blocks or not, and what the ranges
+    // of the file's lists stand for together is held to the parser's range
+    // ids (TakeRangeIDs, as many as the file has bytes; past them: "The
+    // block's id ranges name more blocks than the file could list"), taken
+    // before any id of a range is made and given back by ReleaseRangeIDs.
+    [[nodiscard]] bool ReadBlockIDList(KRIntArray* paiIDs);
     // For a block that drops the lists it read with ReadBlockIDList.
     void ReleaseRangeIDs();
     [[nodiscard]] bool ReadCommaSeparatedData(int* piValues, int iNumValues);
@@ -240,13 +253,13 @@ private:
     [[nodiscard]] bool CheckParsedAndCount(int iNumItems, const char* pszCountMessage);
     [[nodiscard]] bool ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, float* pfData, int iNumItems);
     // A list of at most iMaxValues values (*pbTooMany past them); its ranges
-    // stand for every value in them, or with a rangeType other than
-    // KRF_ILLEGAL_BLOCK_TYPE for the ids in them of blocks of that type.
+    // stand for every value in them, those of a list of block ids
+    // (bBlockIDs) counted against the parser's range ids.
     [[nodiscard]] bool ReadCommaList(KRIntArray* paiValues, long long iMaxValues, bool* pbTooMany,
-                                     KRFBlockType rangeType = KRF_ILLEGAL_BLOCK_TYPE);
-    [[nodiscard]] bool ReadLongCommaList(KRIntArray* paiValues, KRFBlockType rangeType);
-    [[nodiscard]] bool AppendRangeBlockIDs(KRIntArray* paiValues, KRFBlockType rangeType, int iFirst, int iLast,
-                                           long long iMaxValues, bool* pbTooMany);
+                                     bool bBlockIDs = false);
+    [[nodiscard]] bool ReadLongCommaList(KRIntArray* paiValues, bool bBlockIDs);
+    [[nodiscard]] bool AppendRangeBlockIDs(KRIntArray* paiValues, int iFirst, int iLast, long long iMaxValues,
+                                           bool* pbTooMany);
 
     // What the lists of this block took of the parser's range ids.
     long long m_iRangeIDs;

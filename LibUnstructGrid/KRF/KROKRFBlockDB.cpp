@@ -187,21 +187,6 @@ int KRFBlockDB::GetBlockIndex(KRFBlockType blockType, int iBlockID) const
     return it != aBlocks.end() && it->iID == iBlockID ? static_cast<int>(it - aBlocks.begin()) : -1;
 }
 
-void KRFBlockDB::GetBlocksInIDRange(KRFBlockType blockType, int iFirst, int iLast, const Entry** ppBegin,
-                                    const Entry** ppEnd) const
-{
-    ZVL_ASSERT_RETURN(ppBegin && ppEnd, );
-    *ppBegin = *ppEnd = nullptr;
-    ZVL_ASSERT_RETURN(IsValidType(blockType), );
-    const std::vector<Entry>& aBlocks = Sorted(blockType);
-    if (aBlocks.empty() || iLast < iFirst)
-        return;
-    const Entry* pAll = aBlocks.data();
-    const Entry* pEnd = pAll + aBlocks.size();
-    *ppBegin = std::lower_bound(pAll, pEnd, Entry{iFirst, nullptr}, ByID);
-    *ppEnd = std::upper_bound(*ppBegin, pEnd, Entry{iLast, nullptr}, ByID);
-}
-
 KRFBlock* KRFBlockDB::GetBlockByID(KRFBlockType blockType, int iBlockID) const
 {
     const int iIndex = GetBlockIndex(blockType, iBlockID);

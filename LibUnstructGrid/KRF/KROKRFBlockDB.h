@@ -61,11 +61,6 @@ public:
         int iID;
         KRFBlock* pBlock;
     };
-    // The blocks of a type whose ids lie in iFirst..iLast, ascending by id:
-    // [*ppBegin, *ppEnd), empty when none (or iLast < iFirst). Valid until
-    // the next block is added.
-    void GetBlocksInIDRange(KRFBlockType blockType, int iFirst, int iLast, const Entry** ppBegin,
-                            const Entry** ppEnd) const;
 
 private:
     // The blocks of one type: a sorted array, and the blocks added out of

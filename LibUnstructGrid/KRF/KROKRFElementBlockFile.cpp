@@ -513,8 +513,13 @@ bool KRFElementBlock::ReadBinaryGroup(KRFElementBlockGroup* pGroup, long long* p
     // A compressed section is unpacked as far as the group reaches before
     // the group is sized.
     const bool bUnpacked = parser.InDataBlock();
-    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > *piValuelessLeft) ||
-        (bUnpacked && iBytes > 0 && !parser.InputHolds(iBytes)))
+    if (*piSectionLeft < 0 || iBytes > *piSectionLeft || (iBytes == 0 && iNumElements > *piValuelessLeft))
+        return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
+    // What the groups read so far and this one take of a compressed
+    // section, before it is unpacked for them.
+    if (bUnpacked && !CompressedArraysHold(parser.GetDataBlockPosition() + iBytes))
+        return false;
+    if (bUnpacked && iBytes > 0 && !parser.InputHolds(iBytes))
         return Error(KRString(MSG_TOO_SHORT), ZVL_CODE_LOCATION);
     *piSectionLeft -= iBytes;
     if (iBytes == 0)

@@ -589,6 +589,11 @@ bool KRFIndexedFaceSetBlock::ReadBinary(bool bIndices, bool* pbIllegalIndex)
     const bool bSection = parser.IsCompressedFile();
     if (bSection && !StartReadDataSection())
         return false;
+    if (bSection && !CompressedArraysHold(4 * iNumValues))
+    {
+        parser.FinishReadDataBlock();
+        return false;
+    }
     const bool bHolds = bSection ? parser.InDataBlock() && parser.InputHolds(4 * iNumValues) : 4 * iNumValues <= m_iDataSize;
     if (!bHolds || iNumValues > INT_MAX)
     {

@@ -220,6 +220,13 @@ bool KRFNodeBlock::ReadBinary()
     }
     if (!parser.InDataBlock())
         return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
+    // The count is held to the section's stored bytes before anything is
+    // unpacked for it.
+    if (!CompressedArraysHold(static_cast<long long>(m_iNumNodes) * NodeBytes(m_bWithID)))
+    {
+        parser.FinishReadDataBlock();
+        return false;
+    }
     // Mended fault: the count sizes the arrays only once the section is known
     // to hold that many nodes; ReadBinaryItems makes that check for every
     // binary item reader, so it is made there only.

@@ -176,6 +176,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_iSectionInFileStart(0),
       m_iUncompressedSize(-1),
       m_iSectionSize(0),
+      m_iUnpackLimit(0),
       m_pSectionStream(nullptr),
       m_tsReadingDataBlock(zvl::TS_UNDEFINED),
       m_bCompressed(false),

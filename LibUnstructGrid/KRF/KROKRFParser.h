@@ -162,7 +162,22 @@ public:
     // stream that unpacks to less than its declared size fails the reads
     // beyond its end. A declared size beyond what the stream can decode to
     // (KRMaxDecompressedSize) fails at once, before anything is allocated.
+    // No read unpacks a section beyond GetUnpackLimit: a read that would
+    // fails before anything is unpacked for it ("Error reading data section
+    // of a block into memory"), as does a section whose memory cannot be
+    // had.
     [[nodiscard]] bool StartReadDataBlock(int iDataSize, int* piPayloadSize = nullptr);
+    // The most bytes a compressed section of this file may unpack to: a
+    // fixed allowance, or a multiple of the file's size when that is more.
+    // A stream of zeros unpacks to a million times its bytes, so a block's
+    // counts from a few kilobytes could claim gigabytes that the stream
+    // really holds; the values a model's file holds (its coordinates, its
+    // connectivity and the results over them) are real data of which a
+    // compressed file still stores a good part, so no section of a genuine
+    // file comes near the multiple, whatever its own stream compresses to
+    // (the all-zero results of a state of rest least of all, which are no
+    // larger than the mesh they lie on).
+    long long GetUnpackLimit() const;
     // Loads a data section that is stored as it is whatever the file's
     // compression (the blocks of the Brisk variant); reads then stay inside
     // its iDataSize bytes. An empty section is entered as well, so that every
@@ -174,6 +189,8 @@ public:
     // one being written.
     int GetDataBlockSize() const;
     [[nodiscard]] bool InDataBlock() const { return m_bInDataBlock; }
+    // Where the reads stand in the section being read.
+    int GetDataBlockPosition() const { return m_iDataBlockPos; }
     void StartWriteDataBlock(int iDataSize);
     [[nodiscard]] bool FinishWriteDataBlock(int* piWrittenDataSize);
     [[nodiscard]] bool WriteDataBlock();
@@ -319,6 +336,8 @@ protected:
     int m_iUncompressedSize;
     // Payload size of the section being read.
     int m_iSectionSize;
+    // What the compressed section being read may unpack to (GetUnpackLimit).
+    long long m_iUnpackLimit;
     // The compressed section being read while it has bytes left to unpack:
     // its stream's bytes and the decoder over them (owned).
     KRUbyteArray m_aubSectionStream;

@@ -38,6 +38,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <new>
 #include <string>
 
 #if defined(__SSE2__)
@@ -50,6 +51,22 @@ namespace {
 const int KRF_MAX_STORED_PAYLOAD = 4096;
 // The least a compressed section is unpacked by at a time.
 const int KRF_MIN_UNPACK_STEP = 4096;
+// What any compressed section may unpack to (GetUnpackLimit): a fixed
+// allowance, within which the values of one block (read, used and freed
+// again before the next is read) cost less than the reader's working set,
+// and a multiple of the file's size for larger files. A model's file
+// stores its coordinates and connectivity, which compress some eight (a
+// regular grid's coordinates) or five times (its hexahedra), and the
+// results over them take no more than some thirty times what the file
+// stores of that mesh (six tensor values at every node of every element,
+// all zero): the multiple leaves room above that, while a stream of zeros
+// unpacks to a million times its bytes (1.9 KB of one held 170 million
+// nodes, 2 GB, whose vectors took 4 GB more). The model's own arrays, which
+// a loaded geometry holds together, are held to their block's stored bytes
+// besides (KRFBlock::CompressedArraysHold).
+const long long KRF_UNPACK_ALLOWANCE = 64LL << 20;
+const long long KRF_UNPACK_FILE_MULTIPLE = 64;
+const char* const MSG_SECTION_INTO_MEMORY = "Error reading data section of a block into memory";
 // Uncompressed sections from this size on are read from the file; smaller
 // ones, whose values blocks read one by one, are loaded.
 const int KRF_SECTION_IN_FILE_SIZE = 1 << 16;
@@ -692,6 +709,12 @@ bool KRFParser::LoadDataSection(int iDataSize, int* piPayloadSize)
     return true;
 }
 
+long long KRFParser::GetUnpackLimit() const
+{
+    const long long iFileSize = m_pInFile ? std::max(0LL, KRGetFileSize(m_pInFile)) : 0;
+    return std::max(KRF_UNPACK_ALLOWANCE, KRF_UNPACK_FILE_MULTIPLE * iFileSize);
+}
+
 bool KRFParser::UnpackSectionTo(long long iEnd)
 {
     const int iHave = m_aubDataBlock.GetNumItems();
@@ -699,6 +722,16 @@ bool KRFParser::UnpackSectionTo(long long iEnd)
         return true;
     if (!m_pSectionStream || !m_bInDataBlock)
         return false;
+    // A read the payload could serve but the file cannot vouch for is
+    // refused before anything is unpacked for it; one past the payload
+    // fails as before, the stream holding no more (and what it reaches of
+    // the payload stays within the limit).
+    if (iEnd > m_iUnpackLimit && iEnd <= m_iSectionSize)
+    {
+        DropSectionStream();
+        LogError(zvl::String(MSG_SECTION_INTO_MEMORY), ZVL_CODE_LOCATION);
+        return false;
+    }
     // The buffer grows by doubling, each step filled by the decoder before the
     // next is allocated: a count from the file that the stream cannot back
     // costs at most twice the bytes the stream really holds, not the count.
@@ -707,16 +740,28 @@ bool KRFParser::UnpackSectionTo(long long iEnd)
     KRDecompressStream::Step eStep = KRDecompressStream::MORE;
     while (iDone < iEnd && eStep == KRDecompressStream::MORE)
     {
-        // Never beyond the payload size.
-        const long long iTarget = std::min<long long>(
-            m_iSectionSize, std::max<long long>(2LL * iDone, static_cast<long long>(KRF_MIN_UNPACK_STEP)));
+        // Never beyond the payload size, nor the limit.
+        const long long iTarget =
+            std::min({static_cast<long long>(m_iSectionSize), m_iUnpackLimit,
+                      std::max<long long>(2LL * iDone, static_cast<long long>(KRF_MIN_UNPACK_STEP))});
         if (iTarget <= iDone)
             break;
-        m_aubDataBlock.Realloc(static_cast<int>(iTarget), -1, true);
-        if (m_aubDataBlock.GetNumItems() != iTarget)
+        bool bGrown = false;
+        try
         {
-            m_aubDataBlock.Realloc(iHave, -1, true);
+            m_aubDataBlock.Realloc(static_cast<int>(iTarget), -1, true);
+            bGrown = m_aubDataBlock.GetNumItems() == iTarget;
+        }
+        catch (const std::bad_alloc&)
+        {
+            bGrown = false;
+        }
+        if (!bGrown)
+        {
+            // What was unpacked stays; the read that needs more fails.
+            m_aubDataBlock.SetNumItems(static_cast<int>(iDone));
             DropSectionStream();
+            LogError(zvl::String(MSG_SECTION_INTO_MEMORY), ZVL_CODE_LOCATION);
             return false;
         }
         char* pOut = reinterpret_cast<char*>(m_aubDataBlock.GetDataPtr());
@@ -734,7 +779,7 @@ bool KRFParser::UnpackSectionTo(long long iEnd)
     {
         // Damaged data: nothing from this call on is delivered.
         m_aubDataBlock.SetNumItems(iHave);
-        LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+        LogError(zvl::String(MSG_SECTION_INTO_MEMORY), ZVL_CODE_LOCATION);
         return false;
     }
     m_aubDataBlock.SetNumItems(static_cast<int>(iDone));
@@ -759,11 +804,24 @@ bool KRFParser::StartReadDataBlock(int iDataSize, int* piPayloadSize)
 
     int iPayloadSize = 0;
     m_iSectionSize = 0;
-    if (!LoadDataSection(iDataSize, &iPayloadSize))
+    m_iUnpackLimit = GetUnpackLimit();
+    bool bLoaded = false;
+    try
     {
+        bLoaded = LoadDataSection(iDataSize, &iPayloadSize);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The memory a section needs may not be had: the block is refused,
+        // and its reader goes on.
+        bLoaded = false;
+    }
+    if (!bLoaded)
+    {
+        m_bSectionInFile = false;
         m_aubDataBlock.Free();
         DropSectionStream();
-        LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+        LogError(zvl::String(MSG_SECTION_INTO_MEMORY), ZVL_CODE_LOCATION);
         return false;
     }
     if (piPayloadSize)
@@ -780,13 +838,20 @@ bool KRFParser::StartReadStoredDataBlock(int iDataSize)
 {
     ZVL_ASSERT_RETURN(m_bBinary && !m_bInDataBlock, false);
     m_aubDataBlock.Free();
-    if (iDataSize > 0)
-        m_aubDataBlock.Alloc(iDataSize, -1, true);
+    try
+    {
+        if (iDataSize > 0 && iDataSize <= GetRemainingInputSize())
+            m_aubDataBlock.Alloc(iDataSize, -1, true);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_aubDataBlock.Free();
+    }
     if (iDataSize < 0 || iDataSize > GetRemainingInputSize() || m_aubDataBlock.GetNumItems() != iDataSize ||
         (iDataSize > 0 && ReadInput(m_aubDataBlock.GetDataPtr(), iDataSize) != iDataSize))
     {
         m_aubDataBlock.Free();
-        LogError(zvl::String("Error reading data section of a block into memory"), ZVL_CODE_LOCATION);
+        LogError(zvl::String(MSG_SECTION_INTO_MEMORY), ZVL_CODE_LOCATION);
         return false;
     }
     m_iSectionSize = iDataSize;

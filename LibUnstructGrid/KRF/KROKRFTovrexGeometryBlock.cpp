@@ -147,6 +147,7 @@ bool KRFTovrexGeometryBlock::ReadBlock()
         if (!(m_pParser->IsAsciiFile() ? ReadASCII() : ReadBinary()))
             return false;
         CheckGeometryIDs();
+        FindRepeatedParts();
         return true;
     });
 }
@@ -167,11 +168,10 @@ bool KRFTovrexGeometryBlock::ReadASCII()
                 bFaceSets = false;
         },
         [this, &bFaceSets](KRFTovrexGeometryStep& step) {
-            // Every id becomes a part: a range names the blocks the file
-            // holds, as 20 steps of "2 -1000000" in 722 bytes made a million
-            // parts each.
-            return bFaceSets ? ReadBlockIDList(&step.aiFaceSetIDs, KRF_INDEXEDFACESET)
-                             : ReadBlockIDList(&step.aiElementBlockIDs, KRF_ELEMENTS);
+            // Every id becomes a part: the ranges of the file's lists stand
+            // for no more ids than the file has bytes, as 20 steps of
+            // "2 -1000000" in 722 bytes made a million parts each.
+            return ReadBlockIDList(bFaceSets ? &step.aiFaceSetIDs : &step.aiElementBlockIDs);
         });
 }
 
@@ -190,7 +190,7 @@ bool KRFTovrexGeometryBlock::ReadBinary()
         const int iNumElementBlocks = aiCounts[0];
         const int iNumFaceSets = aiCounts[1];
         // Mended fault: the stored list lengths sized the lists unchecked.
-        if (iNumElementBlocks < 0 || iNumFaceSets < 0 ||
+        if (!IDListFits(iNumElementBlocks, KRF_ELEMENTS) || !IDListFits(iNumFaceSets, KRF_INDEXEDFACESET) ||
             !parser.InputHolds(4LL * (static_cast<long long>(iNumElementBlocks) + iNumFaceSets)))
             return Error(KRString(L"Block data too short for its item count"), ZVL_CODE_LOCATION);
         step.iStepNumber = start.iStepNumber;
@@ -199,7 +199,8 @@ bool KRFTovrexGeometryBlock::ReadBinary()
         step.fTime = start.fTime;
         step.iStateID = iStateID < 0 ? start.iStepNumber : iStateID;
         step.iGeometryID = iGeometryID;
-        return ReadIDList(&step.aiElementBlockIDs, iNumElementBlocks) && ReadIDList(&step.aiFaceSetIDs, iNumFaceSets);
+        return ReadIDList(&step.aiElementBlockIDs, iNumElementBlocks, KRF_ELEMENTS) &&
+               ReadIDList(&step.aiFaceSetIDs, iNumFaceSets, KRF_INDEXEDFACESET);
     });
 }
 
@@ -229,6 +230,56 @@ void KRFTovrexGeometryBlock::CheckGeometryIDs()
         m_logger->warning(zvl::String("Non-unique Geometry IDs used. IDs are reassigned."), ZVL_CODE_LOCATION);
     for (int i = 0; i < iNumSteps; ++i)
         StepAt(i)->iGeometryID = i + 1;
+}
+
+namespace {
+
+// The part interface of a block (face set or element block), null for none.
+const KRFPartBlockInfo* PartInfo(const KRFBlock* pBlock)
+{
+    return dynamic_cast<const KRFPartBlockInfo*>(pBlock);
+}
+
+// The smallest id that the list names more than once and whose block (of
+// the type) has a part id; -1 when none.
+int RepeatedPartBlock(KRFParser& parser, KRFBlockType blockType, const KRIntArray& aiIDs)
+{
+    std::vector<int> aiSorted(aiIDs.GetDataPtr(), aiIDs.GetDataPtr() + aiIDs.GetNumItems());
+    std::sort(aiSorted.begin(), aiSorted.end());
+    for (size_t i = 1; i < aiSorted.size(); ++i)
+    {
+        if (aiSorted[i] != aiSorted[i - 1] || (i > 1 && aiSorted[i] == aiSorted[i - 2]))
+            continue;
+        const KRFPartBlockInfo* pInfo = PartInfo(parser.GetBlock(blockType, aiSorted[i]));
+        if (pInfo && pInfo->GetPartID() >= 0)
+            return aiSorted[i];
+    }
+    return -1;
+}
+
+} // namespace
+
+KRString KRFRepeatedPartMessage(const KRFTovrexGeometryStep& step)
+{
+    return KRString::MakeFormWide(L"Geometry step %d lists %ls %d, which has a part id, more than once: every listing "
+                                  L"would be a part of that id, so the step and its states are passed over",
+                                  step.iStepNumber, step.bRepeatsFaceSet ? L"face set" : L"element block",
+                                  step.iRepeatedBlockID);
+}
+
+// A block without a part id may be listed again: each listing is a part of
+// its own (of the id its place gives it). One with a part id gives every
+// listing that id, and a geometry's parts are told apart by their ids.
+void KRFTovrexGeometryBlock::FindRepeatedParts()
+{
+    for (int i = 0; i < GetNumSteps(); ++i)
+    {
+        KRFTovrexGeometryStep& step = *StepAt(i);
+        step.iRepeatedBlockID = RepeatedPartBlock(*m_pParser, KRF_INDEXEDFACESET, step.aiFaceSetIDs);
+        step.bRepeatsFaceSet = step.iRepeatedBlockID >= 0;
+        if (!step.bRepeatsFaceSet)
+            step.iRepeatedBlockID = RepeatedPartBlock(*m_pParser, KRF_ELEMENTS, step.aiElementBlockIDs);
+    }
 }
 
 void KRFTovrexGeometryBlock::FreeBlock()
@@ -466,16 +517,6 @@ int KRFTovrexGeometryBlock::GetElementBlockID(int iStateIndex, int iPartIndex) c
         return -1;
     return step.aiElementBlockIDs[iPartIndex - iNumFaceSets];
 }
-
-namespace {
-
-// The part interface of a block (face set or element block), null for none.
-const KRFPartBlockInfo* PartInfo(const KRFBlock* pBlock)
-{
-    return dynamic_cast<const KRFPartBlockInfo*>(pBlock);
-}
-
-} // namespace
 
 int KRFTovrexGeometryBlock::GetNodeBlockID(int iStateIndex, int iPartIndex)
 {

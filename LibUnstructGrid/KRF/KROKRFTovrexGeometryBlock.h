@@ -25,10 +25,21 @@ struct KRFTovrexGeometryStep : KRFStepInfo
     int iGeometryID = -1;
     KRIntArray aiFaceSetIDs;
     KRIntArray aiElementBlockIDs;
+    // Set by the read: a block with a part id that the step lists more than
+    // once (its smallest such id, -1 when none; a face set when
+    // bRepeatsFaceSet). Its listings would make parts of one part id, so the
+    // step's geometry can never be made.
+    int iRepeatedBlockID = -1;
+    bool bRepeatsFaceSet = false;
 
     // The geometry id, or the step number when there is none.
     int GetGeometryID() const { return iGeometryID >= 0 ? iGeometryID : iStepNumber; }
 };
+
+// What a step that lists a block with a part id more than once is told
+// with: "Geometry step 3 lists element block 2, which has a part id, more
+// than once: ...".
+KRString KRFRepeatedPartMessage(const KRFTovrexGeometryStep& step);
 
 // Does not own the steps.
 class KRFTovrexGeometryStepPtrArray : public KROArray<KRFTovrexGeometryStep*, KRFTovrexGeometryStep*>
@@ -102,6 +113,8 @@ private:
     [[nodiscard]] bool ReadASCII();
     [[nodiscard]] bool ReadBinary();
     void CheckGeometryIDs();
+    // Notes in each step the block with a part id it lists more than once.
+    void FindRepeatedParts();
     [[nodiscard]] bool WriteASCII();
     [[nodiscard]] bool WriteBinary();
     // The block of the part (face set or element block), null when missing.

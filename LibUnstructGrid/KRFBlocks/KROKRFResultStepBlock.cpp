@@ -127,7 +127,7 @@ bool KRFResultStepBlock::ReadASCII()
     return ReadTextSteps(
         L"Step of the result block not found.", !m_bKeepRepeatedSteps,
         [](KRFResultStepInfo& /*step*/, const KRString& /*sWord*/, KRString& /*sOption*/) {},
-        [this](KRFResultStepInfo& step) { return ReadBlockIDList(&step.aiResultBlockIDs, m_listedType); });
+        [this](KRFResultStepInfo& step) { return ReadBlockIDList(&step.aiResultBlockIDs); });
 }
 
 bool KRFResultStepBlock::ReadBinary()
@@ -142,7 +142,7 @@ bool KRFResultStepBlock::ReadBinary()
         step.sName = start.sName;
         step.fTime = start.fTime;
         step.iStateID = iStateID < 0 ? start.iStepNumber : iStateID;
-        return ReadIDList(&step.aiResultBlockIDs, iNumIDs);
+        return ReadIDList(&step.aiResultBlockIDs, iNumIDs, m_listedType);
     });
 }
 

@@ -316,7 +316,7 @@ private:
                                        ZVL_CODE_LOCATION);
                 abRunRead[uiStep] = true;
                 parser.SetPendingLine();
-                if (!this->ReadBlockIDList(&m_aaiResultBlockIDs[uiStep], ListedType()))
+                if (!this->ReadBlockIDList(&m_aaiResultBlockIDs[uiStep]))
                     return false;
             }
             if (!parser.ReadNextLine())
@@ -340,7 +340,7 @@ private:
             KRString sName;
             int iNumIDs = 0;
             bRead = this->ReadStepRecordStart(&m_aiStepNumbers[uiStep], &sName, &m_afStepTimes[uiStep]) &&
-                    parser.ReadOneInt(&iNumIDs) && this->ReadIDList(&m_aaiResultBlockIDs[uiStep], iNumIDs);
+                    parser.ReadOneInt(&iNumIDs) && this->ReadIDList(&m_aaiResultBlockIDs[uiStep], iNumIDs, ListedType());
             if (!bRead)
                 break;
             if (bTrimStepNames)

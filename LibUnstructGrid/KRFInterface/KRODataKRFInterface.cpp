@@ -63,7 +63,7 @@ KRDataInterface* KRDataKRFInterface::CreateInterface() const
     return pInterface;
 }
 
-bool KRDataKRFInterface::Open(const KRStringArray& asFiles, KRProgress* pProgress, KRError* pError)
+bool KRDataKRFInterface::OpenFile(const KRStringArray& asFiles, KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(m_pParser, false);
     ZVL_ASSERT_RETURN(asFiles.GetNumItems() == 1, false);
@@ -166,6 +166,7 @@ void KRDataKRFInterface::ClearStepInfo()
     m_iNumSteps = 0;
     m_aiGeometryStepNumbers.clear();
     m_aiGeometryIDs.clear();
+    m_abGeometryPassedOver.clear();
     m_bGeometryStepsAscend = true;
     ClearResultCaches();
 }
@@ -219,6 +220,11 @@ bool KRDataKRFInterface::ComputeStepInfo(KRError* pError)
             return fail(KRError::KR_ERR_READ_FAILED, "Error reading geometry block.");
         m_aiGeometryStepNumbers.push_back(pStep->iStepNumber);
         m_aiGeometryIDs.push_back(pStep->GetGeometryID());
+        // Told when the file opens: the step's states are not offered, and
+        // the file's other steps stay.
+        m_abGeometryPassedOver.push_back(pStep->iRepeatedBlockID >= 0);
+        if (pStep->iRepeatedBlockID >= 0 && m_logger && m_logger->isWarningEnabled())
+            m_logger->warning(KRZvlConvertApi::toString(KRFRepeatedPartMessage(*pStep)), ZVL_CODE_LOCATION);
     }
     if (ReadStateInfoBlocks())
     {
@@ -387,6 +393,15 @@ int KRDataKRFInterface::GetGeometryID(int iStepIndex) const
                                       static_cast<int>(m_aiGeometryStepNumbers.size()), m_bGeometryStepsAscend);
     return iIndex >= 0 && static_cast<size_t>(iIndex) < m_aiGeometryIDs.size() ? m_aiGeometryIDs[static_cast<size_t>(iIndex)]
                                                                                  : -1;
+}
+
+bool KRDataKRFInterface::IsGeometryPassedOver(int iStepIndex) const
+{
+    if (iStepIndex < 0 || m_aiGeometryStepNumbers.empty() || m_abGeometryPassedOver.size() != m_aiGeometryStepNumbers.size())
+        return false;
+    const int iIndex = KRGetStepIndex(iStepIndex, m_aiGeometryStepNumbers.data(),
+                                      static_cast<int>(m_aiGeometryStepNumbers.size()), m_bGeometryStepsAscend);
+    return iIndex >= 0 && m_abGeometryPassedOver[static_cast<size_t>(iIndex)];
 }
 
 int KRDataKRFInterface::GetNumSteps() const

@@ -143,6 +143,10 @@ public:
     int GetStepIndex(int iStateID) const;
     // The geometry id in force at a step index, -1 when none.
     int GetGeometryID(int iStepIndex) const;
+    // Whether the geometry step in force at a step index is passed over: it
+    // lists a block with a part id more than once, so its geometry can never
+    // be made, and its states are not offered.
+    bool IsGeometryPassedOver(int iStepIndex) const;
     // The records with a step number above 0.
     int GetNumSteps() const;
     const std::vector<KRFTovrexStateInfo>& GetStateInfos() const { return m_aStateInfos; }
@@ -328,6 +332,28 @@ public:
                                         KRError* pError) override;
 
 private:
+    // What the overrides of the data interface of the same names do once
+    // they are called (KRODataKRFInterfaceGuarded.cpp): the overrides refuse
+    // a step in which an allocation fails, so that the host goes on.
+    [[nodiscard]] bool OpenFile(const KRStringArray& asFileNames, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadMetaData(KRDatabaseMetaData* pMetaData, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError);
+    [[nodiscard]] bool ReadResultMinMax(KRFEMResultType eType, KRResultID resultID, int iModelID, int iStateID, KRRealMinMax* pResultMinMax);
+    [[nodiscard]] bool ReadQuery(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress, KRError* pError);
+    // Runs one step of the reader; an allocation that fails in it ends the
+    // data section left open, fails the step with code 7 and logs "Not
+    // enough memory to " and what the step does, after fDiscard has dropped
+    // what the step filled. Nothing but std::bad_alloc is caught.
+    template <class Step, class Discard>
+    [[nodiscard]] bool RefuseWhenMemoryFails(KRError* pError, const zvl::String& sWhat, Step fStep, Discard fDiscard);
+
     // Loads the face set and nodes a cut-surface group names by block ids.
     [[nodiscard]] bool LoadCutSurface(KRLegacyPropertyGroupAPI* pGroup);
     // The line for the state of the first feature text with the keyword and
@@ -379,6 +405,8 @@ private:
     int m_iNumSteps = 0;
     std::vector<int> m_aiGeometryStepNumbers;
     std::vector<int> m_aiGeometryIDs;
+    // Per geometry step: passed over (IsGeometryPassedOver).
+    std::vector<bool> m_abGeometryPassedOver;
     bool m_bGeometryStepsAscend = true;
     bool m_bBriskMode;
     // Directory: the result ids given to scalar and vector infos.

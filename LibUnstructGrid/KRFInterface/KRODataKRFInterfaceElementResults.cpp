@@ -32,7 +32,7 @@
 
 #include <algorithm>
 
-bool KRDataKRFInterface::GetVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
+bool KRDataKRFInterface::ReadVisibility(const KRFEMResultSpec& spec, KRDataVisibilityResult* pResult,
                                        KRProgress* pProgress, KRError* pError)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
@@ -55,10 +55,11 @@ bool KRDataKRFInterface::GetVisibility(const KRFEMResultSpec& spec, KRDataVisibi
     pResult->SetNumParts(pFEMGeo->GetNumParts());
     KRProgress::SafeSetMessage(pProgress, KRString(L"Getting Visibility Result..."));
     const PartBlockIndex parts(*pFEMGeo);
+    const KRLastListings last(*pStep, iStepIndex);
     for (int i = 0; i < iNumBlocks; ++i)
     {
         auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, pStep->GetResultBlockID(iStepIndex, i)));
-        if (!pBlock)
+        if (!pBlock || !last.IsLast(i))
             continue;
         if (!pBlock->ReadBlock())
         {
@@ -103,7 +104,7 @@ KRFTovrexPositionResultBlock* KRDataKRFInterface::GetElementResultBlock(int iRes
     return it == positionResults.end() ? nullptr : it->second;
 }
 
-bool KRDataKRFInterface::GetElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
+bool KRDataKRFInterface::ReadElementResult(const KRFEMResultSpec& spec, KRDataElementResult* pResult,
                                           KRProgress* pProgress, KRError* pError)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();

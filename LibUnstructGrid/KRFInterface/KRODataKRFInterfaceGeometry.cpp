@@ -32,6 +32,7 @@
 #include "KRFInterface/KROPartNodeCompaction.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROProgress.h"
+#include "Foundation/KROZvlConvertApi.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -484,6 +485,31 @@ zvl::String BadReferenceMessage(const PartBlock& block, int iReference, bool bID
         .arg(iWritten);
 }
 
+// The first node of a part whose position is not finite (an infinity or a
+// NaN the file holds, which no later step can draw, bound or displace),
+// named as the file names it: by its id, or by its number in the node block
+// (from 1); empty when every position is finite. One pass that adds up
+// v - v, which is 0 for finite components only, finds whether there is one.
+zvl::String NonFiniteNodeMessage(const KRNodes& nodes, int iNodeBlockID)
+{
+    const int iNumNodes = nodes.GetNumNodes();
+    const KRVector* pNodes = nodes.GetNodePtr();
+    double dSum = 0.0;
+    for (int i = 0; i < iNumNodes; ++i)
+        dSum += (pNodes[i].x - pNodes[i].x) + (pNodes[i].y - pNodes[i].y) + (pNodes[i].z - pNodes[i].z);
+    if (dSum == 0.0)
+        return zvl::String();
+    for (int i = 0; i < iNumNodes; ++i)
+    {
+        const KRVector& v = pNodes[i];
+        if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))
+            continue;
+        const long long iNode = nodes.HasIDs() ? nodes.GetID(i) : static_cast<long long>(nodes.GetSourceIndex(i)) + 1;
+        return zvl::String("Node %1 of Node block %2 has a coordinate that is not finite.").arg(iNode).arg(iNodeBlockID);
+    }
+    return zvl::String();
+}
+
 } // namespace
 
 KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlock, int iPartID, KRError* pError)
@@ -526,6 +552,9 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFIndexedFaceSetBlock* pIFSBlo
     // A face set without vertices gets an empty node set.
     pPart->SetIFS(ifs.p());
     pPart->SetNodes(compacted.pNodes);
+    const zvl::String sNonFinite = NonFiniteNodeMessage(*compacted.pNodes, iNodeBlockID);
+    if (!sNonFinite.isEmpty())
+        return fail(KRError::KR_ERR_READ_FAILED, sNonFinite);
     return pPart.release();
 }
 
@@ -593,13 +622,16 @@ KRDataFEMPart* KRDataKRFInterface::CreateFEMPart(KRFElementBlock* pElementBlock,
         return fail(KRError::KR_ERR_MISSING_DATA, BadReferenceMessage(block, compacted.iBadReference, bIDs));
     pPart->SetElements(elements.p());
     pPart->SetNodes(compacted.pNodes);
+    const zvl::String sNonFinite = NonFiniteNodeMessage(*compacted.pNodes, iNodeBlockID);
+    if (!sNonFinite.isEmpty())
+        return fail(KRError::KR_ERR_READ_FAILED, sNonFinite);
     return pPart.release();
 }
 
 // ---------------------------------------------------------------------------
 // Geometry
 
-bool KRDataKRFInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry,
+bool KRDataKRFInterface::ReadGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeometry* pGeometry,
                                      KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pGeometry && m_pParser, false);
@@ -629,6 +661,9 @@ bool KRDataKRFInterface::GetGeometry(const KRFEMGeometrySpec& spec, KRDataFEMGeo
     if (spec.GetGeometryID() >= 0)
         pGeometry->SetID(spec.GetGeometryID());
     const int iGeometryStep = pGeometryBlock->GetGeometryIndex(iStepIndex);
+    if (iGeometryStep >= 0 && pGeometryBlock->GetStep(iGeometryStep)->iRepeatedBlockID >= 0)
+        return fail(KRError::KR_ERR_INVALID_REQUEST,
+                    KRZvlConvertApi::toString(KRFRepeatedPartMessage(*pGeometryBlock->GetStep(iGeometryStep))));
     const int nElem = pGeometryBlock->GetNumElmentBlocks(iGeometryStep);
     const int nIFS = pGeometryBlock->GetNumIndexedFaceSets(iGeometryStep);
     const int iNumParts = nIFS + nElem;

@@ -207,7 +207,7 @@ bool KRDataKRFInterface::Reload()
     return Open(asFiles, nullptr, nullptr);
 }
 
-bool KRDataKRFInterface::GetMetaData(KRDatabaseMetaData* pMetaData, KRProgress* /*pProgress*/, KRError* pError)
+bool KRDataKRFInterface::ReadMetaData(KRDatabaseMetaData* pMetaData, KRProgress* /*pProgress*/, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pMetaData, false);
     if (!HasGeometry())
@@ -251,7 +251,9 @@ bool KRDataKRFInterface::GetGeometryInfo(KRDataFEMGeometryInfoINPArray* paGeomet
     for (int i = 0; i < pGeometry->GetNumSteps(); ++i)
     {
         const KRFTovrexGeometryStep* pStep = pGeometry->GetStep(i);
-        if (!pStep)
+        // A step passed over (told at the open) offers no geometry: its
+        // parts could never be made.
+        if (!pStep || pStep->iRepeatedBlockID >= 0)
             continue;
         KRDataFEMGeometryInfo* pInfo = new KRDataFEMGeometryInfo;
         pInfo->SetGeometryID(pStep->iGeometryID >= 0 ? pStep->iGeometryID : i + 1);
@@ -538,8 +540,9 @@ bool KRDataKRFInterface::GetStateInfo(KRDataStateInfoINPArray* paStateInfos)
     aiModelIDs.AddGrow(KRF_FEM_MODEL_ID);
     for (const KRFTovrexStateInfo& record : m_aStateInfos)
     {
-        // A step without a step of the source in the file has no state id.
-        if (record.m_iStateID == -1)
+        // A step without a step of the source in the file has no state id;
+        // one whose geometry step is passed over could never load.
+        if (record.m_iStateID == -1 || IsGeometryPassedOver(record.m_iStepNumber - 1))
             continue;
         KRDataStateInfo* pInfo = new KRDataStateInfo;
         pInfo->SetID(record.m_iStateID);

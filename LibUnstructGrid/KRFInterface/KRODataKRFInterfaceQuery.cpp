@@ -59,7 +59,7 @@ int KRDataKRFInterface::GetKRFMappingType(KRFEMResultMappingType mapping)
     }
 }
 
-bool KRDataKRFInterface::Query(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
+bool KRDataKRFInterface::ReadQuery(const KRFEMQuerySpec& spec, KRDataValueCollection* pCollection, KRProgress* pProgress,
                                KRError* pError)
 {
     ZVL_ASSERT_AS(pCollection, "pCollection");

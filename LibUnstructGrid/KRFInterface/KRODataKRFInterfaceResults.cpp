@@ -372,7 +372,7 @@ void WidenByLengths(const KRVectorArray& aVectors, KRRealMinMax* pRange)
 
 } // namespace
 
-bool KRDataKRFInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resultID, int /*iModelID*/, int iStateID,
+bool KRDataKRFInterface::ReadResultMinMax(KRFEMResultType eType, KRResultID resultID, int /*iModelID*/, int iStateID,
                                          KRRealMinMax* pResultMinMax)
 {
     ZVL_ASSERT_AS(pResultMinMax, "pResultMinMax");
@@ -389,10 +389,11 @@ bool KRDataKRFInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resul
     // Reads, scans and frees one listed *RESULTS block after the other.
     const auto scan = [&](KRFResultStepBlock& step, auto fScan) {
         const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
+        const KRLastListings last(step, iStepIndex);
         for (int i = 0; i < iNumBlocks; ++i)
         {
             auto* pBlock = dynamic_cast<KRFResultBlock*>(m_pParser->GetBlock(KRF_RESULTS, step.GetResultBlockID(iStepIndex, i)));
-            if (!pBlock)
+            if (!pBlock || !last.IsLast(i))
                 continue;
             if (pBlock->ReadBlock())
                 fScan(*pBlock);
@@ -446,6 +447,7 @@ bool KRDataKRFInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resul
         if (!pStep->GetRelativeDisplacementResults())
             return fail("Cannot get min/max displacement out of non-relative displacements in the file.");
         const int iNumBlocks = pStep->GetNumResultBlocks(iStepIndex);
+        const KRLastListings last(*pStep, iStepIndex);
         for (int i = 0; i < iNumBlocks; ++i)
         {
             const int iID = pStep->GetResultBlockID(iStepIndex, i);
@@ -459,6 +461,8 @@ bool KRDataKRFInterface::GetResultMinMax(KRFEMResultType eType, KRResultID resul
                          ZVL_CODE_LOCATION);
                 return false;
             }
+            if (!last.IsLast(i))
+                continue;
             if (!pBlock->ReadBlock())
                 return fail("Error reading block.");
             scanVectors(*pBlock);
@@ -874,7 +878,7 @@ void KRDataKRFInterface::ReportError(KRError* pError, int iCode, const zvl::Stri
     LogError(sMessage, ZVL_CODE_LOCATION);
 }
 
-bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
+bool KRDataKRFInterface::ReadScalar(const KRFEMResultSpec& spec, KRDataScalarResult* pResult, KRProgress* pProgress,
                                    KRError* pError)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
@@ -916,7 +920,7 @@ bool KRDataKRFInterface::GetScalar(const KRFEMResultSpec& spec, KRDataScalarResu
         fRead);
 }
 
-bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
+bool KRDataKRFInterface::ReadVector(const KRFEMResultSpec& spec, KRDataVectorResult* pResult, KRProgress* pProgress,
                                    KRError* pError)
 {
     const KRDataFEMGeometry* pFEMGeo = spec.GetFEMGeometry();
@@ -938,7 +942,7 @@ bool KRDataKRFInterface::GetVector(const KRFEMResultSpec& spec, KRDataVectorResu
         });
 }
 
-bool KRDataKRFInterface::GetDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
+bool KRDataKRFInterface::ReadDisplacement(const KRFEMResultSpec& spec, KRDataDisplacements* pResult,
                                          KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_AS(pResult, "pResult");

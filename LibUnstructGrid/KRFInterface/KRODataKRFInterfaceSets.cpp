@@ -65,7 +65,7 @@ int PartIDOfElementBlock(const KRDataFEMGeometry& geometry, int iElementBlockID)
 
 } // namespace
 
-bool KRDataKRFInterface::GetSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError)
+bool KRDataKRFInterface::ReadSet(const KRFEMSetSpec& spec, KRDataSet* pSet, KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pSet && m_pParser, false);
     const auto fail = [&](KRError::ErrorCode code, const zvl::String& sMessage) { return Fail(pError, code, sMessage); };

@@ -11,6 +11,7 @@
 // identity. A step or matrix that the file does not hold is never read.
 
 #include "KRFInterface/KRODataKRFInterface.h"
+#include "KRFInterface/KRODataKRFResultsSupport.h"
 
 #include "DataModel/KRODataFEMGeometry.h"
 #include "DataModel/KRODataFEMPart.h"
@@ -81,7 +82,7 @@ std::unordered_map<int, const KRMatrix4*> LastMatrixByBlock(const KRFTransformat
 
 } // namespace
 
-bool KRDataKRFInterface::GetTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
+bool KRDataKRFInterface::ReadTransformations(const KRFEMResultSpec& spec, KRDataTransformations* pTransformations,
                                             KRProgress* pProgress, KRError* pError)
 {
     ZVL_ASSERT_RETURN(pTransformations && m_pParser, false);
@@ -200,6 +201,7 @@ bool KRDataKRFInterface::GetTovrexTransformations(KRFTovrexTransformationBlock* 
     const SlotsByBlock slots(*pGeometry);
     // -1 when the block has no step in force: every part keeps the identity.
     const int iNumResultBlocks = pTransformationBlock->GetNumResultBlocks(iStepIndex);
+    const KRLastListings last(*pTransformationBlock, iStepIndex);
     for (int k = 0; k < iNumResultBlocks; ++k)
     {
         const int iBlockID = pTransformationBlock->GetResultBlockID(iStepIndex, k);
@@ -211,6 +213,8 @@ bool KRDataKRFInterface::GetTovrexTransformations(KRFTovrexTransformationBlock* 
                                     "*TOVREXTRANSFORMATION block with ID #%2")
                             .arg(iBlockID)
                             .arg(pTransformationBlock->GetID()));
+        if (!last.IsLast(k))
+            continue;
         if (!pResult->ReadBlock())
             return Fail(pError, KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
         if (const KRMatrix4* pMatrix = pResult->GetMatrix())

@@ -15,6 +15,7 @@
 
 #include "zvlString.h"
 
+#include <unordered_map>
 #include <vector>
 
 // The geometry's part index with the native mapping codes.
@@ -60,9 +61,46 @@ struct KRReadWholeListedBlock
     }
 };
 
+// Which listings of a step's list are the last of their block. A block
+// that the list names again is read and applied at its last listing only:
+// a later listing of a block puts over what its earlier ones put, whatever
+// came between, so the walk makes what it made when it read the block at
+// each listing (1,000 listings of one block of a million values were read
+// 1,000 times), and it reads each block once.
+class KRLastListings
+{
+public:
+    template <class Step>
+    KRLastListings(const Step& step, int iStepIndex)
+    {
+        const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
+        if (iNumBlocks <= 1)
+            return;
+        std::unordered_map<int, int> lastOfID;
+        lastOfID.reserve(static_cast<size_t>(iNumBlocks));
+        for (int i = 0; i < iNumBlocks; ++i)
+            lastOfID[step.GetResultBlockID(iStepIndex, i)] = i;
+        if (lastOfID.size() == static_cast<size_t>(iNumBlocks))
+            return;
+        m_abLast.assign(static_cast<size_t>(iNumBlocks), false);
+        for (const auto& entry : lastOfID)
+            m_abLast[static_cast<size_t>(entry.second)] = true;
+    }
+
+    bool IsLast(int i) const
+    {
+        return m_abLast.empty() || (i >= 0 && static_cast<size_t>(i) < m_abLast.size() && m_abLast[static_cast<size_t>(i)]);
+    }
+
+private:
+    // Empty when no block is listed twice.
+    std::vector<bool> m_abLast;
+};
+
 // Reads each value block that a step block lists for a step index (through
 // fRead, which may read it elsewhere than into the block), hands it to
-// fApply and frees it again, with the progress of the walk. A listed block
+// fApply and frees it again, with the progress of the walk; a block listed
+// again only at its last listing (KRLastListings). A listed block
 // that the file lacks (code 9) or that cannot be read (code 7) ends the walk
 // through fFail; so does fApply's false, which has reported.
 template <class Block, class Step, class Fail, class Apply, class Read = KRReadWholeListedBlock>
@@ -71,6 +109,7 @@ template <class Block, class Step, class Fail, class Apply, class Read = KRReadW
                                         Fail fFail, Apply fApply, Read fRead = Read())
 {
     const int iNumBlocks = step.GetNumResultBlocks(iStepIndex);
+    const KRLastListings last(step, iStepIndex);
     for (int i = 0; i < iNumBlocks; ++i)
     {
         KRProgress::SafeUpdate(pProgress, i * 100 / iNumBlocks);
@@ -83,6 +122,8 @@ template <class Block, class Step, class Fail, class Apply, class Read = KRReadW
                              .arg(iID)
                              .arg(zvl::String(pszStepKeyword))
                              .arg(step.GetID()));
+        if (!last.IsLast(i))
+            continue;
         if (!fRead(*pBlock))
             return fFail(KRError::KR_ERR_READ_FAILED, zvl::String("Error reading block."));
         if (!fApply(*pBlock))

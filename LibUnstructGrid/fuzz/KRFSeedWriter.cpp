@@ -58,6 +58,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -875,8 +876,12 @@ void WriteSetOfIDsOverElementsWithoutIDs(KRFParser& writer)
 void WriteHostileSeeds(const std::string& text, const std::string& binary, const std::string& model)
 {
     for (const krfhostile::HostileFile& file : krfhostile::HostileFiles())
+    {
         std::ofstream((file.bText ? text : binary) + "/hostile-" + file.pszName + ".krf", std::ios::binary)
             << file.bytes;
+        if (file.bInterfaceSeed)
+            std::ofstream(model + "/hostile-" + file.pszName + ".krf", std::ios::binary) << file.bytes;
+    }
     WriteSeed(model + "/hostile-set-ids-without-element-ids.krf", true, false, WriteSetOfIDsOverElementsWithoutIDs);
     // Feature texts whose values once reached assertions: a cut surface's
     // count of items other than one, a trace without a position block.
@@ -885,6 +890,26 @@ void WriteHostileSeeds(const std::string& text, const std::string& binary, const
     });
     WriteSeed(model + "/hostile-trace-position-id.krf", true, false, [](KRFParser& writer) {
         WriteModelWithFeatureTexts(writer, {L"%PARTICLETRACE 4 1\n1 -1,111,-1,0\n"});
+    });
+    // A scalar step that lists one *RESULTS block of a million values
+    // (zeros, compressed) a thousand times: it was read at every listing.
+    WriteSeed(model + "/hostile-scalar-one-block-listed.krf", true, true, [](KRFParser& writer) {
+        WriteModel(writer);
+        KRFResultBlock values(&writer, 900);
+        values.SetMapToBlockID(1);
+        const std::vector<float> afZeros(1u << 20, 0.0f);
+        static_cast<void>(values.SetResults(afZeros.data(), static_cast<int>(afZeros.size()), nullptr));
+        static_cast<void>(values.WriteBlock());
+        KRFTovrexScalarBlock scalar(&writer, 9);
+        scalar.SetName(KRString(L"listed again"));
+        KRFResultStepInfo* pStep = new KRFResultStepInfo;
+        pStep->iStepNumber = 1;
+        pStep->iStateID = 1;
+        for (int i = 0; i < 1000; ++i)
+            pStep->aiResultBlockIDs.AddGrow(900);
+        static_cast<void>(scalar.AddStep(pStep));
+        scalar.SetResultID(9);
+        static_cast<void>(scalar.WriteBlock());
     });
     // Part attributes whose texture name is a number.
     WriteSeed(model + "/hostile-texture-not-text.krf", true, false, [](KRFParser& writer) {

@@ -205,6 +205,40 @@ TEST(UgDataSourceKRF, OpenFailuresCarryTheMappedCode)
     chmod(locked.c_str(), 0644);
 }
 
+// Pins a mended fault: a binary file that ends one to three bytes into the
+// type of a block after its last opened as whole, while the tools said it
+// was cut short. The source says so too, in their words; the file that
+// ends whole and one that ends a whole word later (an unreadable block
+// type, which the reader refuses on its own) are not told so.
+TEST(UgDataSourceKRF, RefusesABinaryFileCutShortAfterItsLastBlock)
+{
+    const std::string whole = ugFile("ug-krf-stray", krftest::AllForms()[1], krfres::StatesResultModel(1), false);
+    const std::string bytes = ugBytes(whole);
+    for (size_t stray : {0u, 1u, 2u, 3u, 4u})
+    {
+        SCOPED_TRACE(stray);
+        const std::string path = krftest::TempPath("ug-krf-stray-" + std::to_string(stray) + ".krfb");
+        krftest::WriteFile(path, bytes + std::string(stray, '\x07'));
+        qln::PtrRef<DataSourceKRF> source = new DataSourceKRF(1);
+        ugtest::UgLogRecorder log("qln.comp.UnstructGrid.krf");
+        Error error;
+        const bool opened = source->open(path.c_str(), &error);
+        EXPECT_EQ(stray == 0, opened && source->isOpen());
+        if (stray == 4)
+        {
+            EXPECT_EQ(Error::ERR_FILE_READ, error.errorCode());
+            EXPECT_EQ(std::string(), error.userDefinedErrorMessage().toStdString());
+        }
+        if (stray == 0 || stray == 4)
+            continue;
+        EXPECT_EQ(Error::ERR_USER_DEFINED, error.errorCode());
+        const std::string why = error.userDefinedErrorMessage().toStdString();
+        EXPECT_EQ(0u, why.find("the file ends inside the block after \"")) << why;
+        EXPECT_NE(std::string::npos, why.find("\": it seems cut short")) << why;
+        EXPECT_EQ((std::vector<std::string>{"Error opening KRF file '" + path + "': " + why}), log.errors());
+    }
+}
+
 TEST(UgDataSourceKRF, AFailedOpenKeepsTheDatabaseItHad)
 {
     qln::PtrRef<DataSourceKRF> source = new DataSourceKRF(1);

@@ -52,6 +52,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -155,7 +156,23 @@ int Describe(const char* pszFile)
 // Reads every block of the input and writes it again into a binary file, in
 // the order of the input, through the one parser that read it, so that
 // blocks that look up others while writing find them.
+int WriteBinaryTwin(const char* pszIn, const char* pszOut);
+
+// A file whose blocks take more memory than can be had is refused as any
+// other that cannot be read; the twin is not put in place.
 int WriteBinary(const char* pszIn, const char* pszOut)
+{
+    try
+    {
+        return WriteBinaryTwin(pszIn, pszOut);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return krtool::Fail(s_pszTool, pszIn, "cannot be read: not enough memory");
+    }
+}
+
+int WriteBinaryTwin(const char* pszIn, const char* pszOut)
 {
     const std::string sOutputProblem = krtool::OutputProblem(pszOut, {pszIn});
     if (!sOutputProblem.empty())

@@ -25,6 +25,9 @@ enum Refusal
     // By the second pass of one of its blocks (ReadBlock); opened as a
     // database, by the open or the load of a state.
     REFUSED_BY_READ,
+    // Every block reads; opened as a database, the load of a state refuses
+    // it.
+    REFUSED_BY_LOAD,
     // Not refused: every block reads, the database opens and loads every
     // state.
     READ_WHOLE,
@@ -43,6 +46,9 @@ struct HostileFile
     // database and stops it early should the fault return: its counts once
     // sized memory by a forged size, a compressed stream or a range.
     bool bCostly;
+    // A seed of the interface harness too: its fault shows where a state is
+    // loaded.
+    bool bInterfaceSeed = false;
 };
 
 class Words
@@ -253,7 +259,8 @@ inline std::string ValuelessElements()
 const char* const kPointModel = "*KRF-1.00\n*NODES 1\n0 0 0\n*ELEMENTS 2\n%NODES #1\n%POINTS\n1\n*TOVREXGEOMETRY 1\n";
 
 // 20 geometry steps that list the element blocks "2 -1000000": block 2 and
-// the range 0 to 1,000,000, which made a million parts per step (4.9 GB).
+// the range 0 to 1,000,000, which made a million parts per step (4.9 GB)
+// when a range stood for every id in it without a bound.
 inline std::string GeometryIDRanges()
 {
     std::string text = std::string(kPointModel) + "%ELEMENTS\n";
@@ -396,9 +403,93 @@ inline std::string RepeatedPropertyValues()
     return file.Ints({kCompressedProperties, 12}).Bytes(section).Int(-999).str();
 }
 
+// Compressed sections whose streams really unpack to the arrays and lists
+// their counts name (smaller than the reproducers, which were 170 million
+// nodes in 1.9 KB and one block listed 10 and 40 million times in 1.9 and
+// 6.2 KB, so that the tests make their streams quickly; before the mend
+// they still took far more than the allocation test lets pass).
+const int kCompressedZeroNodes = 1 << 22;
+const int kCompressedListings = 1 << 22;
+
+// Element block 2 (part id 1), one beam over nodes 1 and 2 of node block 1,
+// and a geometry block of one step that lists it, their sections stored as
+// they are in a compressed file (bCompressed) or a plain one.
+inline std::string BeamBlock(bool bCompressed)
+{
+    Words elements;
+    elements.Int(1).Text80("beam").Floats({-1.0f, -1.0f, -1.0f}).Ints({0, 1, 0, 1, 255});
+    Words beams;
+    beams.Ints({1, 1, 1, 2});
+    const std::string section = bCompressed ? StoredSection(beams.str()) : beams.str();
+    Words block;
+    block.Ints({1007, 2, 124, static_cast<int32_t>(section.size())}).Bytes(elements.str());
+    return block.Bytes(section).Int(-999).str();
+}
+
+inline std::string GeometryOfTheBeam(bool bCompressed)
+{
+    Words step;
+    step.Int(1).Text80("step").Float(0.0f).Ints({1, 0, 0, -1, 1, 1, 2});
+    const std::string section = bCompressed ? StoredSection(step.str()) : step.str();
+    Words block;
+    block.Ints({1008, 1, 100, static_cast<int32_t>(section.size())}).Text80("geometry").Ints({1, 1, 1});
+    return block.Bytes(section).Int(-999).str();
+}
+
+// A compressed model of the beam over node block 1 of kCompressedZeroNodes
+// nodes, all at the origin.
+inline std::string NodesOfZeros()
+{
+    const std::string nodes = CompressedSection(std::string(12u * kCompressedZeroNodes, '\0'));
+    Words file;
+    file.CompressedFileHeader().Ints({1001, 1, 16, static_cast<int32_t>(nodes.size()), 0, kCompressedZeroNodes});
+    return file.Bytes(nodes).Int(-999).Bytes(BeamBlock(true)).Bytes(GeometryOfTheBeam(true)).str();
+}
+
+// A compressed geometry step that lists the beam's element block 2
+// kCompressedListings times.
+inline std::string OneBlockListedOverAndOver()
+{
+    Words step;
+    step.Int(1).Text80("step").Float(0.0f).Ints({kCompressedListings, 0, 0, -1, 1, 1});
+    std::string listings(4u * kCompressedListings, '\0');
+    for (int i = 0; i < kCompressedListings; ++i)
+        listings[4u * static_cast<size_t>(i)] = 2;
+    const std::string section = CompressedSection(step.str() + listings);
+    Words nodes;
+    nodes.Floats({0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
+    Words file;
+    file.CompressedFileHeader().Block(1001, 1, {0, 2}, StoredSection(nodes.str())).Bytes(BeamBlock(true));
+    file.Ints({1008, 1, 100, static_cast<int32_t>(section.size())}).Text80("geometry").Ints({1, 1, 1});
+    return file.Bytes(section).Int(-999).str();
+}
+
+// A text model of a quad over four nodes (element block 2, part id 1) and
+// a beam (element block 3, part id 2), with the geometry block's lines and
+// the nodes given.
+inline std::string TextModel(const std::string& geometry, const std::string& nodes = "0 0 0\n1 0 0\n1 1 0\n0 1 0\n")
+{
+    return "*KRF-1.00\n*NODES 1\n" + nodes +
+           "*ELEMENTS 2\n%NODES #1\n%PART_ID 1\n%QUADS\n1 2 3 4\n"
+           "*ELEMENTS 3\n%NODES #1\n%PART_ID 2\n%BEAMS\n1 2\n*TOVREXGEOMETRY 1\n" +
+           geometry;
+}
+
+// The plain binary model of the beam followed by two stray bytes: the block
+// scan takes the broken word for the file's end.
+inline std::string BinaryWithStrayBytes()
+{
+    Words nodes;
+    nodes.Floats({0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
+    Words file;
+    file.FileHeader().Block(1001, 1, {0, 2}, nodes.str()).Bytes(BeamBlock(false)).Bytes(GeometryOfTheBeam(false));
+    return file.str() + std::string(2, '\x07');
+}
+
 inline std::vector<HostileFile> HostileFiles()
 {
     const char* const pszTooShort = "Block data too short for its item count";
+    const char* const pszRanges = "The block's id ranges name more blocks than the file could list";
     return {
         {"geometry-forged-section", GeometryOfForgedSection(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"scalar-steps-forged-section", ScalarStepsOfForgedSection(), false, REFUSED_BY_PARSE, pszTooShort, true},
@@ -428,19 +519,37 @@ inline std::vector<HostileFile> HostileFiles()
         {"crossections-compressed-zeros", CrossSectionsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"plot-series-compressed-zeros", PlotSeriesOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"viewpoints-compressed-zeros", ViewpointsOfZeros(), false, REFUSED_BY_PARSE, pszTooShort, true},
-        // Ranges of block ids in text lists.
-        {"geometry-id-ranges", GeometryIDRanges(), true, READ_WHOLE, nullptr, true},
-        {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, READ_WHOLE, nullptr, true},
+        // Ranges of block ids in text lists, each standing for every id in
+        // it: more than the file has bytes are refused.
+        {"geometry-id-ranges", GeometryIDRanges(), true, REFUSED_BY_READ, pszRanges, true},
+        {"geometry-range-slow-unit", GeometryRangeOfTheSlowUnit(), true, REFUSED_BY_READ, pszRanges, true},
         {"position-result-id-range", "*KRF-1.00\n*TOVREXGEOMETRY 1\n*TOVREXPOSITIONRESULT 1\n1-400000000\n", true,
-         READ_WHOLE, nullptr, true},
-        {"ranges-over-the-files-blocks", RangesOverTheFilesBlocks(), true, REFUSED_BY_READ,
-         "The block's id ranges name more blocks than the file could list", true},
+         REFUSED_BY_READ, pszRanges, true},
+        {"ranges-over-the-files-blocks", RangesOverTheFilesBlocks(), true, REFUSED_BY_READ, pszRanges, true},
         // A repeated step loses its section only.
         {"scalar-repeated-step", RepeatedScalarStep(), true, READ_WHOLE,
          "Step 2 already defined: its section is passed over", true},
         // Compressed records of the set and property blocks, each once an object.
         {"properties-compressed-repeated", RepeatedPropertyValues(), false, REFUSED_BY_PARSE, pszTooShort, true},
         {"set-compressed-repeated", RepeatedSetLists(), false, REFUSED_BY_PARSE, pszTooShort, true},
+        // Compressed arrays and lists far beyond what their stored bytes
+        // could hold of real data.
+        {"nodes-compressed-zeros", NodesOfZeros(), false, REFUSED_BY_READ,
+         "Error reading data section of a block into memory", true, true},
+        {"geometry-compressed-one-block-listed", OneBlockListedOverAndOver(), false, REFUSED_BY_READ, pszTooShort,
+         true, true},
+        // Lists of block ids as the file gives them: a range naming a block
+        // the file lacks is refused where the state loads, a step listing a
+        // block with a part id twice is passed over at the open (its state is
+        // not offered), each as the single ids are.
+        {"geometry-range-naming-a-missing-block", TextModel("%ELEMENTS\n2-5\n"), true, REFUSED_BY_LOAD,
+         "The geometry refers to an Element block with ID: 4, which does not exist.", true, true},
+        {"geometry-block-listed-twice", TextModel("%ELEMENTS\n2, 2, 3\n%STEP 2\n3\n"), true, READ_WHOLE, nullptr,
+         true, true},
+        {"node-not-finite", TextModel("%ELEMENTS\n2, 3\n", "0 0 0\n1 0 0\n1 inf 0\n0 1 0\n"), true,
+         REFUSED_BY_LOAD, "Node 3 of Node block 1 has a coordinate that is not finite.", false, true},
+        // Reads whole: the grid API's file source and the tools refuse it.
+        {"binary-stray-bytes", BinaryWithStrayBytes(), false, READ_WHOLE, nullptr, false, true},
     };
 }
 

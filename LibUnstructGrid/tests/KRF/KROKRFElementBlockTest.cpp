@@ -1066,3 +1066,63 @@ TEST(KRFElementBlock, MarksEveryNodeOnlyWhenTheReferencesNameEachNodeBelowTheCou
         }
     }
 }
+
+namespace {
+
+// A compressed file of element block 2 (over node block 1) of one group of
+// iNumBeams beams from node 1 to node 1, in a section whose stream is padded
+// to iStoredBytes stored bytes (its size word aside).
+std::string RepeatedBeamsFile(int iNumBeams, long long iStoredBytes)
+{
+    krfhostile::Words group;
+    group.Ints({1, iNumBeams});
+    std::string payload = group.str();
+    std::vector<int32_t> aiReferences(2 * static_cast<size_t>(iNumBeams), 1);
+    payload.append(reinterpret_cast<const char*>(aiReferences.data()), 4 * aiReferences.size());
+    std::string section = krfhostile::CompressedSection(payload);
+    if (static_cast<long long>(section.size()) - 4 < iStoredBytes)
+        section.resize(static_cast<size_t>(iStoredBytes + 4), '\0');
+    krfhostile::Words file;
+    file.CompressedFileHeader().Ints({1007, 2, 124, static_cast<int32_t>(section.size()), 1}).Text80("beams");
+    file.Floats({-1.0f, -1.0f, -1.0f}).Ints({0, 1, 0, -1, 0});
+    return file.Bytes(section).Int(-999).str();
+}
+
+} // namespace
+
+// Pins a mended fault: a compressed element block was held only to what its
+// stream unpacks to, so a few kilobytes of one repeated element stood for
+// gigabytes of connectivity. What the groups take of the section (their type
+// and count words too) is held to 2 MB whatever it stores, and beyond that
+// to 256 times its stored bytes: the bounds exactly and one element past
+// each, the stream holding every element.
+TEST(KRFElementBlock, CompressedConnectivityTakesItsSectionsStoredBytes)
+{
+    const struct
+    {
+        const char* pszName;
+        int iNumBeams;
+        long long iStoredBytes;
+        bool bRead;
+    } cases[] = {
+        {"allowance", (2 << 20) / 8 - 1, 0, true},
+        {"past-the-allowance", (2 << 20) / 8, 0, false},
+        {"at-the-ratio", (4 << 20) / 8 - 1, 16384, true},
+        {"past-the-ratio", (4 << 20) / 8 - 1, 16383, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        auto pParser =
+            NewParser(std::string("elements-repeated-") + c.pszName, RepeatedBeamsFile(c.iNumBeams, c.iStoredBytes));
+        KRFElementBlock* pBlock = Parsed(*pParser);
+        ASSERT_TRUE(pBlock);
+        KRFLog log;
+        EXPECT_EQ(c.bRead, pBlock->ReadBlock());
+        EXPECT_EQ(!c.bRead, log.Contains("Error reading data section of a block into memory"));
+        if (c.bRead)
+        {
+            EXPECT_EQ(c.iNumBeams, pBlock->GetNumElements());
+        }
+    }
+}

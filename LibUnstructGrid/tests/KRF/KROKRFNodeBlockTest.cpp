@@ -1,6 +1,7 @@
 #include "KRF/KROKRFNodeBlock.h"
 
 #include "KRFBlockTestSupport.h"
+#include "KRFHostileFiles.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "Foundation/KROIntArray.h"
@@ -383,6 +384,64 @@ TEST(KRFNodeBlock, RefusesNodesWithoutADataSection)
     KRFLog log;
     EXPECT_FALSE(pBlock->ReadBlock());
     EXPECT_TRUE(log.Contains("Block data too short for its item count"));
+}
+
+namespace {
+
+// A compressed file of node block #3: iNumNodes nodes with ids, all zero,
+// in a section whose stream is followed by padding up to iStoredBytes
+// stored bytes (its size word aside) when that is more than the stream.
+std::string ZeroNodesFile(int iNumNodes, long long iStoredBytes)
+{
+    std::string section = krfhostile::CompressedSection(std::string(16u * static_cast<size_t>(iNumNodes), '\0'));
+    if (static_cast<long long>(section.size()) - 4 < iStoredBytes)
+        section.resize(static_cast<size_t>(iStoredBytes + 4), '\0');
+    return Bytes()
+        .Header(2, 4, 1)
+        .Ints({1001, 3, 16, static_cast<int32_t>(section.size()), 1, iNumNodes})
+        .Raw(section)
+        .Int(-999)
+        .str();
+}
+
+} // namespace
+
+// Pins a mended fault: a compressed node block was held only to what its
+// stream unpacks to, so 1.9 KB of a stream of zeros stood for 170 million
+// nodes (2 GB unpacked, then 4 GB of vectors). Coordinates take 2 MB of a
+// section whatever it stores, and beyond that 256 times its stored bytes
+// (real ones compress five to sixteen times): the bounds exactly and one
+// past each, the stream really holding every node.
+TEST(KRFNodeBlock, CompressedNodesTakeTheirSectionsStoredBytes)
+{
+    const struct
+    {
+        const char* pszName;
+        int iNumNodes;
+        long long iStoredBytes;
+        bool bRead;
+    } cases[] = {
+        {"allowance", 131072, 0, true},
+        {"past-the-allowance", 131073, 0, false},
+        {"at-the-ratio", 262144, 16384, true},
+        {"past-the-ratio", 262144, 16383, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        auto pParser = NewParser(std::string("nodes-zero-") + c.pszName, ZeroNodesFile(c.iNumNodes, c.iStoredBytes));
+        KRFNodeBlock* pBlock = ParsedNodes(*pParser);
+        ASSERT_TRUE(pBlock);
+        KRFLog log;
+        EXPECT_EQ(c.bRead, pBlock->ReadBlock());
+        EXPECT_EQ(!c.bRead, log.Contains("Error reading data section of a block into memory"));
+        // A refused block reads nothing; the file goes on.
+        ASSERT_EQ(c.bRead, pBlock->IsRead());
+        if (c.bRead)
+        {
+            EXPECT_EQ(c.iNumNodes, pBlock->GetNodes()->GetNumItems());
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

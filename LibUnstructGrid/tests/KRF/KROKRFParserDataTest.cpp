@@ -709,6 +709,53 @@ TEST(KRFParserData, CountsTheStreamCannotBackAllocateOnlyWhatItProduces)
     pParser->FinishReadDataBlock();
 }
 
+// Pins a mended fault: a read unpacked a compressed section as far as the
+// counts of its block asked, up to the payload its size word declares, so
+// a few kilobytes of a stream of zeros unpacked to gigabytes. A section of
+// a small file unpacks to 64 MB at most, of a larger one to 64 times the
+// file's size: a read that reaches the limit exactly unpacks and reads, one
+// a byte past it is refused before anything is unpacked for it, and the
+// limit follows the file's size.
+TEST(KRFParserData, UnpacksNoSectionBeyondWhatTheFileVouchesFor)
+{
+    const long long iAllowance = 64LL << 20;
+    const int iPayload = static_cast<int>(iAllowance) + 1;
+    const std::string stream = Bzip2Stream(std::string(static_cast<size_t>(iPayload), '\0'));
+    const std::string path = TempPath("section-unpack-limit");
+    WriteFile(path, CompressedSectionFile(iPayload, stream));
+    for (bool bToTheLimitFirst : {true, false})
+    {
+        SCOPED_TRACE(bToTheLimitFirst);
+        int iDataSize = 0;
+        std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(path, &iDataSize);
+        EXPECT_EQ(iAllowance, pParser->GetUnpackLimit());
+        ASSERT_TRUE(pParser->StartReadDataBlock(iDataSize));
+        KRFLog log;
+        if (bToTheLimitFirst)
+        {
+            EXPECT_TRUE(pParser->InputHolds(iAllowance));
+            EXPECT_EQ(iAllowance, pParser->GetUnpackedSize());
+            EXPECT_FALSE(log.Contains("Error reading data section of a block into memory"));
+        }
+        EXPECT_FALSE(pParser->InputHolds(iAllowance + 1));
+        EXPECT_TRUE(log.Contains("Error reading data section of a block into memory"));
+        EXPECT_EQ(bToTheLimitFirst ? iAllowance : 0, pParser->GetUnpackedSize());
+        // What was unpacked stays readable; nothing more is unpacked.
+        EXPECT_EQ(bToTheLimitFirst, pParser->InputHolds(iAllowance));
+        EXPECT_EQ(bToTheLimitFirst, pParser->InputHolds(1 << 20));
+        pParser->FinishReadDataBlock();
+        int iMarker = 0;
+        ASSERT_TRUE(pParser->ReadOneInt(&iMarker));
+        EXPECT_EQ(-999, iMarker);
+    }
+    // A larger file vouches for 64 times its size.
+    const std::string large = TempPath("section-unpack-limit-large");
+    WriteFile(large, CompressedSectionFile(1000, Bzip2Stream(std::string(1000, '\0'))) + std::string(3u << 20, '\0'));
+    int iDataSize = 0;
+    std::unique_ptr<UnpackedSectionParser> pParser = OpenAtCompressedSection(large, &iDataSize);
+    EXPECT_EQ(64 * (static_cast<long long>(ReadFile(large).size())), pParser->GetUnpackLimit());
+}
+
 TEST(KRFParserData, WritesStayInsideTheAnnouncedSection)
 {
     const std::string path = TempPath("section-write-overrun");

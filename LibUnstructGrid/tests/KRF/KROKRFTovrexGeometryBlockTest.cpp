@@ -1,6 +1,7 @@
 #include "KRF/KROKRFTovrexGeometryBlock.h"
 
 #include "KRFBlockTestSupport.h"
+#include "KRFHostileFiles.h"
 
 #include "../Foundation/EngineTestSupport.h"
 #include "Foundation/KROColor.h"
@@ -285,23 +286,109 @@ const char* const s_pszListedBlocks = "*NODES 1\n0 0 0\n*INDEXEDFACESET 2\n%NODE
 
 } // namespace
 
-// Pins a mended fault: a range stood for every id in it, so 20 steps of
-// "2 -1000000" (722 bytes) made a million parts each, of blocks the file
-// does not hold. A range names the blocks of the listed kind that the file
-// holds; a single id stays as written, whether its block is there or not.
-TEST(KRFTovrexGeometryBlock, RangesNameTheBlocksTheFileHolds)
+// A range stands for first, first + 1, ..., last, the blocks the file
+// lacks too: each names a part, and a block that is missing is refused
+// where the list is loaded, as a single id is (a range once named only the
+// blocks the file holds, so "2-5" without blocks 4 and 5 loaded as two
+// parts). A reversed range stands for no id.
+TEST(KRFTovrexGeometryBlock, RangesStandForEveryIdInThem)
 {
     ExpectTextSteps(
         {
-            {"face-sets", "1-3, 7\n", {{1, {2, 3, 7}, {}}}},
-            {"elements", "%ELEMENTS\n2 -1000000\n", {{1, {}, {2, 5, 9}}}},
-            {"kind-of-list", "%INDEXEDFACESET\n4-9\n%ELEMENTS\n1-4\n", {{1, {}, {}}}},
-            {"ends-and-reversed", "%ELEMENTS\n5-5, 6-8, 9-9, 9-5\n", {{1, {}, {5, 9}}}},
-            // The fuzzer's slow unit: "-98765.4" is the range 0 to 98765.
-            {"per-step", "%STEP 1\n%ELEMENTS\n-98765.4\n%STEP 2\n-98765\n%STEP 3\n%INDEXEDFACESET\n3-98765\n",
-             {{1, {}, {5, 9}}, {2, {}, {5, 9}}, {3, {3}, {}}}},
+            {"face-sets", "1-3, 7\n", {{1, {1, 2, 3, 7}, {}}}},
+            {"elements", "%ELEMENTS\n2-5\n", {{1, {}, {2, 3, 4, 5}}}},
+            {"kind-of-list", "%INDEXEDFACESET\n4-6\n%ELEMENTS\n1-3\n", {{1, {4, 5, 6}, {1, 2, 3}}}},
+            {"ends-and-reversed", "%ELEMENTS\n5-5, 6-8, 9-9, 9-5\n", {{1, {}, {5, 6, 7, 8, 9}}}},
+            {"per-step", "%STEP 1\n%ELEMENTS\n-2\n%STEP 2\n8-9\n%STEP 3\n%INDEXEDFACESET\n3-4\n",
+             {{1, {}, {0, 1, 2}}, {2, {}, {8, 9}}, {3, {3, 4}, {}}}},
         },
         s_pszListedBlocks);
+}
+
+namespace {
+
+// A compressed file of one geometry step that lists element block 2
+// iNumIDs times, in a section whose stream is padded to iStoredBytes stored
+// bytes (its size word aside).
+std::string RepeatedIDsFile(int iNumIDs, long long iStoredBytes)
+{
+    krfhostile::Words step;
+    step.Int(1).Text80("step").Float(0.0f).Ints({iNumIDs, 0, 0, -1, 1, 1});
+    for (int i = 0; i < iNumIDs; ++i)
+        step.Int(2);
+    std::string section = krfhostile::CompressedSection(step.str());
+    if (static_cast<long long>(section.size()) - 4 < iStoredBytes)
+        section.resize(static_cast<size_t>(iStoredBytes + 4), '\0');
+    krfhostile::Words file;
+    file.CompressedFileHeader().Ints({1008, 1, 100, static_cast<int32_t>(section.size())}).Text80("geometry");
+    return file.Ints({1, 1, 1}).Bytes(section).Int(-999).str();
+}
+
+} // namespace
+
+// Pins a mended fault: a compressed step's list was held only to what its
+// stream unpacks to, so 1.9 KB of one id repeated made 10 million parts at
+// open (40 million from 6 KB). Ids beyond the blocks of the listed kind the
+// file holds (here none) take a sixteenth of a stored byte each: the bound
+// exactly and one id past it.
+TEST(KRFTovrexGeometryBlock, ACompressedListNamesNoMoreIdsThanItsStoredBytesHold)
+{
+    for (const int iNumIDs : {16 * 4096, 16 * 4096 + 1})
+    {
+        SCOPED_TRACE(iNumIDs);
+        auto pParser = NewParser("geometry-repeated-ids", RepeatedIDsFile(iNumIDs, 4096));
+        KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pParser);
+        ASSERT_TRUE(pBlock);
+        KRFLog log;
+        const bool bRead = iNumIDs <= 16 * 4096;
+        EXPECT_EQ(bRead, pBlock->ReadBlock());
+        EXPECT_EQ(!bRead, log.Contains("Block data too short for its item count"));
+        if (bRead)
+        {
+            EXPECT_EQ(iNumIDs, pBlock->GetNumElmentBlocks(0));
+        }
+    }
+}
+
+// A list written again keeps what its ranges stand for, the ids of blocks
+// the file lacks too, in either form (mended: the binary twin of "2-5"
+// without blocks 4 and 5 lost both references for good).
+TEST(KRFTovrexGeometryBlock, WritesEveryIdOfARangeAgain)
+{
+    auto pParser = NewParser("geometry-range-written",
+                             std::string("*KRF-1.00\n") + s_pszListedBlocks + "*TOVREXGEOMETRY 1\n%ELEMENTS\n2-5, 9\n");
+    KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pParser);
+    ASSERT_TRUE(pBlock && pBlock->ReadBlock());
+    for (int iForm = 0; iForm < 3; ++iForm)
+    {
+        SCOPED_TRACE(iForm);
+        const std::string written =
+            krftest::WrittenBlock("geometry-range-twin.krf", *pBlock, iForm > 0, iForm == 2, true);
+        auto pTwin = NewParser("geometry-range-twin-read.krf", written);
+        KRFTovrexGeometryBlock* pTwinBlock = ParsedGeometry(*pTwin);
+        ASSERT_TRUE(pTwinBlock && pTwinBlock->ReadBlock());
+        ExpectSteps(*pTwinBlock, {{1, {}, {2, 3, 4, 5, 9}}}, "twin");
+    }
+}
+
+// Pins a mended fault: a range stood for every id in it without a bound, so
+// 20 steps of "2 -1000000" (722 bytes) made a million parts each. Ranges
+// that stand for more ids than the file has bytes are refused before any id
+// of them is made, whether the blocks they name are there or not.
+TEST(KRFTovrexGeometryBlock, RefusesRangesOfMoreIdsThanTheFileHasBytes)
+{
+    for (const char* pszList : {"%ELEMENTS\n2 -1000000\n", "%STEP 1\n%ELEMENTS\n-98765.4\n", "1-2000000000\n"})
+    {
+        SCOPED_TRACE(pszList);
+        auto pParser = NewParser("geometry-wide-range",
+                                 std::string("*KRF-1.00\n") + s_pszListedBlocks + "*TOVREXGEOMETRY 1\n" + pszList);
+        KRFTovrexGeometryBlock* pBlock = ParsedGeometry(*pParser);
+        ASSERT_TRUE(pBlock);
+        KRFLog log;
+        EXPECT_FALSE(pBlock->ReadBlock());
+        EXPECT_TRUE(log.Contains("The block's id ranges name more blocks than the file could list"));
+        EXPECT_FALSE(pBlock->IsRead());
+    }
 }
 
 namespace {

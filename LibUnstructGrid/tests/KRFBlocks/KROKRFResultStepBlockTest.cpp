@@ -167,8 +167,8 @@ TEST(KRFResultStepBlock, ReadsAsciiStepSections)
         std::vector<Step> steps;
     };
     const Case aCases[] = {
-        // A range names the listed blocks that the file holds (3 and 5).
-        {"no-step-lines", "1, 2\n3-5\n", {{1, L"", FLT_MAX, 1, {1, 2, 3, 5}}}},
+        // A range stands for every id in it, 4 too, which the file lacks.
+        {"no-step-lines", "1, 2\n3-5\n", {{1, L"", FLT_MAX, 1, {1, 2, 3, 4, 5}}}},
         {"first-step-renumbered", "%NAME \"a\"\n%STEP 5\n%STEPTIME 0.5\n7\n", {{5, L"", 0.5f, 5, {7}}}},
         {"two-numbers-before-data", "%STEP 3\n%STEPNAME \"x\"\n%STEP 4\n8\n", {{4, L"x", FLT_MAX, 4, {8}}}},
         // Pins a mended fault: sections out of step order were paired with

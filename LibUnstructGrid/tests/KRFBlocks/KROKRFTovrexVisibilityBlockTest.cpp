@@ -40,12 +40,9 @@ TEST(KRFTovrexVisibilityBlock, ReadsAsciiSteps)
     };
     const Case aCases[] = {
         {"no-step", "5, 6\n", {1}, {{5, 6}}},
-        // A range names the *RESULTS blocks the file holds (7 and 9).
-        {"renumbered-first", "%STEP 2\n%STEP 3\n7-9\n", {3}, {{7, 9}}},
+        // A range stands for every id in it, 8 too, which the file lacks.
+        {"renumbered-first", "%STEP 2\n%STEP 3\n7-9\n", {3}, {{7, 8, 9}}},
         {"empty-middle", "1\n%STEP 2\n%STEP 3\n4,\n5\n", {1, 2, 3}, {{1}, {}, {4, 5}}},
-        // Pins a mended fault: "1-400000000" in a file of 60 bytes made 400
-        // million ids (4.7 GB) when the block was read.
-        {"wide-range", "1-400000000\n%STEP 2\n-8, 9-400000000\n", {1, 2}, {{7, 9}, {7, 9}}},
     };
     for (const Case& c : aCases)
     {
@@ -63,6 +60,20 @@ TEST(KRFTovrexVisibilityBlock, ReadsAsciiSteps)
         }
         EXPECT_EQ(c.aiNumbers.back(), pBlock->GetLastStepNumber()) << c.pszName;
     }
+}
+
+// Pins a mended fault: "1-400000000" in a file of 60 bytes made 400 million
+// ids (4.7 GB) when the block was read. Ranges that stand for more ids than
+// the file has bytes are refused before any id of them is made.
+TEST(KRFTovrexVisibilityBlock, RefusesRangesOfMoreIdsThanTheFileHasBytes)
+{
+    auto pParser = ParsedText("visibility-wide-range",
+                              "*TOVREXVISIBILITY 1\n1-400000000\n%STEP 2\n-8, 9-400000000\n*RESULTS 7\n*RESULTS 9\n");
+    auto* pBlock = BlockOf<KRFTovrexVisibilityBlock>(*pParser, KRF_TOVREXVISIBILITY, 1);
+    ASSERT_TRUE(pBlock);
+    KRFLog log;
+    EXPECT_FALSE(pBlock->ReadBlock());
+    EXPECT_TRUE(log.Contains("The block's id ranges name more blocks than the file could list"));
 }
 
 TEST(KRFTovrexVisibilityBlock, StepLookupsAndOptions)

@@ -89,6 +89,10 @@ TEST(KRFHostileAllocations, HostileFilesCostNoMoreThanTheFile)
         {
             EXPECT_FALSE(bOpened);
         }
+        if (file.refusal == krfhostile::REFUSED_BY_LOAD)
+        {
+            EXPECT_TRUE(bOpened);
+        }
         EXPECT_EQ(file.refusal == krfhostile::READ_WHOLE, bOpened && bLoaded);
         if (file.pszMessage)
         {
