@@ -635,7 +635,8 @@ TEST(RepositoryTest, PicturesWithARestartIntervalLoad)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const qln::Image* image = repository.snapshot(i)->image();
-        ASSERT_NE(image, nullptr) << i;
+        EXPECT_NE(image, nullptr) << i;
+        if (!image) continue;
         EXPECT_EQ(image->width(), 1024u) << i;
         EXPECT_EQ(image->height(), 1024u) << i;
     }
