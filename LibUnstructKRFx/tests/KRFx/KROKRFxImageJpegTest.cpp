@@ -25,30 +25,14 @@ namespace {
 // A greyscale JPEG of the given size, made by libjpeg directly.
 zvl::Array<unsigned char> JpegGreyBytes(int iWidth, int iHeight)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* pubOut = nullptr;
-    unsigned long ulSize = 0;
-    jpeg_mem_dest(&info, &pubOut, &ulSize);
-    info.image_width = static_cast<JDIMENSION>(iWidth);
-    info.image_height = static_cast<JDIMENSION>(iHeight);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(iWidth), 128);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    zvl::Array<unsigned char> bytes(pubOut, ulSize);
-    free(pubOut);
-    return bytes;
+    jpegtest::Encoded picture;
+    picture.width = iWidth;
+    picture.height = iHeight;
+    picture.components = 1;
+    const std::string bytes = jpegtest::EncodeRows(picture, [iWidth](int, unsigned char* pubRow) {
+        std::memset(pubRow, 128, static_cast<size_t>(iWidth));
+    });
+    return zvl::Array<unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // A 2 x 2 image whose bottom-left pixel (first row, first column) is red,
