@@ -69,11 +69,12 @@ const std::vector<std::string>& KitLoggers()
         std::set<std::string> names;
         const fs::path top(QLN_SOURCE_DIR);
         std::error_code error;
-        fs::recursive_directory_iterator it(top, error);
+        fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, error);
         for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
         {
             const std::string name = it->path().filename().string();
-            if (it->is_directory(error))
+            std::error_code kindError;
+            if (it->is_directory(kindError))
             {
                 const bool top_level = it.depth() == 0;
                 if (name.empty() || name[0] == '.' || name == "tests" || name == "fuzz" || name == "bench" ||
