@@ -131,8 +131,12 @@ endfunction()
 # corpora of the other harnesses named (a harness that starts from their
 # seeds too): CI replays every finding kept there, then mutates for the rest
 # of the time. Any crash, sanitizer report, input slower than the per-input
-# limit or memory beyond the limit fails the test. The harnesses run side by
-# side under CTest, so the test command takes about that time once.
+# limit or memory beyond the limit fails the test. The per-input limit is 30 s
+# of the processor time of the thread that runs the input
+# (testsupport/QlnFuzzStartup.cpp), which a loaded machine does not use up;
+# libFuzzer's own limit, on the wall clock, stays at QLN_FUZZ_WAIT_SECONDS for
+# an input that waits without computing. The harnesses run side by side
+# under CTest, so the test command takes about that time once.
 #
 # Every harness also gets <name>-asserts: one pass over the same corpora,
 # mutating nothing, with the default assertion action of a host (a report
@@ -147,7 +151,9 @@ function(qln_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/testsupport/QlnFuzzStartup.cpp)
   target_link_libraries(${name} PRIVATE ${F_LIBS} qlnbase)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # Every input runs through QlnFuzzStartup.cpp's limit on its processor
+  # time.
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer -Wl,--wrap=LLVMFuzzerTestOneInput)
   # libFuzzer adds the inputs it finds to the first corpus folder: a folder in
   # the build tree, so a test run leaves the checked-in seeds as they are.
   set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
@@ -160,7 +166,7 @@ function(qln_add_fuzzer name)
     endif()
   endforeach()
   add_test(NAME ${name}
-           COMMAND $<TARGET_FILE:${name}> -max_total_time=${QLN_FUZZ_SECONDS} -timeout=30 -rss_limit_mb=2048
+           COMMAND $<TARGET_FILE:${name}> -max_total_time=${QLN_FUZZ_SECONDS} -timeout=${QLN_FUZZ_WAIT_SECONDS} -rss_limit_mb=2048
                    -max_len=65536 ${found} ${corpora})
   # Room for loading the corpus and a last slow input past the fuzzing time,
   # with every harness running at once on two cores.
@@ -171,7 +177,7 @@ function(qln_add_fuzzer name)
   list(JOIN corpora "|" replay_corpora)
   add_test(NAME ${name}-asserts
            COMMAND ${CMAKE_COMMAND} -DHARNESS=$<TARGET_FILE:${name}> -DTEMP=${CMAKE_CURRENT_BINARY_DIR}/${name}-tmp
-                   "-DARGS=-runs=0|-timeout=30|-rss_limit_mb=2048|-max_len=65536|${replay_corpora}" -P ${PROJECT_SOURCE_DIR}/cmake/tests/FuzzReplayLeavesNoFiles.cmake)
+                   "-DARGS=-runs=0|-timeout=${QLN_FUZZ_WAIT_SECONDS}|-rss_limit_mb=2048|-max_len=65536|${replay_corpora}" -P ${PROJECT_SOURCE_DIR}/cmake/tests/FuzzReplayLeavesNoFiles.cmake)
   set_tests_properties(${name}-asserts PROPERTIES TIMEOUT 600 LABELS fuzz ENVIRONMENT "KRF_FUZZ_DEFAULT_ASSERT=1")
   if(F_ENVIRONMENT)
     set_property(TEST ${name} ${name}-asserts APPEND PROPERTY ENVIRONMENT ${F_ENVIRONMENT})

@@ -9,6 +9,7 @@
 #include "impl/XBZipArchive.h"
 #include "impl/XBZipMemFile.h"
 
+#include "JpegEncodedTestPictures.h"
 #include "JpegTestPictures.h"
 #include "ReportTestSupport.h"
 #include "RepositoryTestFiles.h"
@@ -570,6 +571,41 @@ TEST(RepositoryTest, PicturesAreJudgedByTheirScanData)
     EXPECT_EQ(log.messages().size(), 6u);
     ASSERT_NE(repository.snapshot(0)->image(), nullptr);
     EXPECT_EQ(repository.snapshot(0)->image()->width(), 256u);
+}
+
+// A picture written with a restart interval (a marker RST0 to RST7 after
+// every 4 MCUs of each scan) is judged by all of its scan data, the
+// markers and the data between them: it loads like the same picture
+// without one. Counting a marker as the end of the picture data left a
+// few hundred bytes, too few for its pixels.
+TEST(RepositoryTest, PicturesWithARestartIntervalLoad)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const bool progressive : {false, true})
+        for (const unsigned int interval : {0u, 4u})
+        {
+            jpegtest::Encoded picture;
+            picture.width = 1024;
+            picture.height = 1024;
+            picture.progressive = progressive;
+            picture.restartInterval = interval;
+            entries.emplace_back("p" + std::to_string(entries.size()), jpegtest::Encode(picture));
+        }
+    const std::string path = reptest::path("restart-pictures.rep");
+    RepTestWriteFile(path, RepTestPictureIndex(entries.size()), entries);
+    reptest::ReportLog log;
+    Repository repository;
+    ASSERT_TRUE(repository.loadRepository(Str(path)));
+    ASSERT_EQ(repository.snapshotCount(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const qln::Image* image = repository.snapshot(i)->image();
+        EXPECT_NE(image, nullptr) << i;
+        if (!image) continue;
+        EXPECT_EQ(image->width(), 1024u) << i;
+        EXPECT_EQ(image->height(), 1024u) << i;
+    }
+    EXPECT_EQ(log.messages(), std::vector<std::string>());
 }
 
 // Mended fault: a KRFx model entry was inflated whole without a look at

@@ -27,6 +27,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -977,6 +978,91 @@ TEST(UgDataSourceDirectory, AfterAnIdScopeTheListsAnswerAgain)
     EXPECT_EQ(20u, d.dir().setInfos().size());
     EXPECT_EQ("renamed", d.dir().setInfos()[6].name().toStdString());
     EXPECT_EQ("renamed", d.dir().partInfos(0)[7].name().toStdString());
+}
+
+// Inside a scope the index answers an id it does not hold as missing, so
+// the first scope drops the maps built before it: they may have missed what
+// the engine changed behind the directory's back. An id renumbered in the
+// engine's own list between lookups outside a scope and a fill is found
+// inside the fill, and set there again it stays one entry.
+TEST(UgDataSourceDirectory, TheFirstScopeDropsTheMapsBuiltOutsideAScope)
+{
+    UgDirectorySetup d;
+    UgDirectorySide side{d.dir(), d.dir(), *d.source};
+    ugSetAll(1, 20, "first")(side);
+    KRDatabaseMetaData& meta = d.meta();
+    const struct
+    {
+        const char* what;
+        // The list's element at position 3 (id 4, or 5 in geometry 1).
+        std::function<void(int)> renumber;
+        std::function<int(int)> find;
+        std::function<void(int)> set;
+        std::function<size_t()> count;
+        std::function<std::string()> fourthName;
+    } cases[] = {
+        {"scalars", [&](int id) { meta.GetScalars().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findScalarResultInfo(id).id(); },
+         [&](int id) { d.dir().setScalarResultInfo(ResultInfo(SCALAR, id, "fill", PER_NODE)); },
+         [&] { return d.dir().scalarResultInfos().size(); },
+         [&] { return d.dir().scalarResultInfos()[3].name().toStdString(); }},
+        {"vectors", [&](int id) { meta.GetVectors().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findVectorResultInfo(id).id(); },
+         [&](int id) { d.dir().setVectorResultInfo(ResultInfo(VECTOR, id, "fill", PER_ELEMENT)); },
+         [&] { return d.dir().vectorResultInfos().size(); },
+         [&] { return d.dir().vectorResultInfos()[3].name().toStdString(); }},
+        {"displacements", [&](int id) { meta.GetDisplacements().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findDisplacementResultInfo(id).id(); },
+         [&](int id) { d.dir().setDisplacementResultInfo(ResultInfo(DISPLACEMENT, id, "fill", PER_NODE)); },
+         [&] { return d.dir().displacementResultInfos().size(); },
+         [&] { return d.dir().displacementResultInfos()[3].name().toStdString(); }},
+        {"tensors", [&](int id) { meta.GetTensors().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findSymmetricTensorResultInfo(id).id(); },
+         [&](int id) {
+             d.dir().setSymmetricTensorResultInfo(ResultInfo(SYMMETRIC_TENSOR, id, "fill", PER_ELEMENT));
+         },
+         [&] { return d.dir().symmetricTensorResultInfos().size(); },
+         [&] { return d.dir().symmetricTensorResultInfos()[3].name().toStdString(); }},
+        {"states", [&](int id) { meta.GetStates().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findStateInfo(id).id(); },
+         [&](int id) { d.dir().setStateInfo(StateInfo(id, "fill", 0.0)); },
+         [&] { return d.dir().stateInfos().size(); },
+         [&] { return d.dir().stateInfos()[3].name().toStdString(); }},
+        {"sets", [&](int id) { meta.GetSets().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findSetInfo(id).id(); },
+         [&](int id) { d.dir().setSetInfo(SetInfo(id, "fill", "d")); }, [&] { return d.dir().setInfos().size(); },
+         [&] { return d.dir().setInfos()[3].name().toStdString(); }},
+        {"parts of geometry 0", [&](int id) { meta.GetGeometries().GetAt(0)->GetParts().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findPartInfo(0, id).id(); },
+         [&](int id) { d.dir().setPartInfo(0, PartInfo(id, "fill")); },
+         [&] { return d.dir().partInfos(0).size(); },
+         [&] { return d.dir().partInfos(0)[3].name().toStdString(); }},
+        {"parts of geometry 1", [&](int id) { meta.GetGeometries().GetAt(1)->GetParts().GetAt(3)->SetID(id); },
+         [&](int id) { return d.dir().findPartInfo(1, id).id(); },
+         [&](int id) { d.dir().setPartInfo(1, PartInfo(id, "fill")); },
+         [&] { return d.dir().partInfos(1).size(); },
+         [&] { return d.dir().partInfos(1)[3].name().toStdString(); }},
+    };
+    // Lookups outside a scope, enough to build every list's map.
+    for (const auto& c : cases)
+        for (int id = 20; id >= 1; --id)
+        {
+            const int listed = std::string(c.what) == "parts of geometry 1" ? id + 1 : id;
+            ASSERT_EQ(listed, c.find(listed)) << c.what << " builds its index";
+        }
+    // The engine renumbers in place, unseen by the directory.
+    for (size_t k = 0; k < std::size(cases); ++k) cases[k].renumber(70 + static_cast<int>(k));
+
+    const DataSourceDirectoryIdScope fill(d.source->directory());
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto& c = cases[k];
+        const int renumbered = 70 + static_cast<int>(k);
+        EXPECT_EQ(renumbered, c.find(renumbered)) << c.what;
+        c.set(renumbered);
+        EXPECT_EQ(20u, c.count()) << c.what << ": the entry set again, none added";
+        EXPECT_EQ("fill", c.fourthName()) << c.what;
+    }
 }
 
 // Outside a scope the lookups answer from the index once a few have asked

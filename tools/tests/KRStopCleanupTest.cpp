@@ -1,7 +1,8 @@
 // What a stop removes, run as the signal handler runs it on each record but
 // without the signal: the temporary files the write rule makes beside an
 // output, by the names the write rule gives them, and a folder of the run's
-// own with everything in it; nothing else in the folder.
+// own with everything in it; nothing else in the folder. And which signals
+// the handler takes: a signal ignored when the tool starts stays ignored.
 
 #include "../KRStopCleanup.h"
 
@@ -11,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +99,61 @@ TEST(KRStopCleanup, RemovesAFolderOfTheRunsOwnWhole)
     EXPECT_TRUE(Exists(sParent + "/kept.txt"));
     krtool::StopCleanup::Forget(sFolder);
     EXPECT_EQ(nullptr, RecordOf(krtool::stopcleanup::KIND_FOLDER, sFolder));
+}
+
+// The action of a signal now: 'I' ignored, 'S' the stop handler, 'D' the
+// default, '?' another.
+char ActionOf(int iSignal)
+{
+    struct sigaction action;
+    if (sigaction(iSignal, nullptr, &action) != 0)
+        return '?';
+    if (action.sa_handler == SIG_IGN)
+        return 'I';
+    if (action.sa_handler == SIG_DFL)
+        return 'D';
+    return action.sa_handler == krtool::stopcleanup::OnStop ? 'S' : '?';
+}
+
+// In a process of its own that has not installed the handler yet: the
+// signal ignored, the handler installed, then the actions of SIGINT,
+// SIGTERM and SIGHUP, and the ignored signal raised; exit code 0 when the
+// ignored one is still ignored, the other two take the handler and the
+// raise left the process running.
+[[noreturn]] void InstallOverAnIgnoredSignal(int iIgnored)
+{
+    static_cast<void>(rmdir(qlntest::tempDir().c_str()));
+    if (ActionOf(SIGINT) == 'S' || ActionOf(SIGTERM) == 'S' || ActionOf(SIGHUP) == 'S')
+    {
+        std::fprintf(stderr, "installed before the test\n");
+        _exit(3);
+    }
+    std::signal(iIgnored, SIG_IGN);
+    krtool::StopCleanup::Install();
+    std::string sActions;
+    for (int iSignal : {SIGINT, SIGTERM, SIGHUP})
+        sActions += ActionOf(iSignal);
+    std::fprintf(stderr, "actions %s\n", sActions.c_str());
+    for (int iSignal : {SIGINT, SIGTERM, SIGHUP})
+        if (ActionOf(iSignal) != (iSignal == iIgnored ? 'I' : 'S'))
+            _exit(1);
+    raise(iIgnored);
+    _exit(0);
+}
+
+// nohup starts a run with SIGHUP ignored, and a shell's background job with
+// SIGINT ignored: the handler leaves such a signal ignored (installed over
+// it, a hangup would end a long run under nohup), and takes the other two.
+// Each case runs in a fresh process (the handler is installed once per
+// process, and this one may have installed it already).
+TEST(KRStopCleanup, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    const std::string sStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InstallOverAnIgnoredSignal(SIGHUP), testing::ExitedWithCode(0), "actions SSI");
+    EXPECT_EXIT(InstallOverAnIgnoredSignal(SIGINT), testing::ExitedWithCode(0), "actions ISS");
+    EXPECT_EXIT(InstallOverAnIgnoredSignal(SIGTERM), testing::ExitedWithCode(0), "actions SIS");
+    GTEST_FLAG_SET(death_test_style, sStyle);
 }
 
 } // namespace

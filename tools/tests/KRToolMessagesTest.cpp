@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,48 @@ TEST(KRToolMessages, OneLineCutsWhatIsLongerThanItsBoundWithDots)
     }
     EXPECT_EQ("abc...", krtool::OneLine("abcdef", 3));
     EXPECT_EQ("abc", krtool::OneLine("abc", 3));
+}
+
+// An option begins with "-" and is more than that: a bare "-" is an
+// operand wherever it stands, and so is the empty argument; after an
+// option that takes a value it is that value, as anything is. "-x" and
+// "--bogus" are unknown options.
+TEST(KRToolMessages, ReadArgumentsTakesABareDashForAnOperand)
+{
+    using Options = std::vector<std::pair<std::string, std::string>>;
+    const struct
+    {
+        std::vector<const char*> arguments;
+        std::string mistake;
+        std::vector<std::string> operands;
+        Options options;
+    } cases[] = {
+        {{"-"}, "", {"-"}, {}},
+        {{"in.krf", "-", "--state", "2"}, "", {"in.krf", "-"}, {{"--state", "2"}}},
+        {{"--undeformed", "-", "out.png"}, "", {"-", "out.png"}, {{"--undeformed", ""}}},
+        {{"--state", "-", "-"}, "", {"-"}, {{"--state", "-"}}},
+        {{"", "-"}, "", {"", "-"}, {}},
+        {{"-", "-x"}, "unknown option -x", {"-"}, {}},
+        {{"--bogus", "-"}, "unknown option --bogus", {}, {}},
+        {{"-", "--state"}, "--state needs a value", {"-"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<char*> argv = {const_cast<char*>("tool")};
+        std::string what = "tool";
+        for (const char* argument : c.arguments)
+        {
+            argv.push_back(const_cast<char*>(argument));
+            what += std::string(" '") + argument + "'";
+        }
+        krtool::Arguments arguments;
+        EXPECT_EQ(c.mistake, krtool::ReadArguments(static_cast<int>(argv.size()), argv.data(),
+                                                   {{"--state", true}, {"--undeformed", false}}, &arguments))
+            << what;
+        EXPECT_EQ(c.operands, arguments.operands) << what;
+        EXPECT_EQ(c.options, arguments.options) << what;
+        EXPECT_FALSE(arguments.bVerbose) << what;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using zvl::File;
 
@@ -44,6 +46,19 @@ bool FileKindSocket(const std::string& path)
     const bool bound = ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     ::close(descriptor);
     return bound;
+}
+
+// The descriptors the process has open (the one that reads the list
+// among them, as at every count).
+size_t FileKindOpenDescriptors()
+{
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (!listing) return 0;
+    size_t count = 0;
+    while (const dirent* entry = ::readdir(listing))
+        if (entry->d_name[0] != '.') ++count;
+    ::closedir(listing);
+    return count;
 }
 
 } // namespace
@@ -102,4 +117,31 @@ TEST(FileKinds, EveryPathThatIsNoRegularFileIsRefusedAtOnceWithWhatItIs)
     EXPECT_EQ(nullptr, File::openForReading(missing, &problem));
     EXPECT_EQ(ENOENT, errno);
     EXPECT_EQ("", problem);
+}
+
+// A refusal closes what it opened before it looked: a host that probes many
+// paths (a folder of results, a fifo it was handed) must not run out of
+// descriptors. A hundred refusals of each kind, by both openings, leave the
+// count of open descriptors as it was.
+TEST(FileKinds, ARefusedPathLeavesNoDescriptorOpen)
+{
+    const std::string folder = FileKindFolder("descriptors");
+    std::vector<qlntest::NotAFile> kinds = qlntest::makeNotAFiles(folder, "name.bin", true);
+    ASSERT_EQ(3u, kinds.size());
+    kinds.push_back({"folder", folder, qlntest::notAFileProblem(folder, "a folder")});
+    ASSERT_GT(FileKindOpenDescriptors(), 0u) << "the descriptors are counted";
+    for (const qlntest::NotAFile& kind : kinds)
+    {
+        SCOPED_TRACE(kind.kind);
+        const size_t before = FileKindOpenDescriptors();
+        for (int i = 0; i < 100; ++i)
+        {
+            std::string problem;
+            ASSERT_EQ(-1, File::openDescriptorForReading(kind.path, &problem));
+            ASSERT_EQ(kind.problem, problem);
+            ASSERT_EQ(nullptr, File::openForReading(kind.path, &problem));
+            ASSERT_EQ(kind.problem, problem);
+        }
+        EXPECT_EQ(before, FileKindOpenDescriptors());
+    }
 }

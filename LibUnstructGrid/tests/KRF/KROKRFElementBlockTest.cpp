@@ -489,6 +489,24 @@ namespace {
 // A binary file of node block #1 (two nodes) and element block #2 with the
 // given header record words after the node block id and text (colour, with-id
 // flag, group count, optional fields) and section words.
+// The same over a data section given as its bytes (a stored one begins
+// with its -1).
+std::string BinaryElementsOfSection(int iHeaderSize, const std::vector<int>& headerTail, const std::string& data,
+                                    bool bOtherOrder, bool bStored)
+{
+    Bytes file(bOtherOrder);
+    if (bStored)
+        file.Header(2, 4, 1).Ints({1001, 1, 16, 28, 0, 2, -1});
+    else
+        file.Header(1).Ints({1001, 1, 16, 24, 0, 2});
+    file.Float(0).Float(0).Float(0).Float(1).Float(1).Float(1).Int(-999);
+    file.Ints({1007, 2, iHeaderSize, static_cast<int>(data.size()), 1}).Text80("Header text");
+    file.Float(0.25f).Float(0.5f).Float(1.0f);
+    for (int v : headerTail)
+        file.Int(v);
+    return file.Raw(data).Int(-999).str();
+}
+
 std::string BinaryElements(int iHeaderSize, const std::vector<int>& headerTail, const std::vector<int>& section,
                            bool bOtherOrder = false, bool bStored = false)
 {
@@ -497,17 +515,7 @@ std::string BinaryElements(int iHeaderSize, const std::vector<int>& headerTail, 
         data.Int(-1);
     for (int v : section)
         data.Int(v);
-    Bytes file(bOtherOrder);
-    if (bStored)
-        file.Header(2, 4, 1).Ints({1001, 1, 16, 28, 0, 2, -1});
-    else
-        file.Header(1).Ints({1001, 1, 16, 24, 0, 2});
-    file.Float(0).Float(0).Float(0).Float(1).Float(1).Float(1).Int(-999);
-    file.Ints({1007, 2, iHeaderSize, static_cast<int>(data.str().size()), 1}).Text80("Header text");
-    file.Float(0.25f).Float(0.5f).Float(1.0f);
-    for (int v : headerTail)
-        file.Int(v);
-    return file.Raw(data.str()).Int(-999).str();
+    return BinaryElementsOfSection(iHeaderSize, headerTail, data.str(), bOtherOrder, bStored);
 }
 
 } // namespace
@@ -603,6 +611,42 @@ TEST(KRFElementBlock, RefusesCountsBeyondTheDataSection)
                 EXPECT_EQ(0, pBlock->GetElementGroup(0)->aiConnects.GetNumItems()) << c.pszName;
             }
             EXPECT_TRUE(log.Contains(c.pszMessage)) << c.pszName << " " << bStored;
+        }
+    }
+}
+
+// With group headers a group takes its 20-byte group header record in the
+// data section: a plain section of exactly 20 n bytes holds n groups at
+// open, one byte less is refused there, before any group is made.
+TEST(KRFElementBlock, GroupsWithHeadersTakeTheirHeaderRecordEach)
+{
+    for (int iNumGroups : {1, 4})
+    {
+        Bytes records;
+        for (int i = 0; i < iNumGroups; ++i)
+            records.Ints({20, 18, 0, -1, -1});
+        const std::string section = records.str();
+        ASSERT_EQ(20u * static_cast<size_t>(iNumGroups), section.size());
+        for (const size_t uBytes : {section.size(), section.size() - 1})
+        {
+            const std::string what = std::to_string(iNumGroups) + " groups in " + std::to_string(uBytes) + " bytes";
+            auto pParser = NewParser("elements-group-records.krf",
+                                     BinaryElementsOfSection(124, {0, iNumGroups, 1, -1, 0}, section.substr(0, uBytes),
+                                                             false, false));
+            KRFLog log;
+            const bool bHolds = uBytes == section.size();
+            EXPECT_EQ(bHolds, pParser->ParseFile(nullptr)) << what;
+            EXPECT_EQ(!bHolds, log.Contains("Block data too short for its element groups")) << what;
+            KRFElementBlock* pBlock = BlockOf<KRFElementBlock>(*pParser, KRF_ELEMENTS, 2);
+            if (!bHolds)
+            {
+                EXPECT_EQ(nullptr, pBlock) << what;
+                continue;
+            }
+            ASSERT_TRUE(pBlock) << what;
+            EXPECT_EQ(iNumGroups, pBlock->GetNumElementGroups()) << what;
+            ASSERT_TRUE(pBlock->ReadBlock()) << what;
+            EXPECT_EQ(0, pBlock->GetNumElements()) << what;
         }
     }
 }

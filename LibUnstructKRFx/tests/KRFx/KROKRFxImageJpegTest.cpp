@@ -3,6 +3,7 @@
 #include "DataModel/KROImage.h"
 
 #include "FileWriteFailureTable.h"
+#include "JpegEncodedTestPictures.h"
 #include "JpegTestPictures.h"
 #include "QlnTestSupport.h"
 
@@ -24,30 +25,14 @@ namespace {
 // A greyscale JPEG of the given size, made by libjpeg directly.
 zvl::Array<unsigned char> JpegGreyBytes(int iWidth, int iHeight)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* pubOut = nullptr;
-    unsigned long ulSize = 0;
-    jpeg_mem_dest(&info, &pubOut, &ulSize);
-    info.image_width = static_cast<JDIMENSION>(iWidth);
-    info.image_height = static_cast<JDIMENSION>(iHeight);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(iWidth), 128);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    zvl::Array<unsigned char> bytes(pubOut, ulSize);
-    free(pubOut);
-    return bytes;
+    jpegtest::Encoded picture;
+    picture.width = iWidth;
+    picture.height = iHeight;
+    picture.components = 1;
+    const std::string bytes = jpegtest::EncodeRows(picture, [iWidth](int, unsigned char* pubRow) {
+        std::memset(pubRow, 128, static_cast<size_t>(iWidth));
+    });
+    return zvl::Array<unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // A 2 x 2 image whose bottom-left pixel (first row, first column) is red,
@@ -499,12 +484,13 @@ TEST(KRFxImageJpegTest, CountsScanDataApartFromTheRest)
     const std::string eoi("\xFF\xD9", 2);
     const std::string comment("\xFF\xFE\x00\x07" "abcde", 9);
     const std::string scanHeader("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
-    const struct
+    struct Case
     {
-        const char* what;
+        std::string what;
         std::string bytes;
         unsigned long long scan;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"no scan", soi + comment + eoi, 0},
         {"plain data", soi + comment + scanHeader + "abc" + eoi, 3},
         {"stuffed zero", soi + scanHeader + std::string("a\xFF\x00z", 4) + eoi, 4},
@@ -516,6 +502,10 @@ TEST(KRFxImageJpegTest, CountsScanDataApartFromTheRest)
         {"segment holding 0xFF", soi + std::string("\xFF\xFE\x00\x04\xFF\xD9", 6) + scanHeader + "a" + eoi, 1},
         {"picture", jpegtest::Jpeg({64, 32, 0x22, true, 5, 77, 70000}), 77},
     };
+    // Each of the eight restart markers, RST0 to RST7, and the data after it.
+    for (int marker = 0xD0; marker <= 0xD7; ++marker)
+        cases.push_back({"restart marker RST" + std::to_string(marker - 0xD0),
+                         soi + scanHeader + "ab" + std::string(1, '\xFF') + static_cast<char>(marker) + "cd" + eoi, 6});
     for (const auto& c : cases)
     {
         const unsigned char* pubBytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
@@ -531,6 +521,61 @@ TEST(KRFxImageJpegTest, CountsScanDataApartFromTheRest)
         KRFxImageJpeg::ScanDataCounter bytewise;
         for (size_t i = 0; i < c.bytes.size(); ++i) bytewise.Add(pubBytes + i, 1);
         EXPECT_EQ(bytewise.ScanBytes(), c.scan) << c.what;
+    }
+}
+
+namespace {
+
+// Where the data of the only scan of a baseline JPEG begin and end: after
+// its scan header, before its end marker.
+unsigned long long JpegBaselineScanBytes(const std::string& bytes)
+{
+    const size_t uScan = bytes.find("\xFF\xDA");
+    if (uScan == std::string::npos || uScan + 4 > bytes.size() || bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") != 0)
+        return 0;
+    const size_t uLength = static_cast<unsigned char>(bytes[uScan + 2]) * 256u + static_cast<unsigned char>(bytes[uScan + 3]);
+    return bytes.size() - 2 - (uScan + 2 + uLength);
+}
+
+} // namespace
+
+// A picture libjpeg writes with a restart interval has a marker RST0 to
+// RST7 after every 8 MCUs of each scan: its scan data count whole, markers
+// and the data between them, so that the decoder's bound on blocks (one
+// bit of scan data at least for each block of a picture of several scans)
+// lets it decode: counting a marker as the end of the data refused it.
+TEST(KRFxImageJpegTest, PicturesWithARestartIntervalCountTheirScanDataWhole)
+{
+    for (const bool bProgressive : {false, true})
+    {
+        for (const unsigned int uInterval : {0u, 8u, 1u})
+        {
+            jpegtest::Encoded picture;
+            picture.width = 1024;
+            picture.height = 512;
+            picture.progressive = bProgressive;
+            picture.restartInterval = uInterval;
+            const std::string bytes = jpegtest::Encode(picture);
+            const std::string what = std::string(bProgressive ? "progressive" : "baseline") + ", restart interval " +
+                                     std::to_string(uInterval);
+            for (int marker = 0xD0; marker <= 0xD7; ++marker)
+            {
+                const bool bFound = bytes.find(std::string(1, '\xFF') + static_cast<char>(marker)) != std::string::npos;
+                EXPECT_EQ(uInterval > 0, bFound) << what << ", RST" << marker - 0xD0;
+            }
+            const unsigned char* pubBytes = reinterpret_cast<const unsigned char*>(bytes.data());
+            const unsigned long long ullScan = KRFxImageJpeg::ScanDataBytes(pubBytes, bytes.size());
+            if (!bProgressive)
+            {
+                EXPECT_EQ(JpegBaselineScanBytes(bytes), ullScan) << what;
+            }
+            // 1024 x 512 pixels, the colours halved both ways: 12,288 blocks.
+            EXPECT_GE(ullScan * 8, 12288u) << what;
+            const JpegOutcome outcome = JpegDecodeEveryWay(bytes);
+            EXPECT_TRUE(outcome.decoded) << what;
+            EXPECT_EQ("", outcome.refusal) << what;
+            EXPECT_TRUE(outcome.fileDecoded) << what;
+        }
     }
 }
 

@@ -419,6 +419,83 @@ TEST(VisViewRender, AbsolutelyPlacedItemsKeepTheCornerAndTheHigherPriorityLiesOv
     expectViewRectangle(*image, 30, 10, 10, 5, g_yellow, g_grey, "the second stacked item");
 }
 
+// Items of equal priority are drawn in the order they were added, the
+// models' own first: where they overlap, the one added later lies over,
+// whichever corners they belong to and whether they stack or sit on their
+// own (the layout goes corner by corner, and places an absolute item
+// before the stacked ones of its corner).
+TEST(VisViewRender, WhereItemsOfEqualPriorityOverlapTheOneAddedLaterLiesOver)
+{
+    QLN_REQUIRE_OFFSCREEN();
+    struct Item
+    {
+        Rgb color;
+        unsigned int width, height;
+        OverlayItem::LayoutCorner corner;
+        OverlayItem::LayoutDirection direction;
+    };
+    struct Probe
+    {
+        int x, y;
+        Rgb color;
+    };
+    // In a 200 x 100 picture, 10 pixels from its edges: pixels that two or
+    // more items cover, and one that an item covers alone.
+    const struct
+    {
+        const char* what;
+        std::vector<Item> items;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"two absolute items of one corner",
+         {{g_red, 40, 40, OverlayItem::BOTTOM_LEFT, OverlayItem::ABSOLUTE_POSITION},
+          {g_green, 20, 20, OverlayItem::BOTTOM_LEFT, OverlayItem::ABSOLUTE_POSITION}},
+         {{15, 15, g_green}, {40, 40, g_red}}},
+        {"a stacked item, then an absolute one of its corner",
+         {{g_red, 40, 40, OverlayItem::BOTTOM_LEFT, OverlayItem::HORIZONTAL},
+          {g_green, 20, 20, OverlayItem::BOTTOM_LEFT, OverlayItem::ABSOLUTE_POSITION}},
+         {{15, 15, g_green}, {40, 40, g_red}}},
+        {"an item of a corner laid out later, then one of a corner laid out earlier",
+         {{g_red, 180, 80, OverlayItem::CENTER, OverlayItem::VERTICAL},
+          {g_green, 20, 20, OverlayItem::TOP_LEFT, OverlayItem::VERTICAL}},
+         {{15, 85, g_green}, {100, 50, g_red}}},
+        {"the other way round",
+         {{g_red, 20, 20, OverlayItem::TOP_LEFT, OverlayItem::VERTICAL},
+          {g_green, 180, 80, OverlayItem::CENTER, OverlayItem::VERTICAL}},
+         {{15, 85, g_green}, {100, 50, g_green}}},
+        {"three over each other",
+         {{g_red, 60, 60, OverlayItem::BOTTOM_RIGHT, OverlayItem::ABSOLUTE_POSITION},
+          {g_blue, 180, 80, OverlayItem::CENTER, OverlayItem::HORIZONTAL},
+          {g_green, 40, 40, OverlayItem::BOTTOM_RIGHT, OverlayItem::VERTICAL}},
+         {{175, 15, g_green}, {135, 60, g_blue}, {20, 80, g_blue}}},
+    };
+    for (const auto& c : cases)
+    {
+        qln::PtrRef<qln::vis::View> view = viewLookingDown();
+        for (const Item& item : c.items)
+            view->addOverlayItem(viewSolidOverlay(item.color, item.width, item.height).p(), item.corner,
+                                 item.direction);
+        qln::PtrRef<qln::Image> image = new qln::Image;
+        ASSERT_TRUE(view->renderToImage(200, 100, image.p()));
+        for (const Probe& probe : c.probes)
+            EXPECT_EQ(probe.color, pixel(*image, probe.x, probe.y)) << c.what << " at " << probe.x << "," << probe.y;
+    }
+
+    // A model's own item comes before the view's, whatever the order they
+    // were handed over in.
+    qln::PtrRef<qln::vis::View> view = viewLookingDown();
+    view->addOverlayItem(viewSolidOverlay(g_green, 20, 20).p(), OverlayItem::TOP_LEFT,
+                         OverlayItem::ABSOLUTE_POSITION);
+    qln::PtrRef<ViewTestModel> model = new ViewTestModel;
+    qln::PtrRef<qln::vis::OverlayImage> own = viewSolidOverlay(g_red, 40, 40);
+    model->items.push_back(own.p());
+    ASSERT_TRUE(view->addModel(model.p()));
+    qln::PtrRef<qln::Image> image = new qln::Image;
+    ASSERT_TRUE(view->renderToImage(200, 100, image.p()));
+    EXPECT_EQ(g_green, pixel(*image, 15, 85)) << "the view's item over the model's";
+    EXPECT_EQ(g_red, pixel(*image, 40, 60)) << "the model's item";
+}
+
 TEST(VisViewRender, RemovedItemsAreGoneAndAddingTwiceMovesTheOneEntry)
 {
     QLN_REQUIRE_OFFSCREEN();
