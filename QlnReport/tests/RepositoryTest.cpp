@@ -592,7 +592,7 @@ TEST(RepositoryTest, PicturesWithARestartIntervalLoad)
             entries.emplace_back("p" + std::to_string(entries.size()), jpegtest::Encode(picture));
         }
     const std::string path = reptest::path("restart-pictures.rep");
-    RepTestWriteFile(path, RepTestPictureIndex(entries.size()), entries);
+    reptest::writeRepositoryFile(path, reptest::pictureIndex(entries.size()), entries, 0);
     reptest::ReportLog log;
     Repository repository;
     ASSERT_TRUE(repository.loadRepository(Str(path)));
