@@ -26,6 +26,7 @@
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROZvlConvertApi.h"
 #include "KRF/KROKRFBlockDB.h"
+#include "KRF/KROKRFValueLines.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -684,8 +685,20 @@ bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNum
     const size_t uiStride = static_cast<size_t>(iValuesPerItem);
     if (!parser.IsAsciiFile())
         return parser.ReadWordItems(piIDs, pValues, iValuesPerItem, iNumItems);
+    const bool bScanBuffered = iValuesPerItem <= Numbers::MAX_SCANNED && (iValuesPerItem > 0 || piIDs);
     for (int i = 0; i < iNumItems; ++i)
     {
+        if (bScanBuffered)
+        {
+            // The common lines in bulk; the one that stops them below.
+            i += krfvalues::ScanBufferedLines(parser, iNumItems - i, [&](const char* pcLine, int k) {
+                const size_t uiItem = static_cast<size_t>(i) + static_cast<size_t>(k);
+                return krfvalues::ScanValueLine(pcLine, piIDs ? piIDs + uiItem : nullptr,
+                                                pValues ? pValues + uiItem * uiStride : nullptr, iValuesPerItem);
+            });
+            if (i == iNumItems)
+                break;
+        }
         if (!parser.ReadNextLineText())
             return false;
         T* pItem = pValues ? pValues + i * uiStride : nullptr;
@@ -827,8 +840,27 @@ bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, floa
     KRFParser& parser = *m_pParser;
     if (!parser.IsAsciiFile())
         return parser.ReadVectorItems(piMap, pVec, pVec2, pfData, iNumItems);
+    const int iNumValues = 3 + (pVec2 ? 3 : 0) + (pfData ? 1 : 0);
     for (int i = 0; i < iNumItems; ++i)
     {
+        // The common lines in bulk; the one that stops them below.
+        i += krfvalues::ScanBufferedLines(parser, iNumItems - i, [&](const char* pcLine, int k) {
+            const int iItem = i + k;
+            float afValues[7];
+            const char* pcNext =
+                krfvalues::ScanValueLine(pcLine, piMap ? piMap + iItem : nullptr, afValues, iNumValues);
+            if (pcNext)
+            {
+                pVec[iItem].Set(afValues[0], afValues[1], afValues[2]);
+                if (pVec2)
+                    pVec2[iItem].Set(afValues[3], afValues[4], afValues[5]);
+                if (pfData)
+                    pfData[iItem] = afValues[iNumValues - 1];
+            }
+            return pcNext;
+        });
+        if (i == iNumItems)
+            break;
         if (!parser.ReadNextLineText())
             return false;
         LineScan scan(parser.GetCurrentLineText());

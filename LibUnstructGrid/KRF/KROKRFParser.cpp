@@ -53,7 +53,7 @@ namespace {
 
 // Longest physical line taken in one piece, with its terminating zero;
 // longer lines arrive in pieces.
-const int KRF_LINE_BUFFER_SIZE = 8192;
+const int KRF_LINE_BUFFER_SIZE = KRFParser::MAX_LINE_PIECE + 1;
 // Bytes read from the input file at a time: at most the large size, for a
 // smaller file its size, but never below the small size (which holds the
 // longest line piece twice).
@@ -185,6 +185,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
       m_pcLineEndSlot(nullptr),
       m_cLineEndByte('\0'),
+      m_pcHeldLineEndSlot(nullptr),
       m_pcReadBuffer(nullptr),
       m_iReadBufferSize(0),
       m_iBufferStart(0),
@@ -684,6 +685,74 @@ bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
     if (HasNonASCII(m_pszLineBuffer, iLength))
         WidenNonASCIILine();
     return true;
+}
+
+bool KRFParser::BufferedLines(const char** ppcText)
+{
+    ZVL_ASSERT_RETURN(ppcText, false);
+    if (m_bBinary || m_bPendingLine || !m_pInFile || !m_pcReadBuffer || m_iBufferPos >= m_iBufferEnd)
+        return false;
+    // The current line's end byte is the first unread byte: put back, and
+    // the slot kept in case no line is taken.
+    m_pcHeldLineEndSlot = m_pcLineEndSlot;
+    ReleaseLineEnd(false);
+    // The slack behind the buffer holds the stop byte.
+    m_pcReadBuffer[m_iBufferEnd] = '\0';
+    *ppcText = m_pcReadBuffer + m_iBufferPos;
+    return true;
+}
+
+void KRFParser::TakeBufferedLines(const char* pcEnd, int iNumLines, const char* pcLastLine)
+{
+    char* const pcHeld = m_pcHeldLineEndSlot;
+    m_pcHeldLineEndSlot = nullptr;
+    const char* const pcText = m_pcReadBuffer + m_iBufferPos;
+    if (iNumLines <= 0 || !pcLastLine || pcLastLine < pcText || pcEnd <= pcLastLine ||
+        pcEnd > m_pcReadBuffer + m_iBufferEnd)
+    {
+        ZVL_ASSERT(iNumLines <= 0);
+        if (pcHeld)
+        {
+            m_pcLineEndSlot = pcHeld;
+            m_cLineEndByte = *pcHeld;
+            *pcHeld = '\0';
+        }
+        return;
+    }
+    m_iLineNumber = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(m_iLineNumber) + iNumLines));
+    m_iBufferPos = static_cast<int>(pcEnd - m_pcReadBuffer);
+    // The last line taken is the current one, terminated where it lies as a
+    // line read alone is.
+    m_pcLineEndSlot = m_pcReadBuffer + m_iBufferPos;
+    m_cLineEndByte = *m_pcLineEndSlot;
+    *m_pcLineEndSlot = '\0';
+    m_pszLine = pcLastLine;
+    m_iLineLength = static_cast<int>(pcEnd - pcLastLine);
+    m_bLineWide = false;
+}
+
+int KRFParser::PassValueLines()
+{
+    const char* pcLine = nullptr;
+    if (!BufferedLines(&pcLine))
+        return 0;
+    const char* const pcEnd = m_pcReadBuffer + m_iBufferEnd;
+    const char* pcLast = nullptr;
+    int iNumLines = 0;
+    for (;;)
+    {
+        const char c = *pcLine;
+        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'))
+            break;
+        const int iLength = PlainLineLength(pcLine, static_cast<int>(std::min<long long>(pcEnd - pcLine, MAX_LINE_PIECE)));
+        if (iLength <= 0)
+            break;
+        pcLast = pcLine;
+        pcLine += iLength;
+        ++iNumLines;
+    }
+    TakeBufferedLines(pcLine, iNumLines, pcLast);
+    return iNumLines;
 }
 
 void KRFParser::WidenNonASCIILine()
