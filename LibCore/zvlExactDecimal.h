@@ -25,6 +25,15 @@ namespace zvl {
 
 static_assert(FLT_EVAL_METHOD == 0, "float and double operations must round to their type");
 
+// The powers of ten that are exact in each type; of internal linkage, so
+// that the readers of a shared library reach them directly rather than
+// through its symbol table.
+static constexpr float ZVL_EXACT_FLOAT_POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+static constexpr double ZVL_EXACT_DOUBLE_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The integers and powers of ten that are exact in each type.
 template <typename Value>
 struct ExactDecimals;
@@ -34,11 +43,7 @@ struct ExactDecimals<float>
 {
     static constexpr uint64_t kMaxMantissa = uint64_t(1) << 24;
     static constexpr int kMaxPower = 10;
-    static float power(int p)
-    {
-        static constexpr float s_powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-        return s_powers[p];
-    }
+    static float power(int p) { return ZVL_EXACT_FLOAT_POWERS[p]; }
 };
 
 template <>
@@ -46,12 +51,7 @@ struct ExactDecimals<double>
 {
     static constexpr uint64_t kMaxMantissa = uint64_t(1) << 53;
     static constexpr int kMaxPower = 22;
-    static double power(int p)
-    {
-        static constexpr double s_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        return s_powers[p];
-    }
+    static double power(int p) { return ZVL_EXACT_DOUBLE_POWERS[p]; }
 };
 
 // mantissa * 10^power rounded once to the type, when the exact operands
@@ -61,8 +61,10 @@ inline bool exactDecimal(uint64_t mantissa, int power, Value* result)
 {
     using Exact = ExactDecimals<Value>;
     if (mantissa > Exact::kMaxMantissa || power < -Exact::kMaxPower || power > Exact::kMaxPower) return false;
+    // Dividing by 10^0 is exact too: numbers without a point and numbers
+    // with one take the same branch.
     Value value = static_cast<Value>(mantissa);
-    if (power >= 0)
+    if (power > 0)
         value *= Exact::power(power);
     else
         value /= Exact::power(-power);

@@ -54,6 +54,9 @@ namespace {
 // Longest physical line taken in one piece, with its terminating zero;
 // longer lines arrive in pieces.
 const int KRF_LINE_BUFFER_SIZE = KRFParser::MAX_LINE_PIECE + 1;
+// Readable bytes behind the terminator of every current line, so that
+// scanners may read a few bytes ahead (eight digits at a time).
+const int KRF_LINE_SLACK = 16;
 // Bytes read from the input file at a time: at most the large size, for a
 // smaller file its size, but never below the small size (which holds the
 // longest line piece twice).
@@ -182,7 +185,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_iRangeIDsTaken(0),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
       m_pszLine(nullptr),
-      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
+      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE + KRF_LINE_SLACK]()),
       m_pcLineEndSlot(nullptr),
       m_cLineEndByte('\0'),
       m_pcHeldLineEndSlot(nullptr),
@@ -731,27 +734,123 @@ void KRFParser::TakeBufferedLines(const char* pcEnd, int iNumLines, const char* 
     m_bLineWide = false;
 }
 
-int KRFParser::PassValueLines()
+namespace {
+
+bool IsValueLineStart(char c)
 {
-    const char* pcLine = nullptr;
-    if (!BufferedLines(&pcLine))
-        return 0;
-    const char* const pcEnd = m_pcReadBuffer + m_iBufferEnd;
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// The value lines from pcLine on in the text up to pcEnd (a stop byte
+// there): their count, with the end of the last and its start.
+int CountValueLines(const char* pcLine, const char* pcEnd, const char** ppcAfter, const char** ppcLast)
+{
     const char* pcLast = nullptr;
     int iNumLines = 0;
-    for (;;)
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the line ends of a piece taken one by one
+    // from its bit mask, each line checked against the zero bytes and bytes
+    // beyond ASCII that the mask of the same piece shows before its end.
+    const __m128i newLine = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    // The bytes that start a value line: '+' to '9' but ',' and '/'.
+    const __m128i startLow = _mm_set1_epi8('+' - 1);
+    const __m128i startHigh = _mm_set1_epi8('9' + 1);
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i slash = _mm_set1_epi8('/');
+    bool bOthersInLine = false;
+    if (IsValueLineStart(*pcLine))
     {
-        const char c = *pcLine;
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'))
-            break;
-        const int iLength = PlainLineLength(pcLine, static_cast<int>(std::min<long long>(pcEnd - pcLine, MAX_LINE_PIECE)));
+        for (const char* pcPiece = pcLine; pcPiece < pcEnd; pcPiece += 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcPiece));
+            const unsigned uiValid = pcEnd - pcPiece >= 16 ? 0xFFFFu : (1u << (pcEnd - pcPiece)) - 1u;
+            unsigned uiNewLines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newLine))) & uiValid;
+            const unsigned uiOthers =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) | _mm_movemask_epi8(bytes)) &
+                uiValid;
+            // The common piece, whole in the buffer, plain, and every line
+            // that starts in it (or right behind it) a value line: its line
+            // ends counted at once.
+            if (uiValid == 0xFFFFu && uiOthers == 0 && !bOthersInLine)
+            {
+                const __m128i starts = _mm_andnot_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, slash)),
+                    _mm_and_si128(_mm_cmpgt_epi8(bytes, startLow), _mm_cmplt_epi8(bytes, startHigh)));
+                const unsigned uiStarts = static_cast<unsigned>(_mm_movemask_epi8(starts));
+                if (uiNewLines == 0)
+                    continue;
+                const bool bStartsHold = ((uiNewLines << 1) & 0xFFFFu & ~uiStarts) == 0 &&
+                                         ((uiNewLines & 0x8000u) == 0 || IsValueLineStart(pcPiece[16]));
+                if (bStartsHold && pcPiece + __builtin_ctz(uiNewLines) + 1 - pcLine <= KRFParser::MAX_LINE_PIECE)
+                {
+                    const int iLastEnd = 31 - __builtin_clz(uiNewLines);
+                    const unsigned uiBefore = uiNewLines & ~(1u << iLastEnd);
+                    pcLast = uiBefore ? pcPiece + (31 - __builtin_clz(uiBefore)) + 1 : pcLine;
+                    pcLine = pcPiece + iLastEnd + 1;
+                    iNumLines += __builtin_popcount(uiNewLines);
+                    continue;
+                }
+            }
+            bool bStop = false;
+            while (uiNewLines)
+            {
+                const int iEnd = __builtin_ctz(uiNewLines);
+                const int iStart = static_cast<int>(std::max<long long>(0, pcLine - pcPiece));
+                const unsigned uiInLine = ((1u << iEnd) - 1u) & ~((1u << iStart) - 1u);
+                const char* const pcNext = pcPiece + iEnd + 1;
+                if (bOthersInLine || (uiOthers & uiInLine) || pcNext - pcLine > KRFParser::MAX_LINE_PIECE)
+                {
+                    bStop = true;
+                    break;
+                }
+                pcLast = pcLine;
+                pcLine = pcNext;
+                ++iNumLines;
+                bOthersInLine = false;
+                if (!IsValueLineStart(*pcLine))
+                {
+                    bStop = true;
+                    break;
+                }
+                uiNewLines &= uiNewLines - 1u;
+            }
+            if (bStop)
+                break;
+            // Bytes of the open line in this piece.
+            const int iStart = static_cast<int>(std::max<long long>(0, pcLine - pcPiece));
+            if (iStart < 16 && (uiOthers >> iStart) != 0)
+                bOthersInLine = true;
+        }
+    }
+#else
+    while (IsValueLineStart(*pcLine))
+    {
+        const int iLength =
+            PlainLineLength(pcLine, static_cast<int>(std::min<long long>(pcEnd - pcLine, KRFParser::MAX_LINE_PIECE)));
         if (iLength <= 0)
             break;
         pcLast = pcLine;
         pcLine += iLength;
         ++iNumLines;
     }
-    TakeBufferedLines(pcLine, iNumLines, pcLast);
+#endif
+    *ppcAfter = pcLine;
+    *ppcLast = pcLast;
+    return iNumLines;
+}
+
+} // namespace
+
+int KRFParser::PassValueLines()
+{
+    const char* pcText = nullptr;
+    if (!BufferedLines(&pcText))
+        return 0;
+    const char* pcAfter = pcText;
+    const char* pcLast = nullptr;
+    const int iNumLines = CountValueLines(pcText, m_pcReadBuffer + m_iBufferEnd, &pcAfter, &pcLast);
+    TakeBufferedLines(pcAfter, iNumLines, pcLast);
     return iNumLines;
 }
 
