@@ -53,6 +53,9 @@ namespace {
 // split into words.
 const int KRF_MAX_SCANNED_INTS = 8;
 const int KRF_MAX_SCANNED_FLOATS = 3;
+// Items of ASCII lines scanned into their arrays per step, whose memory is
+// prepared for writing just before (a few hundred kilobytes at most).
+const int KRF_ITEMS_PER_PIECE = 16384;
 
 const char* const MSG_NOT_PARSED = "Block not parsed";
 const char* const MSG_NO_VALUES = "No values in block. Cannot read block";
@@ -686,12 +689,19 @@ bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNum
     if (!parser.IsAsciiFile())
         return parser.ReadWordItems(piIDs, pValues, iValuesPerItem, iNumItems);
     const bool bScanBuffered = iValuesPerItem <= Numbers::MAX_SCANNED && (iValuesPerItem > 0 || piIDs);
+    // The arrays are often fresh memory: prepared a piece ahead.
+    KRWriteAhead valuesAhead(pValues, pValues ? sizeof(T) * uiStride * static_cast<size_t>(iNumItems) : 0);
+    KRWriteAhead idsAhead(piIDs, piIDs ? sizeof(int) * static_cast<size_t>(iNumItems) : 0);
     for (int i = 0; i < iNumItems; ++i)
     {
         if (bScanBuffered)
         {
-            // The common lines in bulk; the one that stops them below.
-            i += krfvalues::ScanBufferedLines(parser, iNumItems - i, [&](const char* pcLine, int k) {
+            // The common lines in bulk, a piece of the arrays at a time; the
+            // line that stops them below.
+            const int iPiece = std::min(iNumItems - i, KRF_ITEMS_PER_PIECE);
+            valuesAhead.Reach(sizeof(T) * uiStride * static_cast<size_t>(i + iPiece));
+            idsAhead.Reach(sizeof(int) * static_cast<size_t>(i + iPiece));
+            i += krfvalues::ScanBufferedLines(parser, iPiece, [&](const char* pcLine, int k) {
                 const size_t uiItem = static_cast<size_t>(i) + static_cast<size_t>(k);
                 return krfvalues::ScanValueLine(pcLine, piIDs ? piIDs + uiItem : nullptr,
                                                 pValues ? pValues + uiItem * uiStride : nullptr, iValuesPerItem);
@@ -841,10 +851,23 @@ bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, floa
     if (!parser.IsAsciiFile())
         return parser.ReadVectorItems(piMap, pVec, pVec2, pfData, iNumItems);
     const int iNumValues = 3 + (pVec2 ? 3 : 0) + (pfData ? 1 : 0);
+    // The arrays are often fresh memory: prepared a piece ahead.
+    const size_t uiNumItems = static_cast<size_t>(iNumItems);
+    KRWriteAhead vecAhead(pVec, sizeof(KRVector) * uiNumItems);
+    KRWriteAhead vec2Ahead(pVec2, pVec2 ? sizeof(KRVector) * uiNumItems : 0);
+    KRWriteAhead dataAhead(pfData, pfData ? sizeof(float) * uiNumItems : 0);
+    KRWriteAhead idsAhead(piMap, piMap ? sizeof(int) * uiNumItems : 0);
     for (int i = 0; i < iNumItems; ++i)
     {
-        // The common lines in bulk; the one that stops them below.
-        i += krfvalues::ScanBufferedLines(parser, iNumItems - i, [&](const char* pcLine, int k) {
+        // The common lines in bulk, a piece of the arrays at a time; the line
+        // that stops them below.
+        const int iPiece = std::min(iNumItems - i, KRF_ITEMS_PER_PIECE);
+        const size_t uiReach = static_cast<size_t>(i + iPiece);
+        vecAhead.Reach(sizeof(KRVector) * uiReach);
+        vec2Ahead.Reach(sizeof(KRVector) * uiReach);
+        dataAhead.Reach(sizeof(float) * uiReach);
+        idsAhead.Reach(sizeof(int) * uiReach);
+        i += krfvalues::ScanBufferedLines(parser, iPiece, [&](const char* pcLine, int k) {
             const int iItem = i + k;
             float afValues[7];
             const char* pcNext =

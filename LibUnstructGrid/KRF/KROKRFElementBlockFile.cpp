@@ -18,6 +18,7 @@
 #include "KRF/KROKRFElementBlock.h"
 
 #include "Foundation/KROColor.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "KRF/KROKRFNodeBlock.h"
 #include "KRF/KROKRFNumberLineWriter.h"
 #include "KRF/KROKRFParser.h"
@@ -612,13 +613,20 @@ bool KRFElementBlock::ReadASCIIElementLines(int* piConnects, int iNodes, int iCo
     const int iFirstNode = piIDs ? 1 : 0;
     int aiValues[KRFEM_MAX_PLAIN_VALUES];
     const bool bPlain = iNodes + iFirstNode <= KRFEM_MAX_PLAIN_VALUES;
+    // The group's arrays are fresh memory: prepared a piece ahead.
+    const size_t uiNodeBytes = sizeof(int) * static_cast<size_t>(std::max(iNodes, 0));
+    KRWriteAhead connectsAhead(piConnects, piConnects ? uiNodeBytes * static_cast<size_t>(iCount) : 0);
+    KRWriteAhead idsAhead(piIDs, piIDs ? sizeof(int) * static_cast<size_t>(iCount) : 0);
     for (int k = 0; k < iCount; ++k)
     {
         if (bPlain && piConnects && iNodes > 0)
         {
-            // The common lines in bulk, where they lie; the one that stops
-            // them below.
-            k += krfvalues::ScanBufferedLines(parser, iCount - k, [&](const char* pcLine, int j) {
+            // The common lines in bulk where they lie, a piece of the arrays
+            // at a time; the line that stops them below.
+            const int iPiece = std::min(iCount - k, ELEMENTS_PER_CHUNK);
+            connectsAhead.Reach(uiNodeBytes * static_cast<size_t>(k + iPiece));
+            idsAhead.Reach(sizeof(int) * static_cast<size_t>(k + iPiece));
+            k += krfvalues::ScanBufferedLines(parser, iPiece, [&](const char* pcLine, int j) {
                 const size_t uiElement = static_cast<size_t>(k) + static_cast<size_t>(j);
                 return krfvalues::ScanValueLine(pcLine, piIDs ? piIDs + uiElement : nullptr,
                                                 piConnects + uiElement * static_cast<size_t>(iNodes), iNodes);

@@ -736,6 +736,16 @@ void KRFParser::TakeBufferedLines(const char* pcEnd, int iNumLines, const char* 
 
 namespace {
 
+// The set bits of a 16-bit mask, without the library call that a build for
+// processors without a bit-count instruction makes of the builtin.
+int BitCount16(unsigned uiBits)
+{
+    uiBits = uiBits - ((uiBits >> 1) & 0x5555u);
+    uiBits = (uiBits & 0x3333u) + ((uiBits >> 2) & 0x3333u);
+    uiBits = (uiBits + (uiBits >> 4)) & 0x0F0Fu;
+    return static_cast<int>((uiBits + (uiBits >> 8)) & 0x1Fu);
+}
+
 bool IsValueLineStart(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
@@ -788,7 +798,7 @@ int CountValueLines(const char* pcLine, const char* pcEnd, const char** ppcAfter
                     const unsigned uiBefore = uiNewLines & ~(1u << iLastEnd);
                     pcLast = uiBefore ? pcPiece + (31 - __builtin_clz(uiBefore)) + 1 : pcLine;
                     pcLine = pcPiece + iLastEnd + 1;
-                    iNumLines += __builtin_popcount(uiNewLines);
+                    iNumLines += BitCount16(uiNewLines);
                     continue;
                 }
             }
