@@ -5,9 +5,12 @@
 // Item readers run over millions of lines or values, so they allocate nothing
 // per item. Binary items are copied out of the parser's in-memory data section
 // a whole run at a time (one bounds check, words swapped on the way). ASCII
-// items are scanned straight from the 8-bit text of the parser's current line,
-// which is never widened for them, with the engine's scanners that give a
-// formatted scan's results. Narrow items (up to eight integers or three
+// items are scanned in bulk where their lines lie in the parser's input buffer
+// as long as the lines are the common value lines (KROKRFValueLines.h): no
+// call and no copy per line, the arrays prepared for writing a piece ahead.
+// Any other line stops the bulk scan and is scanned from the 8-bit text of the
+// parser's current line, which is never widened for them, with the engine's
+// scanners that give a formatted scan's results. Narrow items (up to eight integers or three
 // floats) follow a formatted scan of blank-separated numbers, which stops at
 // the first text that is no number; wider items are split into words by the
 // engine string's word rules (blanks, tabs and commas separate, a comma after

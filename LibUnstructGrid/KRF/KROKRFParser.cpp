@@ -17,6 +17,14 @@
 // refilled (the line is copied out first when it must outlive that). Any
 // other line is copied into the 8-bit line buffer.
 //
+// The value lines of node, element and result blocks (millions of them) are
+// not read one by one at all: the readers scan them in bulk where they lie in
+// the buffer (BufferedLines, TakeBufferedLines), and the first pass counts
+// them sixteen bytes at a time (PassValueLines), a piece whose lines are all
+// plain value lines counted at once from its mask of line ends. The line
+// count and the current line come out as reading the lines one by one leaves
+// them.
+//
 // The buffer stands between the file and every reader of the parser, so the
 // position, the seeks and the end-of-file state are kept for the logical
 // reader: GetCurrentFilePos is the position of the next unread byte, a seek
