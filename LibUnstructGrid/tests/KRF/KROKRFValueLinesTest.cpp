@@ -41,40 +41,51 @@ std::string ValueLinesPadded(const std::string& text)
     return text + "\n" + std::string(16, '\0');
 }
 
+// The engine's scanners, and what their values are made of (a float by its
+// bits, so that -0 and 0 differ).
+const char* ValueLinesReaderScan(const char* pszText, float* pfValue)
+{
+    return KRScanFloat(pszText, pfValue);
+}
+
+const char* ValueLinesReaderScan(const char* pszText, int* piValue)
+{
+    return KRScanInt(pszText, piValue);
+}
+
+uint32_t ValueLinesBits(int iValue)
+{
+    return static_cast<uint32_t>(iValue);
+}
+
 // Whether the fast scan took the number; where it did, its value and end
-// must be KRScanFloat's.
-bool ExpectFloatAsNumberReader(const std::string& text)
+// must be the engine scanner's.
+template <class T>
+bool ExpectAsNumberReader(const std::string& text)
 {
     const std::string padded = ValueLinesPadded(text);
-    float fFast = -7.0f;
-    const char* pcFast = krfvalues::ScanFloat(padded.c_str(), &fFast);
+    T fast = T(-7);
+    const char* pcFast = krfvalues::ScanValue(padded.c_str(), &fast);
     if (!pcFast)
         return false;
-    float fReader = -7.0f;
-    const char* pcReader = KRScanFloat(padded.c_str(), &fReader);
+    T reader = T(-7);
+    const char* pcReader = ValueLinesReaderScan(padded.c_str(), &reader);
     EXPECT_TRUE(pcReader) << text;
     if (!pcReader)
         return true;
-    EXPECT_EQ(ValueLinesBits(fReader), ValueLinesBits(fFast)) << text;
+    EXPECT_EQ(ValueLinesBits(reader), ValueLinesBits(fast)) << text;
     EXPECT_EQ(pcReader - padded.c_str(), pcFast - padded.c_str()) << text;
     return true;
 }
 
+bool ExpectFloatAsNumberReader(const std::string& text)
+{
+    return ExpectAsNumberReader<float>(text);
+}
+
 bool ExpectIntAsNumberReader(const std::string& text)
 {
-    const std::string padded = ValueLinesPadded(text);
-    int iFast = -7;
-    const char* pcFast = krfvalues::ScanInt(padded.c_str(), &iFast);
-    if (!pcFast)
-        return false;
-    int iReader = -7;
-    const char* pcReader = KRScanInt(padded.c_str(), &iReader);
-    EXPECT_TRUE(pcReader) << text;
-    if (!pcReader)
-        return true;
-    EXPECT_EQ(iReader, iFast) << text;
-    EXPECT_EQ(pcReader - padded.c_str(), pcFast - padded.c_str()) << text;
-    return true;
+    return ExpectAsNumberReader<int>(text);
 }
 
 enum ScanPath
@@ -458,8 +469,8 @@ TEST(KRFValueLines, BlocksReadInBulkAsLineByLine)
         const std::vector<float> scalar = ValueLinesScanned(text, 1, FLT_MAX);
         for (int k = 0; k < 3; ++k)
         {
-            if (ValueLinesBits(aNodes[i][k]) != ValueLinesBits(xyz[static_cast<size_t>(k)]) ||
-                ValueLinesBits(aVectors[i][k]) != ValueLinesBits(xyz[static_cast<size_t>(k)]))
+            if (ValueLinesBits(static_cast<float>(aNodes[i][k])) != ValueLinesBits(xyz[static_cast<size_t>(k)]) ||
+                ValueLinesBits(static_cast<float>(aVectors[i][k])) != ValueLinesBits(xyz[static_cast<size_t>(k)]))
             {
                 ++iMismatches;
                 ADD_FAILURE() << "value line " << i << " '" << text << "' component " << k;
