@@ -20,7 +20,7 @@
 // The value lines of node, element and result blocks (millions of them) are
 // not read one by one at all: the readers scan them in bulk where they lie in
 // the buffer (BufferedLines, TakeBufferedLines), and the first pass counts
-// them sixteen bytes at a time (PassValueLines), a piece whose lines are all
+// them 64 bytes at a time (PassValueLines), a block whose lines are all
 // plain value lines counted at once from its mask of line ends. The line
 // count and the current line come out as reading the lines one by one leaves
 // them.
@@ -744,7 +744,7 @@ void KRFParser::TakeBufferedLines(const char* pcEnd, int iNumLines, const char* 
 
 namespace {
 
-// The set bits of a 16-bit mask, without the library call that a build for
+// The set bits of a mask, without the library call that a build for
 // processors without a bit-count instruction makes of the builtin.
 int BitCount16(unsigned uiBits)
 {
@@ -752,6 +752,14 @@ int BitCount16(unsigned uiBits)
     uiBits = (uiBits & 0x3333u) + ((uiBits >> 2) & 0x3333u);
     uiBits = (uiBits + (uiBits >> 4)) & 0x0F0Fu;
     return static_cast<int>((uiBits + (uiBits >> 8)) & 0x1Fu);
+}
+
+int BitCount64(uint64_t uiBits)
+{
+    uiBits = uiBits - ((uiBits >> 1) & 0x5555555555555555ull);
+    uiBits = (uiBits & 0x3333333333333333ull) + ((uiBits >> 2) & 0x3333333333333333ull);
+    uiBits = (uiBits + (uiBits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((uiBits * 0x0101010101010101ull) >> 56);
 }
 
 bool IsValueLineStart(char c)
@@ -779,7 +787,43 @@ int CountValueLines(const char* pcLine, const char* pcEnd, const char** ppcAfter
     bool bOthersInLine = false;
     if (IsValueLineStart(*pcLine))
     {
-        for (const char* pcPiece = pcLine; pcPiece < pcEnd; pcPiece += 16)
+        const char* pcPiece = pcLine;
+        // First in blocks of four pieces while they are common ones; the
+        // block where that ends is taken piece by piece below.
+        for (; pcEnd - pcPiece >= 64; pcPiece += 64)
+        {
+            uint64_t uiNewLines = 0;
+            uint64_t uiOthers = 0;
+            uint64_t uiStarts = 0;
+            for (int q = 0; q < 4; ++q)
+            {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcPiece + 16 * q));
+                const __m128i starts = _mm_andnot_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, slash)),
+                    _mm_and_si128(_mm_cmpgt_epi8(bytes, startLow), _mm_cmplt_epi8(bytes, startHigh)));
+                uiNewLines |= static_cast<uint64_t>(static_cast<unsigned>(
+                                  _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newLine))))
+                              << (16 * q);
+                uiOthers |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) |
+                                                                        _mm_movemask_epi8(bytes)))
+                            << (16 * q);
+                uiStarts |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(starts))) << (16 * q);
+            }
+            if (uiOthers != 0)
+                break;
+            if (uiNewLines == 0)
+                continue;
+            if (((uiNewLines << 1) & ~uiStarts) != 0 ||
+                ((uiNewLines >> 63) != 0 && !IsValueLineStart(pcPiece[64])) ||
+                pcPiece + __builtin_ctzll(uiNewLines) + 1 - pcLine > KRFParser::MAX_LINE_PIECE)
+                break;
+            const int iLastEnd = 63 - __builtin_clzll(uiNewLines);
+            const uint64_t uiBefore = uiNewLines & ~(uint64_t(1) << iLastEnd);
+            pcLast = uiBefore ? pcPiece + (63 - __builtin_clzll(uiBefore)) + 1 : pcLine;
+            pcLine = pcPiece + iLastEnd + 1;
+            iNumLines += BitCount64(uiNewLines);
+        }
+        for (; pcPiece < pcEnd; pcPiece += 16)
         {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcPiece));
             const unsigned uiValid = pcEnd - pcPiece >= 16 ? 0xFFFFu : (1u << (pcEnd - pcPiece)) - 1u;

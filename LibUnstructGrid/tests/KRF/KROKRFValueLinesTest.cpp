@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -525,4 +526,45 @@ TEST(KRFValueLines, BulkReadsStopAtTheItemCount)
     ASSERT_TRUE(block.ReadData(afValues, 1, 1, aiIDs));
     EXPECT_EQ(0, aiIDs[0]);
     EXPECT_EQ(0.0f, afValues[0]);
+}
+
+// The first pass counts value lines many bytes at a time: lines that only
+// the line reader takes (a comment, a blank line, a zero byte, a control
+// byte, an option line) count as it counts them wherever they fall in those
+// blocks, at every offset.
+TEST(KRFValueLines, FirstPassCountsAsLineByLineAtEveryOffset)
+{
+    const std::vector<std::string> stoppers = {
+        "# comment\n", "\n", "  \t\n", std::string("1 2", 3) + std::string(1, '\0') + " 3\n",
+        std::string(1, '\0') + "1 2 3\n", "1 2 3 \x01\n", "%NO_ID\n", "; 1 2 3\n",
+    };
+    for (size_t s = 0; s < stoppers.size(); ++s)
+        for (int iShift = 0; iShift < 70; ++iShift)
+        {
+            SCOPED_TRACE("stopper " + std::to_string(s) + " at shift " + std::to_string(iShift));
+            // Plain lines, the stopper, and plain lines again; the first line
+            // padded so that the stopper falls at every offset of a block,
+            // and past the bytes that tell a text file from a binary one.
+            std::string body = "1 2 3" + std::string(static_cast<size_t>(iShift), ' ') + "\n";
+            int iValueLines = 1;
+            for (int i = 0; i < 60; ++i, ++iValueLines)
+                body += "0.125 " + std::to_string(i) + " -7.5e2\n";
+            for (int i = 0; i < 20; ++i, ++iValueLines)
+                body += std::to_string(i) + " " + std::to_string(i % 7) + ".5 -" + std::to_string(i % 3) + "\n";
+            body += stoppers[s];
+            // A line cut by a zero byte, and one with a control byte, are
+            // value lines still.
+            const bool bStopperCounts = s == 3 || s == 5;
+            iValueLines += bStopperCounts ? 1 : 0;
+            for (int i = 0; i < 20; ++i, ++iValueLines)
+                body += std::to_string(i * 3) + " 0.25 " + std::to_string(i) + "e-3\n";
+            auto pParser = krftest::ParsedText("value-lines-offsets", "*NODES 1\n" + body);
+            KRFNodeBlock* pNodes = ValueLinesBlock<KRFNodeBlock>(*pParser, KRF_NODES, 1);
+            ASSERT_TRUE(pNodes);
+            EXPECT_EQ(iValueLines, pNodes->GetNumParsedNodes());
+            // The header, the keyword line and every line of the body.
+            EXPECT_EQ(2 + static_cast<int>(std::count(body.begin(), body.end(), '\n')), pParser->GetLineNumber());
+            ASSERT_TRUE(pNodes->ReadBlock());
+            EXPECT_EQ(iValueLines, pNodes->GetNodes()->GetNumItems());
+        }
 }
