@@ -62,9 +62,6 @@ namespace {
 // Longest physical line taken in one piece, with its terminating zero;
 // longer lines arrive in pieces.
 const int KRF_LINE_BUFFER_SIZE = KRFParser::MAX_LINE_PIECE + 1;
-// Readable bytes behind the terminator of every current line, so that
-// scanners may read a few bytes ahead (eight digits at a time).
-const int KRF_LINE_SLACK = 16;
 // Bytes read from the input file at a time: at most the large size, for a
 // smaller file its size, but never below the small size (which holds the
 // longest line piece twice).
@@ -193,7 +190,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_iRangeIDsTaken(0),
       m_logger(zvl::LogManager::instance()->logger(zvl::String("qln.zvl.unstruct.krf"))),
       m_pszLine(nullptr),
-      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE + KRF_LINE_SLACK]()),
+      m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
       m_pcLineEndSlot(nullptr),
       m_cLineEndByte('\0'),
       m_pcHeldLineEndSlot(nullptr),

@@ -106,9 +106,8 @@ public:
     // file. ReadNextLine does the same without copying: the line is then
     // GetCurrentLine(). ReadNextLineText reads the same line without widening
     // it: its 8-bit text is GetCurrentLineText() of GetCurrentLineLength()
-    // bytes (zero-terminated, cut at a zero byte of the file, with at least
-    // 16 readable bytes behind the terminator; the pointer holds until the
-    // next read or seek of the parser), and
+    // bytes (zero-terminated, cut at a zero byte of the file; the pointer
+    // holds until the next read or seek of the parser), and
     // GetCurrentLine() widens it when asked, so readers that scan numbers
     // never pay for the engine string. (A reference to GetCurrentLine() held
     // across ReadNextLineText calls is not brought up to date.)
@@ -127,7 +126,7 @@ public:
     // input), for readers of many lines of numbers: no call and no copy per
     // line. BufferedLines gives the unread buffered text from *ppcText on;
     // behind it stands a zero byte that is no byte of the file, so a scan
-    // stops there at the latest, and 16 more readable bytes. The reader takes whole lines from its start,
+    // stops there at the latest. The reader takes whole lines from its start,
     // only lines that ReadNextLineText would deliver as they are: each ends
     // with its '\n' within MAX_LINE_PIECE bytes and holds neither a zero byte
     // nor a byte beyond ASCII, and none is blank or a comment line. It then
@@ -143,7 +142,7 @@ public:
     // how many; the first-pass counts of node, element and result lines.
     int PassValueLines();
     // The longest line that a read delivers whole, its line end included.
-    static const int MAX_LINE_PIECE = 8191;
+    static constexpr int MAX_LINE_PIECE = 8191;
 
     // The block scan: the next block's type and id, the file positioned at
     // its first line (ASCII) or its header record (binary). At the end of the
