@@ -4,21 +4,14 @@
 //
 // Floats come in bulk from text files (coordinates and results, millions of
 // them), mostly as short decimals such as "%g" writes. Those are read by a
-// fast path whose result is exactly the C library's: when the decimal digits
-// form an integer w of at most 2^24 and the power of ten p lies within
-// -10..10, both w and 10^|p| are exact floats, so one float multiplication or
-// division rounds the exact value once, as strtof does. Doubles take the
-// same path with w up to 2^53 and p within -22..22, the exact doubles; a
-// float beyond its own limits but within those takes the double, rounded
-// once more to float, unless the double lies exactly halfway between two
-// floats: only there could the second rounding differ from rounding the
-// exact value, since the double lies on the same side of every other
-// halfway point as the exact value (halfway points are doubles, and
-// rounding keeps order). Every other text (more digits, larger exponents,
-// hexadecimal, inf, nan) goes to the C library.
+// fast path whose result is exactly the C library's: the digits as an
+// integer and a power of ten, rounded once by exact float or double
+// operations (zvlExactDecimal.h). Every other text (more digits, larger
+// exponents, hexadecimal, inf, nan) goes to the C library.
 #include "zvlNumberParser.h"
 
 #include "zvlAssert.h"
+#include "zvlExactDecimal.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -52,64 +45,6 @@ Value parse(const Char* text, const Char** end, InC inC, InProcess inProcess)
     return value;
 }
 
-// The integers and powers of ten that are exact in each type.
-template <typename Value>
-struct ExactDecimals;
-
-template <>
-struct ExactDecimals<float>
-{
-    static constexpr uint64_t kMaxMantissa = uint64_t(1) << 24;
-    static constexpr int kMaxPower = 10;
-    static float power(int p)
-    {
-        static const float s_powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-        return s_powers[p];
-    }
-};
-
-template <>
-struct ExactDecimals<double>
-{
-    static constexpr uint64_t kMaxMantissa = uint64_t(1) << 53;
-    static constexpr int kMaxPower = 22;
-    static double power(int p)
-    {
-        static const double s_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        return s_powers[p];
-    }
-};
-
-// mantissa * 10^power rounded once to the type, when the exact operands
-// allow it.
-template <typename Value>
-bool exactDecimal(uint64_t mantissa, int power, Value* result)
-{
-    using Exact = ExactDecimals<Value>;
-    if (mantissa > Exact::kMaxMantissa || power < -Exact::kMaxPower || power > Exact::kMaxPower) return false;
-    *result = static_cast<Value>(mantissa);
-    if (power >= 0)
-        *result *= Exact::power(power);
-    else
-        *result /= Exact::power(-power);
-    return true;
-}
-
-// A float from the double path: within its limits the double is a normal
-// number of float range (below 2^53 * 1e22 and above 1e-22).
-bool floatFromDouble(uint64_t mantissa, int power, float* result)
-{
-    double value = 0.0;
-    if (!exactDecimal(mantissa, power, &value)) return false;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    // The 29 fraction bits a float lacks hold exactly one half.
-    if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;
-    *result = static_cast<float>(value);
-    return true;
-}
-
 template <typename Char>
 bool isDigit(Char c)
 {
@@ -123,7 +58,7 @@ bool isDigit(Char c)
 // The second chance of a type: floats try the double path, doubles have none.
 bool widerDecimal(uint64_t mantissa, int power, float* result)
 {
-    return floatFromDouble(mantissa, power, result);
+    return floatFromExactDouble(mantissa, power, result);
 }
 
 bool widerDecimal(uint64_t, int, double*)

@@ -5,9 +5,12 @@
 // Item readers run over millions of lines or values, so they allocate nothing
 // per item. Binary items are copied out of the parser's in-memory data section
 // a whole run at a time (one bounds check, words swapped on the way). ASCII
-// items are scanned straight from the 8-bit text of the parser's current line,
-// which is never widened for them, with the engine's scanners that give a
-// formatted scan's results. Narrow items (up to eight integers or three
+// items are scanned in bulk where their lines lie in the parser's input buffer
+// as long as the lines are the common value lines (KROKRFValueLines.h): no
+// call and no copy per line, the arrays prepared for writing a piece ahead.
+// Any other line stops the bulk scan and is scanned from the 8-bit text of the
+// parser's current line, which is never widened for them, with the engine's
+// scanners that give a formatted scan's results. Narrow items (up to eight integers or three
 // floats) follow a formatted scan of blank-separated numbers, which stops at
 // the first text that is no number; wider items are split into words by the
 // engine string's word rules (blanks, tabs and commas separate, a comma after
@@ -25,6 +28,7 @@
 #include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROZvlConvertApi.h"
+#include "KRF/KROKRFValueLines.h"
 
 #include "zvlAssert.h"
 #include "zvlCodeLocation.h"
@@ -51,6 +55,9 @@ namespace {
 // split into words.
 const int KRF_MAX_SCANNED_INTS = 8;
 const int KRF_MAX_SCANNED_FLOATS = 3;
+// Items of ASCII lines scanned into their arrays per step, whose memory is
+// prepared for writing just before (a few hundred kilobytes at most).
+const int KRF_ITEMS_PER_PIECE = 16384;
 
 // What a compressed section of a model's arrays may unpack to
 // (CompressedArraysHold): an allowance for small blocks of any contents,
@@ -715,8 +722,27 @@ bool ReadNumberItems(KRFParser& parser, T* pValues, int iValuesPerItem, int iNum
     const size_t uiStride = static_cast<size_t>(iValuesPerItem);
     if (!parser.IsAsciiFile())
         return parser.ReadWordItems(piIDs, pValues, iValuesPerItem, iNumItems);
+    const bool bScanBuffered = iValuesPerItem <= Numbers::MAX_SCANNED && (iValuesPerItem > 0 || piIDs);
+    // The arrays are often fresh memory: prepared a piece ahead.
+    KRWriteAhead valuesAhead(pValues, pValues ? sizeof(T) * uiStride * static_cast<size_t>(iNumItems) : 0);
+    KRWriteAhead idsAhead(piIDs, piIDs ? sizeof(int) * static_cast<size_t>(iNumItems) : 0);
     for (int i = 0; i < iNumItems; ++i)
     {
+        if (bScanBuffered)
+        {
+            // The common lines in bulk, a piece of the arrays at a time; the
+            // line that stops them below.
+            const int iPiece = std::min(iNumItems - i, KRF_ITEMS_PER_PIECE);
+            valuesAhead.Reach(sizeof(T) * uiStride * static_cast<size_t>(i + iPiece));
+            idsAhead.Reach(sizeof(int) * static_cast<size_t>(i + iPiece));
+            i += krfvalues::ScanBufferedLines(parser, iPiece, [&](const char* pcLine, int k) {
+                const size_t uiItem = static_cast<size_t>(i) + static_cast<size_t>(k);
+                return krfvalues::ScanValueLine(pcLine, piIDs ? piIDs + uiItem : nullptr,
+                                                pValues ? pValues + uiItem * uiStride : nullptr, iValuesPerItem);
+            });
+            if (i == iNumItems)
+                break;
+        }
         if (!parser.ReadNextLineText())
             return false;
         T* pItem = pValues ? pValues + i * uiStride : nullptr;
@@ -858,8 +884,40 @@ bool KRFBlock::ReadVectorItems(int* piMap, KRVector* pVec, KRVector* pVec2, floa
     KRFParser& parser = *m_pParser;
     if (!parser.IsAsciiFile())
         return parser.ReadVectorItems(piMap, pVec, pVec2, pfData, iNumItems);
+    const int iNumValues = 3 + (pVec2 ? 3 : 0) + (pfData ? 1 : 0);
+    // The arrays are often fresh memory: prepared a piece ahead.
+    const size_t uiNumItems = static_cast<size_t>(iNumItems);
+    KRWriteAhead vecAhead(pVec, sizeof(KRVector) * uiNumItems);
+    KRWriteAhead vec2Ahead(pVec2, pVec2 ? sizeof(KRVector) * uiNumItems : 0);
+    KRWriteAhead dataAhead(pfData, pfData ? sizeof(float) * uiNumItems : 0);
+    KRWriteAhead idsAhead(piMap, piMap ? sizeof(int) * uiNumItems : 0);
     for (int i = 0; i < iNumItems; ++i)
     {
+        // The common lines in bulk, a piece of the arrays at a time; the line
+        // that stops them below.
+        const int iPiece = std::min(iNumItems - i, KRF_ITEMS_PER_PIECE);
+        const size_t uiReach = static_cast<size_t>(i + iPiece);
+        vecAhead.Reach(sizeof(KRVector) * uiReach);
+        vec2Ahead.Reach(sizeof(KRVector) * uiReach);
+        dataAhead.Reach(sizeof(float) * uiReach);
+        idsAhead.Reach(sizeof(int) * uiReach);
+        i += krfvalues::ScanBufferedLines(parser, iPiece, [&](const char* pcLine, int k) {
+            const int iItem = i + k;
+            float afValues[7];
+            const char* pcNext =
+                krfvalues::ScanValueLine(pcLine, piMap ? piMap + iItem : nullptr, afValues, iNumValues);
+            if (pcNext)
+            {
+                pVec[iItem].Set(afValues[0], afValues[1], afValues[2]);
+                if (pVec2)
+                    pVec2[iItem].Set(afValues[3], afValues[4], afValues[5]);
+                if (pfData)
+                    pfData[iItem] = afValues[iNumValues - 1];
+            }
+            return pcNext;
+        });
+        if (i == iNumItems)
+            break;
         if (!parser.ReadNextLineText())
             return false;
         LineScan scan(parser.GetCurrentLineText());

@@ -18,9 +18,11 @@
 #include "KRF/KROKRFElementBlock.h"
 
 #include "Foundation/KROColor.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "KRF/KROKRFNodeBlock.h"
 #include "KRF/KROKRFNumberLineWriter.h"
 #include "KRF/KROKRFParser.h"
+#include "KRF/KROKRFValueLines.h"
 #include "Foundation/KROUtils.h"
 
 #include "zvlAssert.h"
@@ -68,30 +70,14 @@ const int WORDS_PER_CHUNK = 1 << 15;
 // The widest element line scanned in place: an id and 20 node references.
 const int KRFEM_MAX_PLAIN_VALUES = 21;
 
-// The common element line: exactly iCount decimal integers of at most nine
-// digits (a '-' before them allowed), blanks or tabs around them, then the
-// line end. Such a line reads the same by every rule of the block base's item
-// readers, so it is taken here in one tight pass; false for any other line,
-// which the item readers then take by their rules.
+// The common element line (KROKRFValueLines.h): exactly iCount decimal
+// integers of at most nine digits, blanks or tabs around them, then the end
+// of the zero-terminated line. False for any other line, which the item
+// readers then take by their rules.
 bool ScanPlainInts(const char* p, int* piValues, int iCount)
 {
-    for (int i = 0; i < iCount; ++i)
-    {
-        while (*p == ' ' || *p == '\t')
-            ++p;
-        const bool bNegative = *p == '-';
-        p += bNegative ? 1 : 0;
-        const char* const pDigits = p;
-        int iValue = 0;
-        while (*p >= '0' && *p <= '9' && p - pDigits < 9)
-            iValue = iValue * 10 + static_cast<int>(*p++ - '0');
-        if (p == pDigits || !(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == 0))
-            return false;
-        piValues[i] = bNegative ? -iValue : iValue;
-    }
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    return *p == 0 || *p == '\n' || (*p == '\r' && (p[1] == 0 || (p[1] == '\n' && p[2] == 0)));
+    p = krfvalues::ScanValues(p, static_cast<int*>(nullptr), piValues, iCount);
+    return p && (*p == 0 || *p == '\n' || (*p == '\r' && (p[1] == 0 || (p[1] == '\n' && p[2] == 0))));
 }
 
 KRString FirstWord(const KRString& sLine)
@@ -281,6 +267,13 @@ bool KRFElementBlock::ParseASCII()
             ++iRun;
         }
         bFirstLine = false;
+        // The plain element lines that follow, counted in bulk.
+        const int iPassed = bCountWords ? 0 : parser.PassValueLines();
+        iTotal += iPassed;
+        if (iTotal > INT_MAX)
+            return Error(KRString(L"Too many elements in block"), ZVL_CODE_LOCATION);
+        pGroup->iNumElements += iPassed;
+        iRun += iPassed;
         if (!parser.ReadNextLineText())
             return false;
         cFirst = parser.GetCurrentLineText()[0];
@@ -625,8 +618,27 @@ bool KRFElementBlock::ReadASCIIElementLines(int* piConnects, int iNodes, int iCo
     const int iFirstNode = piIDs ? 1 : 0;
     int aiValues[KRFEM_MAX_PLAIN_VALUES];
     const bool bPlain = iNodes + iFirstNode <= KRFEM_MAX_PLAIN_VALUES;
+    // The group's arrays are fresh memory: prepared a piece ahead.
+    const size_t uiNodeBytes = sizeof(int) * static_cast<size_t>(std::max(iNodes, 0));
+    KRWriteAhead connectsAhead(piConnects, piConnects ? uiNodeBytes * static_cast<size_t>(iCount) : 0);
+    KRWriteAhead idsAhead(piIDs, piIDs ? sizeof(int) * static_cast<size_t>(iCount) : 0);
     for (int k = 0; k < iCount; ++k)
     {
+        if (bPlain && piConnects && iNodes > 0)
+        {
+            // The common lines in bulk where they lie, a piece of the arrays
+            // at a time; the line that stops them below.
+            const int iPiece = std::min(iCount - k, ELEMENTS_PER_CHUNK);
+            connectsAhead.Reach(uiNodeBytes * static_cast<size_t>(k + iPiece));
+            idsAhead.Reach(sizeof(int) * static_cast<size_t>(k + iPiece));
+            k += krfvalues::ScanBufferedLines(parser, iPiece, [&](const char* pcLine, int j) {
+                const size_t uiElement = static_cast<size_t>(k) + static_cast<size_t>(j);
+                return krfvalues::ScanValueLine(pcLine, piIDs ? piIDs + uiElement : nullptr,
+                                                piConnects + uiElement * static_cast<size_t>(iNodes), iNodes);
+            });
+            if (k == iCount)
+                break;
+        }
         int* piElement = piConnects ? piConnects + static_cast<size_t>(k) * iNodes : nullptr;
         if (!parser.ReadNextLineText())
             return false;

@@ -114,6 +114,12 @@ bool KRFNodeBlock::ParseASCII()
             ++m_iNumNodes;
             ++iRun;
         }
+        // The plain node lines that follow, counted in bulk.
+        const int iPassed = bCheckLines ? 0 : parser.PassValueLines();
+        if (iPassed > INT_MAX - m_iNumNodes)
+            return Error(KRString(L"Too many nodes in block"), ZVL_CODE_LOCATION);
+        m_iNumNodes += iPassed;
+        iRun += iPassed;
         if (!parser.ReadNextLineText())
             return false;
         cFirst = parser.GetCurrentLineText()[0];

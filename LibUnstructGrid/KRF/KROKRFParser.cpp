@@ -17,6 +17,14 @@
 // refilled (the line is copied out first when it must outlive that). Any
 // other line is copied into the 8-bit line buffer.
 //
+// The value lines of node, element and result blocks (millions of them) are
+// not read one by one at all: the readers scan them in bulk where they lie in
+// the buffer (BufferedLines, TakeBufferedLines), and the first pass counts
+// them 64 bytes at a time (PassValueLines), a block whose lines are all
+// plain value lines counted at once from its mask of line ends. The line
+// count and the current line come out as reading the lines one by one leaves
+// them.
+//
 // The buffer stands between the file and every reader of the parser, so the
 // position, the seeks and the end-of-file state are kept for the logical
 // reader: GetCurrentFilePos is the position of the next unread byte, a seek
@@ -53,7 +61,7 @@ namespace {
 
 // Longest physical line taken in one piece, with its terminating zero;
 // longer lines arrive in pieces.
-const int KRF_LINE_BUFFER_SIZE = 8192;
+const int KRF_LINE_BUFFER_SIZE = KRFParser::MAX_LINE_PIECE + 1;
 // Bytes read from the input file at a time: at most the large size, for a
 // smaller file its size, but never below the small size (which holds the
 // longest line piece twice).
@@ -186,6 +194,7 @@ KRFParser::KRFParser(KRString sInputFile)
       m_pszLineBuffer(new char[KRF_LINE_BUFFER_SIZE]),
       m_pcLineEndSlot(nullptr),
       m_cLineEndByte('\0'),
+      m_pcHeldLineEndSlot(nullptr),
       m_pcReadBuffer(nullptr),
       m_iReadBufferSize(0),
       m_iBufferStart(0),
@@ -685,6 +694,224 @@ bool KRFParser::ReadPhysicalLine(bool* pbEndOfFile)
     if (HasNonASCII(m_pszLineBuffer, iLength))
         WidenNonASCIILine();
     return true;
+}
+
+bool KRFParser::BufferedLines(const char** ppcText)
+{
+    ZVL_ASSERT_RETURN(ppcText, false);
+    if (m_bBinary || m_bPendingLine || !m_pInFile || !m_pcReadBuffer || m_iBufferPos >= m_iBufferEnd)
+        return false;
+    // The current line's end byte is the first unread byte: put back, and
+    // the slot kept in case no line is taken.
+    m_pcHeldLineEndSlot = m_pcLineEndSlot;
+    ReleaseLineEnd(false);
+    // The slack behind the buffer holds the stop byte.
+    m_pcReadBuffer[m_iBufferEnd] = '\0';
+    *ppcText = m_pcReadBuffer + m_iBufferPos;
+    return true;
+}
+
+void KRFParser::TakeBufferedLines(const char* pcEnd, int iNumLines, const char* pcLastLine)
+{
+    char* const pcHeld = m_pcHeldLineEndSlot;
+    m_pcHeldLineEndSlot = nullptr;
+    const char* const pcText = m_pcReadBuffer + m_iBufferPos;
+    if (iNumLines <= 0 || !pcLastLine || pcLastLine < pcText || pcEnd <= pcLastLine ||
+        pcEnd > m_pcReadBuffer + m_iBufferEnd)
+    {
+        ZVL_ASSERT(iNumLines <= 0);
+        if (pcHeld)
+        {
+            m_pcLineEndSlot = pcHeld;
+            m_cLineEndByte = *pcHeld;
+            *pcHeld = '\0';
+        }
+        return;
+    }
+    m_iLineNumber = static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(m_iLineNumber) + iNumLines));
+    m_iBufferPos = static_cast<int>(pcEnd - m_pcReadBuffer);
+    // The last line taken is the current one, terminated where it lies as a
+    // line read alone is.
+    m_pcLineEndSlot = m_pcReadBuffer + m_iBufferPos;
+    m_cLineEndByte = *m_pcLineEndSlot;
+    *m_pcLineEndSlot = '\0';
+    m_pszLine = pcLastLine;
+    m_iLineLength = static_cast<int>(pcEnd - pcLastLine);
+    m_bLineWide = false;
+}
+
+namespace {
+
+// The set bits of a mask, without the library call that a build for
+// processors without a bit-count instruction makes of the builtin.
+int BitCount16(unsigned uiBits)
+{
+    uiBits = uiBits - ((uiBits >> 1) & 0x5555u);
+    uiBits = (uiBits & 0x3333u) + ((uiBits >> 2) & 0x3333u);
+    uiBits = (uiBits + (uiBits >> 4)) & 0x0F0Fu;
+    return static_cast<int>((uiBits + (uiBits >> 8)) & 0x1Fu);
+}
+
+int BitCount64(uint64_t uiBits)
+{
+    uiBits = uiBits - ((uiBits >> 1) & 0x5555555555555555ull);
+    uiBits = (uiBits & 0x3333333333333333ull) + ((uiBits >> 2) & 0x3333333333333333ull);
+    uiBits = (uiBits + (uiBits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((uiBits * 0x0101010101010101ull) >> 56);
+}
+
+bool IsValueLineStart(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// The value lines from pcLine on in the text up to pcEnd (a stop byte
+// there): their count, with the end of the last and its start.
+int CountValueLines(const char* pcLine, const char* pcEnd, const char** ppcAfter, const char** ppcLast)
+{
+    const char* pcLast = nullptr;
+    int iNumLines = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the line ends of a piece taken one by one
+    // from its bit mask, each line checked against the zero bytes and bytes
+    // beyond ASCII that the mask of the same piece shows before its end.
+    const __m128i newLine = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    // The bytes that start a value line: '+' to '9' but ',' and '/'.
+    const __m128i startLow = _mm_set1_epi8('+' - 1);
+    const __m128i startHigh = _mm_set1_epi8('9' + 1);
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i slash = _mm_set1_epi8('/');
+    bool bOthersInLine = false;
+    if (IsValueLineStart(*pcLine))
+    {
+        const char* pcPiece = pcLine;
+        // First in blocks of four pieces while they are common ones; the
+        // block where that ends is taken piece by piece below.
+        for (; pcEnd - pcPiece >= 64; pcPiece += 64)
+        {
+            uint64_t uiNewLines = 0;
+            uint64_t uiOthers = 0;
+            uint64_t uiStarts = 0;
+            for (int q = 0; q < 4; ++q)
+            {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcPiece + 16 * q));
+                const __m128i starts = _mm_andnot_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, slash)),
+                    _mm_and_si128(_mm_cmpgt_epi8(bytes, startLow), _mm_cmplt_epi8(bytes, startHigh)));
+                uiNewLines |= static_cast<uint64_t>(static_cast<unsigned>(
+                                  _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newLine))))
+                              << (16 * q);
+                uiOthers |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) |
+                                                                        _mm_movemask_epi8(bytes)))
+                            << (16 * q);
+                uiStarts |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(starts))) << (16 * q);
+            }
+            if (uiOthers != 0)
+                break;
+            if (uiNewLines == 0)
+                continue;
+            if (((uiNewLines << 1) & ~uiStarts) != 0 ||
+                ((uiNewLines >> 63) != 0 && !IsValueLineStart(pcPiece[64])) ||
+                pcPiece + __builtin_ctzll(uiNewLines) + 1 - pcLine > KRFParser::MAX_LINE_PIECE)
+                break;
+            const int iLastEnd = 63 - __builtin_clzll(uiNewLines);
+            const uint64_t uiBefore = uiNewLines & ~(uint64_t(1) << iLastEnd);
+            pcLast = uiBefore ? pcPiece + (63 - __builtin_clzll(uiBefore)) + 1 : pcLine;
+            pcLine = pcPiece + iLastEnd + 1;
+            iNumLines += BitCount64(uiNewLines);
+        }
+        for (; pcPiece < pcEnd; pcPiece += 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pcPiece));
+            const unsigned uiValid = pcEnd - pcPiece >= 16 ? 0xFFFFu : (1u << (pcEnd - pcPiece)) - 1u;
+            unsigned uiNewLines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newLine))) & uiValid;
+            const unsigned uiOthers =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) | _mm_movemask_epi8(bytes)) &
+                uiValid;
+            // The common piece, whole in the buffer, plain, and every line
+            // that starts in it (or right behind it) a value line: its line
+            // ends counted at once.
+            if (uiValid == 0xFFFFu && uiOthers == 0 && !bOthersInLine)
+            {
+                const __m128i starts = _mm_andnot_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, slash)),
+                    _mm_and_si128(_mm_cmpgt_epi8(bytes, startLow), _mm_cmplt_epi8(bytes, startHigh)));
+                const unsigned uiStarts = static_cast<unsigned>(_mm_movemask_epi8(starts));
+                if (uiNewLines == 0)
+                    continue;
+                const bool bStartsHold = ((uiNewLines << 1) & 0xFFFFu & ~uiStarts) == 0 &&
+                                         ((uiNewLines & 0x8000u) == 0 || IsValueLineStart(pcPiece[16]));
+                if (bStartsHold && pcPiece + __builtin_ctz(uiNewLines) + 1 - pcLine <= KRFParser::MAX_LINE_PIECE)
+                {
+                    const int iLastEnd = 31 - __builtin_clz(uiNewLines);
+                    const unsigned uiBefore = uiNewLines & ~(1u << iLastEnd);
+                    pcLast = uiBefore ? pcPiece + (31 - __builtin_clz(uiBefore)) + 1 : pcLine;
+                    pcLine = pcPiece + iLastEnd + 1;
+                    iNumLines += BitCount16(uiNewLines);
+                    continue;
+                }
+            }
+            bool bStop = false;
+            while (uiNewLines)
+            {
+                const int iEnd = __builtin_ctz(uiNewLines);
+                const int iStart = static_cast<int>(std::max<long long>(0, pcLine - pcPiece));
+                const unsigned uiInLine = ((1u << iEnd) - 1u) & ~((1u << iStart) - 1u);
+                const char* const pcNext = pcPiece + iEnd + 1;
+                if (bOthersInLine || (uiOthers & uiInLine) || pcNext - pcLine > KRFParser::MAX_LINE_PIECE)
+                {
+                    bStop = true;
+                    break;
+                }
+                pcLast = pcLine;
+                pcLine = pcNext;
+                ++iNumLines;
+                bOthersInLine = false;
+                if (!IsValueLineStart(*pcLine))
+                {
+                    bStop = true;
+                    break;
+                }
+                uiNewLines &= uiNewLines - 1u;
+            }
+            if (bStop)
+                break;
+            // Bytes of the open line in this piece.
+            const int iStart = static_cast<int>(std::max<long long>(0, pcLine - pcPiece));
+            if (iStart < 16 && (uiOthers >> iStart) != 0)
+                bOthersInLine = true;
+        }
+    }
+#else
+    while (IsValueLineStart(*pcLine))
+    {
+        const int iLength =
+            PlainLineLength(pcLine, static_cast<int>(std::min<long long>(pcEnd - pcLine, KRFParser::MAX_LINE_PIECE)));
+        if (iLength <= 0)
+            break;
+        pcLast = pcLine;
+        pcLine += iLength;
+        ++iNumLines;
+    }
+#endif
+    *ppcAfter = pcLine;
+    *ppcLast = pcLast;
+    return iNumLines;
+}
+
+} // namespace
+
+int KRFParser::PassValueLines()
+{
+    const char* pcText = nullptr;
+    if (!BufferedLines(&pcText))
+        return 0;
+    const char* pcAfter = pcText;
+    const char* pcLast = nullptr;
+    const int iNumLines = CountValueLines(pcText, m_pcReadBuffer + m_iBufferEnd, &pcAfter, &pcLast);
+    TakeBufferedLines(pcAfter, iNumLines, pcLast);
+    return iNumLines;
 }
 
 void KRFParser::WidenNonASCIILine()

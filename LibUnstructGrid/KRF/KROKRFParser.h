@@ -122,6 +122,28 @@ public:
     void UnSetPendingLine() { m_bPendingLine = false; }
     [[nodiscard]] bool IsAtEndOfFile() const;
 
+    // Value lines read in bulk where they lie in the input buffer (ASCII
+    // input), for readers of many lines of numbers: no call and no copy per
+    // line. BufferedLines gives the unread buffered text from *ppcText on;
+    // behind it stands a zero byte that is no byte of the file, so a scan
+    // stops there at the latest. The reader takes whole lines from its start,
+    // only lines that ReadNextLineText would deliver as they are: each ends
+    // with its '\n' within MAX_LINE_PIECE bytes and holds neither a zero byte
+    // nor a byte beyond ASCII, and none is blank or a comment line. It then
+    // always calls TakeBufferedLines with the position after the last line
+    // taken, their count and the start of the last one, which becomes the
+    // current line (no line taken leaves the current line as it was). The
+    // line count grows by the lines taken. False when nothing is buffered or
+    // a line is handed back: ReadNextLineText reads on then.
+    [[nodiscard]] bool BufferedLines(const char** ppcText);
+    void TakeBufferedLines(const char* pcEnd, int iNumLines, const char* pcLastLine);
+    // Passes over the buffered value lines ahead (lines that start with a
+    // digit, a sign or a point, taken as BufferedLines allows) and returns
+    // how many; the first-pass counts of node, element and result lines.
+    int PassValueLines();
+    // The longest line that a read delivers whole, its line end included.
+    static constexpr int MAX_LINE_PIECE = 8191;
+
     // The block scan: the next block's type and id, the file positioned at
     // its first line (ASCII) or its header record (binary). At the end of the
     // file true with *pbEOF set; the caller sets *pbEOF false first.
@@ -356,6 +378,10 @@ protected:
     char* m_pszLineBuffer;
     char* m_pcLineEndSlot;
     char m_cLineEndByte;
+    // The slot of the current line's end while BufferedLines has put its
+    // byte back, for TakeBufferedLines to terminate the line again when no
+    // line is taken.
+    char* m_pcHeldLineEndSlot;
 
     // Bytes of the input file from file position m_iBufferStart; the reader
     // stands at m_iBufferPos, the file itself behind m_iBufferEnd.

@@ -179,6 +179,11 @@ bool KRFResultBlock::ParseASCII()
                 return Error(KRString(L"Too many results in block"), ZVL_CODE_LOCATION);
             ++m_iNumParsedValues;
         }
+        // The plain value lines that follow, counted in bulk.
+        const int iPassed = bCheckLines ? 0 : parser.PassValueLines();
+        if (iPassed > INT_MAX - m_iNumParsedValues)
+            return Error(KRString(L"Too many results in block"), ZVL_CODE_LOCATION);
+        m_iNumParsedValues += iPassed;
         if (!parser.ReadNextLineText())
             return false;
         cFirst = parser.GetCurrentLineText()[0];

@@ -27,6 +27,15 @@
 // loads. BM_Bzip2Sections is the floor of the compressed form: bzip2's own
 // decoding (BZ2_bzBuffToBuffDecompress) of every compressed section of the
 // file into one buffer made before the timing, cold and warm the same way.
+//
+// The ASCII load against the float-parsing floor: BM_FloatParseFloor runs
+// the shared peers' float_parse (built from shared/peers/float_parse.c)
+// first, in the same run: its hand parser reading 10 million "%g" floats,
+// three a line, best of 3, in MB/s of its text (floor_MB_s; its time is
+// that of the ASCII file's bytes at that speed). The ASCII loads of all
+// states then tell their own MB/s of file (file_MB_s, of the best
+// iteration; of the cold and the best warm load) and its ratio to the
+// floor (vs_floor; cold_vs_floor and warm_vs_floor).
 
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
@@ -58,6 +67,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -108,6 +118,25 @@ KRStringArray FileList(const std::string& path)
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The floor's MB/s of text, 0 until BM_FloatParseFloor measured it.
+double& FloorMBPerSecond()
+{
+    static double s_dMBPerSecond = 0;
+    return s_dMBPerSecond;
+}
+
+// MB/s of the file loaded in dSeconds and its ratio to the floor, as
+// counters named with the prefix.
+void FloorCounters(benchmark::State& state, const std::string& path, double dSeconds, const std::string& sPrefix)
+{
+    if (dSeconds <= 0)
+        return;
+    const double dMBPerSecond = static_cast<double>(krbench::FileSize(path)) / 1e6 / dSeconds;
+    state.counters[sPrefix + "file_MB_s"] = dMBPerSecond;
+    if (FloorMBPerSecond() > 0)
+        state.counters[sPrefix + "vs_floor"] = dMBPerSecond / FloorMBPerSecond();
+}
 
 double Seconds(Clock::time_point start)
 {
@@ -191,6 +220,7 @@ void Load(benchmark::State& state, Phase phase)
         state.SkipWithError("Open failed");
         return;
     }
+    double dBest = 1e30;
     for (auto _ : state)
     {
         Clock::time_point start = Clock::now();
@@ -224,9 +254,12 @@ void Load(benchmark::State& state, Phase phase)
             return;
         }
         state.SetIterationTime(dSeconds);
+        dBest = std::min(dBest, dSeconds);
     }
     state.SetBytesProcessed(state.iterations() * krbench::FileSize(path));
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+    if (iForm == 0 && phase == ALL_STATES)
+        FloorCounters(state, path, dBest, "");
 }
 
 void BM_Open(benchmark::State& state)
@@ -283,8 +316,52 @@ void BM_AllStatesColdWarm(benchmark::State& state)
         state.counters["cold_s"] = dCold;
         state.counters["warm_s"] = dWarm;
         state.counters["cold_faults"] = static_cast<double>(iColdFaults);
+        if (iForm == 0)
+        {
+            FloorCounters(state, path, dCold, "cold_");
+            FloorCounters(state, path, dWarm, "warm_");
+        }
     }
     state.counters["file_MB"] = static_cast<double>(krbench::FileSize(path)) / 1e6;
+}
+
+// The float-parsing floor: the peer's hand parser, its MB/s from its line
+// "hand <s> s <MB/s> MB/s ...".
+void BM_FloatParseFloor(benchmark::State& state)
+{
+#if defined(KRF_FLOAT_PARSE_PEER)
+    const std::string& path = ModelFile(0);
+    for (auto _ : state)
+    {
+        std::FILE* pPipe = popen(KRF_FLOAT_PARSE_PEER, "r");
+        if (!pPipe)
+        {
+            state.SkipWithError("cannot run the float parsing peer");
+            return;
+        }
+        char acLine[512];
+        double dSeconds = 0;
+        double dMBPerSecond = 0;
+        bool bMismatches = false;
+        while (std::fgets(acLine, sizeof acLine, pPipe))
+        {
+            unsigned long long uiMismatches = 0;
+            if (std::sscanf(acLine, "hand %lf s %lf MB/s %*f Mfloats/s mismatches vs strtod=%llu", &dSeconds,
+                            &dMBPerSecond, &uiMismatches) >= 2)
+                bMismatches = uiMismatches != 0;
+        }
+        if (pclose(pPipe) != 0 || dMBPerSecond <= 0 || bMismatches)
+        {
+            state.SkipWithError("the float parsing peer failed");
+            return;
+        }
+        FloorMBPerSecond() = dMBPerSecond;
+        state.SetIterationTime(static_cast<double>(krbench::FileSize(path)) / 1e6 / dMBPerSecond);
+    }
+    state.counters["floor_MB_s"] = FloorMBPerSecond();
+#else
+    state.SkipWithError("the float parsing peer (shared/peers/float_parse.c) was not found at configuration");
+#endif
 }
 
 // The compressed sections of a binary file: per block, the header record
@@ -388,6 +465,8 @@ void BM_FileReadAndCopy(benchmark::State& state)
 
 } // namespace
 
+// The floor first, so that the ASCII loads can tell their ratio to it.
+BENCHMARK(BM_FloatParseFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 // Argument: 0 ASCII, 1 binary, 2 compressed binary, 3 the model split into
 // 1,000 element blocks over one node block (binary, no results).
 BENCHMARK(BM_Open)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -55,6 +56,29 @@ namespace {
 // this table): libdeflate inflates float arrays made at level 1 at 390 to
 // 410 MB/s against 410 to 670 (positions 400 against 670, vectors 400
 // against 490), and connectivity made at level 4 at 610 against 770 MB/s.
+//
+// Float arrays and indices have rows of their own (ContentOf tells them),
+// chosen for archives written once and read many times by the time to
+// deflate and to inflate the export's entries as well as by their size.
+// Over the entries of the ten-state export of the same model (BM_ExportRow:
+// libdeflate on one core, best of 3, a node and an element block and ten
+// states of scalars, vectors and displaced positions, 333 MB; shared
+// machine, load 19 to 27), by the level of positions, connectivity,
+// scalars, vectors and displaced positions:
+//
+//   row                  deflate s      inflate s      MB
+//   1 4 4 1 1 (before)   1.41 to 1.51   0.736 to 0.780  71.68
+//   1 6 1 1 1            1.17 to 1.26   0.722 to 0.750  72.91
+//   1 4 1 1 1            1.11 to 1.20   0.743 to 0.757  72.42
+//   1 1 1 1 1            0.97 to 1.08   0.736 to 0.764  72.82
+//
+// The second row inflates quickest (connectivity made at level 6 inflates
+// at about 770 MB/s against 610 at level 4) and deflates a sixth quicker
+// than the row before it (the scalars at level 1, 390 MB/s against 93, and
+// no probes: each content tries one level), for an archive 1.7 per cent
+// larger: float arrays at 1 and indices at 6 up to zip 6. From zip 7 on
+// both try every level of the general row as well, and the indices 6 too,
+// so higher zip levels still try every level a lower one tries.
 const int kZipDeflaterLevels[10][CZipDeflater::kMostLevels] = {
     {0},                // 0 stores: never asked for here
     {1, 4},             // 1
@@ -66,6 +90,12 @@ const int kZipDeflaterLevels[10][CZipDeflater::kMostLevels] = {
     {1, 4, 10},         // 7
     {1, 4, 10, 11},     // 8
     {1, 4, 10, 11, 12}, // 9
+};
+const int kZipDeflaterFloatLevels[10][CZipDeflater::kMostLevels] = {
+    {0}, {1}, {1}, {1}, {1}, {1}, {1}, {1, 4, 10}, {1, 4, 10, 11}, {1, 4, 10, 11, 12},
+};
+const int kZipDeflaterIndexLevels[10][CZipDeflater::kMostLevels] = {
+    {0}, {6}, {6}, {6}, {6}, {6}, {6}, {1, 4, 6, 10}, {1, 4, 6, 10, 11}, {1, 4, 6, 10, 11, 12},
 };
 
 // The level small entries try besides their row's.
@@ -79,9 +109,38 @@ CZipDeflater::~CZipDeflater()
     libdeflate_free_compressor(m_pNearOptimal);
 }
 
-int CZipDeflater::LevelsFor(int iZipLevel, size_t uCount, int aiLevels[kMostLevels])
+CZipDeflater::Content CZipDeflater::ContentOf(const unsigned char* pData, size_t uCount)
 {
-    const int* piRow = kZipDeflaterLevels[iZipLevel >= 1 && iZipLevel <= 9 ? iZipLevel : 6];
+    const size_t uWords = uCount / 4;
+    if (uCount < 64) return Content::kOther;
+    size_t uIndices = 0;
+    size_t uFloats = 0;
+    size_t uBinaryBytes = 0;
+    for (size_t i = 0; i < uWords; ++i)
+    {
+        const unsigned char* pWord = pData + 4 * i;
+        const uint32_t uiWord = static_cast<uint32_t>(pWord[0]) | static_cast<uint32_t>(pWord[1]) << 8 |
+                                static_cast<uint32_t>(pWord[2]) << 16 | static_cast<uint32_t>(pWord[3]) << 24;
+        uIndices += (uiWord != 0 && uiWord < (1u << 24)) ? 1 : 0;
+        // Sign and the top seven exponent bits: 2^-32 to 2^32.
+        const uint32_t uiTop = (uiWord >> 24) & 0x7Fu;
+        uFloats += ((uiWord & 0x7FFFFFFFu) == 0 || (uiTop >= 0x2Fu && uiTop <= 0x4Fu)) ? 1 : 0;
+        for (int b = 0; b < 4; ++b) uBinaryBytes += (pWord[b] >= 0x80 || pWord[b] < 0x09) ? 1 : 0;
+    }
+    // Nearly all: fifteen words in sixteen.
+    if (16 * uIndices >= 15 * uWords) return Content::kIndices;
+    // Text has words of the same top bytes (digits, capitals), but hardly a
+    // byte beyond ASCII or below the tab.
+    if (16 * uFloats >= 15 * uWords && 16 * uBinaryBytes >= 4 * uWords) return Content::kFloats;
+    return Content::kOther;
+}
+
+int CZipDeflater::LevelsFor(int iZipLevel, size_t uCount, int aiLevels[kMostLevels], Content content)
+{
+    const int iRow = iZipLevel >= 1 && iZipLevel <= 9 ? iZipLevel : 6;
+    const int* piRow = content == Content::kFloats    ? kZipDeflaterFloatLevels[iRow]
+                       : content == Content::kIndices ? kZipDeflaterIndexLevels[iRow]
+                                                      : kZipDeflaterLevels[iRow];
     int iCount = 0;
     bool bSmallLevel = false;
     while (iCount < kMostLevels && piRow[iCount] != 0)
@@ -128,9 +187,9 @@ size_t CZipDeflater::Deflate(const unsigned char* pData, size_t uCount, int iZip
                              int* piLevel)
 {
     int aiLevels[kMostLevels];
-    const int iLevels = LevelsFor(iZipLevel, uCount, aiLevels);
     if (uCount <= kProbeBytes)
     {
+        const int iLevels = LevelsFor(iZipLevel, uCount, aiLevels, ContentOf(pData, uCount));
         // Small enough to try whole: the smallest stream so far stays in
         // the output, the next trial goes to the trial buffer and is copied
         // over it when smaller (a few kilobytes). On a tie the quicker
@@ -151,8 +210,10 @@ size_t CZipDeflater::Deflate(const unsigned char* pData, size_t uCount, int iZip
         return uBest;
     }
     // The slice from the middle: the start of an array is often its
-    // plainest part (a first layer of nodes, a first row of elements).
-    const unsigned char* pubSlice = pData + (uCount - kProbeBytes) / 2;
+    // plainest part (a first layer of nodes, a first row of elements). It
+    // starts on a word of the entry, so that it tells the entry's content.
+    const unsigned char* pubSlice = pData + ((uCount - kProbeBytes) / 2 & ~size_t(3));
+    const int iLevels = LevelsFor(iZipLevel, uCount, aiLevels, ContentOf(pubSlice, kProbeBytes));
     int iBest = aiLevels[0];
     size_t uBest = 0;
     for (int i = 0; i < iLevels && iLevels > 1; ++i)

@@ -13,6 +13,14 @@
 // at the level that made the slice smallest. Higher zip levels try every
 // level a lower one tries, so they never choose a larger output for an entry
 // they try whole (and for a larger one, never a larger slice).
+//
+// The rows differ by what an entry holds, told from its bytes (the entry
+// itself, or the slice that decides a larger one): arrays of 32-bit floats,
+// arrays of non-negative integer indices below 2^24 (connectivity), or
+// anything else. Archives of results are written once and read many times,
+// so up to the default zip level the float arrays take level 1 and the
+// indices level 6, each alone: together the quickest to deflate and to
+// inflate, for a slightly larger archive than the smallest of each row.
 
 #include "ZipBuffer.h"
 
@@ -36,10 +44,25 @@ public:
     CZipDeflater(const CZipDeflater&) = delete;
     CZipDeflater& operator=(const CZipDeflater&) = delete;
 
-    // The libdeflate levels a zip level tries on an entry of uCount bytes,
-    // quickest first, into aiLevels; their number. A zip level outside 1
-    // to 9 counts as 6, the default of the archive API.
-    static int LevelsFor(int iZipLevel, size_t uCount, int aiLevels[kMostLevels]);
+    // What an entry holds, as far as the choice of levels goes.
+    enum class Content
+    {
+        kOther,
+        kFloats,
+        kIndices,
+    };
+    // The content of the bytes: kFloats when nearly all of their 32-bit
+    // words (little-endian, from pData on) are floats of magnitude 2^-32 to
+    // 2^32 or zero and the bytes are not text, kIndices when nearly all are
+    // integers from 1 to 2^24 - 1, else kOther (also for fewer than 64
+    // bytes).
+    static Content ContentOf(const unsigned char* pData, size_t uCount);
+
+    // The libdeflate levels a zip level tries on an entry of uCount bytes
+    // of the content, quickest first, into aiLevels; their number. A zip
+    // level outside 1 to 9 counts as 6, the default of the archive API.
+    static int LevelsFor(int iZipLevel, size_t uCount, int aiLevels[kMostLevels],
+                         Content content = Content::kOther);
 
     // The raw deflate stream of the bytes at the zip level, in output (grown
     // as needed): its size, or 0 when a compressor or the memory for the

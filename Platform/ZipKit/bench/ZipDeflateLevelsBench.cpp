@@ -406,6 +406,79 @@ void ZipLevelsArgs(benchmark::internal::Benchmark* pBenchmark, int iLevels)
     pBenchmark->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
+// The rows of levels the export's entries can take at its zip level, by
+// the libdeflate level of each kind (positions, connectivity, scalar,
+// vector, displaced): 0 what zip 1 to 6 give them (each entry's probe
+// takes the smaller of 1 and 4), 1 the row for writing once and reading
+// many times (float arrays at 1, connectivity at 6); and, to see what each
+// change gives, 2 the scalars alone at 1 and 3 everything at 1.
+const int kZipLevelsRows[4][5] = {{1, 4, 4, 1, 1}, {1, 6, 1, 1, 1}, {1, 4, 1, 1, 1}, {1, 1, 1, 1, 1}};
+// The entries of each kind that the export of ten states writes: one node
+// and one element block, and per state a scalar, a vector and the
+// displaced positions.
+const int kZipLevelsExportEntries[5] = {1, 1, 10, 10, 10};
+
+// A row over the export's entries: deflate_s and inflate_s (libdeflate
+// deflating and inflating each kind's entry whole at the row's level, best
+// of 3, times the export's entries of the kind), out_MB (the deflated
+// bytes of them all) and in_MB.
+void BM_ExportRow(benchmark::State& state)
+{
+    const int* piRow = kZipLevelsRows[state.range(0)];
+    double dDeflate = 0;
+    double dInflate = 0;
+    double dIn = 0;
+    double dOut = 0;
+    for (auto _ : state)
+    {
+        dDeflate = dInflate = dIn = dOut = 0;
+        for (int k = 0; k < 5; ++k)
+        {
+            const ZipLevelsEntry& entry = ZipLevelsKindEntries(k)[0];
+            libdeflate_compressor* pCompressor = libdeflate_alloc_compressor(piRow[k]);
+            libdeflate_decompressor* pDecompressor = libdeflate_alloc_decompressor();
+            BENCH_REQUIRE(pCompressor && pDecompressor);
+            std::vector<unsigned char> stream(libdeflate_deflate_compress_bound(pCompressor, entry.size()));
+            std::vector<unsigned char> inflated(entry.size());
+            double dBestDeflate = 1e30;
+            double dBestInflate = 1e30;
+            size_t uOut = 0;
+            for (int r = 0; r < 3; ++r)
+            {
+                auto start = std::chrono::steady_clock::now();
+                uOut = libdeflate_deflate_compress(pCompressor, entry.data(), entry.size(), stream.data(),
+                                                   stream.size());
+                dBestDeflate = std::min(
+                    dBestDeflate, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                BENCH_REQUIRE(uOut != 0);
+                size_t uInflated = 0;
+                start = std::chrono::steady_clock::now();
+                const libdeflate_result result = libdeflate_deflate_decompress(
+                    pDecompressor, stream.data(), uOut, inflated.data(), inflated.size(), &uInflated);
+                dBestInflate = std::min(
+                    dBestInflate, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                BENCH_REQUIRE(result == LIBDEFLATE_SUCCESS && uInflated == entry.size() &&
+                              std::memcmp(inflated.data(), entry.data(), uInflated) == 0);
+            }
+            libdeflate_free_compressor(pCompressor);
+            libdeflate_free_decompressor(pDecompressor);
+            const int iEntries = kZipLevelsExportEntries[k];
+            dDeflate += iEntries * dBestDeflate;
+            dInflate += iEntries * dBestInflate;
+            dIn += iEntries * static_cast<double>(entry.size());
+            dOut += iEntries * static_cast<double>(uOut);
+            state.counters[std::string(kZipLevelsKindNames[k]) + "_level"] = piRow[k];
+        }
+        state.SetIterationTime(dDeflate);
+    }
+    state.counters["deflate_s"] = dDeflate;
+    state.counters["inflate_s"] = dInflate;
+    state.counters["in_MB"] = dIn / 1e6;
+    state.counters["out_MB"] = dOut / 1e6;
+}
+
+BENCHMARK(BM_ExportRow)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 BENCHMARK(BM_Zlib)->Apply([](benchmark::internal::Benchmark* p) { ZipLevelsArgs(p, 9); });
 BENCHMARK(BM_Libdeflate)->Apply([](benchmark::internal::Benchmark* p) { ZipLevelsArgs(p, 12); });
 BENCHMARK(BM_Kit)->Apply([](benchmark::internal::Benchmark* p) { ZipLevelsArgs(p, 9); });
