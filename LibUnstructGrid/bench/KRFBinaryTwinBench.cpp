@@ -11,9 +11,13 @@
 // text_MB and twin_MB, the files; element_MB, the element block's node
 // references, the largest block. The block-by-block twin should peak at
 // about twice element_MB (the block and its binary section), the whole
-// file's at about the twin's size and more.
+// file's at about the twin's size and more: 515 against 1,325 MB at 8M
+// hexahedra (a twin of 743 MB), 1,730 against 4,675 MB at 27M (2.5 GB).
 //
 //   build/release/LibUnstructGrid/KRFBinaryTwinBench --benchmark_filter=/200
+//
+// (/300 writes a text file of about 4 GB and peaks at about 5 GB for the
+// whole file.)
 
 #include "BenchFiles.h"
 #include "BenchKRFGridModel.h"
@@ -105,5 +109,5 @@ void BM_BinaryTwinWholeFile(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BinaryTwin)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_BinaryTwinWholeFile)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BinaryTwin)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BinaryTwinWholeFile)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -16,6 +16,11 @@
 // release. Run one size per process for the first load's figure:
 //
 //   build/release/LibUnstructGrid/ModelReleaseBench --benchmark_filter=/200
+//
+// held_MB stays near the 64 MB of kept blocks at every size: 103 MB at 8M
+// and 39 MB at 27M hexahedra (1,407 and 1,023 MB while released blocks were
+// kept up to a sixteenth of the machine's memory, 24 GB), and again_s is
+// first_s's (3.7 s against 3.7-3.9 s at 8M then, at load 9 to 14).
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"
