@@ -448,7 +448,8 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
     std::vector<const double*> itemInputs(argCount, nullptr);
     const bool offsets = m_pimpl->displacementOffsets;
     bool displacementInputs = false;
-    for (const ResultInfo& argument : arguments) displacementInputs = displacementInputs || argument.type() == DISPLACEMENT;
+    for (const ResultInfo& argument : arguments)
+        if (argument.type() == DISPLACEMENT) displacementInputs = true;
     const bool displacementOutput = info.type() == DISPLACEMENT;
     // Argument j's items of the current block, and the displacements of a
     // block of a displacement argument (three doubles an item).

@@ -109,5 +109,9 @@ void BM_BinaryTwinWholeFile(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BinaryTwin)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_BinaryTwinWholeFile)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BinaryTwin)->DenseRange(100, 300, 100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BinaryTwinWholeFile)
+    ->DenseRange(100, 300, 100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);

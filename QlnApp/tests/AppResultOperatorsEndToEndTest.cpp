@@ -639,7 +639,8 @@ TEST_F(AppOperatorsEndToEnd, DisplacementOperatorsWorkOnTheDisplacements)
 TEST_F(AppOperatorsEndToEnd, DisplacementsAreNotConvertedToElements)
 {
     using namespace e2etest;
-    ASSERT_NE(nullptr, Models::instance()->open(qln::Str(displacementKrfFile("app-ops-displacement-elements")), nullptr));
+    const std::string path = displacementKrfFile("app-ops-displacement-elements");
+    ASSERT_NE(nullptr, Models::instance()->open(qln::Str(path), nullptr));
     ASSERT_TRUE(apptest::updateCurrentModel());
     Parts::instance()->setCurrentIndex(0);
     const ResultInfo D = Results::instance()->displacementInfo(qln::Str("D"));

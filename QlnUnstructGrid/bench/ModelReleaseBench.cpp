@@ -53,15 +53,18 @@ double ShowModel(const std::string& path, qln::PtrRef<qln::ug::DataSourceKRF>* s
 {
     const ReleaseClock::time_point start = ReleaseClock::now();
     *source = new qln::ug::DataSourceKRF(1);
-    if (!(*source)->open(path.c_str(), nullptr)) return -1.0;
+    if (!(*source)->open(path.c_str(), nullptr))
+        return -1.0;
     const qln::ug::DataSourceDirectory* dir = (*source)->directory();
-    if (dir->scalarResultInfos().empty() || dir->displacementResultInfos().empty()) return -1.0;
+    if (dir->scalarResultInfos().empty() || dir->displacementResultInfos().empty())
+        return -1.0;
     *model = new qln::ug::UnstructGridModel;
     (*model)->setDataSource(source->p());
     (*model)->modelSpec().setStateId(1);
     (*model)->modelSpec().setFringesResultId(dir->scalarResultInfos()[0].id());
     (*model)->modelSpec().setDisplacementResultId(dir->displacementResultInfos()[0].id());
-    if (!(*model)->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, nullptr)) return -1.0;
+    if (!(*model)->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, nullptr))
+        return -1.0;
     return std::chrono::duration<double>(ReleaseClock::now() - start).count();
 }
 
@@ -115,4 +118,4 @@ void BM_LoadReleaseLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LoadReleaseLoad)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LoadReleaseLoad)->DenseRange(100, 300, 100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
