@@ -4,6 +4,13 @@
 // function runs item after item on raw pointers into the part results, with
 // one reused list of argument pointers and each output part sized once.
 //
+// The result operators' generators hand a displacement argument to the
+// function as what a displacement's components are, d = displaced position -
+// node position, and store a displacement output's d as position + d (the
+// displaced positions a displacement result holds): block by block, in a
+// buffer of one block per displacement argument, with the part's node
+// positions read once per part.
+//
 // The item loop is the hot path: a call per item is the price of the
 // function, so nothing else may cost much. The argument cursors and the
 // output pointer live in registers (one and two arguments have loops of
@@ -17,6 +24,8 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgCustomResultFunction.h"
 #include "qlnUgDataGeometry.h"
+#include "qlnUgDataNodes.h"
+#include "qlnUgDataPart.h"
 #include "qlnUgDataPartDisplacement.h"
 #include "qlnUgDataPartScalar.h"
 #include "qlnUgDataPartScalar_p.h"
@@ -41,6 +50,22 @@
 
 namespace qln {
 namespace ug {
+
+const double* ugCustomNodePositions(const DataPart* part, size_t count)
+{
+    const DataNodes* nodes = part ? part->nodes() : nullptr;
+    return nodes && nodes->nodeCount() == count ? nodes->rawNodesPointer() : nullptr;
+}
+
+void ugCustomDisplacements(const double* displaced, const double* nodes, size_t values, double* d)
+{
+    for (size_t v = 0; v < values; ++v) d[v] = displaced[v] - nodes[v];
+}
+
+void ugCustomDisplace(double* displacements, const double* nodes, size_t values)
+{
+    for (size_t v = 0; v < values; ++v) displacements[v] += nodes[v];
+}
 
 namespace {
 
@@ -421,6 +446,15 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
     OutputValueData outputValueData;
     // The list the function reads, argument j's pointer at the current item.
     std::vector<const double*> itemInputs(argCount, nullptr);
+    const bool offsets = m_pimpl->displacementOffsets;
+    bool displacementInputs = false;
+    for (const ResultInfo& argument : arguments)
+        if (argument.type() == DISPLACEMENT) displacementInputs = true;
+    const bool displacementOutput = info.type() == DISPLACEMENT;
+    // Argument j's items of the current block, and the displacements of a
+    // block of a displacement argument (three doubles an item).
+    std::vector<const double*> blockStarts(argCount, nullptr);
+    std::vector<double> blockOffsets(offsets && displacementInputs ? argCount * 3 * kUgCustomItemBlock : 0);
     for (size_t g = 0; g < state->geometryCount(); ++g)
     {
         const DataGeometry* geo = state->geometry(g);
@@ -447,14 +481,33 @@ bool CustomResultGenerator::generate(const DataSource* dataSource, const ResultI
                 const double* const* starts = inputValueData.valuePointers.data();
                 const size_t* dims = inputValueData.dimensions.data();
                 double* output = outputValueData.valuePointer;
+                // Displacements are told from positions by the part's nodes,
+                // one per item.
+                const double* positions = nullptr;
+                if (offsets && (displacementInputs || displacementOutput))
+                {
+                    positions = ugCustomNodePositions(geo->part(p), count);
+                    if (!positions) return false;
+                }
                 // The output part holds count items (fewer than INT_MAX, as
                 // sizing it checked), so they index the range record.
                 KRRealMinMax range;
                 for (size_t first = 0; first < count; first += kUgCustomItemBlock)
                 {
                     const size_t end = std::min(count, first + kUgCustomItemBlock);
-                    ugCustomComputeItems(function, itemInputs, starts, dims, first, end,
-                                         output + first * outputDimension, outputDimension);
+                    for (size_t j = 0; j < argCount; ++j)
+                    {
+                        blockStarts[j] = starts[j] + first * dims[j];
+                        if (!positions || arguments[j].type() != DISPLACEMENT) continue;
+                        double* d = blockOffsets.data() + j * 3 * kUgCustomItemBlock;
+                        ugCustomDisplacements(blockStarts[j], positions + 3 * first, 3 * (end - first), d);
+                        blockStarts[j] = d;
+                    }
+                    double* blockOutput = output + first * outputDimension;
+                    ugCustomComputeItems(function, itemInputs, blockStarts.data(), dims, 0, end - first, blockOutput,
+                                         outputDimension);
+                    if (positions && displacementOutput)
+                        ugCustomDisplace(blockOutput, positions + 3 * first, 3 * (end - first));
                     if (scalarPart)
                         KRDataPartScalarResult::TrackValues(range, output + first, static_cast<int>(end - first),
                                                             static_cast<int>(first));

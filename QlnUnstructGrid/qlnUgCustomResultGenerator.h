@@ -112,6 +112,7 @@ private:
     CustomResultGenerator(const CustomResultGenerator&) = delete;
     CustomResultGenerator& operator=(const CustomResultGenerator&) = delete;
 
+    friend class CustomResultGeneratorAccess;
     qln::internal::PimplPointerHolder<CustomResultGeneratorPrivate> m_pimpl;
 };
 

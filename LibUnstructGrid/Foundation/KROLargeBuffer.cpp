@@ -4,9 +4,10 @@
 // says why they are not advised so); else operator new[]. An advice the
 // kernel refuses (huge pages switched off) leaves an ordinary mapping, which
 // is still correct.
-// Released mappings are kept for the next allocations, up to a cap
-// (KRORetainedArrayBlocks.h says why), so a second load writes into memory
-// the process has written before.
+// Released mappings are kept for the next allocations, up to a small fixed
+// cap (KRORetainedArrayBlocks.h says why), so that what is released and
+// asked for again while a model lives is memory the process has written
+// before, and a released model leaves no more than the cap behind.
 //
 // Arrays are handed buffers of new T[] too, so a release must tell the two
 // kinds apart without a size: mapped blocks start on a 2 MB boundary and are
@@ -60,10 +61,12 @@ namespace {
 // hexahedra (1.7 GB of arrays) took 1.2 to 1.4 s with small pages against
 // 1.9 to 2.0 s with huge pages (2.6 s on a loaded machine). With small pages
 // KRWriteAhead makes each piece of a few hundred kilobytes ready just before
-// it is written. Loads after the first reuse the kept blocks either way;
-// huge pages reach those a little quicker through the TLB (0.55 against
-// 0.7 s for that model). Set where the host has huge pages free at hand and
-// loads are mostly repeated.
+// it is written. While blocks of that size were kept between loads, the
+// loads after the first reused them either way, and huge pages reached them
+// a little quicker through the TLB (0.55 against 0.7 s for that model); now
+// that a released model's blocks go back to the system, every load of such
+// a model writes fresh memory. Set where the host has huge pages free at
+// hand.
 constexpr bool kArrayBlocksUseHugePages = false;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already. Not above a megabyte: the
@@ -73,17 +76,16 @@ constexpr bool kArrayBlocksUseHugePages = false;
 constexpr size_t kArrayBlockMappedFrom = size_t(1) << 20;
 constexpr uintptr_t kArrayBlockHugePage = uintptr_t(2) << 20;
 
-// Most bytes of released blocks kept mapped: a sixteenth of the machine's
-// memory, several times what the states of a model of millions of elements
-// take, and never so much that keeping it starves the rest of the system.
-size_t RetainedArrayBlocksCap()
-{
-    const long lPages = sysconf(_SC_PHYS_PAGES);
-    const long lPageSize = sysconf(_SC_PAGESIZE);
-    if (lPages <= 0 || lPageSize <= 0)
-        return 0;
-    return static_cast<size_t>(lPages) / 16 * static_cast<size_t>(lPageSize);
-}
+// Most bytes of released blocks kept mapped: a fixed amount, whatever the
+// machine's memory. Kept blocks are resident memory the program no longer
+// holds: a share of the machine (a sixteenth, once) kept a batch job that
+// had let its model go at 1.4 GB on a 24 GB machine, 16 GB on a batch node
+// of 256 GB. 64 MB still serves what is released and asked for again while
+// a model lives (the states of a model of a million hexahedra, a pass's
+// scratch), so a load that takes kept blocks stays as fast; the arrays of
+// a model of many millions are fresh memory at its next load, as at its
+// first (ModelReleaseBench measures both).
+constexpr size_t kKeptArrayBlocksCap = size_t(64) << 20;
 
 // The mapped blocks in use by start, with their mapped lengths, and the
 // released ones kept for reuse. Leaked on purpose: arrays of static objects
@@ -95,7 +97,7 @@ struct KRMappedArrayBlocks
     // The blocks in use that were kept ones: their pages were written
     // before, so they are resident and need no preparing.
     std::unordered_set<uintptr_t> resident;
-    KRRetainedArrayBlocks retained{RetainedArrayBlocksCap()};
+    KRRetainedArrayBlocks retained{kKeptArrayBlocksCap};
 };
 
 KRMappedArrayBlocks& MappedArrayBlocks()
@@ -326,6 +328,17 @@ bool IsListedArrayBlock(const void* pBlock, bool bResident) noexcept
 }
 
 } // namespace
+
+size_t KRKeptArrayBlockBytes() noexcept
+{
+#if defined(KR_ARRAY_BLOCKS_MAPPED)
+    KRMappedArrayBlocks& blocks = MappedArrayBlocks();
+    std::lock_guard<std::mutex> lock(blocks.mutex);
+    return blocks.retained.GetKeptBytes();
+#else
+    return 0;
+#endif
+}
 
 bool KRIsResidentArrayBlock(const void* pBlock) noexcept
 {

@@ -38,6 +38,10 @@ void KRReleaseArrayBlock(void* pBlock) noexcept;
 // happens and the pages fault in as they are written.
 void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 
+// The bytes of released blocks kept mapped for the next allocations now
+// (0 where blocks are not mapped).
+[[nodiscard]] size_t KRKeptArrayBlockBytes() noexcept;
+
 // Whether a block of KRAllocateArrayBlock is a released one taken again:
 // its pages were written before, so they are resident (a second load of a
 // model fills such blocks).

@@ -8,11 +8,14 @@
 // dearest step of loading a model (on the virtual machines the kit runs on,
 // filling fresh memory takes three to four times as long as filling memory
 // the process wrote before: FreshPagesBench), and the system's allocator
-// hands blocks of many megabytes back as soon as they are freed. A program that closes one model
-// and loads the next, or loads the states of one model in turn, asks for
-// blocks of the same sizes again, so released blocks are kept, up to a cap,
-// and an allocation takes the smallest kept block that holds it, cut to the
-// length asked for; the oldest kept blocks go first when the cap is reached.
+// hands blocks of many megabytes back as soon as they are freed. A program
+// that loads the states of one model in turn, or a pass that frees its
+// scratch while the model lives, asks for blocks of the same sizes again,
+// so released blocks are kept, up to a cap, and an allocation takes the
+// smallest kept block that holds it, cut to the length asked for; the
+// oldest kept blocks go first when the cap is reached. The cap is small and
+// fixed (KROLargeBuffer.cpp): kept blocks are memory the program no longer
+// holds, so a program that lets its model go must not keep it.
 //
 // Only bookkeeping: the owner maps and unmaps (the ranges to unmap come back
 // from Keep and Take), so the policy is tested without memory.

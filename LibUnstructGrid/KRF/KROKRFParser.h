@@ -251,6 +251,17 @@ public:
     [[nodiscard]] bool AppendFile(KRString sFileName);
     // False when no output file is open, or when writing it failed.
     [[nodiscard]] bool CloseOutputFile();
+    // Writes the parsed input's blocks again, in the input's order, into a
+    // new binary output file (uncompressed, the name of SetOutputFile) by the
+    // rule above, one block at a time: each is read, written and freed before
+    // the next is read, so that converting a file of millions of elements
+    // holds one block's data, not the whole file's. Blocks that look up
+    // others while they are written find them filed. False when the file
+    // cannot be made or closed, or a block cannot be read or written:
+    // *piFailedBlock is then that block's index (-1 for the file itself) and
+    // *pbReadFailed whether its read failed, and the name keeps what it
+    // named. Every block is left unread.
+    [[nodiscard]] bool WriteBlocksAsBinary(int* piFailedBlock, bool* pbReadFailed);
     // Why writing the output file failed, in the system's words ("No space
     // left on device", "'/x/full' is not a regular file"); empty when
     // nothing failed.

@@ -253,6 +253,49 @@ bool KRFParser::ReadBlocks()
     return true;
 }
 
+bool KRFParser::WriteBlocksAsBinary(int* piFailedBlock, bool* pbReadFailed)
+{
+    *piFailedBlock = -1;
+    *pbReadFailed = false;
+    // Reading and writing share the parser's encoding (blocks ask it which
+    // form to read or write): each read takes the input's, each write the
+    // output's. A read or a write ends its data section before it returns,
+    // so no section is open across the switch.
+    const bool bInputBinary = m_bBinary;
+    const bool bInputCompressed = m_bCompressed;
+    const auto useInput = [&](bool bInput) {
+        m_bBinary = bInput ? bInputBinary : true;
+        m_bCompressed = bInput && bInputCompressed;
+    };
+    const bool bCreated = CreateOutputFile(true, false);
+    // Read, write, free: what a block holds goes before the next is read,
+    // so the largest block, not the file, bounds the memory.
+    const int iNumBlocks = bCreated ? GetNumBlocks() : 0;
+    for (int i = 0; i < iNumBlocks; ++i)
+    {
+        KRFBlock* pBlock = m_pBlockDB->GetBlock(i);
+        useInput(true);
+        const bool bRead = pBlock && pBlock->ReadBlock();
+        useInput(false);
+        const bool bWritten = bRead && pBlock->WriteBlock();
+        if (pBlock)
+            pBlock->FreeBlock();
+        if (!bWritten)
+        {
+            *piFailedBlock = i;
+            *pbReadFailed = !bRead;
+            // Not closed: a block that refused to be written leaves a file
+            // the writer itself found nothing wrong with.
+            DropOutputFile();
+            useInput(true);
+            return false;
+        }
+    }
+    const bool bClosed = bCreated && CloseOutputFile();
+    useInput(true);
+    return bClosed;
+}
+
 KRFBlock* KRFParser::CreateBlock(KRFBlockType blockType, int iBlockID)
 {
     // The Brisk variant's part attributes, settings and items are kept as

@@ -32,8 +32,9 @@
 // Cold and warm: BM_GeometryColdWarm (and BM_AllStatesColdWarm) loads the geometry four times in one
 // iteration; cold_s is the first (run alone with a filter in a fresh process
 // it pays the first-touch page faults a program's first load pays: a case
-// run after another reuses the array blocks that one released), warm_s the
-// best of the other three. The archives are written by a child process, so
+// run after another takes the array blocks that one left kept, 64 MB at
+// most), warm_s the best of the other three (which take what the load
+// before them left kept). The archives are written by a child process, so
 // the writer leaves no memory behind in the measuring one, under names of
 // this process (runs side by side keep their own files), and synced, so
 // that their writing back does not run beside the loads. BM_AllStatesColdWarm

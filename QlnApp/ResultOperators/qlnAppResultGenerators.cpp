@@ -8,6 +8,13 @@
 // storage is the node-to-element counter per node, one array reused for
 // every part.
 //
+// A displacement argument holds displaced positions; the minimum, maximum
+// and average are those of its displacements (displaced position - node
+// position), taken block by block through one buffer, and a displacement
+// output holds position + the value. A displacement has no mean over an
+// element's nodes that is a displacement of the element (an element has
+// no position), so neither conversion takes one.
+//
 // Node indices, element starts and item counts come from files or hosts:
 // a node list that does not fit the connectivity counts as empty, and a
 // node beyond the argument's values (node to element) leaves that element
@@ -18,6 +25,7 @@
 #include "ResultOperators/qlnAppResultGenerators_p.h"
 
 #include "qlnUgCheck_p.h"
+#include "qlnUgCustomResultGenerator_p.h"
 #include "qlnUgDataElements.h"
 #include "qlnUgDataElements_p.h"
 #include "qlnUgDataGeometry.h"
@@ -43,6 +51,9 @@ namespace app {
 namespace {
 
 constexpr double kGeneratorUndefined = zvl::UNDEFINED_DOUBLE;
+// Items of a displacement told from their positions at a time: 24 KB of
+// displacements, in the first-level cache when the figures take them.
+constexpr size_t kDisplacementBlock = 1024;
 
 // The connectivity of a part's elements as the engine stores it: element e
 // lists nodes[starts[e]] up to the next element's start (the end of the
@@ -209,8 +220,9 @@ public:
 
     // Every part of every geometry: itemCount(part, input) sizes the
     // output part, pass(part, input, output) fills it when the inputs are
-    // complete. compareCounts refuses arguments of unequal item counts;
-    // updateRange refreshes a scalar output part's range afterwards.
+    // complete (false ends the generation with false). compareCounts
+    // refuses arguments of unequal item counts; updateRange refreshes a
+    // scalar output part's range afterwards.
     template <class Generator, class ItemCount, class Pass>
     static bool parts(const Generator& generator, const qln::ug::ResultInfo& result,
                       const std::vector<qln::ug::ResultInfo>& arguments, qln::ug::DataState* state,
@@ -244,7 +256,7 @@ public:
                         if (input.counts[j] != input.counts[0]) return false;
                 if (!generator.getOutputValuePointer(p, output, input, itemCount(*geoPart, input), &outputValues))
                     return false;
-                if (outputValues.valuePointer) pass(*geoPart, input, outputValues);
+                if (outputValues.valuePointer && !pass(*geoPart, input, outputValues)) return false;
                 if (updateRange && output.scalar && p < output.scalar->partCount())
                     if (qln::ug::DataPartScalar* part = output.scalar->part(p)) part->updateMinMax();
             }
@@ -263,6 +275,7 @@ bool NodeToElementResultGenerator::generate(const qln::ug::DataSource* dataSourc
 {
     if (!WholeResultWalk::begin(*this, dataSource, arguments, state)) return false;
     const qln::ug::ResultInfo& argInfo = arguments[0];
+    if (argInfo.type() == qln::ug::DISPLACEMENT) return false;
     QLNUG_CHECK_AS(argInfo.resultMapping() == qln::ug::PER_NODE, "argInfo.resultMapping() == PER_NODE",
                    "Node to element conversion is only valid from node-mapped results");
     QLNUG_CHECK_AS(result.resultMapping() == qln::ug::PER_ELEMENT, "result.resultMapping() == PER_ELEMENT",
@@ -288,6 +301,7 @@ bool NodeToElementResultGenerator::generate(const qln::ug::DataSource* dataSourc
             case 6: averageNodesToElements<6>(lists, values, inCount, out.valuePointer, out.count); break;
             default: break;
         }
+        return true;
     };
     return WholeResultWalk::parts(*this, result, arguments, state, true, true, elementCount, pass);
 }
@@ -298,6 +312,7 @@ bool ElementToNodeResultGenerator::generate(const qln::ug::DataSource* dataSourc
 {
     if (!WholeResultWalk::begin(*this, dataSource, arguments, state)) return false;
     const qln::ug::ResultInfo& argInfo = arguments[0];
+    if (argInfo.type() == qln::ug::DISPLACEMENT) return false;
     QLNUG_CHECK_AS(argInfo.resultMapping() == qln::ug::PER_ELEMENT, "argInfo.resultMapping() == PER_ELEMENT",
                    "Element to node conversion is only valid from element-mapped results");
     QLNUG_CHECK_AS(result.resultMapping() == qln::ug::PER_NODE, "result.resultMapping() == PER_NODE",
@@ -323,6 +338,7 @@ bool ElementToNodeResultGenerator::generate(const qln::ug::DataSource* dataSourc
             case 6: averageElementsToNodes<6>(lists, values, inCount, out.valuePointer, out.count, counters); break;
             default: break;
         }
+        return true;
     };
     return WholeResultWalk::parts(*this, result, arguments, state, true, true, nodeCount, pass);
 }
@@ -347,27 +363,53 @@ bool MinMaxAvgValueResultGenerator::generate(const qln::ug::DataSource* dataSour
 
     const auto inputCount = [](const qln::ug::DataPart&, const InputValueData& in) { return in.counts[0]; };
     const int operation = m_operation;
-    const auto fill = [](const OutputValueData& out, double value) {
+    const bool displacementInput = argInfo.type() == qln::ug::DISPLACEMENT;
+    const bool displacementOutput = result.type() == qln::ug::DISPLACEMENT;
+    // The part's values, or a displacement's displacements, into the
+    // figures; false when the part has no node per displacement.
+    std::vector<double> offsets(displacementInput ? 3 * kDisplacementBlock : 0);
+    const auto take = [&](const qln::ug::DataPart& part, const InputValueData& in, ValueStatistics* figures) {
+        const size_t count = in.counts[0];
+        if (!displacementInput)
+        {
+            figures->take(in.valuePointers[0], count * in.dimensions[0]);
+            return true;
+        }
+        const double* nodes = qln::ug::ugCustomNodePositions(&part, count);
+        if (!nodes) return false;
+        for (size_t first = 0; first < count; first += kDisplacementBlock)
+        {
+            const size_t values = 3 * (std::min(count, first + kDisplacementBlock) - first);
+            qln::ug::ugCustomDisplacements(in.valuePointers[0] + 3 * first, nodes + 3 * first, values, offsets.data());
+            figures->take(offsets.data(), values);
+        }
+        return true;
+    };
+    const auto fill = [displacementOutput](const qln::ug::DataPart& part, const OutputValueData& out, double value) {
         std::fill(out.valuePointer, out.valuePointer + out.count * out.dimension, value);
+        if (!displacementOutput) return true;
+        const double* nodes = qln::ug::ugCustomNodePositions(&part, out.count);
+        if (!nodes) return false;
+        qln::ug::ugCustomDisplace(out.valuePointer, nodes, 3 * out.count);
+        return true;
     };
     if (m_perPart)
     {
-        const auto perPart = [&](const qln::ug::DataPart&, const InputValueData& in, const OutputValueData& out) {
-            ValueStatistics part;
-            part.take(in.valuePointers[0], in.counts[0] * in.dimensions[0]);
-            fill(out, part.value(operation));
+        const auto perPart = [&](const qln::ug::DataPart& part, const InputValueData& in, const OutputValueData& out) {
+            ValueStatistics figures;
+            return take(part, in, &figures) && fill(part, out, figures.value(operation));
         };
         return WholeResultWalk::parts(*this, result, arguments, state, true, true, inputCount, perPart);
     }
 
     ValueStatistics whole;
-    const auto gather = [&whole](const qln::ug::DataPart&, const InputValueData& in, const OutputValueData&) {
-        whole.take(in.valuePointers[0], in.counts[0] * in.dimensions[0]);
+    const auto gather = [&](const qln::ug::DataPart& part, const InputValueData& in, const OutputValueData&) {
+        return take(part, in, &whole);
     };
     if (!WholeResultWalk::parts(*this, result, arguments, state, true, false, inputCount, gather)) return false;
     const double value = whole.value(operation);
-    const auto write = [&](const qln::ug::DataPart&, const InputValueData&, const OutputValueData& out) {
-        fill(out, value);
+    const auto write = [&](const qln::ug::DataPart& part, const InputValueData&, const OutputValueData& out) {
+        return fill(part, out, value);
     };
     return WholeResultWalk::parts(*this, result, arguments, state, false, true, inputCount, write);
 }

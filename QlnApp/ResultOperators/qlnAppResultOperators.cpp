@@ -4,6 +4,12 @@
 // the description that holds it. A refused operand answers an invalid info
 // at once, so that no formula is made for a kind without a component count
 // and no component beyond a kind's is ever read.
+//
+// A displacement result holds displaced positions, but its components are
+// those of the displacement, displaced position - node position: every
+// generator made here computes on the displacements and stores a
+// displacement output as displaced positions again ("Z D" is the z of the
+// displacement, not the displaced z).
 
 #include "qlnAppResultOperators.h"
 
@@ -14,6 +20,7 @@
 #include "qlnUgCheck_p.h"
 #include "qlnUgCustomResultFunction.h"
 #include "qlnUgCustomResultGenerator.h"
+#include "qlnUgCustomResultGenerator_p.h"
 #include "qlnUgResultInfo.h"
 #include "qlnUgUnstructGridModel.h"
 
@@ -77,6 +84,7 @@ ResultInfo customResult(qln::ug::ResultType outputType, const qln::Str& name, ql
     qln::PtrRef<qln::ug::CustomResultGenerator> generator = new qln::ug::CustomResultGenerator(arguments.size());
     for (size_t j = 0; j < arguments.size(); ++j) generator->setArgumentType(j, arguments[0].type());
     generator->setFunction(held.p());
+    qln::ug::CustomResultGeneratorAccess::privateOf(*generator).displacementOffsets = true;
     return ResultInfo(outputType, name, mapping, arguments, generator.p());
 }
 

@@ -20,6 +20,10 @@
 // generated, against one std::minmax_element pass plus a sum (within 3x).
 // BM_AppVonMises: vonMises of 1M tensors, generated, against the grid
 // API's derived von Mises (deriveScalar, within 1.5x).
+// BM_AppDisplacementZ: extractComponent(D, 2) of a displacement of 1M nodes
+// (the z of each displacement, displaced position - node position),
+// generated, against the grid API's derived z component (deriveScalar,
+// which takes the same differences); the generation pays a call per item.
 //
 //   build/release/QlnApp/AppResultsBench
 
@@ -36,9 +40,12 @@
 #include "qlnUgCustomResultGenerator.h"
 #include "qlnUgDataElements.h"
 #include "qlnUgDataGeometry.h"
+#include "qlnUgDataNodes.h"
 #include "qlnUgDataPart.h"
+#include "qlnUgDataPartDisplacement.h"
 #include "qlnUgDataPartScalar.h"
 #include "qlnUgDataPartSymmetricTensor.h"
+#include "qlnUgDataResultDisplacement.h"
 #include "qlnUgDataResultGroup.h"
 #include "qlnUgDataResultScalar.h"
 #include "qlnUgDataResultSymmetricTensor.h"
@@ -406,17 +413,47 @@ void BM_AppMaxValue(benchmark::State& state)
     state.counters["values"] = static_cast<double>(values.size());
 }
 
+// A memory model made current (the operators need one); the values of the
+// benchmarks that use it lie in a state of their own.
+struct AppBenchMemoryModel
+{
+    qln::PtrRef<qln::ug::DataSourceMemory> source;
+    qln::PtrRef<qln::ug::UnstructGridModel> model;
+
+    AppBenchMemoryModel()
+    {
+        appBenchInitialize();
+        qln::app::Models::instance()->closeAll();
+        source = new qln::ug::DataSourceMemory(1, 1);
+        model = new qln::ug::UnstructGridModel;
+        model->setDataSource(source.p());
+        qln::app::Models::instance()->add(model.p());
+    }
+};
+
+// Each iteration: the operator's result generated into the state, then its
+// anchor, the grid API's own derivation.
+template <class Anchor>
+void appBenchGeneratedAgainst(benchmark::State& state, const AppBenchMemoryModel& memory,
+                              const qln::ug::ResultInfo& info, qln::ug::DataState* values, Anchor anchor)
+{
+    AppBenchPair pair;
+    for (auto _ : state)
+    {
+        AppBenchClock::time_point start = AppBenchClock::now();
+        BENCH_REQUIRE(info.customResultGenerator()->generate(memory.source.p(), info, info.customResultArguments(),
+                                                             values));
+        const double appSeconds = appBenchSeconds(start);
+        start = AppBenchClock::now();
+        anchor();
+        pair.add(state, appSeconds, appBenchSeconds(start));
+    }
+    pair.report(state);
+}
+
 void BM_AppVonMises(benchmark::State& state)
 {
-    appBenchInitialize();
-    qln::app::Models::instance()->closeAll();
-    // A memory model is current (the operator needs one); the tensors lie
-    // in a state of their own.
-    qln::PtrRef<qln::ug::DataSourceMemory> source = new qln::ug::DataSourceMemory(1, 1);
-    qln::PtrRef<qln::ug::UnstructGridModel> model = new qln::ug::UnstructGridModel;
-    model->setDataSource(source.p());
-    qln::app::Models::instance()->add(model.p());
-
+    const AppBenchMemoryModel memory;
     qln::PtrRef<qln::ug::DataState> tensors = new qln::ug::DataState(1, 1);
     qln::PtrRef<qln::ug::DataGeometry> geometry = new qln::ug::DataGeometry;
     geometry->addPart(qln::PtrRef<qln::ug::DataPart>(new qln::ug::DataPart(1)).p());
@@ -440,24 +477,54 @@ void BM_AppVonMises(benchmark::State& state)
     BENCH_REQUIRE(equivalent.isValid());
     qln::PtrRef<qln::ug::DataResultScalar> derived = new qln::ug::DataResultScalar(2, qln::ug::PER_ELEMENT);
 
-    AppBenchPair pair;
-    for (auto _ : state)
-    {
-        AppBenchClock::time_point start = AppBenchClock::now();
-        BENCH_REQUIRE(equivalent.customResultGenerator()->generate(source.p(), equivalent,
-                                                                   equivalent.customResultArguments(), tensors.p()));
-        const double appSeconds = appBenchSeconds(start);
-
-        start = AppBenchClock::now();
+    appBenchGeneratedAgainst(state, memory, equivalent, tensors.p(), [&] {
         BENCH_REQUIRE(stress->deriveScalar(qln::ug::VON_MISES, derived.p()));
         benchmark::DoNotOptimize(derived->part(0)->rawValuePointer());
-        pair.add(state, appSeconds, appBenchSeconds(start));
-    }
-    pair.report(state);
+    });
     qln::ug::DataResultGroup* group = tensors->results(geometry.p());
     const qln::ug::DataPartScalar* computed = group->scalar(group->scalarIndex(equivalent.id()))->part(0);
     BENCH_REQUIRE(computed->value(kAppBenchTensors - 1) == derived->part(0)->value(kAppBenchTensors - 1));
     state.counters["tensors"] = static_cast<double>(kAppBenchTensors);
+}
+
+void BM_AppDisplacementZ(benchmark::State& state)
+{
+    const AppBenchMemoryModel memory;
+    const size_t count = kAppBenchTensors;
+    std::vector<double> positions(3 * count), displaced(3 * count);
+    for (size_t i = 0; i < 3 * count; ++i)
+    {
+        positions[i] = static_cast<double>(i % 1000) * 0.01;
+        displaced[i] = positions[i] + static_cast<double>(i % 7) * 0.001;
+    }
+    qln::PtrRef<qln::ug::DataState> moved = new qln::ug::DataState(1, 1);
+    qln::PtrRef<qln::ug::DataGeometry> geometry = new qln::ug::DataGeometry;
+    qln::PtrRef<qln::ug::DataPart> geoPart = new qln::ug::DataPart(1);
+    qln::PtrRef<qln::ug::DataNodes> nodes = new qln::ug::DataNodes(false);
+    nodes->setNodes(positions.data(), count);
+    geoPart->setNodes(nodes.p());
+    geometry->addPart(geoPart.p());
+    moved->setGeometry(0, geometry.p());
+    qln::PtrRef<qln::ug::DataResultDisplacement> displacement = new qln::ug::DataResultDisplacement(1);
+    qln::PtrRef<qln::ug::DataPartDisplacement> part = new qln::ug::DataPartDisplacement;
+    part->setValues(displaced.data(), count);
+    displacement->addPart(part.p());
+    moved->results(geometry.p())->addDisplacement(displacement.p());
+
+    const qln::ug::ResultInfo displacementInfo(qln::ug::DISPLACEMENT, 1, "D", qln::ug::PER_NODE);
+    const qln::ug::ResultInfo z = extractComponent(displacementInfo, 2);
+    BENCH_REQUIRE(z.isValid());
+    qln::PtrRef<qln::ug::DataResultScalar> derived = new qln::ug::DataResultScalar(2, qln::ug::PER_NODE);
+
+    appBenchGeneratedAgainst(state, memory, z, moved.p(), [&] {
+        BENCH_REQUIRE(displacement->deriveScalar(qln::ug::Z_COMPONENT, derived.p(), geometry.p()));
+        benchmark::DoNotOptimize(derived->part(0)->rawValuePointer());
+    });
+    qln::ug::DataResultGroup* group = moved->results(geometry.p());
+    const qln::ug::DataPartScalar* computed = group->scalar(group->scalarIndex(z.id()))->part(0);
+    BENCH_REQUIRE(computed->value(count - 1) == derived->part(0)->value(count - 1));
+    BENCH_REQUIRE(computed->value(count - 1) == displaced[3 * count - 1] - positions[3 * count - 1]);
+    state.counters["nodes"] = static_cast<double>(count);
 }
 
 } // namespace
@@ -466,3 +533,4 @@ BENCHMARK(BM_AppSumThroughLoadState)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_AppToElements)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AppMaxValue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_AppVonMises)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AppDisplacementZ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

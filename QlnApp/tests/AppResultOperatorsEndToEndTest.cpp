@@ -20,6 +20,7 @@
 #include "qlnAppResults.h"
 #include "qlnAppStates.h"
 
+#include "qlnUgCustomResultGenerator.h"
 #include "qlnUgDataElements.h"
 #include "qlnUgDataNodes.h"
 #include "qlnUgDataPart.h"
@@ -27,14 +28,17 @@
 #include "qlnUgDataPartScalar.h"
 #include "qlnUgDataPartSymmetricTensor.h"
 #include "qlnUgDataPartVector.h"
+#include "qlnUgDataResultGroup.h"
 #include "qlnUgDataSource.h"
 #include "qlnUgDataSourceDirectory.h"
+#include "qlnUgDataState.h"
 #include "qlnUgUnstructGridModel.h"
 
 #include "KRFBlocks/KROKRFTovrexDisplacementBlock.h"
 #include "KRFBlocks/KROKRFTovrexScalarBlock.h"
 #include "KRFBlocks/KROKRFTovrexVectorBlock.h"
 
+#include "qlnConstants.h"
 #include "qlnSymmetricTensor.h"
 #include "qlnVector.h"
 
@@ -224,6 +228,46 @@ std::function<Values(size_t)> loaded(ResultInfo operand)
     return [=](size_t part) { return currentIn(operand, part); };
 }
 
+// A displacement's displacements in a part: the displaced positions the
+// facade loads less the part's node positions.
+std::function<Values(size_t)> displacementsOf(ResultInfo displacement)
+{
+    return [=](size_t part) {
+        Values v = currentIn(displacement, part);
+        if (!v.present) return v;
+        const double* nodes = Parts::instance()->current()->nodes()->rawNodesPointer();
+        for (size_t i = 0; i < v.values.size(); ++i) v.values[i] -= nodes[i];
+        return v;
+    };
+}
+
+// Displacements f(d) of each component d of the input, made the displaced
+// positions a displacement result holds again (the node positions added).
+std::function<Values(size_t)> displacedBy(std::function<Values(size_t)> displacements, double (*f)(double))
+{
+    return [=](size_t part) {
+        Values v = displacements(part);
+        if (!v.present) return v;
+        const double* nodes = Parts::instance()->current()->nodes()->rawNodesPointer();
+        for (size_t i = 0; i < v.values.size(); ++i) v.values[i] = nodes[i] + f(v.values[i]);
+        return v;
+    };
+}
+
+// The length of each vector of three the input gives.
+std::function<Values(size_t)> lengthsOf(std::function<Values(size_t)> vectors)
+{
+    return [=](size_t part) {
+        const Values in = vectors(part);
+        Values out;
+        out.present = in.present;
+        for (size_t i = 0; i + 2 < in.values.size(); i += 3)
+            out.values.push_back(std::sqrt(in.values[i] * in.values[i] + in.values[i + 1] * in.values[i + 1] +
+                                           in.values[i + 2] * in.values[i + 2]));
+        return out;
+    };
+}
+
 // Means over each element's node list of the values `input` gives (dim
 // components per item).
 std::function<Values(size_t)> nodesToElements(std::function<Values(size_t)> input, size_t dim)
@@ -354,6 +398,46 @@ void checkBothStates(const std::vector<Case>& cases, size_t* comparedParts)
     }
 }
 
+// One quad over four nodes away from the origin, one state: the relative
+// displacement D (the file holds the displacements d) and the absolute
+// displacement A (the file holds the displaced positions, node + a).
+const double kQuadNodes[4][3] = {{1, 2, 3}, {4, 0, -1}, {0, 5, 2}, {2, 2, 2}};
+const double kQuadD[4][3] = {{0.5, 0, 2}, {-1, 1, 0}, {0, 0, -3}, {1, 2, 2}};
+const double kQuadA[4][3] = {{1, 1, 1}, {0, -2, 0}, {2, 0, 0}, {0, 0, -1}};
+
+std::string displacementKrfFile(const std::string& name)
+{
+    krftest::ModelSpec model;
+    krftest::NodeBlockSpec nodes{1, 4, {}};
+    for (const auto& n : kQuadNodes) nodes.positions.push_back(KRVector(n[0], n[1], n[2]));
+    model.nodes = {nodes};
+    model.elements = {{2, 1, 1, {{KRFEM_QUADS, {0, 1, 2, 3}}}}};
+    model.steps = {{1, 1, {}, {2}}};
+    model.fMore = [](KRFParser& writer) {
+        krfres::WriteStates(writer, 1);
+        std::vector<float> d, a;
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c)
+            {
+                d.push_back(static_cast<float>(kQuadD[i][c]));
+                a.push_back(static_cast<float>(kQuadNodes[i][c] + kQuadA[i][c]));
+            }
+        krfres::WriteValues(writer, {151, 3, KRF_RESULT_PER_NODE, 1, d, {}});
+        krfres::WriteValues(writer, {161, 3, KRF_RESULT_PER_NODE, 1, a, {}});
+        for (const bool relative : {true, false})
+        {
+            KRFTovrexDisplacementBlock displacement(&writer, relative ? 6 : 7);
+            displacement.SetName(KRString(relative ? L"D" : L"A"));
+            displacement.SetRelativeDisplacementResults(relative);
+            krfres::WriteStepBlock(relative ? 6 : 7, {{1, {relative ? 151 : 161}}}, &displacement);
+        }
+    };
+    const std::string path = apptest::tempPath(name + ".krf");
+    krftest::WriteFile(path, krftest::WrittenFile(name + "-written", true, false,
+                                                  [&](KRFParser& writer) { krftest::WriteModel(writer, model); }));
+    return path;
+}
+
 class Square : public qln::app::MathFunctionCallBack
 {
 public:
@@ -405,7 +489,9 @@ TEST_F(AppOperatorsEndToEnd, EveryOperatorIsComputedForBothStatesOfANativeFile)
         {T * 2.5, perItem({T}, 1, [](auto& in, double* out) { out[0] = 2.5 * in[0][0]; })},
         {Uv + 0.5, perItem({Uv}, 3, each(3, [](auto& in, size_t c) { return in[0][c] + 0.5; }))},
         {T - 0.5, perItem({T}, 1, [](auto& in, double* out) { out[0] = in[0][0] - 0.5; })},
-        {D / 2.0, perItem({D}, 3, each(3, [](auto& in, size_t c) { return in[0][c] / 2.0; }))},
+        // Displacements are computed on d = displaced position - node
+        // position, and stored as displaced positions again.
+        {D / 2.0, displacedBy(displacementsOf(D), [](double d) { return d / 2.0; })},
         {T / 0.0, perItem({T}, 1, [](auto&, double* out) { out[0] = U; })},
         {extractComponent(W, 2), perItem({W}, 1, [](auto& in, double* out) { out[0] = in[0][2]; })},
         {createMathFunctionResult(T, &square), perItem({T}, 1, [](auto& in, double* out) {
@@ -414,9 +500,7 @@ TEST_F(AppOperatorsEndToEnd, EveryOperatorIsComputedForBothStatesOfANativeFile)
         {l1Norm(W), perItem({W}, 1, [](auto& in, double* out) {
              out[0] = std::fabs(in[0][0]) + std::fabs(in[0][1]) + std::fabs(in[0][2]);
          })},
-        {l2Norm(D), perItem({D}, 1, [](auto& in, double* out) {
-             out[0] = std::sqrt(in[0][0] * in[0][0] + in[0][1] * in[0][1] + in[0][2] * in[0][2]);
-         })},
+        {l2Norm(D), lengthsOf(displacementsOf(D))},
         {toElementsArithmetic(T), nodesToElements(T)},
         {toElementsArithmetic(Uv), nodesToElements(Uv)},
         {toNodesArithmetic(E), elementsToNodes(E)},
@@ -485,6 +569,89 @@ TEST_F(AppOperatorsEndToEnd, TensorOperatorsAreComputedForBothStatesOfAKrfxFile)
     size_t compared = 0;
     checkBothStates(cases, &compared);
     EXPECT_EQ(2u * cases.size(), compared);
+}
+
+// Mended: the operators computed on a displacement's displaced positions,
+// so "Z D" answered each node's displaced z and "All D" the displaced
+// position's distance from the origin. They compute on the displacements
+// (displaced position - node position), and a displacement they make holds
+// displaced positions (node + its computed displacement), as loaded ones
+// do. Every value below is worked out by hand from the nodes, d and a.
+TEST_F(AppOperatorsEndToEnd, DisplacementOperatorsWorkOnTheDisplacements)
+{
+    using namespace e2etest;
+    ASSERT_NE(nullptr, Models::instance()->open(qln::Str(displacementKrfFile("app-ops-displacement")), nullptr));
+    ASSERT_TRUE(apptest::updateCurrentModel());
+    ASSERT_EQ(1u, Parts::instance()->count());
+    Parts::instance()->setCurrentIndex(0);
+    Results* results = Results::instance();
+    const ResultInfo D = results->displacementInfo(qln::Str("D"));
+    const ResultInfo A = results->displacementInfo(qln::Str("A"));
+    ASSERT_TRUE(D.isValid() && A.isValid());
+    // Both are loaded as displaced positions.
+    EXPECT_TRUE(sameValues({1.5, 2, 5, 3, 1, -1, 0, 5, -1, 3, 4, 4}, current(D).values)) << show(current(D).values);
+    EXPECT_TRUE(sameValues({2, 3, 4, 4, -2, -1, 2, 5, 2, 2, 2, 1}, current(A).values)) << show(current(A).values);
+    static Square square;
+
+    const ResultInfo twice = D * 2.0;
+    const struct
+    {
+        ResultInfo info;
+        std::vector<double> expected;
+    } cases[] = {
+        // Scalars of the displacements (the displaced z of D would be 5, -1, -1, 4).
+        {extractComponent(D, 2), {2, 0, -3, 2}},
+        {extractComponent(A, 0), {1, 0, 2, 0}},
+        {l2Norm(D), {std::sqrt(4.25), std::sqrt(2.0), 3, 3}},
+        {l1Norm(A), {3, 2, 2, 1}},
+        {D * A, {2.5, -2, 0, -2}},
+        // Displacements, held as node + the computed displacement.
+        {D + A, {2.5, 3, 6, 3, -1, -1, 2, 5, -1, 3, 4, 3}},
+        {D - A, {0.5, 1, 4, 3, 3, -1, -2, 5, -1, 3, 4, 5}},
+        {-D, {0.5, 2, 1, 5, -1, -1, 0, 5, 5, 1, 0, 0}},
+        {twice, {2, 2, 7, 2, 2, -1, 0, 5, -4, 4, 6, 6}},
+        {D + 1.0, {2.5, 3, 6, 4, 2, 0, 1, 6, 0, 4, 5, 5}},
+        {createMathFunctionResult(D, &square), {1.25, 2, 7, 5, 1, -1, 0, 5, 11, 3, 6, 6}},
+        {max({D, A}), {2, 3, 5, 4, 1, -1, 2, 5, 2, 3, 4, 4}},
+        // The largest component of d is 2, the smallest of a -2, the mean
+        // of d's components 4.5 / 12.
+        {maxValue(D, false), {3, 4, 5, 6, 2, 1, 2, 7, 4, 4, 4, 4}},
+        {minValue(A, true), {-1, 0, 1, 2, -2, -3, -2, 3, 0, 0, 0, 0}},
+        {averageValue(D, false), {1.375, 2.375, 3.375, 4.375, 0.375, -0.625, 0.375, 5.375, 2.375, 2.375, 2.375, 2.375}},
+        // A displacement made by an operator is a displacement argument
+        // like a loaded one: z of 2 d.
+        {extractComponent(twice, 2), {4, 0, -6, 4}},
+    };
+    for (const auto& c : cases) results->add(c.info);
+    for (const auto& c : cases)
+    {
+        const Values actual = current(c.info);
+        EXPECT_TRUE(actual.present) << c.info.name().toStdString();
+        EXPECT_TRUE(sameValues(c.expected, actual.values))
+            << c.info.name().toStdString() << ": " << show(actual.values) << " expected " << show(c.expected);
+    }
+}
+
+// An element has no position, so a mean of displacements over its nodes is
+// no displacement of it: the conversion of a displacement to elements makes
+// no values (it made a displacement of one item per element, which no
+// display or derivation of displacements can take).
+TEST_F(AppOperatorsEndToEnd, DisplacementsAreNotConvertedToElements)
+{
+    using namespace e2etest;
+    const std::string path = displacementKrfFile("app-ops-displacement-elements");
+    ASSERT_NE(nullptr, Models::instance()->open(qln::Str(path), nullptr));
+    ASSERT_TRUE(apptest::updateCurrentModel());
+    Parts::instance()->setCurrentIndex(0);
+    const ResultInfo D = Results::instance()->displacementInfo(qln::Str("D"));
+    ASSERT_TRUE(D.isValid());
+    const ResultInfo elements = toElementsArithmetic(D);
+    ASSERT_TRUE(elements.isValid());
+    qln::ug::DataSource* source = Models::instance()->current()->dataSource();
+    qln::ug::DataState* state = source->currentState(Models::instance()->current());
+    ASSERT_NE(nullptr, state);
+    EXPECT_FALSE(elements.customResultGenerator()->generate(source, elements, elements.customResultArguments(), state));
+    EXPECT_EQ(qln::UNDEFINED_SIZE_T, state->resultsFirstGeometry()->displacementIndex(elements.id()));
 }
 
 TEST_F(AppOperatorsEndToEnd, RemovingAResultRemovesTheResultsBuiltOnIt)

@@ -87,6 +87,24 @@ expect_failure(1 "krfinfo: warning: Non-unique Geometry IDs used\\. +IDs are rea
 # the input is not even read.
 expect_failure(1 "${p}/no-such-folder/twin.krf: cannot be written: no folder [^\n]*/no-such-folder"
                --write-binary ${WORK}/no-such.krf ${WORK}/no-such-folder/twin.krf)
+# Mended fault: a block that has no binary form (colours) failed the twin
+# with exit code 1, but the blocks written before it were put in the twin's
+# place all the same. Now the name keeps what it named, a file as much as
+# nothing.
+file(WRITE ${WORK}/colours.krf "*KRF-1.00\n*NODES 1\n0 0 0\n1 0 0\n*COLORS 2\n%WITH_ID\n1 255 128 0\n")
+file(REMOVE ${WORK}/colours-twin.krf)
+expect_failure(1 "${p}colours-twin.krf: block 2 cannot be written" --write-binary ${WORK}/colours.krf
+               ${WORK}/colours-twin.krf)
+if(EXISTS ${WORK}/colours-twin.krf)
+  message(FATAL_ERROR "a twin that failed was left as ${WORK}/colours-twin.krf")
+endif()
+file(WRITE ${WORK}/colours-kept.krf "kept\n")
+expect_failure(1 "${p}colours-kept.krf: block 2 cannot be written" --write-binary ${WORK}/colours.krf
+               ${WORK}/colours-kept.krf)
+file(READ ${WORK}/colours-kept.krf kept)
+if(NOT kept STREQUAL "kept\n")
+  message(FATAL_ERROR "a twin that failed replaced what its name held: ${kept}")
+endif()
 set(usage "usage: krfinfo \\[--verbose\\] FILE\n       krfinfo \\[--verbose\\] --write-binary IN OUT")
 expect_failure(2 "${usage}")
 # Mended: an unknown option, and a missing or an extra file, were answered

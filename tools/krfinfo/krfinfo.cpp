@@ -38,7 +38,6 @@
 #include "Foundation/KROError.h"
 #include "Foundation/KROIdentifiers.h"
 #include "Foundation/KROIntArray.h"
-#include "KRF/KROKRFBlock.h"
 #include "KRF/KROKRFParser.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORange.h"
@@ -153,9 +152,11 @@ int Describe(const char* pszFile)
     return 0;
 }
 
-// Reads every block of the input and writes it again into a binary file, in
-// the order of the input, through the one parser that read it, so that
-// blocks that look up others while writing find them.
+// Writes every block of the input again into a binary file, in the order
+// of the input, through the one parser that read it (blocks that look up
+// others while writing find them), one block after the other: a block's
+// data is freed before the next is read, so a text model of millions of
+// elements converts in the memory of its largest block.
 int WriteBinaryTwin(const char* pszIn, const char* pszOut);
 
 // A file whose blocks take more memory than can be had is refused as any
@@ -190,36 +191,23 @@ int WriteBinaryTwin(const char* pszIn, const char* pszOut)
     if (!parser.ParseFile(nullptr))
         return krtool::Fail(s_pszTool, pszIn, "cannot open: " + reason("not a readable KRF file"));
     WarnCutText(pszIn);
-    const int iNumBlocks = parser.GetNumBlocks();
-    for (int i = 0; i < iNumBlocks; ++i)
-    {
-        krtool::Log().Mark();
-        if (!parser.GetBlock(i)->ReadBlock())
-            return krtool::Fail(s_pszTool, pszIn,
-                                "block " + std::to_string(i + 1) + " cannot be read: " + reason("read failed"));
-    }
     // The twin takes the name's place only once it is complete: a failure
     // leaves whatever the name stood for as it was.
-    const auto fail = [&](const std::string& sWhat) {
-        const std::string sWhy = krtool::OneLine(KRZvlConvertApi::toUtf8StdString(parser.GetOutputError()));
-        return krtool::Fail(s_pszTool, pszOut, sWhat + (sWhy.empty() ? "" : ": ") + sWhy);
-    };
     static_cast<void>(krtool::StopCleanup::WatchOutput(pszOut));
     parser.SetOutputFile(KRString(pszOut));
-    if (!parser.CreateOutputFile(true, false))
-        return fail("cannot be written");
-    for (int i = 0; i < iNumBlocks; ++i)
+    krtool::Log().Mark();
+    int iFailedBlock = -1;
+    bool bReadFailed = false;
+    if (!parser.WriteBlocksAsBinary(&iFailedBlock, &bReadFailed))
     {
-        if (!parser.GetBlock(i)->WriteBlock())
-        {
-            // Closing drops the file written so far.
-            static_cast<void>(parser.CloseOutputFile());
-            return fail("block " + std::to_string(i + 1) + " cannot be written");
-        }
+        const std::string sBlock = "block " + std::to_string(iFailedBlock + 1);
+        if (bReadFailed)
+            return krtool::Fail(s_pszTool, pszIn, sBlock + " cannot be read: " + reason("read failed"));
+        const std::string sWhy = krtool::OneLine(KRZvlConvertApi::toUtf8StdString(parser.GetOutputError()));
+        const std::string sWhat = iFailedBlock < 0 ? std::string("cannot be written") : sBlock + " cannot be written";
+        return krtool::Fail(s_pszTool, pszOut, sWhat + (sWhy.empty() ? "" : ": ") + sWhy);
     }
-    if (!parser.CloseOutputFile())
-        return fail("cannot be written");
-    std::printf("Wrote %s (%d blocks)\n", pszOut, iNumBlocks);
+    std::printf("Wrote %s (%d blocks)\n", pszOut, parser.GetNumBlocks());
     return 0;
 }
 

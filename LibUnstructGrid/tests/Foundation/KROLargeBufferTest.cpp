@@ -102,6 +102,48 @@ TEST(KRArrayBlocks, OnlyBlocksTakenAgainAreResident)
     EXPECT_FALSE(KRIsResidentArrayBlock(nullptr));
 }
 
+// Mended: released blocks were kept mapped up to a sixteenth of the
+// machine's memory, so a program that had let a model of millions of
+// elements go kept 1.4 GB resident (16 GB on a batch node of 256 GB). At
+// most 64 MB are kept now, whatever the machine: of five released blocks of
+// 16 MB the four released last fill that exactly (where blocks are mapped;
+// elsewhere the heap takes every block back), a block one huge page larger
+// than it is given back at once, and a block of the size released is taken
+// again from the kept ones.
+TEST(KRArrayBlocks, ReleasedBlocksKeepAtMostSixtyFourMegabytes)
+{
+    const size_t uiCap = size_t(64) << 20;
+    const size_t uiBlock = size_t(16) << 20;
+    std::vector<unsigned char*> apBlocks;
+    bool bMapped = false;
+    for (int i = 0; i < 5; ++i)
+    {
+        unsigned char* pubBlock = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBlock));
+        ASSERT_NE(nullptr, pubBlock);
+        pubBlock[0] = 1;
+        pubBlock[uiBlock - 1] = 1;
+        bMapped = KRIsMappedArrayBlock(pubBlock);
+        apBlocks.push_back(pubBlock);
+    }
+    for (unsigned char* pubBlock : apBlocks)
+        KRReleaseArrayBlock(pubBlock);
+    EXPECT_EQ(bMapped ? uiCap : 0, KRKeptArrayBlockBytes());
+
+    const size_t uiLarge = uiCap + (size_t(2) << 20);
+    unsigned char* pubLarge = static_cast<unsigned char*>(KRAllocateArrayBlock(uiLarge));
+    ASSERT_NE(nullptr, pubLarge);
+    pubLarge[uiLarge - 1] = 1;
+    KRReleaseArrayBlock(pubLarge);
+    EXPECT_EQ(bMapped ? uiCap : 0, KRKeptArrayBlockBytes());
+
+    unsigned char* pubAgain = static_cast<unsigned char*>(KRAllocateArrayBlock(uiBlock));
+    ASSERT_NE(nullptr, pubAgain);
+    EXPECT_EQ(bMapped, KRIsResidentArrayBlock(pubAgain));
+    EXPECT_EQ(bMapped ? uiCap - uiBlock : 0, KRKeptArrayBlockBytes());
+    KRReleaseArrayBlock(pubAgain);
+    EXPECT_LE(KRKeptArrayBlockBytes(), uiCap);
+}
+
 // Arrays own buffers of new T[] as well as blocks of the helper: a release
 // must free each the way it was obtained (the sanitizers check the pairing,
 // and unmapping a heap buffer would crash).
