@@ -87,7 +87,7 @@ endfunction()
 # class declared in a header gets a member whose type lies in the source's
 # anonymous namespace; within a batch that is no ODR hazard.
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-subobject-linkage)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qln_unity_batches_by_folder)
