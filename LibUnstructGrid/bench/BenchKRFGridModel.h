@@ -119,6 +119,19 @@ inline void WriteStatesAndNodeResults(KRFParser& writer, int iNumNodes, int iNum
     }
 }
 
+// One geometry step of state 1 that lists element block 2.
+inline void WriteGeometryOfElementBlock2(KRFParser& writer)
+{
+    KRFTovrexGeometryBlock geometry(&writer, 1);
+    auto* pStep = new KRFTovrexGeometryStep;
+    pStep->iStepNumber = 1;
+    pStep->iStateID = 1;
+    pStep->iGeometryID = 1;
+    pStep->aiElementBlockIDs.AddGrow(2);
+    BENCH_REQUIRE(geometry.AddStep(pStep));
+    BENCH_REQUIRE(geometry.WriteBlock());
+}
+
 // The grid's hexahedra as element block 2 of part 2 over node block 1 (node
 // references as node indices), and one geometry step of state 1 listing it.
 inline void WriteHexGridBlockAndGeometry(KRFParser& writer, int iCells)
@@ -137,14 +150,7 @@ inline void WriteHexGridBlockAndGeometry(KRFParser& writer, int iCells)
         BENCH_REQUIRE(block.AddElements(KRFEM_HEXAHEDRONS, aiConnects.data(), n * n * n, nullptr, -1, -1));
         BENCH_REQUIRE(block.WriteBlock());
     }
-    KRFTovrexGeometryBlock geometry(&writer, 1);
-    auto* pStep = new KRFTovrexGeometryStep;
-    pStep->iStepNumber = 1;
-    pStep->iStateID = 1;
-    pStep->iGeometryID = 1;
-    pStep->aiElementBlockIDs.AddGrow(2);
-    BENCH_REQUIRE(geometry.AddStep(pStep));
-    BENCH_REQUIRE(geometry.WriteBlock());
+    WriteGeometryOfElementBlock2(writer);
 }
 
 // A whole model file, binary unless asked otherwise: the grid's nodes, its

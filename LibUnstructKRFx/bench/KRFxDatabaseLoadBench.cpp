@@ -193,14 +193,7 @@ const std::string& KRFLoadFile()
                                                 static_cast<int>(connects.size()) / 8, nullptr, -1, -1));
                 BENCH_REQUIRE(block.WriteBlock());
             }
-            KRFTovrexGeometryBlock geometry(&writer, 1);
-            auto* pStep = new KRFTovrexGeometryStep;
-            pStep->iStepNumber = 1;
-            pStep->iStateID = 1;
-            pStep->iGeometryID = 1;
-            pStep->aiElementBlockIDs.AddGrow(2);
-            BENCH_REQUIRE(geometry.AddStep(pStep));
-            BENCH_REQUIRE(geometry.WriteBlock());
+            krbench::WriteGeometryOfElementBlock2(writer);
             krbench::WriteStatesAndNodeResults(writer, (kKRFxLoadCells + 1) * (kKRFxLoadCells + 1) *
                                                            (kKRFxLoadCells + 1),
                                                1, false);
