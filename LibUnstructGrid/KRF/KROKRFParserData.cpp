@@ -1248,11 +1248,14 @@ bool KRFParser::WriteRaw(const void* pData, int iNumBytes, const char* pszError)
         m_iDataBlockPos += iNumBytes;
         return true;
     }
+    // A block that refused its section after finishing it writes no record:
+    // what it writes next goes on at the file's end.
+    if (m_bRecordPending && iNumBytes != m_iRecordSize)
+        EndStreamedSection();
     if (m_bRecordPending)
     {
         // The record of the section just written, into the place kept for it.
         m_bRecordPending = false;
-        ZVL_ASSERT_RETURN(iNumBytes == m_iRecordSize, false);
         if (!m_pOutWriter->writeAt(static_cast<uint64_t>(m_iRecordPos), pData, static_cast<size_t>(iNumBytes)))
             return OutputFailed(pszError, ZVL_CODE_LOCATION);
         m_bRecordWritten = true;
