@@ -906,8 +906,8 @@ void KRFParser::StartWriteDataBlock(int iDataSize, int iRecordSize)
     EndStreamedSection();
     // Where the stored size is not the announced one (a compressed file),
     // or no record can be written into its place, the section is gathered.
-    const bool bStreamable = m_bBinary && !m_bCompressed && !m_bOutputAppended && m_pOutFile && iDataSize >= 0 &&
-                             iRecordSize > 0;
+    const bool bStreamable =
+        m_bBinary && !m_bCompressed && !m_bOutputAppended && m_pOutFile && iDataSize >= 0 && iRecordSize > 0;
     const long long iRecordPos = bStreamable ? m_pOutWriter->length() : -1;
     if (iRecordPos < 0)
     {

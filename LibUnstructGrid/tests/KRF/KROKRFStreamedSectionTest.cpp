@@ -88,7 +88,8 @@ TEST(KRFStreamedSections, EveryKindWritesTheBytesOfAGatheredSection)
         {"transformation-steps", KRF_TOVREXTRANSFORMATION, "*TOVREXTRANSFORMATION 1\n%STEP 1\n4\n%STEP 2\n5, 6\n"},
         {"displacement", KRF_TOVREXDISPLACEMENT, "*TOVREXDISPLACEMENT 3\n%RELATIVE\n%STEP 1\n4\n%STEP 2\n5\n"},
         {"internal-string", KRF_INTERNALSTRING, "*INTERNALSTRING 3\n%PARTICLETRACE 4\nfirst\n%kept\nsecond\n"},
-        {"position-results", KRF_POSITIONRESULTS, "*POSITIONRESULTS 1\n%DIMENSION 3\n%MAPTO_ELEMENTS #5\n%MAP_ID\n"
+        {"position-results", KRF_POSITIONRESULTS,
+         "*POSITIONRESULTS 1\n%DIMENSION 3\n%MAPTO_ELEMENTS #5\n%MAP_ID\n"
          "4 1 2 3 4 5 6\n8 1 2 3 4 5 6 101\n"},
         {"crossections", KRF_CROSSECTIONS,
          "*CROSSECTIONS 2\n%TYPE  pipe \n10 1\n%ECCENTRICITIES\n0 0 0 0 1 0\n%TYPE Box\n1, 2 3\n4 5 6\n"
