@@ -826,7 +826,7 @@ bool KRFElementBlock::WriteBinary(bool bIDs, bool bIndices)
     // not repeat; the decision is stored.
     header.iNodeRefMapping = fileTriValueFromZvlTriState(bIndices ? zvl::TS_FALSE : zvl::TS_TRUE);
 
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize), static_cast<int>(sizeof(KRFElementHeader)));
     const int iOffset = bIndices ? 1 : 0;
     std::vector<int> aiWords;
     bool bWritten = true;

@@ -954,7 +954,7 @@ bool KRFIndexedFaceSetBlock::WriteBinary(bool bIndices)
             aiValues[v++] = piConnects[iStart + k] + iOffset;
         aiValues[v - 1] = -aiValues[v - 1];
     }
-    parser.StartWriteDataBlock(static_cast<int>(4 * iNumValues));
+    parser.StartWriteDataBlock(static_cast<int>(4 * iNumValues), static_cast<int>(sizeof(KRFIndexedFaceSetHeader)));
     const bool bWritten =
         iNumValues == 0 ||
         parser.Write(reinterpret_cast<const unsigned char*>(aiValues.data()), static_cast<int>(4 * iNumValues));

@@ -109,7 +109,7 @@ bool KRFInternalStringBlock::WriteBinary()
         return Error(KRString(L"Error writing data block to file"), ZVL_CODE_LOCATION);
     const int iLength = static_cast<int>(sNarrow.size());
     KRFBlockHeader header;
-    m_pParser->StartWriteDataBlock(iLength);
+    m_pParser->StartWriteDataBlock(iLength, static_cast<int>(sizeof(KRFBlockHeader)));
     const bool bWritten =
         iLength == 0 || m_pParser->Write(reinterpret_cast<const unsigned char*>(sNarrow.data()), iLength);
     return WriteRecordAndDataSection(&header, static_cast<int>(sizeof header), &header.iDataSize, bWritten);

@@ -435,7 +435,7 @@ bool KRFNodeBlock::WriteBinary()
     KRFNodeHeader header;
     header.iWithID = bWithID ? 1 : 0;
     header.iNumNodes = iNumNodes;
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize), static_cast<int>(sizeof(KRFNodeHeader)));
     bool bWritten = true;
     for (int i = 0; i < iNumNodes && bWritten; ++i)
         bWritten = (!bWithID || parser.Write(m_aiIDs[i])) && parser.Write(m_aNodes[i]);

@@ -213,7 +213,20 @@ public:
     [[nodiscard]] bool InDataBlock() const { return m_bInDataBlock; }
     // Where the reads stand in the section being read.
     int GetDataBlockPosition() const { return m_iDataBlockPos; }
+    // Writing a section: Start, the section's writes, FinishWriteDataBlock
+    // (which gives the size to store for it), the block's record and then
+    // WriteDataBlock. The section is gathered in memory until the record
+    // before it is written.
     void StartWriteDataBlock(int iDataSize);
+    // The same for a section that follows a record of iRecordSize bytes,
+    // the first write after FinishWriteDataBlock. Where the stored size is
+    // the announced one (an uncompressed file the parser created), the
+    // record's place is kept and the section goes to the file as it is
+    // written, through a chunk of fixed size, so that writing a block holds
+    // no copy of its data; the record is then written into its place. The
+    // file's bytes are the same either way; a section written short of
+    // iDataSize is filled with zeros.
+    void StartWriteDataBlock(int iDataSize, int iRecordSize);
     [[nodiscard]] bool FinishWriteDataBlock(int* piWrittenDataSize);
     [[nodiscard]] bool WriteDataBlock();
     // Bytes that the binary readers can still deliver: the rest of the
@@ -254,8 +267,10 @@ public:
     // Writes the parsed input's blocks again, in the input's order, into a
     // new binary output file (uncompressed, the name of SetOutputFile) by the
     // rule above, one block at a time: each is read, written and freed before
-    // the next is read, so that converting a file of millions of elements
-    // holds one block's data, not the whole file's. Blocks that look up
+    // the next is read, and its sections go to the file as they are written
+    // (StartWriteDataBlock with a record), so that converting a file of
+    // millions of elements holds one block's data, not the whole file's nor
+    // a second copy of the block's as bytes. Blocks that look up
     // others while they are written find them filed. False when the file
     // cannot be made or closed, or a block cannot be read or written:
     // *piFailedBlock is then that block's index (-1 for the file itself) and
@@ -335,6 +350,11 @@ private:
     void DropOutputFile();
     // A failed write: its message with the reason the first time, false.
     bool OutputFailed(const char* pszMessage, const zvl::CodeLocation& location);
+    // The section being written goes to the file (StartWriteDataBlock with
+    // a record): what the chunk gathered is written out.
+    [[nodiscard]] bool StreamSectionBytes(const void* pData, int iNumBytes, const char* pszError);
+    [[nodiscard]] bool FlushStreamedSection();
+    void EndStreamedSection();
 
 protected:
     // The header checks of derived parsers (the Brisk variant) work on these.
@@ -377,6 +397,21 @@ protected:
     KRDecompressStream* m_pSectionStream;
     zvl::TriState m_tsReadingDataBlock;
     bool m_bCompressed;
+    // Blocks are appended to the output file (AppendFile): its writes all go
+    // to the file's end, so no record is written into a kept place.
+    bool m_bOutputAppended = false;
+    // The section being written goes to the file: m_aubDataBlock is the
+    // chunk that gathers its writes (m_iStreamedBytes of them so far), the
+    // section's size is m_iSectionSize, and its record's place is kept from
+    // m_iRecordPos on for m_iRecordSize bytes, written when m_bRecordPending
+    // and the section is finished.
+    bool m_bSectionStreamed = false;
+    bool m_bRecordPending = false;
+    bool m_bRecordWritten = false;
+    bool m_bStreamFailed = false;
+    int m_iStreamedBytes = 0;
+    int m_iRecordSize = 0;
+    long long m_iRecordPos = -1;
     // What the lists of the blocks took of TakeRangeIDs.
     long long m_iRangeIDsTaken;
     zvl::ref<zvl::Logger> m_logger;

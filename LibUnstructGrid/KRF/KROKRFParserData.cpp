@@ -82,6 +82,8 @@ const char* const MSG_WRITE_INT = "Error writing one int to file";
 const char* const MSG_WRITE_FLOAT = "Error writing one float to file";
 const char* const MSG_WRITE_C80 = "Error writing C80 string to file";
 const char* const MSG_WRITE_BYTES = "Error writing byte data to file";
+// The chunk through which a section goes to the file.
+constexpr int KRF_STREAMED_CHUNK_SIZE = 1 << 16;
 
 zvl::String ToZvl(const KRString& s)
 {
@@ -143,7 +145,8 @@ void KRFParser::ReturnRangeIDs(long long iNumIDs)
 bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError)
 {
     const long long iEnd = m_iDataBlockPos + iNumBytes;
-    if (m_bSectionInFile ? iEnd <= m_iSectionSize : (iEnd <= m_aubDataBlock.GetNumItems() || UnpackSectionTo(iEnd)))
+    if (m_bSectionInFile || m_bSectionStreamed ? iEnd <= m_iSectionSize
+                                               : (iEnd <= m_aubDataBlock.GetNumItems() || UnpackSectionTo(iEnd)))
         return true;
     LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
     return false;
@@ -884,6 +887,7 @@ void KRFParser::FinishReadDataBlock()
 
 void KRFParser::StartWriteDataBlock(int iDataSize)
 {
+    EndStreamedSection();
     if (!m_bBinary)
         return;
     ZVL_ASSERT(!m_bInDataBlock);
@@ -897,12 +901,107 @@ void KRFParser::StartWriteDataBlock(int iDataSize)
         m_aubDataBlock.Alloc(iDataSize, -1, true);
 }
 
+void KRFParser::StartWriteDataBlock(int iDataSize, int iRecordSize)
+{
+    EndStreamedSection();
+    // Where the stored size is not the announced one (a compressed file),
+    // or no record can be written into its place, the section is gathered.
+    const bool bStreamable =
+        m_bBinary && !m_bCompressed && !m_bOutputAppended && m_pOutFile && iDataSize >= 0 && iRecordSize > 0;
+    const long long iRecordPos = bStreamable ? m_pOutWriter->length() : -1;
+    if (iRecordPos < 0)
+    {
+        StartWriteDataBlock(iDataSize);
+        return;
+    }
+    ZVL_ASSERT(!m_bInDataBlock);
+    ZVL_ASSERT(m_aubDataBlock.GetNumItems() == 0);
+    m_aubDataBlock.Free();
+    m_bInDataBlock = true;
+    m_tsReadingDataBlock = zvl::TS_FALSE;
+    m_iDataBlockPos = 0;
+    m_bSectionStreamed = true;
+    m_iSectionSize = iDataSize;
+    m_iRecordPos = iRecordPos;
+    m_iRecordSize = iRecordSize;
+    // The record's place, written over once the section is finished.
+    static const unsigned char s_aubZeros[256] = {};
+    for (int iLeft = iRecordSize; iLeft > 0 && !m_bStreamFailed;)
+    {
+        const int iPiece = std::min<int>(iLeft, static_cast<int>(sizeof s_aubZeros));
+        if (std::fwrite(s_aubZeros, 1, static_cast<size_t>(iPiece), m_pOutFile) != static_cast<size_t>(iPiece))
+        {
+            m_bStreamFailed = true;
+            static_cast<void>(OutputFailed(MSG_WRITE_BYTES, ZVL_CODE_LOCATION));
+        }
+        iLeft -= iPiece;
+    }
+    const int iChunk = std::min(iDataSize, KRF_STREAMED_CHUNK_SIZE);
+    if (iChunk > 0)
+        m_aubDataBlock.Alloc(iChunk, -1, true);
+}
+
+bool KRFParser::FlushStreamedSection()
+{
+    const int iNumBytes = m_iStreamedBytes;
+    m_iStreamedBytes = 0;
+    if (m_bStreamFailed)
+        return false;
+    if (iNumBytes > 0 && std::fwrite(m_aubDataBlock.GetDataPtr(), 1, static_cast<size_t>(iNumBytes), m_pOutFile) !=
+                             static_cast<size_t>(iNumBytes))
+    {
+        m_bStreamFailed = true;
+        return OutputFailed(MSG_WRITE_BYTES, ZVL_CODE_LOCATION);
+    }
+    return true;
+}
+
+void KRFParser::EndStreamedSection()
+{
+    if (!m_bSectionStreamed)
+        return;
+    m_bSectionStreamed = false;
+    m_bRecordPending = false;
+    m_bRecordWritten = false;
+    m_bStreamFailed = false;
+    m_iStreamedBytes = 0;
+    m_iRecordSize = 0;
+    m_iRecordPos = -1;
+    m_iSectionSize = 0;
+    m_iDataBlockPos = 0;
+    m_bInDataBlock = false;
+    m_tsReadingDataBlock = zvl::TS_UNDEFINED;
+    m_aubDataBlock.Free();
+}
+
 bool KRFParser::FinishWriteDataBlock(int* piWrittenDataSize)
 {
     ZVL_ASSERT_RETURN(piWrittenDataSize, false);
     ZVL_ASSERT_RETURN(m_bBinary, false);
     ZVL_ASSERT_RETURN(m_bInDataBlock && m_tsReadingDataBlock == zvl::TS_FALSE, false);
     m_bInDataBlock = false;
+    if (m_bSectionStreamed)
+    {
+        bool bWritten = FlushStreamedSection();
+        // Bytes short of the section's size are zeros, as a gathered
+        // section's are.
+        if (bWritten && m_iDataBlockPos < m_iSectionSize)
+        {
+            unsigned char* pubChunk = m_aubDataBlock.GetDataPtr();
+            const int iChunk = m_aubDataBlock.GetNumItems();
+            std::memset(pubChunk, 0, static_cast<size_t>(iChunk));
+            for (int iLeft = m_iSectionSize - m_iDataBlockPos; iLeft > 0 && bWritten; iLeft -= iChunk)
+            {
+                m_iStreamedBytes = std::min(iLeft, iChunk);
+                bWritten = FlushStreamedSection();
+            }
+        }
+        m_iDataBlockPos = 0;
+        m_aubDataBlock.Free();
+        *piWrittenDataSize = m_iSectionSize;
+        m_bRecordPending = bWritten;
+        return bWritten;
+    }
     m_iDataBlockPos = 0;
 
     const int iNumBytes = m_aubDataBlock.GetNumItems();
@@ -962,6 +1061,15 @@ bool KRFParser::WriteDataBlock()
     ZVL_ASSERT_RETURN(m_bBinary, false);
     ZVL_ASSERT_RETURN(!m_bInDataBlock, false);
     ZVL_ASSERT_RETURN(m_tsReadingDataBlock == zvl::TS_FALSE, false);
+    if (m_bSectionStreamed)
+    {
+        // The section is in the file already, and its record in its place.
+        const bool bWritten = m_bRecordWritten;
+        EndStreamedSection();
+        if (!bWritten)
+            LogError(zvl::String("Error writing block"), ZVL_CODE_LOCATION);
+        return bWritten;
+    }
     if (m_bCompressed && !Write(m_iUncompressedSize))
         return false;
     const int iNumBytes = m_aubDataBlock.GetNumItems();
@@ -1078,6 +1186,7 @@ bool KRFParser::AppendFile(KRString sFileName)
         return false;
     }
     m_pOutFile = m_pOutWriter->stream();
+    m_bOutputAppended = true;
     return true;
 }
 
@@ -1104,6 +1213,8 @@ KRString KRFParser::GetOutputError() const
 
 void KRFParser::DropOutputFile()
 {
+    EndStreamedSection();
+    m_bOutputAppended = false;
     m_pOutWriter->discard();
     m_pOutFile = nullptr;
     m_bOutputFailureLogged = false;
@@ -1130,15 +1241,55 @@ bool KRFParser::WriteRaw(const void* pData, int iNumBytes, const char* pszError)
         // A section never grows beyond the size announced for it.
         if (!SectionHolds(iNumBytes, pszError))
             return false;
+        if (m_bSectionStreamed)
+            return StreamSectionBytes(pData, iNumBytes, pszError);
         if (iNumBytes > 0)
             std::memcpy(m_aubDataBlock.GetDataPtr() + m_iDataBlockPos, pData, static_cast<size_t>(iNumBytes));
         m_iDataBlockPos += iNumBytes;
+        return true;
+    }
+    // A block that refused its section after finishing it writes no record:
+    // what it writes next goes on at the file's end.
+    if (m_bRecordPending && iNumBytes != m_iRecordSize)
+        EndStreamedSection();
+    if (m_bRecordPending)
+    {
+        // The record of the section just written, into the place kept for it.
+        m_bRecordPending = false;
+        if (!m_pOutWriter->writeAt(static_cast<uint64_t>(m_iRecordPos), pData, static_cast<size_t>(iNumBytes)))
+            return OutputFailed(pszError, ZVL_CODE_LOCATION);
+        m_bRecordWritten = true;
         return true;
     }
     ZVL_ASSERT_RETURN(m_pOutFile, false);
     if (iNumBytes > 0 &&
         std::fwrite(pData, 1, static_cast<size_t>(iNumBytes), m_pOutFile) != static_cast<size_t>(iNumBytes))
         return OutputFailed(pszError, ZVL_CODE_LOCATION);
+    return true;
+}
+
+bool KRFParser::StreamSectionBytes(const void* pData, int iNumBytes, const char* pszError)
+{
+    if (iNumBytes == 0)
+        return true;
+    m_iDataBlockPos += iNumBytes;
+    const int iChunk = m_aubDataBlock.GetNumItems();
+    if (iNumBytes >= iChunk)
+    {
+        // A write of a chunk or more goes to the file as it is.
+        if (!FlushStreamedSection())
+            return false;
+        if (std::fwrite(pData, 1, static_cast<size_t>(iNumBytes), m_pOutFile) != static_cast<size_t>(iNumBytes))
+        {
+            m_bStreamFailed = true;
+            return OutputFailed(pszError, ZVL_CODE_LOCATION);
+        }
+        return true;
+    }
+    if (m_iStreamedBytes + iNumBytes > iChunk && !FlushStreamedSection())
+        return false;
+    std::memcpy(m_aubDataBlock.GetDataPtr() + m_iStreamedBytes, pData, static_cast<size_t>(iNumBytes));
+    m_iStreamedBytes += iNumBytes;
     return true;
 }
 

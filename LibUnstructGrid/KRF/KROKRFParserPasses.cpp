@@ -269,7 +269,8 @@ bool KRFParser::WriteBlocksAsBinary(int* piFailedBlock, bool* pbReadFailed)
     };
     const bool bCreated = CreateOutputFile(true, false);
     // Read, write, free: what a block holds goes before the next is read,
-    // so the largest block, not the file, bounds the memory.
+    // and its sections go to the uncompressed file as they are written, so
+    // the largest block's data, not the file, bounds the memory.
     const int iNumBlocks = bCreated ? GetNumBlocks() : 0;
     for (int i = 0; i < iNumBlocks; ++i)
     {

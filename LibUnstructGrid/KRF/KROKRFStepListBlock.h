@@ -324,18 +324,19 @@ protected:
         }
         return true;
     }
-    // Starts the binary data section of the steps: per step a record of
-    // iRecordSize bytes followed by numIDs(step) ids. False, reported ("Too
-    // many block ids for one block"), when that is more than a block holds.
+    // Starts the binary data section of the steps, which follows the block's
+    // header record of iHeaderSize bytes: per step a record of iRecordSize
+    // bytes followed by numIDs(step) ids. False, reported ("Too many block
+    // ids for one block"), when that is more than a block holds.
     template <class NumIDs>
-    [[nodiscard]] bool StartStepSection(int iRecordSize, NumIDs numIDs)
+    [[nodiscard]] bool StartStepSection(int iHeaderSize, int iRecordSize, NumIDs numIDs)
     {
         long long iDataSize = 0;
         for (int i = 0; i < GetNumSteps(); ++i)
             iDataSize += iRecordSize + 4LL * numIDs(*m_apSteps[i]);
         if (iDataSize > INT_MAX)
             return Error(KRString(L"Too many block ids for one block"), ZVL_CODE_LOCATION);
-        m_pParser->StartWriteDataBlock(static_cast<int>(iDataSize));
+        m_pParser->StartWriteDataBlock(static_cast<int>(iDataSize), iHeaderSize);
         return true;
     }
     // The fields that every binary step record begins with.

@@ -342,9 +342,10 @@ bool KRFTovrexGeometryBlock::WriteASCII()
 
 bool KRFTovrexGeometryBlock::WriteBinary()
 {
-    if (!StartStepSection(static_cast<int>(sizeof(KRFGeometrySubHeader)), [](const KRFTovrexGeometryStep& step) {
-            return step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems();
-        }))
+    if (!StartStepSection(static_cast<int>(sizeof(KRFGeometryHeader)), static_cast<int>(sizeof(KRFGeometrySubHeader)),
+                          [](const KRFTovrexGeometryStep& step) {
+                              return step.aiElementBlockIDs.GetNumItems() + step.aiFaceSetIDs.GetNumItems();
+                          }))
         return false;
     KRFGeometryHeader header;
     KRFSetRecordText(header.szName, m_sName);

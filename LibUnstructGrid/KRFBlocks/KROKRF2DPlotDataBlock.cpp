@@ -631,7 +631,7 @@ bool KRF2DPlotDataBlock::WriteBinary()
     const long long iSectionSize = 84LL * m_iNumVariables + 4LL * iNumRows * m_iNumVariables;
     if (iSectionSize > INT_MAX)
         return Error(KRString(L"Too many values for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iSectionSize));
+    parser.StartWriteDataBlock(static_cast<int>(iSectionSize), static_cast<int>(sizeof(KRF2DPlotDataHeader)));
     bool bWritten = true;
     for (int v = 0; bWritten && v < m_iNumVariables; ++v)
         bWritten = parser.WriteC80(v < m_asNames.GetNumItems() ? m_asNames.Get(v) : KRString(L""));

@@ -498,7 +498,7 @@ bool KRF2DPlotSeriesBlock::WriteBinary()
         iSectionSize += 96 + 8LL * m_apafXValues[static_cast<size_t>(s)]->GetNumItems();
     if (iSectionSize > INT_MAX)
         return Error(KRString(L"Too many points for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iSectionSize));
+    parser.StartWriteDataBlock(static_cast<int>(iSectionSize), static_cast<int>(sizeof(KRF2DPlotSeriesHeader)));
     bool bWritten = true;
     for (int s = 0; bWritten && s < m_iNumSeries; ++s)
     {

@@ -496,7 +496,7 @@ bool KRFCrossections::WriteBinary()
     }
     if (iSectionSize > INT_MAX)
         return Error(KRString(L"Too many cross sections for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iSectionSize));
+    parser.StartWriteDataBlock(static_cast<int>(iSectionSize), static_cast<int>(sizeof(KRFCrossectionsHeader)));
     bool bWritten = true;
     for (const KRFCrossectionData& section : m_aCrossections)
     {

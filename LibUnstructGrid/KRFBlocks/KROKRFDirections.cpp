@@ -186,7 +186,7 @@ bool KRFDirections::WriteBlock()
     }
     if (iNumDirections > INT_MAX / 12)
         return Error(KRString(L"Too many directions for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(12 * iNumDirections);
+    parser.StartWriteDataBlock(12 * iNumDirections, static_cast<int>(sizeof(KRFDirectionsHeader)));
     bool bWritten = true;
     for (int i = 0; bWritten && i < iNumDirections; ++i)
         bWritten = parser.Write(pDirections[i]);

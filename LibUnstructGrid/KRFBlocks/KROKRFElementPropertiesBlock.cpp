@@ -252,7 +252,7 @@ bool KRFElementPropertiesBlock::WriteBlock()
     }
     if (iNumIDs > INT_MAX / 4)
         return Error(KRString(L"Too many property IDs for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(4 * iNumIDs);
+    parser.StartWriteDataBlock(4 * iNumIDs, static_cast<int>(sizeof(KRFElementPropertiesBlockHeader)));
     const bool bWritten = iNumIDs == 0 || parser.Write(reinterpret_cast<const unsigned char*>(piIDs), 4 * iNumIDs);
     KRFElementPropertiesBlockHeader header;
     header.iNumPropertyIDs = iNumIDs;

@@ -494,7 +494,7 @@ bool KRFPositionResultBlock::WriteBinary()
     header.iGreen = m_vectorColor.g;
     header.iBlue = m_vectorColor.b;
     header.fScale = m_fScalingFactor;
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize), static_cast<int>(sizeof(KRFPositionResultsHeader)));
     bool bWritten = true;
     for (int i = 0; i < GetSize() && bWritten; ++i)
     {

@@ -476,7 +476,7 @@ bool KRFPropertiesBlock::WritePropertiesBlock(const KRLegacyPropertyGroupAPI* pP
     const long long iSectionSize = static_cast<long long>(header.iContextSize) + GetPropertiesSize(pPropertyGroup);
     if (iSectionSize >= INT_MAX)
         return Error(KRString(L"Too many properties for one block"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iSectionSize));
+    parser.StartWriteDataBlock(static_cast<int>(iSectionSize), static_cast<int>(sizeof(KRFPropertiesHeader)));
     bool bWritten = parser.Write(1);
     for (int i = 0; bWritten && i < aiContext.GetNumItems(); ++i)
         bWritten = parser.Write(aiContext.Get(i));

@@ -640,7 +640,7 @@ bool KRFResultBlock::WriteBinary(bool bWithID)
     header.iMapping = m_iMappingType;
     header.iWithID = bWithID ? 1 : 0;
     header.iNumResults = iNumValues;
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize), static_cast<int>(sizeof(KRFResultsHeader)));
     bool bWritten = true;
     const int* piIDs = bWithID ? m_aiIDs.GetDataPtr() : nullptr;
     if (m_iDimension == 1 && !bWithID)

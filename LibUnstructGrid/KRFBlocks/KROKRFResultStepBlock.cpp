@@ -225,7 +225,7 @@ bool KRFResultStepBlock::WriteASCII()
 
 bool KRFResultStepBlock::WriteBinary()
 {
-    if (!StartStepSection(static_cast<int>(sizeof(KRFScalarSubHeader)),
+    if (!StartStepSection(HeaderRecordSize(), static_cast<int>(sizeof(KRFScalarSubHeader)),
                           [](const KRFResultStepInfo& step) { return step.aiResultBlockIDs.GetNumItems(); }))
         return false;
     bool bWritten = true;

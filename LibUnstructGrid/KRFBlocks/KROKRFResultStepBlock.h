@@ -89,6 +89,8 @@ protected:
     // Finishes the binary data section and writes the kind's header record
     // and the section (WriteRecordAndDataSection).
     [[nodiscard]] virtual bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) = 0;
+    // Bytes of the kind's header record.
+    virtual int HeaderRecordSize() const = 0;
 
     // For the kinds with result sections: whether a listed *RESULTS block of
     // the step index (every index with -1) has the mapping type.

@@ -449,7 +449,7 @@ bool KRFSetBlock::WriteBinary()
     if (iSectionSize > INT_MAX)
         return Error(KRString(L"Too many items for one block"), ZVL_CODE_LOCATION);
 
-    parser.StartWriteDataBlock(static_cast<int>(iSectionSize));
+    parser.StartWriteDataBlock(static_cast<int>(iSectionSize), static_cast<int>(sizeof(KRFSetBlockHeader)));
     bool bWritten = true;
     // Indices are made 1-based piece by piece in a small buffer.
     std::vector<int> aiPiece;

@@ -117,7 +117,7 @@ bool KRFTextureBlock::WriteBlock()
         return Error(KRString(L"Illegal texture size"), ZVL_CODE_LOCATION);
     if (!WriteHeader())
         return Error(KRString(L"Error writing the header"), ZVL_CODE_LOCATION);
-    parser.StartWriteDataBlock(static_cast<int>(iNumBytes));
+    parser.StartWriteDataBlock(static_cast<int>(iNumBytes), static_cast<int>(sizeof(KRFTextureHeader)));
     const bool bWritten = iNumBytes == 0 || parser.Write(m_pubTextureData.get(), static_cast<int>(iNumBytes));
     KRFTextureHeader header;
     KRFSetRecordText(header.szName, m_sName);

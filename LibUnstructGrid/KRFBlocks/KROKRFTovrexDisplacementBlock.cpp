@@ -43,6 +43,11 @@ bool KRFTovrexDisplacementBlock::WriteASCIIOptions()
            m_pParser->WriteLine(KRString(m_bRelativeDisplacementResults ? L"%RELATIVE" : L"%ABSOLUTE"));
 }
 
+int KRFTovrexDisplacementBlock::HeaderRecordSize() const
+{
+    return static_cast<int>(sizeof(KRFDisplacementHeader));
+}
+
 bool KRFTovrexDisplacementBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)
 {
     KRFDisplacementHeader header;

@@ -84,7 +84,8 @@ bool KRFTovrexPositionResultBlock::WriteASCII()
 
 bool KRFTovrexPositionResultBlock::WriteBinary()
 {
-    if (!StartStepSection(static_cast<int>(sizeof(KRFTovrexPositionResultSubHeader)),
+    if (!StartStepSection(static_cast<int>(sizeof(KRFTovrexPositionResultHeader)),
+                          static_cast<int>(sizeof(KRFTovrexPositionResultSubHeader)),
                           [](const KRFResultStepInfo& step) { return step.aiResultBlockIDs.GetNumItems(); }))
         return false;
     KRFTovrexPositionResultHeader header;

@@ -3,6 +3,7 @@
 
 #include "KRFBlocks/KROKRFTovrexScalarBlock.h"
 
+#include "KRF/KROKRFCommon.h"
 #include "KRF/KROKRFParser.h"
 
 KRFTovrexScalarBlock::KRFTovrexScalarBlock(KRFParser* pParser, int iBlockID)
@@ -37,6 +38,11 @@ bool KRFTovrexScalarBlock::ReadHeaderRecord(int* piNumSteps, int* piDataSize)
 bool KRFTovrexScalarBlock::WriteASCIIOptions()
 {
     return WriteNameWithSection();
+}
+
+int KRFTovrexScalarBlock::HeaderRecordSize() const
+{
+    return static_cast<int>(sizeof(KRFScalarHeader));
 }
 
 bool KRFTovrexScalarBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)

@@ -348,7 +348,7 @@ bool KRFTovrexStateInfoBlock::WriteBinary()
         return Error(KRString(L"Too many states for one block"), ZVL_CODE_LOCATION);
     KRFTovrexStateInfoHeader header;
     header.iNumStateInfos = iNum;
-    parser.StartWriteDataBlock(static_cast<int>(iDataSize));
+    parser.StartWriteDataBlock(static_cast<int>(iDataSize), static_cast<int>(sizeof(KRFTovrexStateInfoHeader)));
     bool bWritten = true;
     for (int i = 0; i < iNum && bWritten; ++i)
     {

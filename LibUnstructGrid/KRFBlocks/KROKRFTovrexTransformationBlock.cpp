@@ -35,6 +35,11 @@ bool KRFTovrexTransformationBlock::WriteASCIIOptions()
     return m_iResultID < 0 || m_pParser->WriteLineForm(L"%%RESULT_ID #%d", m_iResultID);
 }
 
+int KRFTovrexTransformationBlock::HeaderRecordSize() const
+{
+    return static_cast<int>(sizeof(KRFTovrexTransformationHeader));
+}
+
 bool KRFTovrexTransformationBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)
 {
     KRFTovrexTransformationHeader header;

@@ -3,6 +3,8 @@
 
 #include "KRFBlocks/KROKRFTovrexVectorBlock.h"
 
+#include "KRF/KROKRFCommon.h"
+
 KRFTovrexVectorBlock::KRFTovrexVectorBlock(KRFParser* pParser, int iBlockID)
     : KRFResultStepBlock(pParser, iBlockID, KRF_TOVREXVECTOR, KRF_RESULTS),
       m_fScaleFactor(1.0f),
@@ -54,6 +56,11 @@ bool KRFTovrexVectorBlock::ReadHeaderRecord(int* piNumSteps, int* piDataSize)
 bool KRFTovrexVectorBlock::WriteASCIIOptions()
 {
     return WriteNameWithSection();
+}
+
+int KRFTovrexVectorBlock::HeaderRecordSize() const
+{
+    return static_cast<int>(sizeof(KRFScalarHeader));
 }
 
 bool KRFTovrexVectorBlock::WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten)

@@ -33,6 +33,7 @@ protected:
     [[nodiscard]] bool ReadHeaderRecord(int* piNumSteps, int* piDataSize) override;
     [[nodiscard]] bool WriteASCIIOptions() override;
     [[nodiscard]] bool WriteHeaderRecordAndSection(int iNumSteps, bool bSectionWritten) override;
+    int HeaderRecordSize() const override;
 
 private:
     float m_fScaleFactor;

@@ -10,9 +10,12 @@
 // start (array blocks kept by earlier runs count as they are taken again);
 // text_MB and twin_MB, the files; element_MB, the element block's node
 // references, the largest block. The block-by-block twin should peak at
-// about twice element_MB (the block and its binary section), the whole
-// file's at about the twin's size and more: 515 against 1,325 MB at 8M
-// hexahedra (a twin of 743 MB), 1,730 against 4,675 MB at 27M (2.5 GB).
+// about element_MB (the block's data: its sections go to the file as they
+// are written), the whole file's at about the twin's size and more: 259 MB
+// at 8M hexahedra (element_MB 256, a twin of 743 MB), 866 MB at 27M
+// (element_MB 864, a twin of 2.5 GB); while a section was gathered in
+// memory until its header was written, 515 and 1,729 MB; the whole file,
+// 1,325 and 4,675 MB.
 //
 //   build/release/LibUnstructGrid/KRFBinaryTwinBench --benchmark_filter=/200
 //

@@ -1,10 +1,14 @@
 // Mended: writing the binary twin of a file read every block before it
 // wrote the first, so a text model of 27 million hexahedra peaked at 5.1 GB,
-// twice the twin it wrote. The twin is now written block by block: the most
-// heap held while it is written stays within a few times the data of the
-// largest block, on a model of many parts whose blocks together hold many
-// times that. The heap is counted through operator new (so this runs in an
-// executable of its own); the model's blocks stay below a megabyte, where
+// twice the twin it wrote; and then a block's binary section was gathered in
+// memory until its header record, which gives the section's size, was
+// written, so the twin still held twice the largest block. The twin is now
+// written block by block and each section goes to the file as it is
+// written: the most heap held while it is written stays within the data of
+// the largest block and a small fixed amount (the chunks the sections and
+// the file go through), on a model of many parts whose blocks together hold
+// many times that. The heap is counted through operator new (so this runs in
+// an executable of its own); the model's blocks stay below a megabyte, where
 // the arrays are heap blocks in every build.
 
 #include "../KRFBlocks/KRFBlocksTestSupport.h"
@@ -27,9 +31,15 @@
 namespace {
 
 constexpr int kTwinParts = 12;
-// Nodes per side of a part's cube of hexahedra: 2,744 nodes (66 KB of
-// positions) and 2,197 hexahedra (69 KB of node references) a part.
-constexpr int kTwinSide = 14;
+// Nodes per side of a part's cube of hexahedra: 17,576 nodes (422 KB of
+// positions) and 15,625 hexahedra (500 KB of node references) a part,
+// blocks several times the fixed chunks the writing goes through.
+constexpr int kTwinSide = 26;
+// What the writing holds besides a block's data, whatever the block's size:
+// the output file's buffer (64 KB), the chunk a section goes to the file
+// through (64 KB) and the element writer's chunk of references (128 KB),
+// with room for the parser's small records.
+constexpr long long kTwinFixedBytes = 320 * 1024;
 constexpr int kTwinStates = 2;
 
 // Part p: node block p + 1, element block 100 + p over it (part id p + 1),
@@ -79,7 +89,9 @@ krftest::ModelSpec TwinModel()
 }
 
 // The twin as it was written before: every block read, then every block
-// written, in the parser's order.
+// written, in the parser's order, each section gathered in memory before it
+// was written (as blocks appended to a file still are: here to a file that
+// holds a binary header alone).
 std::string WholeFileTwin(const std::string& name, const std::string& input)
 {
     KRFParser parser(krftest::Path(input));
@@ -89,6 +101,8 @@ std::string WholeFileTwin(const std::string& name, const std::string& input)
     const std::string path = krftest::TempPath(name + "-whole.krf");
     parser.SetOutputFile(krftest::Path(path));
     EXPECT_TRUE(parser.CreateOutputFile(true, false)) << name;
+    EXPECT_TRUE(parser.CloseOutputFile()) << name;
+    EXPECT_TRUE(parser.AppendFile(krftest::Path(path))) << name;
     for (int i = 0; i < parser.GetNumBlocks(); ++i)
         EXPECT_TRUE(parser.GetBlock(i)->WriteBlock()) << name << " block " << i;
     EXPECT_TRUE(parser.CloseOutputFile()) << name;
@@ -141,11 +155,12 @@ TEST(KRFBinaryTwinAllocations, TwinHoldsOneBlockAtATime)
         const long long llPeak = qlntest::heapPeakBytes() - llBefore;
         EXPECT_EQ(-1, iFailedBlock) << name;
         EXPECT_FALSE(bReadFailed) << name;
-        // A block's data, its binary section (held until the block's header,
-        // which gives the section's size, is written) and the writer's
-        // chunk of references: under three times the largest block here,
-        // where the whole file holds twenty-six times it.
-        EXPECT_LE(llPeak, 4 * llLargest) << name << ": largest block " << llLargest << ", all " << llAll;
+        // One block's data and the fixed chunks. A section gathered whole
+        // before it is written (a second copy of the block) passes this by
+        // far, as does a second block held. A compressed input's section is
+        // unpacked whole while its block is read, one copy more.
+        const long long llBound = (form.bCompressed ? 2 : 1) * (llLargest + llLargest / 10) + kTwinFixedBytes;
+        EXPECT_LE(llPeak, llBound) << name << ": largest block " << llLargest << ", all " << llAll;
         for (int i = 0; i < pParser->GetNumBlocks(); ++i)
             EXPECT_FALSE(pParser->GetBlock(i)->IsRead()) << name << ": block " << i << " is left read";
         EXPECT_TRUE(krftest::ReadFile(twin) == expected) << name;
