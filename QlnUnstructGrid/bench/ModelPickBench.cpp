@@ -20,7 +20,9 @@
 // from BM_ModelFirstRayPickPeer of the same n, run just before it in the
 // same process: pick_peer.py beside this file, VTK's vtkCellPicker with a
 // vtkStaticCellLocator over the grid's outer surface, its build included;
-// first_vs_peer is the peer's first pick over the kit's (at least 1).
+// first_vs_peer is the peer's first pick over the kit's (at least 1), and
+// peer_cold_ms the peer's first pick in its own process (its warm-up),
+// beside cold_ms, the kit's first iteration at that n.
 //
 // BM_ModelRegionElements/0, /1 and /2: the rectangle (300, 300) - (700,
 // 700) at element level (160,000 of the top's columns: 400 x 400 x 100
@@ -211,6 +213,8 @@ struct PickPeerFigures
 {
     double dFirst = -1.0;
     double dLater = -1.0;
+    // The first pick in the peer's own process (its warm-up).
+    double dProcessFirst = -1.0;
 };
 
 std::map<int, PickPeerFigures>& PickPeers()
@@ -228,8 +232,11 @@ void BM_ModelFirstRayPickPeer(benchmark::State& state)
         const std::vector<std::string> lines =
             krbench::RunPeerScript(std::string(QLN_BENCH_SOURCE_DIR) + "/pick_peer.py", std::to_string(n));
         for (const std::string& line : lines)
+        {
             if (std::sscanf(line.c_str(), "cold %lf warm %lf", &figures.dFirst, &figures.dLater) == 2)
-                break;
+                continue;
+            static_cast<void>(std::sscanf(line.c_str(), "process first %lf", &figures.dProcessFirst));
+        }
         if (figures.dFirst < 0.0)
         {
             state.SkipWithError("the peer failed (python3-vtk9 missing?)");
@@ -240,6 +247,7 @@ void BM_ModelFirstRayPickPeer(benchmark::State& state)
     PickPeers()[n] = figures;
     state.counters["first_ms"] = figures.dFirst * 1e3;
     state.counters["later_us"] = figures.dLater * 1e6;
+    state.counters["cold_ms"] = figures.dProcessFirst * 1e3;
 }
 BENCHMARK(BM_ModelFirstRayPickPeer)->Arg(100)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -298,6 +306,7 @@ void BM_ModelFirstRayPick(benchmark::State& state)
     {
         state.counters["peer_first_ms"] = peer.dFirst * 1e3;
         state.counters["peer_later_us"] = peer.dLater * 1e6;
+        state.counters["peer_cold_ms"] = peer.dProcessFirst * 1e3;
         state.counters["first_vs_peer"] = peer.dFirst / (state.counters["first_ms"] / 1e3);
     }
 }
