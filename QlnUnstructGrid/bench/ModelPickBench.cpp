@@ -16,7 +16,9 @@
 // hexahedra, one state, the same view): each iteration updates the model in
 // full (untimed) and times one rayIntersect at pixel (313, 477). Counters
 // first_ms (the best first pick), cold_ms (the first iteration's), later_us
-// (a pick of 2,000 random ones after it), peer_first_ms and peer_later_us
+// (a pick of 2,000 random ones after it), cold_faults and faults (the minor
+// page faults of the first iteration's pick and the fewest of any
+// iteration's: fresh pages the build writes), peer_first_ms and peer_later_us
 // from BM_ModelFirstRayPickPeer of the same n, run just before it in the
 // same process: pick_peer.py beside this file, VTK's vtkCellPicker with a
 // vtkStaticCellLocator over the grid's outer surface, its build included;
@@ -86,6 +88,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -120,6 +124,13 @@ struct PickBenchTimes
         state.counters["best_ms"] = (iIterations > 1 ? dBest : dCold) * 1e3;
     }
 };
+
+// The process's minor page faults so far (pages met for the first time).
+long PickBenchMinorFaults()
+{
+    struct rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
+}
 
 // Pixel (x, y) of a 1000 x 1000 view is (x, y) / 1000 in the model; the
 // camera looks down the z axis from z = 5 (depth 0) to z = -5 (depth 1).
@@ -272,6 +283,8 @@ void BM_ModelFirstRayPick(benchmark::State& state)
     const qln::Ray first = view->camera()->rayFromWindowCoordinates(313, 477);
     PickBenchTimes times;
     bool bHit = true;
+    long iColdFaults = 0;
+    long iFewestFaults = 0;
     for (auto _ : state)
     {
         if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, nullptr))
@@ -280,9 +293,14 @@ void BM_ModelFirstRayPick(benchmark::State& state)
             return;
         }
         qln::ug::HitItem item;
+        const long iFaultsBefore = PickBenchMinorFaults();
         const auto start = PickBenchClock::now();
         bHit = model->rayIntersect(first, &item) && bHit;
         times.Add(state, start);
+        const long iFaults = PickBenchMinorFaults() - iFaultsBefore;
+        if (times.iIterations == 1)
+            iColdFaults = iFaults;
+        iFewestFaults = times.iIterations == 1 ? iFaults : std::min(iFewestFaults, iFaults);
     }
     std::mt19937 random(12);
     std::uniform_int_distribution<int> pixel(5, 995);
@@ -301,6 +319,8 @@ void BM_ModelFirstRayPick(benchmark::State& state)
     state.counters["cold_ms"] = times.dCold * 1e3;
     state.counters["first_ms"] = (times.iIterations > 1 ? std::min(times.dBest, times.dCold) : times.dCold) * 1e3;
     state.counters["later_us"] = dLater * 1e6;
+    state.counters["cold_faults"] = static_cast<double>(iColdFaults);
+    state.counters["faults"] = static_cast<double>(iFewestFaults);
     const PickPeerFigures& peer = PickPeers()[n];
     if (peer.dFirst > 0.0)
     {
