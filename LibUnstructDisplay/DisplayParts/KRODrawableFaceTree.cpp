@@ -288,9 +288,10 @@ public:
     // into the running extent.
     void FacesBox(const int* piFaces, uint32_t n, KRFaceTreeBox* pBox) const
     {
-        Box(static_cast<size_t>(piFaces[0]), pBox);
-        KRFaceTreeExtent extent(*pBox);
-        for (uint32_t k = 1; k < n; ++k)
+        // From an empty box: every face of the tree has finite corners.
+        const float fMaxFloat = std::numeric_limits<float>::max();
+        KRFaceTreeExtent extent(KRFaceTreeBox{{fMaxFloat, fMaxFloat, fMaxFloat}, {-fMaxFloat, -fMaxFloat, -fMaxFloat}});
+        for (uint32_t k = 0; k < n; ++k)
         {
             const size_t iFace = static_cast<size_t>(piFaces[k]);
             if (m_puIndices && iFace - m_iFirst < m_iCount)
