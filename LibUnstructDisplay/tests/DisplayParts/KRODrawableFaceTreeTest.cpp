@@ -329,7 +329,8 @@ zvl::ref<zvl::DrawableGeo> equalStacks(const std::vector<unsigned int>& counts)
     std::vector<unsigned int> triangles;
     for (size_t s = 0; s < counts.size(); ++s)
     {
-        const zvl::Vec3f at(10.0f * static_cast<float>(s), 10.0f * static_cast<float>(s), 10.0f * static_cast<float>(s));
+        const float fAt = 10.0f * static_cast<float>(s);
+        const zvl::Vec3f at(fAt, fAt, fAt);
         const unsigned int base = static_cast<unsigned int>(v->size());
         for (const zvl::Vec3f& p : {zvl::Vec3f(0, 0, 0), zvl::Vec3f(1, 0, 0), zvl::Vec3f(0, 1, 0)}) v->add(at + p);
         for (unsigned int t = 0; t < counts[s]; ++t)
@@ -402,7 +403,8 @@ TEST(KRDrawableFaceTree, HitsStandWhateverBoxTheDrawableCarries)
     infiniteBox.add(zvl::Vec3d(-1, -1, -1));
     infiniteBox.add(zvl::Vec3d(1, inf, 1));
     const std::vector<std::pair<const char*, zvl::BoundingBox>> boxes = {
-            {"true", trueBox}, {"far", farBox}, {"point", pointBox}, {"infinite", infiniteBox}, {"none", zvl::BoundingBox()}};
+            {"true", trueBox}, {"far", farBox}, {"point", pointBox}, {"infinite", infiniteBox},
+            {"none", zvl::BoundingBox()}};
 
     auto drawable = [&](const zvl::BoundingBox* pBox) {
         zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
