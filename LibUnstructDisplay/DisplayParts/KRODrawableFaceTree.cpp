@@ -102,17 +102,19 @@ constexpr uint32_t KRFaceTreeSpread(uint32_t v)
     return (v & 1u) | ((v & 2u) << 2) | ((v & 4u) << 4) | ((v & 8u) << 6);
 }
 
+// The cells 0 to 15 spread.
+constexpr uint32_t kFaceTreeSpread[16] = {
+        KRFaceTreeSpread(0),  KRFaceTreeSpread(1),  KRFaceTreeSpread(2),  KRFaceTreeSpread(3),
+        KRFaceTreeSpread(4),  KRFaceTreeSpread(5),  KRFaceTreeSpread(6),  KRFaceTreeSpread(7),
+        KRFaceTreeSpread(8),  KRFaceTreeSpread(9),  KRFaceTreeSpread(10), KRFaceTreeSpread(11),
+        KRFaceTreeSpread(12), KRFaceTreeSpread(13), KRFaceTreeSpread(14), KRFaceTreeSpread(15)};
+
 // The spread cell of a coordinate along axis a in the grid over the coded
 // extent (its low corner and 15 over its size per axis).
 inline uint32_t KRFaceTreeCell(float fValue, int a, const float* afCellLow, const float* afCellScale)
 {
-    static constexpr uint32_t kSpread[16] = {
-            KRFaceTreeSpread(0),  KRFaceTreeSpread(1),  KRFaceTreeSpread(2),  KRFaceTreeSpread(3),
-            KRFaceTreeSpread(4),  KRFaceTreeSpread(5),  KRFaceTreeSpread(6),  KRFaceTreeSpread(7),
-            KRFaceTreeSpread(8),  KRFaceTreeSpread(9),  KRFaceTreeSpread(10), KRFaceTreeSpread(11),
-            KRFaceTreeSpread(12), KRFaceTreeSpread(13), KRFaceTreeSpread(14), KRFaceTreeSpread(15)};
     const float fCell = std::min(15.0f, std::max(0.0f, (fValue - afCellLow[a]) * afCellScale[a]));
-    return kSpread[static_cast<uint32_t>(fCell)];
+    return kFaceTreeSpread[static_cast<uint32_t>(fCell)];
 }
 
 // The 12-bit code of the cell of a finite point.
@@ -180,6 +182,17 @@ constexpr uint32_t kFaceTreeCells = 4096;
 // The code of a face that is not boxed (left out or given to every ray).
 constexpr uint16_t kFaceTreeNotBoxed = 0xffff;
 
+#if defined(__SSE2__)
+// The vertex in the low three lanes: eight bytes and four, no read past it.
+inline __m128 KRFaceTreeLoad(const zvl::Vec3f& v)
+{
+    static_assert(sizeof(zvl::Vec3f) == 3 * sizeof(float), "a vertex is three packed floats");
+    const float* pf = &v[0];
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pf)));
+    return _mm_movelh_ps(xy, _mm_load_ss(pf + 2));
+}
+#endif
+
 // A running box of points and boxes: in the low three lanes of two vector
 // registers where there are any, else in six floats.
 class KRFaceTreeExtent
@@ -193,11 +206,7 @@ public:
     }
     void Add(const zvl::Vec3f& v)
     {
-        // Eight bytes and four, no read past the vertex.
-        static_assert(sizeof(zvl::Vec3f) == 3 * sizeof(float), "a vertex is three packed floats");
-        const float* pf = &v[0];
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pf)));
-        const __m128 p = _mm_movelh_ps(xy, _mm_load_ss(pf + 2));
+        const __m128 p = KRFaceTreeLoad(v);
         m_low = _mm_min_ps(m_low, p);
         m_high = _mm_max_ps(m_high, p);
     }
@@ -246,6 +255,44 @@ private:
     KRFaceTreeBox m_box;
 #endif
 };
+
+// Each vertex's code, kFaceTreeNotBoxed for one with a coordinate that is
+// not finite; the three cells of a vertex in one vector where there are
+// vectors.
+void KRFaceTreeVertexCodes(const zvl::Vec3f* pVertices, size_t iNumVertices, const float* afCellLow,
+                           const float* afCellScale, uint16_t* puCodes)
+{
+#if defined(__SSE2__)
+    const __m128 low = _mm_setr_ps(afCellLow[0], afCellLow[1], afCellLow[2], 0.0f);
+    const __m128 scale = _mm_setr_ps(afCellScale[0], afCellScale[1], afCellScale[2], 0.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 last = _mm_set1_ps(15.0f);
+    for (size_t v = 0; v < iNumVertices; ++v)
+    {
+        const zvl::Vec3f& p = pVertices[v];
+        if (!KRFaceTreeFinite(p))
+        {
+            puCodes[v] = kFaceTreeNotBoxed;
+            continue;
+        }
+        // As KRFaceTreeCell: clamped to [0, 15], then truncated.
+        const __m128 cell = _mm_min_ps(last, _mm_max_ps(zero, _mm_mul_ps(_mm_sub_ps(KRFaceTreeLoad(p), low), scale)));
+        const __m128i index = _mm_cvttps_epi32(cell);
+        const uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(index));
+        const uint32_t y = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(index, 4)));
+        const uint32_t z = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(index, 8)));
+        puCodes[v] = static_cast<uint16_t>(kFaceTreeSpread[x] | (kFaceTreeSpread[y] << 1) | (kFaceTreeSpread[z] << 2));
+    }
+#else
+    for (size_t v = 0; v < iNumVertices; ++v)
+    {
+        const zvl::Vec3f& p = pVertices[v];
+        puCodes[v] = KRFaceTreeFinite(p)
+                             ? static_cast<uint16_t>(KRFaceTreePointCode(p.x(), p.y(), p.z(), afCellLow, afCellScale))
+                             : kFaceTreeNotBoxed;
+    }
+#endif
+}
 
 inline void KRFaceTreeTriangleBox(const zvl::Vec3f& a, const zvl::Vec3f& b, const zvl::Vec3f& d, KRFaceTreeBox* pBox)
 {
@@ -535,13 +582,7 @@ zvl::ref<KRDrawableFaceTree> KRDrawableFaceTree::Build(const zvl::DrawableGeo& g
         // finite: a triangle then takes its cell from its first corner, and
         // the pass over the triangles reads no coordinate.
         std::unique_ptr<uint16_t[]> puVertexCodes(new uint16_t[iNumVertices > 0 ? iNumVertices : 1]);
-        for (size_t v = 0; v < iNumVertices; ++v)
-        {
-            const zvl::Vec3f& p = pVertices[v];
-            puVertexCodes[v] = KRFaceTreeFinite(p) ? static_cast<uint16_t>(KRFaceTreePointCode(
-                                                             p.x(), p.y(), p.z(), afCellLow, afCellScale))
-                                                   : kFaceTreeNotBoxed;
-        }
+        KRFaceTreeVertexCodes(pVertices, iNumVertices, afCellLow, afCellScale, puVertexCodes.get());
 
         // One pass over the faces: each boxed face's code, counted by code;
         // the others marked.
