@@ -1,12 +1,16 @@
 // The drawable's face tree: faces are classified once (left out, given to
-// every ray, or boxed); the boxed ones are ordered along a Morton curve of
-// their box centres in a grid of 16 x 16 x 16 cells (a counting sort of the
-// 12-bit codes; the faces of a cell keep their order, which in a drawable
-// mostly follows its surface) and the hierarchy is split
-// top-down where the codes of a range first differ, in the middle of a
-// range of equal codes, down to leaves of a few faces. The nodes lie in
-// one array in depth-first order, the faces of every leaf side by side in
-// another. A ray walks the tree nearest box first, handing each leaf's faces
+// every ray, or boxed); the boxed ones are ordered along a Morton curve in
+// a grid of 16 x 16 x 16 cells over the drawable's box (a triangle in the
+// cell of its first corner, coded once per vertex; other faces in the cell
+// of their box centre), by a counting sort of the 12-bit codes in which the
+// faces of a cell keep their order, which in a drawable mostly follows its
+// surface. The hierarchy is split top-down where the codes of a range first
+// differ, in the middle of a range of equal codes, down to leaves of a few
+// faces. The first pick pays for the build, so it writes little beside the
+// tree: two bytes a vertex and a face for the codes, and no box per face
+// (fresh pages cost the first pick of a process their faults). The nodes
+// lie in one array in depth-first order, the faces of every leaf side by
+// side in another. A ray walks the tree nearest box first, handing each leaf's faces
 // to the drawable, which tests them and answers with its nearest hit so far
 // so that farther boxes are passed over.
 //
