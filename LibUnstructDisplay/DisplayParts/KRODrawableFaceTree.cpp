@@ -335,8 +335,8 @@ public:
     }
 
     // The box of the faces piFaces[0, n), n at least 1. The faces of a leaf
-    // mostly come from one 32-bit triangle list: their corners go straight
-    // into the running extent.
+    // mostly come from one triangle list: their corners go straight into
+    // the running extent.
     void FacesBox(const int* piFaces, uint32_t n, KRFaceTreeBox* pBox) const
     {
         // From an empty box: every face of the tree has finite corners.
@@ -345,13 +345,19 @@ public:
         for (uint32_t k = 0; k < n; ++k)
         {
             const size_t iFace = static_cast<size_t>(piFaces[k]);
-            if (m_puIndices && iFace - m_iFirst < m_iCount)
+            if (iFace - m_iFirst < m_iCount)
             {
-                const unsigned int* c = m_puIndices + 3 * (iFace - m_iFirst);
-                extent.Add(m_pVertices[c[0]]);
-                extent.Add(m_pVertices[c[1]]);
-                extent.Add(m_pVertices[c[2]]);
-                continue;
+                const size_t i = 3 * (iFace - m_iFirst);
+                if (m_puIndices)
+                {
+                    AddCorners(m_puIndices + i, &extent);
+                    continue;
+                }
+                if (m_puShortIndices)
+                {
+                    AddCorners(m_puShortIndices + i, &extent);
+                    continue;
+                }
             }
             KRFaceTreeBox face;
             Box(iFace, &face);
@@ -361,6 +367,14 @@ public:
     }
 
 private:
+    template <class IndexT>
+    void AddCorners(const IndexT* c, KRFaceTreeExtent* pExtent) const
+    {
+        pExtent->Add(m_pVertices[c[0]]);
+        pExtent->Add(m_pVertices[c[1]]);
+        pExtent->Add(m_pVertices[c[2]]);
+    }
+
     void Find(size_t iFace) const
     {
         for (size_t s = 0; s < m_corners.setCount(); ++s)
