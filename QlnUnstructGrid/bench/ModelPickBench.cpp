@@ -16,11 +16,15 @@
 // hexahedra, one state, the same view): each iteration updates the model in
 // full (untimed) and times one rayIntersect at pixel (313, 477). Counters
 // first_ms (the best first pick), cold_ms (the first iteration's), later_us
-// (a pick of 2,000 random ones after it), peer_first_ms and peer_later_us
+// (a pick of 2,000 random ones after it), cold_faults and faults (the minor
+// page faults of the first iteration's pick and the fewest of any
+// iteration's: fresh pages the build writes), peer_first_ms and peer_later_us
 // from BM_ModelFirstRayPickPeer of the same n, run just before it in the
 // same process: pick_peer.py beside this file, VTK's vtkCellPicker with a
 // vtkStaticCellLocator over the grid's outer surface, its build included;
-// first_vs_peer is the peer's first pick over the kit's (at least 1).
+// first_vs_peer is the peer's first pick over the kit's (at least 1), and
+// peer_cold_ms the peer's first pick in its own process (its warm-up),
+// beside cold_ms, the kit's first iteration at that n.
 //
 // BM_ModelRegionElements/0, /1 and /2: the rectangle (300, 300) - (700,
 // 700) at element level (160,000 of the top's columns: 400 x 400 x 100
@@ -84,6 +88,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -118,6 +124,13 @@ struct PickBenchTimes
         state.counters["best_ms"] = (iIterations > 1 ? dBest : dCold) * 1e3;
     }
 };
+
+// The process's minor page faults so far (pages met for the first time).
+long PickBenchMinorFaults()
+{
+    struct rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
+}
 
 // Pixel (x, y) of a 1000 x 1000 view is (x, y) / 1000 in the model; the
 // camera looks down the z axis from z = 5 (depth 0) to z = -5 (depth 1).
@@ -211,6 +224,8 @@ struct PickPeerFigures
 {
     double dFirst = -1.0;
     double dLater = -1.0;
+    // The first pick in the peer's own process (its warm-up).
+    double dProcessFirst = -1.0;
 };
 
 std::map<int, PickPeerFigures>& PickPeers()
@@ -228,8 +243,11 @@ void BM_ModelFirstRayPickPeer(benchmark::State& state)
         const std::vector<std::string> lines =
             krbench::RunPeerScript(std::string(QLN_BENCH_SOURCE_DIR) + "/pick_peer.py", std::to_string(n));
         for (const std::string& line : lines)
+        {
             if (std::sscanf(line.c_str(), "cold %lf warm %lf", &figures.dFirst, &figures.dLater) == 2)
-                break;
+                continue;
+            static_cast<void>(std::sscanf(line.c_str(), "process first %lf", &figures.dProcessFirst));
+        }
         if (figures.dFirst < 0.0)
         {
             state.SkipWithError("the peer failed (python3-vtk9 missing?)");
@@ -240,6 +258,7 @@ void BM_ModelFirstRayPickPeer(benchmark::State& state)
     PickPeers()[n] = figures;
     state.counters["first_ms"] = figures.dFirst * 1e3;
     state.counters["later_us"] = figures.dLater * 1e6;
+    state.counters["cold_ms"] = figures.dProcessFirst * 1e3;
 }
 BENCHMARK(BM_ModelFirstRayPickPeer)->Arg(100)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -264,6 +283,8 @@ void BM_ModelFirstRayPick(benchmark::State& state)
     const qln::Ray first = view->camera()->rayFromWindowCoordinates(313, 477);
     PickBenchTimes times;
     bool bHit = true;
+    long iColdFaults = 0;
+    long iFewestFaults = 0;
     for (auto _ : state)
     {
         if (!model->updateVisualization(qln::ug::UnstructGridModel::FULL_UPDATE, nullptr, nullptr))
@@ -272,9 +293,14 @@ void BM_ModelFirstRayPick(benchmark::State& state)
             return;
         }
         qln::ug::HitItem item;
+        const long iFaultsBefore = PickBenchMinorFaults();
         const auto start = PickBenchClock::now();
         bHit = model->rayIntersect(first, &item) && bHit;
         times.Add(state, start);
+        const long iFaults = PickBenchMinorFaults() - iFaultsBefore;
+        if (times.iIterations == 1)
+            iColdFaults = iFaults;
+        iFewestFaults = times.iIterations == 1 ? iFaults : std::min(iFewestFaults, iFaults);
     }
     std::mt19937 random(12);
     std::uniform_int_distribution<int> pixel(5, 995);
@@ -293,11 +319,14 @@ void BM_ModelFirstRayPick(benchmark::State& state)
     state.counters["cold_ms"] = times.dCold * 1e3;
     state.counters["first_ms"] = (times.iIterations > 1 ? std::min(times.dBest, times.dCold) : times.dCold) * 1e3;
     state.counters["later_us"] = dLater * 1e6;
+    state.counters["cold_faults"] = static_cast<double>(iColdFaults);
+    state.counters["faults"] = static_cast<double>(iFewestFaults);
     const PickPeerFigures& peer = PickPeers()[n];
     if (peer.dFirst > 0.0)
     {
         state.counters["peer_first_ms"] = peer.dFirst * 1e3;
         state.counters["peer_later_us"] = peer.dLater * 1e6;
+        state.counters["peer_cold_ms"] = peer.dProcessFirst * 1e3;
         state.counters["first_vs_peer"] = peer.dFirst / (state.counters["first_ms"] / 1e3);
     }
 }

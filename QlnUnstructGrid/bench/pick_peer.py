@@ -10,10 +10,12 @@ Camera as ModelPickBench's view: orthographic down the z axis, 1000 x 1000
 pixels over the unit square, so display (x, y) is (x / 1000, y / 1000).
   first  a new locator and picker, the locator's build and one pick at pixel
          (313, 477) (the first pick after an update); best of 3 after a warm-up
+  cold   the warm-up: the first such pick in the process
   later  2,000 picks at random pixels with that locator built: seconds a pick
 On VTK's sequential backend (one thread) unless VTK_SMP_BACKEND_IN_USE says
-otherwise. Prints the grid, the first pick's cell and position, and the line
+otherwise. Prints the grid, the first pick's cell and position, and the lines
     cold <first seconds> warm <later seconds a pick>
+    process first <cold seconds>
 
 Usage: pick_peer.py [N]   (N = 100: 1M hexahedra, 200: 8M). Needs Debian's
 python3-vtk9 and python3-numpy; run with /usr/bin/python3. The shared peer
@@ -75,7 +77,7 @@ def main():
         picker.Pick(FIRST_PIXEL[0], FIRST_PIXEL[1], 0, renderer)
         return time.perf_counter() - start, picker
 
-    first_pick()
+    process_first, _ = first_pick()
     first = 1e30
     for _ in range(3):
         seconds, picker = first_pick()
@@ -92,6 +94,7 @@ def main():
     later = (time.perf_counter() - start) / LATER_PICKS
     print(f"later picks={LATER_PICKS} hits={hits}")
     print(f"cold {first:.6f} warm {later:.9f}")
+    print(f"process first {process_first:.6f}")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "KeptObjectsTestSupport.h"
 
 #include "zvlArray.h"
+#include "zvlBoundingBox.h"
 #include "zvlDrawableGeo.h"
 #include "zvlPrimitiveSet.h"
 #include "zvlRay.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -315,3 +317,136 @@ TEST(KRDrawableFaceTree, MemoryStaysBelowThirtyTwoBytesAFace)
 }
 
 } // namespace
+
+namespace {
+
+// Stacks of equal triangles, stack s of counts[s] copies at (10 s, 10 s,
+// 10 s): each stack's faces share one centre, so one place on the tree's
+// curve, and stacks lie apart.
+zvl::ref<zvl::DrawableGeo> equalStacks(const std::vector<unsigned int>& counts)
+{
+    zvl::ref<zvl::Array<zvl::Vec3f>> v = new zvl::Array<zvl::Vec3f>;
+    std::vector<unsigned int> triangles;
+    for (size_t s = 0; s < counts.size(); ++s)
+    {
+        const float fAt = 10.0f * static_cast<float>(s);
+        const zvl::Vec3f at(fAt, fAt, fAt);
+        const unsigned int base = static_cast<unsigned int>(v->size());
+        for (const zvl::Vec3f& p : {zvl::Vec3f(0, 0, 0), zvl::Vec3f(1, 0, 0), zvl::Vec3f(0, 1, 0)}) v->add(at + p);
+        for (unsigned int t = 0; t < counts[s]; ++t)
+            for (unsigned int k : {0u, 1u, 2u}) triangles.push_back(base + k);
+    }
+    zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+    geo->setVertexArray(v.p());
+    geo->addPrimitiveSet(treeSet<zvl::PrimitiveSetIndexedUInt>(zvl::PT_TRIANGLES, triangles).p());
+    return geo;
+}
+
+} // namespace
+
+// A run of faces of one code is halved down to leaves of at most eight: on
+// a run of exactly eight, one past it, and lengths whose halves come out
+// unequal, alone and beside other runs. The tree's nodes are laid out for
+// the count worked out beforehand (a wrong count fails its check), and the
+// ray up every stack meets every face of it, the earliest first.
+TEST(KRDrawableFaceTree, RunsOfOneCentreOfEveryLengthAreAllFound)
+{
+    const std::vector<std::vector<unsigned int>> cases = {
+            {8},  {9},  {15}, {16}, {17},     {24},       {25},          {33},
+            {64}, {65}, {100}, {129}, {8, 9}, {17, 1, 33}, {1, 2, 3, 200}, {9, 9, 9, 9, 9, 9, 9, 9, 9}};
+    for (const std::vector<unsigned int>& counts : cases)
+    {
+        const zvl::ref<zvl::DrawableGeo> geo = equalStacks(counts);
+        const zvl::ref<KRDrawableFaceTree> tree = KRDrawableFaceTree::Build(*geo);
+        ASSERT_TRUE(tree.notNull()) << counts.size() << " stacks, the first of " << counts[0];
+        geo->setFaceIndex(tree.p());
+        size_t first = 0;
+        for (size_t s = 0; s < counts.size(); ++s)
+        {
+            const double at = 10.0 * static_cast<double>(s);
+            const zvl::Ray up(zvl::Vec3d(at + 0.25, at + 0.25, at - 5.0), zvl::Vec3d(0, 0, 1));
+            std::vector<size_t> faces;
+            ASSERT_TRUE(geo->rayIntersectAllHits(up, nullptr, nullptr, &faces, nullptr)) << "stack " << s;
+            ASSERT_EQ(counts[s], faces.size()) << "stack " << s << " of " << counts.size();
+            for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(first + i, faces[i]) << "stack " << s;
+            double t = 0.0;
+            size_t face = 0;
+            ASSERT_TRUE(geo->rayIntersect(up, nullptr, &t, &face));
+            EXPECT_EQ(first, face) << "the earliest of stack " << s;
+            EXPECT_EQ(5.0, t);
+            first += counts[s];
+        }
+    }
+}
+
+// The tree codes positions over the box the drawable carries, which a
+// caller may give with the vertices: whatever that box (the true one, one
+// far off, a point, one that is not finite, none), the first pick (the one
+// that builds the tree), a later pick and every face tested give the same
+// hits, ties included.
+TEST(KRDrawableFaceTree, HitsStandWhateverBoxTheDrawableCarries)
+{
+    const FaceSoup soup(8);
+    // The soup without its two vertices that are not finite, so that the
+    // drawable's own box is a finite one.
+    zvl::ref<zvl::Array<zvl::Vec3f>> finite = new zvl::Array<zvl::Vec3f>;
+    for (size_t i = 0; i < soup.vertices->size(); ++i) finite->add((*soup.vertices)[i]);
+    finite->ptr()[7] = finite->ptr()[6];
+    finite->ptr()[11] = finite->ptr()[10];
+    zvl::BoundingBox trueBox;
+    trueBox.add(*finite);
+    const double inf = std::numeric_limits<double>::infinity();
+    zvl::BoundingBox farBox, pointBox, infiniteBox;
+    farBox.add(zvl::Vec3d(1000, 1000, 1000));
+    farBox.add(zvl::Vec3d(1001, 1002, 1003));
+    pointBox.add(zvl::Vec3d(0.1, 0.2, 0.3));
+    infiniteBox.add(zvl::Vec3d(-1, -1, -1));
+    infiniteBox.add(zvl::Vec3d(1, inf, 1));
+    const std::vector<std::pair<const char*, zvl::BoundingBox>> boxes = {
+            {"true", trueBox}, {"far", farBox}, {"point", pointBox}, {"infinite", infiniteBox},
+            {"none", zvl::BoundingBox()}};
+
+    auto drawable = [&](const zvl::BoundingBox* pBox) {
+        zvl::ref<zvl::DrawableGeo> geo = new zvl::DrawableGeo;
+        if (pBox)
+            geo->setVertexArray(finite.p(), *pBox);
+        else
+            geo->setVertexArray(finite.p());
+        for (const zvl::ref<zvl::PrimitiveSet>& set : soup.sets) geo->addPrimitiveSet(set.p());
+        return geo;
+    };
+    const zvl::ref<zvl::DrawableGeo> plain = drawable(nullptr);
+    const std::vector<zvl::Ray> rays = soupRays(soup, 21, 150);
+    for (const auto& named : boxes)
+    {
+        const zvl::ref<zvl::DrawableGeo> geo = drawable(&named.second);
+        int hits = 0;
+        for (size_t r = 0; r < rays.size(); ++r)
+        {
+            // The first ray builds the tree, as the first pick does.
+            if (r == 0) KRDrawableFaceTree::AttachTo(*geo);
+            ASSERT_NE(nullptr, geo->faceIndex()) << named.first;
+            double t = 0.0, plainT = 0.0;
+            size_t face = 0, plainFace = 0;
+            const bool hit = geo->rayIntersect(rays[r], nullptr, &t, &face);
+            ASSERT_EQ(plain->rayIntersect(rays[r], nullptr, &plainT, &plainFace), hit) << named.first << " ray " << r;
+            std::vector<size_t> faces, plainFaces;
+            std::vector<double> distances, plainDistances;
+            geo->rayIntersectAllHits(rays[r], nullptr, nullptr, &faces, &distances);
+            plain->rayIntersectAllHits(rays[r], nullptr, nullptr, &plainFaces, &plainDistances);
+            EXPECT_EQ(plainFaces, faces) << named.first << " ray " << r;
+            EXPECT_EQ(plainDistances, distances) << named.first << " ray " << r;
+            if (!hit) continue;
+            ++hits;
+            EXPECT_EQ(plainFace, face) << named.first << " ray " << r;
+            EXPECT_EQ(plainT, t) << named.first << " ray " << r;
+            // A later pick of the same ray, the tree in place.
+            double laterT = 0.0;
+            size_t laterFace = 0;
+            ASSERT_TRUE(geo->rayIntersect(rays[r], nullptr, &laterT, &laterFace));
+            EXPECT_EQ(face, laterFace) << named.first << " ray " << r;
+            EXPECT_EQ(t, laterT) << named.first << " ray " << r;
+        }
+        EXPECT_GT(hits, 50) << named.first;
+    }
+}
