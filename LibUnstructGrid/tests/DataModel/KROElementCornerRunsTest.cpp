@@ -183,6 +183,12 @@ TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
         {"hexahedra of a long row", GridBlock(HexGrid{200, 3, 2}, 8), 8},
         {"hexahedra of short rows", GridBlock(HexGrid{7, 9, 6}, 8), 8},
         {"hexahedra of rows of a chunk", GridBlock(HexGrid{16, 4, 3}, 8), 8},
+        // A chunk holds the end of one row and the start of the next (one
+        // jump of the numbering), at every offset in the chunk, and some
+        // hold the ends of two rows or of a layer.
+        {"hexahedra of rows of twelve", GridBlock(HexGrid{12, 5, 4}, 8), 8},
+        {"hexahedra of rows of nine", GridBlock(HexGrid{9, 4, 3}, 8), 8},
+        {"four corners, rows of ten", GridBlock(HexGrid{10, 3, 3}, 4), 4},
         {"six corners", GridBlock(HexGrid{37, 5, 3}, 6), 6},
         {"four corners", GridBlock(HexGrid{23, 7, 5}, 4), 4},
         {"scattered", EvenBlock(scattered, 6), 6},
