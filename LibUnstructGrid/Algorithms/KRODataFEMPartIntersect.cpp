@@ -1003,22 +1003,27 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             __builtin_prefetch(q);
         __builtin_prefetch(pEnd - 1);
     };
-    // The chunk's windows, built as the chunk comes up; the connectivity of
-    // the chunks a few ahead is asked for meanwhile.
-    constexpr int kBuildAhead = 6;
+    // The chunks' windows, built a few chunks at a time as they come up (one
+    // call per chunk cost about a fifth of the build); the connectivity of
+    // the next few is asked for meanwhile.
+    constexpr int kBuildBatch = 8;
     auto buildChunk = [&](int c) __attribute__((always_inline)) {
-        const int iAheadFirst = chunkFirst(std::min(c + kBuildAhead, iLastChunk));
+        if (c < pBuilding->GetNumChunks())
+            return;
+        const int iAheadFirst = chunkFirst(std::min(c + kBuildBatch, iLastChunk));
         const int s = piStarts[iAheadFirst];
         // Hints only: the addresses may lie past the arrays' ends.
         if (s >= 0 && s < iNumConn)
         {
             const uintptr_t uFirst = reinterpret_cast<uintptr_t>(piConn + s);
-            for (int b = 0; b < KRElementCornerRuns::kChunkSize * p * static_cast<int>(sizeof(int)); b += 64)
+            for (int b = 0; b < kBuildBatch * KRElementCornerRuns::kChunkSize * p * static_cast<int>(sizeof(int));
+                 b += 64)
                 __builtin_prefetch(reinterpret_cast<const void*>(uFirst + static_cast<uintptr_t>(b)));
         }
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piStarts + iAheadFirst) +
-                                                         KRElementCornerRuns::kChunkSize * sizeof(int)));
-        pBuilding->AppendChunks(piStarts, piConn, c + 1);
+        for (int b = 0; b < kBuildBatch * KRElementCornerRuns::kChunkSize * static_cast<int>(sizeof(int)); b += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piStarts + iAheadFirst) +
+                                                             static_cast<uintptr_t>(b)));
+        pBuilding->AppendChunks(piStarts, piConn, std::min(c + kBuildBatch, iLastChunk + 1));
     };
     auto testAhead = [&] {
         while (iNumAhead < kAhead && iNextTested <= iLastChunk)

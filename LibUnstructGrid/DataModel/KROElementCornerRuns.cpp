@@ -194,23 +194,46 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervalsOf(const int* piStarts,
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
     const __m256i one = _mm256_set1_epi32(1);
     const int* p0 = piConn + piStarts[e0];
-    __m256i vAny =
+    const __m256i vFirst =
         bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0)) : _mm256_maskload_epi32(p0, mask);
-    __m256i vPrevious = _mm256_srai_epi32(vAny, KRElementCornerRuns::kGroupShift);
-    __m256i vMin = vPrevious;
-    __m256i vMax = vPrevious;
-    __m256i vFar = _mm256_setzero_si256();
+    // First the common case, in fewer steps: each corner one node on from
+    // the element before (the elements along a row of a grid). With the
+    // first and the last element's nodes not negative, no step wrapped past
+    // the largest int, so the nodes ascend one by one: every group between
+    // the first element's and the last's is met, none is skipped.
+    __m256i vLast = vFirst;
+    __m256i vOneOn = _mm256_set1_epi32(-1);
     for (int e = e0 + 1; e < e1; ++e)
     {
         const int* p = piConn + piStarts[e];
         const __m256i v =
             bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask);
-        vAny = _mm256_or_si256(vAny, v);
-        const __m256i g = _mm256_srai_epi32(v, KRElementCornerRuns::kGroupShift);
-        vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
-        vPrevious = g;
-        vMin = _mm256_min_epi32(vMin, g);
-        vMax = _mm256_max_epi32(vMax, g);
+        vOneOn = _mm256_and_si256(vOneOn, _mm256_cmpeq_epi32(_mm256_sub_epi32(v, vLast), one));
+        vLast = v;
+    }
+    __m256i vAny = _mm256_or_si256(vFirst, vLast);
+    __m256i vMin = _mm256_srai_epi32(vFirst, KRElementCornerRuns::kGroupShift);
+    __m256i vMax = _mm256_srai_epi32(vLast, KRElementCornerRuns::kGroupShift);
+    __m256i vFar = _mm256_setzero_si256();
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(vOneOn, mask))) != 0)
+    {
+        // Any other numbering: every element's groups, read again from the
+        // cache.
+        __m256i vPrevious = vMin;
+        vAny = vFirst;
+        vMax = vMin;
+        for (int e = e0 + 1; e < e1; ++e)
+        {
+            const int* p = piConn + piStarts[e];
+            const __m256i v =
+                bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask);
+            vAny = _mm256_or_si256(vAny, v);
+            const __m256i g = _mm256_srai_epi32(v, KRElementCornerRuns::kGroupShift);
+            vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
+            vPrevious = g;
+            vMin = _mm256_min_epi32(vMin, g);
+            vMax = _mm256_max_epi32(vMax, g);
+        }
     }
     // Lanes past the corners read 0 and stay out of every test. A negative
     // node spoils the chunk whatever its steps.
@@ -357,12 +380,13 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
                 const size_t uiLastFirst = m_offsets[static_cast<size_t>(c) - 1] & ~kScanBit;
                 const size_t uiCount = uFirstWindow - uiLastFirst;
                 const uint32_t uOffset = static_cast<uint32_t>(iShift) << kGroupShift;
-                // Appended one by one into room made first (a resize would
-                // value every new item before it is written).
-                if (m_windows.size() + uiCount > m_windows.capacity())
-                    m_windows.reserve(std::max(m_windows.size() + uiCount, 2 * m_windows.capacity()));
+                // At most kMaxWindowsPerChunk: the chunk before was vouched
+                // for.
+                uint32_t auMoved[kMaxWindowsPerChunk];
+                const uint32_t* puLast = m_windows.data() + uiLastFirst;
                 for (size_t w = 0; w < uiCount; ++w)
-                    m_windows.push_back(m_windows[uiLastFirst + w] + uOffset);
+                    auMoved[w] = puLast[w] + uOffset;
+                m_windows.insert(m_windows.end(), auMoved, auMoved + uiCount);
             }
             else if (eAnswer == SLOTS_TWO_RUNS)
             {

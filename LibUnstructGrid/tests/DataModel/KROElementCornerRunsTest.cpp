@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -257,6 +258,10 @@ TEST(KRElementCornerRuns, ChunksTheScanCannotVouchForAreScanned)
         {"starts out of order", {4, 0}, good, true},
         {"negative node", {0, 4}, {0, 1, 2, 3, 4, -5, 6, 7}, true},
         {"last element short", {0, 4}, {0, 1, 2, 3, 4, 5, 6}, true},
+        // Corners one node on from the element before, as along a grid's row.
+        {"nodes stepping by one", {0, 4}, {0, 1, 2, 3, 1, 2, 3, 4}, false},
+        {"negative nodes stepping by one", {0, 4}, {-2, -1, 0, 1, -1, 0, 1, 2}, true},
+        {"a node stepping past the largest int", {0, 4}, {INT_MAX, 1, 2, 3, INT_MIN, 2, 3, 4}, true},
     };
     for (const Case& c : cases)
     {
@@ -267,6 +272,39 @@ TEST(KRElementCornerRuns, ChunksTheScanCannotVouchForAreScanned)
         // A scanned chunk is always asked of the scan.
         const std::vector<unsigned char> below(64, 0);
         EXPECT_EQ(windows.MayCrossByNodes(0, below.data(), below.size()), c.bScanned) << c.what;
+    }
+}
+
+TEST(KRElementCornerRuns, AWholeChunkWithASpoiltStartIsScanned)
+{
+    // Three chunks of a row of hexahedra, the start of element 21 (in the
+    // middle chunk, a whole one with a chunk after it) spoilt in turn; the
+    // chunks beside it stay vouched for.
+    const Block good = GridBlock(HexGrid{40, 1, 1}, 8);
+    const int iNumConn = static_cast<int>(good.conn.size());
+    struct Case
+    {
+        const char* what;
+        int iStart;
+        bool bScanned;
+    };
+    const Case cases[] = {
+        {"unchanged", good.starts[21], false},
+        {"negative start", -1, true},
+        {"start past the connectivity", iNumConn, true},
+        {"start with no room for its corners", iNumConn - 7, true},
+        {"element before with fewer nodes than corners", good.starts[20] + 7, true},
+        {"start before the element before's", good.starts[20] - 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        Block block = good;
+        block.starts[21] = c.iStart;
+        const KRElementCornerRuns windows = Windows(block, 8);
+        ASSERT_EQ(windows.GetNumChunks(), 3) << c.what;
+        EXPECT_FALSE(windows.IsScanned(0)) << c.what;
+        EXPECT_EQ(windows.IsScanned(1), c.bScanned) << c.what;
+        EXPECT_FALSE(windows.IsScanned(2)) << c.what;
     }
 }
 
