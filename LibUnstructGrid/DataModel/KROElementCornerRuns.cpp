@@ -106,82 +106,76 @@ __attribute__((target("avx2"))) bool ChunkStartsHoldCorners(const int* piStarts,
     return true;
 }
 
-// The groups corner k of the chunk's elements (k < iNumCorners <= 8) passes
-// through, when it moves by at most one group from element to element: then
-// they are every group from aiMin[k] to aiMax[k] (an integer that never
-// steps by more than one meets every value between its least and its
-// greatest), and the union of the corners' intervals is the chunk's set of
-// groups, as collecting them one by one finds it. Eight corners a step in a
-// 256-bit register, read through a mask when fewer (nothing past the
-// element's corners is read), every element of the chunk without a branch
-// once its starts are checked. Not vouched for, as group by group: a start
-// outside the connectivity, fewer nodes than corners, a negative node. A
-// chunk whose corners step farther (a numbering that jumps, as from one
-// layer of a grid to the next) is collected group by group (which finds the
-// same chunks not vouched for). The intervals replace those in aiMin and
-// aiMax, the last chunk's when bLast; when each of them is its interval
-// moved by the same number of groups, the answer is SLOTS_SHIFTED with that
-// number in *piShift.
-// The corners' intervals of groups over elements [a, b) of a chunk whose
-// starts were checked, into aiMin[0 .. 7] and aiMax[0 .. 7]; false when a
-// corner steps by more than one group from element to element within them.
+// The corners of element e, eight lanes (read through the mask when fewer:
+// nothing past the element's corners is read, the other lanes hold 0).
 template <bool bEight>
-__attribute__((target("avx2"))) inline bool RunIntervals(const int* piStarts, const int* piConn, int a, int b,
-                                                         int iNumCorners, int* aiMin, int* aiMax)
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadCorners(const int* piStarts, const int* piConn,
+                                                                          int e, __m256i mask)
 {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
+    const int* p = piConn + piStarts[e];
+    return bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i CornerMask(int iNumCorners)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// The corners' intervals of groups over elements a, a + 1, ... of a chunk
+// whose starts were checked, into aiMin[0 .. 7] and aiMax[0 .. 7], up to the
+// first element at which a corner steps by more than one group from the
+// element before, or else up to b: that element (b when none steps so).
+template <bool bEight>
+__attribute__((target("avx2"))) int GroupIntervals(const int* piStarts, const int* piConn, int a, int b,
+                                                   int iNumCorners, int* aiMin, int* aiMax)
+{
+    const __m256i mask = CornerMask(iNumCorners);
     const __m256i one = _mm256_set1_epi32(1);
-    const int* p0 = piConn + piStarts[a];
-    __m256i vPrevious = _mm256_srai_epi32(
-        bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0)) : _mm256_maskload_epi32(p0, mask),
-        KRElementCornerRuns::kGroupShift);
+    __m256i vPrevious =
+        _mm256_srai_epi32(LoadCorners<bEight>(piStarts, piConn, a, mask), KRElementCornerRuns::kGroupShift);
     __m256i vMin = vPrevious;
     __m256i vMax = vPrevious;
-    __m256i vFar = _mm256_setzero_si256();
-    for (int e = a + 1; e < b; ++e)
+    int e = a + 1;
+    for (; e < b; ++e)
     {
-        const int* p = piConn + piStarts[e];
-        const __m256i g = _mm256_srai_epi32(
-            bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask),
-            KRElementCornerRuns::kGroupShift);
-        vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
+        const __m256i g =
+            _mm256_srai_epi32(LoadCorners<bEight>(piStarts, piConn, e, mask), KRElementCornerRuns::kGroupShift);
+        const __m256i far = _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(far, mask))) != 0)
+            break;
         vPrevious = g;
         vMin = _mm256_min_epi32(vMin, g);
         vMax = _mm256_max_epi32(vMax, g);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vMin);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vMax);
-    return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) == 0;
+    return e;
 }
 
-// The first element of [e0 + 1, e1) at which a corner steps by more than one
-// group from the element before; e1 when none does.
-template <bool bEight>
-__attribute__((target("avx2"))) int FirstFarStep(const int* piStarts, const int* piConn, int e0, int e1,
-                                                 int iNumCorners)
+// Whether any of the first n of the values is negative.
+bool AnyNegative(const int* piValues, int n)
 {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
-    const __m256i one = _mm256_set1_epi32(1);
-    const int* p0 = piConn + piStarts[e0];
-    __m256i vPrevious = _mm256_srai_epi32(
-        bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0)) : _mm256_maskload_epi32(p0, mask),
-        KRElementCornerRuns::kGroupShift);
-    for (int e = e0 + 1; e < e1; ++e)
-    {
-        const int* p = piConn + piStarts[e];
-        const __m256i g = _mm256_srai_epi32(
-            bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask),
-            KRElementCornerRuns::kGroupShift);
-        const __m256i far = _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(far, mask))) != 0)
-            return e;
-        vPrevious = g;
-    }
-    return e1;
+    bool bNegative = false;
+    for (int i = 0; i < n; ++i)
+        bNegative = bNegative || piValues[i] < 0;
+    return bNegative;
 }
 
+// The groups corner k of the chunk's elements (k < iNumCorners <= 8) passes
+// through, when it moves by at most one group from element to element: then
+// they are every group from aiMin[k] to aiMax[k] (an integer that never
+// steps by more than one meets every value between its least and its
+// greatest), and the union of the corners' intervals is the chunk's set of
+// groups, as collecting them one by one finds it. Eight corners a step in a
+// 256-bit register once the chunk's starts are checked. Not vouched for, as
+// group by group: a start outside the connectivity, fewer nodes than
+// corners, a negative node (a negative group: the shift keeps the sign). A
+// chunk whose corners step farther more than once (a numbering that jumps,
+// as from one layer of a grid to the next) is collected group by group
+// (which finds the same chunks not vouched for). The intervals replace those
+// in aiMin and aiMax, the last chunk's when bLast; when each of them is its
+// interval moved by the same number of groups, the answer is SLOTS_SHIFTED
+// with that number in *piShift.
 template <bool bEight>
 __attribute__((target("avx2"))) SlotsAnswer SlotIntervalsOf(const int* piStarts, int e0, int e1, int iNumElements,
                                                              const int* piConn, int iNumConn, int iNumCorners,
@@ -190,12 +184,9 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervalsOf(const int* piStarts,
 {
     if (e1 <= e0 || !ChunkStartsHoldCorners(piStarts, e0, e1, iNumElements, iNumConn, iNumCorners))
         return SLOTS_NOT_VOUCHED;
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
+    const __m256i mask = CornerMask(iNumCorners);
     const __m256i one = _mm256_set1_epi32(1);
-    const int* p0 = piConn + piStarts[e0];
-    const __m256i vFirst =
-        bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0)) : _mm256_maskload_epi32(p0, mask);
+    const __m256i vFirst = LoadCorners<bEight>(piStarts, piConn, e0, mask);
     // First the common case, in fewer steps: each corner one node on from
     // the element before (the elements along a row of a grid). With the
     // first and the last element's nodes not negative, no step wrapped past
@@ -205,53 +196,40 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervalsOf(const int* piStarts,
     __m256i vOneOn = _mm256_set1_epi32(-1);
     for (int e = e0 + 1; e < e1; ++e)
     {
-        const int* p = piConn + piStarts[e];
-        const __m256i v =
-            bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask);
+        const __m256i v = LoadCorners<bEight>(piStarts, piConn, e, mask);
         vOneOn = _mm256_and_si256(vOneOn, _mm256_cmpeq_epi32(_mm256_sub_epi32(v, vLast), one));
         vLast = v;
     }
-    __m256i vAny = _mm256_or_si256(vFirst, vLast);
-    __m256i vMin = _mm256_srai_epi32(vFirst, KRElementCornerRuns::kGroupShift);
-    __m256i vMax = _mm256_srai_epi32(vLast, KRElementCornerRuns::kGroupShift);
-    __m256i vFar = _mm256_setzero_si256();
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(vOneOn, mask))) != 0)
+    __m256i vMin;
+    __m256i vMax;
+    // Lanes past the corners read 0 and stay out of every test.
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(vOneOn, mask))) == 0)
+    {
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(_mm256_or_si256(vFirst, vLast), mask))) != 0)
+            return SLOTS_NOT_VOUCHED;
+        vMin = _mm256_srai_epi32(vFirst, KRElementCornerRuns::kGroupShift);
+        vMax = _mm256_srai_epi32(vLast, KRElementCornerRuns::kGroupShift);
+    }
+    else
     {
         // Any other numbering: every element's groups, read again from the
         // cache.
-        __m256i vPrevious = vMin;
-        vAny = vFirst;
-        vMax = vMin;
-        for (int e = e0 + 1; e < e1; ++e)
+        const int iStop = GroupIntervals<bEight>(piStarts, piConn, e0, e1, iNumCorners, aiRunMin, aiRunMax);
+        if (iStop < e1)
         {
-            const int* p = piConn + piStarts[e];
-            const __m256i v =
-                bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask);
-            vAny = _mm256_or_si256(vAny, v);
-            const __m256i g = _mm256_srai_epi32(v, KRElementCornerRuns::kGroupShift);
-            vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
-            vPrevious = g;
-            vMin = _mm256_min_epi32(vMin, g);
-            vMax = _mm256_max_epi32(vMax, g);
+            // One jump of the numbering (a chunk across the end of a grid's
+            // row or layer): the corners' intervals before it and after it,
+            // when the part after it does not jump again, are the chunk's
+            // groups as well.
+            if (GroupIntervals<bEight>(piStarts, piConn, iStop, e1, iNumCorners, aiRunMin + iNumCorners,
+                                       aiRunMax + iNumCorners) < e1)
+                return SLOTS_GROUP_BY_GROUP;
+            return AnyNegative(aiRunMin, 2 * iNumCorners) ? SLOTS_NOT_VOUCHED : SLOTS_TWO_RUNS;
         }
-    }
-    // Lanes past the corners read 0 and stay out of every test. A negative
-    // node spoils the chunk whatever its steps.
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vAny, mask))) != 0)
-        return SLOTS_NOT_VOUCHED;
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) != 0)
-    {
-        // One jump of the numbering (a chunk across the end of a grid's row
-        // or layer): the corners' intervals before it and after it, when
-        // neither part jumps again, are the chunk's groups as well. Their
-        // elements were just read, so they are read again from the cache.
-        const int iSplit = FirstFarStep<bEight>(piStarts, piConn, e0, e1, iNumCorners);
-        if (iSplit >= e1 ||
-            !RunIntervals<bEight>(piStarts, piConn, e0, iSplit, iNumCorners, aiRunMin, aiRunMax) ||
-            !RunIntervals<bEight>(piStarts, piConn, iSplit, e1, iNumCorners, aiRunMin + iNumCorners,
-                                  aiRunMax + iNumCorners))
-            return SLOTS_GROUP_BY_GROUP;
-        return SLOTS_TWO_RUNS;
+        if (AnyNegative(aiRunMin, iNumCorners))
+            return SLOTS_NOT_VOUCHED;
+        vMin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiRunMin));
+        vMax = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiRunMax));
     }
     bool bShifted = false;
     if (bLast)

@@ -262,6 +262,12 @@ TEST(KRElementCornerRuns, ChunksTheScanCannotVouchForAreScanned)
         {"nodes stepping by one", {0, 4}, {0, 1, 2, 3, 1, 2, 3, 4}, false},
         {"negative nodes stepping by one", {0, 4}, {-2, -1, 0, 1, -1, 0, 1, 2}, true},
         {"a node stepping past the largest int", {0, 4}, {INT_MAX, 1, 2, 3, INT_MIN, 2, 3, 4}, true},
+        // Corners that keep their groups, and a jump of the numbering
+        // between the two elements.
+        {"nodes within their groups", {0, 4}, {0, 1, 2, 3, 0, 2, 2, 3}, false},
+        {"a negative node within its group", {0, 4}, {-2, 0, 3, 5, -2, 1, 3, 5}, true},
+        {"nodes after a jump", {0, 4}, {0, 1, 2, 3, 40, 41, 42, 43}, false},
+        {"negative nodes after a jump", {0, 4}, {0, 1, 2, 3, -40, -39, -38, -37}, true},
     };
     for (const Case& c : cases)
     {
