@@ -679,8 +679,11 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
     PolygonValueLayout<KRRealArray, double> scalars(pafScalars.get(), pIntersector->GetScalarMapping(), true);
     PolygonValueLayout<KRVectorArray, KRVector> vectors(paVectors.get(), pIntersector->GetVectorMapping(), true);
     PolygonValueLayout<KRRealArray, double> contours(pafContours.get(), pIntersector->GetContourMapping(), false);
-    KRIntArray aiTriangles;
-    KRIntArray aiTriangleSources;
+    // The triangles are written straight into the result's arrays (room for
+    // the most they can be, trimmed after), not gathered first and copied.
+    zvl::ref<zvl::Array<unsigned int>> pTriangles;
+    zvl::ref<zvl::Array<unsigned int>> pTriangleSources;
+    size_t uiNumTriangles = 0;
     KRIntArray aiLines;
     KRIntArray aiLineSources;
     // Read-only pointers: the writable ones would first value every
@@ -701,8 +704,8 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
     }
     if (iMaxTriangles > 0)
     {
-        aiTriangles.Alloc(3 * iMaxTriangles);
-        aiTriangleSources.Alloc(iMaxTriangles);
+        pTriangles = new zvl::Array<unsigned int>(3 * static_cast<size_t>(iMaxTriangles));
+        pTriangleSources = new zvl::Array<unsigned int>(static_cast<size_t>(iMaxTriangles));
     }
     if (iNumLines > 0)
     {
@@ -731,8 +734,12 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
             for (int k = 0; k + 2 < iClean; ++k)
             {
                 const int aiTri[3] = {aiClean[0], aiClean[k + 1], aiClean[k + 2]};
-                KRAppendValues(&aiTriangles, aiTri, 3);
-                aiTriangleSources.AddGrow(iSource);
+                unsigned int* puTriangle = pTriangles->ptr() + 3 * uiNumTriangles;
+                puTriangle[0] = static_cast<unsigned int>(aiTri[0]);
+                puTriangle[1] = static_cast<unsigned int>(aiTri[1]);
+                puTriangle[2] = static_cast<unsigned int>(aiTri[2]);
+                pTriangleSources->ptr()[uiNumTriangles] = static_cast<unsigned int>(iSource);
+                ++uiNumTriangles;
                 scalars.Triangle(p, o, piConn, c, aiTri);
                 vectors.Triangle(p, o, piConn, c, aiTri);
                 contours.Triangle(p, o, piConn, c, aiTri);
@@ -741,10 +748,14 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
         o += c;
     }
 
-    if (aiTriangles.GetNumItems() > 0)
+    if (uiNumTriangles > 0)
     {
-        pExtRes->trianglesIndices = ToUIntArray(aiTriangles);
-        pExtRes->trianglesSourceElementIndices = ToUIntArray(aiTriangleSources);
+        pTriangles->resize(3 * uiNumTriangles);
+        pTriangles->squeeze();
+        pTriangleSources->resize(uiNumTriangles);
+        pTriangleSources->squeeze();
+        pExtRes->trianglesIndices = pTriangles;
+        pExtRes->trianglesSourceElementIndices = pTriangleSources;
     }
     if (aiLines.GetNumItems() > 0)
     {
@@ -1003,22 +1014,27 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             __builtin_prefetch(q);
         __builtin_prefetch(pEnd - 1);
     };
-    // The chunk's windows, built as the chunk comes up; the connectivity of
-    // the chunks a few ahead is asked for meanwhile.
-    constexpr int kBuildAhead = 6;
+    // The chunks' windows, built a few chunks at a time as they come up (one
+    // call per chunk cost about a fifth of the build); the connectivity of
+    // the next few is asked for meanwhile.
+    constexpr int kBuildBatch = 8;
     auto buildChunk = [&](int c) __attribute__((always_inline)) {
-        const int iAheadFirst = chunkFirst(std::min(c + kBuildAhead, iLastChunk));
+        if (c < pBuilding->GetNumChunks())
+            return;
+        const int iAheadFirst = chunkFirst(std::min(c + kBuildBatch, iLastChunk));
         const int s = piStarts[iAheadFirst];
         // Hints only: the addresses may lie past the arrays' ends.
         if (s >= 0 && s < iNumConn)
         {
             const uintptr_t uFirst = reinterpret_cast<uintptr_t>(piConn + s);
-            for (int b = 0; b < KRElementCornerRuns::kChunkSize * p * static_cast<int>(sizeof(int)); b += 64)
+            for (int b = 0; b < kBuildBatch * KRElementCornerRuns::kChunkSize * p * static_cast<int>(sizeof(int));
+                 b += 64)
                 __builtin_prefetch(reinterpret_cast<const void*>(uFirst + static_cast<uintptr_t>(b)));
         }
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piStarts + iAheadFirst) +
-                                                         KRElementCornerRuns::kChunkSize * sizeof(int)));
-        pBuilding->AppendChunks(piStarts, piConn, c + 1);
+        for (int b = 0; b < kBuildBatch * KRElementCornerRuns::kChunkSize * static_cast<int>(sizeof(int)); b += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piStarts + iAheadFirst) +
+                                                             static_cast<uintptr_t>(b)));
+        pBuilding->AppendChunks(piStarts, piConn, std::min(c + kBuildBatch, iLastChunk + 1));
     };
     auto testAhead = [&] {
         while (iNumAhead < kAhead && iNextTested <= iLastChunk)

@@ -60,62 +60,177 @@ enum SlotsAnswer
 {
     SLOTS_INTERVALS,
     SLOTS_SHIFTED,
+    SLOTS_TWO_RUNS,
     SLOTS_NOT_VOUCHED,
     SLOTS_GROUP_BY_GROUP
 };
 
 #if defined(KR_CORNER_SLOTS_WIDE)
+// Whether every element of [e0, e1) starts in the connectivity with room
+// for its corners: its start at least 0 and at most iNumConn - iNumCorners,
+// its end (the next start, or iNumConn for the block's last element) at most
+// iNumConn and at least iNumCorners past its start. A whole chunk before the
+// block's last element has its sixteen starts and the sixteen after them
+// tested in four loads.
+__attribute__((target("avx2"))) bool ChunkStartsHoldCorners(const int* piStarts, int e0, int e1, int iNumElements,
+                                                             int iNumConn, int iNumCorners)
+{
+    if (e1 - e0 == KRElementCornerRuns::kChunkSize && e1 < iNumElements)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lastStart = _mm256_set1_epi32(iNumConn - iNumCorners);
+        const __m256i numConn = _mm256_set1_epi32(iNumConn);
+        const __m256i corners = _mm256_set1_epi32(iNumCorners);
+        __m256i bad = zero;
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piStarts + e0 + 8 * h));
+            const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piStarts + e0 + 8 * h + 1));
+            // With 0 <= start <= iNumConn - iNumCorners and 0 <= end the
+            // difference cannot wrap.
+            bad = _mm256_or_si256(bad, _mm256_cmpgt_epi32(zero, s));
+            bad = _mm256_or_si256(bad, _mm256_cmpgt_epi32(s, lastStart));
+            bad = _mm256_or_si256(bad, _mm256_cmpgt_epi32(zero, e));
+            bad = _mm256_or_si256(bad, _mm256_cmpgt_epi32(e, numConn));
+            bad = _mm256_or_si256(bad, _mm256_cmpgt_epi32(corners, _mm256_sub_epi32(e, s)));
+        }
+        return _mm256_testz_si256(bad, bad) != 0;
+    }
+    for (int e = e0; e < e1; ++e)
+    {
+        const int s = piStarts[e];
+        const int end = e + 1 < iNumElements ? piStarts[e + 1] : iNumConn;
+        if (s < 0 || s > iNumConn - iNumCorners || end < 0 || end > iNumConn || end - s < iNumCorners)
+            return false;
+    }
+    return true;
+}
+
+// The corners of element e, eight lanes (read through the mask when fewer:
+// nothing past the element's corners is read, the other lanes hold 0).
+template <bool bEight>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadCorners(const int* piStarts, const int* piConn,
+                                                                          int e, __m256i mask)
+{
+    const int* p = piConn + piStarts[e];
+    return bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) : _mm256_maskload_epi32(p, mask);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i CornerMask(int iNumCorners)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// The corners' intervals of groups over elements a, a + 1, ... of a chunk
+// whose starts were checked, into aiMin[0 .. 7] and aiMax[0 .. 7], up to the
+// first element at which a corner steps by more than one group from the
+// element before, or else up to b: that element (b when none steps so).
+template <bool bEight>
+__attribute__((target("avx2"))) int GroupIntervals(const int* piStarts, const int* piConn, int a, int b,
+                                                   int iNumCorners, int* aiMin, int* aiMax)
+{
+    const __m256i mask = CornerMask(iNumCorners);
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i vPrevious =
+        _mm256_srai_epi32(LoadCorners<bEight>(piStarts, piConn, a, mask), KRElementCornerRuns::kGroupShift);
+    __m256i vMin = vPrevious;
+    __m256i vMax = vPrevious;
+    int e = a + 1;
+    for (; e < b; ++e)
+    {
+        const __m256i g =
+            _mm256_srai_epi32(LoadCorners<bEight>(piStarts, piConn, e, mask), KRElementCornerRuns::kGroupShift);
+        const __m256i far = _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(far, mask))) != 0)
+            break;
+        vPrevious = g;
+        vMin = _mm256_min_epi32(vMin, g);
+        vMax = _mm256_max_epi32(vMax, g);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vMin);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vMax);
+    return e;
+}
+
+// Whether any of the first n of the values is negative.
+bool AnyNegative(const int* piValues, int n)
+{
+    bool bNegative = false;
+    for (int i = 0; i < n; ++i)
+        bNegative = bNegative || piValues[i] < 0;
+    return bNegative;
+}
+
 // The groups corner k of the chunk's elements (k < iNumCorners <= 8) passes
 // through, when it moves by at most one group from element to element: then
 // they are every group from aiMin[k] to aiMax[k] (an integer that never
 // steps by more than one meets every value between its least and its
 // greatest), and the union of the corners' intervals is the chunk's set of
 // groups, as collecting them one by one finds it. Eight corners a step in a
-// 256-bit register, read through a mask (nothing past the element's corners
-// is read). Not vouched for, as group by group: a start outside the
-// connectivity, fewer nodes than corners, a negative node. A chunk whose
-// corners step farther (a numbering that jumps, as from one layer of a grid
-// to the next) is collected group by group. The intervals replace those in
-// aiMin and aiMax, the last chunk's when bLast; when each of them is its
+// 256-bit register once the chunk's starts are checked. Not vouched for, as
+// group by group: a start outside the connectivity, fewer nodes than
+// corners, a negative node (a negative group: the shift keeps the sign). A
+// chunk whose corners step farther more than once (a numbering that jumps,
+// as from one layer of a grid to the next) is collected group by group
+// (which finds the same chunks not vouched for). The intervals replace those
+// in aiMin and aiMax, the last chunk's when bLast; when each of them is its
 // interval moved by the same number of groups, the answer is SLOTS_SHIFTED
 // with that number in *piShift.
-__attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, int e0, int e1, int iNumElements,
-                                                           const int* piConn, int iNumConn, int iNumCorners,
-                                                           bool bLast, int* aiMin, int* aiMax, int* piShift)
+template <bool bEight>
+__attribute__((target("avx2"))) SlotsAnswer SlotIntervalsOf(const int* piStarts, int e0, int e1, int iNumElements,
+                                                             const int* piConn, int iNumConn, int iNumCorners,
+                                                             bool bLast, int* aiMin, int* aiMax, int* piShift,
+                                                             int* aiRunMin, int* aiRunMax)
 {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(iNumCorners), lanes);
-    const __m256i one = _mm256_set1_epi32(1);
-    __m256i vMin = _mm256_set1_epi32(INT_MAX);
-    __m256i vMax = _mm256_set1_epi32(INT_MIN);
-    __m256i vAny = _mm256_setzero_si256();
-    __m256i vFar = _mm256_setzero_si256();
-    __m256i vPrevious = _mm256_setzero_si256();
-    for (int e = e0; e < e1; ++e)
-    {
-        const int s = piStarts[e];
-        const int end = e + 1 < iNumElements ? piStarts[e + 1] : iNumConn;
-        if (s < 0 || end > iNumConn || end - s < iNumCorners)
-            return SLOTS_NOT_VOUCHED;
-        // Eight corners are read whole; fewer through the mask.
-        const __m256i v = iNumCorners == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piConn + s))
-                                           : _mm256_maskload_epi32(piConn + s, mask);
-        vAny = _mm256_or_si256(vAny, v);
-        const __m256i g = _mm256_srai_epi32(v, KRElementCornerRuns::kGroupShift);
-        if (e > e0)
-        {
-            vFar = _mm256_or_si256(vFar, _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vPrevious)), one));
-            // Collected group by group in any case (which checks the rest).
-            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFar, mask))) != 0)
-                return SLOTS_GROUP_BY_GROUP;
-        }
-        vPrevious = g;
-        vMin = _mm256_min_epi32(vMin, g);
-        vMax = _mm256_max_epi32(vMax, g);
-    }
-    // Lanes past the corners read 0 and stay out of every test.
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vAny, mask))) != 0)
+    if (e1 <= e0 || !ChunkStartsHoldCorners(piStarts, e0, e1, iNumElements, iNumConn, iNumCorners))
         return SLOTS_NOT_VOUCHED;
+    const __m256i mask = CornerMask(iNumCorners);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i vFirst = LoadCorners<bEight>(piStarts, piConn, e0, mask);
+    // First the common case, in fewer steps: each corner one node on from
+    // the element before (the elements along a row of a grid). With the
+    // first and the last element's nodes not negative, no step wrapped past
+    // the largest int, so the nodes ascend one by one: every group between
+    // the first element's and the last's is met, none is skipped.
+    __m256i vLast = vFirst;
+    __m256i vOneOn = _mm256_set1_epi32(-1);
+    for (int e = e0 + 1; e < e1; ++e)
+    {
+        const __m256i v = LoadCorners<bEight>(piStarts, piConn, e, mask);
+        vOneOn = _mm256_and_si256(vOneOn, _mm256_cmpeq_epi32(_mm256_sub_epi32(v, vLast), one));
+        vLast = v;
+    }
+    __m256i vMin;
+    __m256i vMax;
+    // Lanes past the corners read 0 and stay out of every test.
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(vOneOn, mask))) == 0)
+    {
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(_mm256_or_si256(vFirst, vLast), mask))) != 0)
+            return SLOTS_NOT_VOUCHED;
+        vMin = _mm256_srai_epi32(vFirst, KRElementCornerRuns::kGroupShift);
+        vMax = _mm256_srai_epi32(vLast, KRElementCornerRuns::kGroupShift);
+    }
+    else
+    {
+        // Any other numbering: every element's groups, read again from the
+        // cache.
+        const int iStop = GroupIntervals<bEight>(piStarts, piConn, e0, e1, iNumCorners, aiRunMin, aiRunMax);
+        if (iStop < e1)
+        {
+            // One jump of the numbering (a chunk across the end of a grid's
+            // row or layer): the corners' intervals before it and after it,
+            // when the part after it does not jump again, are the chunk's
+            // groups as well.
+            if (GroupIntervals<bEight>(piStarts, piConn, iStop, e1, iNumCorners, aiRunMin + iNumCorners,
+                                       aiRunMax + iNumCorners) < e1)
+                return SLOTS_GROUP_BY_GROUP;
+            return AnyNegative(aiRunMin, 2 * iNumCorners) ? SLOTS_NOT_VOUCHED : SLOTS_TWO_RUNS;
+        }
+        if (AnyNegative(aiRunMin, iNumCorners))
+            return SLOTS_NOT_VOUCHED;
+        vMin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiRunMin));
+        vMax = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiRunMax));
+    }
     bool bShifted = false;
     if (bLast)
     {
@@ -132,6 +247,19 @@ __attribute__((target("avx2"))) SlotsAnswer SlotIntervals(const int* piStarts, i
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vMin);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vMax);
     return bShifted ? SLOTS_SHIFTED : SLOTS_INTERVALS;
+}
+
+// With SLOTS_TWO_RUNS, the 2 * iNumCorners intervals of the chunk's two
+// runs are in aiRunMin and aiRunMax (room for 16 each, eight written per
+// run) and those in aiMin and aiMax are left as they were.
+SlotsAnswer SlotIntervals(const int* piStarts, int e0, int e1, int iNumElements, const int* piConn, int iNumConn,
+                          int iNumCorners, bool bLast, int* aiMin, int* aiMax, int* piShift, int* aiRunMin,
+                          int* aiRunMax)
+{
+    return iNumCorners == 8 ? SlotIntervalsOf<true>(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners,
+                                                    bLast, aiMin, aiMax, piShift, aiRunMin, aiRunMax)
+                            : SlotIntervalsOf<false>(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners,
+                                                     bLast, aiMin, aiMax, piShift, aiRunMin, aiRunMax);
 }
 
 bool SlotIntervalsCanBeWide()
@@ -216,8 +344,11 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
         if (m_bBySlots)
         {
             int iShift = 0;
-            const SlotsAnswer eAnswer = SlotIntervals(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners,
-                                                      m_bLastIntervals, m_aiLastMin, m_aiLastMax, &iShift);
+            int aiRunMin[16];
+            int aiRunMax[16];
+            const SlotsAnswer eAnswer =
+                SlotIntervals(piStarts, e0, e1, iNumElements, piConn, iNumConn, iNumCorners, m_bLastIntervals,
+                              m_aiLastMin, m_aiLastMax, &iShift, aiRunMin, aiRunMax);
             if (eAnswer == SLOTS_SHIFTED)
             {
                 // Every corner's interval that of the chunk before, moved by
@@ -227,10 +358,17 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
                 const size_t uiLastFirst = m_offsets[static_cast<size_t>(c) - 1] & ~kScanBit;
                 const size_t uiCount = uFirstWindow - uiLastFirst;
                 const uint32_t uOffset = static_cast<uint32_t>(iShift) << kGroupShift;
-                m_windows.resize(m_windows.size() + uiCount);
-                uint32_t* pWindows = m_windows.data();
+                // At most kMaxWindowsPerChunk: the chunk before was vouched
+                // for.
+                uint32_t auMoved[kMaxWindowsPerChunk];
+                const uint32_t* puLast = m_windows.data() + uiLastFirst;
                 for (size_t w = 0; w < uiCount; ++w)
-                    pWindows[uFirstWindow + w] = pWindows[uiLastFirst + w] + uOffset;
+                    auMoved[w] = puLast[w] + uOffset;
+                m_windows.insert(m_windows.end(), auMoved, auMoved + uiCount);
+            }
+            else if (eAnswer == SLOTS_TWO_RUNS)
+            {
+                PushIntervalWindows(aiRunMin, aiRunMax, 2 * iNumCorners, &m_windows);
             }
             else if (eAnswer == SLOTS_INTERVALS)
             {

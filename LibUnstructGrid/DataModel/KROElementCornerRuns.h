@@ -24,10 +24,12 @@
 // build reads the connectivity once, at memory speed: a chunk's groups are
 // taken corner by corner (corner k of sixteen elements, eight corners at a
 // time), where each corner moves by at most one group from element to
-// element they are an interval, and the chunk along a grid's row after
-// another has its windows moved by as many groups. Chunks of other
-// numberings have their groups collected one by one; the windows are the
-// same either way.
+// element they are an interval (corners one node a step, as along a
+// grid's row, are told in fewer steps), a chunk across one jump of the
+// numbering (the end of a row) is two such runs, and the chunk along a
+// grid's row after another has its windows moved by as many groups. Chunks
+// of other numberings have their groups collected one by one; the windows
+// are the same either way.
 //
 // A chunk is scanned element by element, as without the windows, when its
 // elements cannot be vouched for (a start outside the connectivity, fewer

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -183,6 +184,12 @@ TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
         {"hexahedra of a long row", GridBlock(HexGrid{200, 3, 2}, 8), 8},
         {"hexahedra of short rows", GridBlock(HexGrid{7, 9, 6}, 8), 8},
         {"hexahedra of rows of a chunk", GridBlock(HexGrid{16, 4, 3}, 8), 8},
+        // A chunk holds the end of one row and the start of the next (one
+        // jump of the numbering), at every offset in the chunk, and some
+        // hold the ends of two rows or of a layer.
+        {"hexahedra of rows of twelve", GridBlock(HexGrid{12, 5, 4}, 8), 8},
+        {"hexahedra of rows of nine", GridBlock(HexGrid{9, 4, 3}, 8), 8},
+        {"four corners, rows of ten", GridBlock(HexGrid{10, 3, 3}, 4), 4},
         {"six corners", GridBlock(HexGrid{37, 5, 3}, 6), 6},
         {"four corners", GridBlock(HexGrid{23, 7, 5}, 4), 4},
         {"scattered", EvenBlock(scattered, 6), 6},
@@ -251,6 +258,16 @@ TEST(KRElementCornerRuns, ChunksTheScanCannotVouchForAreScanned)
         {"starts out of order", {4, 0}, good, true},
         {"negative node", {0, 4}, {0, 1, 2, 3, 4, -5, 6, 7}, true},
         {"last element short", {0, 4}, {0, 1, 2, 3, 4, 5, 6}, true},
+        // Corners one node on from the element before, as along a grid's row.
+        {"nodes stepping by one", {0, 4}, {0, 1, 2, 3, 1, 2, 3, 4}, false},
+        {"negative nodes stepping by one", {0, 4}, {-2, -1, 0, 1, -1, 0, 1, 2}, true},
+        {"a node stepping past the largest int", {0, 4}, {INT_MAX, 1, 2, 3, INT_MIN, 2, 3, 4}, true},
+        // Corners that keep their groups, and a jump of the numbering
+        // between the two elements.
+        {"nodes within their groups", {0, 4}, {0, 1, 2, 3, 0, 2, 2, 3}, false},
+        {"a negative node within its group", {0, 4}, {-2, 0, 3, 5, -2, 1, 3, 5}, true},
+        {"nodes after a jump", {0, 4}, {0, 1, 2, 3, 40, 41, 42, 43}, false},
+        {"negative nodes after a jump", {0, 4}, {0, 1, 2, 3, -40, -39, -38, -37}, true},
     };
     for (const Case& c : cases)
     {
@@ -261,6 +278,39 @@ TEST(KRElementCornerRuns, ChunksTheScanCannotVouchForAreScanned)
         // A scanned chunk is always asked of the scan.
         const std::vector<unsigned char> below(64, 0);
         EXPECT_EQ(windows.MayCrossByNodes(0, below.data(), below.size()), c.bScanned) << c.what;
+    }
+}
+
+TEST(KRElementCornerRuns, AWholeChunkWithASpoiltStartIsScanned)
+{
+    // Three chunks of a row of hexahedra, the start of element 21 (in the
+    // middle chunk, a whole one with a chunk after it) spoilt in turn; the
+    // chunks beside it stay vouched for.
+    const Block good = GridBlock(HexGrid{40, 1, 1}, 8);
+    const int iNumConn = static_cast<int>(good.conn.size());
+    struct Case
+    {
+        const char* what;
+        int iStart;
+        bool bScanned;
+    };
+    const Case cases[] = {
+        {"unchanged", good.starts[21], false},
+        {"negative start", -1, true},
+        {"start past the connectivity", iNumConn, true},
+        {"start with no room for its corners", iNumConn - 7, true},
+        {"element before with fewer nodes than corners", good.starts[20] + 7, true},
+        {"start before the element before's", good.starts[20] - 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        Block block = good;
+        block.starts[21] = c.iStart;
+        const KRElementCornerRuns windows = Windows(block, 8);
+        ASSERT_EQ(windows.GetNumChunks(), 3) << c.what;
+        EXPECT_FALSE(windows.IsScanned(0)) << c.what;
+        EXPECT_EQ(windows.IsScanned(1), c.bScanned) << c.what;
+        EXPECT_FALSE(windows.IsScanned(2)) << c.what;
     }
 }
 
