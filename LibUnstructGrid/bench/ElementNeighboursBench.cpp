@@ -61,6 +61,17 @@ void BM_ComputeNeighbourInformation(benchmark::State& state)
     });
 }
 
+// The outer surface's face lists alone, what showing a block needs of its
+// neighbour information (the neighbour table is not built).
+void BM_OuterSurfaceLists(benchmark::State& state)
+{
+    TimeOnGrid(state, false, [](KRDataFEMElements& block, KRIFS*) {
+        block.ComputeNeighbourInformation();
+        BENCH_REQUIRE(block.HasOuterSurfaceLists());
+        benchmark::DoNotOptimize(block.GetOuterSurfaceElements().data());
+    });
+}
+
 // The visible faces of all elements (the outer surface of the grid).
 void CreateOuterSurface(KRDataFEMElements& block, KRIFS* pIFS)
 {
@@ -173,6 +184,7 @@ static void OnBothGrids(benchmark::internal::Benchmark* pBenchmark)
 }
 
 BENCHMARK(BM_ComputeNeighbourInformation)->Apply(OnBothGrids);
+BENCHMARK(BM_OuterSurfaceLists)->Apply(OnBothGrids);
 BENCHMARK(BM_CreateIFS)->Apply(OnBothGrids);
 BENCHMARK(BM_CreateIFSOnAFreshBlock)->Apply(OnBothGrids);
 BENCHMARK(BM_AddElementOneByOneAgainstVectors)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
