@@ -224,7 +224,7 @@ __attribute__((target("avx2"))) void OuterRangeWide(const int* piValues, int n, 
     __m256i smallest = _mm256_set1_epi32(*piSmallest);
     __m256i largest = _mm256_set1_epi32(*piLargest);
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    for (; n - i >= 8; i += 8)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piValues + i));
         smallest = _mm256_min_epi32(smallest, v);

@@ -8,6 +8,11 @@
 // case should take at most ten times the one-million case: both
 // computations are linear in the number of faces.
 //
+// The outer surface's face lists alone (what showing a block builds, no
+// neighbour table): at eight million hexahedra 0.57 to 0.59 s, against 0.81
+// to 0.83 s with full records waiting in the walk's ring, the two taken in
+// turn on a shared machine at load 7.5.
+//
 // Appending one million hexahedra one at a time is timed against filling
 // two std::vectors (starts and connectivity) the same way; the block should
 // take at most twice as long.
