@@ -20,7 +20,11 @@
 // read in the walk's order: the pass streams through memory instead of
 // probing a table at random (such a pass is bound by memory latency, not by
 // comparisons), and holds a layer of elements' faces, not the mesh's. A face
-// sent further than the ring reaches, or to a full box, waits in a heap.
+// sent further than the ring reaches, or to a full box, waits in a heap. In
+// a block of one type the ring holds eight bytes a face (a print of its key
+// and where it comes from), the key taken again from the connectivity when
+// a print matches: the boxes of a layer then stay in the nearer caches, and
+// the faces of a hexahedron get their keys side by side in vector lanes.
 //
 // Each group gets the answer the table's pairing gives its faces
 // (KRODataFEMElementsTopology.cpp: the newest face pairs with every later
@@ -48,8 +52,14 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KR_OUTER_KEYS_WIDE 1
+#endif
 
 namespace {
 
@@ -132,6 +142,126 @@ inline void OuterSmallKey(const int* piNodes, const unsigned char* pubLocal, Out
     pFace->uiMix = OuterPrint(pFace->aiNodes);
 }
 
+
+// The keys of the six quadrilateral faces of a hexahedron, all at once: one
+// face a lane (lanes 6 and 7 repeat face 0 and are not used). aiKey[s] the
+// sorted corner nodes of face s, auiPrint[s] their print (OuterPrint),
+// aiTo[s] the last element of the face's lead (the smallest of its nodes'
+// last elements).
+struct OuterHexKeys
+{
+    int aiKey[8][4];
+    uint32_t auiPrint[8];
+    int aiTo[8];
+};
+
+#if defined(KR_OUTER_KEYS_WIDE)
+bool OuterKeysCanBeWide()
+{
+    static const bool s_bCan = __builtin_cpu_supports("avx2");
+    return s_bCan;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void OuterOrderWide(__m256i& a, __m256i& b)
+{
+    const __m256i lo = _mm256_min_epi32(a, b);
+    b = _mm256_max_epi32(a, b);
+    a = lo;
+}
+
+// From the element's first eight nodes (all present, each indexing piLast)
+// and aiLocal[k][s], face s's k-th local corner (s < 8, k < 4).
+__attribute__((target("avx2"))) void OuterHexKeysWide(const int* piNodes, const int* piLast,
+                                                      const int (*aiLocal)[8], OuterHexKeys* pKeys)
+{
+    const __m256i nodes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piNodes));
+    // Eight loads, not a gather: a gather of eight lanes costs more than
+    // them on some processors.
+    const __m256i last = _mm256_setr_epi32(piLast[piNodes[0]], piLast[piNodes[1]], piLast[piNodes[2]],
+                                           piLast[piNodes[3]], piLast[piNodes[4]], piLast[piNodes[5]],
+                                           piLast[piNodes[6]], piLast[piNodes[7]]);
+    const __m256i local[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiLocal[0])),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiLocal[1])),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiLocal[2])),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiLocal[3]))};
+    __m256i corner[4] = {
+            _mm256_permutevar8x32_epi32(nodes, local[0]), _mm256_permutevar8x32_epi32(nodes, local[1]),
+            _mm256_permutevar8x32_epi32(nodes, local[2]), _mm256_permutevar8x32_epi32(nodes, local[3])};
+    const __m256i to = _mm256_min_epi32(
+            _mm256_min_epi32(_mm256_permutevar8x32_epi32(last, local[0]), _mm256_permutevar8x32_epi32(last, local[1])),
+            _mm256_min_epi32(_mm256_permutevar8x32_epi32(last, local[2]), _mm256_permutevar8x32_epi32(last, local[3])));
+    // The network of OuterSmallKey<4>, a face a lane.
+    OuterOrderWide(corner[0], corner[1]);
+    OuterOrderWide(corner[2], corner[3]);
+    OuterOrderWide(corner[0], corner[2]);
+    OuterOrderWide(corner[1], corner[3]);
+    OuterOrderWide(corner[1], corner[2]);
+    const __m256i print = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(corner[0], _mm256_set1_epi32(static_cast<int>(0x9E3779B1u))),
+                             _mm256_mullo_epi32(corner[1], _mm256_set1_epi32(static_cast<int>(0x85EBCA77u)))),
+            _mm256_add_epi32(_mm256_mullo_epi32(corner[2], _mm256_set1_epi32(static_cast<int>(0xC2B2AE3Du))),
+                             _mm256_mullo_epi32(corner[3], _mm256_set1_epi32(static_cast<int>(0x27D4EB2Fu)))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pKeys->auiPrint), print);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pKeys->aiTo), to);
+    // Lanes to rows: a 4 x 4 transpose in each half (faces 0-3 low, 4-7
+    // high).
+    const __m256i ab0 = _mm256_unpacklo_epi32(corner[0], corner[1]);
+    const __m256i ab1 = _mm256_unpackhi_epi32(corner[0], corner[1]);
+    const __m256i cd0 = _mm256_unpacklo_epi32(corner[2], corner[3]);
+    const __m256i cd1 = _mm256_unpackhi_epi32(corner[2], corner[3]);
+    const __m256i rows[4] = {_mm256_unpacklo_epi64(ab0, cd0), _mm256_unpackhi_epi64(ab0, cd0),
+                             _mm256_unpacklo_epi64(ab1, cd1), _mm256_unpackhi_epi64(ab1, cd1)};
+    for (int r = 0; r < 4; ++r)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pKeys->aiKey[r]), _mm256_castsi256_si128(rows[r]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pKeys->aiKey[r + 4]), _mm256_extracti128_si256(rows[r], 1));
+    }
+}
+
+// The smallest and the largest of n values, eight a step.
+__attribute__((target("avx2"))) void OuterRangeWide(const int* piValues, int n, int* piSmallest, int* piLargest)
+{
+    __m256i smallest = _mm256_set1_epi32(*piSmallest);
+    __m256i largest = _mm256_set1_epi32(*piLargest);
+    int i = 0;
+    for (; n - i >= 8; i += 8)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piValues + i));
+        smallest = _mm256_min_epi32(smallest, v);
+        largest = _mm256_max_epi32(largest, v);
+    }
+    int aiSmallest[8];
+    int aiLargest[8];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiSmallest), smallest);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiLargest), largest);
+    for (int k = 0; k < 8; ++k)
+    {
+        *piSmallest = std::min(*piSmallest, aiSmallest[k]);
+        *piLargest = std::max(*piLargest, aiLargest[k]);
+    }
+    for (; i < n; ++i)
+    {
+        *piSmallest = std::min(*piSmallest, piValues[i]);
+        *piLargest = std::max(*piLargest, piValues[i]);
+    }
+}
+#endif
+
+// The smallest (at most 0) and the largest (at least -1) of n values.
+void OuterRange(const int* piValues, int n, int* piSmallest, int* piLargest)
+{
+    *piSmallest = 0;
+    *piLargest = -1;
+#if defined(KR_OUTER_KEYS_WIDE)
+    if (OuterKeysCanBeWide())
+        return OuterRangeWide(piValues, n, piSmallest, piLargest);
+#endif
+    for (int i = 0; i < n; ++i)
+    {
+        *piSmallest = std::min(*piSmallest, piValues[i]);
+        *piLargest = std::max(*piLargest, piValues[i]);
+    }
+}
 
 // The key of a face (its nodes piNodes[pubLocal[k]]) into face, its sorted
 // nodes into piSorted (room for 256) when it has more than four.
@@ -254,11 +384,8 @@ public:
 
     bool HeapHolds(int e) const { return !m_heap.empty() && m_heap.front().iTo == e; }
 
-    // The ring as plain arrays, for a walk that keeps them in hand (valid
-    // until the next Far or Room).
-    unsigned char* Counts() { return m_counts.data(); }
-    OuterFace* Faces() { return m_faces.data(); }
-    size_t Mask() const { return m_uiMask; }
+    // Whether faces wait for element e (in its box or in the heap).
+    bool Holds(int e) const { return m_counts[static_cast<size_t>(e) & m_uiMask] != 0 || HeapHolds(e); }
     // A face sent from iNow to iTo that its box cannot take: the ring grows
     // to reach it, else it waits in the heap.
     void Far(int iTo, int iNow, const OuterFace& face)
@@ -266,16 +393,6 @@ public:
         OuterFace* pRoom = Room(iTo, iNow);
         *pRoom = face;
         Sent(iTo);
-    }
-
-    // Asks for element e's box ahead of its settling: the faces in it were
-    // sent a layer of elements ago and have left the nearer caches.
-    void Prefetch(int e) const
-    {
-        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
-        const char* p = reinterpret_cast<const char*>(&m_faces[uiBox * kBox]);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
     }
 
     // Appends what was sent to element e, and forgets it; true when some
@@ -296,77 +413,6 @@ public:
             bHeap = true;
         }
         return bHeap;
-    }
-
-    // Settle for faces of at most four nodes and at most 32 closing faces,
-    // the box's four places compared at once (places past its count masked
-    // off): the walk over a block of one table type settles nearly every
-    // element here.
-    bool SettleSmall(int e, const OuterFace* pClosing, int iNumClosing, std::vector<uint64_t>* pOuter)
-    {
-        if (HeapHolds(e))
-            return false;
-        static_assert(kBox == 4, "four places a box");
-        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
-        const int iNumSent = m_counts[uiBox];
-        const OuterFace* pSent = &m_faces[uiBox * kBox];
-        const unsigned int uiValid = (1u << iNumSent) - 1;
-        const uint32_t p0 = pSent[0].uiMix;
-        const uint32_t p1 = pSent[1].uiMix;
-        const uint32_t p2 = pSent[2].uiMix;
-        const uint32_t p3 = pSent[3].uiMix;
-        // Pairs of places (0 1, 0 2, 0 3, 1 2, 1 3, 2 3) of equal prints,
-        // of those the count covers.
-        static const unsigned int kPairsOf[kBox + 1] = {0x00, 0x00, 0x01, 0x0B, 0x3F};
-        static const unsigned char kPair[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
-        const unsigned int uiPairs = (static_cast<unsigned int>(p0 == p1) | static_cast<unsigned int>(p0 == p2) << 1 |
-                                      static_cast<unsigned int>(p0 == p3) << 2 | static_cast<unsigned int>(p1 == p2) << 3 |
-                                      static_cast<unsigned int>(p1 == p3) << 4 | static_cast<unsigned int>(p2 == p3) << 5) &
-                                     kPairsOf[iNumSent];
-        for (unsigned int uiPair = uiPairs; uiPair; uiPair &= uiPair - 1)
-        {
-            const int k = __builtin_ctz(uiPair);
-            if (OuterSameKey(pSent[kPair[k][0]], pSent[kPair[k][1]]))
-                return false;
-        }
-        unsigned int uiMet = 0;
-        unsigned int uiAlone = 0;
-        for (int c = 0; c < iNumClosing; ++c)
-        {
-            const uint32_t cp = pClosing[c].uiMix;
-            unsigned int uiMeets = (static_cast<unsigned int>(cp == p0) | static_cast<unsigned int>(cp == p1) << 1 |
-                                    static_cast<unsigned int>(cp == p2) << 2 | static_cast<unsigned int>(cp == p3) << 3) &
-                                   uiValid;
-            for (unsigned int uiCandidates = uiMeets; uiCandidates; uiCandidates &= uiCandidates - 1)
-            {
-                const int j = __builtin_ctz(uiCandidates);
-                if (!OuterSameKey(pClosing[c], pSent[j]))
-                    uiMeets &= ~(1u << j);
-            }
-            if ((uiMeets & (uiMeets - 1)) != 0 || (uiMeets & uiMet) != 0)
-                return false;
-            uiMet |= uiMeets;
-            uiAlone |= static_cast<unsigned int>(uiMeets == 0) << c;
-        }
-        // Two closing faces that meet nothing may still be equal.
-        if (uiAlone & (uiAlone - 1))
-            for (int c = 0; c < iNumClosing; ++c)
-                for (int k = 0; k < c; ++k)
-                    if ((uiAlone >> c) & (uiAlone >> k) & 1 && pClosing[c].uiMix == pClosing[k].uiMix &&
-                        OuterSameKey(pClosing[c], pClosing[k]))
-                        return false;
-        for (unsigned int uiFace = uiAlone; uiFace; uiFace &= uiFace - 1)
-        {
-            const OuterFace& face = pClosing[__builtin_ctz(uiFace)];
-            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
-        }
-        for (unsigned int uiFace = uiValid & ~uiMet; uiFace; uiFace &= uiFace - 1)
-        {
-            const OuterFace& face = pSent[__builtin_ctz(uiFace)];
-            pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
-        }
-        m_counts[uiBox] = 0;
-        return true;
     }
 
     // Settles element e's groups in place when they are the common ones:
@@ -475,15 +521,165 @@ private:
 };
 
 
+// Faces sent ahead by the walk over a block of one table type, in eight
+// bytes each: the face's print and its element << 3 | surface. A box (four
+// faces, 32 bytes) is a quarter of what full records take, so a layer of
+// elements' sends stays in the nearer caches; the key of a sent face is
+// taken again from the connectivity when a print matches. A face that the
+// ring cannot take goes to the full mail.
+class OuterCompactRing
+{
+public:
+    static constexpr int kBox = 4;
+    // Element indices that fit beside a surface in a code.
+    static constexpr int kMaxElements = 1 << 28;
+
+    struct Box
+    {
+        uint32_t auiPrint[kBox];
+        uint32_t auiCode[kBox];
+    };
+
+    OuterCompactRing() : m_counts(kFirstBoxes, 0), m_boxes(kFirstBoxes), m_uiMask(kFirstBoxes - 1) {}
+
+    static uint32_t Code(int iElement, int iSurface)
+    {
+        return static_cast<uint32_t>(iElement) << 3 | static_cast<uint32_t>(iSurface);
+    }
+
+    // Puts a face sent from element iNow to element iTo; false when its box
+    // is full or beyond the ring's largest reach.
+    bool Put(int iTo, int iNow, uint32_t uiPrint, uint32_t uiCode)
+    {
+        const size_t uiDistance = static_cast<size_t>(iTo - iNow);
+        if (uiDistance > m_uiMask && m_counts.size() < kMaxBoxes)
+            Grow(uiDistance, iNow);
+        // Even the largest ring may not reach.
+        if (uiDistance > m_uiMask)
+            return false;
+        const size_t uiBox = static_cast<size_t>(iTo) & m_uiMask;
+        unsigned char& ubCount = m_counts[uiBox];
+        if (ubCount >= kBox)
+            return false;
+        m_boxes[uiBox].auiPrint[ubCount] = uiPrint;
+        m_boxes[uiBox].auiCode[ubCount] = uiCode;
+        ++ubCount;
+        return true;
+    }
+
+    void Prefetch(int e) const
+    {
+        const size_t uiBox = static_cast<size_t>(e) & m_uiMask;
+        __builtin_prefetch(&m_boxes[uiBox]);
+        __builtin_prefetch(&m_counts[uiBox]);
+    }
+
+    // The faces sent to element e (count and box), valid until the next Put.
+    int Count(int e) const { return m_counts[static_cast<size_t>(e) & m_uiMask]; }
+    const Box& BoxOf(int e) const { return m_boxes[static_cast<size_t>(e) & m_uiMask]; }
+    void Clear(int e) { m_counts[static_cast<size_t>(e) & m_uiMask] = 0; }
+
+private:
+    // As the full mail's: 2^17 boxes hold a layer of a 360^3-cell block.
+    static constexpr size_t kFirstBoxes = 1024;
+    static constexpr size_t kMaxBoxes = size_t(1) << 17;
+
+    // A ring reaching past uiDistance, the faces waiting (for elements
+    // iNow .. iNow + the old reach) moved into it.
+    void Grow(size_t uiDistance, int iNow)
+    {
+        size_t uiBoxes = m_counts.size();
+        while (uiBoxes <= uiDistance && uiBoxes < kMaxBoxes)
+            uiBoxes *= 2;
+        std::vector<unsigned char> counts(uiBoxes, 0);
+        std::vector<Box> boxes(uiBoxes);
+        const size_t uiNewMask = uiBoxes - 1;
+        for (size_t b = 0; b < m_counts.size(); ++b)
+        {
+            if (!m_counts[b])
+                continue;
+            const size_t uiTo = static_cast<size_t>(iNow) + ((b - static_cast<size_t>(iNow)) & m_uiMask);
+            boxes[uiTo & uiNewMask] = m_boxes[b];
+            counts[uiTo & uiNewMask] = m_counts[b];
+        }
+        m_counts.swap(counts);
+        m_boxes.swap(boxes);
+        m_uiMask = uiNewMask;
+    }
+
+    std::vector<unsigned char> m_counts;
+    std::vector<Box> m_boxes;
+    size_t m_uiMask = 0;
+};
+
+// Settles element e's groups in place when they are the common ones, as
+// OuterMail::Settle does for its boxes: no two faces sent to e have
+// the same print, each closing face meets at most one of them (prints pick
+// the candidates, the sent face's key taken again decides), no two closing
+// faces that meet nothing are equal. A met pair is paired and every other
+// face stays unpaired. False, with nothing done, otherwise.
+template <class SentFace>
+bool OuterSettleCompact(OuterCompactRing& ring, int e, const OuterFace* pClosing, int iNumClosing,
+                        const SentFace& sentFace, std::vector<uint64_t>* pOuter)
+{
+    const int iNumSent = ring.Count(e);
+    const OuterCompactRing::Box& box = ring.BoxOf(e);
+    for (int i = 0; i < iNumSent; ++i)
+        for (int j = i + 1; j < iNumSent; ++j)
+            if (box.auiPrint[i] == box.auiPrint[j])
+                return false;
+    unsigned int uiMet = 0;
+    unsigned int uiAlone = 0;
+    OuterFace sent;
+    for (int c = 0; c < iNumClosing; ++c)
+    {
+        unsigned int uiMeets = 0;
+        for (int j = 0; j < iNumSent; ++j)
+            if (pClosing[c].uiMix == box.auiPrint[j])
+            {
+                sentFace(box.auiCode[j], &sent);
+                uiMeets |= static_cast<unsigned int>(OuterSameKey(pClosing[c], sent)) << j;
+            }
+        // With prints apart, at most one meets; one met already is not the
+        // common case.
+        if ((uiMeets & uiMet) != 0)
+            return false;
+        uiMet |= uiMeets;
+        uiAlone |= static_cast<unsigned int>(uiMeets == 0) << c;
+    }
+    // Two closing faces that meet nothing may still be equal.
+    if (uiAlone & (uiAlone - 1))
+        for (int c = 0; c < iNumClosing; ++c)
+            for (int k = 0; k < c; ++k)
+                if ((uiAlone >> c) & (uiAlone >> k) & 1 && pClosing[c].uiMix == pClosing[k].uiMix &&
+                    OuterSameKey(pClosing[c], pClosing[k]))
+                    return false;
+    for (unsigned int uiFace = uiAlone; uiFace; uiFace &= uiFace - 1)
+    {
+        const OuterFace& face = pClosing[__builtin_ctz(uiFace)];
+        pOuter->push_back(OuterFaceCode(face.iElement, face.ubSurface));
+    }
+    for (unsigned int uiFace = ((1u << iNumSent) - 1) & ~uiMet; uiFace; uiFace &= uiFace - 1)
+    {
+        const uint32_t uiCode = box.auiCode[__builtin_ctz(uiFace)];
+        pOuter->push_back(OuterFaceCode(static_cast<int>(uiCode >> 3), static_cast<int>(uiCode & 7)));
+    }
+    ring.Clear(e);
+    return true;
+}
+
 // The walk over a block of one table type whose F faces all have N (3 or
 // 4) nodes (hexahedra, tetrahedra): the faces' local nodes taken once, no
 // per-element lookups of the type. An element whose node list is shorter
 // than its type needs keeps its faces out of the groups, as the table does.
+// Sent faces wait in the compact ring; the full mail takes what the ring
+// cannot (and is then looked at for every element).
 template <int F, int N>
 bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElements, const int* piConnectivity,
                       int iNumConnectivity, const std::vector<int>& lastElement, OuterMail& mail,
                       std::vector<uint64_t>* pOuter)
 {
+    static_assert(F <= 8, "surfaces fit in three bits");
     const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
     unsigned char aubLocal[F][4] = {};
     for (int s = 0; s < F; ++s)
@@ -497,16 +693,36 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
         for (int k = 0; k < N; ++k)
             kCorners = std::max(kCorners, aubLocal[s][k] + 1);
     const int* piLast = lastElement.data();
+#if defined(KR_OUTER_KEYS_WIDE)
+    // Hexahedra get their faces' keys a face a lane.
+    const bool bWide = F == 6 && N == 4 && iNumTypeNodes >= 8 && kCorners <= 8 && OuterKeysCanBeWide();
+    int aiLocalLanes[4][8];
+    for (int k = 0; k < 4; ++k)
+        for (int s = 0; s < 8; ++s)
+            aiLocalLanes[k][s] = aubLocal[s < F ? s : 0][k % N];
+#else
+    const bool bWide = false;
+#endif
+    // The full record of a face sent in the compact ring (its element's node
+    // range was whole when it was sent).
+    const auto sentFace = [&](uint32_t uiCode, OuterFace* pFace) {
+        const int j = static_cast<int>(uiCode >> 3);
+        const int s = static_cast<int>(uiCode & 7);
+        OuterSmallKey<N>(piConnectivity + piStarts[j], aubLocal[s], pFace);
+        pFace->iElement = j;
+        pFace->ubSurface = static_cast<unsigned char>(s);
+        pFace->ubNumNodes = static_cast<unsigned char>(N);
+    };
+    OuterHexKeys keys{};
     bool bElementNodesMatchTypes = true;
+    bool bMailUsed = false;
     OuterFace aClosing[F];
     std::vector<OuterFace> faces;
     std::vector<size_t> group;
-    unsigned char* pubCounts = mail.Counts();
-    OuterFace* pBoxes = mail.Faces();
-    size_t uiMask = mail.Mask();
+    OuterCompactRing ring;
     for (int e = 0; e < iNumElements; ++e)
     {
-        mail.Prefetch(e + 8);
+        ring.Prefetch(e + 8);
         const int iStart = piStarts[e];
         const int iEnd = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnectivity;
         const bool bRange = iStart >= 0 && iEnd >= iStart && iEnd <= iNumConnectivity;
@@ -523,46 +739,63 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
             const int* piNodes = piConnectivity + iStart;
             // The last elements of the nodes the faces use (the corners).
             int aiLast[8];
-            for (int k = 0; k < kCorners; ++k)
-                aiLast[k] = piLast[piNodes[k]];
+#if defined(KR_OUTER_KEYS_WIDE)
+            if (bWide)
+                OuterHexKeysWide(piNodes, piLast, aiLocalLanes, &keys);
+            else
+#endif
+                for (int k = 0; k < kCorners; ++k)
+                    aiLast[k] = piLast[piNodes[k]];
             for (int s = 0; s < F; ++s)
             {
-                int iTo = aiLast[aubLocal[s][0]];
-                for (int k = 1; k < N; ++k)
-                    iTo = std::min(iTo, aiLast[aubLocal[s][k]]);
-                // Filled in where it waits: its box, or a record handed on
-                // when the box cannot take it.
-                OuterFace far;
-                OuterFace* pFace = &aClosing[iNumClosing];
-                bool bFar = false;
-                if (iTo > e)
+                int iTo = keys.aiTo[s % 8];
+                if (!bWide)
                 {
-                    const size_t uiBox = static_cast<size_t>(iTo) & uiMask;
-                    bFar = static_cast<size_t>(iTo - e) > uiMask || pubCounts[uiBox] >= OuterMail::kBox;
-                    pFace = bFar ? &far : &pBoxes[uiBox * OuterMail::kBox + pubCounts[uiBox]++];
+                    iTo = aiLast[aubLocal[s][0]];
+                    for (int k = 1; k < N; ++k)
+                        iTo = std::min(iTo, aiLast[aubLocal[s][k]]);
+                }
+                // A face sent on needs its print alone unless the ring
+                // cannot take it.
+                if (bWide && iTo > e && ring.Put(iTo, e, keys.auiPrint[s % 8], OuterCompactRing::Code(e, s)))
+                    continue;
+                OuterFace far;
+                OuterFace* pFace = iTo > e ? &far : &aClosing[iNumClosing++];
+                if (bWide)
+                {
+                    std::memcpy(pFace->aiNodes, keys.aiKey[s % 8], sizeof pFace->aiNodes);
+                    pFace->uiMix = keys.auiPrint[s % 8];
                 }
                 else
                 {
-                    ++iNumClosing;
+                    OuterSmallKey<N>(piNodes, aubLocal[s], pFace);
                 }
-                OuterSmallKey<N>(piNodes, aubLocal[s], pFace);
                 pFace->iElement = e;
                 pFace->ubSurface = static_cast<unsigned char>(s);
                 pFace->ubNumNodes = static_cast<unsigned char>(N);
-                if (bFar)
+                if (iTo > e && (bWide || !ring.Put(iTo, e, pFace->uiMix, OuterCompactRing::Code(e, s))))
                 {
                     mail.Far(iTo, e, far);
-                    pubCounts = mail.Counts();
-                    pBoxes = mail.Faces();
-                    uiMask = mail.Mask();
+                    bMailUsed = true;
                 }
             }
         }
-        if (mail.SettleSmall(e, aClosing, iNumClosing, pOuter))
+        const bool bMailHolds = bMailUsed && mail.Holds(e);
+        if (!bMailHolds && OuterSettleCompact(ring, e, aClosing, iNumClosing, sentFace, pOuter))
             continue;
+        // All of it by groups, in running order: what was sent (from earlier
+        // elements), then the element's own.
         faces.clear();
-        if (mail.Collect(e, &faces))
+        const int iNumSent = ring.Count(e);
+        const OuterCompactRing::Box& box = ring.BoxOf(e);
+        for (int j = 0; j < iNumSent; ++j)
+            sentFace(box.auiCode[j], &faces.emplace_back());
+        ring.Clear(e);
+        if (bMailHolds)
+        {
+            static_cast<void>(mail.Collect(e, &faces));
             std::sort(faces.begin(), faces.end(), OuterRunningBefore);
+        }
         faces.insert(faces.end(), aClosing, aClosing + iNumClosing);
         OuterCloseGroups(faces, [](const OuterFace&, const OuterFace&) { return true; }, &group, pOuter);
     }
@@ -651,14 +884,10 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
 
     // The last element listing each node; the walk needs node indices in a
     // range of the connectivity's size.
+    int iSmallestNode = 0;
     int iLargestNode = -1;
-    for (int i = 0; i < iNumConnectivity; ++i)
-    {
-        if (piConnectivity[i] < 0)
-            return false;
-        iLargestNode = std::max(iLargestNode, piConnectivity[i]);
-    }
-    if (static_cast<long long>(iLargestNode) > 2LL * iNumConnectivity + 1024)
+    OuterRange(piConnectivity, iNumConnectivity, &iSmallestNode, &iLargestNode);
+    if (iSmallestNode < 0 || static_cast<long long>(iLargestNode) > 2LL * iNumConnectivity + 1024)
         return false;
     std::vector<int> lastElement(static_cast<size_t>(iLargestNode) + 1, -1);
     for (int e = 0; e < iNumElements; ++e)
@@ -673,7 +902,8 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
 
     OuterMail mail;
     const KRFEMElementType singleType = m_singleElementType;
-    if (!m_pElementTypes && IsOuterSearchVolumeType(singleType) && singleType != KRFEM_POLYHEDRONS)
+    if (!m_pElementTypes && IsOuterSearchVolumeType(singleType) && singleType != KRFEM_POLYHEDRONS &&
+        iNumElements < OuterCompactRing::kMaxElements)
     {
         const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[singleType];
         bool bQuads = true;

@@ -266,7 +266,10 @@ zvl::ref<zvl::Array<unsigned int>> KRDataFEMSurfaceExtractor::generateLines(
     std::vector<unsigned int> lines;
     std::vector<unsigned int> elementsOut;
     const KRElementExpansionManager* pExpansions = m_elements.GetExpansionManager();
-    const int iNumElements = m_elements.GetNumElements();
+    // A block of one other type has none: its elements are not walked.
+    const bool bNone = !m_elements.GetElementTypes() && !m_elements.HasElementType(KRFEM_BEAMS) &&
+                       !m_elements.HasElementType(KRFEM_BEAMS_3);
+    const int iNumElements = bNone ? 0 : m_elements.GetNumElements();
     for (int e = 0; e < iNumElements; ++e)
     {
         const KRFEMElementType type = m_elements.GetElementType(e);
@@ -298,7 +301,8 @@ zvl::ref<zvl::Array<unsigned int>> KRDataFEMSurfaceExtractor::generatePoints(
 {
     std::vector<unsigned int> points;
     std::vector<unsigned int> elementsOut;
-    const int iNumElements = m_elements.GetNumElements();
+    const bool bNone = !m_elements.GetElementTypes() && !m_elements.HasElementType(KRFEM_POINTS);
+    const int iNumElements = bNone ? 0 : m_elements.GetNumElements();
     for (int e = 0; e < iNumElements; ++e)
     {
         const KRFEMElementType type = m_elements.GetElementType(e);

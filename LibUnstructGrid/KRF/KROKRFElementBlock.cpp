@@ -274,8 +274,10 @@ KRDataFEMElements* KRFElementBlock::MakeFEMElements(bool bTake)
         }
         if (pTypes)
             std::fill(pTypes + i, pTypes + i + iCount, group.elementType);
-        for (int k = 0; k < iCount; ++k)
-            pElements->SetElementStart(i + k, iOffset + k * n);
+        // One group's starts in one pass.
+        if (iNumGroups > 1 || !pElements->SetEvenElementStarts(n))
+            for (int k = 0; k < iCount; ++k)
+                pElements->SetElementStart(i + k, iOffset + k * n);
         i += iCount;
         iOffset += n * iCount;
     }

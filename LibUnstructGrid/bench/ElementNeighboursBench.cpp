@@ -8,6 +8,11 @@
 // case should take at most ten times the one-million case: both
 // computations are linear in the number of faces.
 //
+// The outer surface's face lists alone (what showing a block builds, no
+// neighbour table): at eight million hexahedra 0.57 to 0.59 s, against 0.81
+// to 0.83 s with full records waiting in the walk's ring, the two taken in
+// turn on a shared machine at load 7.5.
+//
 // Appending one million hexahedra one at a time is timed against filling
 // two std::vectors (starts and connectivity) the same way; the block should
 // take at most twice as long.
@@ -58,6 +63,17 @@ void BM_ComputeNeighbourInformation(benchmark::State& state)
     TimeOnGrid(state, false, [](KRDataFEMElements& block, KRIFS*) {
         block.ComputeNeighbourInformation();
         benchmark::DoNotOptimize(block.GetNeighbours());
+    });
+}
+
+// The outer surface's face lists alone, what showing a block needs of its
+// neighbour information (the neighbour table is not built).
+void BM_OuterSurfaceLists(benchmark::State& state)
+{
+    TimeOnGrid(state, false, [](KRDataFEMElements& block, KRIFS*) {
+        block.ComputeNeighbourInformation();
+        BENCH_REQUIRE(block.HasOuterSurfaceLists());
+        benchmark::DoNotOptimize(block.GetOuterSurfaceElements().data());
     });
 }
 
@@ -173,6 +189,7 @@ static void OnBothGrids(benchmark::internal::Benchmark* pBenchmark)
 }
 
 BENCHMARK(BM_ComputeNeighbourInformation)->Apply(OnBothGrids);
+BENCHMARK(BM_OuterSurfaceLists)->Apply(OnBothGrids);
 BENCHMARK(BM_CreateIFS)->Apply(OnBothGrids);
 BENCHMARK(BM_CreateIFSOnAFreshBlock)->Apply(OnBothGrids);
 BENCHMARK(BM_AddElementOneByOneAgainstVectors)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);

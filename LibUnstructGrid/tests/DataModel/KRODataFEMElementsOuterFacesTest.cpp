@@ -293,6 +293,36 @@ TEST(KRDataFEMElementsOuterFaces, FacesSentBeyondTheRingAreMetAllTheSame)
     EXPECT_EQ(5u + 4u * iFillers + 5u + 5u, listed.size());
 }
 
+// The same in a block of one type (whose walk keeps the faces it sends in a
+// ring of its own): hexahedra of their own nodes between the two, and the
+// third past them.
+TEST(KRDataFEMElementsOuterFaces, FacesSentBeyondTheRingOfABlockOfOneTypeAreMetAllTheSame)
+{
+    const HexGrid grid{2, 1, 1};
+    std::vector<ElementSpec> elements;
+    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)});
+    const int iFillers = 140000;
+    int iNode = 100;
+    for (int i = 0; i < iFillers; ++i, iNode += 8)
+        elements.push_back({KRFEM_HEXAHEDRONS, {iNode, iNode + 1, iNode + 2, iNode + 3, iNode + 4, iNode + 5,
+                                                iNode + 6, iNode + 7}});
+    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(1, 0, 0)});
+    std::vector<int> third = grid.Cell(0, 0, 0);
+    for (size_t k : {0u, 3u, 4u, 7u})
+        third[k] = iNode + static_cast<int>(k);
+    elements.push_back({KRFEM_HEXAHEDRONS, third});
+    BlockRef block(SingleTypeBlock(elements));
+    block->ComputeNeighbourInformation();
+    const FaceList listed = ListedOuterSurfaces(*block);
+    EXPECT_EQ(UnpairedInTheTable(*block), listed);
+    const int iSecond = iFillers + 1;
+    const FaceList expectedFirst = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}};
+    EXPECT_EQ(expectedFirst, FaceList(listed.begin(), listed.begin() + 5));
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond, 5)), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond + 1, 3)), listed.end());
+    EXPECT_EQ(5u + 6u * iFillers + 5u + 5u, listed.size());
+}
+
 TEST(KRDataFEMElementsOuterFaces, TheTableIsBuiltOnlyWhenAskedFor)
 {
     BlockRef block(SingleTypeBlock(GridCells(HexGrid{3, 2, 2}, KRFEM_HEXAHEDRONS)));

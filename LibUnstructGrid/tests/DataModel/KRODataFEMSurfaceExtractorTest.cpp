@@ -342,4 +342,46 @@ TEST(KRDataFEMSurfaceExtractor, PointElementsGiveTheirNode)
     EXPECT_EQ((std::vector<unsigned int>{4, 2}), Items(*extractor.generatePoints(nullptr)));
 }
 
+// Blocks of one type (no type per element): segments and points come from
+// a block of their type alone, with the elements they come from.
+TEST(KRDataFEMSurfaceExtractor, BlocksOfOneTypeGiveTheSegmentsAndPointsOfTheirType)
+{
+    struct Case
+    {
+        KRFEMElementType type;
+        std::vector<std::vector<int>> elements;
+        std::vector<unsigned int> lines;
+        std::vector<unsigned int> points;
+    };
+    const std::vector<Case> cases = {
+            {KRFEM_BEAMS, {{0, 1}, {1, 2}}, {0, 1, 1, 2}, {}},
+            {KRFEM_BEAMS_3, {{0, 1, 2}}, {0, 1, 1, 2}, {}},
+            {KRFEM_POINTS, {{5}, {3}}, {}, {5, 3}},
+            {KRFEM_HEXAHEDRONS, {{0, 1, 2, 3, 4, 5, 6, 7}}, {}, {}},
+            {KRFEM_QUADS, {{0, 1, 2, 3}}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const int n = static_cast<int>(c.elements.size());
+        const int iNodes = static_cast<int>(c.elements.front().size());
+        BlockRef block(new KRDataFEMElements);
+        ASSERT_TRUE(block->Allocate(n, n * iNodes, false, false, false, 0, true));
+        block->SetSingleElementType(c.type);
+        for (int e = 0; e < n; ++e)
+        {
+            block->SetElementStart(e, iNodes * e);
+            block->SetElementNodes(e, iNodes, c.elements[static_cast<size_t>(e)].data());
+        }
+        block->SetNumElements(n);
+        ASSERT_EQ(nullptr, block->GetElementTypes()) << c.type;
+        KRDataFEMSurfaceExtractor extractor(*block);
+        zvl::Array<unsigned int> lineElements;
+        zvl::Array<unsigned int> pointElements;
+        EXPECT_EQ(c.lines, Items(*extractor.generateLines(&lineElements))) << c.type;
+        EXPECT_EQ(c.points, Items(*extractor.generatePoints(&pointElements))) << c.type;
+        EXPECT_EQ(c.lines.size() / 2, lineElements.size()) << c.type;
+        EXPECT_EQ(c.points.size(), pointElements.size()) << c.type;
+    }
+}
+
 } // namespace
