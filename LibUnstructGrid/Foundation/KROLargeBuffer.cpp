@@ -69,8 +69,13 @@ namespace {
 // loads after the first reused them either way, and huge pages reached them
 // a little quicker through the TLB (0.55 against 0.7 s for that model); now
 // that a released model's blocks go back to the system, every load of such
-// a model writes fresh memory. Set where the host has huge pages free at
-// hand.
+// a model writes fresh memory. Huge pages are a gamble on such a host: 1 GB
+// of them faulted in 130 to 180 ms right after other memory was given back,
+// but 700 to 1,400 ms a few seconds later, once the system had handed the
+// free memory back to its host, against 430 to 620 ms of small pages either
+// way; small pages made ready by KRWriteAhead's helper threads beside the
+// writer (180 ms on four threads) take the faults off a load whatever the
+// host does. Set where the host has huge pages free at hand.
 constexpr bool kArrayBlocksUseHugePages = false;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already. Not above a megabyte: the
@@ -267,11 +272,14 @@ constexpr size_t kWriteAheadPiece = size_t(256) << 10;
 
 // Fresh ranges from this length on are prepared by helper threads too. The
 // kernel makes fresh pages ready about as fast on several threads at once
-// as on one (FreshPagesBench: 1 GB in 430 to 620 ms on one thread, 290 ms
-// on two, 180 ms on four), and a load writes its arrays on one thread, so
-// the others' share of the kernel's work comes off the load's time. Below
-// this, starting threads would cost more than a few milliseconds of faults.
-constexpr size_t kWriteAheadHelpedFrom = size_t(16) << 20;
+// as on one (1 GB of small pages: 430 to 620 ms on one thread, 290 ms on
+// two, 180 ms on four, on a shared machine at load 2 to 5), and a load
+// writes its arrays on one thread, so the others' share of the kernel's
+// work comes off the load's time: a load of all ten states of 8 million
+// hexahedra from a KRFx archive took 1.6 to 1.9 s writing its fresh memory
+// alone, 0.6 to 0.8 s helped. From 4 MB on (a state's scalar of a million
+// nodes), the threads' start costs a tenth of the faults they take over.
+constexpr size_t kWriteAheadHelpedFrom = size_t(4) << 20;
 // What a helper (or the writer, when it has overtaken them) takes at once.
 constexpr size_t kWriteAheadHelperPiece = size_t(1) << 20;
 // Helpers per range, and in the whole process at once (a reader may fill

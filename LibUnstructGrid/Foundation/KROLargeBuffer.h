@@ -53,8 +53,8 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 // holding a byte of the range is prepared, once. A range from the start of
 // a resident block is prepared not at all: asking for pages that are there
 // walks their tables for nothing.
-// A long fresh range (tens of megabytes: a model's positions, connectivity,
-// a state's values) is prepared by a few helper threads as well, which take
+// A long fresh range (from a few megabytes: a model's positions,
+// connectivity, a state's values) is prepared by a few helper threads as well, which take
 // its pieces in order ahead of the writes while the writer reads or decodes
 // what it writes: the kernel's handling of fresh pages, most of what filling
 // fresh memory costs, then runs beside the writer instead of in its way.

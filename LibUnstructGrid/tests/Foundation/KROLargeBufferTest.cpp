@@ -282,7 +282,7 @@ TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
     munmap(pMapping, uiMapped);
 }
 
-// A long fresh range (from 16 MB on) is prepared by helper threads as well,
+// A long fresh range (from 4 MB on) is prepared by helper threads as well,
 // wherever there is a second core and the kernel prepares pages: by the
 // time the writes reach the end every page holding a byte of the range is
 // resident, still zero, no page around the range is touched, and the
@@ -290,7 +290,7 @@ TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
 TEST(KRArrayBlocks, LongFreshRangesArePreparedByHelpersWithinTheRange)
 {
     const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t uiHelpedFrom = size_t(16) << 20;
+    const size_t uiHelpedFrom = size_t(4) << 20;
     const size_t uiMapped = uiHelpedFrom + (size_t(4) << 20);
     void* pMapping = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(MAP_FAILED, pMapping);
