@@ -273,12 +273,14 @@ constexpr size_t kWriteAheadPiece = size_t(256) << 10;
 // Fresh ranges from this length on are prepared by helper threads too. The
 // kernel makes fresh pages ready about as fast on several threads at once
 // as on one (1 GB of small pages: 430 to 620 ms on one thread, 290 ms on
-// two, 180 ms on four, on a shared machine at load 2 to 5), and a load
-// writes its arrays on one thread, so the others' share of the kernel's
-// work comes off the load's time: a load of all ten states of 8 million
-// hexahedra from a KRFx archive took 1.6 to 1.9 s writing its fresh memory
-// alone, 0.6 to 0.8 s helped. From 4 MB on (a state's scalar of a million
-// nodes), the threads' start costs a tenth of the faults they take over.
+// two, 180 ms on four, on a shared machine at load 2 to 5; FreshPagesBench,
+// 230 MB written in pieces: 115 to 150 ms prepared by the writer alone, 56
+// to 62 ms helped, at load 9), and a load writes its arrays on one thread,
+// so the others' share of the kernel's work comes off the load's time: a
+// load of all ten states of 8 million hexahedra from a KRFx archive took
+// 1.6 to 1.9 s writing its fresh memory alone, 0.6 to 0.8 s helped. From
+// 4 MB on (a state's scalar of a million nodes), the threads' start costs a
+// tenth of the faults they take over.
 constexpr size_t kWriteAheadHelpedFrom = size_t(4) << 20;
 // What a helper (or the writer, when it has overtaken them) takes at once.
 constexpr size_t kWriteAheadHelperPiece = size_t(1) << 20;
