@@ -59,7 +59,8 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 // what it writes: the kernel's handling of fresh pages, most of what filling
 // fresh memory costs, then runs beside the writer instead of in its way.
 // Helpers touch only pages of the range and never change a byte; they have
-// stopped once the writes reach the range's end or the object goes.
+// stopped once the writes reach the range's end or the object goes (or is
+// assigned over), which should be before the range is freed.
 class KRWriteAhead
 {
 public:
