@@ -350,6 +350,30 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
 #endif
 }
 
+// Whether the page holding the range's last byte is resident. A range
+// written before (in a kept block taken again past its start, or in heap
+// memory handed out again) is resident to its end, so preparing it would
+// walk page tables for nothing; a fresh one is not resident even there.
+bool LastPageResident(const unsigned char* pubBegin, size_t uiBytes) noexcept
+{
+#if defined(__linux__)
+    const uintptr_t uiPage = KRWritePreparationPageSize();
+    if (uiPage == 0 || uiBytes == 0)
+        return false;
+    const uintptr_t uiLast = (reinterpret_cast<uintptr_t>(pubBegin) + uiBytes - 1) & ~(uiPage - 1);
+    unsigned char ubResident = 0;
+    return mincore(reinterpret_cast<void*>(uiLast), uiPage, &ubResident) == 0 && (ubResident & 1) != 0;
+#else
+    (void)pubBegin;
+    (void)uiBytes;
+    return false;
+#endif
+}
+
+// From this length on a range whose end is resident counts as resident
+// (one system call tells).
+constexpr size_t kWriteAheadCheckedFrom = 4 * kWriteAheadPiece;
+
 // The helpers of one range: each takes the next piece not yet taken until
 // none is left; the writer takes pieces from the same count when it has
 // caught up with them.
@@ -380,6 +404,8 @@ KRWriteAhead::KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
       m_uiPrepared(uiBytes > 0 && KRIsResidentArrayBlock(pBegin) ? uiBytes : 0)
 {
     const uintptr_t uiBegin = reinterpret_cast<uintptr_t>(m_pubBegin);
+    if (m_uiPrepared == 0 && m_pubBegin && uiBytes >= kWriteAheadCheckedFrom && LastPageResident(m_pubBegin, uiBytes))
+        m_uiPrepared = uiBytes;
     if (m_uiPrepared > 0 || uiBytes < kWriteAheadHelpedFrom || !m_pubBegin || KRWritePreparationPageSize() == 0 ||
         uiBytes > static_cast<size_t>(-1) / 2 || uiBytes > UINTPTR_MAX - uiBegin - KRWritePreparationPageSize() ||
         s_bPreparingRefused.load(std::memory_order_relaxed))
@@ -517,6 +543,12 @@ void KRCopyAhead(void* pDst, const void* pSrc, size_t uiBytes) noexcept
     unsigned char* pubDst = static_cast<unsigned char*>(pDst);
     const unsigned char* pubSrc = static_cast<const unsigned char*>(pSrc);
     KRWriteAhead ahead(pubDst, uiBytes);
+    // Memory written before takes the copy whole, as fast as a copy goes.
+    if (ahead.m_uiPrepared >= uiBytes)
+    {
+        std::memcpy(pubDst, pubSrc, uiBytes);
+        return;
+    }
     for (size_t uiFirst = 0; uiFirst < uiBytes; uiFirst += kWriteAheadPiece)
     {
         const size_t uiCount = std::min(kWriteAheadPiece, uiBytes - uiFirst);

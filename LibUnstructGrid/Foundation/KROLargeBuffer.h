@@ -51,8 +51,9 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 // in order, whatever sizes they come in: Reach(uiEnd) before writing the
 // bytes below offset uiEnd. The pieces end on page boundaries, so every page
 // holding a byte of the range is prepared, once. A range from the start of
-// a resident block is prepared not at all: asking for pages that are there
-// walks their tables for nothing.
+// a resident block, and one of a megabyte or more whose last page is
+// resident, are prepared not at all: asking for pages that are there walks
+// their tables for nothing.
 // A long fresh range (from a few megabytes: a model's positions,
 // connectivity, a state's values) is prepared by a few helper threads as well, which take
 // its pieces in order ahead of the writes while the writer reads or decodes
@@ -86,6 +87,7 @@ public:
     [[nodiscard]] int GetNumHelpers() const noexcept;
 
 private:
+    friend void KRCopyAhead(void* pDst, const void* pSrc, size_t uiBytes) noexcept;
     struct Helpers;
 
     void PrepareTo(size_t uiEnd) noexcept;
