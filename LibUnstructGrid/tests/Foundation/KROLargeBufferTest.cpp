@@ -282,6 +282,43 @@ TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
     munmap(pMapping, uiMapped);
 }
 
+// A range of a megabyte or more whose last page is resident counts as
+// written before and is prepared not at all; one byte shorter, its pages are
+// prepared as the writes reach them.
+TEST(KRArrayBlocks, RangesResidentAtTheirEndFromAMegabyteAreNotPrepared)
+{
+    const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t uiCheckedFrom = size_t(1) << 20;
+    struct Case
+    {
+        size_t uiBytes;
+        bool bPrepared;
+    };
+    for (const Case& c : {Case{uiCheckedFrom - 1, true}, Case{uiCheckedFrom, false}})
+    {
+        const size_t uiMapped = uiCheckedFrom + uiPage;
+        void* pMapping = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(MAP_FAILED, pMapping);
+        unsigned char* pub = static_cast<unsigned char*>(pMapping);
+        KRPrepareForWriting(pub + uiCheckedFrom, 1);
+        const bool bPrepares = ResidentPages(pMapping, uiMapped)[uiCheckedFrom / uiPage];
+        // The range ends in the page before the one just prepared: written
+        // there first.
+        unsigned char* pubBegin = pub + uiCheckedFrom - c.uiBytes;
+        pubBegin[c.uiBytes - 1] = 9;
+        {
+            KRWriteAhead ahead(pubBegin, c.uiBytes);
+            ahead.ReachEnd();
+        }
+        const std::vector<bool> abResident = ResidentPages(pMapping, uiMapped);
+        size_t uiResident = 0;
+        for (size_t i = 0; i + 1 < uiCheckedFrom / uiPage; ++i)
+            uiResident += abResident[i] ? 1 : 0;
+        EXPECT_EQ(bPrepares && c.bPrepared ? uiCheckedFrom / uiPage - 1 : 0, uiResident) << c.uiBytes;
+        munmap(pMapping, uiMapped);
+    }
+}
+
 // A long fresh range (from 4 MB on) is prepared by helper threads as well,
 // wherever there is a second core and the kernel prepares pages: by the
 // time the writes reach the end every page holding a byte of the range is
