@@ -5,6 +5,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataVectorResult.h"
 #include "Foundation/KROFloatArray.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "Foundation/KROMath.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROVectorArray.h"
@@ -21,6 +22,10 @@
 #endif
 
 namespace {
+
+// Displaced nodes written between two steps of the write-ahead (a power of
+// two).
+constexpr int kPositionsAhead = 1 << 14;
 
 // The vectors rebuild the positions only when there is one per node.
 const KRVector* NodeVectors(const KRDataPartVectorResult* pVectors, int iNumNodes)
@@ -560,7 +565,13 @@ void KRDataPartDisplacements::ComputePendingPositions() const
             KRVector* pOut = KRVectorArray::NewBuffer(static_cast<size_t>(iNumNodes));
             if (!pOut)
                 return;
-            pending.ForEachPosition([pOut](int k, const KRVector& v) { pOut[k] = v; });
+            // Nodes go in order: fresh pages are made ready a piece ahead.
+            KRWriteAhead ahead(pOut, sizeof(KRVector) * static_cast<size_t>(iNumNodes));
+            pending.ForEachPosition([pOut, &ahead](int k, const KRVector& v) {
+                if ((k & (kPositionsAhead - 1)) == 0)
+                    ahead.Reach(sizeof(KRVector) * (static_cast<size_t>(k) + kPositionsAhead));
+                pOut[k] = v;
+            });
             paOut->SetDataPtr(pOut, iNumNodes);
             pNew->SetNodeArray(paOut.release());
         }

@@ -5,6 +5,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataResultEvaluation.h"
 #include "Foundation/KROFloatArray.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
@@ -65,8 +66,17 @@ struct KRDataPartScalarResult::PendingValues
     {
         const int iCount = std::min(iNumItems, pafValues->GetNumItems());
         const float* pfIn = iCount > 0 ? pafValues->GetDataPtr() : nullptr;
-        for (int k = 0; k < iCount; ++k)
-            pfOut[k] = ConvertedValue(static_cast<double>(pfIn[k]));
+        // Fresh pages are made ready a piece of values ahead.
+        constexpr int kAhead = 1 << 15;
+        KRWriteAhead ahead(pfOut, iNumItems > 0 ? sizeof(double) * static_cast<size_t>(iNumItems) : 0);
+        for (int k0 = 0; k0 < iCount; k0 += kAhead)
+        {
+            const int kEnd = iCount - k0 < kAhead ? iCount : k0 + kAhead;
+            ahead.Reach(sizeof(double) * static_cast<size_t>(kEnd));
+            for (int k = k0; k < kEnd; ++k)
+                pfOut[k] = ConvertedValue(static_cast<double>(pfIn[k]));
+        }
+        ahead.ReachEnd();
         std::fill(pfOut + std::max(iCount, 0), pfOut + iNumItems, KR_UNDEFINED_REAL);
     }
 

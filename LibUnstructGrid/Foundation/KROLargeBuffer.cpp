@@ -18,9 +18,13 @@
 #include "Foundation/KRORetainedArrayBlocks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -65,8 +69,13 @@ namespace {
 // loads after the first reused them either way, and huge pages reached them
 // a little quicker through the TLB (0.55 against 0.7 s for that model); now
 // that a released model's blocks go back to the system, every load of such
-// a model writes fresh memory. Set where the host has huge pages free at
-// hand.
+// a model writes fresh memory. Huge pages are a gamble on such a host: 1 GB
+// of them faulted in 130 to 180 ms right after other memory was given back,
+// but 700 to 1,400 ms a few seconds later, once the system had handed the
+// free memory back to its host, against 430 to 620 ms of small pages either
+// way; small pages made ready by KRWriteAhead's helper threads beside the
+// writer (180 ms on four threads) take the faults off a load whatever the
+// host does. Set where the host has huge pages free at hand.
 constexpr bool kArrayBlocksUseHugePages = false;
 // Below this, operator new[] serves: a few faults cost little, and the heap
 // may hand back memory that is resident already. Not above a megabyte: the
@@ -261,6 +270,56 @@ uintptr_t KRWritePreparationPageSize() noexcept
 // kilobytes, so that the zeroed pages are still cached when written.
 constexpr size_t kWriteAheadPiece = size_t(256) << 10;
 
+// Fresh ranges from this length on are prepared by helper threads too. The
+// kernel makes fresh pages ready about as fast on several threads at once
+// as on one (1 GB of small pages: 430 to 620 ms on one thread, 290 ms on
+// two, 180 ms on four, on a shared machine at load 2 to 5; FreshPagesBench,
+// 230 MB written in pieces: 115 to 150 ms prepared by the writer alone, 56
+// to 62 ms helped, at load 9), and a load writes its arrays on one thread,
+// so the others' share of the kernel's work comes off the load's time: a
+// load of all ten states of 8 million hexahedra from a KRFx archive took
+// 1.6 to 1.9 s writing its fresh memory alone, 0.6 to 0.8 s helped. From
+// 4 MB on (a state's scalar of a million nodes), the threads' start costs a
+// tenth of the faults they take over.
+constexpr size_t kWriteAheadHelpedFrom = size_t(4) << 20;
+// What a helper (or the writer, when it has overtaken them) takes at once.
+constexpr size_t kWriteAheadHelperPiece = size_t(1) << 20;
+// Helpers per range, and in the whole process at once (a reader may fill
+// several ranges side by side): a few, so that a load leaves the machine's
+// other work its cores.
+constexpr int kWriteAheadHelpersPerRange = 3;
+constexpr int kWriteAheadHelpersInAll = 4;
+
+// Whether the kernel refused to prepare pages (before Linux 5.14): helpers
+// would then have nothing to do.
+std::atomic<bool> s_bPreparingRefused{false};
+// Helper threads running now, in every range.
+std::atomic<int> s_iWriteAheadHelpers{0};
+
+int WriteAheadHelpersAllowed() noexcept
+{
+    static const int s_iAllowed = [] {
+        const unsigned uiCores = std::thread::hardware_concurrency();
+        return uiCores > 1 ? std::min(kWriteAheadHelpersInAll, static_cast<int>(uiCores) - 1) : 0;
+    }();
+    return s_iAllowed;
+}
+
+// Takes up to iWanted of the process's helpers; how many it got.
+int TakeWriteAheadHelpers(int iWanted) noexcept
+{
+    const int iAllowed = WriteAheadHelpersAllowed();
+    int iRunning = s_iWriteAheadHelpers.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        const int iTaken = std::min(iWanted, iAllowed - iRunning);
+        if (iTaken <= 0)
+            return 0;
+        if (s_iWriteAheadHelpers.compare_exchange_weak(iRunning, iRunning + iTaken, std::memory_order_relaxed))
+            return iTaken;
+    }
+}
+
 } // namespace
 
 void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
@@ -282,12 +341,152 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept
 #else
     constexpr int kPopulateWrite = 23;
 #endif
-    if (uiEnd > uiStart)
-        madvise(reinterpret_cast<void*>(uiStart), uiEnd - uiStart, kPopulateWrite);
+    if (uiEnd > uiStart && madvise(reinterpret_cast<void*>(uiStart), uiEnd - uiStart, kPopulateWrite) != 0 &&
+        errno == EINVAL)
+        s_bPreparingRefused.store(true, std::memory_order_relaxed);
 #else
     (void)uiStart;
     (void)uiEnd;
 #endif
+}
+
+// Whether the page holding the range's last byte is resident. A range
+// written before (in a kept block taken again past its start, or in heap
+// memory handed out again) is resident to its end, so preparing it would
+// walk page tables for nothing; a fresh one is not resident even there.
+bool LastPageResident(const unsigned char* pubBegin, size_t uiBytes) noexcept
+{
+#if defined(__linux__)
+    const uintptr_t uiPage = KRWritePreparationPageSize();
+    if (uiPage == 0 || uiBytes == 0)
+        return false;
+    const uintptr_t uiLast = (reinterpret_cast<uintptr_t>(pubBegin) + uiBytes - 1) & ~(uiPage - 1);
+    unsigned char ubResident = 0;
+    return mincore(reinterpret_cast<void*>(uiLast), uiPage, &ubResident) == 0 && (ubResident & 1) != 0;
+#else
+    (void)pubBegin;
+    (void)uiBytes;
+    return false;
+#endif
+}
+
+// From this length on a range whose end is resident counts as resident
+// (one system call tells).
+constexpr size_t kWriteAheadCheckedFrom = 4 * kWriteAheadPiece;
+
+// The helpers of one range: each takes the next piece not yet taken until
+// none is left; the writer takes pieces from the same count when it has
+// caught up with them.
+struct KRWriteAhead::Helpers
+{
+    unsigned char* pubBegin = nullptr;
+    size_t uiBytes = 0;
+    // The offset of the next piece to take; the range's length or more once
+    // all are taken (or the helpers are told to stop).
+    std::atomic<size_t> uiNext{0};
+    std::thread aThreads[kWriteAheadHelpersPerRange];
+    int iNumThreads = 0;
+
+    void Run() noexcept
+    {
+        for (;;)
+        {
+            const size_t uiOffset = uiNext.fetch_add(kWriteAheadHelperPiece, std::memory_order_relaxed);
+            if (uiOffset >= uiBytes)
+                return;
+            KRPrepareForWriting(pubBegin + uiOffset, std::min(kWriteAheadHelperPiece, uiBytes - uiOffset));
+        }
+    }
+};
+
+KRWriteAhead::KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
+    : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes),
+      m_uiPrepared(uiBytes > 0 && KRIsResidentArrayBlock(pBegin) ? uiBytes : 0)
+{
+    const uintptr_t uiBegin = reinterpret_cast<uintptr_t>(m_pubBegin);
+    if (m_uiPrepared == 0 && m_pubBegin && uiBytes >= kWriteAheadCheckedFrom && LastPageResident(m_pubBegin, uiBytes))
+        m_uiPrepared = uiBytes;
+    if (m_uiPrepared > 0 || uiBytes < kWriteAheadHelpedFrom || !m_pubBegin || KRWritePreparationPageSize() == 0 ||
+        uiBytes > static_cast<size_t>(-1) / 2 || uiBytes > UINTPTR_MAX - uiBegin - KRWritePreparationPageSize() ||
+        s_bPreparingRefused.load(std::memory_order_relaxed))
+        return;
+    const int iTaken = TakeWriteAheadHelpers(kWriteAheadHelpersPerRange);
+    if (iTaken == 0)
+        return;
+    Helpers* pHelpers = new (std::nothrow) Helpers;
+    if (!pHelpers)
+    {
+        s_iWriteAheadHelpers.fetch_sub(iTaken, std::memory_order_relaxed);
+        return;
+    }
+    pHelpers->pubBegin = m_pubBegin;
+    pHelpers->uiBytes = uiBytes;
+    // The writer prepares the first piece itself, at its first Reach: the
+    // helpers start beyond it.
+    pHelpers->uiNext.store(kWriteAheadHelperPiece, std::memory_order_relaxed);
+    for (int i = 0; i < iTaken; ++i)
+    {
+        try
+        {
+            pHelpers->aThreads[pHelpers->iNumThreads] = std::thread([pHelpers] { pHelpers->Run(); });
+            ++pHelpers->iNumThreads;
+        }
+        catch (...)
+        {
+            // No more threads to be had: fewer helpers, or none.
+            break;
+        }
+    }
+    if (pHelpers->iNumThreads < iTaken)
+        s_iWriteAheadHelpers.fetch_sub(iTaken - pHelpers->iNumThreads, std::memory_order_relaxed);
+    if (pHelpers->iNumThreads == 0)
+    {
+        delete pHelpers;
+        return;
+    }
+    m_pHelpers = pHelpers;
+}
+
+KRWriteAhead::KRWriteAhead(KRWriteAhead&& other) noexcept
+    : m_pubBegin(other.m_pubBegin), m_uiBytes(other.m_uiBytes), m_uiPrepared(other.m_uiPrepared),
+      m_pHelpers(other.m_pHelpers)
+{
+    other.m_pHelpers = nullptr;
+    other.m_uiPrepared = other.m_uiBytes;
+}
+
+KRWriteAhead& KRWriteAhead::operator=(KRWriteAhead&& other) noexcept
+{
+    if (this != &other)
+    {
+        StopHelpers();
+        m_pubBegin = other.m_pubBegin;
+        m_uiBytes = other.m_uiBytes;
+        m_uiPrepared = other.m_uiPrepared;
+        m_pHelpers = other.m_pHelpers;
+        other.m_pHelpers = nullptr;
+        other.m_uiPrepared = other.m_uiBytes;
+    }
+    return *this;
+}
+
+int KRWriteAhead::GetNumHelpers() const noexcept
+{
+    return m_pHelpers ? m_pHelpers->iNumThreads : 0;
+}
+
+void KRWriteAhead::StopHelpers() noexcept
+{
+    if (!m_pHelpers)
+        return;
+    // Every piece counts as taken: each helper finishes the piece it has and
+    // stops.
+    m_pHelpers->uiNext.store(m_pHelpers->uiBytes, std::memory_order_relaxed);
+    for (int i = 0; i < m_pHelpers->iNumThreads; ++i)
+        m_pHelpers->aThreads[i].join();
+    s_iWriteAheadHelpers.fetch_sub(m_pHelpers->iNumThreads, std::memory_order_relaxed);
+    delete m_pHelpers;
+    m_pHelpers = nullptr;
 }
 
 void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
@@ -301,10 +500,61 @@ void KRWriteAhead::PrepareTo(size_t uiEnd) noexcept
     }
     // A piece ahead, ending on a page boundary (or at the range's end).
     const size_t uiTarget = std::min(m_uiBytes, std::max(uiEnd, m_uiPrepared + kWriteAheadPiece));
+    if (m_pHelpers)
+    {
+        // Pieces below the next one to take are the helpers' (prepared, or
+        // being prepared now); the writer takes the next ones itself only
+        // where it has caught up with them.
+        if (m_uiPrepared == 0)
+        {
+            KRPrepareForWriting(m_pubBegin, kWriteAheadHelperPiece);
+            m_uiPrepared = kWriteAheadHelperPiece;
+        }
+        while (m_uiPrepared < uiTarget)
+        {
+            const size_t uiNext = m_pHelpers->uiNext.load(std::memory_order_relaxed);
+            if (uiNext >= uiTarget)
+            {
+                m_uiPrepared = std::min(uiNext, m_uiBytes);
+                break;
+            }
+            const size_t uiOffset = m_pHelpers->uiNext.fetch_add(kWriteAheadHelperPiece, std::memory_order_relaxed);
+            if (uiOffset >= m_uiBytes)
+            {
+                m_uiPrepared = m_uiBytes;
+                break;
+            }
+            const size_t uiLength = std::min(kWriteAheadHelperPiece, m_uiBytes - uiOffset);
+            KRPrepareForWriting(m_pubBegin + uiOffset, uiLength);
+            m_uiPrepared = uiOffset + uiLength;
+        }
+        if (m_uiPrepared >= m_uiBytes)
+            StopHelpers();
+        return;
+    }
     const uintptr_t uiAligned = (uiBegin + uiTarget + uiPage - 1) & ~(uiPage - 1);
     const size_t uiNext = std::min(m_uiBytes, static_cast<size_t>(uiAligned - uiBegin));
     KRPrepareForWriting(m_pubBegin + m_uiPrepared, uiNext - m_uiPrepared);
     m_uiPrepared = uiNext;
+}
+
+void KRCopyAhead(void* pDst, const void* pSrc, size_t uiBytes) noexcept
+{
+    unsigned char* pubDst = static_cast<unsigned char*>(pDst);
+    const unsigned char* pubSrc = static_cast<const unsigned char*>(pSrc);
+    KRWriteAhead ahead(pubDst, uiBytes);
+    // Memory written before takes the copy whole, as fast as a copy goes.
+    if (ahead.m_uiPrepared >= uiBytes)
+    {
+        std::memcpy(pubDst, pubSrc, uiBytes);
+        return;
+    }
+    for (size_t uiFirst = 0; uiFirst < uiBytes; uiFirst += kWriteAheadPiece)
+    {
+        const size_t uiCount = std::min(kWriteAheadPiece, uiBytes - uiFirst);
+        ahead.Reach(uiFirst + uiCount);
+        std::memcpy(pubDst + uiFirst, pubSrc + uiFirst, uiCount);
+    }
 }
 
 namespace {

@@ -51,16 +51,28 @@ void KRPrepareForWriting(void* pFirst, size_t uiBytes) noexcept;
 // in order, whatever sizes they come in: Reach(uiEnd) before writing the
 // bytes below offset uiEnd. The pieces end on page boundaries, so every page
 // holding a byte of the range is prepared, once. A range from the start of
-// a resident block is prepared not at all: asking for pages that are there
-// walks their tables for nothing.
+// a resident block, and one of a megabyte or more whose last page is
+// resident, are prepared not at all: asking for pages that are there walks
+// their tables for nothing.
+// A long fresh range (from a few megabytes: a model's positions,
+// connectivity, a state's values) is prepared by a few helper threads as well, which take
+// its pieces in order ahead of the writes while the writer reads or decodes
+// what it writes: the kernel's handling of fresh pages, most of what filling
+// fresh memory costs, then runs beside the writer instead of in its way.
+// Helpers touch only pages of the range and never change a byte; they have
+// stopped once the writes reach the range's end or the object goes (or is
+// assigned over), which should be before the range is freed.
 class KRWriteAhead
 {
 public:
-    KRWriteAhead(void* pBegin, size_t uiBytes) noexcept
-        : m_pubBegin(static_cast<unsigned char*>(pBegin)), m_uiBytes(uiBytes),
-          m_uiPrepared(uiBytes > 0 && KRIsResidentArrayBlock(pBegin) ? uiBytes : 0)
-    {
-    }
+    KRWriteAhead() noexcept = default;
+    KRWriteAhead(void* pBegin, size_t uiBytes) noexcept;
+    ~KRWriteAhead() { StopHelpers(); }
+    KRWriteAhead(KRWriteAhead&& other) noexcept;
+    KRWriteAhead& operator=(KRWriteAhead&& other) noexcept;
+    KRWriteAhead(const KRWriteAhead&) = delete;
+    KRWriteAhead& operator=(const KRWriteAhead&) = delete;
+
     void Reach(size_t uiEnd) noexcept
     {
         if (uiEnd > m_uiPrepared && m_uiPrepared < m_uiBytes)
@@ -70,13 +82,27 @@ public:
     // (inflating into it): later Reach calls then have nothing to do.
     void ReachEnd() noexcept { Reach(m_uiBytes); }
 
-private:
-    void PrepareTo(size_t uiEnd) noexcept;
+    // The helper threads preparing the range now (0 when it is prepared by
+    // the writer alone): a test of how long ranges are prepared.
+    [[nodiscard]] int GetNumHelpers() const noexcept;
 
-    unsigned char* m_pubBegin;
-    size_t m_uiBytes;
-    size_t m_uiPrepared;
+private:
+    friend void KRCopyAhead(void* pDst, const void* pSrc, size_t uiBytes) noexcept;
+    struct Helpers;
+
+    void PrepareTo(size_t uiEnd) noexcept;
+    void StopHelpers() noexcept;
+
+    unsigned char* m_pubBegin = nullptr;
+    size_t m_uiBytes = 0;
+    size_t m_uiPrepared = 0;
+    Helpers* m_pHelpers = nullptr;
 };
+
+// Copies uiBytes bytes between ranges that do not overlap, the target
+// prepared for writing a piece ahead of the copy (KRWriteAhead): a copy of
+// a model's arrays into fresh memory faults no page in on the way.
+void KRCopyAhead(void* pDst, const void* pSrc, size_t uiBytes) noexcept;
 
 // Whether a block came from a huge-page mapping (a test of where memory of
 // the allocation helper lives).

@@ -319,6 +319,8 @@ protected:
 
 private:
     static constexpr bool kRawBytes = std::is_trivially_copyable<T>::value;
+    // From this size on, copies into other memory go a piece at a time.
+    static constexpr size_t kLargeCopy = size_t(1) << 20;
 
     static T& Dummy()
     {
@@ -352,7 +354,14 @@ private:
             return;
         if constexpr (kRawBytes)
         {
-            std::memmove(static_cast<void*>(pDst), static_cast<const void*>(pSrc), sizeof(T) * static_cast<size_t>(iNum));
+            // Large copies into other memory are mostly into fresh memory
+            // (a model's arrays copied whole): prepared a piece ahead.
+            const size_t uiBytes = sizeof(T) * static_cast<size_t>(iNum);
+            const std::less<const T*> before;
+            if (uiBytes >= kLargeCopy && (!before(pSrc, pDst + iNum) || !before(pDst, pSrc + iNum)))
+                KRCopyAhead(static_cast<void*>(pDst), static_cast<const void*>(pSrc), uiBytes);
+            else
+                std::memmove(static_cast<void*>(pDst), static_cast<const void*>(pSrc), uiBytes);
         }
         else if (std::less<const T*>()(pSrc, pDst))
         {

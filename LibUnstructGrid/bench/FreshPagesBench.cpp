@@ -11,7 +11,10 @@
 //   3  a byte per 4 KiB page of a mapping advised for huge pages (a fault
 //      per 2 MB page, the kernel zeroing it whole),
 //   4  by memset in pieces of 256 KiB, each prepared just before
-//      (KRPrepareForWriting, as the array blocks' fillers do).
+//      (KRPrepareForWriting),
+//   5  by memset in pieces of 256 KiB through a KRWriteAhead, whose helper
+//      threads prepare the pages ahead of the writes (as the array blocks'
+//      fillers do).
 // Counters: first_ms (the first iteration of the process, whose memory the
 // system may have to fetch from the host), best_ms, page_us (best over the
 // 4 KiB pages), and compaction_stalls (/proc/vmstat compact_stall over the
@@ -104,6 +107,15 @@ void BM_FreshPages(benchmark::State& state)
                 KRPrepareForWriting(pubBlock + u, kFreshPiece);
                 std::memset(pubBlock + u, 7, kFreshPiece);
             }
+        else if (iMode == 5)
+        {
+            KRWriteAhead ahead(pubBlock, kFreshBytes);
+            for (size_t u = 0; u < kFreshBytes; u += kFreshPiece)
+            {
+                ahead.Reach(u + kFreshPiece);
+                std::memset(pubBlock + u, 7, kFreshPiece);
+            }
+        }
         benchmark::DoNotOptimize(pubBlock);
         benchmark::ClobberMemory();
         const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -122,6 +134,6 @@ void BM_FreshPages(benchmark::State& state)
     state.SkipWithError("fresh pages are measured on Linux");
 #endif
 }
-BENCHMARK(BM_FreshPages)->DenseRange(0, 4)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FreshPages)->DenseRange(0, 5)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

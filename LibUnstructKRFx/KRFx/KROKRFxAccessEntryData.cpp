@@ -482,6 +482,9 @@ bool KRFxReadTypedEntry(KRFxAccess* pAccess, const KRString& sFileName, TArray* 
     const bool bExtracted = (pAccess->*fnExtract)(sFileName, sizeof(TItem), fnReserve,
                                                   fnPiece ? fnPiece : KRFxCopyPiece<TItem>, &buffer, &uiNumBytes,
                                                   pExpected);
+    // The items are written (or given up): no helper may prepare them while
+    // they are released or handed on.
+    buffer.ahead = KRWriteAhead();
     if (pbZeroBased) *pbZeroBased = buffer.bZeroBased;
     if (piEveryIndexUsed) *piEveryIndexUsed = bExtracted ? KRFxEveryIndexMarked(buffer) : 0;
     if (!bExtracted)

@@ -41,7 +41,11 @@
 // also loads 8M hexahedra, and with its third argument 1 drops the synced
 // file from the page cache (posix_fadvise DONTNEED) before the first load,
 // which then reads it from the disk; its peer is vtu_load_peer.py beside
-// this file, which times VTK's .vtu readers the same two ways.
+// this file, which times VTK's .vtu readers the same two ways. At 8M
+// (BM_AllStatesColdWarm/0/200/0) every load writes fresh memory: 1.29-1.79 s
+// cold and 1.23-1.75 s warm with the writer making its pages ready alone,
+// 0.75-0.86 s and 0.63-0.80 s with helper threads beside it (load 3 to 7;
+// 0.64 s while the blocks of the load before were kept for reuse).
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"

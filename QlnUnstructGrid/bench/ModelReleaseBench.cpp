@@ -20,7 +20,11 @@
 // held_MB stays near the 64 MB of kept blocks at every size: 103 MB at 8M
 // and 39 MB at 27M hexahedra (1,407 and 1,023 MB while released blocks were
 // kept up to a sixteenth of the machine's memory, 24 GB), and again_s is
-// first_s's (3.7 s against 3.7-3.9 s at 8M then, at load 9 to 14).
+// first_s's (3.7 s against 3.7-3.9 s at 8M then, at load 9 to 14). With the
+// fresh pages of the loads' arrays made ready by helper threads beside the
+// writer, 8M took 1.84-1.86 s first and 1.67-1.76 s again, against
+// 1.94-2.75 s and 1.74-2.62 s writing fresh memory alone, run side by side
+// at load 4 to 7; held_MB stayed 112 MB.
 
 #include "../../LibUnstructGrid/bench/BenchFiles.h"
 #include "../../LibUnstructGrid/bench/BenchKRFGridModel.h"

@@ -12,7 +12,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -277,6 +280,204 @@ TEST(KRArrayBlocks, WritingAheadPreparesThePagesInsideTheRangeAsWritesReachThem)
     ahead.Reach(uiBytes + 12345);
     EXPECT_EQ(0u, fExpect(uiEndPage)) << "every page of the range, and none after it";
     munmap(pMapping, uiMapped);
+}
+
+// A range of a megabyte or more whose last page is resident counts as
+// written before and is prepared not at all; one byte shorter, its pages are
+// prepared as the writes reach them.
+TEST(KRArrayBlocks, RangesResidentAtTheirEndFromAMegabyteAreNotPrepared)
+{
+    const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t uiCheckedFrom = size_t(1) << 20;
+    struct Case
+    {
+        size_t uiBytes;
+        bool bPrepared;
+    };
+    for (const Case& c : {Case{uiCheckedFrom - 1, true}, Case{uiCheckedFrom, false}})
+    {
+        const size_t uiMapped = uiCheckedFrom + uiPage;
+        void* pMapping = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(MAP_FAILED, pMapping);
+        unsigned char* pub = static_cast<unsigned char*>(pMapping);
+        KRPrepareForWriting(pub + uiCheckedFrom, 1);
+        const bool bPrepares = ResidentPages(pMapping, uiMapped)[uiCheckedFrom / uiPage];
+        // The range ends in the page before the one just prepared: written
+        // there first.
+        unsigned char* pubBegin = pub + uiCheckedFrom - c.uiBytes;
+        pubBegin[c.uiBytes - 1] = 9;
+        {
+            KRWriteAhead ahead(pubBegin, c.uiBytes);
+            ahead.ReachEnd();
+        }
+        const std::vector<bool> abResident = ResidentPages(pMapping, uiMapped);
+        size_t uiResident = 0;
+        for (size_t i = 0; i + 1 < uiCheckedFrom / uiPage; ++i)
+            uiResident += abResident[i] ? 1 : 0;
+        EXPECT_EQ(bPrepares && c.bPrepared ? uiCheckedFrom / uiPage - 1 : 0, uiResident) << c.uiBytes;
+        munmap(pMapping, uiMapped);
+    }
+}
+
+// A long fresh range (from 4 MB on) is prepared by helper threads as well,
+// wherever there is a second core and the kernel prepares pages: by the
+// time the writes reach the end every page holding a byte of the range is
+// resident, still zero, no page around the range is touched, and the
+// helpers have stopped. One byte shorter, the writer prepares alone.
+TEST(KRArrayBlocks, LongFreshRangesArePreparedByHelpersWithinTheRange)
+{
+    const size_t uiPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t uiHelpedFrom = size_t(4) << 20;
+    const size_t uiMapped = uiHelpedFrom + (size_t(4) << 20);
+    void* pMapping = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, pMapping);
+    unsigned char* pub = static_cast<unsigned char*>(pMapping);
+    KRPrepareForWriting(pub, uiPage);
+    const bool bPrepares = ResidentPages(pMapping, uiMapped)[0];
+    const bool bHelped = bPrepares && std::thread::hardware_concurrency() > 1;
+    {
+        KRWriteAhead alone(pub + uiPage, uiHelpedFrom - 1);
+        EXPECT_EQ(0, alone.GetNumHelpers());
+    }
+    // From 100 bytes into page 2, exactly the helped length.
+    const size_t uiFirst = 2 * uiPage + 100;
+    const size_t uiBytes = uiHelpedFrom;
+    KRWriteAhead ahead(pub + uiFirst, uiBytes);
+    EXPECT_EQ(bHelped, ahead.GetNumHelpers() > 0);
+    EXPECT_LE(ahead.GetNumHelpers(), 3);
+    for (size_t uiDone = 0; uiDone < uiBytes; uiDone += size_t(3) << 20)
+        ahead.Reach(std::min(uiBytes, uiDone + (size_t(3) << 20)));
+    EXPECT_EQ(0, ahead.GetNumHelpers()) << "the helpers stop once the writes reach the end";
+    const std::vector<bool> abResident = ResidentPages(pMapping, uiMapped);
+    const size_t uiEndPage = (uiFirst + uiBytes + uiPage - 1) / uiPage;
+    size_t uiWrong = 0;
+    for (size_t i = 1; i < abResident.size(); ++i)
+        uiWrong += abResident[i] != (bPrepares && i >= 2 && i < uiEndPage) ? 1 : 0;
+    EXPECT_EQ(0u, uiWrong);
+    size_t uiNonZero = 0;
+    for (size_t i = uiFirst; i < uiFirst + uiBytes; ++i)
+        uiNonZero += pub[i] != 0 ? 1 : 0;
+    EXPECT_EQ(0u, uiNonZero);
+    munmap(pMapping, uiMapped);
+}
+
+// Helpers only prepare: while they run ahead over fresh pages, a writer's
+// bytes keep their values, the bytes not yet written stay zero and those
+// around the range keep theirs, for a writer that goes to the end and for
+// one that stops half-way (the helpers stop with the object). A write-ahead
+// moved keeps its helpers; one assigned over stops its own.
+TEST(KRArrayBlocks, HelpersChangeNoByteAndStopWithTheirWriteAhead)
+{
+    const size_t uiBytes = size_t(18) << 20;
+    const size_t uiMargin = size_t(1) << 20;
+    const size_t uiMapped = uiBytes + 2 * uiMargin;
+    const auto fByte = [](size_t i) { return static_cast<unsigned char>((i * 13) % 251 + 1); };
+    for (const size_t uiStop : {uiBytes, uiBytes / 2 + 12345})
+    {
+        void* pMapping = mmap(nullptr, uiMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(MAP_FAILED, pMapping);
+        unsigned char* pub = static_cast<unsigned char*>(pMapping);
+        std::memset(pub, 0x5a, uiMargin);
+        std::memset(pub + uiMargin + uiBytes, 0x5a, uiMargin);
+        unsigned char* pubRange = pub + uiMargin;
+        {
+            KRWriteAhead first(pubRange, uiBytes);
+            KRWriteAhead ahead(std::move(first));
+            EXPECT_EQ(0, first.GetNumHelpers());
+            for (size_t uiDone = 0; uiDone < uiStop; uiDone += size_t(1) << 20)
+            {
+                const size_t uiEnd = std::min(uiStop, uiDone + (size_t(1) << 20));
+                ahead.Reach(uiEnd);
+                for (size_t i = uiDone; i < uiEnd; ++i)
+                    pubRange[i] = fByte(i);
+            }
+        }
+        size_t uiWrong = 0;
+        for (size_t i = 0; i < uiMapped; ++i)
+        {
+            const bool bMargin = i < uiMargin || i >= uiMargin + uiBytes;
+            const unsigned char ubExpected = bMargin ? 0x5a : i - uiMargin < uiStop ? fByte(i - uiMargin) : 0;
+            uiWrong += pub[i] != ubExpected ? 1 : 0;
+        }
+        EXPECT_EQ(0u, uiWrong) << uiStop;
+        munmap(pMapping, uiMapped);
+    }
+    std::vector<unsigned char> aubBytes(uiBytes, 1);
+    KRWriteAhead ahead(aubBytes.data(), uiBytes);
+    ahead = KRWriteAhead(aubBytes.data(), uiBytes / 2);
+    ahead.ReachEnd();
+    EXPECT_EQ(0, ahead.GetNumHelpers());
+    EXPECT_EQ(1, aubBytes[uiBytes - 1]);
+}
+
+// What a process holds resident now, in bytes (-1 where it cannot tell).
+long long ResidentBytes()
+{
+    long long llKiB = -1;
+    if (std::FILE* pFile = std::fopen("/proc/self/status", "r"))
+    {
+        char acLine[256];
+        while (std::fgets(acLine, sizeof(acLine), pFile))
+            if (std::sscanf(acLine, "VmRSS: %lld kB", &llKiB) == 1)
+                break;
+        std::fclose(pFile);
+    }
+    return llKiB < 0 ? -1 : llKiB * 1024;
+}
+
+// Big arrays in fresh blocks and in blocks taken again: an array grown by
+// SetAtGrow reads zero up to its last item, though the kept block it may
+// take was written before; a copy of a 72 MB array (prepared a piece ahead,
+// with helpers) equals its source, and so does a copy within an array whose
+// ranges overlap. Once they are released, at most the 64 MB cap of blocks is
+// kept, and where blocks are mapped the process holds no more than that
+// (and a little heap) over what it held before.
+TEST(KRArrayBlocks, BigArraysAreZeroedCopiedAndGivenBack)
+{
+    const long long llBefore = ResidentBytes();
+    void* pDirty = KRAllocateArrayBlock(size_t(60) << 20);
+    std::memset(pDirty, 0xab, size_t(60) << 20);
+    KRReleaseArrayBlock(pDirty);
+    bool bMapped = false;
+    for (const int iNumItems : {6 << 20, 18 << 20})
+    {
+        KRIntArray aiZeroed;
+        aiZeroed.SetAtGrow(iNumItems - 1, 7);
+        ASSERT_EQ(iNumItems, aiZeroed.GetNumItems());
+        bMapped = bMapped || KRIsMappedArrayBlock(aiZeroed.GetDataPtr());
+        if (iNumItems == (6 << 20))
+        {
+            EXPECT_EQ(KRIsMappedArrayBlock(aiZeroed.GetDataPtr()), KRIsResidentArrayBlock(aiZeroed.GetDataPtr()))
+                << "the first array takes the block written before";
+        }
+        const int* pi = aiZeroed.GetDataPtr();
+        int iNonZero = 0;
+        for (int i = 0; i < iNumItems - 1; ++i)
+            iNonZero += pi[i] != 0 ? 1 : 0;
+        EXPECT_EQ(0, iNonZero) << iNumItems;
+        EXPECT_EQ(7, pi[iNumItems - 1]);
+        int* piValues = aiZeroed.GetDataPtr();
+        for (int i = 0; i < iNumItems; ++i)
+            piValues[i] = i ^ 0x3c3c;
+        KRIntArray aiCopy;
+        aiCopy.CopyData(aiZeroed.GetDataPtr(), iNumItems);
+        int iWrong = 0;
+        for (int i = 0; i < iNumItems; ++i)
+            iWrong += aiCopy[i] != (i ^ 0x3c3c) ? 1 : 0;
+        EXPECT_EQ(0, iWrong) << iNumItems;
+        // Overlapping: items 1 .. n-1 move down by one.
+        aiCopy.Delete(0);
+        iWrong = 0;
+        for (int i = 0; i < iNumItems - 1; ++i)
+            iWrong += aiCopy[i] != ((i + 1) ^ 0x3c3c) ? 1 : 0;
+        EXPECT_EQ(0, iWrong) << iNumItems;
+    }
+    EXPECT_LE(KRKeptArrayBlockBytes(), size_t(64) << 20);
+    const long long llAfter = ResidentBytes();
+    if (bMapped && llBefore > 0 && llAfter > 0)
+    {
+        EXPECT_LE(llAfter - llBefore, (80LL << 20)) << "resident after the release";
+    }
 }
 #endif
 
