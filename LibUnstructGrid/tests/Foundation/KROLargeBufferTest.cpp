@@ -8,6 +8,7 @@
 #include <cstring>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -334,7 +335,12 @@ TEST(KRArrayBlocks, LongFreshRangesArePreparedByHelpersWithinTheRange)
     unsigned char* pub = static_cast<unsigned char*>(pMapping);
     KRPrepareForWriting(pub, uiPage);
     const bool bPrepares = ResidentPages(pMapping, uiMapped)[0];
-    const bool bHelped = bPrepares && std::thread::hardware_concurrency() > 1;
+    // Helpers need a second core that this process may run on.
+    cpu_set_t aCpus;
+    CPU_ZERO(&aCpus);
+    const bool bSecondCore = sched_getaffinity(0, sizeof(aCpus), &aCpus) == 0 ? CPU_COUNT(&aCpus) > 1
+                                                                              : std::thread::hardware_concurrency() > 1;
+    const bool bHelped = bPrepares && bSecondCore;
     {
         KRWriteAhead alone(pub + uiPage, uiHelpedFrom - 1);
         EXPECT_EQ(0, alone.GetNumHelpers());
