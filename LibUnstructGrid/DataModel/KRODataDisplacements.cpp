@@ -5,6 +5,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataVectorResult.h"
 #include "Foundation/KROFloatArray.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "Foundation/KROMath.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KROVectorArray.h"
@@ -555,12 +556,18 @@ void KRDataPartDisplacements::ComputePendingPositions() const
         std::unique_ptr<KRNodes> pNew(new KRNodes(false, false));
         if (iNumNodes > 0)
         {
-            // One pass writes every displaced node.
+            // One pass writes every displaced node, in order: the fresh
+            // pages are made ready a piece ahead (faulting them in one by
+            // one cost as much as computing the positions).
             std::unique_ptr<KRVectorArray> paOut(new KRVectorArray);
             KRVector* pOut = KRVectorArray::NewBuffer(static_cast<size_t>(iNumNodes));
             if (!pOut)
                 return;
-            pending.ForEachPosition([pOut](int k, const KRVector& v) { pOut[k] = v; });
+            KRWriteAhead ahead(pOut, sizeof(KRVector) * static_cast<size_t>(iNumNodes));
+            pending.ForEachPosition([pOut, &ahead](int k, const KRVector& v) {
+                ahead.Reach(sizeof(KRVector) * (static_cast<size_t>(k) + 1));
+                pOut[k] = v;
+            });
             paOut->SetDataPtr(pOut, iNumNodes);
             pNew->SetNodeArray(paOut.release());
         }

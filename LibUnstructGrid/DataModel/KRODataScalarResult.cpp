@@ -5,6 +5,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DataModel/KRODataResultEvaluation.h"
 #include "Foundation/KROFloatArray.h"
+#include "Foundation/KROLargeBuffer.h"
 #include "Foundation/KRORange.h"
 #include "Foundation/KRORealArray.h"
 #include "zvlAssert.h"
@@ -65,8 +66,15 @@ struct KRDataPartScalarResult::PendingValues
     {
         const int iCount = std::min(iNumItems, pafValues->GetNumItems());
         const float* pfIn = iCount > 0 ? pafValues->GetDataPtr() : nullptr;
+        // Fresh memory, written in order: its pages made ready a piece
+        // ahead rather than faulted in one by one.
+        KRWriteAhead ahead(pfOut, sizeof(double) * static_cast<size_t>(std::max(iNumItems, 0)));
         for (int k = 0; k < iCount; ++k)
+        {
+            ahead.Reach(sizeof(double) * (static_cast<size_t>(k) + 1));
             pfOut[k] = ConvertedValue(static_cast<double>(pfIn[k]));
+        }
+        ahead.ReachEnd();
         std::fill(pfOut + std::max(iCount, 0), pfOut + iNumItems, KR_UNDEFINED_REAL);
     }
 
