@@ -569,7 +569,8 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
         bRead = n == 0 || m_pParser->ReadInts(piConnects, n * iCount);
     else
     {
-        // Pieces of 256 KiB, each made zero-based while it is in the cache.
+        // Pieces of 256 KiB, each made zero-based (and its nodes marked)
+        // while it is in the cache.
         constexpr int kPiece = 1 << 16;
         const int iNumConnects = n * iCount;
         bool bAllPositive = true;
@@ -577,14 +578,15 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
         for (int iDone = 0; bRead && iDone < iNumConnects; iDone += kPiece)
         {
             const int iPiece = std::min(kPiece, iNumConnects - iDone);
-            bRead = m_pParser->ReadInts(piConnects + iDone, iPiece);
-            bAllPositive = bRead && bAllPositive && KRArrayOneToZeroBasedIfAllPositive(piConnects + iDone, iPiece);
+            int* piPiece = piConnects + iDone;
+            bRead = m_pParser->ReadInts(piPiece, iPiece);
+            bAllPositive = bRead && bAllPositive &&
+                           (m_bMarkingWhole ? ZeroBasedAndMarked(piPiece, iPiece)
+                                            : KRArrayOneToZeroBasedIfAllPositive(piPiece, iPiece));
             if (bAllPositive)
                 *piZeroBased = iDone + iPiece;
-            if (!bAllPositive)
+            else
                 m_bMarkingWhole = false;
-            else if (m_bMarkingWhole)
-                MarkReferencedNodes(piConnects + iDone, iPiece);
         }
     }
     if (!bRead)
@@ -592,22 +594,36 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
     return true;
 }
 
-void KRFElementBlock::MarkReferencedNodes(const int* piRefs, int iCount)
+bool KRFElementBlock::ZeroBasedAndMarked(int* piRefs, int iCount)
 {
     // Only written here (counted once the read is done): a reference does
-    // not wait for the mark the one before it wrote.
+    // not wait for the mark the one before it wrote. In unsigned arithmetic
+    // a reference below 1 becomes one beyond every node (no mark), and one
+    // more undoes the decrement exactly.
     unsigned char* puMarks = m_auNodeMarks.data();
     const unsigned int uNumNodes = static_cast<unsigned int>(m_auNodeMarks.size());
+    unsigned int uBelowOne = 0;
+    bool bBeyond = false;
     for (int i = 0; i < iCount; ++i)
     {
-        const unsigned int uNode = static_cast<unsigned int>(piRefs[i]);
-        if (uNode >= uNumNodes)
-        {
-            m_bMarkingWhole = false;
-            return;
-        }
-        puMarks[uNode] = 1;
+        const int iRef = piRefs[i];
+        uBelowOne |= static_cast<unsigned int>(iRef < 1);
+        const unsigned int uNode = static_cast<unsigned int>(iRef) - 1u;
+        piRefs[i] = static_cast<int>(uNode);
+        if (uNode < uNumNodes)
+            puMarks[uNode] = 1;
+        else
+            bBeyond = true;
     }
+    if (uBelowOne != 0)
+    {
+        for (int i = 0; i < iCount; ++i)
+            piRefs[i] = static_cast<int>(static_cast<unsigned int>(piRefs[i]) + 1u);
+        return false;
+    }
+    if (bBeyond)
+        m_bMarkingWhole = false;
+    return true;
 }
 
 // One element per line: plain lines are scanned here, any other line by
