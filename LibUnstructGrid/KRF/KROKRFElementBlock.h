@@ -170,9 +170,10 @@ private:
     [[nodiscard]] bool ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, int iCount,
                                        int* piZeroBased = nullptr);
     [[nodiscard]] bool ReadASCIIElementLines(int* piConnects, int iNodes, int iCount, int* piIDs);
-    // Marks the nodes of zero-based references; a reference beyond the marks
-    // ends the marking.
-    void MarkReferencedNodes(const int* piRefs, int iCount);
+    // Makes one-based references zero-based and marks their nodes, in one
+    // pass, when all are 1 or more (true); else leaves them as read (false).
+    // A reference beyond the marks ends the marking.
+    [[nodiscard]] bool ZeroBasedAndMarked(int* piRefs, int iCount);
     [[nodiscard]] bool ReadBinaryValuesWithIDs(KRFElementBlockGroup* pGroup, int iNodes, int* piZeroBased);
     // iZeroBased: leading references already made zero-based.
     [[nodiscard]] bool ResolveNodeReferences(KRFElementBlockGroup* pGroup, bool bIndices, int iZeroBased = 0);

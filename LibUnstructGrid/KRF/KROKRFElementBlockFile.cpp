@@ -36,6 +36,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum ElementOption
@@ -569,7 +573,8 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
         bRead = n == 0 || m_pParser->ReadInts(piConnects, n * iCount);
     else
     {
-        // Pieces of 256 KiB, each made zero-based while it is in the cache.
+        // Pieces of 256 KiB, each made zero-based (and its nodes marked)
+        // while it is in the cache.
         constexpr int kPiece = 1 << 16;
         const int iNumConnects = n * iCount;
         bool bAllPositive = true;
@@ -577,14 +582,15 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
         for (int iDone = 0; bRead && iDone < iNumConnects; iDone += kPiece)
         {
             const int iPiece = std::min(kPiece, iNumConnects - iDone);
-            bRead = m_pParser->ReadInts(piConnects + iDone, iPiece);
-            bAllPositive = bRead && bAllPositive && KRArrayOneToZeroBasedIfAllPositive(piConnects + iDone, iPiece);
+            int* piPiece = piConnects + iDone;
+            bRead = m_pParser->ReadInts(piPiece, iPiece);
+            bAllPositive = bRead && bAllPositive &&
+                           (m_bMarkingWhole ? ZeroBasedAndMarked(piPiece, iPiece)
+                                            : KRArrayOneToZeroBasedIfAllPositive(piPiece, iPiece));
             if (bAllPositive)
                 *piZeroBased = iDone + iPiece;
-            if (!bAllPositive)
+            else
                 m_bMarkingWhole = false;
-            else if (m_bMarkingWhole)
-                MarkReferencedNodes(piConnects + iDone, iPiece);
         }
     }
     if (!bRead)
@@ -592,22 +598,68 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
     return true;
 }
 
-void KRFElementBlock::MarkReferencedNodes(const int* piRefs, int iCount)
+bool KRFElementBlock::ZeroBasedAndMarked(int* piRefs, int iCount)
 {
     // Only written here (counted once the read is done): a reference does
-    // not wait for the mark the one before it wrote.
+    // not wait for the mark the one before it wrote. In unsigned arithmetic
+    // a reference below 1 becomes one beyond every node, and one more undoes
+    // the decrement exactly.
     unsigned char* puMarks = m_auNodeMarks.data();
     const unsigned int uNumNodes = static_cast<unsigned int>(m_auNodeMarks.size());
-    for (int i = 0; i < iCount; ++i)
+    unsigned int uBelowOne = 0;
+    bool bBeyond = false;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four references a step. A reference beyond the marks marks node 0
+    // instead, which is harmless: it ends the marking (and one below 1 the
+    // read's use of the marks).
+    if (uNumNodes > 0)
     {
-        const unsigned int uNode = static_cast<unsigned int>(piRefs[i]);
-        if (uNode >= uNumNodes)
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i bias = _mm_set1_epi32(INT_MIN);
+        const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(uNumNodes)), bias);
+        __m128i below = _mm_setzero_si128();
+        __m128i inside = _mm_set1_epi32(-1);
+        for (; i + 4 <= iCount; i += 4)
         {
-            m_bMarkingWhole = false;
-            return;
+            __m128i* pi = reinterpret_cast<__m128i*>(piRefs + i);
+            const __m128i refs = _mm_loadu_si128(pi);
+            below = _mm_or_si128(below, _mm_cmplt_epi32(refs, one));
+            const __m128i nodes = _mm_sub_epi32(refs, one);
+            _mm_storeu_si128(pi, nodes);
+            // Unsigned node < count, as a signed compare of both biased.
+            const __m128i in = _mm_cmplt_epi32(_mm_xor_si128(nodes, bias), limit);
+            inside = _mm_and_si128(inside, in);
+            const __m128i marked = _mm_and_si128(nodes, in);
+            puMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(marked))] = 1;
+            puMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_srli_si128(marked, 4)))] = 1;
+            puMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_srli_si128(marked, 8)))] = 1;
+            puMarks[static_cast<unsigned int>(_mm_cvtsi128_si32(_mm_srli_si128(marked, 12)))] = 1;
         }
-        puMarks[uNode] = 1;
+        uBelowOne = static_cast<unsigned int>(_mm_movemask_epi8(below) != 0);
+        bBeyond = _mm_movemask_epi8(inside) != 0xFFFF;
     }
+#endif
+    for (; i < iCount; ++i)
+    {
+        const int iRef = piRefs[i];
+        uBelowOne |= static_cast<unsigned int>(iRef < 1);
+        const unsigned int uNode = static_cast<unsigned int>(iRef) - 1u;
+        piRefs[i] = static_cast<int>(uNode);
+        if (uNode < uNumNodes)
+            puMarks[uNode] = 1;
+        else
+            bBeyond = true;
+    }
+    if (uBelowOne != 0)
+    {
+        for (int j = 0; j < iCount; ++j)
+            piRefs[j] = static_cast<int>(static_cast<unsigned int>(piRefs[j]) + 1u);
+        return false;
+    }
+    if (bBeyond)
+        m_bMarkingWhole = false;
+    return true;
 }
 
 // One element per line: plain lines are scanned here, any other line by

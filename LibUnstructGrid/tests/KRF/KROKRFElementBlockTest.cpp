@@ -1014,28 +1014,38 @@ TEST(KRFElementBlock, MakesReferencesZeroBasedPieceByPieceAsTheyAreRead)
             ElementFile("elements-zero-based.krf", true, false, {beams}, zvl::TS_FALSE, false);
         const int iWordsPerBeam = bIDs ? 3 : 2;
         const size_t uiDataStart = written.size() - 4 - 4 * static_cast<size_t>(iWordsPerBeam) * kNumBeams;
+        // A read that marks nodes makes its pieces zero-based in the same
+        // pass and must refuse the same references; the smallest int has no
+        // predecessor.
         for (const int iBad : {0, 5, 65535, 65536, 2 * kNumBeams - 1})
-        {
-            const size_t uiWord = static_cast<size_t>(iBad / 2) * iWordsPerBeam + (bIDs ? 1 : 0) + iBad % 2;
-            std::string file = written;
-            int32_t iWord = 0;
-            std::memcpy(&iWord, &file[uiDataStart + 4 * uiWord], 4);
-            ASSERT_EQ(beams.connects[static_cast<size_t>(iBad)] + 1, iWord) << iBad;
-            iWord = 0;
-            std::memcpy(&file[uiDataStart + 4 * uiWord], &iWord, 4);
-            for (const bool bOther : {false, true})
+            for (const int32_t iBadValue : {0, -1, INT_MIN})
             {
-                const std::string context = std::string(bIDs ? "ids" : "no ids") + ", reference 0 at " +
-                                            std::to_string(iBad) + (bOther ? ", other byte order" : "");
-                auto pParser = NewParser("elements-zero-based-read.krf", bOther ? Swapped(file) : file);
-                KRFElementBlock* pBlock = Parsed(*pParser);
-                ASSERT_TRUE(pBlock) << context;
-                KRFLog log;
-                EXPECT_FALSE(pBlock->ReadBlock()) << context;
-                EXPECT_TRUE(log.Contains("Inconsistent data. Illegal one based indices")) << context;
-                EXPECT_FALSE(pBlock->IsRead()) << context;
+                const size_t uiWord = static_cast<size_t>(iBad / 2) * iWordsPerBeam + (bIDs ? 1 : 0) + iBad % 2;
+                std::string file = written;
+                int32_t iWord = 0;
+                std::memcpy(&iWord, &file[uiDataStart + 4 * uiWord], 4);
+                ASSERT_EQ(beams.connects[static_cast<size_t>(iBad)] + 1, iWord) << iBad;
+                iWord = iBadValue;
+                std::memcpy(&file[uiDataStart + 4 * uiWord], &iWord, 4);
+                for (const bool bOther : {false, true})
+                    for (const bool bMark : {false, true})
+                    {
+                        const std::string context = std::string(bIDs ? "ids" : "no ids") + ", reference " +
+                                                    std::to_string(iBadValue) + " at " + std::to_string(iBad) +
+                                                    (bOther ? ", other byte order" : "") +
+                                                    (bMark ? ", marking" : "");
+                        auto pParser = NewParser("elements-zero-based-read.krf", bOther ? Swapped(file) : file);
+                        KRFElementBlock* pBlock = Parsed(*pParser);
+                        ASSERT_TRUE(pBlock) << context;
+                        if (bMark)
+                            pBlock->MarkNodesOnNextRead(8);
+                        KRFLog log;
+                        EXPECT_FALSE(pBlock->ReadBlock()) << context;
+                        EXPECT_TRUE(log.Contains("Inconsistent data. Illegal one based indices")) << context;
+                        EXPECT_FALSE(pBlock->IsRead()) << context;
+                        EXPECT_EQ(0, pBlock->EveryNodeUsedByRead()) << context;
+                    }
             }
-        }
     }
 }
 
