@@ -355,7 +355,98 @@ TEST(KRElementCornerRuns, ChunksAnswerFromTheSidesOfTheirWindows)
                 sides[static_cast<size_t>(change.first)] = change.second;
         }
         EXPECT_EQ(windows.MayCrossByNodes(0, sides.data(), c.uiNumSides), c.bMayCross) << c.what;
+        std::vector<unsigned char> groups(c.uiNumSides / KRElementCornerRuns::kGroupSize + 1, 0xff);
+        KRElementCornerRuns::SummarizeSideGroups(sides.data(), c.uiNumSides, groups.data());
+        EXPECT_EQ(windows.MayCrossByNodeGroups(0, groups.data(), c.uiNumSides), c.bMayCross) << c.what;
     }
+}
+
+TEST(KRElementCornerRuns, SideGroupsTellWhichSidesEachWholeGroupHolds)
+{
+    constexpr unsigned char kBelow = KRElementCornerRuns::kGroupHoldsBelow;
+    constexpr unsigned char kAbove = KRElementCornerRuns::kGroupHoldsAbove;
+    // Over a background of undefined sides, one byte changed: the groups
+    // are summarised sixteen sides a load and the rest one by one, so the
+    // counts stand on both sides of those steps.
+    struct Case
+    {
+        const char* what;
+        size_t uiNumSides;
+        int iAt;
+        unsigned char ubSide;
+        std::vector<unsigned char> expected;
+    };
+    const Case cases[] = {
+        {"fewer sides than a group", 7, 3, 0, {}},
+        {"one group, below at its first side", 8, 0, 0, {kBelow}},
+        {"one group, above at its last side", 8, 7, 1, {kAbove}},
+        {"a partial group is left out", 15, 9, 1, {0}},
+        {"two groups, one load", 16, 15, 0, {0, kBelow}},
+        {"the group past a load", 24, 16, 1, {0, 0, kAbove}},
+        {"the last side past a load", 24, 23, 0, {0, 0, kBelow}},
+        {"the guard byte holds neither side", 16, 4, 64, {0, 0}},
+        {"one past the sides is not read", 16, 16, 1, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> sides(40, 2);
+        sides[static_cast<size_t>(c.iAt)] = c.ubSide;
+        std::vector<unsigned char> groups(c.expected.size() + 1, 0xee);
+        KRElementCornerRuns::SummarizeSideGroups(sides.data(), c.uiNumSides, groups.data());
+        EXPECT_EQ(std::vector<unsigned char>(groups.begin(), groups.end() - 1), c.expected) << c.what;
+        EXPECT_EQ(groups.back(), 0xee) << c.what << ": written past the whole groups";
+    }
+    // Both sides in one group, in each of the load's halves.
+    std::vector<unsigned char> sides(16, 2);
+    sides[2] = 0;
+    sides[5] = 1;
+    sides[9] = 1;
+    sides[14] = 0;
+    unsigned char aubGroups[2] = {};
+    KRElementCornerRuns::SummarizeSideGroups(sides.data(), 16, aubGroups);
+    EXPECT_EQ(aubGroups[0], kBelow | kAbove);
+    EXPECT_EQ(aubGroups[1], kBelow | kAbove);
+}
+
+TEST(KRElementCornerRuns, ChunksAnswerFromSideGroupsAsFromTheSides)
+{
+    // A grid's windows against sides drawn at random (few above, some
+    // undefined), the side count cut short of the nodes so that some
+    // windows reach past it: every chunk answers the same from the groups.
+    const HexGrid grid{12, 9, 7};
+    const Block block = GridBlock(grid, 8);
+    const KRElementCornerRuns windows = Windows(block, 8);
+    const size_t uiNumNodes = static_cast<size_t>(grid.Node(grid.nx, grid.ny, grid.nz)) + 1;
+    Lcg lcg{7};
+    int iNumCrossing = 0;
+    int iNumQuiet = 0;
+    for (int iRound = 0; iRound < 40; ++iRound)
+    {
+        const size_t uiNumSides = uiNumNodes - static_cast<size_t>(iRound % 3) * 13;
+        std::vector<unsigned char> sides(uiNumNodes + 1, 0);
+        const uint32_t uAboveIn = 40 + static_cast<uint32_t>(iRound) * 40;
+        for (unsigned char& ub : sides)
+        {
+            const uint32_t u = lcg.Next(uAboveIn);
+            ub = u == 0 ? 1 : (u == 1 ? 2 : 0);
+        }
+        if (iRound % 2 == 1)
+            for (unsigned char& ub : sides)
+                ub = ub == 2 ? 2 : static_cast<unsigned char>(1 - ub);
+        sides[uiNumSides] = 64;
+        std::vector<unsigned char> groups(uiNumSides / KRElementCornerRuns::kGroupSize + 1);
+        KRElementCornerRuns::SummarizeSideGroups(sides.data(), uiNumSides, groups.data());
+        for (int c = 0; c < windows.GetNumChunks(); ++c)
+        {
+            const bool bMayCross = windows.MayCrossByNodes(c, sides.data(), uiNumSides);
+            ASSERT_EQ(windows.MayCrossByNodeGroups(c, groups.data(), uiNumSides), bMayCross)
+                << "round " << iRound << ", chunk " << c;
+            (bMayCross ? iNumCrossing : iNumQuiet) += 1;
+        }
+    }
+    // Both answers were put to the test.
+    EXPECT_GT(iNumCrossing, 100);
+    EXPECT_GT(iNumQuiet, 100);
 }
 
 TEST(KRElementCornerRuns, ByteRangesHoldBothSidesOnlyWithBoth)
