@@ -886,7 +886,6 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     const int* piConn = elements.GetElementNodes().GetDataPtr();
     const int iNumConn = m_pElements->GetNumElementNodes();
     const bool bPerNode = sideMapping == KRFEM_RESMAPPING_NODES;
-    const unsigned char* pubGroups = bPerNode ? intersector.GetSideGroups() : nullptr;
 
     const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
                         iNumConn,        iNumElements, pubSides, uiNumSides, p};
@@ -1043,10 +1042,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             const int c = iNextTested++;
             if (pBuilding)
                 buildChunk(c);
-            const bool bMayCross =
-                !bPerNode  ? pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides)
-                : pubGroups ? pRuns->MayCrossByNodeGroups(c, pubGroups, uiNumSides)
-                            : pRuns->MayCrossByNodes(c, pubSides, uiNumSides);
+            const bool bMayCross = bPerNode
+                                       ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
+                                       : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
             if (!bMayCross)
                 continue;
             __builtin_prefetch(piStarts + chunkFirst(c));

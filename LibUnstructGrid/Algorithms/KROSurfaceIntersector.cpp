@@ -9,7 +9,6 @@
 
 #include "DataModel/KROCutPlaneParameters.h"
 #include "DataModel/KRODataFEMElements.h"
-#include "DataModel/KROElementCornerRuns.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "Foundation/KROMath.h"
 #include "Foundation/KRORealArray.h"
@@ -310,13 +309,6 @@ void KRSurfaceIntersector::ClassifyNodes() const
     m_uiNumSides = static_cast<size_t>(n);
     ClassifyAll(m_pSides.get(), n);
     m_pSides[static_cast<size_t>(n)] = kGuardSide;
-    if (m_sideMapping == KRFEM_RESMAPPING_NODES)
-    {
-        // Written whole, so not cleared first; one byte more keeps the
-        // array non-empty for fewer than eight nodes.
-        m_pSideGroups.reset(new unsigned char[static_cast<size_t>(n) / KRElementCornerRuns::kGroupSize + 1]);
-        KRElementCornerRuns::SummarizeSideGroups(m_pSides.get(), m_uiNumSides, m_pSideGroups.get());
-    }
 }
 
 void KRSurfaceIntersector::DropSides() const
@@ -328,7 +320,6 @@ void KRSurfaceIntersector::DropSides() const
         spare.uiCapacity = m_uiSideCapacity;
     }
     m_pSides.reset();
-    m_pSideGroups.reset();
     m_uiSideCapacity = 0;
     m_uiNumSides = 0;
 }

@@ -126,10 +126,6 @@ public:
         *pMapping = m_sideMapping;
         return m_pSides.get();
     }
-    // For sides per node, their summary by groups of eight nodes
-    // (KRElementCornerRuns::SummarizeSideGroups over GetSides' count), which
-    // the corner windows' test reads instead of the sides; null otherwise.
-    const unsigned char* GetSideGroups() const { return m_pSideGroups.get(); }
     // False only when the classified sides show that EvaluateElement would
     // find no cut edge: all corners on one side, or an undefined corner.
     // piCorners are the element's primary nodes, iStart its connectivity
@@ -247,7 +243,6 @@ private:
     // Written whole by ClassifyAll (and the guard byte), so not cleared first.
     mutable std::unique_ptr<unsigned char[]> m_pSides;
     mutable size_t m_uiSideCapacity = 0;
-    mutable std::unique_ptr<unsigned char[]> m_pSideGroups;
     mutable size_t m_uiNumSides;
     mutable KRFEMResultMappingType m_sideMapping;
     mutable long long m_llNumVisitedElements = 0;

@@ -491,39 +491,6 @@ bool KRElementCornerRuns::BytesHoldBothSides(const unsigned char* pubSides, size
     return summary.HoldsBothSides();
 }
 
-void KRElementCornerRuns::SummarizeSideGroups(const unsigned char* pubSides, size_t uiNumSides,
-                                              unsigned char* pubGroups)
-{
-    const size_t uiNumGroups = uiNumSides / kGroupSize;
-    size_t g = 0;
-#if defined(__SSE2__)
-    // Two groups a load: the byte masks of the sides at 0 and at 1, eight
-    // bits a group.
-    const __m128i one = _mm_set1_epi8(1);
-    for (; g + 2 <= uiNumGroups; g += 2)
-    {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pubSides + g * kGroupSize));
-        const unsigned int uBelow = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-        const unsigned int uAbove = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one)));
-        pubGroups[g] = static_cast<unsigned char>(((uBelow & 0xffu) != 0 ? kGroupHoldsBelow : 0) |
-                                                  ((uAbove & 0xffu) != 0 ? kGroupHoldsAbove : 0));
-        pubGroups[g + 1] = static_cast<unsigned char>(((uBelow >> 8) != 0 ? kGroupHoldsBelow : 0) |
-                                                      ((uAbove >> 8) != 0 ? kGroupHoldsAbove : 0));
-    }
-#endif
-    for (; g < uiNumGroups; ++g)
-    {
-        unsigned char ubHeld = 0;
-        for (size_t k = 0; k < kGroupSize; ++k)
-        {
-            const unsigned char ubSide = pubSides[g * kGroupSize + k];
-            ubHeld = static_cast<unsigned char>(ubHeld | (ubSide == 0 ? kGroupHoldsBelow : 0) |
-                                                (ubSide == 1 ? kGroupHoldsAbove : 0));
-        }
-        pubGroups[g] = ubHeld;
-    }
-}
-
 bool KRElementCornerRuns::MayCrossByElementNodes(int c, const int* piStarts, int iNumConn,
                                                  const unsigned char* pubSides, size_t uiNumSides) const
 {

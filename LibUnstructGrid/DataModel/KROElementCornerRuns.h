@@ -161,34 +161,6 @@ public:
             summary.Add16(pubSides + *pWindow);
         return summary.HoldsBothSides();
     }
-    // The same answer from the sides' group summary (SummarizeSideGroups
-    // over the same uiNumSides sides): two bytes per window instead of
-    // sixteen, so the test reads an eighth of the memory, which at millions
-    // of nodes mostly lies outside the caches.
-    [[nodiscard]] bool MayCrossByNodeGroups(int c, const unsigned char* pubGroups, size_t uiNumSides) const
-    {
-        if (IsScanned(c))
-            return true;
-        const uint32_t* pBegin = WindowsBegin(c);
-        const uint32_t* pEnd = WindowsEnd(c);
-        if (pBegin == pEnd)
-            return false;
-        if (static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides)
-            return true;
-        unsigned int uHeld = 0;
-        for (const uint32_t* pWindow = pBegin; pWindow != pEnd; ++pWindow)
-        {
-            const uint32_t g = *pWindow >> kGroupShift;
-            uHeld |= static_cast<unsigned int>(pubGroups[g]) | pubGroups[g + 1];
-        }
-        return uHeld == (kGroupHoldsBelow | kGroupHoldsAbove);
-    }
-    // Per whole group of kGroupSize sides (uiNumSides / kGroupSize bytes):
-    // kGroupHoldsBelow when one of its sides is 0, kGroupHoldsAbove when one
-    // is 1 (undefined and guard bytes set neither).
-    static constexpr unsigned char kGroupHoldsBelow = 1;
-    static constexpr unsigned char kGroupHoldsAbove = 2;
-    static void SummarizeSideGroups(const unsigned char* pubSides, size_t uiNumSides, unsigned char* pubGroups);
     // The same over the side bytes of every connectivity position of the
     // chunk's elements, for sides kept per element node; piStarts and
     // iNumConn are the block's.
