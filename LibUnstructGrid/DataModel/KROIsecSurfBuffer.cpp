@@ -17,12 +17,16 @@ struct KRIsecVertexBuckets::Spare
     std::vector<int> heads;
     std::vector<int> filed;
     std::vector<Entry> entries;
+    // The slot shift the last table ended with: a thread's tables mostly
+    // follow one another over the same part, and a table that starts at
+    // its predecessor's size files its vertices without growing.
+    int iSlotShift = 0;
 };
 
 namespace {
 
 const size_t kMaxSpareItems = static_cast<size_t>(1) << 20;
-// The first table's slots: 2^10, grown as vertices come.
+// A thread's first table's slots: 2^10, grown as vertices come.
 constexpr int kFirstSlotShift = 32 - 10;
 
 } // namespace
@@ -41,6 +45,8 @@ KRIsecVertexBuckets::~KRIsecVertexBuckets()
 void KRIsecVertexBuckets::Release()
 {
     Spare& spare = ThreadSpare();
+    if (m_iNumNodes > 0)
+        spare.iSlotShift = m_iSlotShift;
     if (m_entries.capacity() > spare.entries.capacity() && m_entries.capacity() <= kMaxSpareItems)
     {
         m_entries.clear();
@@ -74,7 +80,12 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     spare.filed.swap(m_filed);
     m_entries.clear();
     m_filed.clear();
+    // Its predecessor's size, for a part of no fewer than four nodes a
+    // slot: a small part after a large one does not clear a large table.
     m_iSlotShift = kFirstSlotShift;
+    while (spare.iSlotShift > 0 && m_iSlotShift > spare.iSlotShift && m_iSlotShift > 1 &&
+           (static_cast<size_t>(1) << (33 - m_iSlotShift)) <= static_cast<size_t>(iNumNodes) / 4)
+        --m_iSlotShift;
     m_heads.assign(static_cast<size_t>(1) << (32 - m_iSlotShift), 0);
     m_iNumNodes = iNumNodes;
 }

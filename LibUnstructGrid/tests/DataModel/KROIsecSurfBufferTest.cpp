@@ -138,22 +138,27 @@ TEST(KRIsecVertexBuckets, FindsAsOneChainPerNodeWhileTheTableGrows)
     // many share a slot) and of nodes outside the table, on a coarse
     // lattice so that several lie within the distance of a point; finds
     // between the inserts see every size the table passes through, and
-    // the counts stand at each doubling and one vertex past it.
-    constexpr int kNumNodes = 3000000;
+    // the counts stand at the first doubling and one vertex past it (a
+    // part of fewer than 8192 nodes starts at 1024 slots whatever tables
+    // came before), and a table of a large part starts at the size of the
+    // one before it.
     struct Case
     {
         const char* what;
+        int iNumNodes;
         int iNumVertices;
         int iNumHot;
     };
     const Case cases[] = {
-        {"no growth", 512, 300},
-        {"one past the first doubling", 513, 300},
-        {"several doublings", 6000, 700},
-        {"one hot node", 3000, 1},
+        {"no growth", 8000, 512, 300},
+        {"one past the first doubling", 8000, 513, 300},
+        {"several doublings", 3000000, 6000, 700},
+        {"after a larger table", 3000000, 2000, 500},
+        {"one hot node", 3000000, 3000, 1},
     };
     for (const Case& c : cases)
     {
+        const int kNumNodes = c.iNumNodes;
         Lcg lcg{static_cast<uint32_t>(c.iNumVertices)};
         std::vector<int> hot;
         for (int h = 0; h < c.iNumHot; ++h)
