@@ -55,22 +55,25 @@ class KRSideBytesSummary
 {
 public:
 #if defined(__SSE2__)
+    // The lanes' union and their least byte (a lane met a side below when
+    // its least byte is 0): one operation each a piece, the zero test once
+    // at the end.
     void Add16(const unsigned char* p)
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         m_any = _mm_or_si128(m_any, v);
-        m_zero = _mm_or_si128(m_zero, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        m_least = _mm_min_epu8(v, m_least);
     }
     [[nodiscard]] bool HoldsBothSides() const
     {
         const __m128i ones = _mm_set1_epi8(1);
         const bool bAbove = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(m_any, ones), ones)) != 0;
-        return bAbove && _mm_movemask_epi8(m_zero) != 0;
+        return bAbove && _mm_movemask_epi8(_mm_cmpeq_epi8(m_least, _mm_setzero_si128())) != 0;
     }
 
 private:
     __m128i m_any = _mm_setzero_si128();
-    __m128i m_zero = _mm_setzero_si128();
+    __m128i m_least = _mm_set1_epi8(static_cast<char>(0xff));
 #else
     void Add16(const unsigned char* p)
     {

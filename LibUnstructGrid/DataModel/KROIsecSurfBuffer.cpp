@@ -10,27 +10,26 @@
 // ---------------------------------------------------------------------------
 // Buckets
 
-// The heads the last table of this thread left, all empty, and the room of
-// its entries. Heads above kMaxSpareHeads and entries above
-// kMaxSpareEntries are not kept.
+// The room the last table of this thread left. Tables above kMaxSpareItems
+// vertices are not kept.
 struct KRIsecVertexBuckets::Spare
 {
-    Heads pHeads;
-    size_t uiCapacity = 0;
+    std::vector<int> heads;
+    std::vector<int> filed;
     std::vector<Entry> entries;
+    // The slot shift the last table ended with: a thread's tables mostly
+    // follow one another over the same part, and a table that starts at
+    // its predecessor's size files its vertices without growing.
+    int iSlotShift = 0;
 };
 
 namespace {
 
-const size_t kMaxSpareHeads = static_cast<size_t>(16) << 20;
-const size_t kMaxSpareEntries = static_cast<size_t>(1) << 20;
+const size_t kMaxSpareItems = static_cast<size_t>(1) << 20;
+// A thread's first table's slots: 2^10, grown as vertices come.
+constexpr int kFirstSlotShift = 32 - 10;
 
 } // namespace
-
-void KRIsecVertexBuckets::FreeHeads::operator()(int* p) const
-{
-    std::free(p);
-}
 
 KRIsecVertexBuckets::Spare& KRIsecVertexBuckets::ThreadSpare()
 {
@@ -45,51 +44,49 @@ KRIsecVertexBuckets::~KRIsecVertexBuckets()
 
 void KRIsecVertexBuckets::Release()
 {
-    for (int iNode : m_filled)
-        m_pHeads[static_cast<size_t>(iNode)] = 0;
-    m_filled.clear();
     Spare& spare = ThreadSpare();
-    if (m_pHeads && m_uiCapacity <= kMaxSpareHeads && m_uiCapacity > spare.uiCapacity)
-    {
-        spare.pHeads = std::move(m_pHeads);
-        spare.uiCapacity = m_uiCapacity;
-    }
-    if (m_entries.capacity() > spare.entries.capacity() && m_entries.capacity() <= kMaxSpareEntries)
+    if (m_iNumNodes > 0)
+        spare.iSlotShift = m_iSlotShift;
+    if (m_entries.capacity() > spare.entries.capacity() && m_entries.capacity() <= kMaxSpareItems)
     {
         m_entries.clear();
         spare.entries.swap(m_entries);
     }
-    m_pHeads.reset();
-    m_uiCapacity = 0;
+    if (m_heads.capacity() > spare.heads.capacity() && m_heads.capacity() <= 2 * kMaxSpareItems)
+    {
+        m_heads.clear();
+        spare.heads.swap(m_heads);
+    }
+    if (m_filed.capacity() > spare.filed.capacity() && m_filed.capacity() <= kMaxSpareItems)
+    {
+        m_filed.clear();
+        spare.filed.swap(m_filed);
+    }
+    m_entries.clear();
+    m_heads.clear();
+    m_filed.clear();
+    m_iSlotShift = 32;
     m_iNumNodes = 0;
 }
 
 void KRIsecVertexBuckets::Init(int iNumNodes)
 {
     Release();
-    m_entries.clear();
     if (iNumNodes <= 0)
         return;
-    const size_t uiNeeded = static_cast<size_t>(iNumNodes);
     Spare& spare = ThreadSpare();
-    if (spare.entries.capacity() > m_entries.capacity())
-        spare.entries.swap(m_entries);
-    if (spare.uiCapacity >= uiNeeded)
-    {
-        m_pHeads = std::move(spare.pHeads);
-        m_uiCapacity = spare.uiCapacity;
-        spare.uiCapacity = 0;
-    }
-    else
-    {
-        // Zeroed by calloc, which for a table of millions of heads maps
-        // fresh pages: only the pages of the heads a cut reads or fills are
-        // ever touched.
-        m_pHeads.reset(static_cast<int*>(std::calloc(uiNeeded, sizeof(int))));
-        if (!m_pHeads)
-            throw std::bad_alloc();
-        m_uiCapacity = uiNeeded;
-    }
+    spare.entries.swap(m_entries);
+    spare.heads.swap(m_heads);
+    spare.filed.swap(m_filed);
+    m_entries.clear();
+    m_filed.clear();
+    // Its predecessor's size, for a part of no fewer than four nodes a
+    // slot: a small part after a large one does not clear a large table.
+    m_iSlotShift = kFirstSlotShift;
+    while (spare.iSlotShift > 0 && m_iSlotShift > spare.iSlotShift && m_iSlotShift > 1 &&
+           (static_cast<size_t>(1) << (33 - m_iSlotShift)) <= static_cast<size_t>(iNumNodes) / 4)
+        --m_iSlotShift;
+    m_heads.assign(static_cast<size_t>(1) << (32 - m_iSlotShift), 0);
     m_iNumNodes = iNumNodes;
 }
 
@@ -98,10 +95,27 @@ inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double 
     if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
         return -1;
     const Entry* pEntries = m_entries.data();
-    for (int v = m_pHeads[static_cast<size_t>(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
-        if ((pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
+    for (int v = m_heads[Slot(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
+        if (pEntries[static_cast<size_t>(v)].iNode == iNode &&
+            (pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
             return v;
     return -1;
+}
+
+void KRIsecVertexBuckets::File(int iVertex)
+{
+    Entry& entry = m_entries[static_cast<size_t>(iVertex)];
+    int& iHead = m_heads[Slot(entry.iNode)];
+    entry.iNext = iHead - 1;
+    iHead = iVertex + 1;
+}
+
+void KRIsecVertexBuckets::Grow()
+{
+    --m_iSlotShift;
+    m_heads.assign(static_cast<size_t>(1) << (32 - m_iSlotShift), 0);
+    for (int iVertex : m_filed)
+        File(iVertex);
 }
 
 int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, double fSquaredDistance) const
@@ -121,18 +135,20 @@ void KRIsecVertexBuckets::Insert(int iNode, int iVertex, const KRVector& positio
     if (m_entries.size() <= static_cast<size_t>(iVertex))
     {
         if (m_entries.size() < static_cast<size_t>(iVertex))
-            m_entries.resize(static_cast<size_t>(iVertex), Entry{KRVector(0.0, 0.0, 0.0), -1});
-        m_entries.push_back(Entry{position, -1});
+            m_entries.resize(static_cast<size_t>(iVertex), Entry{KRVector(0.0, 0.0, 0.0), -1, -1});
+        m_entries.push_back(Entry{position, -1, -1});
     }
     if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
         return;
-    int& iHead = m_pHeads[static_cast<size_t>(iNode)];
-    if (iHead == 0)
-        m_filled.push_back(iNode);
     Entry& entry = m_entries[static_cast<size_t>(iVertex)];
     entry.position = position;
-    entry.iNext = iHead - 1;
-    iHead = iVertex + 1;
+    entry.iNode = iNode;
+    m_filed.push_back(iVertex);
+    // At most one filed vertex per two slots keeps the chains short.
+    if (m_iSlotShift > 1 && m_filed.size() * 2 > m_heads.size())
+        Grow();
+    else
+        File(iVertex);
 }
 
 // ---------------------------------------------------------------------------

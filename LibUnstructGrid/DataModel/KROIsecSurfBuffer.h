@@ -12,14 +12,18 @@
 // vertex then finds its twin whichever way its element ran the edge.
 //
 // KRIsecVertexBuckets is the merge's table: one bucket per node of the part,
-// each a chain of output vertices, newest first, kept in flat arrays (a
-// bucket head per node, and next links with the vertices' positions), so
-// filing or finding a vertex is one indexed load and allocates nothing. The
-// heads of a whole part are millions of entries, of which a cut fills a
-// few: fresh ones come zeroed from the system, so that only the pages of
-// filled heads are touched, and on leaving the table empties the heads it
-// filled and hands them, with the room of its entries, to the thread's
-// spare, where the next table takes them.
+// each a chain of output vertices, newest first, kept in flat arrays (the
+// vertices' positions with their nodes and next links, and a head per slot
+// of a hash of the nodes), so filing or finding a vertex is one indexed
+// load and allocates nothing. The slots are sized to the vertices filed
+// (at least twice as many, doubled as the vertices come), not to the
+// part's nodes: a cut files a few vertices over millions of nodes, and a
+// table per node touched pages all over its numbering, while the slots of
+// the filed vertices stay few and in the cache. A slot's chain holds the
+// vertices of every node that falls in it, newest first, so the walk of a
+// node's bucket skips the others' and meets its own in the same order as
+// a chain of its own. On leaving, the table hands its room to the
+// thread's spare, where the next table takes it.
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"
@@ -27,6 +31,8 @@
 #include "Foundation/KROUbyteArray.h"
 #include "Foundation/KROVectorArray.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,7 +61,7 @@ public:
     // Files output vertex iVertex at the position in the bucket of the node
     // (ignored for a node outside the table).
     void Insert(int iNode, int iVertex, const KRVector& position);
-    // Asks the memory system for the node's head, so that a merge that
+    // Asks the memory system for the node's slot, so that a merge that
     // knows its next vertices does not wait on each head in turn (a hint:
     // nothing is read, a node outside the table is skipped). Always
     // inlined: as a call the compiler takes it for a pure function and
@@ -63,36 +69,41 @@ public:
     __attribute__((always_inline)) void Prefetch(int iNode) const
     {
         if (static_cast<unsigned int>(iNode) < static_cast<unsigned int>(m_iNumNodes))
-            __builtin_prefetch(m_pHeads.get() + iNode);
+            __builtin_prefetch(m_heads.data() + Slot(iNode));
     }
 
 private:
     int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
-    // Empties the heads that were filed and hands them, with the entries'
-    // room, to the thread's spare (when they are worth keeping).
+    size_t Slot(int iNode) const
+    {
+        return static_cast<size_t>((static_cast<uint32_t>(iNode) * 0x9E3779B1u) >> m_iSlotShift);
+    }
+    // Files the vertex at the head of its node's slot.
+    void File(int iVertex);
+    // Twice the slots, the filed vertices filed again in the order they
+    // came, so that every chain keeps its newest-first order.
+    void Grow();
+    // Empties the table and hands its room to the thread's spare (when it
+    // is worth keeping).
     void Release();
     struct Spare;
     static Spare& ThreadSpare();
 
-    // Per node the newest vertex of its bucket plus one, 0 for none (so
-    // that fresh heads come zeroed from the system, written only where
-    // filled); m_iNumNodes of them are in use, m_uiCapacity allocated.
-    struct FreeHeads
-    {
-        void operator()(int* p) const;
-    };
-    using Heads = std::unique_ptr<int[], FreeHeads>;
-    Heads m_pHeads;
-    size_t m_uiCapacity = 0;
     int m_iNumNodes = 0;
-    // The nodes whose heads were filled, so that only they are emptied.
-    std::vector<int> m_filled;
-    // Per output vertex: its position and the next older vertex of its
-    // bucket, side by side, so that a chain walk reads one place per step.
+    // Per slot the newest vertex of its chain plus one, 0 for none; the
+    // slots are 2^(32 - m_iSlotShift).
+    std::vector<int> m_heads;
+    int m_iSlotShift = 32;
+    // The filed vertices in the order they were filed.
+    std::vector<int> m_filed;
+    // Per output vertex: its position, the next older vertex of its slot
+    // and its node (-1 for one not filed), side by side, so that a chain
+    // walk reads one place per step.
     struct Entry
     {
         KRVector position;
         int iNext;
+        int iNode;
     };
     std::vector<Entry> m_entries;
 };

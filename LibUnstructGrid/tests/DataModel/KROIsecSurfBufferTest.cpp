@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // A named namespace: the unity build joins this file with others whose
 // unnamed namespaces may hold helpers of the same names.
@@ -89,6 +92,106 @@ TEST(KRIsecVertexBuckets, LaterTablesStartEmpty)
             EXPECT_EQ(-1, pNext->Find(iNode, iNode, p, 1.0)) << iNumNodes << " nodes, node " << iNode;
         pNext->Insert(iNumNodes - 1, 0, p);
         EXPECT_EQ(0, pNext->Find(iNumNodes - 1, 0, p, 0.0)) << iNumNodes;
+    }
+}
+
+// A deterministic sequence, the same under every standard library.
+struct Lcg
+{
+    uint32_t u;
+    int Next(int n)
+    {
+        u = u * 1664525u + 1013904223u;
+        return static_cast<int>((u >> 8) % static_cast<uint32_t>(n));
+    }
+};
+
+// The table as its contract reads: one chain per node, newest first.
+struct ReferenceBuckets
+{
+    explicit ReferenceBuckets(int iNumNodes) : chains(static_cast<size_t>(iNumNodes)) {}
+    void Insert(int iNode, int iVertex, const KRVector& p)
+    {
+        if (iNode >= 0 && iNode < static_cast<int>(chains.size()))
+            chains[static_cast<size_t>(iNode)].insert(chains[static_cast<size_t>(iNode)].begin(), {iVertex, p});
+    }
+    int FindIn(int iNode, const KRVector& p, double d2) const
+    {
+        if (iNode < 0 || iNode >= static_cast<int>(chains.size()))
+            return -1;
+        for (const auto& entry : chains[static_cast<size_t>(iNode)])
+            if ((entry.second - p).L2Norm() <= d2)
+                return entry.first;
+        return -1;
+    }
+    int Find(int iNear, int iFar, const KRVector& p, double d2) const
+    {
+        const int v = FindIn(iNear, p, d2);
+        return v >= 0 || iFar == iNear ? v : FindIn(iFar, p, d2);
+    }
+    std::vector<std::vector<std::pair<int, KRVector>>> chains;
+};
+
+TEST(KRIsecVertexBuckets, FindsAsOneChainPerNodeWhileTheTableGrows)
+{
+    // Vertices of a few hundred hot nodes spread over millions (so that
+    // many share a slot) and of nodes outside the table, on a coarse
+    // lattice so that several lie within the distance of a point; finds
+    // between the inserts see every size the table passes through, and
+    // the counts stand at the first doubling and one vertex past it (a
+    // part of fewer than 8192 nodes starts at 1024 slots whatever tables
+    // came before), and a table of a large part starts at the size of the
+    // one before it.
+    struct Case
+    {
+        const char* what;
+        int iNumNodes;
+        int iNumVertices;
+        int iNumHot;
+    };
+    const Case cases[] = {
+        {"no growth", 8000, 512, 300},
+        {"one past the first doubling", 8000, 513, 300},
+        {"several doublings", 3000000, 6000, 700},
+        {"after a larger table", 3000000, 2000, 500},
+        {"one hot node", 3000000, 3000, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const int kNumNodes = c.iNumNodes;
+        Lcg lcg{static_cast<uint32_t>(c.iNumVertices)};
+        std::vector<int> hot;
+        for (int h = 0; h < c.iNumHot; ++h)
+            hot.push_back(lcg.Next(kNumNodes));
+        hot.push_back(-1);
+        hot.push_back(kNumNodes);
+        hot.push_back(kNumNodes - 1);
+        auto node = [&] { return hot[static_cast<size_t>(lcg.Next(static_cast<int>(hot.size())))]; };
+        auto point = [&] { return KRVector(lcg.Next(4) * 0.5, lcg.Next(4) * 0.5, 0.0); };
+        KRIsecVertexBuckets buckets;
+        buckets.Init(kNumNodes);
+        ReferenceBuckets reference(kNumNodes);
+        int iNumFound = 0;
+        for (int v = 0; v < c.iNumVertices; ++v)
+        {
+            for (int q = 0; q < 3; ++q)
+            {
+                const int iNear = node();
+                const int iFar = lcg.Next(4) == 0 ? iNear : node();
+                const KRVector p = point();
+                const double d2 = lcg.Next(3) * 0.25;
+                const int iExpected = reference.Find(iNear, iFar, p, d2);
+                ASSERT_EQ(buckets.Find(iNear, iFar, p, d2), iExpected)
+                    << c.what << ": vertex " << v << ", nodes " << iNear << " " << iFar;
+                iNumFound += iExpected >= 0 ? 1 : 0;
+            }
+            const int iNode = node();
+            const KRVector p = point();
+            buckets.Insert(iNode, v, p);
+            reference.Insert(iNode, v, p);
+        }
+        // The finds met vertices, not only empty buckets.
+        EXPECT_GT(iNumFound, c.iNumVertices / 4) << c.what;
     }
 }
 
