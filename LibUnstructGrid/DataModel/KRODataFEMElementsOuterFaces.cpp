@@ -354,6 +354,39 @@ void OuterCloseGroups(std::vector<OuterFace>& faces, Same same, std::vector<size
     }
 }
 
+// Both stores of sent faces keep a ring of boxes, one box per element ahead.
+// 2^17 boxes hold a layer of a 360^3-cell block; farther faces, rare in a
+// numbered mesh, wait elsewhere.
+constexpr size_t kOuterRingFirstBoxes = 1024;
+constexpr size_t kOuterRingMaxBoxes = size_t(1) << 17;
+
+// The ring grown to reach past uiDistance (to at most kOuterRingMaxBoxes
+// boxes), the boxes waiting for elements iNow .. iNow + the old reach moved
+// to their places in the larger ring by moveBox(old box, new box, count).
+// The new mask.
+template <class MoveBox>
+size_t GrowOuterRing(std::vector<unsigned char>& counts, size_t uiMask, size_t uiDistance, int iNow,
+                     const MoveBox& moveBox)
+{
+    size_t uiBoxes = counts.size();
+    while (uiBoxes <= uiDistance && uiBoxes < kOuterRingMaxBoxes)
+        uiBoxes *= 2;
+    std::vector<unsigned char> grown(uiBoxes, 0);
+    const size_t uiNewMask = uiBoxes - 1;
+    moveBox.Resize(uiBoxes);
+    for (size_t b = 0; b < counts.size(); ++b)
+    {
+        if (!counts[b])
+            continue;
+        const size_t uiTo = static_cast<size_t>(iNow) + ((b - static_cast<size_t>(iNow)) & uiMask);
+        moveBox(b, uiTo & uiNewMask, counts[b]);
+        grown[uiTo & uiNewMask] = counts[b];
+    }
+    counts.swap(grown);
+    moveBox.Commit();
+    return uiNewMask;
+}
+
 // Where sent faces wait for their element: a ring of boxes of kBox faces,
 // one box per element ahead, and a heap (by element) for the rest.
 class OuterMail
@@ -475,35 +508,29 @@ public:
     }
 
 private:
-    // A ring of 2^17 boxes holds a layer of a 360^3-cell block; farther
-    // faces, rare in a numbered mesh, wait in the heap.
-    static constexpr size_t kFirstBoxes = 1024;
-    static constexpr size_t kMaxBoxes = size_t(1) << 17;
+    static constexpr size_t kFirstBoxes = kOuterRingFirstBoxes;
+    static constexpr size_t kMaxBoxes = kOuterRingMaxBoxes;
+
+    // The faces a box holds, moved into the grown ring.
+    struct MoveFaces
+    {
+        std::vector<OuterFace>& faces;
+        mutable std::vector<OuterFace> grown;
+        void Resize(size_t uiBoxes) const { grown.resize(uiBoxes * kBox); }
+        void operator()(size_t uiFrom, size_t uiTo, unsigned char ubCount) const
+        {
+            std::copy(faces.begin() + static_cast<std::ptrdiff_t>(uiFrom * kBox),
+                      faces.begin() + static_cast<std::ptrdiff_t>(uiFrom * kBox + ubCount),
+                      grown.begin() + static_cast<std::ptrdiff_t>(uiTo * kBox));
+        }
+        void Commit() const { faces.swap(grown); }
+    };
 
     // A ring reaching past uiDistance, the faces waiting (for elements
-    // iNow .. iNow + the old reach) moved into it.
+    // iNow .. iNow + the old reach) moved into it; the heap keeps the rest.
     void Grow(size_t uiDistance, int iNow)
     {
-        size_t uiBoxes = m_counts.size();
-        while (uiBoxes <= uiDistance && uiBoxes < kMaxBoxes)
-            uiBoxes *= 2;
-        std::vector<unsigned char> counts(uiBoxes, 0);
-        std::vector<OuterFace> faces(uiBoxes * kBox);
-        const size_t uiNewMask = uiBoxes - 1;
-        for (size_t b = 0; b < m_counts.size(); ++b)
-        {
-            if (!m_counts[b])
-                continue;
-            const size_t uiTo = static_cast<size_t>(iNow) + ((b - static_cast<size_t>(iNow)) & m_uiMask);
-            const size_t uiBox = uiTo & uiNewMask;
-            std::copy(m_faces.begin() + static_cast<std::ptrdiff_t>(b * kBox),
-                      m_faces.begin() + static_cast<std::ptrdiff_t>(b * kBox + m_counts[b]),
-                      faces.begin() + static_cast<std::ptrdiff_t>(uiBox * kBox));
-            counts[uiBox] = m_counts[b];
-        }
-        m_counts.swap(counts);
-        m_faces.swap(faces);
-        m_uiMask = uiNewMask;
+        m_uiMask = GrowOuterRing(m_counts, m_uiMask, uiDistance, iNow, MoveFaces{m_faces, {}});
     }
     struct Waiting
     {
@@ -580,31 +607,24 @@ public:
     void Clear(int e) { m_counts[static_cast<size_t>(e) & m_uiMask] = 0; }
 
 private:
-    // As the full mail's: 2^17 boxes hold a layer of a 360^3-cell block.
-    static constexpr size_t kFirstBoxes = 1024;
-    static constexpr size_t kMaxBoxes = size_t(1) << 17;
+    static constexpr size_t kFirstBoxes = kOuterRingFirstBoxes;
+    static constexpr size_t kMaxBoxes = kOuterRingMaxBoxes;
+
+    // A box, moved whole into the grown ring.
+    struct MoveBoxes
+    {
+        std::vector<Box>& boxes;
+        mutable std::vector<Box> grown;
+        void Resize(size_t uiBoxes) const { grown.resize(uiBoxes); }
+        void operator()(size_t uiFrom, size_t uiTo, unsigned char) const { grown[uiTo] = boxes[uiFrom]; }
+        void Commit() const { boxes.swap(grown); }
+    };
 
     // A ring reaching past uiDistance, the faces waiting (for elements
     // iNow .. iNow + the old reach) moved into it.
     void Grow(size_t uiDistance, int iNow)
     {
-        size_t uiBoxes = m_counts.size();
-        while (uiBoxes <= uiDistance && uiBoxes < kMaxBoxes)
-            uiBoxes *= 2;
-        std::vector<unsigned char> counts(uiBoxes, 0);
-        std::vector<Box> boxes(uiBoxes);
-        const size_t uiNewMask = uiBoxes - 1;
-        for (size_t b = 0; b < m_counts.size(); ++b)
-        {
-            if (!m_counts[b])
-                continue;
-            const size_t uiTo = static_cast<size_t>(iNow) + ((b - static_cast<size_t>(iNow)) & m_uiMask);
-            boxes[uiTo & uiNewMask] = m_boxes[b];
-            counts[uiTo & uiNewMask] = m_counts[b];
-        }
-        m_counts.swap(counts);
-        m_boxes.swap(boxes);
-        m_uiMask = uiNewMask;
+        m_uiMask = GrowOuterRing(m_counts, m_uiMask, uiDistance, iNow, MoveBoxes{m_boxes, {}});
     }
 
     std::vector<unsigned char> m_counts;
