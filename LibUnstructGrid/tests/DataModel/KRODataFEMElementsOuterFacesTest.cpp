@@ -262,65 +262,59 @@ TEST(KRDataFEMElementsOuterFaces, MixedBlockHasItsBruteForceFaceCount)
 }
 
 // Two hexahedra sharing a face 140,000 elements apart (further than the
-// walk's ring of waiting faces reaches), apart from tetrahedra of their
-// own nodes, with a third hexahedron on the same face past them: the faces
-// sent that far wait elsewhere and are met all the same.
+// walk's ring of waiting faces reaches), apart from fillers of their own
+// nodes, with a third hexahedron on the same face past them: the faces
+// sent that far wait elsewhere and are met all the same. In a mixed block
+// the fillers are tetrahedra; in a block of one type (whose walk keeps the
+// faces it sends in a ring of its own) they are hexahedra.
 TEST(KRDataFEMElementsOuterFaces, FacesSentBeyondTheRingAreMetAllTheSame)
 {
-    const HexGrid grid{2, 1, 1};
-    std::vector<ElementSpec> elements;
-    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)});
-    const int iFillers = 140000;
-    int iNode = 100;
-    for (int i = 0; i < iFillers; ++i, iNode += 4)
-        elements.push_back({KRFEM_TETRAHEDRONS, {iNode, iNode + 1, iNode + 2, iNode + 3}});
-    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(1, 0, 0)});
-    std::vector<int> third = grid.Cell(0, 0, 0);
-    for (size_t k : {0u, 3u, 4u, 7u})
-        third[k] = iNode + static_cast<int>(k);
-    elements.push_back({KRFEM_HEXAHEDRONS, third});
-    BlockRef block(krtest::MakeMixedBlock(elements));
-    block->ComputeNeighbourInformation();
-    const FaceList listed = ListedOuterSurfaces(*block);
-    EXPECT_EQ(UnpairedInTheTable(*block), listed);
-    // The shared face (3 of the first, 5 of the second, 3 of the third) is
-    // a group of three elements: none of them is outer.
-    const int iSecond = iFillers + 1;
-    const FaceList expectedFirst = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}};
-    EXPECT_EQ(expectedFirst, FaceList(listed.begin(), listed.begin() + 5));
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond, 5)), listed.end());
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond + 1, 3)), listed.end());
-    EXPECT_EQ(5u + 4u * iFillers + 5u + 5u, listed.size());
-}
-
-// The same in a block of one type (whose walk keeps the faces it sends in a
-// ring of its own): hexahedra of their own nodes between the two, and the
-// third past them.
-TEST(KRDataFEMElementsOuterFaces, FacesSentBeyondTheRingOfABlockOfOneTypeAreMetAllTheSame)
-{
-    const HexGrid grid{2, 1, 1};
-    std::vector<ElementSpec> elements;
-    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)});
-    const int iFillers = 140000;
-    int iNode = 100;
-    for (int i = 0; i < iFillers; ++i, iNode += 8)
-        elements.push_back({KRFEM_HEXAHEDRONS, {iNode, iNode + 1, iNode + 2, iNode + 3, iNode + 4, iNode + 5,
-                                                iNode + 6, iNode + 7}});
-    elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(1, 0, 0)});
-    std::vector<int> third = grid.Cell(0, 0, 0);
-    for (size_t k : {0u, 3u, 4u, 7u})
-        third[k] = iNode + static_cast<int>(k);
-    elements.push_back({KRFEM_HEXAHEDRONS, third});
-    BlockRef block(SingleTypeBlock(elements));
-    block->ComputeNeighbourInformation();
-    const FaceList listed = ListedOuterSurfaces(*block);
-    EXPECT_EQ(UnpairedInTheTable(*block), listed);
-    const int iSecond = iFillers + 1;
-    const FaceList expectedFirst = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}};
-    EXPECT_EQ(expectedFirst, FaceList(listed.begin(), listed.begin() + 5));
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond, 5)), listed.end());
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond + 1, 3)), listed.end());
-    EXPECT_EQ(5u + 6u * iFillers + 5u + 5u, listed.size());
+    struct Case
+    {
+        const char* name;
+        bool bSingleType;
+        KRFEMElementType fillerType;
+        int iFillerNodes;
+        size_t uiFillerFaces;
+    };
+    const Case cases[] = {
+        {"mixed block, tetrahedra between", false, KRFEM_TETRAHEDRONS, 4, 4},
+        {"block of one type, hexahedra between", true, KRFEM_HEXAHEDRONS, 8, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HexGrid grid{2, 1, 1};
+        std::vector<ElementSpec> elements;
+        elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(0, 0, 0)});
+        const int iFillers = 140000;
+        int iNode = 100;
+        for (int i = 0; i < iFillers; ++i, iNode += c.iFillerNodes)
+        {
+            std::vector<int> filler(static_cast<size_t>(c.iFillerNodes));
+            for (int k = 0; k < c.iFillerNodes; ++k)
+                filler[static_cast<size_t>(k)] = iNode + k;
+            elements.push_back({c.fillerType, filler});
+        }
+        elements.push_back({KRFEM_HEXAHEDRONS, grid.Cell(1, 0, 0)});
+        std::vector<int> third = grid.Cell(0, 0, 0);
+        for (size_t k : {0u, 3u, 4u, 7u})
+            third[k] = iNode + static_cast<int>(k);
+        elements.push_back({KRFEM_HEXAHEDRONS, third});
+        BlockRef block(c.bSingleType ? SingleTypeBlock(elements) : krtest::MakeMixedBlock(elements));
+        block->ComputeNeighbourInformation();
+        const FaceList listed = ListedOuterSurfaces(*block);
+        EXPECT_EQ(UnpairedInTheTable(*block), listed);
+        // The shared face (3 of the first, 5 of the second, 3 of the third)
+        // is a group of three elements: none of them is outer.
+        const int iSecond = iFillers + 1;
+        const FaceList expectedFirst = {{0, 0}, {0, 1}, {0, 2}, {0, 4}, {0, 5}};
+        ASSERT_GE(listed.size(), 5u);
+        EXPECT_EQ(expectedFirst, FaceList(listed.begin(), listed.begin() + 5));
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond, 5)), listed.end());
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), std::make_pair(iSecond + 1, 3)), listed.end());
+        EXPECT_EQ(5u + c.uiFillerFaces * static_cast<size_t>(iFillers) + 5u + 5u, listed.size());
+    }
 }
 
 TEST(KRDataFEMElementsOuterFaces, TheTableIsBuiltOnlyWhenAskedFor)
