@@ -54,6 +54,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -62,57 +63,6 @@
 namespace {
 
 constexpr int kMaxCrossings = 256;
-
-// A normal of the polygon's own points, for intersectors that give none: the
-// axis from the first point to the farthest one, crossed with the vector to
-// the farthest other point that is not on that axis. False when all points
-// lie on one line.
-bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
-{
-    double adDist[kMaxCrossings];
-    int aiOrder[kMaxCrossings];
-    const KRVector& p0 = pPoints[0];
-    bool bSorted = true;
-    for (int i = 0; i < m; ++i)
-    {
-        adDist[i] = (pPoints[i] - p0).L2Norm();
-        aiOrder[i] = i;
-        bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
-    }
-    // KRIndexQSort sorts so few items by a stable insertion sort on the
-    // keys' > (a NaN key moves past nothing); the same sort here spares
-    // the sorter's set-up for every polygon.
-    constexpr int kInlineSortItems = 32;
-    if (!bSorted && m <= kInlineSortItems)
-    {
-        for (int i = 1; i < m; ++i)
-        {
-            const int iIndex = aiOrder[i];
-            const double fValue = adDist[iIndex];
-            int j = i;
-            while (j > 0 && adDist[aiOrder[j - 1]] > fValue)
-            {
-                aiOrder[j] = aiOrder[j - 1];
-                --j;
-            }
-            aiOrder[j] = iIndex;
-        }
-    }
-    else if (!bSorted)
-        KRIndexQSort(adDist, aiOrder, m);
-    const KRVector axis = pPoints[aiOrder[m - 1]] - p0;
-    for (int i = m - 2; i >= 0; --i)
-    {
-        KRVector n = (pPoints[aiOrder[i]] - p0) ^ axis;
-        n.Normalize();
-        if (KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
-        {
-            *pNormal = n;
-            return true;
-        }
-    }
-    return false;
-}
 
 // What the polygon builder asks of the intersector and the buffer, the same
 // for every element of a computation, so asked once.
@@ -335,7 +285,7 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     if (m > 3)
     {
         KRVector n = ctx.normal;
-        if (!ctx.bFixedNormal && !NormalFromPoints(cr.aPos, m, &n))
+        if (!ctx.bFixedNormal && !KRNormalFromPoints(cr.aPos, m, &n))
             return 0;
         m = krgraham::GrahamScan(cr.aPos, m, n, aiOrder);
     }
