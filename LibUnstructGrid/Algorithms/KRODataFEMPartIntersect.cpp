@@ -662,6 +662,8 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
         aiLines.Alloc(2 * iNumLines);
         aiLineSources.Alloc(iNumLines);
     }
+    // Values laid out per triangle corner or per triangle, asked once.
+    const bool bRemaps = scalars.Remaps() || vectors.Remaps() || contours.Remaps();
     int o = 0;
     for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
     {
@@ -679,21 +681,34 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
         }
         else if (c > 2)
         {
+            // A polygon whose vertices all differ from the next (round the
+            // end too) is its own clean-up; only one that the merge
+            // collapsed is cleaned.
+            bool bRepeats = piConn[o + c - 1] == piConn[o];
+            for (int k = 1; k < c; ++k)
+                bRepeats = bRepeats || piConn[o + k] == piConn[o + k - 1];
             int aiClean[256];
-            const int iClean = KRCleanCollapsedPolygon(piConn + o, c, true, aiClean);
+            const int* piClean = piConn + o;
+            const int iClean = bRepeats ? KRCleanCollapsedPolygon(piConn + o, c, true, aiClean) : c;
+            if (bRepeats)
+                piClean = aiClean;
+            unsigned int* puTriangle = pTriangles->ptr() + 3 * uiNumTriangles;
+            unsigned int* puSource = pTriangleSources->ptr() + uiNumTriangles;
             for (int k = 0; k + 2 < iClean; ++k)
             {
-                const int aiTri[3] = {aiClean[0], aiClean[k + 1], aiClean[k + 2]};
-                unsigned int* puTriangle = pTriangles->ptr() + 3 * uiNumTriangles;
-                puTriangle[0] = static_cast<unsigned int>(aiTri[0]);
-                puTriangle[1] = static_cast<unsigned int>(aiTri[1]);
-                puTriangle[2] = static_cast<unsigned int>(aiTri[2]);
-                pTriangleSources->ptr()[uiNumTriangles] = static_cast<unsigned int>(iSource);
-                ++uiNumTriangles;
-                scalars.Triangle(p, o, piConn, c, aiTri);
-                vectors.Triangle(p, o, piConn, c, aiTri);
-                contours.Triangle(p, o, piConn, c, aiTri);
+                const int aiTri[3] = {piClean[0], piClean[k + 1], piClean[k + 2]};
+                puTriangle[3 * k] = static_cast<unsigned int>(aiTri[0]);
+                puTriangle[3 * k + 1] = static_cast<unsigned int>(aiTri[1]);
+                puTriangle[3 * k + 2] = static_cast<unsigned int>(aiTri[2]);
+                puSource[k] = static_cast<unsigned int>(iSource);
+                if (bRemaps)
+                {
+                    scalars.Triangle(p, o, piConn, c, aiTri);
+                    vectors.Triangle(p, o, piConn, c, aiTri);
+                    contours.Triangle(p, o, piConn, c, aiTri);
+                }
             }
+            uiNumTriangles += static_cast<size_t>(std::max(iClean - 2, 0));
         }
         o += c;
     }
