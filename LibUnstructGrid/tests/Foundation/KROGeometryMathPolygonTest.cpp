@@ -210,7 +210,9 @@ TEST(KRNormalFromPoints, MatchesTheSortedSearchBitForBit)
         EXPECT_EQ(bOk, bExpected);
         EXPECT_TRUE(SameBits(normal, expected)) << normal.x << " " << normal.y << " " << normal.z;
         if (std::string(c.name) != "random")
+        {
             EXPECT_EQ(bOk, c.ok);
+        }
         iNumOk += bOk ? 1 : 0;
     }
     // Most random sets have a normal: the shortcut is exercised.
