@@ -73,7 +73,8 @@ struct PolygonContext
           bVectors(intersector.HasVectors() && buffer.m_paVectors),
           bContours(intersector.HasContours() && buffer.m_pafContours),
           bReturnsNormal(intersector.ReturnsNormalContribution()),
-          normal(intersector.GetNormalContribution())
+          normal(intersector.GetNormalContribution()),
+          piHardTab(KRElementEdgeHardTabEntry(0))
     {
         normal.Normalize();
         bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
@@ -87,6 +88,8 @@ struct PolygonContext
     // when it is a unit vector, else about a normal of their own points.
     KRVector normal;
     bool bFixedNormal;
+    // The edge order table's first entry; the entries follow it.
+    const int* piHardTab;
 };
 
 // The crossings of one element in the order they are found, before the
@@ -167,7 +170,11 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
     const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
     const int iNumTableEdges = bPolyhedron ? 0 : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges;
-    const int* piOrder = bPolyhedron ? nullptr : KRElementEdgeHardTabEntry(iHardTabIndex);
+    const int* piOrder = nullptr;
+    if (!bPolyhedron && iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES)
+        piOrder = ctx.piHardTab + iHardTabIndex * KR_ELEMENTEDGE_HARDTAB_NUMEDGES;
+    else if (!bPolyhedron)
+        piOrder = KRElementEdgeHardTabEntry(iHardTabIndex);
     if (!bPolyhedron && !piOrder)
         return 0;
     ElementCrossings& cr = *pCrossings;
@@ -280,9 +287,12 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     // The polygon's crossings in their final order: as found, or the convex
     // hull's order (points inside the hull or on a hull edge dropped).
     int aiOrder[kMaxCrossings];
-    for (int i = 0; i < m; ++i)
-        aiOrder[i] = i;
-    if (m > 3)
+    if (m <= 3)
+    {
+        for (int i = 0; i < m; ++i)
+            aiOrder[i] = i;
+    }
+    else
     {
         KRVector n = ctx.normal;
         if (!ctx.bFixedNormal && !KRNormalFromPoints(cr.aPos, m, &n))
