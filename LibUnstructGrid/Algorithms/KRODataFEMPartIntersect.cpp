@@ -54,6 +54,7 @@
 #include "zvlAssert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -62,57 +63,6 @@
 namespace {
 
 constexpr int kMaxCrossings = 256;
-
-// A normal of the polygon's own points, for intersectors that give none: the
-// axis from the first point to the farthest one, crossed with the vector to
-// the farthest other point that is not on that axis. False when all points
-// lie on one line.
-bool NormalFromPoints(const KRVector* pPoints, int m, KRVector* pNormal)
-{
-    double adDist[kMaxCrossings];
-    int aiOrder[kMaxCrossings];
-    const KRVector& p0 = pPoints[0];
-    bool bSorted = true;
-    for (int i = 0; i < m; ++i)
-    {
-        adDist[i] = (pPoints[i] - p0).L2Norm();
-        aiOrder[i] = i;
-        bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
-    }
-    // KRIndexQSort sorts so few items by a stable insertion sort on the
-    // keys' > (a NaN key moves past nothing); the same sort here spares
-    // the sorter's set-up for every polygon.
-    constexpr int kInlineSortItems = 32;
-    if (!bSorted && m <= kInlineSortItems)
-    {
-        for (int i = 1; i < m; ++i)
-        {
-            const int iIndex = aiOrder[i];
-            const double fValue = adDist[iIndex];
-            int j = i;
-            while (j > 0 && adDist[aiOrder[j - 1]] > fValue)
-            {
-                aiOrder[j] = aiOrder[j - 1];
-                --j;
-            }
-            aiOrder[j] = iIndex;
-        }
-    }
-    else if (!bSorted)
-        KRIndexQSort(adDist, aiOrder, m);
-    const KRVector axis = pPoints[aiOrder[m - 1]] - p0;
-    for (int i = m - 2; i >= 0; --i)
-    {
-        KRVector n = (pPoints[aiOrder[i]] - p0) ^ axis;
-        n.Normalize();
-        if (KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
-        {
-            *pNormal = n;
-            return true;
-        }
-    }
-    return false;
-}
 
 // What the polygon builder asks of the intersector and the buffer, the same
 // for every element of a computation, so asked once.
@@ -123,7 +73,8 @@ struct PolygonContext
           bVectors(intersector.HasVectors() && buffer.m_paVectors),
           bContours(intersector.HasContours() && buffer.m_pafContours),
           bReturnsNormal(intersector.ReturnsNormalContribution()),
-          normal(intersector.GetNormalContribution())
+          normal(intersector.GetNormalContribution()),
+          piHardTab(KRElementEdgeHardTabEntry(0))
     {
         normal.Normalize();
         bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
@@ -137,6 +88,8 @@ struct PolygonContext
     // when it is a unit vector, else about a normal of their own points.
     KRVector normal;
     bool bFixedNormal;
+    // The edge order table's first entry; the entries follow it.
+    const int* piHardTab;
 };
 
 // The crossings of one element in the order they are found, before the
@@ -217,7 +170,11 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
     const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
     const int iNumTableEdges = bPolyhedron ? 0 : KRFEM_ELEMENT_DESCRIPTIONS[type].ubNumEdges;
-    const int* piOrder = bPolyhedron ? nullptr : KRElementEdgeHardTabEntry(iHardTabIndex);
+    const int* piOrder = nullptr;
+    if (!bPolyhedron && iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES)
+        piOrder = ctx.piHardTab + iHardTabIndex * KR_ELEMENTEDGE_HARDTAB_NUMEDGES;
+    else if (!bPolyhedron)
+        piOrder = KRElementEdgeHardTabEntry(iHardTabIndex);
     if (!bPolyhedron && !piOrder)
         return 0;
     ElementCrossings& cr = *pCrossings;
@@ -330,12 +287,15 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     // The polygon's crossings in their final order: as found, or the convex
     // hull's order (points inside the hull or on a hull edge dropped).
     int aiOrder[kMaxCrossings];
-    for (int i = 0; i < m; ++i)
-        aiOrder[i] = i;
-    if (m > 3)
+    if (m <= 3)
+    {
+        for (int i = 0; i < m; ++i)
+            aiOrder[i] = i;
+    }
+    else
     {
         KRVector n = ctx.normal;
-        if (!ctx.bFixedNormal && !NormalFromPoints(cr.aPos, m, &n))
+        if (!ctx.bFixedNormal && !KRNormalFromPoints(cr.aPos, m, &n))
             return 0;
         m = krgraham::GrahamScan(cr.aPos, m, n, aiOrder);
     }
@@ -712,6 +672,8 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
         aiLines.Alloc(2 * iNumLines);
         aiLineSources.Alloc(iNumLines);
     }
+    // Values laid out per triangle corner or per triangle, asked once.
+    const bool bRemaps = scalars.Remaps() || vectors.Remaps() || contours.Remaps();
     int o = 0;
     for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
     {
@@ -729,21 +691,34 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
         }
         else if (c > 2)
         {
+            // A polygon whose vertices all differ from the next (round the
+            // end too) is its own clean-up; only one that the merge
+            // collapsed is cleaned.
+            bool bRepeats = piConn[o + c - 1] == piConn[o];
+            for (int k = 1; k < c; ++k)
+                bRepeats = bRepeats || piConn[o + k] == piConn[o + k - 1];
             int aiClean[256];
-            const int iClean = KRCleanCollapsedPolygon(piConn + o, c, true, aiClean);
+            const int* piClean = piConn + o;
+            const int iClean = bRepeats ? KRCleanCollapsedPolygon(piConn + o, c, true, aiClean) : c;
+            if (bRepeats)
+                piClean = aiClean;
+            unsigned int* puTriangle = pTriangles->ptr() + 3 * uiNumTriangles;
+            unsigned int* puSource = pTriangleSources->ptr() + uiNumTriangles;
             for (int k = 0; k + 2 < iClean; ++k)
             {
-                const int aiTri[3] = {aiClean[0], aiClean[k + 1], aiClean[k + 2]};
-                unsigned int* puTriangle = pTriangles->ptr() + 3 * uiNumTriangles;
-                puTriangle[0] = static_cast<unsigned int>(aiTri[0]);
-                puTriangle[1] = static_cast<unsigned int>(aiTri[1]);
-                puTriangle[2] = static_cast<unsigned int>(aiTri[2]);
-                pTriangleSources->ptr()[uiNumTriangles] = static_cast<unsigned int>(iSource);
-                ++uiNumTriangles;
-                scalars.Triangle(p, o, piConn, c, aiTri);
-                vectors.Triangle(p, o, piConn, c, aiTri);
-                contours.Triangle(p, o, piConn, c, aiTri);
+                const int aiTri[3] = {piClean[0], piClean[k + 1], piClean[k + 2]};
+                puTriangle[3 * k] = static_cast<unsigned int>(aiTri[0]);
+                puTriangle[3 * k + 1] = static_cast<unsigned int>(aiTri[1]);
+                puTriangle[3 * k + 2] = static_cast<unsigned int>(aiTri[2]);
+                puSource[k] = static_cast<unsigned int>(iSource);
+                if (bRemaps)
+                {
+                    scalars.Triangle(p, o, piConn, c, aiTri);
+                    vectors.Triangle(p, o, piConn, c, aiTri);
+                    contours.Triangle(p, o, piConn, c, aiTri);
+                }
             }
+            uiNumTriangles += static_cast<size_t>(std::max(iClean - 2, 0));
         }
         o += c;
     }

@@ -12,5 +12,7 @@ constexpr int KR_ELEMENTEDGE_HARDTAB_NUMEDGES = 12;     // slots of one entry
 int KRLookupElementEdgeHardTab(int iHardTabIndex, int iEdge);
 // The KR_ELEMENTEDGE_HARDTAB_NUMEDGES slots of entry iHardTabIndex (as
 // KRLookupElementEdgeHardTab reads them), for loops over one entry; null
-// for an index out of range, after the assertion.
+// for an index out of range, after the assertion. The entries lie one after
+// another: entry i starts i * KR_ELEMENTEDGE_HARDTAB_NUMEDGES slots past
+// entry 0.
 const int* KRElementEdgeHardTabEntry(int iHardTabIndex);

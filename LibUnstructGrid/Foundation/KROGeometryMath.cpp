@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -207,6 +208,117 @@ void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* p
     }
     if (fBestL2 > kDegeneratePolygonL2)
         *pNormal = best / std::sqrt(fBestL2);
+}
+
+namespace {
+
+// The point sets sorted in place without the sorter's set-up; KRIndexQSort
+// sorts so few items by the same stable insertion sort on the keys' > (a
+// NaN key moves past nothing).
+constexpr int kInlineSortPoints = 32;
+
+// KRNormalFromPoints' first try without the sort: of a stable sort the last
+// two points are the farthest (the latest of equals) and the farthest of the
+// rest (the latest of equals). False, nothing written, when a distance is
+// not finite (the sort's order then depends on where the NaN lies) or the
+// first try fails.
+bool NormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* pNormal)
+{
+    if (iNumPoints > kInlineSortPoints)
+        return false;
+    const KRVector& p0 = pPoints[0];
+    int iFar = 0;
+    int iNext = -1;
+    double fFar = 0.0;
+    double fNext = 0.0;
+    for (int i = 1; i < iNumPoints; ++i)
+    {
+        const double d = (pPoints[i] - p0).L2Norm();
+        if (!std::isfinite(d))
+            return false;
+        if (d >= fFar)
+        {
+            iNext = iFar;
+            fNext = fFar;
+            iFar = i;
+            fFar = d;
+        }
+        else if (d >= fNext)
+        {
+            iNext = i;
+            fNext = d;
+        }
+    }
+    KRVector n = (pPoints[iNext] - p0) ^ (pPoints[iFar] - p0);
+    n.Normalize();
+    if (!KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
+        return false;
+    *pNormal = n;
+    return true;
+}
+
+} // namespace
+
+bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNormal)
+{
+    ZVL_ASSERT_RETURN(pPoints && pNormal, false);
+    if (iNumPoints < 2)
+        return false;
+    // Most point sets are settled by their two farthest points.
+    if (NormalFromFarthestPair(pPoints, iNumPoints, pNormal))
+        return true;
+    constexpr int kFixedPoints = 256;
+    double adFixedDist[kFixedPoints];
+    int aiFixedOrder[kFixedPoints];
+    std::vector<double> adLargeDist;
+    std::vector<int> aiLargeOrder;
+    double* adDist = adFixedDist;
+    int* aiOrder = aiFixedOrder;
+    if (iNumPoints > kFixedPoints)
+    {
+        adLargeDist.resize(static_cast<size_t>(iNumPoints));
+        aiLargeOrder.resize(static_cast<size_t>(iNumPoints));
+        adDist = adLargeDist.data();
+        aiOrder = aiLargeOrder.data();
+    }
+    const int m = iNumPoints;
+    const KRVector& p0 = pPoints[0];
+    bool bSorted = true;
+    for (int i = 0; i < m; ++i)
+    {
+        adDist[i] = (pPoints[i] - p0).L2Norm();
+        aiOrder[i] = i;
+        bSorted = bSorted && (i == 0 || adDist[i - 1] <= adDist[i]);
+    }
+    if (!bSorted && m <= kInlineSortPoints)
+    {
+        for (int i = 1; i < m; ++i)
+        {
+            const int iIndex = aiOrder[i];
+            const double fValue = adDist[iIndex];
+            int j = i;
+            while (j > 0 && adDist[aiOrder[j - 1]] > fValue)
+            {
+                aiOrder[j] = aiOrder[j - 1];
+                --j;
+            }
+            aiOrder[j] = iIndex;
+        }
+    }
+    else if (!bSorted)
+        KRIndexQSort(adDist, aiOrder, m);
+    const KRVector axis = pPoints[aiOrder[m - 1]] - p0;
+    for (int i = m - 2; i >= 0; --i)
+    {
+        KRVector n = (pPoints[aiOrder[i]] - p0) ^ axis;
+        n.Normalize();
+        if (KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
+        {
+            *pNormal = n;
+            return true;
+        }
+    }
+    return false;
 }
 
 void KRGetPolyCenteroid(int const* piNodes, int iNumNodes, KRVector const* pNodes, KRVector* pCentroid,

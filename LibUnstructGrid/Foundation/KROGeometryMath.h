@@ -27,6 +27,13 @@ class KRVectorArray;
 // positions) span the fan. A null index array takes the positions in order.
 void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* pNodes, KRVector* pNormal);
 
+// A unit normal of a point set that need not be ordered: the axis from the
+// first point to the farthest one, crossed with the vector to the farthest
+// other point that is not on that axis (distances sorted stably, so of
+// equals the later point counts as the farther). False, *pNormal untouched,
+// when all points lie on one line or there are fewer than two.
+[[nodiscard]] bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNormal);
+
 // Average of the positions of the polygon's nodes, each index looked up
 // through piIndexMap first when one is given. The count must be positive.
 void KRGetPolyCenteroid(int const* piNodes, int iNumNodes, KRVector const* pNodes, KRVector* pCentroid,

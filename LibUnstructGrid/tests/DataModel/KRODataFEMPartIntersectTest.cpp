@@ -355,3 +355,53 @@ TEST(KRDataFEMPartIntersect, ContourElementMappingIsRefused)
 }
 
 } // namespace
+
+// Crossings closer than the merge distance become one vertex, so a polygon
+// may list a vertex twice running: it is fanned only once cleaned (no
+// triangle with a repeated corner), and one that collapses to a point gives
+// none; a polygon without repeats is fanned as it stands. The crossings lie
+// 1e-3 from a corner: far from a node hit and from the ordering's
+// tolerance, within the merge distance of 1e-2.
+TEST(KRDataFEMPartIntersect, PolygonsCollapsedByTheMergeAreCleanedBeforeTheFan)
+{
+    const double e = 1e-3;
+    struct Case
+    {
+        const char* name;
+        KRVector pos;
+        KRVector normal;
+        bool bResult;
+        size_t uiNumTriangles;
+        size_t uiNumVertices;
+    };
+    const Case cases[] = {
+        {"a quad away from the corners", {1, 0.75, 0}, {1, 1, 0}, true, 2, 4},
+        {"a quad whose two bottom corners merge", {1, 1 - e, 0}, {1, 1, 0.5}, true, 1, 3},
+        {"a corner triangle collapsed to a point", {1, 1, 1 - e}, {1, 1, 1}, true, 0, 1},
+        // The ordering of more than three corners drops a sliver (here
+        // 1e-6 wide) before the merge sees it.
+        {"a sliver quad along an edge", {1, 1 - 1e-6, 0}, {1, 1, 0}, false, 0, 0},
+    };
+    const HexGrid grid{1, 1, 1};
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KRCutPlaneParameters params = Plane(c.pos, c.normal);
+        params.SetRemoveDuplicateNodeDistThreshold(1e-2);
+        ResultPtr pResult = Cut(*part, params);
+        ASSERT_EQ(c.bResult, pResult != nullptr);
+        if (!pResult)
+            continue;
+        EXPECT_EQ(c.uiNumTriangles, NumTriangles(*pResult));
+        EXPECT_EQ(c.uiNumVertices, pResult->vertexArray->size());
+        for (size_t t = 0; t < NumTriangles(*pResult); ++t)
+        {
+            const unsigned a = pResult->trianglesIndices->get(3 * t);
+            const unsigned b = pResult->trianglesIndices->get(3 * t + 1);
+            const unsigned d = pResult->trianglesIndices->get(3 * t + 2);
+            EXPECT_TRUE(a != b && b != d && d != a) << "triangle " << t;
+            EXPECT_EQ(0u, pResult->trianglesSourceElementIndices->get(t));
+        }
+    }
+}

@@ -56,6 +56,14 @@ TEST(KRElementEdgeHardTab, HoldsTheKnownEntries)
         for (int s = 0; s < KR_ELEMENTEDGE_HARDTAB_NUMEDGES; ++s)
             EXPECT_EQ(KRLookupElementEdgeHardTab(c.index, s), piEntry[s]) << "index " << c.index << " slot " << s;
     }
+    // The entries lie one after another, so the cut indexes them from the
+    // first (the first and the last entry stand for the rest).
+    EXPECT_EQ(KRElementEdgeHardTabEntry(0) + (KR_ELEMENTEDGE_HARDTAB_NUMENTRIES - 1) * KR_ELEMENTEDGE_HARDTAB_NUMEDGES,
+              KRElementEdgeHardTabEntry(KR_ELEMENTEDGE_HARDTAB_NUMENTRIES - 1));
+    for (const Case& c : cases)
+        EXPECT_EQ(KRElementEdgeHardTabEntry(0) + c.index * KR_ELEMENTEDGE_HARDTAB_NUMEDGES,
+                  KRElementEdgeHardTabEntry(c.index))
+            << "index " << c.index;
 }
 
 TEST(KRElementEdgeHardTab, EveryEntryListsTheBitsOfItsIndexThenOnlyEndMarks)

@@ -1,10 +1,16 @@
 #include "EngineTestSupport.h"
 #include "Foundation/KROGeometryMath.h"
+#include "Foundation/KROMath.h"
 #include "Foundation/KROVector.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +104,119 @@ TEST(KRPolygonNormal, ConvexConcaveDegenerateAndQuadratic)
     const int aiReordered[] = {0, 5, 4, 3, 2, 1};
     KRComputePolygonNormal(aiReordered, 6, hexagon, &normal);
     PolygonExpectNear(normal, KRVector(0, 0, -1));
+}
+
+namespace {
+
+// The normal of an unordered point set as the cut's polygon builder always
+// found it: every distance from the first point, a stable insertion sort on
+// the keys' > (a NaN key moves past nothing), then the points from the
+// second farthest down until one is off the axis to the farthest.
+bool SortedNormalFromPoints(const std::vector<KRVector>& points, KRVector* pNormal)
+{
+    const int m = static_cast<int>(points.size());
+    if (m < 2)
+        return false;
+    std::vector<double> adDist(points.size());
+    std::vector<int> aiOrder(points.size());
+    for (int i = 0; i < m; ++i)
+    {
+        adDist[i] = (points[i] - points[0]).L2Norm();
+        aiOrder[i] = i;
+    }
+    for (int i = 1; i < m; ++i)
+    {
+        const int iIndex = aiOrder[i];
+        int j = i;
+        while (j > 0 && adDist[aiOrder[j - 1]] > adDist[iIndex])
+        {
+            aiOrder[j] = aiOrder[j - 1];
+            --j;
+        }
+        aiOrder[j] = iIndex;
+    }
+    const KRVector axis = points[aiOrder[m - 1]] - points[0];
+    for (int i = m - 2; i >= 0; --i)
+    {
+        KRVector n = (points[aiOrder[i]] - points[0]) ^ axis;
+        n.Normalize();
+        if (KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
+        {
+            *pNormal = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SameBits(const KRVector& a, const KRVector& b)
+{
+    return std::memcmp(&a.x, &b.x, sizeof(double)) == 0 && std::memcmp(&a.y, &b.y, sizeof(double)) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof(double)) == 0;
+}
+
+} // namespace
+
+// The farthest pair settles most point sets without the sort; the answer
+// must stay the sort's, bit for bit, ties and failed first tries included.
+TEST(KRNormalFromPoints, MatchesTheSortedSearchBitForBit)
+{
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double kInf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::vector<KRVector> points;
+        bool ok;
+    };
+    std::vector<Case> cases = {
+        {"one point", {{1, 2, 3}}, false},
+        {"two points", {{0, 0, 0}, {1, 0, 0}}, false},
+        {"square about the first point: all farthest equal",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+         true},
+        {"farthest twice, the earlier listed first", {{0, 0, 0}, {0, 2, 0}, {2, 0, 0}, {1, 1, 0}}, true},
+        {"second farthest on the axis: the first try fails",
+         {{0, 0, 0}, {0.5, 0, 1}, {1, 0, 0}, {2, 0, 0}},
+         true},
+        {"duplicates of the first point", {{1, 1, 1}, {1, 1, 1}, {2, 1, 1}, {1, 1, 1}, {1, 3, 1}}, true},
+        {"all on one line", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {2, 2, 2}}, false},
+        {"all coincide", {{4, 4, 4}, {4, 4, 4}, {4, 4, 4}, {4, 4, 4}}, false},
+        {"a NaN coordinate", {{0, 0, 0}, {1, 0, 0}, {kNaN, 1, 0}, {0, 1, 0}, {0, 0, 1}}, true},
+        {"a NaN at the far end", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, kNaN}}, false},
+        {"an infinite coordinate", {{0, 0, 0}, {1, 0, 0}, {0, kInf, 0}, {0, 1, 1}}, false},
+    };
+    // Random sets about the sizes the cut meets, on the inline sort's limit
+    // (32 points) and one past it; some with repeated points.
+    std::mt19937 rng(132);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    for (int m : {3, 4, 5, 6, 7, 8, 12, 31, 32, 33})
+        for (int k = 0; k < 40; ++k)
+        {
+            Case c{"random", {}, true};
+            for (int i = 0; i < m; ++i)
+                c.points.push_back(k % 4 == 3 && i > 1 && i % 2 == 0 ? c.points[static_cast<size_t>(i - 1)]
+                                                                     : KRVector(coord(rng), coord(rng), coord(rng)));
+            cases.push_back(c);
+        }
+    int iNumOk = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KRVector expected(7, 7, 7);
+        const bool bExpected = SortedNormalFromPoints(c.points, &expected);
+        KRVector normal(7, 7, 7);
+        const bool bOk = KRNormalFromPoints(c.points.data(), static_cast<int>(c.points.size()), &normal);
+        EXPECT_EQ(bOk, bExpected);
+        EXPECT_TRUE(SameBits(normal, expected)) << normal.x << " " << normal.y << " " << normal.z;
+        if (std::string(c.name) != "random")
+        {
+            EXPECT_EQ(bOk, c.ok);
+        }
+        iNumOk += bOk ? 1 : 0;
+    }
+    // Most random sets have a normal: the shortcut is exercised.
+    EXPECT_GT(iNumOk, 380);
 }
 
 TEST(KRPolyCentroid, AveragesWithAndWithoutIndexMap)
