@@ -293,9 +293,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadPackedCorners(
 // SlotIntervals then answers. The number of chunks done.
 template <bool bEight>
 __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const int* piConn, int iNumElements,
-                                                      int iNumConn, int iNumCorners, int c, int iEndChunk,
-                                                      int* aiMin, int* aiMax, KRWordStore* pOffsets,
-                                                      KRWordStore* pWindows, uint32_t uScanBit)
+                                                      int iNumConn, int iNumCorners, int c, int iEndChunk, int* aiMin,
+                                                      int* aiMax, KRWordStore* pOffsets, KRWordStore* pWindows,
+                                                      uint32_t uScanBit)
 {
     constexpr int kChunk = KRElementCornerRuns::kChunkSize;
     const __m256i mask = CornerMask(iNumCorners);
@@ -465,12 +465,11 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
 #if defined(KR_CORNER_SLOTS_WIDE)
         if (m_bBySlots && m_bLastIntervals && c > 0)
         {
-            c += iNumCorners == 8 ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
-                                                            iEndChunk, m_aiLastMin, m_aiLastMax, &m_offsets,
-                                                            &m_windows, kScanBit)
-                                  : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
-                                                             iEndChunk, m_aiLastMin, m_aiLastMax, &m_offsets,
-                                                             &m_windows, kScanBit);
+            c += iNumCorners == 8
+                     ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c, iEndChunk,
+                                               m_aiLastMin, m_aiLastMax, &m_offsets, &m_windows, kScanBit)
+                     : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c, iEndChunk,
+                                                m_aiLastMin, m_aiLastMax, &m_offsets, &m_windows, kScanBit);
             if (c == iEndChunk)
                 break;
         }

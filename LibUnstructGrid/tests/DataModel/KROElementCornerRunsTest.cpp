@@ -368,7 +368,9 @@ TEST(KRElementCornerRuns, ChunksOfARowWithNegativeNodesAreScanned)
         bool abScanned[5];
     };
     const Case cases[] = {
-        {"nodes stepping past the largest int", static_cast<int64_t>(INT_MAX) - 2 * kChunk - 8, -1,
+        {"nodes stepping past the largest int",
+         static_cast<int64_t>(INT_MAX) - 2 * kChunk - 8,
+         -1,
          {false, false, true, true, true}},
         {"a chunk of negative nodes", 1000, 1, {false, true, false, false, false}},
     };
