@@ -18,7 +18,7 @@ namespace {
 // The windows of a run of r consecutive groups from g: windows at g, g + 2,
 // ... and, for an odd r above 1, a last one at g + r - 2 overlapping the one
 // before; a run of one group gets a window that reads the group after it.
-void PushRunWindows(uint32_t uFirst, uint32_t uCount, KRWordStore* pWindows)
+inline __attribute__((always_inline)) void PushRunWindows(uint32_t uFirst, uint32_t uCount, KRWordStore* pWindows)
 {
     uint32_t k = 0;
     for (; k + 2 <= uCount; k += 2)
@@ -509,8 +509,10 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
             {
                 int aiMin[8];
                 int aiMax[8];
-                std::copy(m_aiLastMin, m_aiLastMin + iNumCorners, aiMin);
-                std::copy(m_aiLastMax, m_aiLastMax + iNumCorners, aiMax);
+                // All eight: a copy of a known size is inlined (the lanes
+                // past the corners are not read).
+                std::copy(m_aiLastMin, m_aiLastMin + 8, aiMin);
+                std::copy(m_aiLastMax, m_aiLastMax + 8, aiMax);
                 PushIntervalWindows(aiMin, aiMax, iNumCorners, &m_windows);
             }
             bVouched = eAnswer != SLOTS_NOT_VOUCHED;
