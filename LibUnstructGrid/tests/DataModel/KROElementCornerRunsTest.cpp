@@ -390,9 +390,11 @@ TEST(KRElementCornerRuns, ChunksOfARowWithNegativeNodesAreScanned)
         {
             EXPECT_EQ(windows.IsScanned(chunk), c.abScanned[chunk]) << c.what << " chunk " << chunk;
             if (!c.abScanned[chunk])
+            {
                 EXPECT_EQ(std::vector<uint32_t>(windows.WindowsBegin(chunk), windows.WindowsEnd(chunk)),
                           ReferenceWindows(block, 4, chunk))
                     << c.what << " chunk " << chunk;
+            }
         }
     }
 }
