@@ -280,22 +280,27 @@ __attribute__((target("avx2"), always_inline)) inline __m256i LoadPackedCorners(
                   : _mm256_maskload_epi32(p + iNumCorners * j, mask);
 }
 
+void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows);
+
 // The chunks from c on, up to iEndChunk, that SlotIntervals would find
-// SLOTS_SHIFTED after a chunk of intervals aiMin and aiMax, in one tight
-// loop: chunks along a row of a grid, most of a grid's chunks, whose
+// SLOTS_SHIFTED or SLOTS_INTERVALS, in one tight loop: chunks whose
 // elements lie one after another in the connectivity (each start its
 // predecessor's plus iNumCorners, so the corners are read without waiting
 // on the starts) and whose corners each step one node from element to
-// element. Each such chunk gets the windows of the chunk before moved by the
-// same number of groups and its offsets entry, as AppendChunks gives it;
-// the intervals become the chunk's. Stops at the first chunk that is not
-// such (the last of the block among them, whose end is not a start), which
-// SlotIntervals then answers. The number of chunks done.
+// element (along a row of a grid, most of a grid's chunks). Each such chunk
+// gets the windows of the chunk before moved by the same number of groups
+// when *pbLast (aiMin and aiMax hold the chunk before's intervals) and its
+// intervals are those moved alike, else the windows of its intervals, and
+// its offsets entry, as AppendChunks gives them; its intervals replace
+// those in aiMin and aiMax, and *pbLast becomes true. Stops at the first
+// chunk that is not such (the last of the block among them, whose end is
+// not a start), which SlotIntervals then answers. The number of chunks
+// done.
 template <bool bEight>
 __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const int* piConn, int iNumElements,
                                                       int iNumConn, int iNumCorners, int c, int iEndChunk, int* aiMin,
-                                                      int* aiMax, KRWordStore* pOffsets, KRWordStore* pWindows,
-                                                      uint32_t uScanBit)
+                                                      int* aiMax, bool* pbLast, KRWordStore* pOffsets,
+                                                      KRWordStore* pWindows, uint32_t uScanBit)
 {
     constexpr int kChunk = KRElementCornerRuns::kChunkSize;
     const __m256i mask = CornerMask(iNumCorners);
@@ -350,18 +355,35 @@ __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const
         const __m256i vShift = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vMinMove));
         const __m256i vSame = _mm256_or_si256(
             _mm256_and_si256(_mm256_cmpeq_epi32(vMinMove, vShift), _mm256_cmpeq_epi32(vMaxMove, vShift)), outside);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(vSame)) != 0xff)
-            break;
-        const uint32_t uOffset = static_cast<uint32_t>(_mm256_cvtsi256_si32(vMinMove))
-                                 << KRElementCornerRuns::kGroupShift;
-        const size_t uiLastFirst = (*pOffsets)[static_cast<size_t>(c) - 1] & ~uScanBit;
         const size_t uiFirstWindow = pWindows->Size();
-        for (size_t w = uiLastFirst; w < uiFirstWindow; ++w)
-            pWindows->Push((*pWindows)[w] + uOffset);
+        if (*pbLast && _mm256_movemask_ps(_mm256_castsi256_ps(vSame)) == 0xff)
+        {
+            const uint32_t uOffset = static_cast<uint32_t>(_mm256_cvtsi256_si32(vMinMove))
+                                     << KRElementCornerRuns::kGroupShift;
+            const size_t uiLastFirst = (*pOffsets)[static_cast<size_t>(c) - 1] & ~uScanBit;
+            for (size_t w = uiLastFirst; w < uiFirstWindow; ++w)
+                pWindows->Push((*pWindows)[w] + uOffset);
+        }
+        else
+        {
+            int aiChunkMin[8];
+            int aiChunkMax[8];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiChunkMin), vMin);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiChunkMax), vMax);
+            PushIntervalWindows(aiChunkMin, aiChunkMax, iNumCorners, pWindows);
+            // As AppendChunks refuses it (no chunk of corners that step
+            // one node at a time comes near).
+            if (pWindows->Size() - uiFirstWindow > static_cast<size_t>(KRElementCornerRuns::kMaxWindowsPerChunk))
+            {
+                pWindows->Truncate(uiFirstWindow);
+                break;
+            }
+        }
         (*pOffsets)[pOffsets->Size() - 1] = static_cast<uint32_t>(uiFirstWindow);
         pOffsets->Push(static_cast<uint32_t>(pWindows->Size()));
         vLastMin = vMin;
         vLastMax = vMax;
+        *pbLast = true;
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vLastMin);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vLastMax);
@@ -463,13 +485,14 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
     for (int c = GetNumChunks(); c < iEndChunk; ++c)
     {
 #if defined(KR_CORNER_SLOTS_WIDE)
-        if (m_bBySlots && m_bLastIntervals && c > 0)
+        if (m_bBySlots && (m_bLastIntervals || m_bLastTwoRuns || c == 0))
         {
-            c += iNumCorners == 8
-                     ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c, iEndChunk,
-                                               m_aiLastMin, m_aiLastMax, &m_offsets, &m_windows, kScanBit)
-                     : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c, iEndChunk,
-                                                m_aiLastMin, m_aiLastMax, &m_offsets, &m_windows, kScanBit);
+            c += iNumCorners == 8 ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
+                                                            iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
+                                                            &m_offsets, &m_windows, kScanBit)
+                                  : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
+                                                             iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
+                                                             &m_offsets, &m_windows, kScanBit);
             if (c == iEndChunk)
                 break;
         }
@@ -518,6 +541,7 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
             bVouched = eAnswer != SLOTS_NOT_VOUCHED;
             bDone = eAnswer != SLOTS_GROUP_BY_GROUP;
             m_bLastIntervals = eAnswer == SLOTS_INTERVALS || eAnswer == SLOTS_SHIFTED;
+            m_bLastTwoRuns = eAnswer == SLOTS_TWO_RUNS;
         }
 #endif
         if (bVouched && !bDone)

@@ -225,6 +225,11 @@ private:
     // was built from them.
     bool m_bBySlots = false;
     bool m_bLastIntervals = false;
+    // Whether the last chunk appended was two runs of intervals (across a
+    // jump of the numbering): the chunk after it mostly steps one node at a
+    // time again, which the chunks after one collected group by group
+    // seldom do (they are not tried so first).
+    bool m_bLastTwoRuns = false;
     int m_aiLastMin[8] = {};
     int m_aiLastMax[8] = {};
     // Per chunk the first of its windows (kScanBit for a scanned chunk),
