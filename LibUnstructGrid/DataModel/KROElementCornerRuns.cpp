@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -16,20 +18,20 @@ namespace {
 // The windows of a run of r consecutive groups from g: windows at g, g + 2,
 // ... and, for an odd r above 1, a last one at g + r - 2 overlapping the one
 // before; a run of one group gets a window that reads the group after it.
-void PushRunWindows(uint32_t uFirst, uint32_t uCount, std::vector<uint32_t>* pWindows)
+inline __attribute__((always_inline)) void PushRunWindows(uint32_t uFirst, uint32_t uCount, KRWordStore* pWindows)
 {
     uint32_t k = 0;
     for (; k + 2 <= uCount; k += 2)
-        pWindows->push_back((uFirst + k) << KRElementCornerRuns::kGroupShift);
+        pWindows->Push((uFirst + k) << KRElementCornerRuns::kGroupShift);
     if (k < uCount)
-        pWindows->push_back((uCount > 1 ? uFirst + uCount - 2 : uFirst) << KRElementCornerRuns::kGroupShift);
+        pWindows->Push((uCount > 1 ? uFirst + uCount - 2 : uFirst) << KRElementCornerRuns::kGroupShift);
 }
 
 // Covers the runs of sorted, distinct groups with windows.
 class WindowWriter
 {
 public:
-    explicit WindowWriter(std::vector<uint32_t>* pWindows) : m_pWindows(pWindows) {}
+    explicit WindowWriter(KRWordStore* pWindows) : m_pWindows(pWindows) {}
     void Add(uint32_t g)
     {
         if (m_uCount > 0 && g == m_uFirst + m_uCount)
@@ -50,7 +52,7 @@ public:
     }
 
 private:
-    std::vector<uint32_t>* m_pWindows;
+    KRWordStore* m_pWindows;
     uint32_t m_uFirst = 0;
     uint32_t m_uCount = 0;
 };
@@ -267,12 +269,132 @@ bool SlotIntervalsCanBeWide()
     static const bool s_bCan = __builtin_cpu_supports("avx2");
     return s_bCan;
 }
+
+// The corners of element j of elements packed from p, iNumCorners each
+// (as LoadCorners).
+template <bool bEight>
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadPackedCorners(const int* p, int j, int iNumCorners,
+                                                                                __m256i mask)
+{
+    return bEight ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8 * j))
+                  : _mm256_maskload_epi32(p + iNumCorners * j, mask);
+}
+
+void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows);
+
+// The chunks from c on, up to iEndChunk, that SlotIntervals would find
+// SLOTS_SHIFTED or SLOTS_INTERVALS, in one tight loop: chunks whose
+// elements lie one after another in the connectivity (each start its
+// predecessor's plus iNumCorners, so the corners are read without waiting
+// on the starts) and whose corners each step one node from element to
+// element (along a row of a grid, most of a grid's chunks). Each such chunk
+// gets the windows of the chunk before moved by the same number of groups
+// when *pbLast (aiMin and aiMax hold the chunk before's intervals) and its
+// intervals are those moved alike, else the windows of its intervals, and
+// its offsets entry, as AppendChunks gives them; its intervals replace
+// those in aiMin and aiMax, and *pbLast becomes true. Stops at the first
+// chunk that is not such (the last of the block among them, whose end is
+// not a start), which SlotIntervals then answers. The number of chunks
+// done.
+template <bool bEight>
+__attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const int* piConn, int iNumElements,
+                                                      int iNumConn, int iNumCorners, int c, int iEndChunk, int* aiMin,
+                                                      int* aiMax, bool* pbLast, KRWordStore* pOffsets,
+                                                      KRWordStore* pWindows, uint32_t uScanBit)
+{
+    constexpr int kChunk = KRElementCornerRuns::kChunkSize;
+    const __m256i mask = CornerMask(iNumCorners);
+    const __m256i outside = _mm256_xor_si256(mask, _mm256_set1_epi32(-1));
+    const __m256i corners = _mm256_set1_epi32(iNumCorners);
+    const long long llChunkConn = static_cast<long long>(kChunk) * iNumCorners;
+    __m256i vLastMin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMin));
+    __m256i vLastMax = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMax));
+    const int iFirst = c;
+    for (; c < iEndChunk; ++c)
+    {
+        const int e0 = c * kChunk;
+        // The start after the chunk must be another element's.
+        if (e0 + kChunk >= iNumElements)
+            break;
+        const int s0 = piStarts[e0];
+        if (s0 < 0 || s0 + llChunkConn > iNumConn)
+            break;
+        // Each element's end its start plus the corners: with the first
+        // start in range, every start and end follows from it exactly.
+        const __m256i sLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piStarts + e0));
+        const __m256i sHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piStarts + e0 + 8));
+        const __m256i eLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piStarts + e0 + 1));
+        const __m256i eHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(piStarts + e0 + 9));
+        const __m256i packed = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_sub_epi32(eLow, sLow), corners),
+                                                _mm256_cmpeq_epi32(_mm256_sub_epi32(eHigh, sHigh), corners));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(packed)) != 0xff)
+            break;
+        const int* p = piConn + s0;
+        // Each corner one node on from the element before (lanes past the
+        // corners read 0 and count as on); with the first and the last
+        // element's nodes not negative, no step wrapped.
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i vFirst = LoadPackedCorners<bEight>(p, 0, iNumCorners, mask);
+        __m256i vLast = vFirst;
+        __m256i vOneOn = _mm256_set1_epi32(-1);
+        for (int j = 1; j < kChunk; ++j)
+        {
+            const __m256i v = LoadPackedCorners<bEight>(p, j, iNumCorners, mask);
+            vOneOn = _mm256_and_si256(vOneOn, _mm256_cmpeq_epi32(_mm256_sub_epi32(v, vLast), one));
+            vLast = v;
+        }
+        vOneOn = _mm256_or_si256(vOneOn, outside);
+        const __m256i vSigns = _mm256_and_si256(_mm256_or_si256(vFirst, vLast), mask);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(vOneOn)) != 0xff ||
+            _mm256_movemask_ps(_mm256_castsi256_ps(vSigns)) != 0)
+            break;
+        const __m256i vMin = _mm256_srai_epi32(vFirst, KRElementCornerRuns::kGroupShift);
+        const __m256i vMax = _mm256_srai_epi32(vLast, KRElementCornerRuns::kGroupShift);
+        const __m256i vMinMove = _mm256_sub_epi32(vMin, vLastMin);
+        const __m256i vMaxMove = _mm256_sub_epi32(vMax, vLastMax);
+        const __m256i vShift = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vMinMove));
+        const __m256i vSame = _mm256_or_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi32(vMinMove, vShift), _mm256_cmpeq_epi32(vMaxMove, vShift)), outside);
+        const size_t uiFirstWindow = pWindows->Size();
+        if (*pbLast && _mm256_movemask_ps(_mm256_castsi256_ps(vSame)) == 0xff)
+        {
+            const uint32_t uOffset = static_cast<uint32_t>(_mm256_cvtsi256_si32(vMinMove))
+                                     << KRElementCornerRuns::kGroupShift;
+            const size_t uiLastFirst = (*pOffsets)[static_cast<size_t>(c) - 1] & ~uScanBit;
+            for (size_t w = uiLastFirst; w < uiFirstWindow; ++w)
+                pWindows->Push((*pWindows)[w] + uOffset);
+        }
+        else
+        {
+            int aiChunkMin[8];
+            int aiChunkMax[8];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiChunkMin), vMin);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiChunkMax), vMax);
+            PushIntervalWindows(aiChunkMin, aiChunkMax, iNumCorners, pWindows);
+            // As AppendChunks refuses it (no chunk of corners that step
+            // one node at a time comes near).
+            if (pWindows->Size() - uiFirstWindow > static_cast<size_t>(KRElementCornerRuns::kMaxWindowsPerChunk))
+            {
+                pWindows->Truncate(uiFirstWindow);
+                break;
+            }
+        }
+        (*pOffsets)[pOffsets->Size() - 1] = static_cast<uint32_t>(uiFirstWindow);
+        pOffsets->Push(static_cast<uint32_t>(pWindows->Size()));
+        vLastMin = vMin;
+        vLastMax = vMax;
+        *pbLast = true;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMin), vLastMin);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(aiMax), vLastMax);
+    return c - iFirst;
+}
 #endif
 
 // The windows of the union of n intervals of groups [aiMin[k], aiMax[k]]:
 // sorted by their first group, joined where they overlap or touch, each
 // maximal run covered as WindowWriter covers it.
-void PushIntervalWindows(int* aiMin, int* aiMax, int n, std::vector<uint32_t>* pWindows)
+void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows)
 {
     for (int i = 1; i < n; ++i)
     {
@@ -305,6 +427,33 @@ void PushIntervalWindows(int* aiMin, int* aiMax, int n, std::vector<uint32_t>* p
 
 } // namespace
 
+void KRWordStore::Reserve(size_t uiCapacity)
+{
+    if (uiCapacity > m_uiCapacity)
+        Resize(uiCapacity);
+}
+
+void KRWordStore::Grow()
+{
+    Resize(m_uiCapacity + m_uiCapacity / 2 + 16);
+}
+
+void KRWordStore::Trim()
+{
+    if (m_uiCapacity > m_uiSize + m_uiSize / 4)
+        Resize(m_uiSize);
+}
+
+void KRWordStore::Resize(size_t uiCapacity)
+{
+    // Unvalued room: the words are written as they are pushed.
+    std::unique_ptr<uint32_t[]> pWords(uiCapacity > 0 ? new uint32_t[uiCapacity] : nullptr);
+    if (m_uiSize > 0)
+        std::memcpy(pWords.get(), m_pWords.get(), m_uiSize * sizeof(uint32_t));
+    m_pWords = std::move(pWords);
+    m_uiCapacity = uiCapacity;
+}
+
 KRElementCornerRuns::KRElementCornerRuns(const int* piStarts, int iNumElements, const int* piConn, int iNumConn,
                                          int iNumCorners)
     : KRElementCornerRuns(iNumElements, iNumConn, iNumCorners)
@@ -316,12 +465,12 @@ KRElementCornerRuns::KRElementCornerRuns(int iNumElements, int iNumConn, int iNu
     : m_iNumElements(iNumElements), m_iNumConn(iNumConn), m_iNumCorners(iNumCorners)
 {
     const int iNumChunks = GetNumChunksOfBlock();
-    m_offsets.reserve(static_cast<size_t>(iNumChunks) + 1);
-    m_offsets.push_back(0);
+    m_offsets.Reserve(static_cast<size_t>(iNumChunks) + 1);
+    m_offsets.Push(0);
 #if defined(KR_CORNER_SLOTS_WIDE)
     m_bBySlots = iNumCorners > 0 && iNumCorners <= 8 && SlotIntervalsCanBeWide();
     // A grid's chunk has a few windows per pair of corners.
-    m_windows.reserve(m_bBySlots ? static_cast<size_t>(iNumChunks) * static_cast<size_t>(iNumCorners) : 0);
+    m_windows.Reserve(m_bBySlots ? static_cast<size_t>(iNumChunks) * static_cast<size_t>(iNumCorners) : 0);
 #endif
 }
 
@@ -335,7 +484,20 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
     iEndChunk = std::min(iEndChunk, GetNumChunksOfBlock());
     for (int c = GetNumChunks(); c < iEndChunk; ++c)
     {
-        const uint32_t uFirstWindow = static_cast<uint32_t>(m_windows.size());
+#if defined(KR_CORNER_SLOTS_WIDE)
+        if (m_bBySlots && (m_bLastIntervals || m_bLastTwoRuns || c == 0))
+        {
+            c += iNumCorners == 8 ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
+                                                            iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
+                                                            &m_offsets, &m_windows, kScanBit)
+                                  : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
+                                                             iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
+                                                             &m_offsets, &m_windows, kScanBit);
+            if (c == iEndChunk)
+                break;
+        }
+#endif
+        const uint32_t uFirstWindow = static_cast<uint32_t>(m_windows.Size());
         const int e0 = c << kChunkShift;
         const int e1 = std::min(e0 + kChunkSize, iNumElements);
         bool bVouched = bCornersFit;
@@ -358,13 +520,9 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
                 const size_t uiLastFirst = m_offsets[static_cast<size_t>(c) - 1] & ~kScanBit;
                 const size_t uiCount = uFirstWindow - uiLastFirst;
                 const uint32_t uOffset = static_cast<uint32_t>(iShift) << kGroupShift;
-                // At most kMaxWindowsPerChunk: the chunk before was vouched
-                // for.
-                uint32_t auMoved[kMaxWindowsPerChunk];
-                const uint32_t* puLast = m_windows.data() + uiLastFirst;
+                // Read by index: a push may move the words.
                 for (size_t w = 0; w < uiCount; ++w)
-                    auMoved[w] = puLast[w] + uOffset;
-                m_windows.insert(m_windows.end(), auMoved, auMoved + uiCount);
+                    m_windows.Push(m_windows[uiLastFirst + w] + uOffset);
             }
             else if (eAnswer == SLOTS_TWO_RUNS)
             {
@@ -374,34 +532,36 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
             {
                 int aiMin[8];
                 int aiMax[8];
-                std::copy(m_aiLastMin, m_aiLastMin + iNumCorners, aiMin);
-                std::copy(m_aiLastMax, m_aiLastMax + iNumCorners, aiMax);
+                // All eight: a copy of a known size is inlined (the lanes
+                // past the corners are not read).
+                std::copy(m_aiLastMin, m_aiLastMin + 8, aiMin);
+                std::copy(m_aiLastMax, m_aiLastMax + 8, aiMax);
                 PushIntervalWindows(aiMin, aiMax, iNumCorners, &m_windows);
             }
             bVouched = eAnswer != SLOTS_NOT_VOUCHED;
             bDone = eAnswer != SLOTS_GROUP_BY_GROUP;
             m_bLastIntervals = eAnswer == SLOTS_INTERVALS || eAnswer == SLOTS_SHIFTED;
+            m_bLastTwoRuns = eAnswer == SLOTS_TWO_RUNS;
         }
 #endif
         if (bVouched && !bDone)
             bVouched = AppendGroupByGroup(piStarts, piConn, e0, e1);
-        bVouched = bVouched && m_windows.size() - uFirstWindow <= static_cast<size_t>(kMaxWindowsPerChunk);
+        bVouched = bVouched && m_windows.Size() - uFirstWindow <= static_cast<size_t>(kMaxWindowsPerChunk);
         if (!bVouched)
         {
-            m_windows.resize(uFirstWindow);
+            m_windows.Truncate(uFirstWindow);
             m_bLastIntervals = false;
         }
         // The last entry, where the chunk's windows end, becomes the chunk's
         // own; a new one follows it.
-        m_offsets.back() = bVouched ? uFirstWindow : (uFirstWindow | kScanBit);
-        m_offsets.push_back(static_cast<uint32_t>(m_windows.size()));
+        m_offsets[m_offsets.Size() - 1] = bVouched ? uFirstWindow : (uFirstWindow | kScanBit);
+        m_offsets.Push(static_cast<uint32_t>(m_windows.Size()));
     }
     if (GetNumChunks() == GetNumChunksOfBlock())
     {
         std::vector<uint32_t>().swap(m_groups);
         std::vector<uint64_t>().swap(m_bits);
-        if (m_windows.capacity() > m_windows.size() + m_windows.size() / 4)
-            m_windows.shrink_to_fit();
+        m_windows.Trim();
     }
 }
 

@@ -97,6 +97,37 @@ private:
 #endif
 };
 
+// A growing array of 32-bit words that a build appends to a few words per
+// chunk: Push is inline (a vector's growth check came out of line as a call
+// per word, a tenth of the build), the room is grown out of line by half
+// again, and the words are left unvalued until pushed.
+class KRWordStore
+{
+public:
+    void Reserve(size_t uiCapacity);
+    __attribute__((always_inline)) void Push(uint32_t u)
+    {
+        if (m_uiSize == m_uiCapacity)
+            Grow();
+        m_pWords[m_uiSize++] = u;
+    }
+    // Drops the words from uiSize on.
+    void Truncate(size_t uiSize) { m_uiSize = uiSize < m_uiSize ? uiSize : m_uiSize; }
+    // Gives back room beyond a quarter more than the words.
+    void Trim();
+    size_t Size() const { return m_uiSize; }
+    const uint32_t* Data() const { return m_pWords.get(); }
+    uint32_t& operator[](size_t i) { return m_pWords[i]; }
+    uint32_t operator[](size_t i) const { return m_pWords[i]; }
+
+private:
+    void Grow();
+    void Resize(size_t uiCapacity);
+    std::unique_ptr<uint32_t[]> m_pWords;
+    size_t m_uiSize = 0;
+    size_t m_uiCapacity = 0;
+};
+
 class KRElementCornerRuns
 {
 public:
@@ -130,18 +161,18 @@ public:
         return iNumElements == m_iNumElements && iNumConn == m_iNumConn && iNumCorners == m_iNumCorners;
     }
     // The chunks that have their windows.
-    int GetNumChunks() const { return static_cast<int>(m_offsets.size()) - 1; }
+    int GetNumChunks() const { return static_cast<int>(m_offsets.Size()) - 1; }
     // Whether chunk c must be scanned element by element.
     [[nodiscard]] bool IsScanned(int c) const { return (m_offsets[static_cast<size_t>(c)] & kScanBit) != 0; }
     // The windows of chunk c, ascending: the first node of each (none for
     // a scanned chunk).
     const uint32_t* WindowsBegin(int c) const
     {
-        return m_windows.data() + (m_offsets[static_cast<size_t>(c)] & ~kScanBit);
+        return m_windows.Data() + (m_offsets[static_cast<size_t>(c)] & ~kScanBit);
     }
     const uint32_t* WindowsEnd(int c) const
     {
-        return m_windows.data() + (m_offsets[static_cast<size_t>(c) + 1] & ~kScanBit);
+        return m_windows.Data() + (m_offsets[static_cast<size_t>(c) + 1] & ~kScanBit);
     }
 
     // Whether the side bytes (0 below, 1 above, 2 undefined) of the chunk's
@@ -194,12 +225,17 @@ private:
     // was built from them.
     bool m_bBySlots = false;
     bool m_bLastIntervals = false;
+    // Whether the last chunk appended was two runs of intervals (across a
+    // jump of the numbering): the chunk after it mostly steps one node at a
+    // time again, which the chunks after one collected group by group
+    // seldom do (they are not tried so first).
+    bool m_bLastTwoRuns = false;
     int m_aiLastMin[8] = {};
     int m_aiLastMax[8] = {};
     // Per chunk the first of its windows (kScanBit for a scanned chunk),
     // and one more entry past the last chunk.
-    std::vector<uint32_t> m_offsets;
-    std::vector<uint32_t> m_windows;
+    KRWordStore m_offsets;
+    KRWordStore m_windows;
     // Scratch of the chunks collected group by group, while chunks are
     // appended.
     std::vector<uint32_t> m_groups;

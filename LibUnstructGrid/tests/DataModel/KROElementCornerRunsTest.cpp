@@ -159,6 +159,25 @@ Block GridBlock(const HexGrid& grid, int p)
     return EvenBlock(conn, p);
 }
 
+// Elements of a grid's cells with iExtra nodes after their p corners each,
+// as elements of more nodes than corners hold them: the starts step by
+// p + iExtra.
+Block GridBlockWithExtraNodes(const HexGrid& grid, int p, int iExtra)
+{
+    Block block;
+    for (int k = 0; k < grid.nz; ++k)
+        for (int j = 0; j < grid.ny; ++j)
+            for (int i = 0; i < grid.nx; ++i)
+            {
+                const std::vector<int> cell = grid.Cell(i, j, k);
+                block.starts.push_back(static_cast<int>(block.conn.size()));
+                block.conn.insert(block.conn.end(), cell.begin(), cell.begin() + p);
+                for (int x = 0; x < iExtra; ++x)
+                    block.conn.push_back(cell[static_cast<size_t>(x) % cell.size()]);
+            }
+    return block;
+}
+
 TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
 {
     // Chunks along the rows of grids (the windows of one chunk moved by the
@@ -171,6 +190,17 @@ TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
     for (int i = 0; i < 6 * 200; ++i)
         scattered.push_back(static_cast<int>(lcg.Next(150)) + (i / 6) * 3);
     Block backwards = EvenBlock(HexGrid{21, 5, 4}.Connectivity(), 8);
+    // Along a long row, chunks in the middle of runs of chunks moved alike:
+    // one corner of one element a node off (in its group and out of it),
+    // and one element whose start leaves a gap before it.
+    Block nodeOff = GridBlock(HexGrid{200, 3, 2}, 8);
+    nodeOff.conn[8 * 70 + 2] += 1;
+    Block groupOff = GridBlock(HexGrid{200, 3, 2}, 8);
+    groupOff.conn[8 * 90 + 5] += 9;
+    Block gap = GridBlock(HexGrid{200, 3, 2}, 8);
+    gap.conn.insert(gap.conn.begin() + 8 * 75, {0, 0, 0});
+    for (size_t e = 75; e < gap.starts.size(); ++e)
+        gap.starts[e] += 3;
     const int iMaxNode = *std::max_element(backwards.conn.begin(), backwards.conn.end());
     for (int& iNode : backwards.conn)
         iNode = iMaxNode - iNode;
@@ -194,6 +224,14 @@ TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
         {"four corners", GridBlock(HexGrid{23, 7, 5}, 4), 4},
         {"scattered", EvenBlock(scattered, 6), 6},
         {"backwards", backwards, 8},
+        {"four corners of a long row", GridBlock(HexGrid{200, 3, 2}, 4), 4},
+        {"six corners of a long row", GridBlock(HexGrid{150, 2, 2}, 6), 6},
+        {"a long row, a corner a node off", nodeOff, 8},
+        {"a long row, a corner a group off", groupOff, 8},
+        {"a long row, a gap before an element", gap, 8},
+        // Elements that hold more nodes than corners.
+        {"hexahedra of a long row with extra nodes", GridBlockWithExtraNodes(HexGrid{200, 3, 2}, 8, 12), 8},
+        {"four corners of a long row with extra nodes", GridBlockWithExtraNodes(HexGrid{120, 2, 2}, 4, 6), 4},
     };
     for (const Case& c : cases)
     {
@@ -311,6 +349,53 @@ TEST(KRElementCornerRuns, AWholeChunkWithASpoiltStartIsScanned)
         EXPECT_FALSE(windows.IsScanned(0)) << c.what;
         EXPECT_EQ(windows.IsScanned(1), c.bScanned) << c.what;
         EXPECT_FALSE(windows.IsScanned(2)) << c.what;
+    }
+}
+
+TEST(KRElementCornerRuns, ChunksOfARowWithNegativeNodesAreScanned)
+{
+    // Rows of five chunks of elements of four corners, each corner one node
+    // on from the element before within a chunk: nodes that pass the
+    // largest int in the third chunk (it and the chunks after it hold
+    // negative nodes), and a second chunk whose nodes are those of the row
+    // less 2^31 (negative, but moved alike from the first chunk's: the
+    // same number of groups for every corner).
+    struct Case
+    {
+        const char* what;
+        int64_t llFirst;
+        int iNegativeChunk;
+        bool abScanned[5];
+    };
+    const Case cases[] = {
+        {"nodes stepping past the largest int",
+         static_cast<int64_t>(INT_MAX) - 2 * kChunk - 8,
+         -1,
+         {false, false, true, true, true}},
+        {"a chunk of negative nodes", 1000, 1, {false, true, false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> conn;
+        for (int e = 0; e < 5 * kChunk; ++e)
+            for (int k = 0; k < 4; ++k)
+            {
+                const int64_t llNode = c.llFirst + e + k - (e / kChunk == c.iNegativeChunk ? (int64_t{1} << 31) : 0);
+                conn.push_back(static_cast<int>(static_cast<uint32_t>(llNode)));
+            }
+        const Block block = EvenBlock(conn, 4);
+        const KRElementCornerRuns windows = Windows(block, 4);
+        ASSERT_EQ(windows.GetNumChunks(), 5) << c.what;
+        for (int chunk = 0; chunk < 5; ++chunk)
+        {
+            EXPECT_EQ(windows.IsScanned(chunk), c.abScanned[chunk]) << c.what << " chunk " << chunk;
+            if (!c.abScanned[chunk])
+            {
+                EXPECT_EQ(std::vector<uint32_t>(windows.WindowsBegin(chunk), windows.WindowsEnd(chunk)),
+                          ReferenceWindows(block, 4, chunk))
+                    << c.what << " chunk " << chunk;
+            }
+        }
     }
 }
 
