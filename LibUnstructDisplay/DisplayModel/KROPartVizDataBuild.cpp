@@ -159,13 +159,37 @@ void KRUpdateFrameVizPartsFunctor::operator()(const zvl::FunctorRange<int>& rang
         BuildPart(pFrame->GetPart(i));
 }
 
+KRPart* KRUpdateFrameVizPartsFunctor::EqualPartTaken(KRPart* pPart) const
+{
+    KRPart* pEqualPart = m_pGenerator->FindEqualPart(pPart->GetID(), m_iFrameIndex);
+    if (!pEqualPart || m_pGenerator->IsScalarFilteringEnabledForPart(pPart->GetFrameSetPartIdent()) ||
+        m_pGenerator->GetVisibilityResultID() >= 0)
+        return nullptr;
+    // Expanded elements are built again in every frame they are displaced in.
+    const KRDataFEMPart* pDataPart = pPart->GetDataPart();
+    const KRDataFEMElements* pElements = pDataPart ? pDataPart->GetElements() : nullptr;
+    const bool bDisplaced = m_pGenerator->GetDisplacementID() >= 0 && pPart->GetDisplacements() &&
+                            pPart->GetPartAttributes()->GetPartAttributes().GetDisplacements();
+    return bDisplaced && pElements && pElements->GetExpansionManager() ? nullptr : pEqualPart;
+}
+
+bool KRUpdateFrameVizPartsFunctor::BuildsFromDisplacedElements(KRPart* pPart) const
+{
+    const KRDataFEMPart* pDataPart = pPart ? pPart->GetDataPart() : nullptr;
+    const KRFrameSetPartAttributes* pFSAttributes = pPart ? pPart->GetPartAttributes() : nullptr;
+    if (!pDataPart || !pFSAttributes)
+        return false;
+    const KRPartAttributes& attributes = pFSAttributes->GetPartAttributes();
+    return attributes.GetVisible() && attributes.GetDisplacements() && !EqualPartTaken(pPart) &&
+           !pDataPart->GetIFS() && pDataPart->GetElements();
+}
+
 void KRUpdateFrameVizPartsFunctor::BuildPart(KRPart* pPart) const
 {
     ZVL_ASSERT_RETURN(pPart, );
     const KRDataFEMPart* pDataPart = pPart->GetDataPart();
     ZVL_ASSERT_RETURN(pDataPart, );
     ZVL_ASSERT(pPart->GetNodes() == pDataPart->GetNodes());
-    KRPart* pEqualPart = m_pGenerator->FindEqualPart(pPart->GetID(), m_iFrameIndex);
     const KRFrameSetPartAttributes* pFSAttributes = pPart->GetPartAttributes();
     ZVL_ASSERT_RETURN(pFSAttributes, );
     const KRPartAttributes& attributes = pFSAttributes->GetPartAttributes();
@@ -174,12 +198,10 @@ void KRUpdateFrameVizPartsFunctor::BuildPart(KRPart* pPart) const
     const KRDataFEMElements* pElements = pDataPart->GetElements();
     const bool bDisplaced =
             m_pGenerator->GetDisplacementID() >= 0 && pPart->GetDisplacements() && attributes.GetDisplacements();
-    const bool bExpanded = bDisplaced && pElements && pElements->GetExpansionManager();
     const bool bModeShapeFrame = m_pFrame->GetFrameType() == KR_FRAME_TYPE_MODE_SHAPE;
     const bool bShaderModeShape = m_pFrameSet->GetShaderBasedModeShapeAnimationActive();
 
-    if (pEqualPart && !m_pGenerator->IsScalarFilteringEnabledForPart(pPart->GetFrameSetPartIdent()) &&
-        m_pGenerator->GetVisibilityResultID() < 0 && !bExpanded)
+    if (KRPart* pEqualPart = EqualPartTaken(pPart))
     {
         pPart->SetVizDataIFS(pEqualPart->GetVizDataIFS());
         if (bModeShapeFrame && bShaderModeShape)

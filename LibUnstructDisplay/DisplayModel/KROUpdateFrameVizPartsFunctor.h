@@ -44,12 +44,20 @@ public:
 
     // Builds the parts with indices in [range.begin(), range.end()).
     void operator()(const zvl::FunctorRange<int>& range) const;
+    // Whether building the part starts from its displaced positions: a
+    // visible part built from its elements (not from an equal part's data
+    // nor from a face set) with its displacements shown, whose displaced
+    // positions (when it has any) are computed then if still pending.
+    bool BuildsFromDisplacedElements(KRPart* pPart) const;
 
     double GetNormalEdgeThreshold() const { return m_dNormalEdgeThreshold; }
     double GetOutlineCreaseAngle() const { return m_dOutlineCreaseAngle; }
     double GetMaximumOutlineCreaseAngle() const { return m_dMaximumOutlineCreaseAngle; }
 
 private:
+    // The equal part of an earlier frame whose data the part takes instead
+    // of a build of its own; null when it builds its own.
+    KRPart* EqualPartTaken(KRPart* pPart) const;
     void BuildPart(KRPart* pPart) const;
     void BuildFromIFS(KRPart* pPart) const;
     void BuildFromElements(KRPart* pPart) const;

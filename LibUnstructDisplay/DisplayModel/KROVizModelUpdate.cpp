@@ -14,6 +14,7 @@
 #include "DataModel/KRODataFEMPart.h"
 #include "DisplayModel/KROFrame.h"
 #include "DisplayModel/KROFrameSet.h"
+#include "Foundation/KROBesideThread.h"
 #include "Foundation/KRONodes.h"
 #include "DisplayParts/KROPart.h"
 #include "Features/KROCutPlaneManager.h"
@@ -39,8 +40,11 @@
 #include "zvlLogger.h"
 #include "zvlTimer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <vector>
 
 // The first part, in frame order and then part order, of every (geometry
 // id, part id) over the frames of one update. The frames and their parts
@@ -234,7 +238,14 @@ bool KRFrameGenerator::UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bo
         KRFrame* pFrame = pFrameSet->GetFrame(i);
         if (!pFrame) continue;
         const int iNumParts = pFrame->GetNumParts();
+        KRUpdateFrameVizPartsFunctor functor(this, pFrame, i, &timing);
         // The inner-surface removal needs the neighbours of visible blocks.
+        // The displaced positions that the builds from elements start from
+        // are computed beside that walk, which neither reads nor writes
+        // them: a pass over every node of a state, into fresh memory, that
+        // the builds would otherwise wait for after the walk.
+        std::vector<KRDataFEMElements*> aToWalk;
+        std::vector<const KRPart*> aDisplaced;
         for (int p = 0; p < iNumParts; ++p)
         {
             KRPart* pPart = pFrame->GetPart(p);
@@ -243,9 +254,19 @@ bool KRFrameGenerator::UpdateVizModel(int iFrameIndex, KRProgress* pProgress, bo
             KRDataFEMElements* pElements = pPart->GetDataPart()->GetElements();
             const KRFrameSetPartAttributes* pAttributes = pPart->GetPartAttributes();
             if (pElements && pAttributes && pAttributes->GetPartAttributes().GetVisible())
-                pElements->ComputeNeighbourInformation();
+                aToWalk.push_back(pElements);
+            if (pPart->GetDisplacements() && functor.BuildsFromDisplacedElements(pPart)) aDisplaced.push_back(pPart);
         }
-        KRUpdateFrameVizPartsFunctor functor(this, pFrame, i, &timing);
+        const bool bWalks = std::any_of(aToWalk.begin(), aToWalk.end(), [](const KRDataFEMElements* pElements) {
+            return !pElements->IsNeighbourInformationComputed();
+        });
+        KRBesideThread displacing(bWalks && !aDisplaced.empty() ? std::function<void()>([&aDisplaced] {
+            for (const KRPart* pPart : aDisplaced) static_cast<void>(pPart->GetDisplacedNodes());
+        })
+                                                                 : std::function<void()>());
+        for (KRDataFEMElements* pElements : aToWalk)
+            pElements->ComputeNeighbourInformation();
+        displacing.Join();
         functor(zvl::FunctorRange<int>(0, iNumParts));
     }
     KRProgress::SafeEndSubRange(pProgress, range);

@@ -575,15 +575,21 @@ bool KRFElementBlock::ReadGroupValues(KRFElementBlockGroup* pGroup, int iFirst, 
     {
         // Pieces of 256 KiB, each made zero-based (and its nodes marked)
         // while it is in the cache.
+        // The group's array is fresh memory, prepared ahead over its whole
+        // length rather than piece by piece: a piece alone is too short for
+        // the helper threads that make a long range's pages ready beside the
+        // reads.
         constexpr int kPiece = 1 << 16;
         const int iNumConnects = n * iCount;
+        KRWriteAhead connectsAhead(piConnects, sizeof(int) * static_cast<size_t>(iNumConnects));
         bool bAllPositive = true;
         bRead = true;
         for (int iDone = 0; bRead && iDone < iNumConnects; iDone += kPiece)
         {
             const int iPiece = std::min(kPiece, iNumConnects - iDone);
             int* piPiece = piConnects + iDone;
-            bRead = m_pParser->ReadInts(piPiece, iPiece);
+            connectsAhead.Reach(sizeof(int) * (static_cast<size_t>(iDone) + static_cast<size_t>(iPiece)));
+            bRead = m_pParser->ReadIntsIntoPrepared(piPiece, iPiece);
             bAllPositive = bRead && bAllPositive &&
                            (m_bMarkingWhole ? ZeroBasedAndMarked(piPiece, iPiece)
                                             : KRArrayOneToZeroBasedIfAllPositive(piPiece, iPiece));

@@ -395,13 +395,14 @@ bool KRFParser::RefillReadBuffer()
     return uiRead > 0;
 }
 
-int KRFParser::ReadInput(void* pData, int iNumBytes)
+int KRFParser::ReadInput(void* pData, int iNumBytes, bool bPrepared)
 {
     ReleaseLineEnd(true);
     char* pcDest = static_cast<char*>(pData);
     int iCopied = 0;
-    // Large destinations are often fresh memory: prepared a piece ahead.
-    KRWriteAhead ahead(pcDest, iNumBytes >= KRF_DIRECT_READ_SIZE ? static_cast<size_t>(iNumBytes) : 0);
+    // Large destinations are often fresh memory: prepared a piece ahead,
+    // unless the caller did.
+    KRWriteAhead ahead(pcDest, iNumBytes >= KRF_DIRECT_READ_SIZE && !bPrepared ? static_cast<size_t>(iNumBytes) : 0);
     while (iCopied < iNumBytes)
     {
         const int iAvailable = m_iBufferEnd - m_iBufferPos;

@@ -164,6 +164,11 @@ public:
     // Several words or floats in one step; the read count grows by 4 each.
     [[nodiscard]] bool ReadInts(int* piValues, int iNumValues);
     [[nodiscard]] bool ReadFloats(float* pfValues, int iNumValues);
+    // ReadInts into memory that the caller makes ready for writing itself:
+    // an array read in pieces is prepared over its whole length (where
+    // helper threads can take its pages beside the reads), so a piece is
+    // not prepared again.
+    [[nodiscard]] bool ReadIntsIntoPrepared(int* piValues, int iNumValues);
     // Items of an optional id word and iWordsPerItem words (ints or floats)
     // each: ids to piIDs, words to pValues, as the one-word readers would
     // deliver them. Inside a loaded section a run of items is copied and
@@ -300,7 +305,8 @@ protected:
     // an info record, its size word and that many bytes.
     [[nodiscard]] bool SkipWordsAndInfo(int iNumWords);
     // Bytes copied (fewer at the end of the file or on a read error).
-    int ReadInput(void* pData, int iNumBytes);
+    // bPrepared: the caller has prepared pData for writing.
+    int ReadInput(void* pData, int iNumBytes, bool bPrepared = false);
     // Makes the file position the logical one and empties the buffer, for
     // code that reads the file itself.
     void DropReadBuffer(long long iPos);
@@ -324,8 +330,8 @@ private:
     // when it holds iEnd bytes.
     [[nodiscard]] bool UnpackSectionTo(long long iEnd);
     void DropSectionStream();
-    [[nodiscard]] bool ReadRaw(void* pData, int iNumBytes, const char* pszError);
-    [[nodiscard]] bool ReadWords(void* pValues, int iNumValues, const char* pszError);
+    [[nodiscard]] bool ReadRaw(void* pData, int iNumBytes, const char* pszError, bool bPrepared = false);
+    [[nodiscard]] bool ReadWords(void* pValues, int iNumValues, const char* pszError, bool bPrepared = false);
     [[nodiscard]] bool WriteRaw(const void* pData, int iNumBytes, const char* pszError);
     [[nodiscard]] bool ReadPhysicalLine(bool* pbEndOfFile);
     // Puts back the byte that terminates a line read in place in the input

@@ -152,7 +152,7 @@ bool KRFParser::SectionHolds(long long iNumBytes, const char* pszError)
     return false;
 }
 
-bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
+bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError, bool bPrepared)
 {
     if (iNumBytes < 0)
         return false;
@@ -160,7 +160,7 @@ bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
     {
         if (!SectionHolds(iNumBytes, pszError))
             return false;
-        if (m_bSectionInFile && iNumBytes > 0 && ReadInput(pData, iNumBytes) != iNumBytes)
+        if (m_bSectionInFile && iNumBytes > 0 && ReadInput(pData, iNumBytes, bPrepared) != iNumBytes)
         {
             LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
             return false;
@@ -170,7 +170,7 @@ bool KRFParser::ReadRaw(void* pData, int iNumBytes, const char* pszError)
         m_iDataBlockPos += iNumBytes;
         return true;
     }
-    if (iNumBytes > 0 && ReadInput(pData, iNumBytes) != iNumBytes)
+    if (iNumBytes > 0 && ReadInput(pData, iNumBytes, bPrepared) != iNumBytes)
     {
         LogError(zvl::String(pszError), ZVL_CODE_LOCATION);
         return false;
@@ -240,10 +240,10 @@ bool KRFParser::ReadOneVector(KRVector* pVec)
     return true;
 }
 
-bool KRFParser::ReadWords(void* pValues, int iNumValues, const char* pszError)
+bool KRFParser::ReadWords(void* pValues, int iNumValues, const char* pszError, bool bPrepared)
 {
     ZVL_ASSERT_RETURN(pValues || iNumValues == 0, false);
-    if (iNumValues < 0 || iNumValues > INT_MAX / 4 || !ReadRaw(pValues, 4 * iNumValues, pszError))
+    if (iNumValues < 0 || iNumValues > INT_MAX / 4 || !ReadRaw(pValues, 4 * iNumValues, pszError, bPrepared))
         return false;
     if (m_bSwapBytes)
         KRByteSwap(static_cast<unsigned char*>(pValues), 4, static_cast<unsigned int>(iNumValues));
@@ -259,6 +259,11 @@ bool KRFParser::ReadInts(int* piValues, int iNumValues)
 bool KRFParser::ReadFloats(float* pfValues, int iNumValues)
 {
     return ReadWords(pfValues, iNumValues, MSG_READ_FLOAT);
+}
+
+bool KRFParser::ReadIntsIntoPrepared(int* piValues, int iNumValues)
+{
+    return ReadWords(piValues, iNumValues, MSG_READ_INT, true);
 }
 
 // ---------------------------------------------------------------------------

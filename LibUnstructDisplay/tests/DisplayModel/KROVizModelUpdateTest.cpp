@@ -424,6 +424,43 @@ TEST(VizModelUpdate, DisplacedLaterFrameSharesIndexDataWithItsOwnVertices)
     }
 }
 
+// The update computes beside its walk of the element faces the displaced
+// positions of exactly the parts whose builds start from them: visible
+// parts built from their elements with their displacements shown; not a
+// hidden part, one shown undisplaced, nor a face-set part.
+TEST(VizModelUpdate, BuildsFromDisplacedElementsOnlyForVisibleDisplacedElementParts)
+{
+    struct Case
+    {
+        const char* what;
+        bool faceSet;
+        bool visible;
+        bool displacements;
+        bool expected;
+    };
+    const Case cases[] = {
+            {"visible, displaced", false, true, true, true},
+            {"visible, undisplaced", false, true, false, false},
+            {"hidden, displaced", false, false, true, false},
+            {"face set, displaced", true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        VizBuildFrames model("viz-build-displaced-from", 1, true, 4);
+        const int p = c.faceSet ? 1 - model.QuadsPart() : model.QuadsPart();
+        ASSERT_GE(model.QuadsPart(), 0);
+        model.Attributes(0, p).SetVisible(c.visible);
+        model.Attributes(0, p).SetDisplacements(c.displacements);
+        KRUpdateFrameVizPartsFunctorTiming timing;
+        const KRUpdateFrameVizPartsFunctor functor(model.pGenerator, model.frameSet->GetFrame(0), 0, &timing);
+        EXPECT_EQ(c.expected, functor.BuildsFromDisplacedElements(model.Part(0, p))) << c.what;
+    }
+    VizBuildFrames model("viz-build-displaced-from", 1, true, 4);
+    KRUpdateFrameVizPartsFunctorTiming timing;
+    const KRUpdateFrameVizPartsFunctor functor(model.pGenerator, model.frameSet->GetFrame(0), 0, &timing);
+    EXPECT_FALSE(functor.BuildsFromDisplacedElements(nullptr));
+}
+
 // ---------------------------------------------------------------------------
 // The whole update
 

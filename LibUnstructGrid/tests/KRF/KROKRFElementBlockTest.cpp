@@ -1049,6 +1049,50 @@ TEST(KRFElementBlock, MakesReferencesZeroBasedPieceByPieceAsTheyAreRead)
     }
 }
 
+// A group whose references fill more than a few megabytes has its array
+// prepared for writing over its whole length (by helper threads as well)
+// while it is read piece by piece: it reads and marks its nodes as a short
+// one does in every binary form, and a reference below 1 in its last piece
+// still fails the read with the walk's message.
+TEST(KRFElementBlock, ReadsALongGroupPreparedAheadOfItsPieces)
+{
+    // 1,500,000 references (6 MB): 23 pieces, the last one short.
+    constexpr int kNumBeams = 750000;
+    Group beams{KRFEM_BEAMS, {}, {}, -1, -1};
+    std::mt19937 random(7);
+    for (int i = 0; i < 2 * kNumBeams; ++i)
+        beams.connects.push_back(static_cast<int>(random() % 8));
+    beams.connects.back() = 7;
+    for (int iForm = 1; iForm < 4; ++iForm)
+    {
+        const std::string context = "form " + std::to_string(iForm);
+        const std::string file =
+                ElementFile("elements-long.krf", true, iForm == 2, {beams}, zvl::TS_FALSE, false);
+        auto pParser = NewParser("elements-long-read.krf", iForm == 3 ? Swapped(file) : file);
+        KRFElementBlock* pBlock = Parsed(*pParser);
+        ASSERT_TRUE(pBlock) << context;
+        pBlock->MarkNodesOnNextRead(8);
+        ASSERT_TRUE(pBlock->ReadBlock()) << context;
+        EXPECT_EQ(8, pBlock->EveryNodeUsedByRead()) << context;
+        EXPECT_EQ(std::vector<Group>{beams}, GroupsOf(*pBlock)) << context;
+    }
+    // The element block's references come last, just before the end marker.
+    std::string file = ElementFile("elements-long.krf", true, false, {beams}, zvl::TS_FALSE, false);
+    const size_t uiLastWord = file.size() - 4 - 4;
+    int32_t iWord = 0;
+    std::memcpy(&iWord, &file[uiLastWord], 4);
+    ASSERT_EQ(8, iWord);
+    iWord = 0;
+    std::memcpy(&file[uiLastWord], &iWord, 4);
+    auto pParser = NewParser("elements-long-read.krf", file);
+    KRFElementBlock* pBlock = Parsed(*pParser);
+    ASSERT_TRUE(pBlock);
+    KRFLog log;
+    EXPECT_FALSE(pBlock->ReadBlock());
+    EXPECT_TRUE(log.Contains("Inconsistent data. Illegal one based indices"));
+    EXPECT_FALSE(pBlock->IsRead());
+}
+
 // A read asked to mark nodes tells whether the references named every node
 // below the count and no other: only a binary read of node indices (every
 // stored form, both byte orders) finds it, and only once; references spread
