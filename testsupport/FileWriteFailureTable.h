@@ -307,17 +307,48 @@ inline void RunWriteFailureTable(const std::string& table, const WriterUnderTest
     cases.push_back({"first rename", FileWriteFaults::STEP_RENAME, 1, EACCES});
     if (renames >= 2) cases.push_back({"last rename", FileWriteFaults::STEP_RENAME, renames, EACCES});
 
-    for (const FaultCase& c : cases)
+    // The writes of a clean run over the same earlier target as the cases.
+    const auto countWrites = [&]() {
+        const std::string folder = wft::freshFolder(table, "recount");
+        const std::string target = folder + "/" + options.targetName;
+        if (options.updates) makeEarlier(target);
+        int counted = 0;
+        {
+            FileWriteFaultScope counting;
+            static_cast<void>(writer(target));
+            counted = FileWriteFaults::counted(FileWriteFaults::STEP_WRITE);
+        }
+        wft::removeTree(folder);
+        return counted;
+    };
+
+    for (FaultCase c : cases)
     {
         const std::string folder = wft::freshFolder(table, c.name);
         prepareEarlier(folder);
         const std::map<std::string, std::string> before = wft::snapshot(folder);
         WriteOutcome outcome;
         bool fired = false;
+        // An output that holds the time it was written (a model archive's
+        // export time, deflated) can take a byte more or less when the
+        // second turns between runs, and so a write more or less in units
+        // of the seam's: a write case that never fired is counted again and
+        // run at its place in the new count, a few times at most.
+        for (int attempt = 0;; ++attempt)
         {
-            FileWriteFaultScope fault(c.step, c.n, c.errorCode);
-            outcome = writer(folder + "/" + options.targetName);
-            fired = FileWriteFaults::fired();
+            {
+                FileWriteFaultScope fault(c.step, c.n, c.errorCode);
+                outcome = writer(folder + "/" + options.targetName);
+                fired = FileWriteFaults::fired();
+            }
+            if (fired || c.step != FileWriteFaults::STEP_WRITE || c.n == 1 || attempt == 3) break;
+            const int recounted = countWrites();
+            if (recounted == writes) break;
+            c.n = c.n == writes ? recounted : (recounted + 1) / 2;
+            writes = recounted;
+            wft::removeTree(folder);
+            ::mkdir(folder.c_str(), 0777);
+            prepareEarlier(folder);
         }
         const std::string reason = std::strerror(c.errorCode);
         EXPECT_TRUE(fired) << table << ", " << c.name << ": the step was never taken";

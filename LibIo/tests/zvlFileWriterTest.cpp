@@ -58,6 +58,19 @@ TEST(FileWriter, WholeFilesPassTheFailureTable)
     });
 }
 
+// An output that holds the time it was written can be a write shorter from
+// one run to the next: the table's last write is then counted again, and
+// the case still fails where it should.
+TEST(FileWriter, TheTableFollowsAnOutputThatTakesAWriteLessAfterItsCleanRun)
+{
+    int runs = 0;
+    qlntest::RunWriteFailureTable("a write less", [&](const std::string& target) {
+        const size_t units = runs++ == 0 ? 8 : 7;
+        return writeWholeOutcome(target, writerBytes(units * zvl::FileWriteFaults::WRITE_UNIT));
+    });
+    EXPECT_GT(runs, 2);
+}
+
 TEST(FileWriter, StreamedFilesPassTheFailureTable)
 {
     // Many small writes through the stream, as the engine's writers make.
