@@ -15,6 +15,7 @@
 // the list, and one that is but is not listed came from operator new[].
 
 #include "Foundation/KROLargeBuffer.h"
+#include "Foundation/KROProcessCores.h"
 #include "Foundation/KRORetainedArrayBlocks.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@
 #include <vector>
 
 #if defined(__linux__)
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -300,15 +300,7 @@ std::atomic<int> s_iWriteAheadHelpers{0};
 int WriteAheadHelpersAllowed() noexcept
 {
     static const int s_iAllowed = [] {
-        // The cores this process may run on (a process pinned to one core
-        // would only take turns with its helpers), else the machine's.
-        unsigned uiCores = std::thread::hardware_concurrency();
-#if defined(__linux__)
-        cpu_set_t aCpus;
-        CPU_ZERO(&aCpus);
-        if (sched_getaffinity(0, sizeof(aCpus), &aCpus) == 0)
-            uiCores = static_cast<unsigned>(CPU_COUNT(&aCpus));
-#endif
+        const unsigned uiCores = KRProcessCores();
         return uiCores > 1 ? std::min(kWriteAheadHelpersInAll, static_cast<int>(uiCores) - 1) : 0;
     }();
     return s_iAllowed;
