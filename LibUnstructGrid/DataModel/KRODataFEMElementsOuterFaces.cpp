@@ -942,6 +942,12 @@ int OuterWalkRanges(int iNumElements)
     return std::max(1, std::min(iRanges, iNumElements));
 }
 
+// The share (of iRanges) of the seams' faces of print uiMix.
+int OuterShareOf(uint32_t uiMix, int iRanges)
+{
+    return static_cast<int>(((uiMix * 0x9E3779B1u) >> 8) % static_cast<uint32_t>(iRanges));
+}
+
 // Runs work(t) for t in 0 .. iRanges - 1, range 0 and those whose thread
 // cannot start on the calling thread, the others on threads of their own;
 // the first exception a range threw (by range) is thrown again once all
@@ -1181,15 +1187,36 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     const size_t uiListingBound = static_cast<size_t>(iNumConnectivity) / 8 + 4096;
     std::atomic<size_t> uiListingsInAll{0};
     OuterRunRanges(iRanges, [&](int t) {
+        // Locals: the stores below would otherwise make the loop read the
+        // captured pointers again.
+        const int* const piNodes = piConnectivity;
+        int* const piLastOf = piLast;
+        unsigned char* const pubHomeOf = pubHome;
         const int iOwnFirst = aiOwn[t];
-        const unsigned int uiOwnCount = static_cast<unsigned int>(aiOwn[t + 1] - iOwnFirst);
-        std::fill(piLast + iOwnFirst, piLast + aiOwn[t + 1], -1);
-        if (pubHome)
-            std::fill(pubHome + iOwnFirst, pubHome + aiOwn[t + 1], kOuterNoRange);
+        const int iOwnEnd = aiOwn[t + 1];
+        const int iFirst = aiFirst[t];
+        const int iEnd = aiFirst[t + 1];
+        std::fill(piLastOf + iOwnFirst, piLastOf + iOwnEnd, -1);
+        if (!pubHomeOf)
+        {
+            // One range: every node its own.
+            for (int e = iFirst; e < iEnd; ++e)
+            {
+                int iStart = 0;
+                int iNumElementNodes = 0;
+                if (!ElementRange(e, &iStart, &iNumElementNodes))
+                    continue;
+                for (int i = iStart; i < iStart + iNumElementNodes; ++i)
+                    piLastOf[piNodes[i]] = e;
+            }
+            return;
+        }
+        std::fill(pubHomeOf + iOwnFirst, pubHomeOf + iOwnEnd, kOuterNoRange);
+        const unsigned int uiOwnCount = static_cast<unsigned int>(iOwnEnd - iOwnFirst);
         const unsigned char ubRange = static_cast<unsigned char>(t);
         std::vector<Listing>& kept = listings[t];
         size_t uiCounted = 0;
-        for (int e = aiFirst[t]; e < aiFirst[t + 1]; ++e)
+        for (int e = iFirst; e < iEnd; ++e)
         {
             int iStart = 0;
             int iNumElementNodes = 0;
@@ -1197,12 +1224,11 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
                 continue;
             for (int i = iStart; i < iStart + iNumElementNodes; ++i)
             {
-                const int iNode = piConnectivity[i];
+                const int iNode = piNodes[i];
                 if (static_cast<unsigned int>(iNode - iOwnFirst) < uiOwnCount)
                 {
-                    piLast[iNode] = e;
-                    if (pubHome)
-                        pubHome[iNode] = ubRange;
+                    piLastOf[iNode] = e;
+                    pubHomeOf[iNode] = ubRange;
                 }
                 else
                 {
@@ -1293,40 +1319,39 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     if (bGaveUp || (iRanges > 1 && uiDeferred > aRanges[0].uiDeferredBound))
         return -1;
 
-    // The ranges' lists, then the groups left to the seams, settled in
-    // running order.
+    // The ranges' lists, then the groups left to the seams: equal faces
+    // have equal prints, so the ranges settle a share of the prints each,
+    // side by side, in running order.
+    std::vector<uint64_t> seamOuter[KROuterWalkSplit::kMaxRanges];
+    if (uiDeferred > 0)
+        OuterRunRanges(iRanges, [&](int t) {
+            std::vector<OuterFace> share;
+            for (int r = 0; r < iRanges; ++r)
+                for (const OuterFace& face : aRanges[r].deferred)
+                    if (OuterShareOf(face.uiMix, iRanges) == t)
+                        share.push_back(face);
+            std::vector<size_t> group;
+            int aiSorted[kOuterMaxFaceNodes];
+            int aiOther[kOuterMaxFaceNodes];
+            OuterCloseGroups(
+                    share,
+                    [&](const OuterFace& a, const OuterFace& b) {
+                        return a.ubNumNodes <= 4 || SameOuterFaceNodes(a.iElement, a.ubSurface, b.iElement,
+                                                                       b.ubSurface, a.ubNumNodes, aiSorted, aiOther);
+                    },
+                    &group, &seamOuter[t]);
+        });
     size_t uiOuter = 0;
     for (int t = 0; t < iRanges; ++t)
-        uiOuter += aRanges[t].outer.size();
+        uiOuter += aRanges[t].outer.size() + seamOuter[t].size();
     pOuter->swap(aRanges[0].outer);
     pOuter->reserve(uiOuter);
-    for (int t = 1; t < iRanges; ++t)
-    {
-        pOuter->insert(pOuter->end(), aRanges[t].outer.begin(), aRanges[t].outer.end());
-        std::vector<uint64_t>().swap(aRanges[t].outer);
-    }
     for (int t = 0; t < iRanges; ++t)
-        *pbElementNodesMatchTypes = *pbElementNodesMatchTypes && aRanges[t].bElementNodesMatchTypes;
-    if (uiDeferred > 0)
     {
-        std::vector<OuterFace> seams;
-        seams.swap(aRanges[0].deferred);
-        seams.reserve(uiDeferred);
-        for (int t = 1; t < iRanges; ++t)
-        {
-            seams.insert(seams.end(), aRanges[t].deferred.begin(), aRanges[t].deferred.end());
-            std::vector<OuterFace>().swap(aRanges[t].deferred);
-        }
-        std::vector<size_t> group;
-        int aiSorted[kOuterMaxFaceNodes];
-        int aiOther[kOuterMaxFaceNodes];
-        OuterCloseGroups(
-                seams,
-                [&](const OuterFace& a, const OuterFace& b) {
-                    return a.ubNumNodes <= 4 || SameOuterFaceNodes(a.iElement, a.ubSurface, b.iElement, b.ubSurface,
-                                                                   a.ubNumNodes, aiSorted, aiOther);
-                },
-                &group, pOuter);
+        if (t > 0)
+            pOuter->insert(pOuter->end(), aRanges[t].outer.begin(), aRanges[t].outer.end());
+        pOuter->insert(pOuter->end(), seamOuter[t].begin(), seamOuter[t].end());
+        *pbElementNodesMatchTypes = *pbElementNodesMatchTypes && aRanges[t].bElementNodesMatchTypes;
     }
     return 1;
 }
