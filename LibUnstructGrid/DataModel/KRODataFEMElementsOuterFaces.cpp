@@ -63,6 +63,7 @@
 #include "DataModel/KRODataFEMElementsOuterFaces.h"
 #include "DataModel/KROFaceNodeKeys.h"
 #include "Foundation/KROProcessCores.h"
+#include "Foundation/KROScratchAllocator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,6 +87,11 @@ namespace {
 
 // Room for the nodes of the largest face (a polyhedron face lists up to 255).
 constexpr int kOuterMaxFaceNodes = 256;
+
+// What a range's walk grows (the walk may run on a helper thread).
+template <class T>
+using OuterVector = std::vector<T, KRScratchAllocator<T>>;
+using OuterList = OuterVector<uint64_t>;
 
 bool IsOuterSearchVolumeType(KRFEMElementType type)
 {
@@ -123,8 +129,8 @@ struct KROuterWalkRange
     const unsigned char* pubHome = nullptr;
     // The faces no node of which this range's elements alone list (other
     // ranges may hold equal faces), in running order, for the seams.
-    std::vector<OuterFace> deferred;
-    std::vector<uint64_t> outer;
+    OuterList deferred;
+    OuterList outer;
     bool bElementNodesMatchTypes = true;
     // The faces all ranges have deferred (counted a batch at a time), and
     // the count past which the split gives way.
@@ -133,12 +139,16 @@ struct KROuterWalkRange
     size_t uiUncounted = 0;
     bool bGaveUp = false;
 
-    // Room for a deferred face, filled in by the caller.
-    OuterFace* Defer()
+    // A deferred face: the high bits of its print (they choose who settles
+    // it) over its element and surface.
+    static constexpr int kPrintShift = 39;
+    void Defer(uint32_t uiPrint, int iElement, int iSurface)
     {
         if (++uiUncounted == kCountedAtOnce)
             Count();
-        return &deferred.emplace_back();
+        deferred.push_back(static_cast<uint64_t>(uiPrint >> 7) << kPrintShift |
+                           static_cast<uint64_t>(static_cast<uint32_t>(iElement)) << 8 |
+                           static_cast<unsigned char>(iSurface));
     }
     void Count()
     {
@@ -373,8 +383,8 @@ bool OuterRunningBefore(const OuterFace& a, const OuterFace& b)
 // Appends the unpaired faces of one group (faces[group[k]], in running
 // order): all when they belong to one element, else those of its last
 // element but the last one.
-void OuterCloseGroup(const std::vector<OuterFace>& faces, const std::vector<size_t>& group,
-                     std::vector<uint64_t>* pOuter)
+template <class Faces>
+void OuterCloseGroup(const Faces& faces, const std::vector<size_t>& group, OuterList* pOuter)
 {
     const int iLast = faces[group.back()].iElement;
     const bool bOneElement = faces[group.front()].iElement == iLast;
@@ -386,46 +396,61 @@ void OuterCloseGroup(const std::vector<OuterFace>& faces, const std::vector<size
     }
 }
 
-// Splits faces gathered at an element, in running order, into groups of
-// equal faces (same(a, b) given equal keys) and closes each: few by
-// comparing each with the rest, many after a stable sort by key.
-template <class Same>
-void OuterCloseGroups(std::vector<OuterFace>& faces, Same same, std::vector<size_t>* pGroup,
-                      std::vector<uint64_t>* pOuter)
+// Splits faces uiFirst .. uiEnd - 1, in running order, into groups of
+// equal faces (same(a, b) given equal keys) by comparing each with the
+// rest, and closes each.
+template <class Faces, class Same>
+void OuterGatherGroups(const Faces& faces, size_t uiFirst, size_t uiEnd, Same& same, std::vector<size_t>* pGroup,
+                       std::vector<unsigned char>* pTaken, OuterList* pOuter)
 {
-    const size_t n = faces.size();
-    auto gather = [&](size_t uiFirst, size_t uiEnd, std::vector<unsigned char>& taken) {
-        for (size_t i = uiFirst; i < uiEnd; ++i)
-        {
-            if (taken[i - uiFirst])
-                continue;
-            pGroup->assign(1, i);
-            for (size_t j = i + 1; j < uiEnd; ++j)
-                if (!taken[j - uiFirst] && OuterSameKey(faces[i], faces[j]) && same(faces[i], faces[j]))
-                {
-                    taken[j - uiFirst] = 1;
-                    pGroup->push_back(j);
-                }
-            OuterCloseGroup(faces, *pGroup, pOuter);
-        }
-    };
-    std::vector<unsigned char> taken;
-    if (n <= 64)
+    std::vector<unsigned char>& taken = *pTaken;
+    taken.assign(uiEnd - uiFirst, 0);
+    for (size_t i = uiFirst; i < uiEnd; ++i)
     {
-        taken.assign(n, 0);
-        gather(0, n, taken);
-        return;
+        if (taken[i - uiFirst])
+            continue;
+        pGroup->assign(1, i);
+        for (size_t j = i + 1; j < uiEnd; ++j)
+            if (!taken[j - uiFirst] && OuterSameKey(faces[i], faces[j]) && same(faces[i], faces[j]))
+            {
+                taken[j - uiFirst] = 1;
+                pGroup->push_back(j);
+            }
+        OuterCloseGroup(faces, *pGroup, pOuter);
     }
-    std::stable_sort(faces.begin(), faces.end(), OuterKeyBefore);
+}
+
+// Closes the groups of faces sorted by key, those of equal keys in running
+// order.
+template <class Faces, class Same>
+void OuterCloseSortedGroups(const Faces& faces, Same same, std::vector<size_t>* pGroup, OuterList* pOuter)
+{
+    std::vector<unsigned char> taken;
+    const size_t n = faces.size();
     for (size_t i = 0; i < n;)
     {
         size_t uiEnd = i + 1;
         while (uiEnd < n && OuterSameKey(faces[i], faces[uiEnd]))
             ++uiEnd;
-        taken.assign(uiEnd - i, 0);
-        gather(i, uiEnd, taken);
+        OuterGatherGroups(faces, i, uiEnd, same, pGroup, &taken, pOuter);
         i = uiEnd;
     }
+}
+
+// Splits faces gathered at an element, in running order, into groups of
+// equal faces (same(a, b) given equal keys) and closes each: few by
+// comparing each with the rest, many after a stable sort by key.
+template <class Same>
+void OuterCloseGroups(std::vector<OuterFace>& faces, Same same, std::vector<size_t>* pGroup, OuterList* pOuter)
+{
+    if (faces.size() <= 64)
+    {
+        std::vector<unsigned char> taken;
+        OuterGatherGroups(faces, 0, faces.size(), same, pGroup, &taken, pOuter);
+        return;
+    }
+    std::stable_sort(faces.begin(), faces.end(), OuterKeyBefore);
+    OuterCloseSortedGroups(faces, same, pGroup, pOuter);
 }
 
 // Both stores of sent faces keep a ring of boxes, one box per element ahead.
@@ -439,13 +464,13 @@ constexpr size_t kOuterRingMaxBoxes = size_t(1) << 17;
 // to their places in the larger ring by moveBox(old box, new box, count).
 // The new mask.
 template <class MoveBox>
-size_t GrowOuterRing(std::vector<unsigned char>& counts, size_t uiMask, size_t uiDistance, int iNow,
+size_t GrowOuterRing(OuterVector<unsigned char>& counts, size_t uiMask, size_t uiDistance, int iNow,
                      const MoveBox& moveBox)
 {
     size_t uiBoxes = counts.size();
     while (uiBoxes <= uiDistance && uiBoxes < kOuterRingMaxBoxes)
         uiBoxes *= 2;
-    std::vector<unsigned char> grown(uiBoxes, 0);
+    OuterVector<unsigned char> grown(uiBoxes, 0);
     const size_t uiNewMask = uiBoxes - 1;
     moveBox.Resize(uiBoxes);
     for (size_t b = 0; b < counts.size(); ++b)
@@ -528,7 +553,7 @@ public:
     // those or of the closing faces are equal, and the heap has none for it.
     // A met pair is paired and every other face stays unpaired. False, with
     // nothing done, otherwise.
-    bool Settle(int e, const OuterFace* pClosing, int iNumClosing, std::vector<uint64_t>* pOuter,
+    bool Settle(int e, const OuterFace* pClosing, int iNumClosing, OuterList* pOuter,
                 bool bCheckSizes = false)
     {
         if (HeapHolds(e))
@@ -588,8 +613,8 @@ private:
     // The faces a box holds, moved into the grown ring.
     struct MoveFaces
     {
-        std::vector<OuterFace>& faces;
-        mutable std::vector<OuterFace> grown;
+        OuterVector<OuterFace>& faces;
+        mutable OuterVector<OuterFace> grown;
         void Resize(size_t uiBoxes) const { grown.resize(uiBoxes * kBox); }
         void operator()(size_t uiFrom, size_t uiTo, unsigned char ubCount) const
         {
@@ -613,9 +638,9 @@ private:
     };
     static bool Later(const Waiting& a, const Waiting& b) { return a.iTo > b.iTo; }
 
-    std::vector<unsigned char> m_counts;
-    std::vector<OuterFace> m_faces;
-    std::vector<Waiting> m_heap;
+    OuterVector<unsigned char> m_counts;
+    OuterVector<OuterFace> m_faces;
+    OuterVector<Waiting> m_heap;
     size_t m_uiMask = 0;
     OuterFace m_pending{};
     bool m_bPending = false;
@@ -687,8 +712,8 @@ private:
     // A box, moved whole into the grown ring.
     struct MoveBoxes
     {
-        std::vector<Box>& boxes;
-        mutable std::vector<Box> grown;
+        OuterVector<Box>& boxes;
+        mutable OuterVector<Box> grown;
         void Resize(size_t uiBoxes) const { grown.resize(uiBoxes); }
         void operator()(size_t uiFrom, size_t uiTo, unsigned char) const { grown[uiTo] = boxes[uiFrom]; }
         void Commit() const { boxes.swap(grown); }
@@ -701,8 +726,8 @@ private:
         m_uiMask = GrowOuterRing(m_counts, m_uiMask, uiDistance, iNow, MoveBoxes{m_boxes, {}});
     }
 
-    std::vector<unsigned char> m_counts;
-    std::vector<Box> m_boxes;
+    OuterVector<unsigned char> m_counts;
+    OuterVector<Box> m_boxes;
     size_t m_uiMask = 0;
 };
 
@@ -714,7 +739,7 @@ private:
 // face stays unpaired. False, with nothing done, otherwise.
 template <class SentFace>
 bool OuterSettleCompact(OuterCompactRing& ring, int e, const OuterFace* pClosing, int iNumClosing,
-                        const SentFace& sentFace, std::vector<uint64_t>* pOuter)
+                        const SentFace& sentFace, OuterList* pOuter)
 {
     const int iNumSent = ring.Count(e);
     const OuterCompactRing::Box& box = ring.BoxOf(e);
@@ -792,9 +817,10 @@ void OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
             kCorners = std::max(kCorners, aubLocal[s][k] + 1);
             auiFaceCorners[s] |= 1u << aubLocal[s][k];
         }
-    std::vector<uint64_t>* pOuter = &range.outer;
+    OuterList* pOuter = &range.outer;
     const unsigned char* pubHome = range.pubHome;
-    OuterMail mail;
+    // Made when the ring first cannot take a face (rare in a numbered mesh).
+    std::unique_ptr<OuterMail> pMail;
 #if defined(KR_OUTER_KEYS_WIDE)
     // Hexahedra get their faces' keys a face a lane.
     const bool bWide = F == 6 && N == 4 && iNumTypeNodes >= 8 && kCorners <= 8 && OuterKeysCanBeWide();
@@ -875,7 +901,7 @@ void OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
                     ring.Put(iTo, e, keys.auiPrint[s % 8], OuterCompactRing::Code(e, s)))
                     continue;
                 OuterFace far;
-                OuterFace* pFace = !bOwn ? range.Defer() : iTo > e ? &far : &aClosing[iNumClosing++];
+                OuterFace* pFace = !bOwn || iTo > e ? &far : &aClosing[iNumClosing++];
                 if (bWide)
                 {
                     std::memcpy(pFace->aiNodes, keys.aiKey[s % 8], sizeof pFace->aiNodes);
@@ -888,14 +914,21 @@ void OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
                 pFace->iElement = e;
                 pFace->ubSurface = static_cast<unsigned char>(s);
                 pFace->ubNumNodes = static_cast<unsigned char>(N);
-                if (bOwn && iTo > e && (bWide || !ring.Put(iTo, e, pFace->uiMix, OuterCompactRing::Code(e, s))))
+                if (!bOwn)
                 {
-                    mail.Far(iTo, e, far);
+                    range.Defer(pFace->uiMix, e, s);
+                    continue;
+                }
+                if (iTo > e && (bWide || !ring.Put(iTo, e, pFace->uiMix, OuterCompactRing::Code(e, s))))
+                {
+                    if (!pMail)
+                        pMail = std::make_unique<OuterMail>();
+                    pMail->Far(iTo, e, far);
                     bMailUsed = true;
                 }
             }
         }
-        const bool bMailHolds = bMailUsed && mail.Holds(e);
+        const bool bMailHolds = bMailUsed && pMail->Holds(e);
         if (!bMailHolds && OuterSettleCompact(ring, e, aClosing, iNumClosing, sentFace, pOuter))
             continue;
         // All of it by groups, in running order: what was sent (from earlier
@@ -908,7 +941,7 @@ void OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
         ring.Clear(e);
         if (bMailHolds)
         {
-            static_cast<void>(mail.Collect(e, &faces));
+            static_cast<void>(pMail->Collect(e, &faces));
             std::sort(faces.begin(), faces.end(), OuterRunningBefore);
         }
         faces.insert(faces.end(), aClosing, aClosing + iNumClosing);
@@ -942,10 +975,11 @@ int OuterWalkRanges(int iNumElements)
     return std::max(1, std::min(iRanges, iNumElements));
 }
 
-// The share (of iRanges) of the seams' faces of print uiMix.
-int OuterShareOf(uint32_t uiMix, int iRanges)
+// The share (of iRanges) of the seams' faces whose prints have these high
+// bits.
+int OuterShareOf(uint32_t uiPrintBits, int iRanges)
 {
-    return static_cast<int>(((uiMix * 0x9E3779B1u) >> 8) % static_cast<uint32_t>(iRanges));
+    return static_cast<int>(((uiPrintBits * 0x9E3779B1u) >> 8) % static_cast<uint32_t>(iRanges));
 }
 
 // Runs work(t) for t in 0 .. iRanges - 1, range 0 and those whose thread
@@ -1172,8 +1206,8 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     for (int t = 1; t < iRanges; ++t)
         aiOwn[t] = std::max(aiOwn[t - 1], std::min(aiSmallest[t], iNumNodes));
     aiOwn[iRanges] = iNumNodes;
-    const std::unique_ptr<int[]> lastElement(new int[static_cast<size_t>(iNumNodes)]);
-    const std::unique_ptr<unsigned char[]> home(iRanges > 1 ? new unsigned char[static_cast<size_t>(iNumNodes)]
+    std::unique_ptr<int[]> lastElement(new int[static_cast<size_t>(iNumNodes)]);
+    std::unique_ptr<unsigned char[]> home(iRanges > 1 ? new unsigned char[static_cast<size_t>(iNumNodes)]
                                                             : nullptr);
     int* piLast = lastElement.get();
     unsigned char* pubHome = home.get();
@@ -1182,7 +1216,7 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
         int iNode;
         int iElement;
     };
-    std::vector<Listing> listings[KROuterWalkSplit::kMaxRanges];
+    OuterVector<Listing> listings[KROuterWalkSplit::kMaxRanges];
     // Listings kept past this bound (a badly numbered mesh) give the split up.
     const size_t uiListingBound = static_cast<size_t>(iNumConnectivity) / 8 + 4096;
     std::atomic<size_t> uiListingsInAll{0};
@@ -1214,7 +1248,7 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
         std::fill(pubHomeOf + iOwnFirst, pubHomeOf + iOwnEnd, kOuterNoRange);
         const unsigned int uiOwnCount = static_cast<unsigned int>(iOwnEnd - iOwnFirst);
         const unsigned char ubRange = static_cast<unsigned char>(t);
-        std::vector<Listing>& kept = listings[t];
+        OuterVector<Listing>& kept = listings[t];
         size_t uiCounted = 0;
         for (int e = iFirst; e < iEnd; ++e)
         {
@@ -1258,7 +1292,7 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
             unsigned char& ubHome = pubHome[listing.iNode];
             ubHome = ubHome == kOuterNoRange || ubHome == ubRange ? ubRange : kOuterSeveralRanges;
         }
-        std::vector<Listing>().swap(listings[t]);
+        OuterVector<Listing>().swap(listings[t]);
     }
 
     // The walks.
@@ -1318,22 +1352,57 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
         s_uiLastDeferred.store(uiDeferred);
     if (bGaveUp || (iRanges > 1 && uiDeferred > aRanges[0].uiDeferredBound))
         return -1;
+    lastElement.reset();
+    home.reset();
 
     // The ranges' lists, then the groups left to the seams: equal faces
     // have equal prints, so the ranges settle a share of the prints each,
-    // side by side, in running order.
-    std::vector<uint64_t> seamOuter[KROuterWalkSplit::kMaxRanges];
+    // side by side, their faces' keys taken again from the connectivity and
+    // sorted by key and running order.
+    OuterList seamOuter[KROuterWalkSplit::kMaxRanges];
     if (uiDeferred > 0)
         OuterRunRanges(iRanges, [&](int t) {
-            std::vector<OuterFace> share;
-            for (int r = 0; r < iRanges; ++r)
-                for (const OuterFace& face : aRanges[r].deferred)
-                    if (OuterShareOf(face.uiMix, iRanges) == t)
-                        share.push_back(face);
-            std::vector<size_t> group;
             int aiSorted[kOuterMaxFaceNodes];
             int aiOther[kOuterMaxFaceNodes];
-            OuterCloseGroups(
+            OuterVector<OuterFace> share;
+            for (int r = 0; r < iRanges; ++r)
+                for (const uint64_t uiEntry : aRanges[r].deferred)
+                {
+                    if (OuterShareOf(static_cast<uint32_t>(uiEntry >> KROuterWalkRange::kPrintShift), iRanges) != t)
+                        continue;
+                    const int e = static_cast<int>((uiEntry >> 8) & 0x7FFFFFFF);
+                    const int iSurface = static_cast<int>(uiEntry & 0xFF);
+                    int iStart = 0;
+                    int iNumElementNodes = 0;
+                    const unsigned char* pubLocal = nullptr;
+                    // Deferred faces are of elements whose nodes fit their type.
+                    if (!ElementRange(e, &iStart, &iNumElementNodes))
+                        continue;
+                    int iNumNodes = 0;
+                    if (iUniform)
+                    {
+                        // The walk's faces of its table type.
+                        const KRFEMElementSurface& surface = KRFEM_ELEMENT_DESCRIPTIONS[singleType].pSurfaces[iSurface];
+                        pubLocal = surface.aubNodes;
+                        iNumNodes = surface.ubNumNodes;
+                    }
+                    else
+                    {
+                        iNumNodes = SurfaceLocalNodes(e, TypeAt(e), iSurface, false, iNumElementNodes, &pubLocal);
+                    }
+                    if (iNumNodes <= 0)
+                        continue;
+                    OuterFace& face = share.emplace_back();
+                    OuterKey(piConnectivity + iStart, pubLocal, iNumNodes, &face, aiSorted);
+                    face.iElement = e;
+                    face.ubSurface = static_cast<unsigned char>(iSurface);
+                    face.ubNumNodes = static_cast<unsigned char>(iNumNodes);
+                }
+            std::sort(share.begin(), share.end(), [](const OuterFace& a, const OuterFace& b) {
+                return OuterKeyBefore(a, b) || (!OuterKeyBefore(b, a) && OuterRunningBefore(a, b));
+            });
+            std::vector<size_t> group;
+            OuterCloseSortedGroups(
                     share,
                     [&](const OuterFace& a, const OuterFace& b) {
                         return a.ubNumNodes <= 4 || SameOuterFaceNodes(a.iElement, a.ubSurface, b.iElement,
@@ -1344,12 +1413,12 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     size_t uiOuter = 0;
     for (int t = 0; t < iRanges; ++t)
         uiOuter += aRanges[t].outer.size() + seamOuter[t].size();
-    pOuter->swap(aRanges[0].outer);
+    pOuter->clear();
     pOuter->reserve(uiOuter);
     for (int t = 0; t < iRanges; ++t)
     {
-        if (t > 0)
-            pOuter->insert(pOuter->end(), aRanges[t].outer.begin(), aRanges[t].outer.end());
+        pOuter->insert(pOuter->end(), aRanges[t].outer.begin(), aRanges[t].outer.end());
+        OuterList().swap(aRanges[t].outer);
         pOuter->insert(pOuter->end(), seamOuter[t].begin(), seamOuter[t].end());
         *pbElementNodesMatchTypes = *pbElementNodesMatchTypes && aRanges[t].bElementNodesMatchTypes;
     }
@@ -1359,7 +1428,7 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
 void KRDataFEMElements::WalkOuterSurfaceRange(const int* piLastElement, KROuterWalkRange& range) const
 {
     const int* piConnectivity = m_aiElementNodes.GetDataPtr();
-    std::vector<uint64_t>* pOuter = &range.outer;
+    OuterList* pOuter = &range.outer;
     bool* pbElementNodesMatchTypes = &range.bElementNodesMatchTypes;
     const unsigned char* pubHome = range.pubHome;
     OuterMail mail;
@@ -1428,7 +1497,8 @@ void KRDataFEMElements::WalkOuterSurfaceRange(const int* piLastElement, KROuterW
             }
             bInPlace = bInPlace && (iNumNodes <= 4 || !bOwn);
             // Filled in where it waits (no copy of a half-written record).
-            OuterFace* pFace = !bOwn                        ? range.Defer()
+            OuterFace aside;
+            OuterFace* pFace = !bOwn                        ? &aside
                                : iTo > e                    ? mail.Room(iTo, e)
                                : iNumClosing < kInPlaceFaces ? &aClosing[iNumClosing++]
                                                              : &here.emplace_back();
@@ -1436,7 +1506,9 @@ void KRDataFEMElements::WalkOuterSurfaceRange(const int* piLastElement, KROuterW
             pFace->iElement = e;
             pFace->ubSurface = static_cast<unsigned char>(s);
             pFace->ubNumNodes = static_cast<unsigned char>(iNumNodes);
-            if (bOwn && iTo > e)
+            if (!bOwn)
+                range.Defer(pFace->uiMix, e, s);
+            else if (iTo > e)
                 mail.Sent(iTo);
         }
         // Faces of more than four nodes sent to it rule out the in-place
