@@ -76,6 +76,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -1221,19 +1222,22 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     const size_t uiListingBound = static_cast<size_t>(iNumConnectivity) / 8 + 4096;
     std::atomic<size_t> uiListingsInAll{0};
     OuterRunRanges(iRanges, [&](int t) {
-        // Locals: the stores below would otherwise make the loop read the
-        // captured pointers again.
-        const int* const piNodes = piConnectivity;
-        int* const piLastOf = piLast;
-        unsigned char* const pubHomeOf = pubHome;
-        const int iOwnFirst = aiOwn[t];
-        const int iOwnEnd = aiOwn[t + 1];
-        const int iFirst = aiFirst[t];
-        const int iEnd = aiFirst[t + 1];
-        std::fill(piLastOf + iOwnFirst, piLastOf + iOwnEnd, -1);
-        if (!pubHomeOf)
-        {
-            // One range: every node its own.
+        std::fill(piLast + aiOwn[t], piLast + aiOwn[t + 1], -1);
+        OuterVector<Listing>& kept = listings[t];
+        // One range (no split) has every node its own.
+        const auto notePass = [&](auto split) {
+            constexpr bool bSplit = decltype(split)::value;
+            // Locals: the stores below would otherwise make the loop read
+            // the captured values again.
+            const int* const piNodes = piConnectivity;
+            int* const piLastOf = piLast;
+            unsigned char* const pubHomeOf = pubHome;
+            const int iOwnFirst = aiOwn[t];
+            const unsigned int uiOwnCount = static_cast<unsigned int>(aiOwn[t + 1] - iOwnFirst);
+            const int iFirst = aiFirst[t];
+            const int iEnd = aiFirst[t + 1];
+            const unsigned char ubRange = static_cast<unsigned char>(t);
+            size_t uiCounted = 0;
             for (int e = iFirst; e < iEnd; ++e)
             {
                 int iStart = 0;
@@ -1241,42 +1245,32 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
                 if (!ElementRange(e, &iStart, &iNumElementNodes))
                     continue;
                 for (int i = iStart; i < iStart + iNumElementNodes; ++i)
-                    piLastOf[piNodes[i]] = e;
-            }
-            return;
-        }
-        std::fill(pubHomeOf + iOwnFirst, pubHomeOf + iOwnEnd, kOuterNoRange);
-        const unsigned int uiOwnCount = static_cast<unsigned int>(iOwnEnd - iOwnFirst);
-        const unsigned char ubRange = static_cast<unsigned char>(t);
-        OuterVector<Listing>& kept = listings[t];
-        size_t uiCounted = 0;
-        for (int e = iFirst; e < iEnd; ++e)
-        {
-            int iStart = 0;
-            int iNumElementNodes = 0;
-            if (!ElementRange(e, &iStart, &iNumElementNodes))
-                continue;
-            for (int i = iStart; i < iStart + iNumElementNodes; ++i)
-            {
-                const int iNode = piNodes[i];
-                if (static_cast<unsigned int>(iNode - iOwnFirst) < uiOwnCount)
                 {
-                    piLastOf[iNode] = e;
-                    pubHomeOf[iNode] = ubRange;
+                    const int iNode = piNodes[i];
+                    if (!bSplit || static_cast<unsigned int>(iNode - iOwnFirst) < uiOwnCount)
+                    {
+                        piLastOf[iNode] = e;
+                        if (bSplit)
+                            pubHomeOf[iNode] = ubRange;
+                    }
+                    else
+                    {
+                        kept.push_back(Listing{iNode, e});
+                    }
                 }
-                else
+                if (bSplit && kept.size() - uiCounted >= KROuterWalkRange::kCountedAtOnce)
                 {
-                    kept.push_back(Listing{iNode, e});
+                    const size_t uiNew = kept.size() - uiCounted;
+                    uiCounted = kept.size();
+                    if (uiListingsInAll.fetch_add(uiNew, std::memory_order_relaxed) + uiNew > uiListingBound)
+                        return;
                 }
             }
-            if (kept.size() - uiCounted >= KROuterWalkRange::kCountedAtOnce)
-            {
-                const size_t uiNew = kept.size() - uiCounted;
-                uiCounted = kept.size();
-                if (uiListingsInAll.fetch_add(uiNew, std::memory_order_relaxed) + uiNew > uiListingBound)
-                    return;
-            }
-        }
+        };
+        if (!pubHome)
+            return notePass(std::false_type());
+        std::fill(pubHome + aiOwn[t], pubHome + aiOwn[t + 1], kOuterNoRange);
+        notePass(std::true_type());
     });
     size_t uiListings = 0;
     for (int t = 0; t < iRanges; ++t)
