@@ -592,6 +592,28 @@ TEST(KRDataFEMElementsOuterFaces, SplitGivesWayPastTheDeferredBound)
     ASSERT_EQ("mixed types numbered at random", OuterCases()[4].name);
 }
 
+// A block numbered at random large enough that the ranges' listings of
+// nodes they do not write (a layer at each seam in a numbered mesh) pass
+// their bound, an eighth of the connectivity: the walk runs on one thread
+// before any face is deferred, with the same lists.
+TEST(KRDataFEMElementsOuterFaces, SplitGivesWayWhenTheRangesShareMostNodes)
+{
+    krtest::Lcg random(43);
+    std::vector<ElementSpec> cells = GridCells(HexGrid{20, 20, 20}, KRFEM_HEXAHEDRONS);
+    const auto numbered = Maker(cells, true);
+    Shuffle(&cells, &random);
+    const auto shuffled = Maker(cells, true);
+    const Walked split = WalkUnder(ForcedSplit(4), numbered);
+    EXPECT_EQ(4, split.outcome.iRanges);
+    EXPECT_EQ(split.unpaired, split.lists);
+    const Walked one = WalkUnder(ForcedSplit(1), shuffled);
+    const Walked fallen = WalkUnder(ForcedSplit(4), shuffled);
+    EXPECT_EQ(1, fallen.outcome.iRanges);
+    EXPECT_EQ(0u, fallen.outcome.uiDeferred);
+    EXPECT_EQ(one.lists, fallen.lists);
+    EXPECT_EQ(fallen.unpaired, fallen.lists);
+}
+
 // Who splits: a block from the smallest split size on (one element fewer
 // stays on one thread); the cores decide when no count is asked for, at
 // most four.
