@@ -976,6 +976,56 @@ int OuterWalkRanges(int iNumElements)
     return std::max(1, std::min(iRanges, iNumElements));
 }
 
+// A node listed by an element of a range that does not write it.
+struct OuterListing
+{
+    int iNode;
+    int iElement;
+};
+
+// Notes each node's last element among elements iFirst .. iEnd - 1 (node
+// lists checked as ElementRange checks them); split, only for the nodes
+// from iOwnFirst on that the range writes (marked as range ubRange's),
+// keeping its listings of the others. Stops once the listings kept by all
+// ranges pass uiBound. All by value: the loop's stores then make it read
+// nothing again.
+template <bool bSplit>
+void OuterNoteLastElements(const int* piStarts, int iNumElements, const int* piConnectivity, int iNumConnectivity,
+                           int iFirst, int iEnd, int iOwnFirst, unsigned int uiOwnCount, unsigned char ubRange,
+                           int* piLast, unsigned char* pubHome, OuterVector<OuterListing>* pKept,
+                           std::atomic<size_t>* puiKeptInAll, size_t uiBound)
+{
+    size_t uiCounted = 0;
+    for (int e = iFirst; e < iEnd; ++e)
+    {
+        const int iStart = piStarts[e];
+        const int iStop = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnectivity;
+        if (iStart < 0 || iStop < iStart || iStop > iNumConnectivity)
+            continue;
+        for (int i = iStart; i < iStop; ++i)
+        {
+            const int iNode = piConnectivity[i];
+            if (!bSplit || static_cast<unsigned int>(iNode - iOwnFirst) < uiOwnCount)
+            {
+                piLast[iNode] = e;
+                if (bSplit)
+                    pubHome[iNode] = ubRange;
+            }
+            else
+            {
+                pKept->push_back(OuterListing{iNode, e});
+            }
+        }
+        if (bSplit && pKept->size() - uiCounted >= KROuterWalkRange::kCountedAtOnce)
+        {
+            const size_t uiNew = pKept->size() - uiCounted;
+            uiCounted = pKept->size();
+            if (puiKeptInAll->fetch_add(uiNew, std::memory_order_relaxed) + uiNew > uiBound)
+                return;
+        }
+    }
+}
+
 // The share (of iRanges) of the seams' faces whose prints have these high
 // bits.
 int OuterShareOf(uint32_t uiPrintBits, int iRanges)
@@ -1212,65 +1262,21 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
                                                             : nullptr);
     int* piLast = lastElement.get();
     unsigned char* pubHome = home.get();
-    struct Listing
-    {
-        int iNode;
-        int iElement;
-    };
-    OuterVector<Listing> listings[KROuterWalkSplit::kMaxRanges];
+    OuterVector<OuterListing> listings[KROuterWalkSplit::kMaxRanges];
     // Listings kept past this bound (a badly numbered mesh) give the split up.
     const size_t uiListingBound = static_cast<size_t>(iNumConnectivity) / 8 + 4096;
     std::atomic<size_t> uiListingsInAll{0};
     OuterRunRanges(iRanges, [&](int t) {
         std::fill(piLast + aiOwn[t], piLast + aiOwn[t + 1], -1);
-        OuterVector<Listing>& kept = listings[t];
-        // One range (no split) has every node its own.
-        const auto notePass = [&](auto split) {
-            constexpr bool bSplit = decltype(split)::value;
-            // Locals: the stores below would otherwise make the loop read
-            // the captured values again.
-            const int* const piNodes = piConnectivity;
-            int* const piLastOf = piLast;
-            unsigned char* const pubHomeOf = pubHome;
-            const int iOwnFirst = aiOwn[t];
-            const unsigned int uiOwnCount = static_cast<unsigned int>(aiOwn[t + 1] - iOwnFirst);
-            const int iFirst = aiFirst[t];
-            const int iEnd = aiFirst[t + 1];
-            const unsigned char ubRange = static_cast<unsigned char>(t);
-            size_t uiCounted = 0;
-            for (int e = iFirst; e < iEnd; ++e)
-            {
-                int iStart = 0;
-                int iNumElementNodes = 0;
-                if (!ElementRange(e, &iStart, &iNumElementNodes))
-                    continue;
-                for (int i = iStart; i < iStart + iNumElementNodes; ++i)
-                {
-                    const int iNode = piNodes[i];
-                    if (!bSplit || static_cast<unsigned int>(iNode - iOwnFirst) < uiOwnCount)
-                    {
-                        piLastOf[iNode] = e;
-                        if (bSplit)
-                            pubHomeOf[iNode] = ubRange;
-                    }
-                    else
-                    {
-                        kept.push_back(Listing{iNode, e});
-                    }
-                }
-                if (bSplit && kept.size() - uiCounted >= KROuterWalkRange::kCountedAtOnce)
-                {
-                    const size_t uiNew = kept.size() - uiCounted;
-                    uiCounted = kept.size();
-                    if (uiListingsInAll.fetch_add(uiNew, std::memory_order_relaxed) + uiNew > uiListingBound)
-                        return;
-                }
-            }
-        };
         if (!pubHome)
-            return notePass(std::false_type());
+            return OuterNoteLastElements<false>(piStarts, iNumElements, piConnectivity, iNumConnectivity, 0,
+                                                iNumElements, 0, 0, 0, piLast, nullptr, &listings[t],
+                                                &uiListingsInAll, uiListingBound);
         std::fill(pubHome + aiOwn[t], pubHome + aiOwn[t + 1], kOuterNoRange);
-        notePass(std::true_type());
+        OuterNoteLastElements<true>(piStarts, iNumElements, piConnectivity, iNumConnectivity, aiFirst[t],
+                                    aiFirst[t + 1], aiOwn[t], static_cast<unsigned int>(aiOwn[t + 1] - aiOwn[t]),
+                                    static_cast<unsigned char>(t), piLast, pubHome, &listings[t], &uiListingsInAll,
+                                    uiListingBound);
     });
     size_t uiListings = 0;
     for (int t = 0; t < iRanges; ++t)
@@ -1280,13 +1286,13 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     for (int t = 0; t < iRanges; ++t)
     {
         const unsigned char ubRange = static_cast<unsigned char>(t);
-        for (const Listing& listing : listings[t])
+        for (const OuterListing& listing : listings[t])
         {
             piLast[listing.iNode] = std::max(piLast[listing.iNode], listing.iElement);
             unsigned char& ubHome = pubHome[listing.iNode];
             ubHome = ubHome == kOuterNoRange || ubHome == ubRange ? ubRange : kOuterSeveralRanges;
         }
-        OuterVector<Listing>().swap(listings[t]);
+        OuterVector<OuterListing>().swap(listings[t]);
     }
 
     // The walks.
