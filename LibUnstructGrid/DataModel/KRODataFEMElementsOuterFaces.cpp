@@ -1215,28 +1215,28 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
     const int iNumConnectivity = GetNumElementNodes();
     const int* piStarts = m_aiStartNodes.GetDataPtr();
 
-    // The ranges' elements, and the pieces of the connectivity they start
+    // The ranges' elements, and the slices of the connectivity they start
     // (kept in order whatever the starts say: together they cover it).
     int aiFirst[KROuterWalkSplit::kMaxRanges + 1];
-    int aiPiece[KROuterWalkSplit::kMaxRanges + 1];
+    int aiSlice[KROuterWalkSplit::kMaxRanges + 1];
     aiFirst[0] = 0;
-    aiPiece[0] = 0;
+    aiSlice[0] = 0;
     for (int t = 1; t < iRanges; ++t)
     {
         aiFirst[t] = static_cast<int>(static_cast<long long>(iNumElements) * t / iRanges);
-        aiPiece[t] = std::max(aiPiece[t - 1], std::min(piStarts[aiFirst[t]], iNumConnectivity));
+        aiSlice[t] = std::max(aiSlice[t - 1], std::min(piStarts[aiFirst[t]], iNumConnectivity));
     }
     aiFirst[iRanges] = iNumElements;
-    aiPiece[iRanges] = iNumConnectivity;
+    aiSlice[iRanges] = iNumConnectivity;
 
-    // The node indices of each piece; the walk needs them in a range of the
+    // The node indices of each slice; the walk needs them in a range of the
     // connectivity's size.
     int aiSmallest[KROuterWalkSplit::kMaxRanges];
     int aiLargest[KROuterWalkSplit::kMaxRanges];
     OuterRunRanges(iRanges, [&](int t) {
         aiSmallest[t] = INT_MAX;
         aiLargest[t] = INT_MIN;
-        OuterRange(piConnectivity + aiPiece[t], aiPiece[t + 1] - aiPiece[t], &aiSmallest[t], &aiLargest[t]);
+        OuterRange(piConnectivity + aiSlice[t], aiSlice[t + 1] - aiSlice[t], &aiSmallest[t], &aiLargest[t]);
     });
     int iSmallestNode = 0;
     int iLargestNode = -1;
@@ -1251,7 +1251,7 @@ int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64
 
     // The last element listing each node, and the range whose elements alone
     // list it. Range t writes the nodes from aiOwn[t] to aiOwn[t + 1] (from
-    // the smallest its piece lists), keeping its listings of the others.
+    // the smallest its slice lists), keeping its listings of the others.
     int aiOwn[KROuterWalkSplit::kMaxRanges + 1];
     aiOwn[0] = 0;
     for (int t = 1; t < iRanges; ++t)
