@@ -51,6 +51,7 @@
 class KRElementCornerRuns;
 struct KRElementCornerRunsSlot;
 struct KRNeighbourTablesSlot;
+struct KROuterWalkRange;
 class KRElementExpansionManager;
 class KRHash;
 class KRIFS;
@@ -549,6 +550,19 @@ private:
     // surface, in any order; false when the block's node indices do not
     // suit it (negative, or far beyond the connectivity's size).
     [[nodiscard]] bool WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* pbElementNodesMatchTypes) const;
+    // The walk over iRanges contiguous ranges of elements side by side (one
+    // range: the whole block on the calling thread): 1 walked, 0 node
+    // indices that do not suit it, -1 too much left to the ranges' seams
+    // (the caller walks again in one range).
+    int WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64_t>* pOuter,
+                                  bool* pbElementNodesMatchTypes) const;
+    // The walk of one range of a block of any types (a block of one table
+    // type has a walk of its own), given each node's last element.
+    void WalkOuterSurfaceRange(const int* piLastElement, KROuterWalkRange& range) const;
+    // Whether two faces of iNumNodes nodes (more than four) have the same
+    // nodes, sorted into the scratch lists (room for 256 each).
+    bool SameOuterFaceNodes(int iElementA, int iSurfaceA, int iElementB, int iSurfaceB, int iNumNodes,
+                            int* piScratchA, int* piScratchB) const;
     // The lists from the neighbour table, built for them and dropped.
     [[nodiscard]] bool OuterSurfacesFromTable();
     // The tables of the neighbour information, built on first use under

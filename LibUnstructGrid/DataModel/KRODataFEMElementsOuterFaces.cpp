@@ -40,20 +40,43 @@
 // are outer surfaces too. The found surfaces are sorted into element and
 // surface order at the end: the lists are exactly the table's.
 //
+// A large block is walked in a few contiguous ranges of elements side by
+// side. The pass noting each node's last element runs per range, each range
+// writing the nodes of an interval of its own and keeping its listings of
+// the others (in a mesh numbered as meshers number it, the layer of nodes
+// its neighbour range lists too) for the calling thread; it also notes the
+// nodes that one range's elements alone list. Every face of a group lists
+// all its nodes, so when one of them is a range's alone, the whole group
+// lies in that range and is settled by its walk as above; otherwise none is,
+// and each range leaves its copies to the seams (in a numbered mesh a layer
+// of faces at each), settled after the walks by the same rule over the
+// groups of equal faces, in running order. A split that leaves too much to
+// the seams (a badly numbered mesh) gives way to the walk on one thread:
+// the lists are the same either way.
+//
 // Blocks the walk cannot serve (node indices negative or far beyond the
 // connectivity's size, which only a forged block has) get the lists from the
 // neighbour table, built and dropped again.
 
 #include "DataModel/KRODataFEMElements.h"
 
+#include "DataModel/KRODataFEMElementsOuterFaces.h"
 #include "DataModel/KROFaceNodeKeys.h"
+#include "Foundation/KROProcessCores.h"
+#include "Foundation/KROScratchAllocator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -65,6 +88,11 @@ namespace {
 
 // Room for the nodes of the largest face (a polyhedron face lists up to 255).
 constexpr int kOuterMaxFaceNodes = 256;
+
+// What a range's walk grows (the walk may run on a helper thread).
+template <class T>
+using OuterVector = std::vector<T, KRScratchAllocator<T>>;
+using OuterList = OuterVector<uint64_t>;
 
 bool IsOuterSearchVolumeType(KRFEMElementType type)
 {
@@ -82,6 +110,65 @@ struct OuterFace
     unsigned char ubSurface;
     unsigned char ubNumNodes;
 };
+
+} // namespace
+
+// One range of a walk split over threads, and what its walk found.
+struct KROuterWalkRange
+{
+    // Batches in which the deferred faces are counted in all ranges, and
+    // elements between looks at the count.
+    static constexpr size_t kCountedAtOnce = 256;
+    static constexpr int kLookEvery = 4096;
+
+    int iFirst = 0;
+    int iEnd = 0;
+    unsigned char ubRange = 0;
+    // Per node, the range whose elements alone list it (another value when
+    // none does); null when the walk is not split, every group then being
+    // the range's own.
+    const unsigned char* pubHome = nullptr;
+    // The faces no node of which this range's elements alone list (other
+    // ranges may hold equal faces), in running order, for the seams.
+    OuterList deferred;
+    OuterList outer;
+    bool bElementNodesMatchTypes = true;
+    // The faces all ranges have deferred (counted a batch at a time), and
+    // the count past which the split gives way.
+    std::atomic<size_t>* puiDeferredInAll = nullptr;
+    size_t uiDeferredBound = 0;
+    size_t uiUncounted = 0;
+    bool bGaveUp = false;
+
+    // A deferred face: the high bits of its print (they choose who settles
+    // it) over its element and surface.
+    static constexpr int kPrintShift = 39;
+    void Defer(uint32_t uiPrint, int iElement, int iSurface)
+    {
+        if (++uiUncounted == kCountedAtOnce)
+            Count();
+        deferred.push_back(static_cast<uint64_t>(uiPrint >> 7) << kPrintShift |
+                           static_cast<uint64_t>(static_cast<uint32_t>(iElement)) << 8 |
+                           static_cast<unsigned char>(iSurface));
+    }
+    void Count()
+    {
+        if (puiDeferredInAll && uiUncounted > 0)
+            bGaveUp = bGaveUp ||
+                      puiDeferredInAll->fetch_add(uiUncounted, std::memory_order_relaxed) + uiUncounted > uiDeferredBound;
+        uiUncounted = 0;
+    }
+    // Whether the walk stops before element e: this range or another has
+    // deferred past the bound (looked at now and then).
+    bool GivesUp(int e)
+    {
+        if (!bGaveUp && e % kLookEvery == 0 && puiDeferredInAll)
+            bGaveUp = puiDeferredInAll->load(std::memory_order_relaxed) > uiDeferredBound;
+        return bGaveUp;
+    }
+};
+
+namespace {
 
 // Without branches: the settling compares every face with every other.
 inline bool OuterSameKey(const OuterFace& a, const OuterFace& b)
@@ -247,11 +334,9 @@ __attribute__((target("avx2"))) void OuterRangeWide(const int* piValues, int n, 
 }
 #endif
 
-// The smallest (at most 0) and the largest (at least -1) of n values.
+// [*piSmallest, *piLargest] widened to hold n values.
 void OuterRange(const int* piValues, int n, int* piSmallest, int* piLargest)
 {
-    *piSmallest = 0;
-    *piLargest = -1;
 #if defined(KR_OUTER_KEYS_WIDE)
     if (OuterKeysCanBeWide())
         return OuterRangeWide(piValues, n, piSmallest, piLargest);
@@ -299,8 +384,8 @@ bool OuterRunningBefore(const OuterFace& a, const OuterFace& b)
 // Appends the unpaired faces of one group (faces[group[k]], in running
 // order): all when they belong to one element, else those of its last
 // element but the last one.
-void OuterCloseGroup(const std::vector<OuterFace>& faces, const std::vector<size_t>& group,
-                     std::vector<uint64_t>* pOuter)
+template <class Faces>
+void OuterCloseGroup(const Faces& faces, const std::vector<size_t>& group, OuterList* pOuter)
 {
     const int iLast = faces[group.back()].iElement;
     const bool bOneElement = faces[group.front()].iElement == iLast;
@@ -312,46 +397,61 @@ void OuterCloseGroup(const std::vector<OuterFace>& faces, const std::vector<size
     }
 }
 
-// Splits faces gathered at an element, in running order, into groups of
-// equal faces (same(a, b) given equal keys) and closes each: few by
-// comparing each with the rest, many after a stable sort by key.
-template <class Same>
-void OuterCloseGroups(std::vector<OuterFace>& faces, Same same, std::vector<size_t>* pGroup,
-                      std::vector<uint64_t>* pOuter)
+// Splits faces uiFirst .. uiEnd - 1, in running order, into groups of
+// equal faces (same(a, b) given equal keys) by comparing each with the
+// rest, and closes each.
+template <class Faces, class Same>
+void OuterGatherGroups(const Faces& faces, size_t uiFirst, size_t uiEnd, Same& same, std::vector<size_t>* pGroup,
+                       std::vector<unsigned char>* pTaken, OuterList* pOuter)
 {
-    const size_t n = faces.size();
-    auto gather = [&](size_t uiFirst, size_t uiEnd, std::vector<unsigned char>& taken) {
-        for (size_t i = uiFirst; i < uiEnd; ++i)
-        {
-            if (taken[i - uiFirst])
-                continue;
-            pGroup->assign(1, i);
-            for (size_t j = i + 1; j < uiEnd; ++j)
-                if (!taken[j - uiFirst] && OuterSameKey(faces[i], faces[j]) && same(faces[i], faces[j]))
-                {
-                    taken[j - uiFirst] = 1;
-                    pGroup->push_back(j);
-                }
-            OuterCloseGroup(faces, *pGroup, pOuter);
-        }
-    };
-    std::vector<unsigned char> taken;
-    if (n <= 64)
+    std::vector<unsigned char>& taken = *pTaken;
+    taken.assign(uiEnd - uiFirst, 0);
+    for (size_t i = uiFirst; i < uiEnd; ++i)
     {
-        taken.assign(n, 0);
-        gather(0, n, taken);
-        return;
+        if (taken[i - uiFirst])
+            continue;
+        pGroup->assign(1, i);
+        for (size_t j = i + 1; j < uiEnd; ++j)
+            if (!taken[j - uiFirst] && OuterSameKey(faces[i], faces[j]) && same(faces[i], faces[j]))
+            {
+                taken[j - uiFirst] = 1;
+                pGroup->push_back(j);
+            }
+        OuterCloseGroup(faces, *pGroup, pOuter);
     }
-    std::stable_sort(faces.begin(), faces.end(), OuterKeyBefore);
+}
+
+// Closes the groups of faces sorted by key, those of equal keys in running
+// order.
+template <class Faces, class Same>
+void OuterCloseSortedGroups(const Faces& faces, Same same, std::vector<size_t>* pGroup, OuterList* pOuter)
+{
+    std::vector<unsigned char> taken;
+    const size_t n = faces.size();
     for (size_t i = 0; i < n;)
     {
         size_t uiEnd = i + 1;
         while (uiEnd < n && OuterSameKey(faces[i], faces[uiEnd]))
             ++uiEnd;
-        taken.assign(uiEnd - i, 0);
-        gather(i, uiEnd, taken);
+        OuterGatherGroups(faces, i, uiEnd, same, pGroup, &taken, pOuter);
         i = uiEnd;
     }
+}
+
+// Splits faces gathered at an element, in running order, into groups of
+// equal faces (same(a, b) given equal keys) and closes each: few by
+// comparing each with the rest, many after a stable sort by key.
+template <class Same>
+void OuterCloseGroups(std::vector<OuterFace>& faces, Same same, std::vector<size_t>* pGroup, OuterList* pOuter)
+{
+    if (faces.size() <= 64)
+    {
+        std::vector<unsigned char> taken;
+        OuterGatherGroups(faces, 0, faces.size(), same, pGroup, &taken, pOuter);
+        return;
+    }
+    std::stable_sort(faces.begin(), faces.end(), OuterKeyBefore);
+    OuterCloseSortedGroups(faces, same, pGroup, pOuter);
 }
 
 // Both stores of sent faces keep a ring of boxes, one box per element ahead.
@@ -365,13 +465,13 @@ constexpr size_t kOuterRingMaxBoxes = size_t(1) << 17;
 // to their places in the larger ring by moveBox(old box, new box, count).
 // The new mask.
 template <class MoveBox>
-size_t GrowOuterRing(std::vector<unsigned char>& counts, size_t uiMask, size_t uiDistance, int iNow,
+size_t GrowOuterRing(OuterVector<unsigned char>& counts, size_t uiMask, size_t uiDistance, int iNow,
                      const MoveBox& moveBox)
 {
     size_t uiBoxes = counts.size();
     while (uiBoxes <= uiDistance && uiBoxes < kOuterRingMaxBoxes)
         uiBoxes *= 2;
-    std::vector<unsigned char> grown(uiBoxes, 0);
+    OuterVector<unsigned char> grown(uiBoxes, 0);
     const size_t uiNewMask = uiBoxes - 1;
     moveBox.Resize(uiBoxes);
     for (size_t b = 0; b < counts.size(); ++b)
@@ -454,7 +554,7 @@ public:
     // those or of the closing faces are equal, and the heap has none for it.
     // A met pair is paired and every other face stays unpaired. False, with
     // nothing done, otherwise.
-    bool Settle(int e, const OuterFace* pClosing, int iNumClosing, std::vector<uint64_t>* pOuter,
+    bool Settle(int e, const OuterFace* pClosing, int iNumClosing, OuterList* pOuter,
                 bool bCheckSizes = false)
     {
         if (HeapHolds(e))
@@ -514,8 +614,8 @@ private:
     // The faces a box holds, moved into the grown ring.
     struct MoveFaces
     {
-        std::vector<OuterFace>& faces;
-        mutable std::vector<OuterFace> grown;
+        OuterVector<OuterFace>& faces;
+        mutable OuterVector<OuterFace> grown;
         void Resize(size_t uiBoxes) const { grown.resize(uiBoxes * kBox); }
         void operator()(size_t uiFrom, size_t uiTo, unsigned char ubCount) const
         {
@@ -539,9 +639,9 @@ private:
     };
     static bool Later(const Waiting& a, const Waiting& b) { return a.iTo > b.iTo; }
 
-    std::vector<unsigned char> m_counts;
-    std::vector<OuterFace> m_faces;
-    std::vector<Waiting> m_heap;
+    OuterVector<unsigned char> m_counts;
+    OuterVector<OuterFace> m_faces;
+    OuterVector<Waiting> m_heap;
     size_t m_uiMask = 0;
     OuterFace m_pending{};
     bool m_bPending = false;
@@ -613,8 +713,8 @@ private:
     // A box, moved whole into the grown ring.
     struct MoveBoxes
     {
-        std::vector<Box>& boxes;
-        mutable std::vector<Box> grown;
+        OuterVector<Box>& boxes;
+        mutable OuterVector<Box> grown;
         void Resize(size_t uiBoxes) const { grown.resize(uiBoxes); }
         void operator()(size_t uiFrom, size_t uiTo, unsigned char) const { grown[uiTo] = boxes[uiFrom]; }
         void Commit() const { boxes.swap(grown); }
@@ -627,8 +727,8 @@ private:
         m_uiMask = GrowOuterRing(m_counts, m_uiMask, uiDistance, iNow, MoveBoxes{m_boxes, {}});
     }
 
-    std::vector<unsigned char> m_counts;
-    std::vector<Box> m_boxes;
+    OuterVector<unsigned char> m_counts;
+    OuterVector<Box> m_boxes;
     size_t m_uiMask = 0;
 };
 
@@ -640,7 +740,7 @@ private:
 // face stays unpaired. False, with nothing done, otherwise.
 template <class SentFace>
 bool OuterSettleCompact(OuterCompactRing& ring, int e, const OuterFace* pClosing, int iNumClosing,
-                        const SentFace& sentFace, std::vector<uint64_t>* pOuter)
+                        const SentFace& sentFace, OuterList* pOuter)
 {
     const int iNumSent = ring.Count(e);
     const OuterCompactRing::Box& box = ring.BoxOf(e);
@@ -693,11 +793,11 @@ bool OuterSettleCompact(OuterCompactRing& ring, int e, const OuterFace* pClosing
 // per-element lookups of the type. An element whose node list is shorter
 // than its type needs keeps its faces out of the groups, as the table does.
 // Sent faces wait in the compact ring; the full mail takes what the ring
-// cannot (and is then looked at for every element).
+// cannot (and is then looked at for every element). Walks the elements of
+// the range, given each node's last element.
 template <int F, int N>
-bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElements, const int* piConnectivity,
-                      int iNumConnectivity, const std::vector<int>& lastElement, OuterMail& mail,
-                      std::vector<uint64_t>* pOuter)
+void OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElements, const int* piConnectivity,
+                      int iNumConnectivity, const int* piLast, KROuterWalkRange& range)
 {
     static_assert(F <= 8, "surfaces fit in three bits");
     const KRFEMElementDescription& description = KRFEM_ELEMENT_DESCRIPTIONS[type];
@@ -709,10 +809,19 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
     // The nodes the faces use: the first ones (the caller makes sure they
     // are at most 8), whose node list the type's node count covers.
     int kCorners = 0;
+    // Each face's corners as bits, for the test whose faces are the range's
+    // own.
+    unsigned int auiFaceCorners[F] = {};
     for (int s = 0; s < F; ++s)
         for (int k = 0; k < N; ++k)
+        {
             kCorners = std::max(kCorners, aubLocal[s][k] + 1);
-    const int* piLast = lastElement.data();
+            auiFaceCorners[s] |= 1u << aubLocal[s][k];
+        }
+    OuterList* pOuter = &range.outer;
+    const unsigned char* pubHome = range.pubHome;
+    // Made when the ring first cannot take a face (rare in a numbered mesh).
+    std::unique_ptr<OuterMail> pMail;
 #if defined(KR_OUTER_KEYS_WIDE)
     // Hexahedra get their faces' keys a face a lane.
     const bool bWide = F == 6 && N == 4 && iNumTypeNodes >= 8 && kCorners <= 8 && OuterKeysCanBeWide();
@@ -740,8 +849,10 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
     std::vector<OuterFace> faces;
     std::vector<size_t> group;
     OuterCompactRing ring;
-    for (int e = 0; e < iNumElements; ++e)
+    for (int e = range.iFirst; e < range.iEnd; ++e)
     {
+        if (range.GivesUp(e))
+            return;
         ring.Prefetch(e + 8);
         const int iStart = piStarts[e];
         const int iEnd = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnectivity;
@@ -766,6 +877,15 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
 #endif
                 for (int k = 0; k < kCorners; ++k)
                     aiLast[k] = piLast[piNodes[k]];
+            // The corners this range's elements alone list: a face holding
+            // one is the range's own, with all its equal faces.
+            unsigned int uiOwnCorners = ~0u;
+            if (pubHome)
+            {
+                uiOwnCorners = 0;
+                for (int k = 0; k < kCorners; ++k)
+                    uiOwnCorners |= static_cast<unsigned int>(pubHome[piNodes[k]] == range.ubRange) << k;
+            }
             for (int s = 0; s < F; ++s)
             {
                 int iTo = keys.aiTo[s % 8];
@@ -775,12 +895,14 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
                     for (int k = 1; k < N; ++k)
                         iTo = std::min(iTo, aiLast[aubLocal[s][k]]);
                 }
+                const bool bOwn = (uiOwnCorners & auiFaceCorners[s]) != 0;
                 // A face sent on needs its print alone unless the ring
                 // cannot take it.
-                if (bWide && iTo > e && ring.Put(iTo, e, keys.auiPrint[s % 8], OuterCompactRing::Code(e, s)))
+                if (bWide && bOwn && iTo > e &&
+                    ring.Put(iTo, e, keys.auiPrint[s % 8], OuterCompactRing::Code(e, s)))
                     continue;
                 OuterFace far;
-                OuterFace* pFace = iTo > e ? &far : &aClosing[iNumClosing++];
+                OuterFace* pFace = !bOwn || iTo > e ? &far : &aClosing[iNumClosing++];
                 if (bWide)
                 {
                     std::memcpy(pFace->aiNodes, keys.aiKey[s % 8], sizeof pFace->aiNodes);
@@ -793,14 +915,21 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
                 pFace->iElement = e;
                 pFace->ubSurface = static_cast<unsigned char>(s);
                 pFace->ubNumNodes = static_cast<unsigned char>(N);
+                if (!bOwn)
+                {
+                    range.Defer(pFace->uiMix, e, s);
+                    continue;
+                }
                 if (iTo > e && (bWide || !ring.Put(iTo, e, pFace->uiMix, OuterCompactRing::Code(e, s))))
                 {
-                    mail.Far(iTo, e, far);
+                    if (!pMail)
+                        pMail = std::make_unique<OuterMail>();
+                    pMail->Far(iTo, e, far);
                     bMailUsed = true;
                 }
             }
         }
-        const bool bMailHolds = bMailUsed && mail.Holds(e);
+        const bool bMailHolds = bMailUsed && pMail->Holds(e);
         if (!bMailHolds && OuterSettleCompact(ring, e, aClosing, iNumClosing, sentFace, pOuter))
             continue;
         // All of it by groups, in running order: what was sent (from earlier
@@ -813,13 +942,139 @@ bool OuterWalkUniform(KRFEMElementType type, const int* piStarts, int iNumElemen
         ring.Clear(e);
         if (bMailHolds)
         {
-            static_cast<void>(mail.Collect(e, &faces));
+            static_cast<void>(pMail->Collect(e, &faces));
             std::sort(faces.begin(), faces.end(), OuterRunningBefore);
         }
         faces.insert(faces.end(), aClosing, aClosing + iNumClosing);
         OuterCloseGroups(faces, [](const OuterFace&, const OuterFace&) { return true; }, &group, pOuter);
     }
-    return bElementNodesMatchTypes;
+    range.bElementNodesMatchTypes = bElementNodesMatchTypes;
+}
+
+// Splits beyond what the cores give: at most so many ranges for a block
+// split by them.
+constexpr int kOuterMostRangesByCores = 4;
+// Node marks of the split pass: a node no range lists, or several do.
+constexpr unsigned char kOuterNoRange = 0xFF;
+constexpr unsigned char kOuterSeveralRanges = 0xFE;
+static_assert(KROuterWalkSplit::kMaxRanges < kOuterSeveralRanges, "range numbers fit the node marks");
+
+std::atomic<int> s_iSplitRanges{0};
+std::atomic<int> s_iSmallestSplitBlock{KROuterWalkSplit::kSmallestSplitBlock};
+std::atomic<long long> s_llDeferredBound{-1};
+std::atomic<int> s_iLastRanges{0};
+std::atomic<size_t> s_uiLastDeferred{0};
+
+// Ranges to walk a block of iNumElements in.
+int OuterWalkRanges(int iNumElements)
+{
+    if (iNumElements < std::max(2, s_iSmallestSplitBlock.load(std::memory_order_relaxed)))
+        return 1;
+    const int iAsked = s_iSplitRanges.load(std::memory_order_relaxed);
+    const int iRanges = iAsked > 0 ? std::min(iAsked, KROuterWalkSplit::kMaxRanges)
+                                   : static_cast<int>(std::min<unsigned>(KRProcessCores(), kOuterMostRangesByCores));
+    return std::max(1, std::min(iRanges, iNumElements));
+}
+
+// A node listed by an element of a range that does not write it.
+struct OuterListing
+{
+    int iNode;
+    int iElement;
+};
+
+// Notes each node's last element among elements iFirst .. iEnd - 1 (node
+// lists checked as ElementRange checks them); split, only for the nodes
+// from iOwnFirst on that the range writes (marked as range ubRange's),
+// keeping its listings of the others. Stops once the listings kept by all
+// ranges pass uiBound. All by value: the loop's stores then make it read
+// nothing again.
+template <bool bSplit>
+void OuterNoteLastElements(const int* piStarts, int iNumElements, const int* piConnectivity, int iNumConnectivity,
+                           int iFirst, int iEnd, int iOwnFirst, unsigned int uiOwnCount, unsigned char ubRange,
+                           int* piLast, unsigned char* pubHome, OuterVector<OuterListing>* pKept,
+                           std::atomic<size_t>* puiKeptInAll, size_t uiBound)
+{
+    size_t uiCounted = 0;
+    for (int e = iFirst; e < iEnd; ++e)
+    {
+        const int iStart = piStarts[e];
+        const int iStop = e + 1 < iNumElements ? piStarts[e + 1] : iNumConnectivity;
+        if (iStart < 0 || iStop < iStart || iStop > iNumConnectivity)
+            continue;
+        for (int i = iStart; i < iStop; ++i)
+        {
+            const int iNode = piConnectivity[i];
+            if (!bSplit || static_cast<unsigned int>(iNode - iOwnFirst) < uiOwnCount)
+            {
+                piLast[iNode] = e;
+                if (bSplit)
+                    pubHome[iNode] = ubRange;
+            }
+            else
+            {
+                pKept->push_back(OuterListing{iNode, e});
+            }
+        }
+        if (bSplit && pKept->size() - uiCounted >= KROuterWalkRange::kCountedAtOnce)
+        {
+            const size_t uiNew = pKept->size() - uiCounted;
+            uiCounted = pKept->size();
+            if (puiKeptInAll->fetch_add(uiNew, std::memory_order_relaxed) + uiNew > uiBound)
+                return;
+        }
+    }
+}
+
+// The share (of iRanges) of the seams' faces whose prints have these high
+// bits.
+int OuterShareOf(uint32_t uiPrintBits, int iRanges)
+{
+    return static_cast<int>(((uiPrintBits * 0x9E3779B1u) >> 8) % static_cast<uint32_t>(iRanges));
+}
+
+// Runs work(t) for t in 0 .. iRanges - 1, range 0 and those whose thread
+// cannot start on the calling thread, the others on threads of their own;
+// the first exception a range threw (by range) is thrown again once all
+// are done.
+template <class Work>
+void OuterRunRanges(int iRanges, const Work& work)
+{
+    std::exception_ptr apErrors[KROuterWalkSplit::kMaxRanges];
+    std::thread aThreads[KROuterWalkSplit::kMaxRanges];
+    const auto run = [&](int t) {
+        try
+        {
+            work(t);
+        }
+        catch (...)
+        {
+            apErrors[t] = std::current_exception();
+        }
+    };
+    for (int t = 1; t < iRanges; ++t)
+    {
+        try
+        {
+            aThreads[t] = std::thread(run, t);
+        }
+        catch (const std::system_error&)
+        {
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+    }
+    run(0);
+    for (int t = 1; t < iRanges; ++t)
+        if (!aThreads[t].joinable())
+            run(t);
+    for (int t = 1; t < iRanges; ++t)
+        if (aThreads[t].joinable())
+            aThreads[t].join();
+    for (int t = 0; t < iRanges; ++t)
+        if (apErrors[t])
+            std::rethrow_exception(apErrors[t]);
 }
 
 } // namespace
@@ -896,32 +1151,166 @@ bool KRDataFEMElements::OuterSurfacesFromTable()
     return bElementNodesMatchTypes;
 }
 
+KROuterWalkSplit KRSetOuterWalkSplit(const KROuterWalkSplit& split)
+{
+    KROuterWalkSplit before;
+    before.iRanges = s_iSplitRanges.exchange(split.iRanges);
+    before.iSmallestSplitBlock = s_iSmallestSplitBlock.exchange(split.iSmallestSplitBlock);
+    before.llDeferredBound = s_llDeferredBound.exchange(split.llDeferredBound);
+    return before;
+}
+
+KROuterWalkOutcome KRLastOuterWalk()
+{
+    KROuterWalkOutcome outcome;
+    outcome.iRanges = s_iLastRanges.load();
+    outcome.uiDeferred = s_uiLastDeferred.load();
+    return outcome;
+}
+
 bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* pbElementNodesMatchTypes) const
+{
+    const int iRanges = OuterWalkRanges(GetNumElements());
+    s_uiLastDeferred.store(0);
+    if (iRanges > 1)
+    {
+        const int iWalked = WalkOuterSurfacesInRanges(iRanges, pOuter, pbElementNodesMatchTypes);
+        if (iWalked >= 0)
+        {
+            s_iLastRanges.store(iWalked > 0 ? iRanges : 1);
+            return iWalked > 0;
+        }
+        // Too much at the seams: the walk on one thread instead.
+        std::vector<uint64_t>().swap(*pOuter);
+        *pbElementNodesMatchTypes = true;
+    }
+    s_iLastRanges.store(1);
+    return WalkOuterSurfacesInRanges(1, pOuter, pbElementNodesMatchTypes) > 0;
+}
+
+bool KRDataFEMElements::SameOuterFaceNodes(int iElementA, int iSurfaceA, int iElementB, int iSurfaceB, int iNumNodes,
+                                           int* piScratchA, int* piScratchB) const
+{
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    for (int k = 0; k < 2; ++k)
+    {
+        const int iElement = k == 0 ? iElementA : iElementB;
+        const int iSurface = k == 0 ? iSurfaceA : iSurfaceB;
+        int iStart = 0;
+        int iNumElementNodes = 0;
+        const unsigned char* pubLocal = nullptr;
+        if (!ElementRange(iElement, &iStart, &iNumElementNodes) ||
+            SurfaceLocalNodes(iElement, TypeAt(iElement), iSurface, false, iNumElementNodes, &pubLocal) != iNumNodes)
+            return false;
+        KRFaceNodeKeys::SortedFaceNodes(piConnectivity + iStart, pubLocal, iNumNodes, k == 0 ? piScratchA : piScratchB);
+    }
+    return std::equal(piScratchA, piScratchA + iNumNodes, piScratchB);
+}
+
+int KRDataFEMElements::WalkOuterSurfacesInRanges(int iRanges, std::vector<uint64_t>* pOuter,
+                                                 bool* pbElementNodesMatchTypes) const
 {
     const int iNumElements = GetNumElements();
     const int* piConnectivity = m_aiElementNodes.GetDataPtr();
     const int iNumConnectivity = GetNumElementNodes();
+    const int* piStarts = m_aiStartNodes.GetDataPtr();
 
-    // The last element listing each node; the walk needs node indices in a
-    // range of the connectivity's size.
+    // The ranges' elements, and the slices of the connectivity they start
+    // (kept in order whatever the starts say: together they cover it).
+    int aiFirst[KROuterWalkSplit::kMaxRanges + 1];
+    int aiSlice[KROuterWalkSplit::kMaxRanges + 1];
+    aiFirst[0] = 0;
+    aiSlice[0] = 0;
+    for (int t = 1; t < iRanges; ++t)
+    {
+        aiFirst[t] = static_cast<int>(static_cast<long long>(iNumElements) * t / iRanges);
+        aiSlice[t] = std::max(aiSlice[t - 1], std::min(piStarts[aiFirst[t]], iNumConnectivity));
+    }
+    aiFirst[iRanges] = iNumElements;
+    aiSlice[iRanges] = iNumConnectivity;
+
+    // The node indices of each slice; the walk needs them in a range of the
+    // connectivity's size.
+    int aiSmallest[KROuterWalkSplit::kMaxRanges];
+    int aiLargest[KROuterWalkSplit::kMaxRanges];
+    OuterRunRanges(iRanges, [&](int t) {
+        aiSmallest[t] = INT_MAX;
+        aiLargest[t] = INT_MIN;
+        OuterRange(piConnectivity + aiSlice[t], aiSlice[t + 1] - aiSlice[t], &aiSmallest[t], &aiLargest[t]);
+    });
     int iSmallestNode = 0;
     int iLargestNode = -1;
-    OuterRange(piConnectivity, iNumConnectivity, &iSmallestNode, &iLargestNode);
-    if (iSmallestNode < 0 || static_cast<long long>(iLargestNode) > 2LL * iNumConnectivity + 1024)
-        return false;
-    std::vector<int> lastElement(static_cast<size_t>(iLargestNode) + 1, -1);
-    for (int e = 0; e < iNumElements; ++e)
+    for (int t = 0; t < iRanges; ++t)
     {
-        int iStart = 0;
-        int iNumNodes = 0;
-        if (!ElementRange(e, &iStart, &iNumNodes))
-            continue;
-        for (int i = iStart; i < iStart + iNumNodes; ++i)
-            lastElement[static_cast<size_t>(piConnectivity[i])] = e;
+        iSmallestNode = std::min(iSmallestNode, aiSmallest[t]);
+        iLargestNode = std::max(iLargestNode, aiLargest[t]);
+    }
+    if (iSmallestNode < 0 || static_cast<long long>(iLargestNode) > 2LL * iNumConnectivity + 1024)
+        return 0;
+    const int iNumNodes = iLargestNode + 1;
+
+    // The last element listing each node, and the range whose elements alone
+    // list it. Range t writes the nodes from aiOwn[t] to aiOwn[t + 1] (from
+    // the smallest its slice lists), keeping its listings of the others.
+    int aiOwn[KROuterWalkSplit::kMaxRanges + 1];
+    aiOwn[0] = 0;
+    for (int t = 1; t < iRanges; ++t)
+        aiOwn[t] = std::max(aiOwn[t - 1], std::min(aiSmallest[t], iNumNodes));
+    aiOwn[iRanges] = iNumNodes;
+    std::unique_ptr<int[]> lastElement(new int[static_cast<size_t>(iNumNodes)]);
+    std::unique_ptr<unsigned char[]> home(iRanges > 1 ? new unsigned char[static_cast<size_t>(iNumNodes)]
+                                                            : nullptr);
+    int* piLast = lastElement.get();
+    unsigned char* pubHome = home.get();
+    OuterVector<OuterListing> listings[KROuterWalkSplit::kMaxRanges];
+    // Listings kept past this bound (a badly numbered mesh) give the split up.
+    const size_t uiListingBound = static_cast<size_t>(iNumConnectivity) / 8 + 4096;
+    std::atomic<size_t> uiListingsInAll{0};
+    OuterRunRanges(iRanges, [&](int t) {
+        std::fill(piLast + aiOwn[t], piLast + aiOwn[t + 1], -1);
+        if (!pubHome)
+            return OuterNoteLastElements<false>(piStarts, iNumElements, piConnectivity, iNumConnectivity, 0,
+                                                iNumElements, 0, 0, 0, piLast, nullptr, &listings[t],
+                                                &uiListingsInAll, uiListingBound);
+        std::fill(pubHome + aiOwn[t], pubHome + aiOwn[t + 1], kOuterNoRange);
+        OuterNoteLastElements<true>(piStarts, iNumElements, piConnectivity, iNumConnectivity, aiFirst[t],
+                                    aiFirst[t + 1], aiOwn[t], static_cast<unsigned int>(aiOwn[t + 1] - aiOwn[t]),
+                                    static_cast<unsigned char>(t), piLast, pubHome, &listings[t], &uiListingsInAll,
+                                    uiListingBound);
+    });
+    size_t uiListings = 0;
+    for (int t = 0; t < iRanges; ++t)
+        uiListings += listings[t].size();
+    if (uiListingsInAll.load() > uiListingBound || uiListings > uiListingBound)
+        return -1;
+    for (int t = 0; t < iRanges; ++t)
+    {
+        const unsigned char ubRange = static_cast<unsigned char>(t);
+        for (const OuterListing& listing : listings[t])
+        {
+            piLast[listing.iNode] = std::max(piLast[listing.iNode], listing.iElement);
+            unsigned char& ubHome = pubHome[listing.iNode];
+            ubHome = ubHome == kOuterNoRange || ubHome == ubRange ? ubRange : kOuterSeveralRanges;
+        }
+        OuterVector<OuterListing>().swap(listings[t]);
     }
 
-    OuterMail mail;
+    // The walks.
+    KROuterWalkRange aRanges[KROuterWalkSplit::kMaxRanges];
+    const long long llBound = s_llDeferredBound.load(std::memory_order_relaxed);
+    std::atomic<size_t> uiDeferredInAll{0};
+    for (int t = 0; t < iRanges; ++t)
+    {
+        KROuterWalkRange& range = aRanges[t];
+        range.iFirst = aiFirst[t];
+        range.iEnd = aiFirst[t + 1];
+        range.ubRange = static_cast<unsigned char>(t);
+        range.pubHome = pubHome;
+        range.puiDeferredInAll = pubHome ? &uiDeferredInAll : nullptr;
+        range.uiDeferredBound = llBound >= 0 ? static_cast<size_t>(llBound) : static_cast<size_t>(iNumElements) / 8 + 4096;
+    }
     const KRFEMElementType singleType = m_singleElementType;
+    int iUniform = 0;
     if (!m_pElementTypes && IsOuterSearchVolumeType(singleType) && singleType != KRFEM_POLYHEDRONS &&
         iNumElements < OuterCompactRing::kMaxElements)
     {
@@ -937,23 +1326,112 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
             for (int k = 0; k < surface.ubNumNodes; ++k)
                 bFirstNodes = bFirstNodes && surface.aubNodes[k] < 8 && surface.aubNodes[k] < description.ubNumNodes;
         }
-        bQuads = bQuads && bFirstNodes;
-        bTriangles = bTriangles && bFirstNodes;
-        const int* piStarts = m_aiStartNodes.GetDataPtr();
-        if (bQuads && description.ubNumSurfaces == 6)
-        {
-            *pbElementNodesMatchTypes = OuterWalkUniform<6, 4>(singleType, piStarts, iNumElements, piConnectivity,
-                                                               iNumConnectivity, lastElement, mail, pOuter);
-            return true;
-        }
-        if (bTriangles && description.ubNumSurfaces == 4)
-        {
-            *pbElementNodesMatchTypes = OuterWalkUniform<4, 3>(singleType, piStarts, iNumElements, piConnectivity,
-                                                               iNumConnectivity, lastElement, mail, pOuter);
-            return true;
-        }
+        if (bQuads && bFirstNodes && description.ubNumSurfaces == 6)
+            iUniform = 6;
+        else if (bTriangles && bFirstNodes && description.ubNumSurfaces == 4)
+            iUniform = 4;
     }
+    OuterRunRanges(iRanges, [&](int t) {
+        KROuterWalkRange& range = aRanges[t];
+        if (iUniform == 6)
+            OuterWalkUniform<6, 4>(singleType, piStarts, iNumElements, piConnectivity, iNumConnectivity, piLast, range);
+        else if (iUniform == 4)
+            OuterWalkUniform<4, 3>(singleType, piStarts, iNumElements, piConnectivity, iNumConnectivity, piLast, range);
+        else
+            WalkOuterSurfaceRange(piLast, range);
+        range.Count();
+    });
+    size_t uiDeferred = 0;
+    bool bGaveUp = false;
+    for (int t = 0; t < iRanges; ++t)
+    {
+        uiDeferred += aRanges[t].deferred.size();
+        bGaveUp = bGaveUp || aRanges[t].bGaveUp;
+    }
+    if (iRanges > 1)
+        s_uiLastDeferred.store(uiDeferred);
+    if (bGaveUp || (iRanges > 1 && uiDeferred > aRanges[0].uiDeferredBound))
+        return -1;
+    lastElement.reset();
+    home.reset();
 
+    // The ranges' lists, then the groups left to the seams: equal faces
+    // have equal prints, so the ranges settle a share of the prints each,
+    // side by side, their faces' keys taken again from the connectivity and
+    // sorted by key and running order.
+    OuterList seamOuter[KROuterWalkSplit::kMaxRanges];
+    if (uiDeferred > 0)
+        OuterRunRanges(iRanges, [&](int t) {
+            int aiSorted[kOuterMaxFaceNodes];
+            int aiOther[kOuterMaxFaceNodes];
+            OuterVector<OuterFace> share;
+            for (int r = 0; r < iRanges; ++r)
+                for (const uint64_t uiEntry : aRanges[r].deferred)
+                {
+                    if (OuterShareOf(static_cast<uint32_t>(uiEntry >> KROuterWalkRange::kPrintShift), iRanges) != t)
+                        continue;
+                    const int e = static_cast<int>((uiEntry >> 8) & 0x7FFFFFFF);
+                    const int iSurface = static_cast<int>(uiEntry & 0xFF);
+                    int iStart = 0;
+                    int iNumElementNodes = 0;
+                    const unsigned char* pubLocal = nullptr;
+                    // Deferred faces are of elements whose nodes fit their type.
+                    if (!ElementRange(e, &iStart, &iNumElementNodes))
+                        continue;
+                    int iNumNodes = 0;
+                    if (iUniform)
+                    {
+                        // The walk's faces of its table type.
+                        const KRFEMElementSurface& surface = KRFEM_ELEMENT_DESCRIPTIONS[singleType].pSurfaces[iSurface];
+                        pubLocal = surface.aubNodes;
+                        iNumNodes = surface.ubNumNodes;
+                    }
+                    else
+                    {
+                        iNumNodes = SurfaceLocalNodes(e, TypeAt(e), iSurface, false, iNumElementNodes, &pubLocal);
+                    }
+                    if (iNumNodes <= 0)
+                        continue;
+                    OuterFace& face = share.emplace_back();
+                    OuterKey(piConnectivity + iStart, pubLocal, iNumNodes, &face, aiSorted);
+                    face.iElement = e;
+                    face.ubSurface = static_cast<unsigned char>(iSurface);
+                    face.ubNumNodes = static_cast<unsigned char>(iNumNodes);
+                }
+            std::sort(share.begin(), share.end(), [](const OuterFace& a, const OuterFace& b) {
+                return OuterKeyBefore(a, b) || (!OuterKeyBefore(b, a) && OuterRunningBefore(a, b));
+            });
+            std::vector<size_t> group;
+            OuterCloseSortedGroups(
+                    share,
+                    [&](const OuterFace& a, const OuterFace& b) {
+                        return a.ubNumNodes <= 4 || SameOuterFaceNodes(a.iElement, a.ubSurface, b.iElement,
+                                                                       b.ubSurface, a.ubNumNodes, aiSorted, aiOther);
+                    },
+                    &group, &seamOuter[t]);
+        });
+    size_t uiOuter = 0;
+    for (int t = 0; t < iRanges; ++t)
+        uiOuter += aRanges[t].outer.size() + seamOuter[t].size();
+    pOuter->clear();
+    pOuter->reserve(uiOuter);
+    for (int t = 0; t < iRanges; ++t)
+    {
+        pOuter->insert(pOuter->end(), aRanges[t].outer.begin(), aRanges[t].outer.end());
+        OuterList().swap(aRanges[t].outer);
+        pOuter->insert(pOuter->end(), seamOuter[t].begin(), seamOuter[t].end());
+        *pbElementNodesMatchTypes = *pbElementNodesMatchTypes && aRanges[t].bElementNodesMatchTypes;
+    }
+    return 1;
+}
+
+void KRDataFEMElements::WalkOuterSurfaceRange(const int* piLastElement, KROuterWalkRange& range) const
+{
+    const int* piConnectivity = m_aiElementNodes.GetDataPtr();
+    OuterList* pOuter = &range.outer;
+    bool* pbElementNodesMatchTypes = &range.bElementNodesMatchTypes;
+    const unsigned char* pubHome = range.pubHome;
+    OuterMail mail;
     std::vector<OuterFace> here;
     std::vector<size_t> group;
     int aiSorted[kOuterMaxFaceNodes];
@@ -961,22 +1439,8 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
     // Whether two faces of equal keys have the same nodes (only faces of
     // more than four nodes need a look at the nodes).
     auto sameNodes = [&](const OuterFace& a, const OuterFace& b) {
-        if (a.ubNumNodes <= 4)
-            return true;
-        for (int k = 0; k < 2; ++k)
-        {
-            const OuterFace& face = k == 0 ? a : b;
-            int* piOut = k == 0 ? aiSorted : aiOther;
-            int iStart = 0;
-            int iNumElementNodes = 0;
-            const unsigned char* pubLocal = nullptr;
-            if (!ElementRange(face.iElement, &iStart, &iNumElementNodes) ||
-                SurfaceLocalNodes(face.iElement, TypeAt(face.iElement), face.ubSurface, false, iNumElementNodes,
-                                  &pubLocal) != face.ubNumNodes)
-                return false;
-            KRFaceNodeKeys::SortedFaceNodes(piConnectivity + iStart, pubLocal, face.ubNumNodes, piOut);
-        }
-        return std::equal(aiSorted, aiSorted + a.ubNumNodes, aiOther);
+        return a.ubNumNodes <= 4 ||
+               SameOuterFaceNodes(a.iElement, a.ubSurface, b.iElement, b.ubSurface, a.ubNumNodes, aiSorted, aiOther);
     };
 
     // Elements of any type: what the element closes goes to its own list
@@ -984,8 +1448,12 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
     constexpr int kInPlaceFaces = 8;
     OuterFace aClosing[kInPlaceFaces];
     int aiLast[kOuterMaxFaceNodes];
-    for (int e = 0; e < iNumElements; ++e)
+    // Which of the element's nodes this range's elements alone list.
+    unsigned char abOwn[kOuterMaxFaceNodes];
+    for (int e = range.iFirst; e < range.iEnd; ++e)
     {
+        if (range.GivesUp(e))
+            return;
         const KRFEMElementType type = TypeAt(e);
         const int iCount = SurfaceCount(e, type);
         int iStart = 0;
@@ -1003,7 +1471,9 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
         const int* piNodes = piConnectivity + iStart;
         const int iNumLast = bBucketed ? std::min(iNumElementNodes, kOuterMaxFaceNodes) : 0;
         for (int k = 0; k < iNumLast; ++k)
-            aiLast[k] = lastElement[static_cast<size_t>(piNodes[k])];
+            aiLast[k] = piLastElement[static_cast<size_t>(piNodes[k])];
+        for (int k = 0; k < iNumLast && pubHome; ++k)
+            abOwn[k] = pubHome[static_cast<size_t>(piNodes[k])] == range.ubRange;
         int iNumClosing = 0;
         bool bInPlace = iCount <= kInPlaceFaces;
         here.clear();
@@ -1017,19 +1487,28 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
                 pOuter->push_back(OuterFaceCode(e, s));
                 continue;
             }
-            bInPlace = bInPlace && iNumNodes <= 4;
             // The lead's last element: the node listed last the soonest.
             int iTo = aiLast[pubLocal[0]];
+            bool bOwn = !pubHome || abOwn[pubLocal[0]];
             for (int k = 1; k < iNumNodes; ++k)
+            {
                 iTo = std::min(iTo, aiLast[pubLocal[k]]);
+                bOwn = bOwn || abOwn[pubLocal[k]];
+            }
+            bInPlace = bInPlace && (iNumNodes <= 4 || !bOwn);
             // Filled in where it waits (no copy of a half-written record).
-            OuterFace* pFace = iTo > e ? mail.Room(iTo, e) : iNumClosing < kInPlaceFaces ? &aClosing[iNumClosing++]
-                                                                                        : &here.emplace_back();
+            OuterFace aside;
+            OuterFace* pFace = !bOwn                        ? &aside
+                               : iTo > e                    ? mail.Room(iTo, e)
+                               : iNumClosing < kInPlaceFaces ? &aClosing[iNumClosing++]
+                                                             : &here.emplace_back();
             OuterKey(piNodes, pubLocal, iNumNodes, pFace, aiSorted);
             pFace->iElement = e;
             pFace->ubSurface = static_cast<unsigned char>(s);
             pFace->ubNumNodes = static_cast<unsigned char>(iNumNodes);
-            if (iTo > e)
+            if (!bOwn)
+                range.Defer(pFace->uiMix, e, s);
+            else if (iTo > e)
                 mail.Sent(iTo);
         }
         // Faces of more than four nodes sent to it rule out the in-place
@@ -1046,5 +1525,4 @@ bool KRDataFEMElements::WalkOuterSurfaces(std::vector<uint64_t>* pOuter, bool* p
         here.insert(here.end(), own.begin(), own.end());
         OuterCloseGroups(here, sameNodes, &group, pOuter);
     }
-    return true;
 }

@@ -11,10 +11,6 @@
 #include <functional>
 #include <thread>
 
-// The cores this process may run on (its affinity where the system tells
-// it, else the machine's), at least 1.
-[[nodiscard]] int KRUsableCores() noexcept;
-
 class KRBesideThread
 {
 public:

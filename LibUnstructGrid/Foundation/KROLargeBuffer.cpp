@@ -15,7 +15,7 @@
 // the list, and one that is but is not listed came from operator new[].
 
 #include "Foundation/KROLargeBuffer.h"
-#include "Foundation/KROBesideThread.h"
+#include "Foundation/KROProcessCores.h"
 #include "Foundation/KRORetainedArrayBlocks.h"
 
 #include <algorithm>
@@ -300,10 +300,8 @@ std::atomic<int> s_iWriteAheadHelpers{0};
 int WriteAheadHelpersAllowed() noexcept
 {
     static const int s_iAllowed = [] {
-        // The cores this process may run on: a process pinned to one core
-        // would only take turns with its helpers.
-        const int iCores = KRUsableCores();
-        return iCores > 1 ? std::min(kWriteAheadHelpersInAll, iCores - 1) : 0;
+        const unsigned uiCores = KRProcessCores();
+        return uiCores > 1 ? std::min(kWriteAheadHelpersInAll, static_cast<int>(uiCores) - 1) : 0;
     }();
     return s_iAllowed;
 }

@@ -1,10 +1,13 @@
 // The outer-surface lists that ComputeNeighbourInformation makes without
 // the neighbour table are exactly the table's unpaired surfaces, in running
 // order, on every kind of block the walk and its fallback meet; the table
-// itself is built only when asked for.
+// itself is built only when asked for; a block walked in ranges side by
+// side gets exactly the lists of the walk on one thread.
 
 #include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElementsOuterFaces.h"
 #include "DataModel/KRODataFEMSurfaceExtractor.h"
+#include "Foundation/KROProcessCores.h"
 
 #include "../Foundation/EngineTestRandom.h"
 #include "ElementBlockTestSupport.h"
@@ -15,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -378,6 +383,268 @@ TEST(KRDataFEMElementsOuterFaces, ExtractorTrianglesFromTheListsEqualTheTableWal
                       std::vector<unsigned char>(surfaces[0].begin(), surfaces[0].end()))
                     << c.name;
         }
+    }
+}
+
+// The walk's split for a scope.
+class ScopedSplit
+{
+public:
+    explicit ScopedSplit(const KROuterWalkSplit& split) : m_before(KRSetOuterWalkSplit(split)) {}
+    ~ScopedSplit() { KRSetOuterWalkSplit(m_before); }
+    ScopedSplit(const ScopedSplit&) = delete;
+    ScopedSplit& operator=(const ScopedSplit&) = delete;
+
+private:
+    KROuterWalkSplit m_before;
+};
+
+// Blocks of any size split into iRanges (0: by the cores).
+KROuterWalkSplit ForcedSplit(int iRanges, long long llDeferredBound = -1)
+{
+    KROuterWalkSplit split;
+    split.iRanges = iRanges;
+    split.iSmallestSplitBlock = 0;
+    split.llDeferredBound = llDeferredBound;
+    return split;
+}
+
+struct Walked
+{
+    FaceList lists;
+    FaceList unpaired;
+    KROuterWalkOutcome outcome;
+};
+
+// The lists of a block made fresh under the split, what the walk did, and
+// the table's unpaired surfaces.
+Walked WalkUnder(const KROuterWalkSplit& split, const std::function<KRDataFEMElements*()>& make)
+{
+    Walked walked;
+    BlockRef block(make());
+    {
+        ScopedSplit scoped(split);
+        block->ComputeNeighbourInformation();
+        walked.outcome = KRLastOuterWalk();
+    }
+    walked.lists = ListedOuterSurfaces(*block);
+    walked.unpaired = UnpairedInTheTable(*block);
+    return walked;
+}
+
+std::function<KRDataFEMElements*()> Maker(const std::vector<ElementSpec>& elements, bool bSingleType)
+{
+    return [elements, bSingleType] {
+        return bSingleType ? SingleTypeBlock(elements) : krtest::MakeMixedBlock(elements);
+    };
+}
+
+bool HostileCase(const OuterCase& c)
+{
+    return c.name == "sparse node indices" || c.name == "a negative node index";
+}
+
+// Every kind of block split into 2 .. 16 ranges: the one-thread lists, the
+// ranges walked as asked (the forged blocks' lists come from the table),
+// faces left to the seams.
+TEST(KRDataFEMElementsOuterFaces, SplitWalkListsEqualTheOneThreadLists)
+{
+    for (const OuterCase& c : OuterCases())
+    {
+        const auto make = Maker(c.elements, c.bSingleType);
+        const Walked one = WalkUnder(ForcedSplit(1), make);
+        EXPECT_EQ(1, one.outcome.iRanges) << c.name;
+        EXPECT_EQ(one.unpaired, one.lists) << c.name;
+        const int iNumElements = static_cast<int>(c.elements.size());
+        for (int iRanges : {2, 3, 4, 7, 16})
+        {
+            const Walked split = WalkUnder(ForcedSplit(iRanges), make);
+            EXPECT_EQ(one.lists, split.lists) << c.name << ", " << iRanges << " ranges";
+            EXPECT_EQ(HostileCase(c) ? 1 : std::min(iRanges, iNumElements), split.outcome.iRanges)
+                    << c.name << ", " << iRanges << " ranges";
+            // The grids' seams cut through their cells' faces.
+            if (c.bManifold && !HostileCase(c))
+            {
+                EXPECT_GT(split.outcome.uiDeferred, 0u) << c.name << ", " << iRanges << " ranges";
+            }
+        }
+    }
+}
+
+// A range for each element: every face but those holding a node that one
+// element alone lists goes to the seams. In the 2 x 2 x 2 grid those are
+// the 24 inner faces (each cell's outer faces hold its corner of the grid).
+TEST(KRDataFEMElementsOuterFaces, SeamsAtEveryElementOfATinyBlock)
+{
+    const std::vector<OuterCase> all = OuterCases();
+    const auto named = [&all](const std::string& name) {
+        for (const OuterCase& c : all)
+            if (c.name == name)
+                return c;
+        ADD_FAILURE() << name;
+        return all.front();
+    };
+    struct Case
+    {
+        OuterCase block;
+        size_t uiDeferred;   // 0: not counted by hand
+    };
+    const Case cases[] = {
+        {{"2 x 2 x 2 hexahedra", GridCells(HexGrid{2, 2, 2}, KRFEM_HEXAHEDRONS), true, true}, 24},
+        {{"2 x 2 x 2 hexahedra in a mixed block", GridCells(HexGrid{2, 2, 2}, KRFEM_HEXAHEDRONS), false, true}, 24},
+        {{"tetrahedra of two cells", TetGrid(HexGrid{1, 1, 2}), true, true}, 0},
+        {named("second-order hexahedra"), 0},
+        {named("duplicated elements"), 0},
+        {{"crowded tetrahedra", CrowdedElements(16, KRFEM_TETRAHEDRONS, 23), true, false}, 0},
+        {{"crowded mixed elements", CrowdedElements(16, KRFEM_NULL_ELEMENT, 29), false, false}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.block.name);
+        const int iNumElements = static_cast<int>(c.block.elements.size());
+        ASSERT_LE(iNumElements, KROuterWalkSplit::kMaxRanges);
+        const auto make = Maker(c.block.elements, c.block.bSingleType);
+        const Walked one = WalkUnder(ForcedSplit(1), make);
+        const Walked split = WalkUnder(ForcedSplit(iNumElements), make);
+        EXPECT_EQ(iNumElements, split.outcome.iRanges);
+        EXPECT_EQ(one.lists, split.lists);
+        EXPECT_EQ(split.unpaired, split.lists);
+        if (c.uiDeferred > 0)
+        {
+            EXPECT_EQ(c.uiDeferred, split.outcome.uiDeferred);
+        }
+    }
+}
+
+// Copies of one cell in three ranges, and a hexahedron with a doubled face
+// whose copies sit across a seam: groups of three and four equal faces,
+// and of equal faces within one element, settled at the seams.
+TEST(KRDataFEMElementsOuterFaces, GroupsOfEqualFacesAcrossSeams)
+{
+    const HexGrid grid{4, 4, 4};
+    std::vector<ElementSpec> copies = GridCells(grid, KRFEM_HEXAHEDRONS);
+    const ElementSpec middle = copies[21];
+    copies.insert(copies.begin() + 30, middle);
+    copies.push_back(middle);
+    // Collapsed: faces 0 and 1 of this one are the same four nodes.
+    std::vector<ElementSpec> collapsed = GridCells(grid, KRFEM_HEXAHEDRONS);
+    ElementSpec flat = collapsed[5];
+    for (int k = 4; k < 8; ++k)
+        flat.nodes[static_cast<size_t>(k)] = flat.nodes[static_cast<size_t>(k - 4)];
+    collapsed.insert(collapsed.begin() + 40, flat);
+    collapsed.push_back(flat);
+    const std::pair<const char*, std::vector<ElementSpec>> cases[] = {{"copies of a cell", copies},
+                                                                      {"collapsed cells", collapsed}};
+    for (const auto& c : cases)
+        for (bool bSingleType : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.first) + (bSingleType ? ", one type" : ", mixed"));
+            const auto make = Maker(c.second, bSingleType);
+            const Walked one = WalkUnder(ForcedSplit(1), make);
+            for (int iRanges : {2, 3, 5})
+            {
+                const Walked split = WalkUnder(ForcedSplit(iRanges), make);
+                EXPECT_EQ(iRanges, split.outcome.iRanges);
+                EXPECT_EQ(one.lists, split.lists);
+                EXPECT_EQ(split.unpaired, split.lists);
+            }
+        }
+    // The copies: none of the middle cell's faces is outer (each group has
+    // faces of three elements or more).
+    const Walked split = WalkUnder(ForcedSplit(3), Maker(copies, true));
+    for (const auto& face : split.lists)
+        EXPECT_TRUE(face.first != 21 && face.first != 30 && face.first != static_cast<int>(copies.size()) - 1)
+                << face.first << " " << face.second;
+}
+
+// A block numbered at random leaves most faces to the seams: on the bound
+// the split holds, one past it the walk starts again on one thread, and
+// the lists are the same either way.
+TEST(KRDataFEMElementsOuterFaces, SplitGivesWayPastTheDeferredBound)
+{
+    krtest::Lcg random(41);
+    std::vector<ElementSpec> hexahedra = GridCells(HexGrid{6, 6, 6}, KRFEM_HEXAHEDRONS);
+    Shuffle(&hexahedra, &random);
+    std::vector<ElementSpec> mixed = OuterCases()[4].elements;
+    const std::pair<const char*, std::function<KRDataFEMElements*()>> cases[] = {
+        {"hexahedra of one type at random", Maker(hexahedra, true)},
+        {"mixed types at random", Maker(mixed, false)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const Walked one = WalkUnder(ForcedSplit(1), c.second);
+        const Walked unbounded = WalkUnder(ForcedSplit(4), c.second);
+        ASSERT_EQ(4, unbounded.outcome.iRanges);
+        const size_t uiDeferred = unbounded.outcome.uiDeferred;
+        ASSERT_GT(uiDeferred, 0u);
+        const Walked onTheBound = WalkUnder(ForcedSplit(4, static_cast<long long>(uiDeferred)), c.second);
+        EXPECT_EQ(4, onTheBound.outcome.iRanges);
+        EXPECT_EQ(uiDeferred, onTheBound.outcome.uiDeferred);
+        const Walked pastIt = WalkUnder(ForcedSplit(4, static_cast<long long>(uiDeferred) - 1), c.second);
+        EXPECT_EQ(1, pastIt.outcome.iRanges);
+        for (const Walked* pWalked : {&unbounded, &onTheBound, &pastIt})
+        {
+            EXPECT_EQ(one.lists, pWalked->lists);
+            EXPECT_EQ(one.unpaired, pWalked->lists);
+        }
+    }
+    ASSERT_EQ("mixed types numbered at random", OuterCases()[4].name);
+}
+
+// A block numbered at random large enough that the ranges' listings of
+// nodes they do not write (a layer at each seam in a numbered mesh) pass
+// their bound, an eighth of the connectivity: the walk runs on one thread
+// before any face is deferred, with the same lists.
+TEST(KRDataFEMElementsOuterFaces, SplitGivesWayWhenTheRangesShareMostNodes)
+{
+    krtest::Lcg random(43);
+    std::vector<ElementSpec> cells = GridCells(HexGrid{20, 20, 20}, KRFEM_HEXAHEDRONS);
+    const auto numbered = Maker(cells, true);
+    Shuffle(&cells, &random);
+    const auto shuffled = Maker(cells, true);
+    const Walked split = WalkUnder(ForcedSplit(4), numbered);
+    EXPECT_EQ(4, split.outcome.iRanges);
+    EXPECT_EQ(split.unpaired, split.lists);
+    const Walked one = WalkUnder(ForcedSplit(1), shuffled);
+    const Walked fallen = WalkUnder(ForcedSplit(4), shuffled);
+    EXPECT_EQ(1, fallen.outcome.iRanges);
+    EXPECT_EQ(0u, fallen.outcome.uiDeferred);
+    EXPECT_EQ(one.lists, fallen.lists);
+    EXPECT_EQ(fallen.unpaired, fallen.lists);
+}
+
+// Who splits: a block from the smallest split size on (one element fewer
+// stays on one thread); the cores decide when no count is asked for, at
+// most four.
+TEST(KRDataFEMElementsOuterFaces, SplitsFromTheSmallestSplitBlockOn)
+{
+    const std::vector<ElementSpec> cells = GridCells(HexGrid{4, 4, 4}, KRFEM_HEXAHEDRONS);
+    const int iCells = static_cast<int>(cells.size());
+    const int iByCores = std::min(4, static_cast<int>(KRProcessCores()));
+    struct Case
+    {
+        int iRanges;
+        int iSmallestSplitBlock;
+        int iWalked;
+    };
+    const Case cases[] = {
+        {2, iCells, 2},
+        {2, iCells + 1, 1},
+        {0, iCells, iByCores},
+        {0, KROuterWalkSplit::kSmallestSplitBlock, 1},
+        {KROuterWalkSplit::kMaxRanges + 5, iCells, KROuterWalkSplit::kMaxRanges},
+    };
+    const Walked one = WalkUnder(ForcedSplit(1), Maker(cells, true));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.iRanges << " ranges from " << c.iSmallestSplitBlock);
+        KROuterWalkSplit split;
+        split.iRanges = c.iRanges;
+        split.iSmallestSplitBlock = c.iSmallestSplitBlock;
+        const Walked walked = WalkUnder(split, Maker(cells, true));
+        EXPECT_EQ(c.iWalked, walked.outcome.iRanges);
+        EXPECT_EQ(one.lists, walked.lists);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Foundation/KROBesideThread.h"
+#include "Foundation/KROProcessCores.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ int CoresOfThisProcess()
 
 TEST(KRBesideThread, CountsTheCoresThisProcessMayRunOn)
 {
-    EXPECT_EQ(CoresOfThisProcess(), KRUsableCores());
+    EXPECT_EQ(CoresOfThisProcess(), static_cast<int>(KRProcessCores()));
 }
 
 // The work runs once, beside the caller where a second core is there (on a

@@ -10,6 +10,7 @@
 // passed several times over.
 
 #include "DataModel/KRODataFEMElements.h"
+#include "DataModel/KRODataFEMElementsOuterFaces.h"
 #include "DataModel/KRODataFEMSurfaceExtractor.h"
 #include "Foundation/KRONodes.h"
 #include "KROZvlTriangleVertexSplitter.h"
@@ -69,15 +70,28 @@ HeapUse MeasureHeap(Work work)
                    static_cast<double>(qlntest::heapPeakBytes() - llBefore) / dElements};
 }
 
+// On one thread and split over four (each range with its ring of sent
+// faces, the faces left to the seams and the nodes' marks), within the
+// same bounds.
 TEST(SurfaceBuildAllocations, NeighbourInformationHoldsTheOuterSurfaceAlone)
 {
-    KRDataFEMElements* pBlock = SurfaceGridBlock();
-    const HeapUse use = MeasureHeap([&] { pBlock->ComputeNeighbourInformation(); });
-    EXPECT_EQ(6u * kCells * kCells, pBlock->GetOuterSurfaceElements().size());
-    // The lists: 5 bytes an outer face, 0.6 bytes an element here.
-    EXPECT_LE(use.dHeldPerElement, 1.0);
-    EXPECT_LE(use.dPeakPerElement, 16.0);
-    pBlock->release();
+    for (int iRanges : {1, 4})
+    {
+        SCOPED_TRACE(iRanges);
+        KROuterWalkSplit split;
+        split.iRanges = iRanges;
+        split.iSmallestSplitBlock = 0;
+        const KROuterWalkSplit before = KRSetOuterWalkSplit(split);
+        KRDataFEMElements* pBlock = SurfaceGridBlock();
+        const HeapUse use = MeasureHeap([&] { pBlock->ComputeNeighbourInformation(); });
+        KRSetOuterWalkSplit(before);
+        EXPECT_EQ(iRanges, KRLastOuterWalk().iRanges);
+        EXPECT_EQ(6u * kCells * kCells, pBlock->GetOuterSurfaceElements().size());
+        // The lists: 5 bytes an outer face, 0.6 bytes an element here.
+        EXPECT_LE(use.dHeldPerElement, 1.0);
+        EXPECT_LE(use.dPeakPerElement, 16.0);
+        pBlock->release();
+    }
 }
 
 TEST(SurfaceBuildAllocations, SplitterKeepsRecordsOfTheSurfacesNodesOnly)
