@@ -349,6 +349,13 @@ inline unsigned int SumNodeSides(const int* piCorners, const unsigned char* pSid
     return (0u + ... + static_cast<unsigned int>(pSides[aj[K] < n ? aj[K] : n]));
 }
 
+// The same for corners known to be below the side count: no clamp.
+template <size_t... K>
+inline unsigned int SumNodeSidesBelow(const int* piCorners, const unsigned char* pSides, std::index_sequence<K...>)
+{
+    return (0u + ... + static_cast<unsigned int>(pSides[static_cast<unsigned int>(piCorners[K])]));
+}
+
 template <size_t... K>
 inline unsigned int SumElementNodeSides(const unsigned char* pSides, std::index_sequence<K...>)
 {
@@ -362,9 +369,15 @@ inline unsigned int SumElementNodeSides(const unsigned char* pSides, std::index_
 // other sum stops the scan: a cut, an element with an undefined corner (the
 // general path drops it) or one with a clamped corner, which the general
 // path reports.
-template <int P, bool bPerNode, bool bFlags>
+//
+// bBelow, for sides per node: the elements' starts hold their corners and
+// every corner is below the side count (the corner runs vouch for the
+// chunk), so neither is checked element by element; the elements stopped
+// at are the same.
+template <int P, bool bPerNode, bool bFlags, bool bBelow = false>
 int NextCandidate(int i, int iLast, const SideScan& scan)
 {
+    static_assert(bPerNode || !bBelow, "corners below the side count are node indices");
     const int p = P > 0 ? P : scan.iNumCorners;
     const unsigned char* pSides = scan.pubSides;
     const size_t n = scan.uiNumSides;
@@ -372,6 +385,24 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
     {
         if (bFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
             continue;
+        if constexpr (bBelow)
+        {
+            const int* piCorners = scan.piConn + scan.piStarts[i];
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piCorners) + 512));
+            unsigned int uSum = 0;
+            if constexpr (P > 0)
+            {
+                uSum = SumNodeSidesBelow(piCorners, pSides, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                    uSum += pSides[static_cast<unsigned int>(piCorners[k])];
+            }
+            if (uSum != 0u && uSum != static_cast<unsigned int>(p))
+                return i;
+            continue;
+        }
         const int s = scan.piStarts[i];
         const int e = i + 1 < scan.iNumElements ? scan.piStarts[i + 1] : scan.iNumConn;
         if (s < 0 || e > scan.iNumConn || e - s < p)
@@ -419,21 +450,27 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
 using NextCandidateFn = int (*)(int, int, const SideScan&);
 
 template <int P>
-NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags)
+NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags, bool bBelow)
 {
+    if (bPerNode && bBelow)
+        return bFlags ? NextCandidate<P, true, true, true> : NextCandidate<P, true, false, true>;
     if (bPerNode)
         return bFlags ? NextCandidate<P, true, true> : NextCandidate<P, true, false>;
+    if (bBelow)
+        return nullptr;
     return bFlags ? NextCandidate<P, false, true> : NextCandidate<P, false, false>;
 }
 
-NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags)
+// The scan for the block's corner count; with bBelow the one over chunks
+// whose corners the runs vouch for (null for sides per element node).
+NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags, bool bBelow)
 {
     switch (iNumCorners)
     {
-        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags);
-        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags);
-        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags);
-        default: return PickNextCandidateOf<0>(bPerNode, bFlags);
+        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags, bBelow);
+        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags, bBelow);
+        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags, bBelow);
+        default: return PickNextCandidateOf<0>(bPerNode, bFlags, bBelow);
     }
 }
 
@@ -865,7 +902,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
                         iNumConn,        iNumElements, pubSides, uiNumSides, p};
     const NextCandidateFn nextCandidate =
-        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr) : nullptr;
+        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr, false) : nullptr;
+    const NextCandidateFn nextCandidateBelow =
+        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr, true) : nullptr;
 
     const PolygonContext ctx(intersector, *pBuffer);
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
@@ -968,6 +1007,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     constexpr int kAhead = 8;
     constexpr int kConnAhead = 3;
     int aiAhead[kAhead];
+    // Per chunk ahead: whether its corners are vouched below the side
+    // count (HoldsCornersBelow), so that the scan reads it unchecked.
+    bool abAheadBelow[kAhead];
     int iAheadFirst = 0;
     int iNumAhead = 0;
     int iNextTested = iFirstElIdx >> kShift;
@@ -1025,6 +1067,8 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             __builtin_prefetch(piStarts + chunkFirst(c));
             __builtin_prefetch(piStarts + chunkLast(c) + 1);
             aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;
+            abAheadBelow[(iAheadFirst + iNumAhead) % kAhead] =
+                nextCandidateBelow && bPerNode && pRuns->HoldsCornersBelow(c, uiNumSides);
             ++iNumAhead;
             // Each chunk's connectivity is asked for once: here when few
             // chunks are ahead of it, else as the scan opens the chunk
@@ -1034,6 +1078,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
         }
     };
     int iOpenChunk = -1;
+    bool bOpenBelow = false;
     long long llNumVisited = 0;
     auto next = [&](int i) {
         if (!pRuns)
@@ -1048,6 +1093,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 if (iNumAhead == 0)
                     return iLastElIdx + 1;
                 iOpenChunk = aiAhead[iAheadFirst];
+                bOpenBelow = abAheadBelow[iAheadFirst];
                 iAheadFirst = (iAheadFirst + 1) % kAhead;
                 --iNumAhead;
                 if (iNumAhead >= kConnAhead)
@@ -1056,7 +1102,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 llNumVisited += chunkLast(iOpenChunk) - i + 1;
             }
             const int iChunkLast = chunkLast(iOpenChunk);
-            const int j = nextCandidate(i, iChunkLast, scan);
+            const int j = (bOpenBelow ? nextCandidateBelow : nextCandidate)(i, iChunkLast, scan);
             if (j <= iChunkLast)
                 return j;
             i = iChunkLast + 1;

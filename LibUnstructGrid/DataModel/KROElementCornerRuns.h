@@ -195,6 +195,19 @@ public:
             summary.Add16(pubSides + *pWindow);
         return summary.HoldsBothSides();
     }
+    // Whether the chunk's elements can be read without checks: a chunk
+    // with windows holds elements whose starts lie in the connectivity with
+    // room for their corners, and whose corners lie in its windows, so when
+    // the last window ends within uiNumSides every corner is below it.
+    // False for a scanned chunk and one without windows.
+    [[nodiscard]] bool HoldsCornersBelow(int c, size_t uiNumSides) const
+    {
+        if (IsScanned(c))
+            return false;
+        const uint32_t* pBegin = WindowsBegin(c);
+        const uint32_t* pEnd = WindowsEnd(c);
+        return pBegin != pEnd && static_cast<size_t>(pEnd[-1]) + kWindowSize <= uiNumSides;
+    }
     // The same over the side bytes of every connectivity position of the
     // chunk's elements, for sides kept per element node; piStarts and
     // iNumConn are the block's.
