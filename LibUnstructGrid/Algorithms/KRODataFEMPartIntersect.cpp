@@ -60,6 +60,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaxCrossings = 256;
@@ -445,6 +449,38 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
             return i;
     }
     return i;
+}
+
+// The candidates among the sixteen elements of a chunk whose corners step
+// one node at a time, below the side count (HoldsCornersBelow and
+// StepsOneNode of the corner runs), from the corners of its first element:
+// bit j for element j when the sum of its corners' sides is neither 0 nor
+// P, as NextCandidate stops. Corner k's sides of the sixteen elements lie
+// side by side, so sixteen bytes a corner give every element's sum at once
+// (at most 31 corners of sides at most 2: no byte overflows).
+inline unsigned int SteppingChunkCandidates(const int* piFirstCorners, int iNumCorners, const unsigned char* pSides)
+{
+    static_assert(KRElementCornerRuns::kChunkSize == 16, "a chunk's sums fill sixteen bytes");
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    for (int k = 0; k < iNumCorners; ++k)
+        sums = _mm_add_epi8(sums, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                      pSides + static_cast<unsigned int>(piFirstCorners[k]))));
+    const __m128i none = _mm_cmpeq_epi8(sums, _mm_setzero_si128());
+    const __m128i all = _mm_cmpeq_epi8(sums, _mm_set1_epi8(static_cast<char>(iNumCorners)));
+    return ~static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(none, all))) & 0xffffu;
+#else
+    unsigned int uMask = 0;
+    for (int j = 0; j < 16; ++j)
+    {
+        unsigned int uSum = 0;
+        for (int k = 0; k < iNumCorners; ++k)
+            uSum += pSides[static_cast<unsigned int>(piFirstCorners[k]) + static_cast<unsigned int>(j)];
+        if (uSum != 0u && uSum != static_cast<unsigned int>(iNumCorners))
+            uMask |= 1u << j;
+    }
+    return uMask;
+#endif
 }
 
 using NextCandidateFn = int (*)(int, int, const SideScan&);
@@ -992,6 +1028,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // element in it is uncut or has an undefined corner, and the chunks the
     // runs cannot vouch for are scanned.
     constexpr int kShift = KRElementCornerRuns::kChunkShift;
+    constexpr int kChunkSize = KRElementCornerRuns::kChunkSize;
     // Runs being built serve from the chunk they have reached, which this
     // range must begin at; the block's own are built on first use.
     if (pBuilding &&
@@ -1010,6 +1047,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // Per chunk ahead: whether its corners are vouched below the side
     // count (HoldsCornersBelow), so that the scan reads it unchecked.
     bool abAheadBelow[kAhead];
+    // And whether its corners step one node at a time (StepsOneNode), so
+    // that its sixteen elements' side sums are formed at once.
+    bool abAheadSteps[kAhead];
     int iAheadFirst = 0;
     int iNumAhead = 0;
     int iNextTested = iFirstElIdx >> kShift;
@@ -1067,8 +1107,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             __builtin_prefetch(piStarts + chunkFirst(c));
             __builtin_prefetch(piStarts + chunkLast(c) + 1);
             aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;
-            abAheadBelow[(iAheadFirst + iNumAhead) % kAhead] =
-                nextCandidateBelow && bPerNode && pRuns->HoldsCornersBelow(c, uiNumSides);
+            const bool bBelow = nextCandidateBelow && bPerNode && pRuns->HoldsCornersBelow(c, uiNumSides);
+            abAheadBelow[(iAheadFirst + iNumAhead) % kAhead] = bBelow;
+            abAheadSteps[(iAheadFirst + iNumAhead) % kAhead] = bBelow && !pubElementFlags && pRuns->StepsOneNode(c);
             ++iNumAhead;
             // Each chunk's connectivity is asked for once: here when few
             // chunks are ahead of it, else as the scan opens the chunk
@@ -1079,6 +1120,10 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     };
     int iOpenChunk = -1;
     bool bOpenBelow = false;
+    // The candidates of the open chunk, bit j for its element j, when its
+    // side sums were formed at once (bOpenMask).
+    bool bOpenMask = false;
+    unsigned int uOpenMask = 0;
     long long llNumVisited = 0;
     auto next = [&](int i) {
         if (!pRuns)
@@ -1094,6 +1139,10 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                     return iLastElIdx + 1;
                 iOpenChunk = aiAhead[iAheadFirst];
                 bOpenBelow = abAheadBelow[iAheadFirst];
+                bOpenMask = abAheadSteps[iAheadFirst] && chunkFirst(iOpenChunk) == (iOpenChunk << kShift) &&
+                            chunkLast(iOpenChunk) == (iOpenChunk << kShift) + kChunkSize - 1;
+                if (bOpenMask)
+                    uOpenMask = SteppingChunkCandidates(piConn + piStarts[iOpenChunk << kShift], p, pubSides);
                 iAheadFirst = (iAheadFirst + 1) % kAhead;
                 --iNumAhead;
                 if (iNumAhead >= kConnAhead)
@@ -1102,6 +1151,14 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 llNumVisited += chunkLast(iOpenChunk) - i + 1;
             }
             const int iChunkLast = chunkLast(iOpenChunk);
+            if (bOpenMask)
+            {
+                const unsigned int uRest = uOpenMask & (~0u << (i - (iOpenChunk << kShift)));
+                if (uRest != 0)
+                    return (iOpenChunk << kShift) + __builtin_ctz(uRest);
+                i = iChunkLast + 1;
+                continue;
+            }
             const int j = (bOpenBelow ? nextCandidateBelow : nextCandidate)(i, iChunkLast, scan);
             if (j <= iChunkLast)
                 return j;
