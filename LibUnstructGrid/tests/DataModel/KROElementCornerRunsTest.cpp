@@ -308,7 +308,9 @@ TEST(KRElementCornerRuns, ChunksThatStepOneNodeDoSo)
         }
         // The spoilt element's chunk does not step; the chunks around it may.
         if (c.block.conn == nodeOff.conn)
+        {
             EXPECT_FALSE(windows.StepsOneNode(37 / kChunk)) << c.what;
+        }
         EXPECT_EQ(bWide && c.bSomeStep, iNumSteps > 0) << c.what << ": " << iNumSteps << " chunks step";
     }
 }
