@@ -60,6 +60,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaxCrossings = 256;
@@ -349,6 +353,13 @@ inline unsigned int SumNodeSides(const int* piCorners, const unsigned char* pSid
     return (0u + ... + static_cast<unsigned int>(pSides[aj[K] < n ? aj[K] : n]));
 }
 
+// The same for corners known to be below the side count: no clamp.
+template <size_t... K>
+inline unsigned int SumNodeSidesBelow(const int* piCorners, const unsigned char* pSides, std::index_sequence<K...>)
+{
+    return (0u + ... + static_cast<unsigned int>(pSides[static_cast<unsigned int>(piCorners[K])]));
+}
+
 template <size_t... K>
 inline unsigned int SumElementNodeSides(const unsigned char* pSides, std::index_sequence<K...>)
 {
@@ -362,9 +373,15 @@ inline unsigned int SumElementNodeSides(const unsigned char* pSides, std::index_
 // other sum stops the scan: a cut, an element with an undefined corner (the
 // general path drops it) or one with a clamped corner, which the general
 // path reports.
-template <int P, bool bPerNode, bool bFlags>
+//
+// bBelow, for sides per node: the elements' starts hold their corners and
+// every corner is below the side count (the corner runs vouch for the
+// chunk), so neither is checked element by element; the elements stopped
+// at are the same.
+template <int P, bool bPerNode, bool bFlags, bool bBelow = false>
 int NextCandidate(int i, int iLast, const SideScan& scan)
 {
+    static_assert(bPerNode || !bBelow, "corners below the side count are node indices");
     const int p = P > 0 ? P : scan.iNumCorners;
     const unsigned char* pSides = scan.pubSides;
     const size_t n = scan.uiNumSides;
@@ -372,6 +389,24 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
     {
         if (bFlags && (scan.pubFlags[i] & scan.ubMask) != scan.ubValue)
             continue;
+        if constexpr (bBelow)
+        {
+            const int* piCorners = scan.piConn + scan.piStarts[i];
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(piCorners) + 512));
+            unsigned int uSum = 0;
+            if constexpr (P > 0)
+            {
+                uSum = SumNodeSidesBelow(piCorners, pSides, std::make_index_sequence<static_cast<size_t>(P)>());
+            }
+            else
+            {
+                for (int k = 0; k < p; ++k)
+                    uSum += pSides[static_cast<unsigned int>(piCorners[k])];
+            }
+            if (uSum != 0u && uSum != static_cast<unsigned int>(p))
+                return i;
+            continue;
+        }
         const int s = scan.piStarts[i];
         const int e = i + 1 < scan.iNumElements ? scan.piStarts[i + 1] : scan.iNumConn;
         if (s < 0 || e > scan.iNumConn || e - s < p)
@@ -416,24 +451,62 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
     return i;
 }
 
+// The candidates among the sixteen elements of a chunk whose corners step
+// one node at a time, below the side count (HoldsCornersBelow and
+// StepsOneNode of the corner runs), from the corners of its first element:
+// bit j for element j when the sum of its corners' sides is neither 0 nor
+// P, as NextCandidate stops. Corner k's sides of the sixteen elements lie
+// side by side, so sixteen bytes a corner give every element's sum at once
+// (at most 31 corners of sides at most 2: no byte overflows).
+inline unsigned int SteppingChunkCandidates(const int* piFirstCorners, int iNumCorners, const unsigned char* pSides)
+{
+    static_assert(KRElementCornerRuns::kChunkSize == 16, "a chunk's sums fill sixteen bytes");
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    for (int k = 0; k < iNumCorners; ++k)
+        sums = _mm_add_epi8(sums, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                      pSides + static_cast<unsigned int>(piFirstCorners[k]))));
+    const __m128i none = _mm_cmpeq_epi8(sums, _mm_setzero_si128());
+    const __m128i all = _mm_cmpeq_epi8(sums, _mm_set1_epi8(static_cast<char>(iNumCorners)));
+    return ~static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(none, all))) & 0xffffu;
+#else
+    unsigned int uMask = 0;
+    for (int j = 0; j < 16; ++j)
+    {
+        unsigned int uSum = 0;
+        for (int k = 0; k < iNumCorners; ++k)
+            uSum += pSides[static_cast<unsigned int>(piFirstCorners[k]) + static_cast<unsigned int>(j)];
+        if (uSum != 0u && uSum != static_cast<unsigned int>(iNumCorners))
+            uMask |= 1u << j;
+    }
+    return uMask;
+#endif
+}
+
 using NextCandidateFn = int (*)(int, int, const SideScan&);
 
 template <int P>
-NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags)
+NextCandidateFn PickNextCandidateOf(bool bPerNode, bool bFlags, bool bBelow)
 {
+    if (bPerNode && bBelow)
+        return bFlags ? NextCandidate<P, true, true, true> : NextCandidate<P, true, false, true>;
     if (bPerNode)
         return bFlags ? NextCandidate<P, true, true> : NextCandidate<P, true, false>;
+    if (bBelow)
+        return nullptr;
     return bFlags ? NextCandidate<P, false, true> : NextCandidate<P, false, false>;
 }
 
-NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags)
+// The scan for the block's corner count; with bBelow the one over chunks
+// whose corners the runs vouch for (null for sides per element node).
+NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags, bool bBelow)
 {
     switch (iNumCorners)
     {
-        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags);
-        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags);
-        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags);
-        default: return PickNextCandidateOf<0>(bPerNode, bFlags);
+        case 4: return PickNextCandidateOf<4>(bPerNode, bFlags, bBelow);
+        case 6: return PickNextCandidateOf<6>(bPerNode, bFlags, bBelow);
+        case 8: return PickNextCandidateOf<8>(bPerNode, bFlags, bBelow);
+        default: return PickNextCandidateOf<0>(bPerNode, bFlags, bBelow);
     }
 }
 
@@ -865,7 +938,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     const SideScan scan{pubElementFlags, ubMask,  ubValue,  piStarts, piConn,
                         iNumConn,        iNumElements, pubSides, uiNumSides, p};
     const NextCandidateFn nextCandidate =
-        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr) : nullptr;
+        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr, false) : nullptr;
+    const NextCandidateFn nextCandidateBelow =
+        bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr, true) : nullptr;
 
     const PolygonContext ctx(intersector, *pBuffer);
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
@@ -953,6 +1028,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // element in it is uncut or has an undefined corner, and the chunks the
     // runs cannot vouch for are scanned.
     constexpr int kShift = KRElementCornerRuns::kChunkShift;
+    constexpr int kChunkSize = KRElementCornerRuns::kChunkSize;
     // Runs being built serve from the chunk they have reached, which this
     // range must begin at; the block's own are built on first use.
     if (pBuilding &&
@@ -968,6 +1044,12 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     constexpr int kAhead = 8;
     constexpr int kConnAhead = 3;
     int aiAhead[kAhead];
+    // Per chunk ahead: whether its corners are vouched below the side
+    // count (HoldsCornersBelow), so that the scan reads it unchecked.
+    bool abAheadBelow[kAhead];
+    // And whether its corners step one node at a time (StepsOneNode), so
+    // that its sixteen elements' side sums are formed at once.
+    bool abAheadSteps[kAhead];
     int iAheadFirst = 0;
     int iNumAhead = 0;
     int iNextTested = iFirstElIdx >> kShift;
@@ -1025,6 +1107,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             __builtin_prefetch(piStarts + chunkFirst(c));
             __builtin_prefetch(piStarts + chunkLast(c) + 1);
             aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;
+            const bool bBelow = nextCandidateBelow && bPerNode && pRuns->HoldsCornersBelow(c, uiNumSides);
+            abAheadBelow[(iAheadFirst + iNumAhead) % kAhead] = bBelow;
+            abAheadSteps[(iAheadFirst + iNumAhead) % kAhead] = bBelow && !pubElementFlags && pRuns->StepsOneNode(c);
             ++iNumAhead;
             // Each chunk's connectivity is asked for once: here when few
             // chunks are ahead of it, else as the scan opens the chunk
@@ -1034,6 +1119,11 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
         }
     };
     int iOpenChunk = -1;
+    bool bOpenBelow = false;
+    // The candidates of the open chunk, bit j for its element j, when its
+    // side sums were formed at once (bOpenMask).
+    bool bOpenMask = false;
+    unsigned int uOpenMask = 0;
     long long llNumVisited = 0;
     auto next = [&](int i) {
         if (!pRuns)
@@ -1048,6 +1138,11 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 if (iNumAhead == 0)
                     return iLastElIdx + 1;
                 iOpenChunk = aiAhead[iAheadFirst];
+                bOpenBelow = abAheadBelow[iAheadFirst];
+                bOpenMask = abAheadSteps[iAheadFirst] && chunkFirst(iOpenChunk) == (iOpenChunk << kShift) &&
+                            chunkLast(iOpenChunk) == (iOpenChunk << kShift) + kChunkSize - 1;
+                if (bOpenMask)
+                    uOpenMask = SteppingChunkCandidates(piConn + piStarts[iOpenChunk << kShift], p, pubSides);
                 iAheadFirst = (iAheadFirst + 1) % kAhead;
                 --iNumAhead;
                 if (iNumAhead >= kConnAhead)
@@ -1056,7 +1151,15 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 llNumVisited += chunkLast(iOpenChunk) - i + 1;
             }
             const int iChunkLast = chunkLast(iOpenChunk);
-            const int j = nextCandidate(i, iChunkLast, scan);
+            if (bOpenMask)
+            {
+                const unsigned int uRest = uOpenMask & (~0u << (i - (iOpenChunk << kShift)));
+                if (uRest != 0)
+                    return (iOpenChunk << kShift) + __builtin_ctz(uRest);
+                i = iChunkLast + 1;
+                continue;
+            }
+            const int j = (bOpenBelow ? nextCandidateBelow : nextCandidate)(i, iChunkLast, scan);
             if (j <= iChunkLast)
                 return j;
             i = iChunkLast + 1;

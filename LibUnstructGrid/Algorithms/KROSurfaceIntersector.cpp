@@ -472,30 +472,38 @@ void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fIso = m_fIsoValue;
     int i = 0;
 #if defined(__SSE2__)
-    // Eight values at a time (those 2 kB on asked for, as the positions of
-    // the plane classification): the same comparisons, lane by lane, the side
-    // (defined & above & 1) | (undefined & 2) formed in each 64-bit lane,
-    // and the eight lanes packed down to bytes in order.
+    // Sixteen values at a time (those 2 kB on asked for, as the positions of
+    // the plane classification): the same comparisons, lane by lane; their
+    // masks (all ones or none per 64-bit lane, so either half of a lane
+    // stands for it) packed down to one 16-bit lane per value in order, the
+    // sides (defined & above & 1) | (undefined & 2) formed on eight lanes at
+    // once, and the sixteen packed down to bytes.
     {
         const __m128d limit = _mm_set1_pd(KR_UNDEFINED_REAL_LIMIT);
         const __m128d iso = _mm_set1_pd(fIso);
-        const __m128i one = _mm_set1_epi64x(1);
-        const __m128i two = _mm_set1_epi64x(2);
-        auto sides2 = [&](const double* p) {
-            const __m128d v = _mm_loadu_pd(p);
-            const __m128i defined = _mm_castpd_si128(_mm_cmplt_pd(v, limit));
-            const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(v, iso));
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i two = _mm_set1_epi16(2);
+        // Each pack halves the lanes and keeps their order; saturation
+        // leaves all ones and none as they are.
+        auto sides8 = [&](const double* p) __attribute__((always_inline)) {
+            const __m128d v0 = _mm_loadu_pd(p);
+            const __m128d v1 = _mm_loadu_pd(p + 2);
+            const __m128d v2 = _mm_loadu_pd(p + 4);
+            const __m128d v3 = _mm_loadu_pd(p + 6);
+            const __m128i defined = _mm_packs_epi32(
+                _mm_packs_epi32(_mm_castpd_si128(_mm_cmplt_pd(v0, limit)), _mm_castpd_si128(_mm_cmplt_pd(v1, limit))),
+                _mm_packs_epi32(_mm_castpd_si128(_mm_cmplt_pd(v2, limit)), _mm_castpd_si128(_mm_cmplt_pd(v3, limit))));
+            const __m128i above = _mm_packs_epi32(
+                _mm_packs_epi32(_mm_castpd_si128(_mm_cmpgt_pd(v0, iso)), _mm_castpd_si128(_mm_cmpgt_pd(v1, iso))),
+                _mm_packs_epi32(_mm_castpd_si128(_mm_cmpgt_pd(v2, iso)), _mm_castpd_si128(_mm_cmpgt_pd(v3, iso))));
             return _mm_or_si128(_mm_and_si128(_mm_and_si128(above, defined), one), _mm_andnot_si128(defined, two));
         };
-        for (; i + 8 <= n; i += 8)
+        for (; i + 16 <= n; i += 16)
         {
             PrefetchAhead(pIso + i, 2048);
-            // Each 64-bit lane holds its side in its low half, so two packs
-            // of 32-bit lanes leave the eight sides as 16-bit lanes in order.
-            const __m128i s0123 = _mm_packs_epi32(sides2(pIso + i), sides2(pIso + i + 2));
-            const __m128i s4567 = _mm_packs_epi32(sides2(pIso + i + 4), sides2(pIso + i + 6));
-            const __m128i s16 = _mm_packs_epi32(s0123, s4567);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pSides + i), _mm_packs_epi16(s16, s16));
+            PrefetchAhead(pIso + i, 2048 + 64);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pSides + i),
+                             _mm_packs_epi16(sides8(pIso + i), sides8(pIso + i + 8)));
         }
     }
     // Two values at a time: the same comparisons, lane by lane; the two

@@ -300,7 +300,8 @@ template <bool bEight>
 __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const int* piConn, int iNumElements,
                                                       int iNumConn, int iNumCorners, int c, int iEndChunk, int* aiMin,
                                                       int* aiMax, bool* pbLast, KRWordStore* pOffsets,
-                                                      KRWordStore* pWindows, uint32_t uScanBit)
+                                                      KRWordStore* pWindows, std::vector<unsigned char>* pSteps,
+                                                      uint32_t uScanBit)
 {
     constexpr int kChunk = KRElementCornerRuns::kChunkSize;
     const __m256i mask = CornerMask(iNumCorners);
@@ -381,6 +382,7 @@ __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const
         }
         (*pOffsets)[pOffsets->Size() - 1] = static_cast<uint32_t>(uiFirstWindow);
         pOffsets->Push(static_cast<uint32_t>(pWindows->Size()));
+        pSteps->push_back(1);
         vLastMin = vMin;
         vLastMax = vMax;
         *pbLast = true;
@@ -467,6 +469,7 @@ KRElementCornerRuns::KRElementCornerRuns(int iNumElements, int iNumConn, int iNu
     const int iNumChunks = GetNumChunksOfBlock();
     m_offsets.Reserve(static_cast<size_t>(iNumChunks) + 1);
     m_offsets.Push(0);
+    m_steps.reserve(static_cast<size_t>(iNumChunks));
 #if defined(KR_CORNER_SLOTS_WIDE)
     m_bBySlots = iNumCorners > 0 && iNumCorners <= 8 && SlotIntervalsCanBeWide();
     // A grid's chunk has a few windows per pair of corners.
@@ -489,10 +492,10 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
         {
             c += iNumCorners == 8 ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
                                                             iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
-                                                            &m_offsets, &m_windows, kScanBit)
+                                                            &m_offsets, &m_windows, &m_steps, kScanBit)
                                   : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
                                                              iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
-                                                             &m_offsets, &m_windows, kScanBit);
+                                                             &m_offsets, &m_windows, &m_steps, kScanBit);
             if (c == iEndChunk)
                 break;
         }
@@ -556,6 +559,7 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
         // own; a new one follows it.
         m_offsets[m_offsets.Size() - 1] = bVouched ? uFirstWindow : (uFirstWindow | kScanBit);
         m_offsets.Push(static_cast<uint32_t>(m_windows.Size()));
+        m_steps.push_back(0);
     }
     if (GetNumChunks() == GetNumChunksOfBlock())
     {

@@ -195,6 +195,24 @@ public:
             summary.Add16(pubSides + *pWindow);
         return summary.HoldsBothSides();
     }
+    // Whether chunk c is sixteen elements packed one after another in the
+    // connectivity whose every corner steps one node from element to element
+    // (corner k of the chunk's element j is corner k of its first element
+    // plus j), as along a row of a grid.
+    [[nodiscard]] bool StepsOneNode(int c) const { return m_steps[static_cast<size_t>(c)] != 0; }
+    // Whether the chunk's elements can be read without checks: a chunk
+    // with windows holds elements whose starts lie in the connectivity with
+    // room for their corners, and whose corners lie in its windows, so when
+    // the last window ends within uiNumSides every corner is below it.
+    // False for a scanned chunk and one without windows.
+    [[nodiscard]] bool HoldsCornersBelow(int c, size_t uiNumSides) const
+    {
+        if (IsScanned(c))
+            return false;
+        const uint32_t* pBegin = WindowsBegin(c);
+        const uint32_t* pEnd = WindowsEnd(c);
+        return pBegin != pEnd && static_cast<size_t>(pEnd[-1]) + kWindowSize <= uiNumSides;
+    }
     // The same over the side bytes of every connectivity position of the
     // chunk's elements, for sides kept per element node; piStarts and
     // iNumConn are the block's.
@@ -236,6 +254,8 @@ private:
     // and one more entry past the last chunk.
     KRWordStore m_offsets;
     KRWordStore m_windows;
+    // Per chunk whether it steps one node at a time (StepsOneNode).
+    std::vector<unsigned char> m_steps;
     // Scratch of the chunks collected group by group, while chunks are
     // appended.
     std::vector<uint32_t> m_groups;

@@ -447,6 +447,56 @@ TEST(KRSurfaceIntersector, PlaneSidesOfAllNodesFollowTheRule)
     }
 }
 
+// The iso sides of a whole value array (classified several values a step
+// where the processor allows) are those of the rule value by value: 2 for
+// a value not below the undefined limit (NaN and the infinities among
+// them, the limit itself included, the largest double below it not), else
+// 1 strictly above the iso value and 0 at or below it. Each kind of value
+// stands at every position of a wide step, in counts that leave every kind
+// of remainder.
+TEST(KRSurfaceIntersector, IsoSidesOfAllValuesFollowTheRule)
+{
+    const double fIso = 0.25;
+    const double kinds[] = {fIso,
+                            std::nextafter(fIso, 1.0),
+                            std::nextafter(fIso, 0.0),
+                            -1.0,
+                            1.0,
+                            KR_UNDEFINED_REAL,
+                            KR_UNDEFINED_REAL_LIMIT,
+                            std::nextafter(KR_UNDEFINED_REAL_LIMIT, 0.0),
+                            std::nan(""),
+                            HUGE_VAL,
+                            -HUGE_VAL};
+    const int iNumKinds = static_cast<int>(sizeof(kinds) / sizeof(kinds[0]));
+    auto rule = [&](double v) { return !(v < KR_UNDEFINED_REAL_LIMIT) ? 2 : (v > fIso ? 1 : 0); };
+    EXPECT_EQ(0, rule(kinds[0]));
+    EXPECT_EQ(1, rule(kinds[1]));
+    EXPECT_EQ(2, rule(kinds[6]));
+    EXPECT_EQ(1, rule(kinds[7]));
+    for (int n : {1, 2, 3, 15, 16, 17, 31, 32, 33, 47, 211})
+    {
+        for (int iShift = 0; iShift < iNumKinds; ++iShift)
+        {
+            std::vector<double> values(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                values[static_cast<size_t>(i)] = kinds[(i * 7 + iShift) % iNumKinds];
+            const KRRealArray iso = IntersectorReals(values);
+            const KRVectorArray nodes = Vecs(std::vector<KRVector>(static_cast<size_t>(n), KRVector(0, 0, 0)));
+            KRIsoSurfaceIntersector intersector(IsoParams(fIso), &iso, &iso, KRFEM_RESMAPPING_NODES,
+                                                KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                                KRFEM_RESMAPPING_NODES, &nodes, nullptr);
+            intersector.ClassifyNodes();
+            const std::vector<int> sides = SidesWithGuard(intersector);
+            ASSERT_EQ(static_cast<size_t>(n) + 1, sides.size()) << n;
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(rule(values[static_cast<size_t>(i)]), sides[static_cast<size_t>(i)])
+                    << n << " values, shift " << iShift << ", value " << i << " = " << values[static_cast<size_t>(i)];
+            EXPECT_EQ(KRSurfaceIntersector::kGuardSide, sides[static_cast<size_t>(n)]);
+        }
+    }
+}
+
 // A node exactly at the tolerance is below, in the wide steps as in the
 // narrow ones and one by one: an axis normal and a tolerance exact in
 // binary make the distance equal the tolerance with no rounding, so the

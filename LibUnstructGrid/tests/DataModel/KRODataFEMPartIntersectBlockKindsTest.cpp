@@ -193,13 +193,16 @@ Fields MakeFields(const Mesh& mesh, std::mt19937* pRng)
     return fields;
 }
 
-// The grids of the comparisons: hexahedra, and tetrahedra six per cube.
+// The grids of the comparisons: hexahedra, and tetrahedra six per cube;
+// hexahedra of rows long enough for whole chunks of elements along a row,
+// whose corners step one node at a time (their sides summed sixteen
+// elements at once), beside chunks across the rows' ends.
 struct ComparedGrid
 {
     HexGrid grid;
     bool bTets;
 };
-const ComparedGrid kComparedGrids[] = {{{12, 11, 9}, false}, {{6, 6, 6}, true}};
+const ComparedGrid kComparedGrids[] = {{{12, 11, 9}, false}, {{6, 6, 6}, true}, {{40, 6, 5}, false}};
 
 TEST(KRDataFEMPartIntersectBlockKinds, TypedAndMixedBlocksGiveTheSameSurface)
 {

@@ -247,6 +247,92 @@ TEST(KRElementCornerRuns, WindowsAreTheLeastCoverOfTheCornersGroups)
     }
 }
 
+// A chunk said to step one node at a time is sixteen elements packed one
+// after another whose corner k is the first element's corner k plus the
+// element's place in the chunk, vouched for with every corner below its
+// last window's end; over grids with whole chunks along a row (where
+// the processor lets the build tell them) some chunks are.
+TEST(KRElementCornerRuns, ChunksThatStepOneNodeDoSo)
+{
+    Block nodeOff = GridBlock(HexGrid{200, 3, 2}, 8);
+    nodeOff.conn[8 * 37 + 2] += 1;
+    struct Case
+    {
+        const char* what;
+        Block block;
+        int p;
+        bool bSomeStep;
+    };
+    const Case cases[] = {
+        {"hexahedra of a long row", GridBlock(HexGrid{200, 3, 2}, 8), 8, true},
+        {"hexahedra of rows of a chunk", GridBlock(HexGrid{16, 4, 3}, 8), 8, true},
+        {"hexahedra of rows of twelve", GridBlock(HexGrid{12, 5, 4}, 8), 8, false},
+        {"four corners of a long row", GridBlock(HexGrid{200, 3, 2}, 4), 4, true},
+        {"a long row, a corner a node off", nodeOff, 8, true},
+        {"hexahedra of a long row with extra nodes", GridBlockWithExtraNodes(HexGrid{200, 3, 2}, 8, 12), 8, false},
+    };
+#if defined(__x86_64__)
+    const bool bWide = __builtin_cpu_supports("avx2");
+#else
+    const bool bWide = false;
+#endif
+    for (const Case& c : cases)
+    {
+        const KRElementCornerRuns windows = Windows(c.block, c.p);
+        int iNumSteps = 0;
+        for (int chunk = 0; chunk < windows.GetNumChunks(); ++chunk)
+        {
+            if (!windows.StepsOneNode(chunk))
+                continue;
+            ++iNumSteps;
+            ASSERT_FALSE(windows.IsScanned(chunk)) << c.what << " chunk " << chunk;
+            const int e0 = chunk * kChunk;
+            ASSERT_LT(e0 + kChunk, static_cast<int>(c.block.starts.size())) << c.what << " chunk " << chunk;
+            const int s0 = c.block.starts[static_cast<size_t>(e0)];
+            uint32_t uMaxCorner = 0;
+            for (int j = 0; j < kChunk; ++j)
+            {
+                ASSERT_EQ(s0 + j * c.p, c.block.starts[static_cast<size_t>(e0 + j)]) << c.what << " chunk " << chunk;
+                for (int k = 0; k < c.p; ++k)
+                {
+                    const int iCorner = c.block.conn[static_cast<size_t>(s0 + j * c.p + k)];
+                    ASSERT_EQ(c.block.conn[static_cast<size_t>(s0 + k)] + j, iCorner)
+                        << c.what << " chunk " << chunk << " element " << j << " corner " << k;
+                    uMaxCorner = std::max(uMaxCorner, static_cast<uint32_t>(iCorner));
+                }
+            }
+            const size_t uiEnd =
+                static_cast<size_t>(windows.WindowsEnd(chunk)[-1]) + KRElementCornerRuns::kWindowSize;
+            EXPECT_LT(static_cast<size_t>(uMaxCorner), uiEnd) << c.what << " chunk " << chunk;
+            EXPECT_TRUE(windows.HoldsCornersBelow(chunk, uiEnd)) << c.what << " chunk " << chunk;
+        }
+        // The spoilt element's chunk does not step; the chunks around it may.
+        if (c.block.conn == nodeOff.conn)
+        {
+            EXPECT_FALSE(windows.StepsOneNode(37 / kChunk)) << c.what;
+        }
+        EXPECT_EQ(bWide && c.bSomeStep, iNumSteps > 0) << c.what << ": " << iNumSteps << " chunks step";
+    }
+}
+
+// A chunk's corners lie below one past its last window; a scanned chunk
+// and one whose last window reaches past the side count cannot be read
+// unchecked.
+TEST(KRElementCornerRuns, CornersBelowTheSideCountStandOnTheLastWindow)
+{
+    Block block = GridBlock(HexGrid{200, 3, 2}, 8);
+    block.conn[8 * 100 + 3] = -2;
+    const KRElementCornerRuns windows = Windows(block, 8);
+    ASSERT_TRUE(windows.IsScanned(100 / kChunk));
+    EXPECT_FALSE(windows.HoldsCornersBelow(100 / kChunk, 1u << 30)) << "a scanned chunk";
+    const int c = 3;
+    ASSERT_FALSE(windows.IsScanned(c));
+    ASSERT_NE(windows.WindowsBegin(c), windows.WindowsEnd(c));
+    const size_t uiEnd = static_cast<size_t>(windows.WindowsEnd(c)[-1]) + KRElementCornerRuns::kWindowSize;
+    EXPECT_TRUE(windows.HoldsCornersBelow(c, uiEnd)) << "on the last window's end";
+    EXPECT_FALSE(windows.HoldsCornersBelow(c, uiEnd - 1)) << "one short of it";
+}
+
 TEST(KRElementCornerRuns, ChunksAppendedPieceByPieceEqualTheWholeBuild)
 {
     // As a cut builds them range by range and chunk by chunk, over chunks
