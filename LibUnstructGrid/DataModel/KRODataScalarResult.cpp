@@ -219,14 +219,40 @@ KRRealMinMax KRDataPartScalarResult::MeasureFileValues(const float* pfValues, in
     // most the limit, so no undefined value or NaN equals it.
     if (fMin == fInfinity)
         return record;
-    const float* pfEnd = pfValues + iNumValues;
-    const float* pfFirstMin = std::find(pfValues, pfEnd, fMin);
-    record.SetMin(static_cast<double>(*pfFirstMin), iFirstIndex + static_cast<int>(pfFirstMin - pfValues));
-    if (fMax > -fInfinity)
+    // Both first positions in one walk, which ends once it has met both.
+    const bool bHasMax = fMax > -fInfinity;
+    int iFirstMin = -1;
+    int iFirstMax = bHasMax ? -1 : 0;
+    i = 0;
+#if defined(__SSE2__)
     {
-        const float* pfFirstMax = std::find(pfValues, pfEnd, fMax);
-        record.SetMax(static_cast<double>(*pfFirstMax), iFirstIndex + static_cast<int>(pfFirstMax - pfValues));
+        const __m128 smallest = _mm_set1_ps(fMin);
+        const __m128 largest = _mm_set1_ps(fMax);
+        for (; i + 4 <= iNumValues && (iFirstMin < 0 || iFirstMax < 0); i += 4)
+        {
+            const __m128 v = _mm_loadu_ps(pfValues + i);
+            const int iMinLanes = _mm_movemask_ps(_mm_cmpeq_ps(v, smallest));
+            const int iMaxLanes = _mm_movemask_ps(_mm_cmpeq_ps(v, largest));
+            if (iFirstMin < 0 && iMinLanes != 0)
+                iFirstMin = i + __builtin_ctz(static_cast<unsigned>(iMinLanes));
+            if (iFirstMax < 0 && iMaxLanes != 0)
+                iFirstMax = i + __builtin_ctz(static_cast<unsigned>(iMaxLanes));
+        }
     }
+#endif
+    for (; i < iNumValues && (iFirstMin < 0 || iFirstMax < 0); ++i)
+    {
+        if (iFirstMin < 0 && pfValues[i] == fMin)
+            iFirstMin = i;
+        if (iFirstMax < 0 && pfValues[i] == fMax)
+            iFirstMax = i;
+    }
+    // The extremes are values of the array, so both were met.
+    if (iFirstMin < 0 || iFirstMax < 0)
+        return record;
+    record.SetMin(static_cast<double>(pfValues[iFirstMin]), iFirstIndex + iFirstMin);
+    if (bHasMax)
+        record.SetMax(static_cast<double>(pfValues[iFirstMax]), iFirstIndex + iFirstMax);
     return record;
 }
 

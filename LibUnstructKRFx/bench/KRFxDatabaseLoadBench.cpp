@@ -45,7 +45,11 @@
 // (BM_AllStatesColdWarm/0/200/0) every load writes fresh memory: 1.29-1.79 s
 // cold and 1.23-1.75 s warm with the writer making its pages ready alone,
 // 0.75-0.86 s and 0.63-0.80 s with helper threads beside it (load 3 to 7;
-// 0.64 s while the blocks of the load before were kept for reuse).
+// 0.64 s while the blocks of the load before were kept for reuse), and
+// 0.69-0.74 s and 0.56-0.60 s with each long stored entry also read, and
+// its CRC taken, on a thread of its own a few pieces ahead of its
+// conversions and measuring (load 1; 0.75-0.93 s and 0.71-0.84 s without,
+// in the same minutes).
 
 #include "BenchFiles.h"
 #include "BenchHexGrid.h"

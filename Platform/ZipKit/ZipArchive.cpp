@@ -19,11 +19,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -616,10 +621,13 @@ public:
     size_t Left() const { return m_uSize - m_uDone; }
     // The buffer's first uBytes bytes, their CRC taken, to the sink; false
     // when the sink stops.
-    bool Hand(size_t uBytes)
+    bool Hand(size_t uBytes) { return HandTaken(uBytes, ZipCrc32(m_uiCrc, Buffer(), uBytes)); }
+    // Hand for a piece whose CRC was taken already: uiCrc is that of every
+    // byte up to the piece's end.
+    bool HandTaken(size_t uBytes, uint32_t uiCrc)
     {
         unsigned char* pPiece = Buffer();
-        m_uiCrc = ZipCrc32(m_uiCrc, pPiece, uBytes);
+        m_uiCrc = uiCrc;
         if (!m_fnSink(m_pContext, pPiece, uBytes, m_uDone))
         {
             m_bStopped = true;
@@ -1015,8 +1023,184 @@ std::string CZipArchive::ExtractStreamed(uint64_t uEntry, CZipKitPieces& pieces,
     return sError;
 }
 
+namespace {
+
+// A stored entry read into its place by a thread of its own, a few pieces
+// ahead of the sink, which takes each piece in order once it is there: the
+// copy of the file's pages into memory and the CRC of each piece (taken by
+// the reading thread while the piece is in its cache), most of what reading
+// a long stored entry costs, then run beside the conversions instead of
+// before them. The reads are those of the sequential loop (the same sizes
+// asked at the same offsets, then the one byte past the end), and what they
+// met is told in the same order, so an entry ends with the same error text,
+// or stops at the same piece, either way.
+class CZipKitReadAhead
+{
+public:
+    CZipKitReadAhead(CZipKitRawSource& source, unsigned char* pubPlace, size_t uPieceBytes, size_t uSize)
+        : m_source(source), m_pubPlace(pubPlace), m_uPieceBytes(uPieceBytes), m_uSize(uSize)
+    {
+    }
+    ~CZipKitReadAhead() { Stop(); }
+    CZipKitReadAhead(const CZipKitReadAhead&) = delete;
+    CZipKitReadAhead& operator=(const CZipKitReadAhead&) = delete;
+
+    // False when no thread could be had (the caller then reads alone).
+    bool Start()
+    {
+        try
+        {
+            m_thread = std::thread([this] { Run(); });
+            return true;
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }
+    // The length of the next read (more than 0) and the CRC of the bytes
+    // up to its end, or 0 once the reads have ended: Ending() then tells how.
+    size_t Next(uint32_t* puiCrc)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_uTaken < m_uDoneReads || m_ending != End::kNone; });
+        if (m_uTaken == m_uDoneReads)
+            return 0;
+        const Read read = m_aReads[m_uTaken % kReadsAhead];
+        ++m_uTaken;
+        // Room for one more read ahead.
+        m_room.notify_one();
+        *puiCrc = read.uiCrc;
+        return read.uBytes;
+    }
+    // After the last Next, the thread stopped: the text the sequential loop
+    // ends with (empty when the entry ended where declared); an exception
+    // of the source's read goes on from here.
+    std::string Ending()
+    {
+        Stop();
+        switch (m_ending)
+        {
+        case End::kThrew: std::rethrow_exception(m_pException);
+        case End::kFailed: return m_source.Error();
+        case End::kShorter: return "Entry data shorter than its declared size.";
+        case End::kLonger: return "Entry data longer than its declared size.";
+        case End::kNone:
+        case End::kWhole: break;
+        }
+        return "";
+    }
+    void Stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopped = true;
+        }
+        m_room.notify_one();
+        m_thread.join();
+    }
+
+private:
+    // Reads ahead of the pieces taken by at most this many: close enough
+    // that the sink finds the bytes in the caches.
+    static constexpr size_t kReadsAhead = 4;
+    enum class End
+    {
+        kNone,
+        kWhole,
+        kFailed,
+        kShorter,
+        kLonger,
+        kThrew
+    };
+    struct Read
+    {
+        size_t uBytes;
+        uint32_t uiCrc;
+    };
+
+    void Run() noexcept
+    {
+        size_t uDone = 0;
+        uint32_t uiCrc = 0;
+        End ending = End::kWhole;
+        try
+        {
+            while (uDone < m_uSize && ending == End::kWhole)
+            {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_room.wait(lock, [this] { return m_bStopped || m_uDoneReads - m_uTaken < kReadsAhead; });
+                    if (m_bStopped)
+                        return;
+                }
+                const zip_int64_t iRead = m_source.Read(m_pubPlace + uDone, std::min(m_uPieceBytes, m_uSize - uDone));
+                if (iRead <= 0)
+                {
+                    ending = iRead < 0 ? End::kFailed : End::kShorter;
+                    break;
+                }
+                uiCrc = ZipCrc32(uiCrc, m_pubPlace + uDone, static_cast<size_t>(iRead));
+                uDone += static_cast<size_t>(iRead);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_aReads[m_uDoneReads % kReadsAhead] = Read{static_cast<size_t>(iRead), uiCrc};
+                ++m_uDoneReads;
+                m_ready.notify_one();
+            }
+            if (ending == End::kWhole)
+            {
+                unsigned char ubExtra = 0;
+                const zip_int64_t iExtra = m_source.Read(&ubExtra, 1);
+                ending = iExtra < 0 ? End::kFailed : iExtra > 0 ? End::kLonger : End::kWhole;
+            }
+        }
+        catch (...)
+        {
+            m_pException = std::current_exception();
+            ending = End::kThrew;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = ending;
+        m_ready.notify_one();
+    }
+
+    CZipKitRawSource& m_source;
+    unsigned char* m_pubPlace;
+    size_t m_uPieceBytes;
+    size_t m_uSize;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    // The last reads done (a ring), how many were done and how many taken.
+    Read m_aReads[kReadsAhead] = {};
+    size_t m_uDoneReads = 0;
+    size_t m_uTaken = 0;
+    End m_ending = End::kNone;
+    std::exception_ptr m_pException;
+    bool m_bStopped = false;
+};
+
+} // namespace
+
 std::string CZipArchive::ReadStoredInto(CZipKitRawSource& source, CZipKitPieces& pieces)
 {
+    if (pieces.InPlace() && pieces.Left() >= kReadAheadFrom)
+    {
+        CZipKitReadAhead ahead(source, pieces.Buffer(), pieces.NextBytes(), pieces.Left());
+        if (ahead.Start())
+        {
+            uint32_t uiCrc = 0;
+            while (const size_t uRead = ahead.Next(&uiCrc))
+            {
+                if (!pieces.HandTaken(uRead, uiCrc))
+                    return "";
+            }
+            return ahead.Ending();
+        }
+    }
     while (pieces.Left() > 0)
     {
         const zip_int64_t iRead = source.Read(pieces.Buffer(), pieces.NextBytes());

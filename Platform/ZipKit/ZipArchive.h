@@ -124,6 +124,12 @@ public:
     // discarded. False from the sink stops the extraction.
     using PieceSink = bool (*)(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset);
     static constexpr size_t kPieceBytes = 131072;
+    // A stored entry of this many bytes or more extracted into its place is
+    // read there, and its CRC taken, by a thread of its own a few pieces
+    // ahead of the sink (a long result array of a model: the copy of the
+    // file's pages then runs beside the conversions). A sink that stops such
+    // an extraction may find bytes of the next few pieces in the room.
+    static constexpr size_t kReadAheadFrom = size_t(4) << 20;
     // ExtractFile through a sink: throws as ExtractFile does; false for a
     // folder entry, a bad index or a sink that stopped. With pubPlace (room
     // for the entry's declared size) the entry's bytes are read or inflated

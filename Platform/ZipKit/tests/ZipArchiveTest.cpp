@@ -1113,3 +1113,101 @@ TEST(ZipArchiveTest, EntriesOfMixedSizesExtractInAnyOrder)
         archive.Close();
     }
 }
+
+namespace {
+
+// A sink over the room of a placed extraction that checks, as each piece
+// comes, that it lies in the room at its offset, follows the piece before
+// and holds the entry's bytes already; it stops after iStopAfter pieces when
+// that is positive.
+struct ZipCheckedPlacedPieces
+{
+    const std::string* pText = nullptr;
+    std::vector<unsigned char> room;
+    size_t uHanded = 0;
+    size_t uPieces = 0;
+    size_t uWrong = 0;
+    size_t iStopAfter = 0;
+    static bool Take(void* pContext, const unsigned char* pPiece, size_t uBytes, size_t uOffset)
+    {
+        ZipCheckedPlacedPieces* pSelf = static_cast<ZipCheckedPlacedPieces*>(pContext);
+        const bool bSound = uOffset == pSelf->uHanded && uBytes > 0 && uOffset + uBytes <= pSelf->room.size() &&
+                            pPiece == pSelf->room.data() + uOffset &&
+                            std::memcmp(pPiece, pSelf->pText->data() + uOffset, uBytes) == 0;
+        pSelf->uWrong += bSound ? 0 : 1;
+        pSelf->uHanded = uOffset + uBytes;
+        return ++pSelf->uPieces != pSelf->iStopAfter;
+    }
+};
+
+} // namespace
+
+// Long stored entries extracted into their place are read there a few
+// pieces ahead of the sink: on both sides of the length where that starts,
+// every piece reaches the sink in order with its bytes in place, a sink that
+// stops ends the extraction after exactly its pieces (the archive reads on),
+// and a damaged byte at either end fails the CRC.
+TEST(ZipArchiveTest, LongStoredEntriesReadAheadOfTheSink)
+{
+    const size_t uFrom = CZipArchive::kReadAheadFrom;
+    for (const size_t uLength : {uFrom - 1, uFrom, uFrom + CZipArchive::kPieceBytes + 3})
+    {
+        SCOPED_TRACE(uLength);
+        std::string text(uLength, '\0');
+        for (size_t i = 0; i < uLength; ++i) text[i] = static_cast<char>((i * 7 + i / 4099) % 251);
+        const std::string path = ZipTestPath("zip-stored-long.zip");
+        std::remove(path.c_str());
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipCreate));
+        ASSERT_TRUE(ZipAddText(archive, "long.bin", text, 0));
+        archive.Close();
+        ASSERT_TRUE(archive.Open(path, CZipArchive::zipOpenReadOnly));
+        for (const size_t iStopAfter : {size_t(0), size_t(1), size_t(3)})
+        {
+            SCOPED_TRACE("stop after " + std::to_string(iStopAfter));
+            ZipCheckedPlacedPieces placed;
+            placed.pText = &text;
+            placed.room.assign(uLength, 0);
+            placed.iStopAfter = iStopAfter;
+            EXPECT_EQ(archive.ExtractFileTo(0, 65536, &ZipCheckedPlacedPieces::Take, &placed, placed.room.data()),
+                      iStopAfter == 0);
+            EXPECT_EQ(placed.uWrong, 0u);
+            EXPECT_FALSE(archive.IsClosed());
+            if (iStopAfter == 0)
+            {
+                EXPECT_EQ(placed.uHanded, uLength);
+                EXPECT_GE(placed.uPieces, uLength / CZipArchive::kPieceBytes);
+            }
+            else
+            {
+                EXPECT_EQ(placed.uPieces, iStopAfter);
+            }
+        }
+        EXPECT_TRUE(ZipEntryText(archive, 0) == text);
+        archive.Close();
+        std::string bytes = ZipFileText(path);
+        const size_t uData = 30 + static_cast<unsigned char>(bytes[26]) + 256u * static_cast<unsigned char>(bytes[27]) +
+                             static_cast<unsigned char>(bytes[28]) + 256u * static_cast<unsigned char>(bytes[29]);
+        ASSERT_TRUE(bytes.compare(uData, uLength, text) == 0);
+        for (const size_t uAt : {uData, uData + uLength - 1})
+        {
+            SCOPED_TRACE(uAt - uData);
+            std::string damaged = bytes;
+            damaged[uAt] = static_cast<char>(damaged[uAt] ^ 0x20);
+            const std::string damagedPath = ZipTestPath("zip-stored-long-damaged.zip");
+            std::ofstream(damagedPath, std::ios::binary) << damaged;
+            ASSERT_TRUE(archive.Open(damagedPath, CZipArchive::zipOpenReadOnly));
+            CZipMemFile out;
+            try
+            {
+                archive.ExtractFile(0, out, 65536);
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const CZipException& e)
+            {
+                EXPECT_EQ(e.GetErrorDescription(), "CRC error");
+            }
+            archive.Close(true);
+        }
+    }
+}
