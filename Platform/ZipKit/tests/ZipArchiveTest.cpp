@@ -46,6 +46,37 @@ bool ZipAddText(CZipArchive& archive, const std::string& name, const std::string
 // A new archive file at the path holding the text stored (entry 0) and
 // deflated (entry 1): committed and opened again for reading, or still
 // open with both entries pending.
+// The archive's bytes with its first entry's stored data (text) flipped at
+// each end in turn: extracting the entry fails its CRC.
+void ZipExpectEitherEndDamagedFailsItsCrc(const std::string& bytes, const std::string& text, const std::string& name)
+{
+    // The data follows the local header, its name and its extra field.
+    const size_t uData = 30 + static_cast<unsigned char>(bytes[26]) + 256u * static_cast<unsigned char>(bytes[27]) +
+                         static_cast<unsigned char>(bytes[28]) + 256u * static_cast<unsigned char>(bytes[29]);
+    ASSERT_TRUE(bytes.compare(uData, text.size(), text) == 0);
+    for (const size_t uAt : {uData, uData + text.size() - 1})
+    {
+        SCOPED_TRACE(uAt - uData);
+        std::string damaged = bytes;
+        damaged[uAt] = static_cast<char>(damaged[uAt] ^ 0x20);
+        const std::string damagedPath = ZipTestPath(name);
+        std::ofstream(damagedPath, std::ios::binary) << damaged;
+        CZipArchive archive;
+        ASSERT_TRUE(archive.Open(damagedPath, CZipArchive::zipOpenReadOnly));
+        CZipMemFile out;
+        try
+        {
+            archive.ExtractFile(0, out, 65536);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const CZipException& e)
+        {
+            EXPECT_EQ(e.GetErrorDescription(), "CRC error");
+        }
+        archive.Close(true);
+    }
+}
+
 void ZipOpenStoredAndDeflated(CZipArchive& archive, const std::string& path, const std::string& text, bool bCommitted)
 {
     std::remove(path.c_str());
@@ -687,30 +718,7 @@ TEST(ZipArchiveTest, StoredEntriesReadWholeAndFailTheirCrcAtEitherEnd)
             std::ifstream in(path, std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        // The data follows the local header, its name and its extra field.
-        const size_t uData = 30 + static_cast<unsigned char>(bytes[26]) + 256u * static_cast<unsigned char>(bytes[27]) +
-                             static_cast<unsigned char>(bytes[28]) + 256u * static_cast<unsigned char>(bytes[29]);
-        ASSERT_EQ(bytes.substr(uData, uLength), text);
-        for (const size_t uAt : {uData, uData + uLength - 1})
-        {
-            SCOPED_TRACE(uAt - uData);
-            std::string damaged = bytes;
-            damaged[uAt] = static_cast<char>(damaged[uAt] ^ 0x20);
-            const std::string damagedPath = ZipTestPath("zip-stored-damaged.zip");
-            std::ofstream(damagedPath, std::ios::binary) << damaged;
-            ASSERT_TRUE(archive.Open(damagedPath, CZipArchive::zipOpenReadOnly));
-            CZipMemFile out;
-            try
-            {
-                archive.ExtractFile(0, out, 65536);
-                ADD_FAILURE() << "no exception";
-            }
-            catch (const CZipException& e)
-            {
-                EXPECT_EQ(e.GetErrorDescription(), "CRC error");
-            }
-            archive.Close(true);
-        }
+        ZipExpectEitherEndDamagedFailsItsCrc(bytes, text, "zip-stored-damaged.zip");
     }
 }
 
@@ -1185,29 +1193,6 @@ TEST(ZipArchiveTest, LongStoredEntriesReadAheadOfTheSink)
         }
         EXPECT_TRUE(ZipEntryText(archive, 0) == text);
         archive.Close();
-        std::string bytes = ZipFileText(path);
-        const size_t uData = 30 + static_cast<unsigned char>(bytes[26]) + 256u * static_cast<unsigned char>(bytes[27]) +
-                             static_cast<unsigned char>(bytes[28]) + 256u * static_cast<unsigned char>(bytes[29]);
-        ASSERT_TRUE(bytes.compare(uData, uLength, text) == 0);
-        for (const size_t uAt : {uData, uData + uLength - 1})
-        {
-            SCOPED_TRACE(uAt - uData);
-            std::string damaged = bytes;
-            damaged[uAt] = static_cast<char>(damaged[uAt] ^ 0x20);
-            const std::string damagedPath = ZipTestPath("zip-stored-long-damaged.zip");
-            std::ofstream(damagedPath, std::ios::binary) << damaged;
-            ASSERT_TRUE(archive.Open(damagedPath, CZipArchive::zipOpenReadOnly));
-            CZipMemFile out;
-            try
-            {
-                archive.ExtractFile(0, out, 65536);
-                ADD_FAILURE() << "no exception";
-            }
-            catch (const CZipException& e)
-            {
-                EXPECT_EQ(e.GetErrorDescription(), "CRC error");
-            }
-            archive.Close(true);
-        }
+        ZipExpectEitherEndDamagedFailsItsCrc(ZipFileText(path), text, "zip-stored-long-damaged.zip");
     }
 }
