@@ -111,6 +111,16 @@ public:
             Grow();
         m_pWords[m_uiSize++] = u;
     }
+    // Room for uiCount more words past the last, unvalued: the build
+    // writes a chunk's words there without a check per word and counts
+    // them in (Extend).
+    __attribute__((always_inline)) uint32_t* Room(size_t uiCount)
+    {
+        if (m_uiCapacity - m_uiSize < uiCount)
+            Resize(m_uiSize + uiCount + m_uiCapacity / 2 + 16);
+        return m_pWords.get() + m_uiSize;
+    }
+    void Extend(size_t uiCount) { m_uiSize += uiCount; }
     // Drops the words from uiSize on.
     void Truncate(size_t uiSize) { m_uiSize = uiSize < m_uiSize ? uiSize : m_uiSize; }
     // Gives back room beyond a quarter more than the words.
@@ -254,7 +264,8 @@ private:
     // and one more entry past the last chunk.
     KRWordStore m_offsets;
     KRWordStore m_windows;
-    // Per chunk whether it steps one node at a time (StepsOneNode).
+    // Per chunk of the block whether it steps one node at a time
+    // (StepsOneNode), sized for all of them at construction.
     std::vector<unsigned char> m_steps;
     // Scratch of the chunks collected group by group, while chunks are
     // appended.
