@@ -190,7 +190,8 @@ public:
     // scanned chunk and for a window that reaches past the uiNumSides bytes
     // (a corner may lie past them: the scan then reports that element).
     // Inline: a cut asks it for every chunk.
-    [[nodiscard]] bool MayCrossByNodes(int c, const unsigned char* pubSides, size_t uiNumSides) const
+    [[nodiscard]] __attribute__((always_inline)) bool MayCrossByNodes(int c, const unsigned char* pubSides,
+                                                                      size_t uiNumSides) const
     {
         if (IsScanned(c))
             return true;
@@ -201,7 +202,17 @@ public:
         if (static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides)
             return true;
         KRSideBytesSummary summary;
-        for (const uint32_t* pWindow = pBegin; pWindow != pEnd; ++pWindow)
+        // Four windows a step (a grid's chunk has eight): the loop's count
+        // and test once per four.
+        const uint32_t* pWindow = pBegin;
+        for (; pEnd - pWindow >= 4; pWindow += 4)
+        {
+            summary.Add16(pubSides + pWindow[0]);
+            summary.Add16(pubSides + pWindow[1]);
+            summary.Add16(pubSides + pWindow[2]);
+            summary.Add16(pubSides + pWindow[3]);
+        }
+        for (; pWindow != pEnd; ++pWindow)
             summary.Add16(pubSides + *pWindow);
         return summary.HoldsBothSides();
     }
