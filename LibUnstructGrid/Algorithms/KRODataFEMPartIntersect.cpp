@@ -1145,17 +1145,45 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                                                              static_cast<uintptr_t>(b)));
         pBuilding->AppendChunks(piStarts, piConn, std::min(c + kBuildBatch, iLastChunk + 1));
     };
-    auto testAhead = [&] {
-        while (iNumAhead < kAhead && iNextTested <= iLastChunk)
+    // The chunks that may cross are found up to 64 at a time, ahead of the
+    // queue: bit j of uMayCross for chunk iMaskFirst + j, those taken into
+    // the queue cleared; iNextTested the first chunk not yet tested.
+    uint64_t uMayCross = 0;
+    int iMaskFirst = 0;
+    auto nextMayCross = [&]() -> int {
+        while (uMayCross == 0)
         {
-            const int c = iNextTested++;
+            if (iNextTested > iLastChunk)
+                return -1;
+            const int c0 = iNextTested;
+            const int c1 = std::min(c0 + 64, iLastChunk + 1);
             if (pBuilding)
-                buildChunk(c);
-            const bool bMayCross = bPerNode
-                                       ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
-                                       : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
-            if (!bMayCross)
-                continue;
+                for (int c = c0; c < c1; c += kBuildBatch)
+                    buildChunk(c);
+            if (bPerNode)
+            {
+                uMayCross = pRuns->MayCrossByNodesMask(c0, c1, pubSides, uiNumSides);
+            }
+            else
+            {
+                for (int c = c0; c < c1; ++c)
+                    uMayCross |= static_cast<uint64_t>(pRuns->MayCrossByElementNodes(c, piStarts, iNumConn,
+                                                                                     pubSides, uiNumSides))
+                                 << (c - c0);
+            }
+            iMaskFirst = c0;
+            iNextTested = c1;
+        }
+        const int c = iMaskFirst + __builtin_ctzll(uMayCross);
+        uMayCross &= uMayCross - 1;
+        return c;
+    };
+    auto testAhead = [&] {
+        while (iNumAhead < kAhead)
+        {
+            const int c = nextMayCross();
+            if (c < 0)
+                break;
             __builtin_prefetch(piStarts + chunkFirst(c));
             __builtin_prefetch(piStarts + chunkLast(c) + 1);
             aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;

@@ -728,6 +728,31 @@ bool KRElementCornerRuns::BytesHoldBothSides(const unsigned char* pubSides, size
     return summary.HoldsBothSides();
 }
 
+uint64_t KRElementCornerRuns::MayCrossByNodesMask(int iFirst, int iEnd, const unsigned char* pubSides,
+                                                  size_t uiNumSides) const
+{
+    const uint32_t* puOffsets = m_offsets.Data();
+    const uint32_t* puWindows = m_windows.Data();
+    uint64_t uMask = 0;
+    // Each chunk's end is the next one's start: one offset read a chunk.
+    uint32_t uNext = iFirst < iEnd ? puOffsets[iFirst] : 0;
+    for (int c = iFirst; c < iEnd; ++c)
+    {
+        const uint32_t uThis = uNext;
+        uNext = puOffsets[c + 1];
+        const uint32_t* pBegin = puWindows + (uThis & ~kScanBit);
+        const uint32_t* pEnd = puWindows + (uNext & ~kScanBit);
+        bool bMay = false;
+        if ((uThis & kScanBit) != 0)
+            bMay = true;
+        else if (pBegin != pEnd)
+            bMay = static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides ||
+                   WindowsHoldBothSides(pBegin, pEnd, pubSides);
+        uMask |= static_cast<uint64_t>(bMay) << (c - iFirst);
+    }
+    return uMask;
+}
+
 bool KRElementCornerRuns::MayCrossByElementNodes(int c, const int* piStarts, int iNumConn,
                                                  const unsigned char* pubSides, size_t uiNumSides) const
 {

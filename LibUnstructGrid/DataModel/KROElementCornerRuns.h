@@ -201,21 +201,13 @@ public:
             return false;
         if (static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides)
             return true;
-        KRSideBytesSummary summary;
-        // Four windows a step (a grid's chunk has eight): the loop's count
-        // and test once per four.
-        const uint32_t* pWindow = pBegin;
-        for (; pEnd - pWindow >= 4; pWindow += 4)
-        {
-            summary.Add16(pubSides + pWindow[0]);
-            summary.Add16(pubSides + pWindow[1]);
-            summary.Add16(pubSides + pWindow[2]);
-            summary.Add16(pubSides + pWindow[3]);
-        }
-        for (; pWindow != pEnd; ++pWindow)
-            summary.Add16(pubSides + *pWindow);
-        return summary.HoldsBothSides();
+        return WindowsHoldBothSides(pBegin, pEnd, pubSides);
     }
+    // MayCrossByNodes of chunks iFirst .. iEnd - 1 (at most 64 of those
+    // that have their windows), bit j for chunk iFirst + j: one pass over
+    // their offsets and windows, as a cut tests them ahead of its scan.
+    [[nodiscard]] uint64_t MayCrossByNodesMask(int iFirst, int iEnd, const unsigned char* pubSides,
+                                               size_t uiNumSides) const;
     // Whether chunk c is sixteen elements packed one after another in the
     // connectivity whose every corner steps one node from element to element
     // (corner k of the chunk's element j is corner k of its first element
@@ -245,6 +237,27 @@ public:
 
 private:
     static constexpr uint32_t kScanBit = 0x80000000u;
+
+    // Whether the side bytes of the windows [pBegin, pEnd) (at least one,
+    // all within the sides) hold both a side below and one above.
+    __attribute__((always_inline)) static bool WindowsHoldBothSides(const uint32_t* pBegin, const uint32_t* pEnd,
+                                                                    const unsigned char* pubSides)
+    {
+        KRSideBytesSummary summary;
+        // Four windows a step (a grid's chunk has eight): the loop's count
+        // and test once per four.
+        const uint32_t* pWindow = pBegin;
+        for (; pEnd - pWindow >= 4; pWindow += 4)
+        {
+            summary.Add16(pubSides + pWindow[0]);
+            summary.Add16(pubSides + pWindow[1]);
+            summary.Add16(pubSides + pWindow[2]);
+            summary.Add16(pubSides + pWindow[3]);
+        }
+        for (; pWindow != pEnd; ++pWindow)
+            summary.Add16(pubSides + *pWindow);
+        return summary.HoldsBothSides();
+    }
     // The words of the bit set that marks a chunk's groups over their span:
     // the groups of a chunk mostly lie within a few layers of the
     // numbering, so marking them and reading the set back in order costs a
