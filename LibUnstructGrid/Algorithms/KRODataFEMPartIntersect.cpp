@@ -457,28 +457,56 @@ int NextCandidate(int i, int iLast, const SideScan& scan)
 // bit j for element j when the sum of its corners' sides is neither 0 nor
 // P, as NextCandidate stops. Corner k's sides of the sixteen elements lie
 // side by side, so sixteen bytes a corner give every element's sum at once
-// (at most 31 corners of sides at most 2: no byte overflows).
-inline unsigned int SteppingChunkCandidates(const int* piFirstCorners, int iNumCorners, const unsigned char* pSides)
+// (at most 31 corners of sides at most 2: no byte overflows). Beside it,
+// per element the sides its edge masks are looked up by, as a candidate's
+// corners read one by one give them: byte j of aubAbove bit k for corner k
+// of element j above (bits past the eighth corner are lost: no type of
+// more corners has edge masks), and bit j of *puUndefined for an element
+// with an undefined corner (whose bits are not those).
+inline unsigned int SteppingChunkCandidates(const int* piFirstCorners, int iNumCorners, const unsigned char* pSides,
+                                            unsigned char* aubAbove, unsigned int* puUndefined)
 {
     static_assert(KRElementCornerRuns::kChunkSize == 16, "a chunk's sums fill sixteen bytes");
 #if defined(__SSE2__)
     __m128i sums = _mm_setzero_si128();
-    for (int k = 0; k < iNumCorners; ++k)
-        sums = _mm_add_epi8(sums, _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                      pSides + static_cast<unsigned int>(piFirstCorners[k]))));
+    // Horner's rule from the last corner down: bit k of each byte is corner
+    // k's side while every side is 0 or 1.
+    __m128i above = _mm_setzero_si128();
+    __m128i most = _mm_setzero_si128();
+    for (int k = iNumCorners - 1; k >= 0; --k)
+    {
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSides + static_cast<unsigned int>(piFirstCorners[k])));
+        sums = _mm_add_epi8(sums, v);
+        above = _mm_add_epi8(_mm_add_epi8(above, above), v);
+        most = _mm_max_epu8(most, v);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(aubAbove), above);
+    *puUndefined = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpgt_epi8(most, _mm_set1_epi8(1))));
     const __m128i none = _mm_cmpeq_epi8(sums, _mm_setzero_si128());
     const __m128i all = _mm_cmpeq_epi8(sums, _mm_set1_epi8(static_cast<char>(iNumCorners)));
     return ~static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(none, all))) & 0xffffu;
 #else
     unsigned int uMask = 0;
+    unsigned int uUndefined = 0;
     for (int j = 0; j < 16; ++j)
     {
         unsigned int uSum = 0;
+        unsigned int uAbove = 0;
         for (int k = 0; k < iNumCorners; ++k)
-            uSum += pSides[static_cast<unsigned int>(piFirstCorners[k]) + static_cast<unsigned int>(j)];
+        {
+            const unsigned int uSide =
+                pSides[static_cast<unsigned int>(piFirstCorners[k]) + static_cast<unsigned int>(j)];
+            uSum += uSide;
+            uAbove |= (uSide & 1u) << (k & 31);
+            if (uSide > 1)
+                uUndefined |= 1u << j;
+        }
+        aubAbove[j] = static_cast<unsigned char>(uAbove);
         if (uSum != 0u && uSum != static_cast<unsigned int>(iNumCorners))
             uMask |= 1u << j;
     }
+    *puUndefined = uUndefined;
     return uMask;
 #endif
 }
@@ -510,14 +538,24 @@ NextCandidateFn PickNextCandidate(int iNumCorners, bool bPerNode, bool bFlags, b
     }
 }
 
+// The cut edges of one set of corners above, in ascending order (as the
+// bits of its edge mask).
+struct CutEdgeList
+{
+    unsigned char aubEdges[16];
+    unsigned char ubNumEdges;
+};
+
 // Per table type of at most eight corners and sixteen edges: for every set
 // of corners above (bit k for corner k) the mask of the edges whose ends lie
-// on different sides, as EvaluateElement finds them. Null for other types.
-const unsigned short* CutEdgeMasks(KRFEMElementType type)
+// on different sides, as EvaluateElement finds them, and in *ppLists those
+// edges listed. Null for other types.
+const unsigned short* CutEdgeMasks(KRFEMElementType type, const CutEdgeList** ppLists)
 {
     struct Tables
     {
         std::vector<unsigned short> masks[KRFEM_NUM_ELEMENT_TYPES];
+        std::vector<CutEdgeList> lists[KRFEM_NUM_ELEMENT_TYPES];
         Tables()
         {
             for (int t = 0; t < KRFEM_NUM_ELEMENT_TYPES; ++t)
@@ -539,12 +577,19 @@ const unsigned short* CutEdgeMasks(KRFEMElementType type)
                         if (a < p && b < p && ((uBits >> a) & 1u) != ((uBits >> b) & 1u))
                             masks[uBits] = static_cast<unsigned short>(masks[uBits] | (1u << j));
                     }
+                std::vector<CutEdgeList>& lists = this->lists[t];
+                lists.assign(masks.size(), CutEdgeList{});
+                for (size_t uBits = 0; uBits < masks.size(); ++uBits)
+                    for (unsigned int u = masks[uBits]; u != 0; u &= u - 1)
+                        lists[uBits].aubEdges[lists[uBits].ubNumEdges++] = static_cast<unsigned char>(__builtin_ctz(u));
             }
         }
     };
     static const Tables tables;
+    *ppLists = nullptr;
     if (!KRFEMIsValidElementType(type) || tables.masks[type].empty())
         return nullptr;
+    *ppLists = tables.lists[type].data();
     return tables.masks[type].data();
 }
 
@@ -999,10 +1044,20 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // from a table of the block's type (the same edges EvaluateElement
     // lists, in the same order). Candidates the scan could not vouch for, or
     // with an undefined corner, take the general path.
-    const unsigned short* puEdgeMasks = intersector.EvaluatesBySides() ? CutEdgeMasks(singleType) : nullptr;
+    const CutEdgeList* pEdgeLists = nullptr;
+    const unsigned short* puEdgeMasks =
+        intersector.EvaluatesBySides() ? CutEdgeMasks(singleType, &pEdgeLists) : nullptr;
     const int iMinOfType = KRFEM_ELEMENT_DESCRIPTIONS[singleType].bVolume ? 3 : 2;
-    auto processCandidate = [&](int i) {
+    // iAbove: the corners above of a candidate whose sides the scan formed
+    // already (all defined, its start and corners vouched for), else -1.
+    auto processCandidate = [&](int i, int iAbove) {
         const int s = piStarts[i];
+        if (puEdgeMasks && iAbove >= 0)
+        {
+            const CutEdgeList& cut = pEdgeLists[iAbove];
+            return cutElement(i, singleType, s, piConn + s, p, iMinOfType, cut.ubNumEdges,
+                              static_cast<int>(puEdgeMasks[iAbove]), cut.aubEdges);
+        }
         const int e = i + 1 < iNumElements ? piStarts[i + 1] : iNumConn;
         if (!puEdgeMasks || s < 0 || e > iNumConn || e - s < p)
             return processElement(i);
@@ -1014,12 +1069,9 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 return processElement(i);
             uBits |= static_cast<unsigned int>(pubSides[j]) << c;
         }
-        const unsigned int uMask = puEdgeMasks[uBits];
-        unsigned char aubEdges[16];
-        int k = 0;
-        for (unsigned int u = uMask; u != 0; u &= u - 1)
-            aubEdges[k++] = static_cast<unsigned char>(__builtin_ctz(u));
-        cutElement(i, singleType, s, piConn + s, p, iMinOfType, k, static_cast<int>(uMask), aubEdges);
+        const CutEdgeList& cut = pEdgeLists[uBits];
+        cutElement(i, singleType, s, piConn + s, p, iMinOfType, cut.ubNumEdges, static_cast<int>(puEdgeMasks[uBits]),
+                   cut.aubEdges);
     };
 
     // Chunks of elements whose corners' sides hold no crossing are passed
@@ -1093,17 +1145,45 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                                                              static_cast<uintptr_t>(b)));
         pBuilding->AppendChunks(piStarts, piConn, std::min(c + kBuildBatch, iLastChunk + 1));
     };
-    auto testAhead = [&] {
-        while (iNumAhead < kAhead && iNextTested <= iLastChunk)
+    // The chunks that may cross are found up to 64 at a time, ahead of the
+    // queue: bit j of uMayCross for chunk iMaskFirst + j, those taken into
+    // the queue cleared; iNextTested the first chunk not yet tested.
+    uint64_t uMayCross = 0;
+    int iMaskFirst = 0;
+    auto nextMayCross = [&]() -> int {
+        while (uMayCross == 0)
         {
-            const int c = iNextTested++;
+            if (iNextTested > iLastChunk)
+                return -1;
+            const int c0 = iNextTested;
+            const int c1 = std::min(c0 + 64, iLastChunk + 1);
             if (pBuilding)
-                buildChunk(c);
-            const bool bMayCross = bPerNode
-                                       ? pRuns->MayCrossByNodes(c, pubSides, uiNumSides)
-                                       : pRuns->MayCrossByElementNodes(c, piStarts, iNumConn, pubSides, uiNumSides);
-            if (!bMayCross)
-                continue;
+                for (int c = c0; c < c1; c += kBuildBatch)
+                    buildChunk(c);
+            if (bPerNode)
+            {
+                uMayCross = pRuns->MayCrossByNodesMask(c0, c1, pubSides, uiNumSides);
+            }
+            else
+            {
+                for (int c = c0; c < c1; ++c)
+                    uMayCross |= static_cast<uint64_t>(pRuns->MayCrossByElementNodes(c, piStarts, iNumConn,
+                                                                                     pubSides, uiNumSides))
+                                 << (c - c0);
+            }
+            iMaskFirst = c0;
+            iNextTested = c1;
+        }
+        const int c = iMaskFirst + __builtin_ctzll(uMayCross);
+        uMayCross &= uMayCross - 1;
+        return c;
+    };
+    auto testAhead = [&] {
+        while (iNumAhead < kAhead)
+        {
+            const int c = nextMayCross();
+            if (c < 0)
+                break;
             __builtin_prefetch(piStarts + chunkFirst(c));
             __builtin_prefetch(piStarts + chunkLast(c) + 1);
             aiAhead[(iAheadFirst + iNumAhead) % kAhead] = c;
@@ -1124,6 +1204,10 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // side sums were formed at once (bOpenMask).
     bool bOpenMask = false;
     unsigned int uOpenMask = 0;
+    // And with it the corners above of its elements, and which of them
+    // have an undefined corner (SteppingChunkCandidates).
+    unsigned char aubOpenAbove[kChunkSize];
+    unsigned int uOpenUndefined = 0;
     long long llNumVisited = 0;
     auto next = [&](int i) {
         if (!pRuns)
@@ -1142,7 +1226,8 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
                 bOpenMask = abAheadSteps[iAheadFirst] && chunkFirst(iOpenChunk) == (iOpenChunk << kShift) &&
                             chunkLast(iOpenChunk) == (iOpenChunk << kShift) + kChunkSize - 1;
                 if (bOpenMask)
-                    uOpenMask = SteppingChunkCandidates(piConn + piStarts[iOpenChunk << kShift], p, pubSides);
+                    uOpenMask = SteppingChunkCandidates(piConn + piStarts[iOpenChunk << kShift], p, pubSides,
+                                                        aubOpenAbove, &uOpenUndefined);
                 iAheadFirst = (iAheadFirst + 1) % kAhead;
                 --iNumAhead;
                 if (iNumAhead >= kConnAhead)
@@ -1173,6 +1258,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // cut in element order, as one by one.
     constexpr int kBatch = 64;
     int aiBatch[kBatch];
+    int aiBatchAbove[kBatch];
     for (int i = iFirstElIdx; i <= iLastElIdx;)
     {
         int iNumBatch = 0;
@@ -1181,13 +1267,18 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
             i = next(i);
             if (i > iLastElIdx)
                 break;
+            // A candidate of a chunk whose sides were formed at once (next
+            // returns it from the open chunk) has its corners above known.
+            const int iInChunk = i & (kChunkSize - 1);
+            aiBatchAbove[iNumBatch] =
+                bOpenMask && ((uOpenUndefined >> iInChunk) & 1u) == 0 ? aubOpenAbove[iInChunk] : -1;
             aiBatch[iNumBatch++] = i;
             const int s = piStarts[i];
             if (bPerNode && s >= 0 && s <= iNumConn - p)
                 intersector.PrefetchNodes(piConn + s, p);
         }
         for (int b = 0; b < iNumBatch; ++b)
-            processCandidate(aiBatch[b]);
+            processCandidate(aiBatch[b], aiBatchAbove[b]);
     }
     // The scan tests every chunk of the range; the runs being built must
     // hold them all whatever it did.

@@ -180,7 +180,57 @@ __attribute__((target("avx2"))) int PlaneSidesWide(const KRVector* pNodes, int n
     return i;
 }
 
-bool PlaneSidesCanBeWide()
+// The iso sides of the first values, sixteen a step in 256-bit registers
+// where the processor has AVX2: the comparisons of the narrower steps, lane
+// by lane (below the undefined limit, above the iso value; NaN neither).
+// Each value's 64-bit lane mask is packed down to two bytes in value order
+// (a pack works within the register's halves, so each is followed by a swap
+// of its middle quarters), the sides (defined & above & 1) | (undefined & 2)
+// are formed on the bytes, and every other byte is gathered into the
+// sixteen sides. The count of values done (a multiple of sixteen).
+__attribute__((target("avx2"), always_inline)) inline __m256i IsoMaskBytes(__m256d m0, __m256d m1, __m256d m2,
+                                                                          __m256d m3)
+{
+    const __m256i low = _mm256_permute4x64_epi64(
+        _mm256_packs_epi32(_mm256_castpd_si256(m0), _mm256_castpd_si256(m1)), 0xD8); // values 0 .. 7, twice
+    const __m256i high = _mm256_permute4x64_epi64(
+        _mm256_packs_epi32(_mm256_castpd_si256(m2), _mm256_castpd_si256(m3)), 0xD8); // values 8 .. 15, twice
+    return _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0xD8);            // values 0 .. 15, twice
+}
+
+__attribute__((target("avx2"))) int IsoSidesWide(const double* pIso, int n, double fIso, unsigned char* pSides)
+{
+    const __m256d limit = _mm256_set1_pd(KR_UNDEFINED_REAL_LIMIT);
+    const __m256d iso = _mm256_set1_pd(fIso);
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i two = _mm256_set1_epi8(2);
+    // The even bytes of each half to its first eight.
+    const __m256i even = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1, 0, 2, 4, 6, 8,
+                                          10, 12, 14, -1, -1, -1, -1, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+    {
+        PrefetchAhead(pIso + i, 2048);
+        PrefetchAhead(pIso + i, 2048 + 64);
+        const __m256d v0 = _mm256_loadu_pd(pIso + i);
+        const __m256d v1 = _mm256_loadu_pd(pIso + i + 4);
+        const __m256d v2 = _mm256_loadu_pd(pIso + i + 8);
+        const __m256d v3 = _mm256_loadu_pd(pIso + i + 12);
+        const __m256i defined =
+            IsoMaskBytes(_mm256_cmp_pd(v0, limit, _CMP_LT_OS), _mm256_cmp_pd(v1, limit, _CMP_LT_OS),
+                         _mm256_cmp_pd(v2, limit, _CMP_LT_OS), _mm256_cmp_pd(v3, limit, _CMP_LT_OS));
+        const __m256i above = IsoMaskBytes(_mm256_cmp_pd(v0, iso, _CMP_GT_OS), _mm256_cmp_pd(v1, iso, _CMP_GT_OS),
+                                           _mm256_cmp_pd(v2, iso, _CMP_GT_OS), _mm256_cmp_pd(v3, iso, _CMP_GT_OS));
+        const __m256i sides = _mm256_or_si256(_mm256_and_si256(_mm256_and_si256(above, defined), one),
+                                              _mm256_andnot_si256(defined, two));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(sides, even), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pSides + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+// Whether the wide steps of the plane and iso sides may run.
+bool SidesCanBeWide()
 {
     static const bool s_bCan = __builtin_cpu_supports("avx2");
     return s_bCan;
@@ -471,6 +521,10 @@ void KRIsoSurfaceIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double* pIso = m_pafIsoScalars->GetDataPtr();
     const double fIso = m_fIsoValue;
     int i = 0;
+#if defined(KR_PLANE_SIDES_WIDE)
+    if (SidesCanBeWide())
+        i = IsoSidesWide(pIso, n, fIso, pSides);
+#endif
 #if defined(__SSE2__)
     // Sixteen values at a time (those 2 kB on asked for, as the positions of
     // the plane classification): the same comparisons, lane by lane; their
@@ -743,7 +797,7 @@ void KRPlaneIntersector::ClassifyAll(unsigned char* pSides, int n) const
     const double fTolerance = m_fTolerance;
     int i = 0;
 #if defined(KR_PLANE_SIDES_WIDE)
-    if (PlaneSidesCanBeWide())
+    if (SidesCanBeWide())
         i = PlaneSidesWide(pNodes, n, normal, fConstant, fTolerance, pSides);
 #endif
 #if defined(__SSE2__) && !defined(__FMA__)

@@ -57,6 +57,9 @@ private:
     uint32_t m_uCount = 0;
 };
 
+// The most windows PushIntervalWindows writes.
+constexpr size_t kMaxIntervalWindows = 128 + 16;
+
 // What the corner slots of a chunk tell (see SlotIntervals).
 enum SlotsAnswer
 {
@@ -286,27 +289,33 @@ void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows);
 // SLOTS_SHIFTED or SLOTS_INTERVALS, in one tight loop: chunks whose
 // elements lie one after another in the connectivity (each start its
 // predecessor's plus iNumCorners, so the corners are read without waiting
-// on the starts) and whose corners each step one node from element to
-// element (along a row of a grid, most of a grid's chunks). Each such chunk
-// gets the windows of the chunk before moved by the same number of groups
-// when *pbLast (aiMin and aiMax hold the chunk before's intervals) and its
+// on the starts) and whose corners each move by no group or one group up
+// from element to element: those that step one node at a time (along a
+// row of a grid, most of a grid's chunks), tested first, and those across
+// the end of a row (a step of two nodes there). Each such chunk gets the
+// windows of the chunk before moved by the same number of groups when
+// *pbLast (aiMin and aiMax hold the chunk before's intervals) and its
 // intervals are those moved alike, else the windows of its intervals, and
-// its offsets entry, as AppendChunks gives them; its intervals replace
-// those in aiMin and aiMax, and *pbLast becomes true. Stops at the first
-// chunk that is not such (the last of the block among them, whose end is
-// not a start), which SlotIntervals then answers. The number of chunks
-// done.
+// its offsets entry and step flag, as AppendChunks gives them; its
+// intervals replace those in aiMin and aiMax, and *pbLast becomes true.
+// Stops at the first chunk that is not such (the last of the block among
+// them, whose end is not a start), which SlotIntervals then answers. The
+// number of chunks done.
 template <bool bEight>
 __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const int* piConn, int iNumElements,
                                                       int iNumConn, int iNumCorners, int c, int iEndChunk, int* aiMin,
                                                       int* aiMax, bool* pbLast, KRWordStore* pOffsets,
-                                                      KRWordStore* pWindows, std::vector<unsigned char>* pSteps,
+                                                      KRWordStore* pWindows, unsigned char* pubSteps,
                                                       uint32_t uScanBit)
 {
     constexpr int kChunk = KRElementCornerRuns::kChunkSize;
+    constexpr int kShift = KRElementCornerRuns::kGroupShift;
     const __m256i mask = CornerMask(iNumCorners);
     const __m256i outside = _mm256_xor_si256(mask, _mm256_set1_epi32(-1));
     const __m256i corners = _mm256_set1_epi32(iNumCorners);
+    const __m256i one = _mm256_set1_epi32(1);
+    // One in the corners' lanes: the others stay 0, as their loads read.
+    const __m256i oneIn = _mm256_and_si256(one, mask);
     const long long llChunkConn = static_cast<long long>(kChunk) * iNumCorners;
     __m256i vLastMin = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMin));
     __m256i vLastMax = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(aiMax));
@@ -331,26 +340,59 @@ __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const
         if (_mm256_movemask_ps(_mm256_castsi256_ps(packed)) != 0xff)
             break;
         const int* p = piConn + s0;
-        // Each corner one node on from the element before (lanes past the
-        // corners read 0 and count as on); with the first and the last
-        // element's nodes not negative, no step wrapped.
-        const __m256i one = _mm256_set1_epi32(1);
+        // Each corner one node on from the element before: corner k of
+        // element j the first element's plus j (lanes past the corners read
+        // 0 and count as on). With the first and the last element's nodes
+        // not negative, no step wrapped.
         const __m256i vFirst = LoadPackedCorners<bEight>(p, 0, iNumCorners, mask);
-        __m256i vLast = vFirst;
+        __m256i vNext = vFirst;
         __m256i vOneOn = _mm256_set1_epi32(-1);
+        // Unrolled by three: three operations an element (the empty asm
+        // keeps the adds one after another: left alone, the compiler forms
+        // each element's expected corners from a constant of its own and
+        // keeps every element's corners in registers of their own).
+#pragma GCC unroll 3
         for (int j = 1; j < kChunk; ++j)
         {
-            const __m256i v = LoadPackedCorners<bEight>(p, j, iNumCorners, mask);
-            vOneOn = _mm256_and_si256(vOneOn, _mm256_cmpeq_epi32(_mm256_sub_epi32(v, vLast), one));
-            vLast = v;
+            vNext = _mm256_add_epi32(vNext, oneIn);
+            __asm__("" : "+x"(vNext));
+            vOneOn = _mm256_and_si256(vOneOn,
+                                      _mm256_cmpeq_epi32(LoadPackedCorners<bEight>(p, j, iNumCorners, mask), vNext));
         }
-        vOneOn = _mm256_or_si256(vOneOn, outside);
-        const __m256i vSigns = _mm256_and_si256(_mm256_or_si256(vFirst, vLast), mask);
-        if (_mm256_movemask_ps(_mm256_castsi256_ps(vOneOn)) != 0xff ||
-            _mm256_movemask_ps(_mm256_castsi256_ps(vSigns)) != 0)
-            break;
-        const __m256i vMin = _mm256_srai_epi32(vFirst, KRElementCornerRuns::kGroupShift);
-        const __m256i vMax = _mm256_srai_epi32(vLast, KRElementCornerRuns::kGroupShift);
+        const bool bSteps = _mm256_movemask_ps(_mm256_castsi256_ps(vOneOn)) == 0xff;
+        __m256i vMin = _mm256_srai_epi32(vFirst, kShift);
+        __m256i vMax;
+        if (bSteps)
+        {
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(_mm256_or_si256(vFirst, vNext), mask))) !=
+                0)
+                break;
+            vMax = _mm256_srai_epi32(vNext, kShift);
+        }
+        else
+        {
+            // Each corner's group the one of the element before or the one
+            // after it (as at the end of a grid's row, where the corners
+            // step two nodes): the groups do not descend, so from a first
+            // element of no negative node none is negative, and every group
+            // from the first element's to the last's is met (GroupIntervals
+            // finds these intervals).
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(vFirst, mask))) != 0)
+                break;
+            __m256i vPrevious = vMin;
+            __m256i vUp = _mm256_set1_epi32(-1);
+#pragma GCC unroll 16
+            for (int j = 1; j < kChunk; ++j)
+            {
+                const __m256i g = _mm256_srai_epi32(LoadPackedCorners<bEight>(p, j, iNumCorners, mask), kShift);
+                const __m256i d = _mm256_sub_epi32(g, vPrevious);
+                vUp = _mm256_and_si256(vUp, _mm256_cmpeq_epi32(_mm256_max_epu32(d, one), one));
+                vPrevious = g;
+            }
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(vUp, outside))) != 0xff)
+                break;
+            vMax = vPrevious;
+        }
         const __m256i vMinMove = _mm256_sub_epi32(vMin, vLastMin);
         const __m256i vMaxMove = _mm256_sub_epi32(vMax, vLastMax);
         const __m256i vShift = _mm256_broadcastd_epi32(_mm256_castsi256_si128(vMinMove));
@@ -359,11 +401,21 @@ __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const
         const size_t uiFirstWindow = pWindows->Size();
         if (*pbLast && _mm256_movemask_ps(_mm256_castsi256_ps(vSame)) == 0xff)
         {
-            const uint32_t uOffset = static_cast<uint32_t>(_mm256_cvtsi256_si32(vMinMove))
-                                     << KRElementCornerRuns::kGroupShift;
+            // The chunk before's windows, eight a step: room for as many
+            // more as a step may write past them.
+            const uint32_t uOffset = static_cast<uint32_t>(_mm256_cvtsi256_si32(vMinMove)) << kShift;
             const size_t uiLastFirst = (*pOffsets)[static_cast<size_t>(c) - 1] & ~uScanBit;
-            for (size_t w = uiLastFirst; w < uiFirstWindow; ++w)
-                pWindows->Push((*pWindows)[w] + uOffset);
+            const size_t uiCount = uiFirstWindow - uiLastFirst;
+            uint32_t* pTo = pWindows->Room(uiCount + 8);
+            const uint32_t* pFrom = pTo - uiCount;
+            const __m256i vOffset = _mm256_set1_epi32(static_cast<int>(uOffset));
+            // The words read past the chunk before's lie in the room just
+            // made; what they give lies past the chunk's windows.
+            for (size_t w = 0; w < uiCount; w += 8)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(pTo + w),
+                    _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pFrom + w)), vOffset));
+            pWindows->Extend(uiCount);
         }
         else
         {
@@ -382,7 +434,7 @@ __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const
         }
         (*pOffsets)[pOffsets->Size() - 1] = static_cast<uint32_t>(uiFirstWindow);
         pOffsets->Push(static_cast<uint32_t>(pWindows->Size()));
-        pSteps->push_back(1);
+        pubSteps[c] = bSteps ? 1 : 0;
         vLastMin = vMin;
         vLastMax = vMax;
         *pbLast = true;
@@ -393,9 +445,23 @@ __attribute__((target("avx2"))) int AppendMovedChunks(const int* piStarts, const
 }
 #endif
 
+// PushRunWindows into room made for them: where the next window goes.
+inline __attribute__((always_inline)) uint32_t* WriteRunWindows(uint32_t uFirst, uint32_t uCount, uint32_t* pTo)
+{
+    uint32_t k = 0;
+    for (; k + 2 <= uCount; k += 2)
+        *pTo++ = (uFirst + k) << KRElementCornerRuns::kGroupShift;
+    if (k < uCount)
+        *pTo++ = (uCount > 1 ? uFirst + uCount - 2 : uFirst) << KRElementCornerRuns::kGroupShift;
+    return pTo;
+}
+
 // The windows of the union of n intervals of groups [aiMin[k], aiMax[k]]:
 // sorted by their first group, joined where they overlap or touch, each
-// maximal run covered as WindowWriter covers it.
+// maximal run covered as WindowWriter covers it. At most sixteen
+// intervals, each of at most sixteen groups (a chunk's elements, each
+// corner a group at most from the element before), so at most 256 groups:
+// room for 128 windows and one per interval is made once.
 void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows)
 {
     for (int i = 1; i < n; ++i)
@@ -411,6 +477,8 @@ void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows)
         aiMin[j] = iLow;
         aiMax[j] = iHigh;
     }
+    uint32_t* const pBegin = pWindows->Room(kMaxIntervalWindows);
+    uint32_t* pTo = pBegin;
     int iFirst = aiMin[0];
     int iLast = aiMax[0];
     for (int i = 1; i < n; ++i)
@@ -420,11 +488,12 @@ void PushIntervalWindows(int* aiMin, int* aiMax, int n, KRWordStore* pWindows)
             iLast = std::max(iLast, aiMax[i]);
             continue;
         }
-        PushRunWindows(static_cast<uint32_t>(iFirst), static_cast<uint32_t>(iLast - iFirst + 1), pWindows);
+        pTo = WriteRunWindows(static_cast<uint32_t>(iFirst), static_cast<uint32_t>(iLast - iFirst + 1), pTo);
         iFirst = aiMin[i];
         iLast = aiMax[i];
     }
-    PushRunWindows(static_cast<uint32_t>(iFirst), static_cast<uint32_t>(iLast - iFirst + 1), pWindows);
+    pTo = WriteRunWindows(static_cast<uint32_t>(iFirst), static_cast<uint32_t>(iLast - iFirst + 1), pTo);
+    pWindows->Extend(static_cast<size_t>(pTo - pBegin));
 }
 
 } // namespace
@@ -469,11 +538,15 @@ KRElementCornerRuns::KRElementCornerRuns(int iNumElements, int iNumConn, int iNu
     const int iNumChunks = GetNumChunksOfBlock();
     m_offsets.Reserve(static_cast<size_t>(iNumChunks) + 1);
     m_offsets.Push(0);
-    m_steps.reserve(static_cast<size_t>(iNumChunks));
+    m_steps.assign(static_cast<size_t>(iNumChunks), 0);
 #if defined(KR_CORNER_SLOTS_WIDE)
     m_bBySlots = iNumCorners > 0 && iNumCorners <= 8 && SlotIntervalsCanBeWide();
-    // A grid's chunk has a few windows per pair of corners.
-    m_windows.Reserve(m_bBySlots ? static_cast<size_t>(iNumChunks) * static_cast<size_t>(iNumCorners) : 0);
+    // A grid's chunk has a few windows per pair of corners; the room the
+    // build asks for past the last window (a chunk's most and a step of
+    // eight) as well, so that a grid's windows are not moved.
+    m_windows.Reserve(m_bBySlots ? static_cast<size_t>(iNumChunks) * static_cast<size_t>(iNumCorners) +
+                                       kMaxIntervalWindows + 8
+                                 : 0);
 #endif
 }
 
@@ -492,10 +565,10 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
         {
             c += iNumCorners == 8 ? AppendMovedChunks<true>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
                                                             iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
-                                                            &m_offsets, &m_windows, &m_steps, kScanBit)
+                                                            &m_offsets, &m_windows, m_steps.data(), kScanBit)
                                   : AppendMovedChunks<false>(piStarts, piConn, iNumElements, iNumConn, iNumCorners, c,
                                                              iEndChunk, m_aiLastMin, m_aiLastMax, &m_bLastIntervals,
-                                                             &m_offsets, &m_windows, &m_steps, kScanBit);
+                                                             &m_offsets, &m_windows, m_steps.data(), kScanBit);
             if (c == iEndChunk)
                 break;
         }
@@ -559,7 +632,7 @@ void KRElementCornerRuns::AppendChunks(const int* piStarts, const int* piConn, i
         // own; a new one follows it.
         m_offsets[m_offsets.Size() - 1] = bVouched ? uFirstWindow : (uFirstWindow | kScanBit);
         m_offsets.Push(static_cast<uint32_t>(m_windows.Size()));
-        m_steps.push_back(0);
+        m_steps[static_cast<size_t>(c)] = 0;
     }
     if (GetNumChunks() == GetNumChunksOfBlock())
     {
@@ -653,6 +726,31 @@ bool KRElementCornerRuns::BytesHoldBothSides(const unsigned char* pubSides, size
     std::memset(aubTail, bAbove ? 1 : (bBelow ? 0 : 2), sizeof(aubTail));
     summary.Add16(aubTail);
     return summary.HoldsBothSides();
+}
+
+uint64_t KRElementCornerRuns::MayCrossByNodesMask(int iFirst, int iEnd, const unsigned char* pubSides,
+                                                  size_t uiNumSides) const
+{
+    const uint32_t* puOffsets = m_offsets.Data();
+    const uint32_t* puWindows = m_windows.Data();
+    uint64_t uMask = 0;
+    // Each chunk's end is the next one's start: one offset read a chunk.
+    uint32_t uNext = iFirst < iEnd ? puOffsets[iFirst] : 0;
+    for (int c = iFirst; c < iEnd; ++c)
+    {
+        const uint32_t uThis = uNext;
+        uNext = puOffsets[c + 1];
+        const uint32_t* pBegin = puWindows + (uThis & ~kScanBit);
+        const uint32_t* pEnd = puWindows + (uNext & ~kScanBit);
+        bool bMay = false;
+        if ((uThis & kScanBit) != 0)
+            bMay = true;
+        else if (pBegin != pEnd)
+            bMay = static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides ||
+                   WindowsHoldBothSides(pBegin, pEnd, pubSides);
+        uMask |= static_cast<uint64_t>(bMay) << (c - iFirst);
+    }
+    return uMask;
 }
 
 bool KRElementCornerRuns::MayCrossByElementNodes(int c, const int* piStarts, int iNumConn,

@@ -111,6 +111,16 @@ public:
             Grow();
         m_pWords[m_uiSize++] = u;
     }
+    // Room for uiCount more words past the last, unvalued: the build
+    // writes a chunk's words there without a check per word and counts
+    // them in (Extend).
+    __attribute__((always_inline)) uint32_t* Room(size_t uiCount)
+    {
+        if (m_uiCapacity - m_uiSize < uiCount)
+            Resize(m_uiSize + uiCount + m_uiCapacity / 2 + 16);
+        return m_pWords.get() + m_uiSize;
+    }
+    void Extend(size_t uiCount) { m_uiSize += uiCount; }
     // Drops the words from uiSize on.
     void Truncate(size_t uiSize) { m_uiSize = uiSize < m_uiSize ? uiSize : m_uiSize; }
     // Gives back room beyond a quarter more than the words.
@@ -180,7 +190,8 @@ public:
     // scanned chunk and for a window that reaches past the uiNumSides bytes
     // (a corner may lie past them: the scan then reports that element).
     // Inline: a cut asks it for every chunk.
-    [[nodiscard]] bool MayCrossByNodes(int c, const unsigned char* pubSides, size_t uiNumSides) const
+    [[nodiscard]] __attribute__((always_inline)) bool MayCrossByNodes(int c, const unsigned char* pubSides,
+                                                                      size_t uiNumSides) const
     {
         if (IsScanned(c))
             return true;
@@ -190,11 +201,13 @@ public:
             return false;
         if (static_cast<size_t>(pEnd[-1]) + kWindowSize > uiNumSides)
             return true;
-        KRSideBytesSummary summary;
-        for (const uint32_t* pWindow = pBegin; pWindow != pEnd; ++pWindow)
-            summary.Add16(pubSides + *pWindow);
-        return summary.HoldsBothSides();
+        return WindowsHoldBothSides(pBegin, pEnd, pubSides);
     }
+    // MayCrossByNodes of chunks iFirst .. iEnd - 1 (at most 64 of those
+    // that have their windows), bit j for chunk iFirst + j: one pass over
+    // their offsets and windows, as a cut tests them ahead of its scan.
+    [[nodiscard]] uint64_t MayCrossByNodesMask(int iFirst, int iEnd, const unsigned char* pubSides,
+                                               size_t uiNumSides) const;
     // Whether chunk c is sixteen elements packed one after another in the
     // connectivity whose every corner steps one node from element to element
     // (corner k of the chunk's element j is corner k of its first element
@@ -224,6 +237,27 @@ public:
 
 private:
     static constexpr uint32_t kScanBit = 0x80000000u;
+
+    // Whether the side bytes of the windows [pBegin, pEnd) (at least one,
+    // all within the sides) hold both a side below and one above.
+    __attribute__((always_inline)) static bool WindowsHoldBothSides(const uint32_t* pBegin, const uint32_t* pEnd,
+                                                                    const unsigned char* pubSides)
+    {
+        KRSideBytesSummary summary;
+        // Four windows a step (a grid's chunk has eight): the loop's count
+        // and test once per four.
+        const uint32_t* pWindow = pBegin;
+        for (; pEnd - pWindow >= 4; pWindow += 4)
+        {
+            summary.Add16(pubSides + pWindow[0]);
+            summary.Add16(pubSides + pWindow[1]);
+            summary.Add16(pubSides + pWindow[2]);
+            summary.Add16(pubSides + pWindow[3]);
+        }
+        for (; pWindow != pEnd; ++pWindow)
+            summary.Add16(pubSides + *pWindow);
+        return summary.HoldsBothSides();
+    }
     // The words of the bit set that marks a chunk's groups over their span:
     // the groups of a chunk mostly lie within a few layers of the
     // numbering, so marking them and reading the set back in order costs a
@@ -254,7 +288,8 @@ private:
     // and one more entry past the last chunk.
     KRWordStore m_offsets;
     KRWordStore m_windows;
-    // Per chunk whether it steps one node at a time (StepsOneNode).
+    // Per chunk of the block whether it steps one node at a time
+    // (StepsOneNode), sized for all of them at construction.
     std::vector<unsigned char> m_steps;
     // Scratch of the chunks collected group by group, while chunks are
     // appended.

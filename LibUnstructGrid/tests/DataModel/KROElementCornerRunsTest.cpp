@@ -5,6 +5,7 @@
 #include "DataModel/KROCutPlaneParameters.h"
 #include "DataModel/KROIsoSurfaceParameters.h"
 #include "Algorithms/KROFeatureExtractionResult.h"
+#include "Foundation/KROBaseTypes.h"
 #include "Foundation/KRONodes.h"
 #include "Foundation/KRORealArray.h"
 #include "zvlRef.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -566,6 +569,52 @@ TEST(KRElementCornerRuns, ByteRangesHoldBothSidesOnlyWithBoth)
     }
 }
 
+TEST(KRElementCornerRuns, MaskOfChunksAnswersAsEachChunkDoes)
+{
+    // Rows of a hundred hexahedra (chunks along a row and across its end), a
+    // chunk scanned for a negative node; sides in runs of either side with
+    // undefined ones among them, and side counts that leave the last
+    // chunks' windows past their end, on it, and within.
+    Block block = GridBlock(HexGrid{100, 7, 2}, 8);
+    block.conn[8 * 100 + 3] = -2;
+    const KRElementCornerRuns windows = Windows(block, 8);
+    const int n = windows.GetNumChunks();
+    ASSERT_GT(n, 64 + 3);
+    ASSERT_TRUE(windows.IsScanned(100 / kChunk));
+    const size_t uiLastEnd = static_cast<size_t>(windows.WindowsEnd(n - 1)[-1]) + KRElementCornerRuns::kWindowSize;
+    std::vector<unsigned char> sides(uiLastEnd + 1);
+    for (size_t i = 0; i < sides.size(); ++i)
+        sides[i] = (i / 53) % 3 == 1 ? 1 : 0;
+    for (const size_t i : {size_t(40), size_t(700), size_t(1500)})
+        sides[i] = 2;
+    struct Range
+    {
+        int iFirst;
+        int iEnd;
+    };
+    const Range ranges[] = {{0, 0}, {0, 1}, {0, 64}, {3, 67}, {n - 64, n}, {n - 5, n}, {17, 18}};
+    int aiAnswers[2] = {0, 0};
+    for (const size_t uiNumSides : {uiLastEnd, uiLastEnd - 1, sides.size()})
+        for (const Range& range : ranges)
+        {
+            const uint64_t uMask = windows.MayCrossByNodesMask(range.iFirst, range.iEnd, sides.data(), uiNumSides);
+            for (int c = range.iFirst; c < range.iEnd; ++c)
+            {
+                const bool bMay = windows.MayCrossByNodes(c, sides.data(), uiNumSides);
+                EXPECT_EQ(bMay, ((uMask >> (c - range.iFirst)) & 1u) != 0)
+                    << uiNumSides << " sides, chunks " << range.iFirst << " .. " << range.iEnd << ", chunk " << c;
+                ++aiAnswers[bMay ? 1 : 0];
+            }
+            const int iCount = range.iEnd - range.iFirst;
+            EXPECT_EQ(0u, iCount < 64 ? uMask >> iCount : 0u) << "no bit past the chunks asked";
+        }
+    EXPECT_GT(aiAnswers[0], 0) << "some chunks hold one side only";
+    EXPECT_GT(aiAnswers[1], 0) << "some may cross";
+    // With the last window ending one byte past the sides the last chunk
+    // must be scanned whatever its sides.
+    EXPECT_TRUE(((windows.MayCrossByNodesMask(n - 1, n, sides.data(), uiLastEnd - 1)) & 1u) != 0);
+}
+
 // ---------------------------------------------------------------------------
 // The element block drops its windows with every change they depend on, and
 // a cut never keeps anything of the positions or values: a cut after a
@@ -779,6 +828,61 @@ TEST(KRElementCornerRuns, FirstCutOfAFreshBlockEqualsTheLaterCuts)
                       std::vector<uint32_t>(pKept->WindowsBegin(c), pKept->WindowsEnd(c)))
                 << "chunk " << c;
     }
+}
+
+// An isosurface over rows of whole chunks (their side sums and corners
+// above formed sixteen elements at once) with undefined values at some
+// nodes on the surface: the elements with an undefined corner are dropped,
+// so it equals the isosurface with those elements filtered out instead
+// (their values made finite), whose scan takes its candidates' corners one
+// by one.
+TEST(KRElementCornerRuns, UndefinedValuesInChunksOfARowDropTheirElementsOnly)
+{
+    const HexGrid grid{64, 5, 4};
+    KRNodes* pNodes = krtest::MakeGridNodes(grid);
+    pNodes->ComputeBoundingBox();
+    zvl::ref<KRDataFEMPart> part(krtest::MakePart(1, krtest::MakeHexBlock(grid), pNodes));
+    KRRealArray field;
+    for (int k = 0; k <= grid.nz; ++k)
+        for (int j = 0; j <= grid.ny; ++j)
+            for (int i = 0; i <= grid.nx; ++i)
+                field.AddGrow((KRVector(i, j, k) - KRVector(30.0, 2.0, 2.0)).L2Norm());
+    const double fIso = 10.3;
+    // Nodes on both sides of the surface, in chunks along rows.
+    const int aiUndefined[] = {grid.Node(20, 2, 2), grid.Node(40, 2, 1), grid.Node(31, 4, 1), grid.Node(30, 2, 4)};
+    KRRealArray withUndefined(field);
+    KRRealArray finite(field);
+    for (const int iNode : aiUndefined)
+    {
+        withUndefined.GetDataPtr()[iNode] = KR_UNDEFINED_REAL;
+        finite.GetDataPtr()[iNode] = 0.0;
+    }
+    const std::vector<int> conn = grid.Connectivity();
+    std::vector<unsigned char> flags(conn.size() / 8, 4);
+    int iNumDropped = 0;
+    for (size_t e = 0; e < flags.size(); ++e)
+        for (int k = 0; k < 8; ++k)
+            if (std::find(std::begin(aiUndefined), std::end(aiUndefined), conn[8 * e + static_cast<size_t>(k)]) !=
+                std::end(aiUndefined))
+            {
+                iNumDropped += flags[e] != 0 ? 1 : 0;
+                flags[e] = 0;
+            }
+    ASSERT_GT(iNumDropped, 4);
+    const ResultPtr pDropped = Iso(*part, withUndefined, fIso);
+    ASSERT_TRUE(pDropped);
+    ASSERT_FALSE(Triangles(pDropped).empty());
+    KRIsoSurfaceParameters params;
+    params.SetIsoScalarValue(fIso);
+    params.SetIsoScalarID(KRResultID(1, 0));
+    params.SetMapScalarID(KRResultID(1, 0));
+    params.SetElementVisibleMask(4, 4);
+    const ResultPtr pFiltered(part->ComputeIsoSurface(params, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                                      KRFEM_RESMAPPING_UNKNOWN, *part->GetNodes(), &finite,
+                                                      flags.data(), nullptr, nullptr, KRFEM_RESMAPPING_NODES,
+                                                      nullptr));
+    ExpectSame(pDropped, pFiltered, "undefined corners against filtered elements");
+    EXPECT_LT(Triangles(pDropped).size(), Triangles(Iso(*part, field, fIso)).size()) << "some were dropped";
 }
 
 } // namespace krcornerruns
