@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Buckets
@@ -90,18 +91,6 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     m_iNumNodes = iNumNodes;
 }
 
-inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double fSquaredDistance) const
-{
-    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
-        return -1;
-    const Entry* pEntries = m_entries.data();
-    for (int v = m_heads[Slot(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
-        if (pEntries[static_cast<size_t>(v)].iNode == iNode &&
-            (pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
-            return v;
-    return -1;
-}
-
 void KRIsecVertexBuckets::File(int iVertex)
 {
     Entry& entry = m_entries[static_cast<size_t>(iVertex)];
@@ -120,10 +109,7 @@ void KRIsecVertexBuckets::Grow()
 
 int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, double fSquaredDistance) const
 {
-    const int v = FindIn(iNearNode, point, fSquaredDistance);
-    if (v >= 0 || iFarNode == iNearNode)
-        return v;
-    return FindIn(iFarNode, point, fSquaredDistance);
+    return FindInline(iNearNode, iFarNode, point, fSquaredDistance);
 }
 
 void KRIsecVertexBuckets::Insert(int iNode, int iVertex, const KRVector& position)
@@ -215,14 +201,39 @@ void KRIsecSurfBuffer::SetNumItemsZero()
 
 namespace {
 
-// The value of buffer vertex v, or undefined when the buffer holds none.
-template <class Array, class T>
-T ValueAt(const Array* pa, int v, const T& undefined)
+// The value array of the buffer as a pointer and a count (0 for none).
+template <class T, class Array>
+const T* ValuesOf(const Array* pa, int* piNum)
 {
-    return (pa && v >= 0 && v < pa->GetNumItems()) ? pa->GetDataPtr()[v] : undefined;
+    *piNum = pa ? pa->GetNumItems() : 0;
+    return pa ? pa->GetDataPtr() : nullptr;
 }
 
 } // namespace
+
+void KRIsecVertexBuckets::FileOther(int iNode, int iVertex, const KRVector& position)
+{
+    // The merge's vertices follow the table's: the next one is appended and
+    // filed at the head of its slot, growing the table first when it is
+    // due. Anything else (a gap, a node outside the table) takes the
+    // general path.
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes) ||
+        static_cast<size_t>(iVertex) != m_entries.size())
+    {
+        Insert(iNode, iVertex, position);
+        return;
+    }
+    m_filed.push_back(iVertex);
+    if (m_iSlotShift > 1 && m_filed.size() * 2 > m_heads.size())
+    {
+        m_entries.push_back(Entry{position, -1, iNode});
+        Grow();
+        return;
+    }
+    int& iHead = m_heads[Slot(iNode)];
+    m_entries.push_back(Entry{position, iHead - 1, iNode});
+    iHead = iVertex + 1;
+}
 
 void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, double fSquaredDistance,
                                              KRVectorArray* paRetNodes, KRIntArray* paiRetConn,
@@ -234,21 +245,56 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
 {
     ZVL_ASSERT_RETURN(pBuckets && paRetNodes && paiRetConn && paubRetNumVertsInPoly && paiRetSourcElIndices, );
     const int iNumConn = m_aiConn.GetNumItems();
-    const int iNumVertices = m_aNodes.GetNumItems();
+    const int iNumPolygons = m_aubNumVertsInPoly.GetNumItems();
+    // A vertex needs both its nodes; the scan gives every vertex both.
+    const int iNumVertices = std::min(m_aNodes.GetNumItems(), std::min(m_aiKeys.GetNumItems(), m_aiFarKeys.GetNumItems()));
     const int* piConn = m_aiConn.GetDataPtr();
     const KRVector* pNodes = m_aNodes.GetDataPtr();
     const int* piKeys = m_aiKeys.GetDataPtr();
     const int* piFarKeys = m_aiFarKeys.GetDataPtr();
 
+    int iNumScalars = 0;
+    int iNumVectors = 0;
+    int iNumContours = 0;
+    const double* pfScalars = ValuesOf<double>(m_pafScalars, &iNumScalars);
+    const KRVector* pVectors = ValuesOf<KRVector>(m_paVectors, &iNumVectors);
+    const double* pfContours = ValuesOf<double>(m_pafContours, &iNumContours);
     const bool bNodeScalars = pafRetScalars && scalarMapping == KRFEM_RESMAPPING_NODES;
     const bool bNodeVectors = paRetVectors && vectorMapping == KRFEM_RESMAPPING_NODES;
     const bool bNodeContours = pafRetContours && contourMapping == KRFEM_RESMAPPING_NODES;
+
+    // The walk writes the entries and the buffer vertices of the new output
+    // vertices into the thread's scratch, appended to the outputs in one
+    // copy each after it (room made in an output is zeroed before it can be
+    // written, so writing there would cost a second pass).
+    struct Scratch
+    {
+        std::vector<int> conn;
+        std::vector<int> newSources;
+        std::vector<KRVector> vectors;
+        std::vector<double> reals;
+    };
+    thread_local Scratch scratch;
+    // Room for a value per entry covers every output of the range.
+    const size_t uiRoom = static_cast<size_t>(std::max(iNumConn, iNumPolygons));
+    if (scratch.conn.size() < uiRoom)
+    {
+        scratch.conn.resize(uiRoom);
+        scratch.newSources.resize(uiRoom);
+        scratch.vectors.resize(uiRoom);
+        scratch.reals.resize(uiRoom);
+    }
+    int* piOutConn = scratch.conn.data();
+    int* piNewSources = scratch.newSources.data();
+    const int iFirstNew = paRetNodes->GetNumItems();
+    int iNumNew = 0;
+    int iNumOutConn = 0;
     // The heads of the vertices a few entries on are asked for while this
     // one is merged: they lie all over the node table.
     constexpr int kAhead = 24;
     auto prefetch = [&](int c) __attribute__((always_inline)) {
         const int v = piConn[c];
-        if (v >= 0 && v < iNumVertices)
+        if (static_cast<unsigned int>(v) < static_cast<unsigned int>(iNumVertices))
         {
             pBuckets->Prefetch(piKeys[v]);
             pBuckets->Prefetch(piFarKeys[v]);
@@ -261,53 +307,77 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
         if (c + kAhead < iNumConn)
             prefetch(c + kAhead);
         const int v = piConn[c];
-        if (v < 0 || v >= iNumVertices)
+        if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
             continue;
         const KRVector& p = pNodes[v];
-        const int iFound = pBuckets->Find(piKeys[v], piFarKeys[v], p, fSquaredDistance);
+        const int iFound = pBuckets->FindInline(piKeys[v], piFarKeys[v], p, fSquaredDistance);
         if (iFound >= 0)
         {
-            paiRetConn->AddGrow(iFound);
+            piOutConn[iNumOutConn++] = iFound;
             continue;
         }
-        if (bNodeScalars)
-            pafRetScalars->AddGrow(ValueAt(m_pafScalars, v, KR_UNDEFINED_REAL));
-        if (bNodeContours)
-            pafRetContours->AddGrow(ValueAt(m_pafContours, v, KR_UNDEFINED_REAL));
-        if (bNodeVectors)
-            paRetVectors->AddGrow(ValueAt(m_paVectors, v, KR_UNDEFINED_VECTOR));
-        const int iNew = paRetNodes->GetNumItems();
-        paiRetConn->AddGrow(iNew);
-        paRetNodes->AddGrow(p);
-        pBuckets->Insert(piKeys[v], iNew, p);
+        const int iNew = iFirstNew + iNumNew;
+        piOutConn[iNumOutConn++] = iNew;
+        piNewSources[iNumNew++] = v;
+        pBuckets->FileNext(piKeys[v], iNew, p);
     }
+    KRAppendValues(paiRetConn, piOutConn, iNumOutConn);
+
+    // The new vertices and their values per node, each in a loop of its own.
+    KRVector* pNewNodes = scratch.vectors.data();
+    for (int i = 0; i < iNumNew; ++i)
+        pNewNodes[i] = pNodes[piNewSources[i]];
+    KRAppendValues(paRetNodes, pNewNodes, iNumNew);
+    auto perNode = [&](bool bNode, auto* paOut, const auto* pIn, int iNumIn, auto* pOut, const auto& undefined) {
+        if (!bNode)
+            return;
+        for (int i = 0; i < iNumNew; ++i)
+        {
+            const int v = piNewSources[i];
+            pOut[i] = v < iNumIn ? pIn[v] : undefined;
+        }
+        KRAppendValues(paOut, pOut, iNumNew);
+    };
+    perNode(bNodeScalars, pafRetScalars, pfScalars, iNumScalars, scratch.reals.data(), KR_UNDEFINED_REAL);
+    perNode(bNodeVectors, paRetVectors, pVectors, iNumVectors, scratch.vectors.data(), KR_UNDEFINED_VECTOR);
+    perNode(bNodeContours, pafRetContours, pfContours, iNumContours, scratch.reals.data(), KR_UNDEFINED_REAL);
 
     // Per polygon: the value at its first vertex; per connectivity entry:
-    // the value of the entry's vertex.
-    auto perPolygonOrEntry = [&](KRFEMResultMappingType mapping, auto* paOut, const auto* paIn, const auto& undefined) {
+    // the value of the entry's vertex. Values per node were written above.
+    auto perPolygonOrEntry = [&](KRFEMResultMappingType mapping, auto* paOut, const auto* pIn, int iNumIn,
+                                 auto* pOut, const auto& undefined) {
         if (!paOut)
             return;
+        auto at = [&](int i) {
+            return static_cast<unsigned int>(i) < static_cast<unsigned int>(iNumIn) ? pIn[i] : undefined;
+        };
         if (mapping == KRFEM_RESMAPPING_ELEMENT)
         {
+            const unsigned char* pubCounts = m_aubNumVertsInPoly.GetDataPtr();
             int iFirst = 0;
-            for (int i = 0; i < m_aubNumVertsInPoly.GetNumItems(); ++i)
+            for (int i = 0; i < iNumPolygons; ++i)
             {
-                paOut->AddGrow(ValueAt(paIn, iFirst, undefined));
-                iFirst += m_aubNumVertsInPoly.GetDataPtr()[i];
+                pOut[i] = at(iFirst);
+                iFirst += pubCounts[i];
             }
+            KRAppendValues(paOut, pOut, iNumPolygons);
         }
         else if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES)
         {
             for (int c = 0; c < iNumConn; ++c)
-                paOut->AddGrow(ValueAt(paIn, piConn[c], undefined));
+                pOut[c] = at(piConn[c]);
+            KRAppendValues(paOut, pOut, iNumConn);
         }
     };
-    perPolygonOrEntry(scalarMapping, pafRetScalars, m_pafScalars, KR_UNDEFINED_REAL);
-    perPolygonOrEntry(vectorMapping, paRetVectors, m_paVectors, KR_UNDEFINED_VECTOR);
+    perPolygonOrEntry(scalarMapping, pafRetScalars, pfScalars, iNumScalars, scratch.reals.data(), KR_UNDEFINED_REAL);
+    perPolygonOrEntry(vectorMapping, paRetVectors, pVectors, iNumVectors, scratch.vectors.data(),
+                      KR_UNDEFINED_VECTOR);
+    // Contours per element are refused before the merge; none are laid out.
     if (contourMapping == KRFEM_RESMAPPING_ELEMENT_NODES)
-        perPolygonOrEntry(contourMapping, pafRetContours, m_pafContours, KR_UNDEFINED_REAL);
+        perPolygonOrEntry(contourMapping, pafRetContours, pfContours, iNumContours, scratch.reals.data(),
+                          KR_UNDEFINED_REAL);
 
-    KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), m_aubNumVertsInPoly.GetNumItems());
+    KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), iNumPolygons);
     KRAppendValues(paiRetSourcElIndices, m_aiSourceElements.GetDataPtr(), m_aiSourceElements.GetNumItems());
 }
 
