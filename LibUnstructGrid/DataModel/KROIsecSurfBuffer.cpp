@@ -235,6 +235,78 @@ void KRIsecVertexBuckets::FileOther(int iNode, int iVertex, const KRVector& posi
     iHead = iVertex + 1;
 }
 
+int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* pNodes, const int* piKeys,
+                               const int* piFarKeys, int iNumVertices, double fSquaredDistance, int iFirstNew,
+                               int* piOutConn, int* piNumOutConn, int* piNewSources)
+{
+    // The table's arrays and sizes in locals (the stores of the walk could
+    // otherwise be its own sizes to the compiler), taken again after each
+    // vertex filed.
+    const unsigned int uiNumNodes = static_cast<unsigned int>(m_iNumNodes);
+    const int* piHeads = m_heads.data();
+    const Entry* pEntries = m_entries.data();
+    int iShift = m_iSlotShift;
+    auto slot = [&](int iNode) {
+        return static_cast<size_t>((static_cast<uint32_t>(iNode) * 0x9E3779B1u) >> iShift);
+    };
+    auto findIn = [&](int iNode, const KRVector& p) {
+        for (int v = piHeads[slot(iNode)] - 1; v >= 0;)
+        {
+            const Entry& entry = pEntries[static_cast<size_t>(v)];
+            if (entry.iNode == iNode && (entry.position - p).L2Norm() <= fSquaredDistance)
+                return v;
+            v = entry.iNext;
+        }
+        return -1;
+    };
+    // The heads of the vertices a few entries on are asked for while this
+    // one is merged: they lie all over the node table.
+    constexpr int kAhead = 24;
+    auto prefetch = [&](int c) {
+        const int v = piConn[c];
+        if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
+            return;
+        const int iNear = piKeys[v];
+        const int iFar = piFarKeys[v];
+        if (static_cast<unsigned int>(iNear) < uiNumNodes)
+            __builtin_prefetch(piHeads + slot(iNear));
+        if (static_cast<unsigned int>(iFar) < uiNumNodes)
+            __builtin_prefetch(piHeads + slot(iFar));
+    };
+    for (int c = 0; c < kAhead && c < iNumConn; ++c)
+        prefetch(c);
+    int iNumNew = 0;
+    int iNumOut = 0;
+    for (int c = 0; c < iNumConn; ++c)
+    {
+        if (c + kAhead < iNumConn)
+            prefetch(c + kAhead);
+        const int v = piConn[c];
+        if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
+            continue;
+        const KRVector& p = pNodes[v];
+        const int iNear = piKeys[v];
+        const int iFar = piFarKeys[v];
+        int iFound = static_cast<unsigned int>(iNear) < uiNumNodes ? findIn(iNear, p) : -1;
+        if (iFound < 0 && iFar != iNear && static_cast<unsigned int>(iFar) < uiNumNodes)
+            iFound = findIn(iFar, p);
+        if (iFound >= 0)
+        {
+            piOutConn[iNumOut++] = iFound;
+            continue;
+        }
+        const int iNew = iFirstNew + iNumNew;
+        piOutConn[iNumOut++] = iNew;
+        piNewSources[iNumNew++] = v;
+        FileNext(iNear, iNew, p);
+        piHeads = m_heads.data();
+        pEntries = m_entries.data();
+        iShift = m_iSlotShift;
+    }
+    *piNumOutConn = iNumOut;
+    return iNumNew;
+}
+
 void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, double fSquaredDistance,
                                              KRVectorArray* paRetNodes, KRIntArray* paiRetConn,
                                              KRUbyteArray* paubRetNumVertsInPoly, KRIntArray* paiRetSourcElIndices,
@@ -287,40 +359,9 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
     int* piOutConn = scratch.conn.data();
     int* piNewSources = scratch.newSources.data();
     const int iFirstNew = paRetNodes->GetNumItems();
-    int iNumNew = 0;
     int iNumOutConn = 0;
-    // The heads of the vertices a few entries on are asked for while this
-    // one is merged: they lie all over the node table.
-    constexpr int kAhead = 24;
-    auto prefetch = [&](int c) __attribute__((always_inline)) {
-        const int v = piConn[c];
-        if (static_cast<unsigned int>(v) < static_cast<unsigned int>(iNumVertices))
-        {
-            pBuckets->Prefetch(piKeys[v]);
-            pBuckets->Prefetch(piFarKeys[v]);
-        }
-    };
-    for (int c = 0; c < kAhead && c < iNumConn; ++c)
-        prefetch(c);
-    for (int c = 0; c < iNumConn; ++c)
-    {
-        if (c + kAhead < iNumConn)
-            prefetch(c + kAhead);
-        const int v = piConn[c];
-        if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
-            continue;
-        const KRVector& p = pNodes[v];
-        const int iFound = pBuckets->FindInline(piKeys[v], piFarKeys[v], p, fSquaredDistance);
-        if (iFound >= 0)
-        {
-            piOutConn[iNumOutConn++] = iFound;
-            continue;
-        }
-        const int iNew = iFirstNew + iNumNew;
-        piOutConn[iNumOutConn++] = iNew;
-        piNewSources[iNumNew++] = v;
-        pBuckets->FileNext(piKeys[v], iNew, p);
-    }
+    const int iNumNew = pBuckets->Merge(piConn, iNumConn, pNodes, piKeys, piFarKeys, iNumVertices, fSquaredDistance,
+                                        iFirstNew, piOutConn, &iNumOutConn, piNewSources);
     KRAppendValues(paiRetConn, piOutConn, iNumOutConn);
 
     // The new vertices and their values per node, each in a loop of its own.

@@ -122,6 +122,13 @@ private:
         iHead = iVertex + 1;
     }
     void FileOther(int iNode, int iVertex, const KRVector& position);
+    // The merge's walk over a range's entries (see ExtractPolygonsNoDups):
+    // per entry of a vertex below iNumVertices its output vertex, the new
+    // ones numbered from iFirstNew and filed; the buffer vertices of the new
+    // ones in piNewSources. Returns how many are new.
+    int Merge(const int* piConn, int iNumConn, const KRVector* pNodes, const int* piKeys, const int* piFarKeys,
+              int iNumVertices, double fSquaredDistance, int iFirstNew, int* piOutConn, int* piNumOutConn,
+              int* piNewSources);
     size_t Slot(int iNode) const
     {
         return static_cast<size_t>((static_cast<uint32_t>(iNode) * 0x9E3779B1u) >> m_iSlotShift);
