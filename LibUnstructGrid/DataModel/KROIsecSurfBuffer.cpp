@@ -107,9 +107,24 @@ void KRIsecVertexBuckets::Grow()
         File(iVertex);
 }
 
+int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double fSquaredDistance) const
+{
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
+        return -1;
+    const Entry* pEntries = m_entries.data();
+    for (int v = m_heads[Slot(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
+        if (pEntries[static_cast<size_t>(v)].iNode == iNode &&
+            (pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
+            return v;
+    return -1;
+}
+
 int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, double fSquaredDistance) const
 {
-    return FindInline(iNearNode, iFarNode, point, fSquaredDistance);
+    const int v = FindIn(iNearNode, point, fSquaredDistance);
+    if (v >= 0 || iFarNode == iNearNode)
+        return v;
+    return FindIn(iFarNode, point, fSquaredDistance);
 }
 
 void KRIsecVertexBuckets::Insert(int iNode, int iVertex, const KRVector& position)
@@ -211,6 +226,20 @@ const T* ValuesOf(const Array* pa, int* piNum)
 
 } // namespace
 
+inline void KRIsecVertexBuckets::FileNext(int iNode, int iVertex, const KRVector& position)
+{
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes) ||
+        static_cast<size_t>(iVertex) != m_entries.size() || (m_filed.size() + 1) * 2 > m_heads.size())
+    {
+        FileOther(iNode, iVertex, position);
+        return;
+    }
+    m_filed.push_back(iVertex);
+    int& iHead = m_heads[Slot(iNode)];
+    m_entries.push_back(Entry{position, iHead - 1, iNode});
+    iHead = iVertex + 1;
+}
+
 void KRIsecVertexBuckets::FileOther(int iNode, int iVertex, const KRVector& position)
 {
     // The merge's vertices follow the table's: the next one is appended and
@@ -260,30 +289,24 @@ int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* 
         return -1;
     };
     // The heads of the vertices a few entries on are asked for while this
-    // one is merged: they lie all over the node table.
+    // one is merged: they lie all over the node table. A slot lies in the
+    // table whatever the node, and asking for a head reads nothing, so
+    // nodes outside the table need no test here. Always inlined: as a call
+    // the compiler takes it for a pure function and drops it.
     constexpr int kAhead = 24;
-    auto prefetch = [&](int c) {
+    auto prefetch = [&](int c) __attribute__((always_inline)) {
         const int v = piConn[c];
         if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
             return;
-        const int iNear = piKeys[v];
-        const int iFar = piFarKeys[v];
-        if (static_cast<unsigned int>(iNear) < uiNumNodes)
-            __builtin_prefetch(piHeads + slot(iNear));
-        if (static_cast<unsigned int>(iFar) < uiNumNodes)
-            __builtin_prefetch(piHeads + slot(iFar));
+        __builtin_prefetch(piHeads + slot(piKeys[v]));
+        __builtin_prefetch(piHeads + slot(piFarKeys[v]));
     };
-    for (int c = 0; c < kAhead && c < iNumConn; ++c)
-        prefetch(c);
     int iNumNew = 0;
     int iNumOut = 0;
-    for (int c = 0; c < iNumConn; ++c)
-    {
-        if (c + kAhead < iNumConn)
-            prefetch(c + kAhead);
+    auto merge = [&](int c) __attribute__((always_inline)) {
         const int v = piConn[c];
         if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
-            continue;
+            return;
         const KRVector& p = pNodes[v];
         const int iNear = piKeys[v];
         const int iFar = piFarKeys[v];
@@ -293,7 +316,7 @@ int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* 
         if (iFound >= 0)
         {
             piOutConn[iNumOut++] = iFound;
-            continue;
+            return;
         }
         const int iNew = iFirstNew + iNumNew;
         piOutConn[iNumOut++] = iNew;
@@ -302,7 +325,18 @@ int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* 
         piHeads = m_heads.data();
         pEntries = m_entries.data();
         iShift = m_iSlotShift;
+    };
+    const int iAhead = std::min(kAhead, iNumConn);
+    for (int c = 0; c < iAhead; ++c)
+        prefetch(c);
+    int c = 0;
+    for (; c + kAhead < iNumConn; ++c)
+    {
+        prefetch(c + kAhead);
+        merge(c);
     }
+    for (; c < iNumConn; ++c)
+        merge(c);
     *piNumOutConn = iNumOut;
     return iNumNew;
 }

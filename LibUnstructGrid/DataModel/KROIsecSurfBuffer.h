@@ -29,7 +29,6 @@
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KRORealArray.h"
 #include "Foundation/KROUbyteArray.h"
-#include "Foundation/KROVector.h"
 #include "Foundation/KROVectorArray.h"
 
 #include <climits>
@@ -80,47 +79,10 @@ public:
 
 private:
     friend class KRIsecSurfBuffer;
-    // Find, inlined into the merge's walk: the near node's chain, then (for
-    // a different far node) the far node's.
-    __attribute__((always_inline)) int FindInline(int iNearNode, int iFarNode, const KRVector& point,
-                                                  double fSquaredDistance) const
-    {
-        const unsigned int uiNumNodes = static_cast<unsigned int>(m_iNumNodes);
-        const Entry* pEntries = m_entries.data();
-        const int* piHeads = m_heads.data();
-        if (static_cast<unsigned int>(iNearNode) < uiNumNodes)
-            for (int v = piHeads[Slot(iNearNode)] - 1; v >= 0;)
-            {
-                const Entry& entry = pEntries[static_cast<size_t>(v)];
-                if (entry.iNode == iNearNode && (entry.position - point).L2Norm() <= fSquaredDistance)
-                    return v;
-                v = entry.iNext;
-            }
-        if (iFarNode != iNearNode && static_cast<unsigned int>(iFarNode) < uiNumNodes)
-            for (int v = piHeads[Slot(iFarNode)] - 1; v >= 0;)
-            {
-                const Entry& entry = pEntries[static_cast<size_t>(v)];
-                if (entry.iNode == iFarNode && (entry.position - point).L2Norm() <= fSquaredDistance)
-                    return v;
-                v = entry.iNext;
-            }
-        return -1;
-    }
-    // Insert of the merge's next vertex, inlined into the merge's walk while
-    // the table need not grow (FileOther files any other vertex).
-    __attribute__((always_inline)) void FileNext(int iNode, int iVertex, const KRVector& position)
-    {
-        if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes) ||
-            static_cast<size_t>(iVertex) != m_entries.size() || (m_filed.size() + 1) * 2 > m_heads.size())
-        {
-            FileOther(iNode, iVertex, position);
-            return;
-        }
-        m_filed.push_back(iVertex);
-        int& iHead = m_heads[Slot(iNode)];
-        m_entries.push_back(Entry{position, iHead - 1, iNode});
-        iHead = iVertex + 1;
-    }
+    int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
+    // Insert of the merge's next vertex, filed at once while the table need
+    // not grow; FileOther files any other vertex.
+    void FileNext(int iNode, int iVertex, const KRVector& position);
     void FileOther(int iNode, int iVertex, const KRVector& position);
     // The merge's walk over a range's entries (see ExtractPolygonsNoDups):
     // per entry of a vertex below iNumVertices its output vertex, the new
