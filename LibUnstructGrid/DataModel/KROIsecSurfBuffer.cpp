@@ -454,6 +454,10 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
 
     KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), iNumPolygons);
     KRAppendValues(paiRetSourcElIndices, m_aiSourceElements.GetDataPtr(), m_aiSourceElements.GetNumItems());
+    // A range far larger than the scan's leaves no scratch of its size
+    // behind on the thread.
+    if (uiRoom > kMaxSpareItems)
+        scratch = Scratch();
 }
 
 void KRIsecSurfBuffer::ExtractPolygons(KRVectorArray* paRetNodes, KRIntArray* paiRetConn,

@@ -23,7 +23,9 @@
 // vertices of every node that falls in it, newest first, so the walk of a
 // node's bucket skips the others' and meets its own in the same order as
 // a chain of its own. On leaving, the table hands its room to the
-// thread's spare, where the next table takes it.
+// thread's spare, where the next table takes it. The merge walks a range's
+// entries inside the table (Merge), its arrays held in locals, and appends
+// each output in one copy after the walk.
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"

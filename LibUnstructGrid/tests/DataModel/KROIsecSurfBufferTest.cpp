@@ -2,7 +2,9 @@
 // (newest first, the bucket of its near node before that of its far node,
 // within the squared distance), the nodes at both ends of the table, and
 // tables that follow one another on a thread starting empty whatever the
-// earlier ones filed.
+// earlier ones filed; and the merge of a range's polygons into the outputs
+// (the vertex each entry takes, the values of each mapping) against the
+// table's contract.
 
 #include "DataModel/KROIsecSurfBuffer.h"
 
@@ -219,18 +221,12 @@ struct MergeOutputs
     std::vector<double> contours;
 };
 
-// One range's polygons as the scan leaves them in a buffer.
-struct RangeData
+// One range's polygons as the scan leaves them in a buffer: the arrays of
+// the outputs, indexed by buffer vertex, with the vertices' nodes.
+struct RangeData : MergeOutputs
 {
-    std::vector<KRVector> nodes;
     std::vector<int> keys;
     std::vector<int> farKeys;
-    std::vector<int> conn;
-    std::vector<int> counts;
-    std::vector<int> sources;
-    std::vector<double> scalars;
-    std::vector<KRVector> vectors;
-    std::vector<double> contours;
 
     void Fill(KRIsecSurfBuffer* pBuffer) const
     {
