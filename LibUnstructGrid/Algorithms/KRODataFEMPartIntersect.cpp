@@ -872,24 +872,17 @@ bool KRDataFEMPart::FindIntersectionsAndGenSurf(const KRSurfaceIntersector& inte
     if (n == 0)
         return true;
 
-    // The outputs start empty over room for a cut of a tenth of the
-    // elements; the merge makes each range's room visible as it writes it
-    // (a visible allocation would be zeroed whole on the first write
-    // through it).
     const int g = std::max(n / 10, 10);
-    auto start = [](auto* pa, int iRoom) {
-        if (!pa)
-            return;
-        pa->Free();
-        pa->ReserveCapacity(iRoom);
-    };
-    start(paRetNodes, 4 * g);
-    start(paiRetConn, 4 * g);
-    start(pafRetScalars, 4 * g);
-    start(paRetVectors, 4 * g);
-    start(pafRetContours, 4 * g);
-    start(paubRetNumVertsInPoly, g);
-    start(paiRetSourcElIndices, g);
+    paRetNodes->Alloc(4 * g, 4 * g);
+    paiRetConn->Alloc(4 * g, 4 * g);
+    if (pafRetScalars)
+        pafRetScalars->Alloc(4 * g, 4 * g);
+    if (paRetVectors)
+        paRetVectors->Alloc(4 * g, 4 * g);
+    if (pafRetContours)
+        pafRetContours->Alloc(4 * g, 4 * g);
+    paubRetNumVertsInPoly->Alloc(g, g);
+    paiRetSourcElIndices->Alloc(g, g);
 
     KRBox box;
     // Without nodes the box stays reset; there is nothing to merge then.
