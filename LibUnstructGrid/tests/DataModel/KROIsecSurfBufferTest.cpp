@@ -308,6 +308,16 @@ void ReferenceMerge(const RangeData& r, ReferenceBuckets* pBuckets, double d2, K
     pOut->sources.insert(pOut->sources.end(), r.sources.begin(), r.sources.end());
 }
 
+// The items of an engine array.
+template <class T, class Array>
+std::vector<T> ItemsOf(const Array& array)
+{
+    std::vector<T> items;
+    for (int i = 0; i < array.GetNumItems(); ++i)
+        items.push_back(array.Get(i));
+    return items;
+}
+
 // The engine arrays of a merge's outputs.
 struct MergeArrays
 {
@@ -328,20 +338,13 @@ struct MergeArrays
     MergeOutputs Values() const
     {
         MergeOutputs out;
-        for (int i = 0; i < nodes.GetNumItems(); ++i)
-            out.nodes.push_back(nodes.Get(i));
-        for (int i = 0; i < conn.GetNumItems(); ++i)
-            out.conn.push_back(conn.Get(i));
-        for (int i = 0; i < counts.GetNumItems(); ++i)
-            out.counts.push_back(counts.Get(i));
-        for (int i = 0; i < sources.GetNumItems(); ++i)
-            out.sources.push_back(sources.Get(i));
-        for (int i = 0; i < scalars.GetNumItems(); ++i)
-            out.scalars.push_back(scalars.Get(i));
-        for (int i = 0; i < vectors.GetNumItems(); ++i)
-            out.vectors.push_back(vectors.Get(i));
-        for (int i = 0; i < contours.GetNumItems(); ++i)
-            out.contours.push_back(contours.Get(i));
+        out.nodes = ItemsOf<KRVector>(nodes);
+        out.conn = ItemsOf<int>(conn);
+        out.counts = ItemsOf<int>(counts);
+        out.sources = ItemsOf<int>(sources);
+        out.scalars = ItemsOf<double>(scalars);
+        out.vectors = ItemsOf<KRVector>(vectors);
+        out.contours = ItemsOf<double>(contours);
         return out;
     }
 };
