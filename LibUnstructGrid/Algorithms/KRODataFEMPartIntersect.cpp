@@ -792,13 +792,43 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
     }
     // Values laid out per triangle corner or per triangle, asked once.
     const bool bRemaps = scalars.Remaps() || vectors.Remaps() || contours.Remaps();
+    unsigned int* const puTriangles = iMaxTriangles > 0 ? pTriangles->ptr() : nullptr;
+    unsigned int* const puTriangleSources = iMaxTriangles > 0 ? pTriangleSources->ptr() : nullptr;
+    const int iNumPolygons = aubNumVerts.GetNumItems();
     int o = 0;
-    for (int p = 0; p < aubNumVerts.GetNumItems(); ++p)
+    for (int p = 0; p < iNumPolygons; ++p)
     {
         const int c = pubNumVerts[p];
         if (o + c > iNumConn)
             break;
         const int iSource = piSources[p];
+        // Triangles and quadrilaterals (most of a cut) whose vertices all
+        // differ from the next, without values to lay out, are written
+        // straight: the fan of the general path below, unrolled.
+        if ((c == 3 || c == 4) && !bRemaps)
+        {
+            const int* q = piConn + o;
+            const bool bRepeats = c == 3 ? ((q[0] == q[1]) | (q[1] == q[2]) | (q[2] == q[0]))
+                                         : ((q[0] == q[1]) | (q[1] == q[2]) | (q[2] == q[3]) | (q[3] == q[0]));
+            if (!bRepeats)
+            {
+                unsigned int* puTriangle = puTriangles + 3 * uiNumTriangles;
+                puTriangle[0] = static_cast<unsigned int>(q[0]);
+                puTriangle[1] = static_cast<unsigned int>(q[1]);
+                puTriangle[2] = static_cast<unsigned int>(q[2]);
+                puTriangleSources[uiNumTriangles] = static_cast<unsigned int>(iSource);
+                if (c == 4)
+                {
+                    puTriangle[3] = static_cast<unsigned int>(q[0]);
+                    puTriangle[4] = static_cast<unsigned int>(q[2]);
+                    puTriangle[5] = static_cast<unsigned int>(q[3]);
+                    puTriangleSources[uiNumTriangles + 1] = static_cast<unsigned int>(iSource);
+                }
+                uiNumTriangles += static_cast<size_t>(c - 2);
+                o += c;
+                continue;
+            }
+        }
         if (c == 2)
         {
             aiLines.AddGrow(piConn[o]);
@@ -814,14 +844,14 @@ bool KRDataFEMPart::ComputeIntersectionSurface(KRFeatureExtractionResult* pExtRe
             // collapsed is cleaned.
             bool bRepeats = piConn[o + c - 1] == piConn[o];
             for (int k = 1; k < c; ++k)
-                bRepeats = bRepeats || piConn[o + k] == piConn[o + k - 1];
+                bRepeats |= piConn[o + k] == piConn[o + k - 1];
             int aiClean[256];
             const int* piClean = piConn + o;
             const int iClean = bRepeats ? KRCleanCollapsedPolygon(piConn + o, c, true, aiClean) : c;
             if (bRepeats)
                 piClean = aiClean;
-            unsigned int* puTriangle = pTriangles->ptr() + 3 * uiNumTriangles;
-            unsigned int* puSource = pTriangleSources->ptr() + uiNumTriangles;
+            unsigned int* puTriangle = puTriangles + 3 * uiNumTriangles;
+            unsigned int* puSource = puTriangleSources + uiNumTriangles;
             for (int k = 0; k + 2 < iClean; ++k)
             {
                 const int aiTri[3] = {piClean[0], piClean[k + 1], piClean[k + 2]};

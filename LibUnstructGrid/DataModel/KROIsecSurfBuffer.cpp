@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Buckets
@@ -90,18 +91,6 @@ void KRIsecVertexBuckets::Init(int iNumNodes)
     m_iNumNodes = iNumNodes;
 }
 
-inline int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double fSquaredDistance) const
-{
-    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
-        return -1;
-    const Entry* pEntries = m_entries.data();
-    for (int v = m_heads[Slot(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
-        if (pEntries[static_cast<size_t>(v)].iNode == iNode &&
-            (pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
-            return v;
-    return -1;
-}
-
 void KRIsecVertexBuckets::File(int iVertex)
 {
     Entry& entry = m_entries[static_cast<size_t>(iVertex)];
@@ -116,6 +105,18 @@ void KRIsecVertexBuckets::Grow()
     m_heads.assign(static_cast<size_t>(1) << (32 - m_iSlotShift), 0);
     for (int iVertex : m_filed)
         File(iVertex);
+}
+
+int KRIsecVertexBuckets::FindIn(int iNode, const KRVector& point, double fSquaredDistance) const
+{
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes))
+        return -1;
+    const Entry* pEntries = m_entries.data();
+    for (int v = m_heads[Slot(iNode)] - 1; v >= 0; v = pEntries[static_cast<size_t>(v)].iNext)
+        if (pEntries[static_cast<size_t>(v)].iNode == iNode &&
+            (pEntries[static_cast<size_t>(v)].position - point).L2Norm() <= fSquaredDistance)
+            return v;
+    return -1;
 }
 
 int KRIsecVertexBuckets::Find(int iNearNode, int iFarNode, const KRVector& point, double fSquaredDistance) const
@@ -215,14 +216,130 @@ void KRIsecSurfBuffer::SetNumItemsZero()
 
 namespace {
 
-// The value of buffer vertex v, or undefined when the buffer holds none.
-template <class Array, class T>
-T ValueAt(const Array* pa, int v, const T& undefined)
+// The value array of the buffer as a pointer and a count (0 for none).
+template <class T, class Array>
+const T* ValuesOf(const Array* pa, int* piNum)
 {
-    return (pa && v >= 0 && v < pa->GetNumItems()) ? pa->GetDataPtr()[v] : undefined;
+    *piNum = pa ? pa->GetNumItems() : 0;
+    return pa ? pa->GetDataPtr() : nullptr;
 }
 
 } // namespace
+
+inline void KRIsecVertexBuckets::FileNext(int iNode, int iVertex, const KRVector& position)
+{
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes) ||
+        static_cast<size_t>(iVertex) != m_entries.size() || (m_filed.size() + 1) * 2 > m_heads.size())
+    {
+        FileOther(iNode, iVertex, position);
+        return;
+    }
+    m_filed.push_back(iVertex);
+    int& iHead = m_heads[Slot(iNode)];
+    m_entries.push_back(Entry{position, iHead - 1, iNode});
+    iHead = iVertex + 1;
+}
+
+void KRIsecVertexBuckets::FileOther(int iNode, int iVertex, const KRVector& position)
+{
+    // The merge's vertices follow the table's: the next one is appended and
+    // filed at the head of its slot, growing the table first when it is
+    // due. Anything else (a gap, a node outside the table) takes the
+    // general path.
+    if (static_cast<unsigned int>(iNode) >= static_cast<unsigned int>(m_iNumNodes) ||
+        static_cast<size_t>(iVertex) != m_entries.size())
+    {
+        Insert(iNode, iVertex, position);
+        return;
+    }
+    m_filed.push_back(iVertex);
+    if (m_iSlotShift > 1 && m_filed.size() * 2 > m_heads.size())
+    {
+        m_entries.push_back(Entry{position, -1, iNode});
+        Grow();
+        return;
+    }
+    int& iHead = m_heads[Slot(iNode)];
+    m_entries.push_back(Entry{position, iHead - 1, iNode});
+    iHead = iVertex + 1;
+}
+
+int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* pNodes, const int* piKeys,
+                               const int* piFarKeys, int iNumVertices, double fSquaredDistance, int iFirstNew,
+                               int* piOutConn, int* piNumOutConn, int* piNewSources)
+{
+    // The table's arrays and sizes in locals (the stores of the walk could
+    // otherwise be its own sizes to the compiler), taken again after each
+    // vertex filed.
+    const unsigned int uiNumNodes = static_cast<unsigned int>(m_iNumNodes);
+    const int* piHeads = m_heads.data();
+    const Entry* pEntries = m_entries.data();
+    int iShift = m_iSlotShift;
+    auto slot = [&](int iNode) {
+        return static_cast<size_t>((static_cast<uint32_t>(iNode) * 0x9E3779B1u) >> iShift);
+    };
+    auto findIn = [&](int iNode, const KRVector& p) {
+        for (int v = piHeads[slot(iNode)] - 1; v >= 0;)
+        {
+            const Entry& entry = pEntries[static_cast<size_t>(v)];
+            if (entry.iNode == iNode && (entry.position - p).L2Norm() <= fSquaredDistance)
+                return v;
+            v = entry.iNext;
+        }
+        return -1;
+    };
+    // The heads of the vertices a few entries on are asked for while this
+    // one is merged: they lie all over the node table. A slot lies in the
+    // table whatever the node, and asking for a head reads nothing, so
+    // nodes outside the table need no test here. Always inlined: as a call
+    // the compiler takes it for a pure function and drops it.
+    constexpr int kAhead = 24;
+    auto prefetch = [&](int c) __attribute__((always_inline)) {
+        const int v = piConn[c];
+        if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
+            return;
+        __builtin_prefetch(piHeads + slot(piKeys[v]));
+        __builtin_prefetch(piHeads + slot(piFarKeys[v]));
+    };
+    int iNumNew = 0;
+    int iNumOut = 0;
+    auto merge = [&](int c) __attribute__((always_inline)) {
+        const int v = piConn[c];
+        if (static_cast<unsigned int>(v) >= static_cast<unsigned int>(iNumVertices))
+            return;
+        const KRVector& p = pNodes[v];
+        const int iNear = piKeys[v];
+        const int iFar = piFarKeys[v];
+        int iFound = static_cast<unsigned int>(iNear) < uiNumNodes ? findIn(iNear, p) : -1;
+        if (iFound < 0 && iFar != iNear && static_cast<unsigned int>(iFar) < uiNumNodes)
+            iFound = findIn(iFar, p);
+        if (iFound >= 0)
+        {
+            piOutConn[iNumOut++] = iFound;
+            return;
+        }
+        const int iNew = iFirstNew + iNumNew;
+        piOutConn[iNumOut++] = iNew;
+        piNewSources[iNumNew++] = v;
+        FileNext(iNear, iNew, p);
+        piHeads = m_heads.data();
+        pEntries = m_entries.data();
+        iShift = m_iSlotShift;
+    };
+    const int iAhead = std::min(kAhead, iNumConn);
+    for (int c = 0; c < iAhead; ++c)
+        prefetch(c);
+    int c = 0;
+    for (; c + kAhead < iNumConn; ++c)
+    {
+        prefetch(c + kAhead);
+        merge(c);
+    }
+    for (; c < iNumConn; ++c)
+        merge(c);
+    *piNumOutConn = iNumOut;
+    return iNumNew;
+}
 
 void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, double fSquaredDistance,
                                              KRVectorArray* paRetNodes, KRIntArray* paiRetConn,
@@ -234,81 +351,113 @@ void KRIsecSurfBuffer::ExtractPolygonsNoDups(KRIsecVertexBuckets* pBuckets, doub
 {
     ZVL_ASSERT_RETURN(pBuckets && paRetNodes && paiRetConn && paubRetNumVertsInPoly && paiRetSourcElIndices, );
     const int iNumConn = m_aiConn.GetNumItems();
-    const int iNumVertices = m_aNodes.GetNumItems();
+    const int iNumPolygons = m_aubNumVertsInPoly.GetNumItems();
+    // A vertex needs both its nodes; the scan gives every vertex both.
+    const int iNumVertices = std::min(m_aNodes.GetNumItems(), std::min(m_aiKeys.GetNumItems(), m_aiFarKeys.GetNumItems()));
     const int* piConn = m_aiConn.GetDataPtr();
     const KRVector* pNodes = m_aNodes.GetDataPtr();
     const int* piKeys = m_aiKeys.GetDataPtr();
     const int* piFarKeys = m_aiFarKeys.GetDataPtr();
 
+    int iNumScalars = 0;
+    int iNumVectors = 0;
+    int iNumContours = 0;
+    const double* pfScalars = ValuesOf<double>(m_pafScalars, &iNumScalars);
+    const KRVector* pVectors = ValuesOf<KRVector>(m_paVectors, &iNumVectors);
+    const double* pfContours = ValuesOf<double>(m_pafContours, &iNumContours);
     const bool bNodeScalars = pafRetScalars && scalarMapping == KRFEM_RESMAPPING_NODES;
     const bool bNodeVectors = paRetVectors && vectorMapping == KRFEM_RESMAPPING_NODES;
     const bool bNodeContours = pafRetContours && contourMapping == KRFEM_RESMAPPING_NODES;
-    // The heads of the vertices a few entries on are asked for while this
-    // one is merged: they lie all over the node table.
-    constexpr int kAhead = 24;
-    auto prefetch = [&](int c) __attribute__((always_inline)) {
-        const int v = piConn[c];
-        if (v >= 0 && v < iNumVertices)
-        {
-            pBuckets->Prefetch(piKeys[v]);
-            pBuckets->Prefetch(piFarKeys[v]);
-        }
-    };
-    for (int c = 0; c < kAhead && c < iNumConn; ++c)
-        prefetch(c);
-    for (int c = 0; c < iNumConn; ++c)
+
+    // The walk writes the entries and the buffer vertices of the new output
+    // vertices into the thread's scratch, appended to the outputs in one
+    // copy each after it (room made in an output is zeroed before it can be
+    // written, so writing there would cost a second pass).
+    struct Scratch
     {
-        if (c + kAhead < iNumConn)
-            prefetch(c + kAhead);
-        const int v = piConn[c];
-        if (v < 0 || v >= iNumVertices)
-            continue;
-        const KRVector& p = pNodes[v];
-        const int iFound = pBuckets->Find(piKeys[v], piFarKeys[v], p, fSquaredDistance);
-        if (iFound >= 0)
-        {
-            paiRetConn->AddGrow(iFound);
-            continue;
-        }
-        if (bNodeScalars)
-            pafRetScalars->AddGrow(ValueAt(m_pafScalars, v, KR_UNDEFINED_REAL));
-        if (bNodeContours)
-            pafRetContours->AddGrow(ValueAt(m_pafContours, v, KR_UNDEFINED_REAL));
-        if (bNodeVectors)
-            paRetVectors->AddGrow(ValueAt(m_paVectors, v, KR_UNDEFINED_VECTOR));
-        const int iNew = paRetNodes->GetNumItems();
-        paiRetConn->AddGrow(iNew);
-        paRetNodes->AddGrow(p);
-        pBuckets->Insert(piKeys[v], iNew, p);
+        std::vector<int> conn;
+        std::vector<int> newSources;
+        std::vector<KRVector> vectors;
+        std::vector<double> reals;
+    };
+    thread_local Scratch scratch;
+    // Room for a value per entry covers every output of the range.
+    const size_t uiRoom = static_cast<size_t>(std::max(iNumConn, iNumPolygons));
+    if (scratch.conn.size() < uiRoom)
+    {
+        scratch.conn.resize(uiRoom);
+        scratch.newSources.resize(uiRoom);
+        scratch.vectors.resize(uiRoom);
+        scratch.reals.resize(uiRoom);
     }
+    int* piOutConn = scratch.conn.data();
+    int* piNewSources = scratch.newSources.data();
+    const int iFirstNew = paRetNodes->GetNumItems();
+    int iNumOutConn = 0;
+    const int iNumNew = pBuckets->Merge(piConn, iNumConn, pNodes, piKeys, piFarKeys, iNumVertices, fSquaredDistance,
+                                        iFirstNew, piOutConn, &iNumOutConn, piNewSources);
+    KRAppendValues(paiRetConn, piOutConn, iNumOutConn);
+
+    // The new vertices and their values per node, each in a loop of its own.
+    KRVector* pNewNodes = scratch.vectors.data();
+    for (int i = 0; i < iNumNew; ++i)
+        pNewNodes[i] = pNodes[piNewSources[i]];
+    KRAppendValues(paRetNodes, pNewNodes, iNumNew);
+    auto perNode = [&](bool bNode, auto* paOut, const auto* pIn, int iNumIn, auto* pOut, const auto& undefined) {
+        if (!bNode)
+            return;
+        for (int i = 0; i < iNumNew; ++i)
+        {
+            const int v = piNewSources[i];
+            pOut[i] = v < iNumIn ? pIn[v] : undefined;
+        }
+        KRAppendValues(paOut, pOut, iNumNew);
+    };
+    perNode(bNodeScalars, pafRetScalars, pfScalars, iNumScalars, scratch.reals.data(), KR_UNDEFINED_REAL);
+    perNode(bNodeVectors, paRetVectors, pVectors, iNumVectors, scratch.vectors.data(), KR_UNDEFINED_VECTOR);
+    perNode(bNodeContours, pafRetContours, pfContours, iNumContours, scratch.reals.data(), KR_UNDEFINED_REAL);
 
     // Per polygon: the value at its first vertex; per connectivity entry:
-    // the value of the entry's vertex.
-    auto perPolygonOrEntry = [&](KRFEMResultMappingType mapping, auto* paOut, const auto* paIn, const auto& undefined) {
+    // the value of the entry's vertex. Values per node were written above.
+    auto perPolygonOrEntry = [&](KRFEMResultMappingType mapping, auto* paOut, const auto* pIn, int iNumIn,
+                                 auto* pOut, const auto& undefined) {
         if (!paOut)
             return;
+        auto at = [&](int i) {
+            return static_cast<unsigned int>(i) < static_cast<unsigned int>(iNumIn) ? pIn[i] : undefined;
+        };
         if (mapping == KRFEM_RESMAPPING_ELEMENT)
         {
+            const unsigned char* pubCounts = m_aubNumVertsInPoly.GetDataPtr();
             int iFirst = 0;
-            for (int i = 0; i < m_aubNumVertsInPoly.GetNumItems(); ++i)
+            for (int i = 0; i < iNumPolygons; ++i)
             {
-                paOut->AddGrow(ValueAt(paIn, iFirst, undefined));
-                iFirst += m_aubNumVertsInPoly.GetDataPtr()[i];
+                pOut[i] = at(iFirst);
+                iFirst += pubCounts[i];
             }
+            KRAppendValues(paOut, pOut, iNumPolygons);
         }
         else if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES)
         {
             for (int c = 0; c < iNumConn; ++c)
-                paOut->AddGrow(ValueAt(paIn, piConn[c], undefined));
+                pOut[c] = at(piConn[c]);
+            KRAppendValues(paOut, pOut, iNumConn);
         }
     };
-    perPolygonOrEntry(scalarMapping, pafRetScalars, m_pafScalars, KR_UNDEFINED_REAL);
-    perPolygonOrEntry(vectorMapping, paRetVectors, m_paVectors, KR_UNDEFINED_VECTOR);
+    perPolygonOrEntry(scalarMapping, pafRetScalars, pfScalars, iNumScalars, scratch.reals.data(), KR_UNDEFINED_REAL);
+    perPolygonOrEntry(vectorMapping, paRetVectors, pVectors, iNumVectors, scratch.vectors.data(),
+                      KR_UNDEFINED_VECTOR);
+    // Contours per element are refused before the merge; none are laid out.
     if (contourMapping == KRFEM_RESMAPPING_ELEMENT_NODES)
-        perPolygonOrEntry(contourMapping, pafRetContours, m_pafContours, KR_UNDEFINED_REAL);
+        perPolygonOrEntry(contourMapping, pafRetContours, pfContours, iNumContours, scratch.reals.data(),
+                          KR_UNDEFINED_REAL);
 
-    KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), m_aubNumVertsInPoly.GetNumItems());
+    KRAppendValues(paubRetNumVertsInPoly, m_aubNumVertsInPoly.GetDataPtr(), iNumPolygons);
     KRAppendValues(paiRetSourcElIndices, m_aiSourceElements.GetDataPtr(), m_aiSourceElements.GetNumItems());
+    // A range far larger than the scan's leaves no scratch of its size
+    // behind on the thread.
+    if (uiRoom > kMaxSpareItems)
+        scratch = Scratch();
 }
 
 void KRIsecSurfBuffer::ExtractPolygons(KRVectorArray* paRetNodes, KRIntArray* paiRetConn,

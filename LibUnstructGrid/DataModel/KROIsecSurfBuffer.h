@@ -23,7 +23,9 @@
 // vertices of every node that falls in it, newest first, so the walk of a
 // node's bucket skips the others' and meets its own in the same order as
 // a chain of its own. On leaving, the table hands its room to the
-// thread's spare, where the next table takes it.
+// thread's spare, where the next table takes it. The merge walks a range's
+// entries inside the table (Merge), its arrays held in locals, and appends
+// each output in one copy after the walk.
 
 #include "Foundation/KROFEMResultTypes.h"
 #include "Foundation/KROIntArray.h"
@@ -31,17 +33,22 @@
 #include "Foundation/KROUbyteArray.h"
 #include "Foundation/KROVectorArray.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-// Appends the values one by one, so that the array grows geometrically.
+// Appends the values in one copy over room that grows geometrically (the
+// engine's own step would copy a growing output over and over).
 template <class Array, class T>
 void KRAppendValues(Array* pArray, const T* pValues, int iNumValues)
 {
-    for (int i = 0; i < iNumValues; ++i)
-        pArray->AddGrow(pValues[i]);
+    const int iNumItems = pArray->GetNumItems();
+    if (iNumValues <= 0 || iNumValues > INT_MAX - iNumItems)
+        return;
+    pArray->ReserveCapacity(iNumItems + iNumValues);
+    pArray->CopyData(pValues, iNumValues, iNumItems);
 }
 
 class KRIsecVertexBuckets
@@ -73,7 +80,19 @@ public:
     }
 
 private:
+    friend class KRIsecSurfBuffer;
     int FindIn(int iNode, const KRVector& point, double fSquaredDistance) const;
+    // Insert of the merge's next vertex, filed at once while the table need
+    // not grow; FileOther files any other vertex.
+    void FileNext(int iNode, int iVertex, const KRVector& position);
+    void FileOther(int iNode, int iVertex, const KRVector& position);
+    // The merge's walk over a range's entries (see ExtractPolygonsNoDups):
+    // per entry of a vertex below iNumVertices its output vertex, the new
+    // ones numbered from iFirstNew and filed; the buffer vertices of the new
+    // ones in piNewSources. Returns how many are new.
+    int Merge(const int* piConn, int iNumConn, const KRVector* pNodes, const int* piKeys, const int* piFarKeys,
+              int iNumVertices, double fSquaredDistance, int iFirstNew, int* piOutConn, int* piNumOutConn,
+              int* piNewSources);
     size_t Slot(int iNode) const
     {
         return static_cast<size_t>((static_cast<uint32_t>(iNode) * 0x9E3779B1u) >> m_iSlotShift);

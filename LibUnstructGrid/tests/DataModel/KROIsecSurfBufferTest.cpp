@@ -2,16 +2,27 @@
 // (newest first, the bucket of its near node before that of its far node,
 // within the squared distance), the nodes at both ends of the table, and
 // tables that follow one another on a thread starting empty whatever the
-// earlier ones filed.
+// earlier ones filed; and the merge of a range's polygons into the outputs
+// (the vertex each entry takes, the values of each mapping) against the
+// table's contract.
 
 #include "DataModel/KROIsecSurfBuffer.h"
 
+#include "Foundation/KROBaseTypes.h"
+#include "Foundation/KROFEMResultTypes.h"
+#include "Foundation/KROIntArray.h"
+#include "Foundation/KRORealArray.h"
+#include "Foundation/KROUbyteArray.h"
 #include "Foundation/KROVector.h"
+#include "Foundation/KROVectorArray.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -192,6 +203,334 @@ TEST(KRIsecVertexBuckets, FindsAsOneChainPerNodeWhileTheTableGrows)
         }
         // The finds met vertices, not only empty buckets.
         EXPECT_GT(iNumFound, c.iNumVertices / 4) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Merging a range's polygons into the outputs
+
+// The outputs of a merge, each as plain values.
+struct MergeOutputs
+{
+    std::vector<KRVector> nodes;
+    std::vector<int> conn;
+    std::vector<int> counts;
+    std::vector<int> sources;
+    std::vector<double> scalars;
+    std::vector<KRVector> vectors;
+    std::vector<double> contours;
+};
+
+// One range's polygons as the scan leaves them in a buffer: the arrays of
+// the outputs, indexed by buffer vertex, with the vertices' nodes.
+struct RangeData : MergeOutputs
+{
+    std::vector<int> keys;
+    std::vector<int> farKeys;
+
+    void Fill(KRIsecSurfBuffer* pBuffer) const
+    {
+        pBuffer->Configure(true, true, true);
+        pBuffer->SetNumItemsZero();
+        for (size_t v = 0; v < nodes.size(); ++v)
+        {
+            pBuffer->m_aNodes.AddGrow(nodes[v]);
+            pBuffer->m_aiKeys.AddGrow(keys[v]);
+            pBuffer->m_aiFarKeys.AddGrow(farKeys[v]);
+        }
+        for (int c : conn)
+            pBuffer->m_aiConn.AddGrow(c);
+        for (size_t p = 0; p < counts.size(); ++p)
+        {
+            pBuffer->m_aubNumVertsInPoly.AddGrow(static_cast<unsigned char>(counts[p]));
+            pBuffer->m_aiSourceElements.AddGrow(sources[p]);
+        }
+        for (double s : scalars)
+            pBuffer->m_pafScalars->AddGrow(s);
+        for (const KRVector& w : vectors)
+            pBuffer->m_paVectors->AddGrow(w);
+        for (double s : contours)
+            pBuffer->m_pafContours->AddGrow(s);
+    }
+};
+
+// The merge as its contract reads, over one chain per node.
+void ReferenceMerge(const RangeData& r, ReferenceBuckets* pBuckets, double d2, KRFEMResultMappingType mapping,
+                    MergeOutputs* pOut)
+{
+    const int iNumVertices = static_cast<int>(r.nodes.size());
+    auto valueAt = [](const auto& values, int i, const auto& undefined) {
+        return i >= 0 && i < static_cast<int>(values.size()) ? values[static_cast<size_t>(i)] : undefined;
+    };
+    for (int v : r.conn)
+    {
+        if (v < 0 || v >= iNumVertices)
+            continue;
+        const KRVector& p = r.nodes[static_cast<size_t>(v)];
+        const int iFound = pBuckets->Find(r.keys[static_cast<size_t>(v)], r.farKeys[static_cast<size_t>(v)], p, d2);
+        if (iFound >= 0)
+        {
+            pOut->conn.push_back(iFound);
+            continue;
+        }
+        const int iNew = static_cast<int>(pOut->nodes.size());
+        if (mapping == KRFEM_RESMAPPING_NODES)
+        {
+            pOut->scalars.push_back(valueAt(r.scalars, v, KR_UNDEFINED_REAL));
+            pOut->contours.push_back(valueAt(r.contours, v, KR_UNDEFINED_REAL));
+            pOut->vectors.push_back(valueAt(r.vectors, v, KR_UNDEFINED_VECTOR));
+        }
+        pOut->conn.push_back(iNew);
+        pOut->nodes.push_back(p);
+        pBuckets->Insert(r.keys[static_cast<size_t>(v)], iNew, p);
+    }
+    if (mapping == KRFEM_RESMAPPING_ELEMENT)
+    {
+        // The value at each polygon's first entry; contours have none.
+        int iFirst = 0;
+        for (int c : r.counts)
+        {
+            pOut->scalars.push_back(valueAt(r.scalars, iFirst, KR_UNDEFINED_REAL));
+            pOut->vectors.push_back(valueAt(r.vectors, iFirst, KR_UNDEFINED_VECTOR));
+            iFirst += c;
+        }
+    }
+    else if (mapping == KRFEM_RESMAPPING_ELEMENT_NODES)
+    {
+        for (int v : r.conn)
+        {
+            pOut->scalars.push_back(valueAt(r.scalars, v, KR_UNDEFINED_REAL));
+            pOut->vectors.push_back(valueAt(r.vectors, v, KR_UNDEFINED_VECTOR));
+            pOut->contours.push_back(valueAt(r.contours, v, KR_UNDEFINED_REAL));
+        }
+    }
+    pOut->counts.insert(pOut->counts.end(), r.counts.begin(), r.counts.end());
+    pOut->sources.insert(pOut->sources.end(), r.sources.begin(), r.sources.end());
+}
+
+// The items of an engine array.
+template <class T, class Array>
+std::vector<T> ItemsOf(const Array& array)
+{
+    std::vector<T> items;
+    for (int i = 0; i < array.GetNumItems(); ++i)
+        items.push_back(array.Get(i));
+    return items;
+}
+
+// The engine arrays of a merge's outputs.
+struct MergeArrays
+{
+    KRVectorArray nodes;
+    KRIntArray conn;
+    KRUbyteArray counts;
+    KRIntArray sources;
+    KRRealArray scalars;
+    KRVectorArray vectors;
+    KRRealArray contours;
+
+    void Merge(const KRIsecSurfBuffer& buffer, KRIsecVertexBuckets* pBuckets, double d2,
+               KRFEMResultMappingType mapping)
+    {
+        buffer.ExtractPolygonsNoDups(pBuckets, d2, &nodes, &conn, &counts, &sources, mapping, &scalars, mapping,
+                                     &vectors, mapping, &contours);
+    }
+    MergeOutputs Values() const
+    {
+        MergeOutputs out;
+        out.nodes = ItemsOf<KRVector>(nodes);
+        out.conn = ItemsOf<int>(conn);
+        out.counts = ItemsOf<int>(counts);
+        out.sources = ItemsOf<int>(sources);
+        out.scalars = ItemsOf<double>(scalars);
+        out.vectors = ItemsOf<KRVector>(vectors);
+        out.contours = ItemsOf<double>(contours);
+        return out;
+    }
+};
+
+// Doubles compared bit for bit (the undefined value and a NaN included).
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const KRVector& a, const KRVector& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+template <class T>
+void ExpectSameValues(const std::vector<T>& expected, const std::vector<T>& actual, const char* pszWhat,
+                      const std::string& context)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << pszWhat << ", " << context;
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_TRUE(SameBits(expected[i], actual[i])) << pszWhat << " " << i << ", " << context;
+}
+
+void ExpectSameOutputs(const MergeOutputs& expected, const MergeOutputs& actual, const std::string& context)
+{
+    ExpectSameValues(expected.nodes, actual.nodes, "node", context);
+    EXPECT_EQ(expected.conn, actual.conn) << context;
+    EXPECT_EQ(expected.counts, actual.counts) << context;
+    EXPECT_EQ(expected.sources, actual.sources) << context;
+    ExpectSameValues(expected.scalars, actual.scalars, "scalar", context);
+    ExpectSameValues(expected.vectors, actual.vectors, "vector", context);
+    ExpectSameValues(expected.contours, actual.contours, "contour", context);
+}
+
+TEST(KRIsecSurfBuffer, MergeTakesTheFirstFoundVertexAndTheValuesOfEachMapping)
+{
+    // A triangle of vertices 0 1 2 and a polygon of five entries: vertex 3
+    // lies on vertex 1 with its nodes swapped (found in the far bucket),
+    // vertex 4 lies within the distance of vertex 2 under the same nodes
+    // (the near bucket), -1 and 9 are no vertices, vertex 5 is new and has
+    // no values (the value arrays end at vertex 4). The outputs already
+    // hold a vertex, an entry and a polygon.
+    RangeData r;
+    r.nodes = {KRVector(0, 0, 0), KRVector(1, 0, 0), KRVector(0, 1, 0),
+               KRVector(1, 0, 0), KRVector(0, 1, 0.05), KRVector(2, 2, 2)};
+    r.keys = {0, 1, 2, 7, 2, 5};
+    r.farKeys = {3, 7, 4, 1, 4, 6};
+    r.conn = {0, 1, 2, 3, 4, -1, 5, 9};
+    r.counts = {3, 5};
+    r.sources = {40, 41};
+    r.scalars = {10, 11, 12, 13, 14};
+    r.vectors = {KRVector(10, 0, 0), KRVector(11, 0, 0), KRVector(12, 0, 0), KRVector(13, 0, 0),
+                 KRVector(14, 0, 0)};
+    r.contours = {20, 21, 22, 23, 24};
+    KRIsecSurfBuffer buffer;
+    r.Fill(&buffer);
+
+    const double u = KR_UNDEFINED_REAL;
+    const KRVector uv = KR_UNDEFINED_VECTOR;
+    struct Case
+    {
+        KRFEMResultMappingType mapping;
+        std::vector<double> scalars;
+        std::vector<KRVector> vectors;
+        std::vector<double> contours;
+    };
+    const Case cases[] = {
+        {KRFEM_RESMAPPING_NODES,
+         {-1, 10, 11, 12, u},
+         {KRVector(-1, 0, 0), KRVector(10, 0, 0), KRVector(11, 0, 0), KRVector(12, 0, 0), uv},
+         {-1, 20, 21, 22, u}},
+        // Per polygon the value at its first entry; contours have none.
+        {KRFEM_RESMAPPING_ELEMENT, {-1, 10, 13}, {KRVector(-1, 0, 0), KRVector(10, 0, 0), KRVector(13, 0, 0)}, {-1}},
+        // Per entry, the entries that are no vertex included.
+        {KRFEM_RESMAPPING_ELEMENT_NODES,
+         {-1, 10, 11, 12, 13, 14, u, u, u},
+         {KRVector(-1, 0, 0), KRVector(10, 0, 0), KRVector(11, 0, 0), KRVector(12, 0, 0), KRVector(13, 0, 0),
+          KRVector(14, 0, 0), uv, uv, uv},
+         {-1, 20, 21, 22, 23, 24, u, u, u}},
+        // Mappings the merge does not lay out add no values.
+        {KRFEM_RESMAPPING_UNKNOWN, {-1}, {KRVector(-1, 0, 0)}, {-1}},
+    };
+    for (const Case& c : cases)
+    {
+        MergeArrays out;
+        out.nodes.AddGrow(KRVector(-5, -5, -5));
+        out.conn.AddGrow(0);
+        out.counts.AddGrow(1);
+        out.sources.AddGrow(7);
+        out.scalars.AddGrow(-1);
+        out.vectors.AddGrow(KRVector(-1, 0, 0));
+        out.contours.AddGrow(-1);
+        KRIsecVertexBuckets buckets;
+        buckets.Init(8);
+        out.Merge(buffer, &buckets, 0.01, c.mapping);
+
+        MergeOutputs expected;
+        expected.nodes = {KRVector(-5, -5, -5), KRVector(0, 0, 0), KRVector(1, 0, 0), KRVector(0, 1, 0),
+                          KRVector(2, 2, 2)};
+        expected.conn = {0, 1, 2, 3, 2, 3, 4};
+        expected.counts = {1, 3, 5};
+        expected.sources = {7, 40, 41};
+        expected.scalars = c.scalars;
+        expected.vectors = c.vectors;
+        expected.contours = c.contours;
+        ExpectSameOutputs(expected, out.Values(), "mapping " + std::to_string(c.mapping));
+    }
+}
+
+TEST(KRIsecSurfBuffer, MergeOfManyRangesMatchesOneChainPerNode)
+{
+    // Ranges of polygons of three to eight entries over a few hundred nodes
+    // of a large part, on a coarse lattice so that many vertices meet an
+    // earlier one within the distance (some only beyond it), with entries
+    // that are no vertex, value arrays that end early, a NaN position
+    // (never within any distance) and a vertex listed twice; the outputs
+    // grow far past their first room and every mapping is laid out.
+    const KRFEMResultMappingType mappings[] = {KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_ELEMENT,
+                                               KRFEM_RESMAPPING_ELEMENT_NODES};
+    const int kNumNodes = 2000000;
+    const double d2 = 0.3;
+    for (KRFEMResultMappingType mapping : mappings)
+    {
+        Lcg lcg{77u};
+        std::vector<int> hot;
+        for (int h = 0; h < 400; ++h)
+            hot.push_back(lcg.Next(kNumNodes));
+        hot.push_back(-1);
+        hot.push_back(kNumNodes);
+        auto node = [&] { return hot[static_cast<size_t>(lcg.Next(static_cast<int>(hot.size())))]; };
+        MergeArrays out;
+        MergeOutputs expected;
+        KRIsecVertexBuckets buckets;
+        buckets.Init(kNumNodes);
+        ReferenceBuckets reference(kNumNodes);
+        KRIsecSurfBuffer buffer;
+        int iNumFound = 0;
+        for (int iRange = 0; iRange < 30; ++iRange)
+        {
+            RangeData r;
+            const int iNumPolygons = 1 + lcg.Next(120);
+            for (int p = 0; p < iNumPolygons; ++p)
+            {
+                const int iCount = 3 + lcg.Next(6);
+                r.counts.push_back(iCount);
+                r.sources.push_back(1000 * iRange + p);
+                for (int k = 0; k < iCount; ++k)
+                {
+                    const int v = static_cast<int>(r.nodes.size());
+                    r.conn.push_back(v);
+                    r.nodes.push_back(KRVector(lcg.Next(5) * 0.5, lcg.Next(5) * 0.5, lcg.Next(2) * 0.5));
+                    const int iNear = node();
+                    r.keys.push_back(iNear);
+                    r.farKeys.push_back(lcg.Next(4) == 0 ? iNear : node());
+                    r.scalars.push_back(v + 0.5);
+                    r.vectors.push_back(KRVector(v, iRange, p));
+                    r.contours.push_back(-v - 0.25);
+                }
+            }
+            const int iNumVertices = static_cast<int>(r.nodes.size());
+            for (int k = 0; k < 4; ++k)
+            {
+                const size_t c = static_cast<size_t>(lcg.Next(static_cast<int>(r.conn.size())));
+                const int aiBad[] = {-1, iNumVertices, iNumVertices + 3, r.conn[(c + 1) % r.conn.size()]};
+                r.conn[c] = aiBad[k];
+            }
+            r.nodes[static_cast<size_t>(lcg.Next(iNumVertices))].y = std::numeric_limits<double>::quiet_NaN();
+            if (iRange % 3 == 1)
+            {
+                r.scalars.resize(r.scalars.size() / 2);
+                r.vectors.resize(r.vectors.size() / 3);
+                r.contours.resize(r.contours.size() / 4);
+            }
+            r.Fill(&buffer);
+            const size_t uiBefore = expected.conn.size() - expected.nodes.size();
+            ReferenceMerge(r, &reference, d2, mapping, &expected);
+            out.Merge(buffer, &buckets, d2, mapping);
+            iNumFound += static_cast<int>(expected.conn.size() - expected.nodes.size() - uiBefore);
+            ExpectSameOutputs(expected, out.Values(), "mapping " + std::to_string(mapping) + ", range " +
+                                                          std::to_string(iRange));
+            if (HasFatalFailure() || HasNonfatalFailure())
+                return;
+        }
+        // The merge met earlier vertices and made new ones.
+        EXPECT_GT(iNumFound, 1000) << mapping;
+        EXPECT_GT(expected.nodes.size(), 1000u) << mapping;
     }
 }
 
