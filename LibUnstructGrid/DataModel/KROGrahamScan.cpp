@@ -192,9 +192,12 @@ inline double Turn(const double* px, const double* py, int p, int q, int r)
 // The scan of convexHull for a small set, on the offsets of the points from
 // the first one (pOffsets[0] is not read). The same projection, tolerances,
 // anchor, insertion sort, collinear runs and pops, every comparison on the
-// same values; only small indices move.
-int SmallHull(const KRVector* pOffsets, int n, const KRVector& normal, int* piHull)
+// same values; only small indices move. N > 0 fixes the count at compile
+// time (the loops unroll for the common counts), N = 0 takes iNumPoints.
+template <int N>
+int SmallHullOf(const KRVector* pOffsets, int iNumPoints, const KRVector& normal, int* piHull)
 {
+    const int n = N > 0 ? N : iNumPoints;
     // The plane axes of convertToPlanePolygon.
     KRVector u = pOffsets[1];
     for (int i = 2; !u.Normalize(); ++i)
@@ -306,10 +309,27 @@ int SmallHull(const KRVector* pOffsets, int n, const KRVector& normal, int* piHu
     return iNumHull;
 }
 
+int SmallHull(const KRVector* pOffsets, int n, const KRVector& normal, int* piHull)
+{
+    switch (n)
+    {
+    case 3:
+        return SmallHullOf<3>(pOffsets, n, normal, piHull);
+    case 4:
+        return SmallHullOf<4>(pOffsets, n, normal, piHull);
+    case 5:
+        return SmallHullOf<5>(pOffsets, n, normal, piHull);
+    case 6:
+        return SmallHullOf<6>(pOffsets, n, normal, piHull);
+    default:
+        return SmallHullOf<0>(pOffsets, n, normal, piHull);
+    }
+}
+
 // The offsets of the points from the first one.
 inline void TakeOffsets(const KRVector* pPoints, int n, KRVector* pOffsets)
 {
-    const KRVector& p0 = pPoints[0];
+    const KRVector p0 = pPoints[0];
     for (int i = 0; i < n; ++i)
         pOffsets[i] = pPoints[i] - p0;
 }
@@ -353,15 +373,25 @@ int OrderCutPolygon(const KRVector* pPoints, int iNumPoints, const KRVector* pFi
 {
     if (pPoints && piHull && iNumPoints >= 3 && iNumPoints <= kGrahamSmallPoints)
     {
+        // A normal that KRNormalFromFarthestPair settles passes the
+        // projection's unit test (it has a length within a few units in the
+        // last place of 1, or is NaN, which the test lets through); a given
+        // one is tested.
         KRVector aOffsets[kGrahamSmallPoints];
-        TakeOffsets(pPoints, iNumPoints, aOffsets);
-        // A normal that KRNormalFromOffsets settles passes the projection's
-        // unit test (it has a length within a few units in the last place
-        // of 1, or is NaN, which the test lets through); a given one is
-        // tested.
-        KRVector normal;
-        if (pFixedNormal ? IsUnitNormal(*pFixedNormal) : KRNormalFromOffsets(aOffsets, iNumPoints, &normal))
-            return SmallHull(aOffsets, iNumPoints, pFixedNormal ? *pFixedNormal : normal, piHull);
+        if (pFixedNormal)
+        {
+            if (IsUnitNormal(*pFixedNormal))
+            {
+                TakeOffsets(pPoints, iNumPoints, aOffsets);
+                return SmallHull(aOffsets, iNumPoints, *pFixedNormal, piHull);
+            }
+        }
+        else
+        {
+            KRVector normal;
+            if (KRNormalFromFarthestPair(pPoints, iNumPoints, aOffsets, &normal))
+                return SmallHull(aOffsets, iNumPoints, normal, piHull);
+        }
     }
     KRVector normal;
     if (pFixedNormal)

@@ -265,17 +265,20 @@ constexpr int kInlineSortPoints = 32;
 
 } // namespace
 
-bool KRNormalFromOffsets(KRVector const* pOffsets, int iNumPoints, KRVector* pNormal)
+bool KRNormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* pOffsets, KRVector* pNormal)
 {
-    ZVL_ASSERT_RETURN(pOffsets && pNormal, false);
+    ZVL_ASSERT_RETURN(pPoints && pOffsets && pNormal, false);
     if (iNumPoints < 2 || iNumPoints > kInlineSortPoints)
         return false;
+    const KRVector p0 = pPoints[0];
+    pOffsets[0] = p0 - p0;
     int iFar = 0;
     int iNext = -1;
     double fFar = 0.0;
     double fNext = 0.0;
     for (int i = 1; i < iNumPoints; ++i)
     {
+        pOffsets[i] = pPoints[i] - p0;
         const double d = pOffsets[i].L2Norm();
         if (!std::isfinite(d))
             return false;
@@ -319,14 +322,9 @@ bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNorm
     if (iNumPoints < 2)
         return false;
     // Most point sets are settled by their two farthest points.
-    if (iNumPoints <= kInlineSortPoints)
-    {
-        KRVector aOffsets[kInlineSortPoints];
-        for (int i = 0; i < iNumPoints; ++i)
-            aOffsets[i] = pPoints[i] - pPoints[0];
-        if (KRNormalFromOffsets(aOffsets, iNumPoints, pNormal))
-            return true;
-    }
+    KRVector aOffsets[kInlineSortPoints];
+    if (KRNormalFromFarthestPair(pPoints, iNumPoints, aOffsets, pNormal))
+        return true;
     constexpr int kFixedPoints = 256;
     double adFixedDist[kFixedPoints];
     int aiFixedOrder[kFixedPoints];

@@ -38,12 +38,14 @@ void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* p
 // equals the later point counts as the farther). False, *pNormal untouched,
 // when all points lie on one line or there are fewer than two.
 [[nodiscard]] bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNormal);
-// KRNormalFromPoints' first try, on the points' offsets from the first one
-// (pOffsets[i] = pPoints[i] - pPoints[0], the first offset included): the
-// two farthest points, for at most 32 points whose distances are all finite.
-// True with the normal KRNormalFromPoints gives when that try settles it;
-// false, *pNormal untouched, when only its sorted search can tell.
-[[nodiscard]] bool KRNormalFromOffsets(KRVector const* pOffsets, int iNumPoints, KRVector* pNormal);
+// KRNormalFromPoints' first try: the two farthest points, for at most 32
+// points whose distances from the first are all finite. True with the
+// normal KRNormalFromPoints gives when that try settles it, and then every
+// offset pOffsets[i] = pPoints[i] - pPoints[0] written (room for
+// iNumPoints); false, *pNormal untouched, when only its sorted search can
+// tell.
+[[nodiscard]] bool KRNormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* pOffsets,
+                                            KRVector* pNormal);
 
 // Average of the positions of the polygon's nodes, each index looked up
 // through piIndexMap first when one is given. The count must be positive.
