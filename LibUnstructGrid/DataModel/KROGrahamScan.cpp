@@ -303,10 +303,9 @@ int SmallHullOf(const KRVector* pOffsets, int iNumPoints, const KRVector& normal
         aiOrder[++top] = aiOrder[i];
     }
 
-    const int iNumHull = top + 1;
-    for (int k = 0; k < iNumHull; ++k)
-        piHull[k] = aiOrder[top - k];
-    return iNumHull;
+    for (int k = top; k >= 0; --k)
+        *piHull++ = aiOrder[k];
+    return top + 1;
 }
 
 int SmallHull(const KRVector* pOffsets, int n, const KRVector& normal, int* piHull)

@@ -191,9 +191,11 @@ namespace {
 // first one are taken once and serve the two triangles that share it; every
 // component is the very expression TriangleCross evaluates, the negated x
 // offset included (p0.x - p1.x is not -(p1.x - p0.x) when both are zero).
-template <class Vertex>
-inline double LargestFanCross(Vertex vertex, int iNumNodes, KRVector* pBest)
+// N > 0 fixes the node count at compile time (the loop unrolls).
+template <int N = 0, class Vertex>
+inline double LargestFanCross(Vertex vertex, int iNumNodesIn, KRVector* pBest)
 {
+    const int iNumNodes = N > 0 ? N : iNumNodesIn;
     // Quadratic triangles and quadrilaterals: corners at the even positions.
     const int iStep = (iNumNodes == 6 || iNumNodes == 8) ? 2 : 1;
     KRVector const& v0 = vertex(0);
@@ -247,9 +249,12 @@ bool KRPolygonNormalOpposes(int const* piNodes, int iNumNodes, KRVector const* p
     {
         ZVL_ASSERT_RETURN(piNodes && pNodes, KR_ZAXIS_VEC * direction < 0.0);
         KRVector best(KR_ZERO_VEC);
-        const double fBestL2 =
-            LargestFanCross([piNodes, pNodes](int i) -> KRVector const& { return pNodes[piNodes[i]]; }, iNumNodes,
-                            &best);
+        auto vertex = [piNodes, pNodes](int i) -> KRVector const& { return pNodes[piNodes[i]]; };
+        // The cut's polygons are mostly triangles and quadrilaterals.
+        const double fBestL2 = iNumNodes == 3   ? LargestFanCross<3>(vertex, iNumNodes, &best)
+                               : iNumNodes == 4 ? LargestFanCross<4>(vertex, iNumNodes, &best)
+                               : iNumNodes == 5 ? LargestFanCross<5>(vertex, iNumNodes, &best)
+                                                : LargestFanCross(vertex, iNumNodes, &best);
         if (fBestL2 > kDegeneratePolygonL2)
             normal = best / std::sqrt(fBestL2);
     }
