@@ -298,10 +298,9 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     }
     else
     {
-        KRVector n = ctx.normal;
-        if (!ctx.bFixedNormal && !KRNormalFromPoints(cr.aPos, m, &n))
+        m = krgraham::OrderCutPolygon(cr.aPos, m, ctx.bFixedNormal ? &ctx.normal : nullptr, aiOrder);
+        if (m == 0)
             return 0;
-        m = krgraham::GrahamScan(cr.aPos, m, n, aiOrder);
     }
     if (m < iMinNumVertices)
         return 0;
@@ -311,14 +310,8 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     const int f = pBuffer->m_aNodes.GetNumItems();
     for (int i = 0; i < m; ++i)
         AppendCrossing(cr, aiOrder[i], ctx, pBuffer);
-    bool bReverse = false;
-    if (ctx.bReturnsNormal)
-    {
-        KRVector polygonNormal;
-        KRComputePolygonNormal(nullptr, m, static_cast<const KRVectorArray&>(pBuffer->m_aNodes).GetDataPtr() + f,
-                               &polygonNormal);
-        bReverse = polygonNormal * normalSum < 0.0;
-    }
+    // The appended vertices are the crossings in aiOrder.
+    const bool bReverse = ctx.bReturnsNormal && KRPolygonNormalOpposes(aiOrder, m, cr.aPos, normalSum);
     for (int i = 0; i < m; ++i)
         pBuffer->m_aiConn.AddGrow(bReverse ? f + m - 1 - i : f + i);
     return m;

@@ -12,6 +12,7 @@
 
 #include "DataModel/KROGrahamScan.h"
 
+#include "Foundation/KROGeometryMath.h"
 #include "Foundation/KROIntArray.h"
 #include "Foundation/KROMath.h"
 #include "Foundation/KROVector.h"
@@ -174,7 +175,176 @@ int convexHull(Point2D* points, int n, int* piHull)
     return iNumHull;
 }
 
-int GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull)
+namespace {
+
+// The general projection's test of the normal.
+inline bool IsUnitNormal(const KRVector& normal)
+{
+    return KRFeq(normal.L2Norm(), 1.0, KR_DOUBLE_TOLERANCE);
+}
+
+// Orientation() of the points with indices p, q, r of the plane arrays.
+inline double Turn(const double* px, const double* py, int p, int q, int r)
+{
+    return (py[q] - py[p]) * (px[r] - px[q]) - (px[q] - px[p]) * (py[r] - py[q]);
+}
+
+// The scan of convexHull for a small set, on the offsets of the points from
+// the first one (pOffsets[0] is not read). The same projection, tolerances,
+// anchor, insertion sort, collinear runs and pops, every comparison on the
+// same values; only small indices move. N > 0 fixes the count at compile
+// time (the loops unroll for the common counts), N = 0 takes iNumPoints.
+template <int N>
+int SmallHullOf(const KRVector* pOffsets, int iNumPoints, const KRVector& normal, int* piHull)
+{
+    const int n = N > 0 ? N : iNumPoints;
+    // The plane axes of convertToPlanePolygon.
+    KRVector u = pOffsets[1];
+    for (int i = 2; !u.Normalize(); ++i)
+    {
+        if (i >= n)
+            return 0;
+        u = pOffsets[i];
+    }
+    KRVector v = u ^ normal;
+    if (!v.Normalize())
+        return 0;
+
+    // The plane points and their extent about the first one, at (0, 0):
+    // DistSq's 0 - x is -x exactly, so its square is x * x.
+    double px[kGrahamSmallPoints];
+    double py[kGrahamSmallPoints];
+    px[0] = 0.0;
+    py[0] = 0.0;
+    double maxSq = 0.0;
+    for (int j = 1; j < n; ++j)
+    {
+        const double x = pOffsets[j] * u;
+        const double y = pOffsets[j] * v;
+        px[j] = x;
+        py[j] = y;
+        const double d = x * x + y * y;
+        if (d > maxSq)
+            maxSq = d;
+    }
+    const double epsLen = std::sqrt(maxSq) / 10000.0;
+    const double epsArea = maxSq / 10000.0;
+
+    double ymin = py[0];
+    int iMin = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        const double y = py[i];
+        if (ymin - y >= epsLen || (std::fabs(y - ymin) < epsLen && px[i] < px[iMin]))
+        {
+            ymin = y;
+            iMin = i;
+        }
+    }
+    int aiOrder[kGrahamSmallPoints];
+    for (int i = 0; i < n; ++i)
+        aiOrder[i] = i;
+    aiOrder[0] = iMin;
+    aiOrder[iMin] = 0;
+    const double ax = px[iMin];
+    const double ay = py[iMin];
+
+    // insertionSort: the point being inserted moves down while the one
+    // before it compares after it around the anchor.
+    for (int i = 2; i < n; ++i)
+    {
+        const int c = aiOrder[i];
+        int j = i;
+        for (; j - 1 >= 1; --j)
+        {
+            const int b = aiOrder[j - 1];
+            const double val = (py[b] - ay) * (px[c] - px[b]) - (px[b] - ax) * (py[c] - py[b]);
+            bool bAfter = false;
+            if (std::fabs(val) < epsArea)
+            {
+                const double dxc = ax - px[c];
+                const double dyc = ay - py[c];
+                const double dxb = ax - px[b];
+                const double dyb = ay - py[b];
+                bAfter = !(dxc * dxc + dyc * dyc >= dxb * dxb + dyb * dyb);
+            }
+            else
+                bAfter = val > 0.0;
+            if (!bAfter)
+                break;
+            aiOrder[j] = b;
+        }
+        aiOrder[j] = c;
+    }
+
+    const int a = aiOrder[0];
+    int m = 1;
+    for (int i = 1; i < n; ++i, ++m)
+    {
+        while (i < n - 1 && std::fabs(Turn(px, py, a, aiOrder[i], aiOrder[i + 1])) < epsArea)
+            ++i;
+        aiOrder[m] = aiOrder[i];
+    }
+    if (m < 3)
+        return 0;
+
+    int top = 2;
+    for (int i = 3; i < m; ++i)
+    {
+        for (;;)
+        {
+            if (top < 2)
+                break;
+            const double val = Turn(px, py, aiOrder[top - 1], aiOrder[top], aiOrder[i]);
+            if (!(std::fabs(val) < epsArea || val > 0.0))
+                break;
+            --top;
+        }
+        aiOrder[++top] = aiOrder[i];
+    }
+
+    for (int k = top; k >= 0; --k)
+        *piHull++ = aiOrder[k];
+    return top + 1;
+}
+
+int SmallHull(const KRVector* pOffsets, int n, const KRVector& normal, int* piHull)
+{
+    switch (n)
+    {
+    case 3:
+        return SmallHullOf<3>(pOffsets, n, normal, piHull);
+    case 4:
+        return SmallHullOf<4>(pOffsets, n, normal, piHull);
+    case 5:
+        return SmallHullOf<5>(pOffsets, n, normal, piHull);
+    case 6:
+        return SmallHullOf<6>(pOffsets, n, normal, piHull);
+    default:
+        return SmallHullOf<0>(pOffsets, n, normal, piHull);
+    }
+}
+
+// The offsets of the points from the first one.
+inline void TakeOffsets(const KRVector* pPoints, int n, KRVector* pOffsets)
+{
+    const KRVector p0 = pPoints[0];
+    for (int i = 0; i < n; ++i)
+        pOffsets[i] = pPoints[i] - p0;
+}
+
+} // namespace
+
+int SmallGrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull)
+{
+    ZVL_ASSERT_RETURN(pPoints && piHull, 0);
+    ZVL_ASSERT_RETURN(iNumPoints >= 3 && iNumPoints <= kGrahamSmallPoints, 0);
+    KRVector aOffsets[kGrahamSmallPoints];
+    TakeOffsets(pPoints, iNumPoints, aOffsets);
+    return SmallHull(aOffsets, iNumPoints, normal, piHull);
+}
+
+int GeneralGrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull)
 {
     ZVL_ASSERT_RETURN(piHull, 0);
     Point2D aFixed[kGrahamFixedPoints];
@@ -188,6 +358,46 @@ int GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, 
     if (!convertToPlanePolygon(pPoints, iNumPoints, normal, pPlane))
         return 0;
     return convexHull(pPlane, iNumPoints, piHull);
+}
+
+int GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull)
+{
+    ZVL_ASSERT_RETURN(piHull, 0);
+    if (pPoints && iNumPoints >= 3 && iNumPoints <= kGrahamSmallPoints && IsUnitNormal(normal))
+        return SmallGrahamScan(pPoints, iNumPoints, normal, piHull);
+    return GeneralGrahamScan(pPoints, iNumPoints, normal, piHull);
+}
+
+int OrderCutPolygon(const KRVector* pPoints, int iNumPoints, const KRVector* pFixedNormal, int* piHull)
+{
+    if (pPoints && piHull && iNumPoints >= 3 && iNumPoints <= kGrahamSmallPoints)
+    {
+        // A normal that KRNormalFromFarthestPair settles passes the
+        // projection's unit test (it has a length within a few units in the
+        // last place of 1, or is NaN, which the test lets through); a given
+        // one is tested.
+        KRVector aOffsets[kGrahamSmallPoints];
+        if (pFixedNormal)
+        {
+            if (IsUnitNormal(*pFixedNormal))
+            {
+                TakeOffsets(pPoints, iNumPoints, aOffsets);
+                return SmallHull(aOffsets, iNumPoints, *pFixedNormal, piHull);
+            }
+        }
+        else
+        {
+            KRVector normal;
+            if (KRNormalFromFarthestPair(pPoints, iNumPoints, aOffsets, &normal))
+                return SmallHull(aOffsets, iNumPoints, normal, piHull);
+        }
+    }
+    KRVector normal;
+    if (pFixedNormal)
+        normal = *pFixedNormal;
+    else if (!KRNormalFromPoints(pPoints, iNumPoints, &normal))
+        return 0;
+    return GrahamScan(pPoints, iNumPoints, normal, piHull);
 }
 
 KRIntArray GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal)

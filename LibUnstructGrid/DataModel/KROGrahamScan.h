@@ -27,6 +27,10 @@ struct Point2D
 
 // Corner counts up to this many are ordered without touching the heap.
 constexpr int kGrahamFixedPoints = 128;
+// Corner counts up to this many (most cut polygons have 4 to 6) take the
+// small-set path: plane coordinates in plain arrays and a sort of small
+// indices instead of moving points; it gives the general path's hull.
+constexpr int kGrahamSmallPoints = 16;
 
 // Projects the points onto plane coordinates: the origin at nodes[0], the
 // first axis towards the first node that differs from it, the second axis
@@ -57,5 +61,18 @@ int convexHull(Point2D* points, int n, int* piHull);
 int GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull);
 // The same as a new array (empty for no hull).
 KRIntArray GrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal);
+
+// The small-set path of GrahamScan for 3 .. kGrahamSmallPoints points and a
+// unit normal (the caller has checked both); the same hull.
+int SmallGrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull);
+// The general path of GrahamScan, whatever the count (the projection and
+// convexHull over Point2D).
+int GeneralGrahamScan(const KRVector* pPoints, int iNumPoints, const KRVector& normal, int* piHull);
+
+// The order of a cut polygon's corners: the hull of GrahamScan about
+// *pFixedNormal or, when that is null, about KRNormalFromPoints' normal of
+// the points; 0 when that normal or the hull cannot be had. The points'
+// offsets from the first one serve both the normal and the projection.
+int OrderCutPolygon(const KRVector* pPoints, int iNumPoints, const KRVector* pFixedNormal, int* piHull);
 
 } // namespace krgraham

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -183,6 +184,50 @@ bool KRComputeTriangleNormal(int const* piNodes, KRVector const* pNodes, KRVecto
     return KRComputeTriangleNormal(pNodes[piNodes[0]], pNodes[piNodes[1]], pNodes[piNodes[2]], pNormal, bNormalize);
 }
 
+namespace {
+
+// The fan's largest cross product from the first vertex and its squared
+// length (0 when no triangle has any area). Each vertex's offsets from the
+// first one are taken once and serve the two triangles that share it; every
+// component is the very expression TriangleCross evaluates, the negated x
+// offset included (p0.x - p1.x is not -(p1.x - p0.x) when both are zero).
+// N > 0 fixes the node count at compile time (the loop unrolls).
+template <int N = 0, class Vertex>
+inline double LargestFanCross(Vertex vertex, int iNumNodesIn, KRVector* pBest)
+{
+    const int iNumNodes = N > 0 ? N : iNumNodesIn;
+    // Quadratic triangles and quadrilaterals: corners at the even positions.
+    const int iStep = (iNumNodes == 6 || iNumNodes == 8) ? 2 : 1;
+    KRVector const& v0 = vertex(0);
+    KRVector const& v1 = vertex(iStep);
+    double ax = v1.x - v0.x;
+    double ay = v1.y - v0.y;
+    double az = v1.z - v0.z;
+    double nax = v0.x - v1.x;
+    double fBestL2 = 0.0;
+    for (int j = 2 * iStep; j < iNumNodes; j += iStep)
+    {
+        KRVector const& v2 = vertex(j);
+        const double bx = v2.x - v0.x;
+        const double by = v2.y - v0.y;
+        const double bz = v2.z - v0.z;
+        const KRVector cross(ay * bz - by * az, nax * bz + bx * az, ax * by - bx * ay);
+        const double fL2 = cross.L2Norm();
+        if (fL2 > fBestL2)
+        {
+            fBestL2 = fL2;
+            *pBest = cross;
+        }
+        ax = bx;
+        ay = by;
+        az = bz;
+        nax = v0.x - v2.x;
+    }
+    return fBestL2;
+}
+
+} // namespace
+
 void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* pNodes, KRVector* pNormal)
 {
     ZVL_ASSERT_RETURN(pNormal, );
@@ -191,23 +236,29 @@ void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* p
         return;
     ZVL_ASSERT_RETURN(pNodes, );
     auto vertex = [piNodes, pNodes](int i) -> KRVector const& { return pNodes[piNodes ? piNodes[i] : i]; };
-    // Quadratic triangles and quadrilaterals: corners at the even positions.
-    const int iStep = (iNumNodes == 6 || iNumNodes == 8) ? 2 : 1;
-    KRVector const& v0 = vertex(0);
     KRVector best(KR_ZERO_VEC);
-    double fBestL2 = 0.0;
-    for (int i = iStep, j = 2 * iStep; j < iNumNodes; i += iStep, j += iStep)
-    {
-        const KRVector cross = TriangleCross(v0, vertex(i), vertex(j));
-        const double fL2 = cross.L2Norm();
-        if (fL2 > fBestL2)
-        {
-            fBestL2 = fL2;
-            best = cross;
-        }
-    }
+    const double fBestL2 = LargestFanCross(vertex, iNumNodes, &best);
     if (fBestL2 > kDegeneratePolygonL2)
         *pNormal = best / std::sqrt(fBestL2);
+}
+
+bool KRPolygonNormalOpposes(int const* piNodes, int iNumNodes, KRVector const* pNodes, KRVector const& direction)
+{
+    KRVector normal = KR_ZAXIS_VEC;
+    if (iNumNodes >= 3)
+    {
+        ZVL_ASSERT_RETURN(piNodes && pNodes, KR_ZAXIS_VEC * direction < 0.0);
+        KRVector best(KR_ZERO_VEC);
+        auto vertex = [piNodes, pNodes](int i) -> KRVector const& { return pNodes[piNodes[i]]; };
+        // The cut's polygons are mostly triangles and quadrilaterals.
+        const double fBestL2 = iNumNodes == 3   ? LargestFanCross<3>(vertex, iNumNodes, &best)
+                               : iNumNodes == 4 ? LargestFanCross<4>(vertex, iNumNodes, &best)
+                               : iNumNodes == 5 ? LargestFanCross<5>(vertex, iNumNodes, &best)
+                                                : LargestFanCross(vertex, iNumNodes, &best);
+        if (fBestL2 > kDegeneratePolygonL2)
+            normal = best / std::sqrt(fBestL2);
+    }
+    return normal * direction < 0.0;
 }
 
 namespace {
@@ -217,23 +268,23 @@ namespace {
 // NaN key moves past nothing).
 constexpr int kInlineSortPoints = 32;
 
-// KRNormalFromPoints' first try without the sort: of a stable sort the last
-// two points are the farthest (the latest of equals) and the farthest of the
-// rest (the latest of equals). False, nothing written, when a distance is
-// not finite (the sort's order then depends on where the NaN lies) or the
-// first try fails.
-bool NormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* pNormal)
+} // namespace
+
+bool KRNormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* pOffsets, KRVector* pNormal)
 {
-    if (iNumPoints > kInlineSortPoints)
+    ZVL_ASSERT_RETURN(pPoints && pOffsets && pNormal, false);
+    if (iNumPoints < 2 || iNumPoints > kInlineSortPoints)
         return false;
-    const KRVector& p0 = pPoints[0];
+    const KRVector p0 = pPoints[0];
+    pOffsets[0] = p0 - p0;
     int iFar = 0;
     int iNext = -1;
     double fFar = 0.0;
     double fNext = 0.0;
     for (int i = 1; i < iNumPoints; ++i)
     {
-        const double d = (pPoints[i] - p0).L2Norm();
+        pOffsets[i] = pPoints[i] - p0;
+        const double d = pOffsets[i].L2Norm();
         if (!std::isfinite(d))
             return false;
         if (d >= fFar)
@@ -249,15 +300,26 @@ bool NormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* p
             fNext = d;
         }
     }
-    KRVector n = (pPoints[iNext] - p0) ^ (pPoints[iFar] - p0);
-    n.Normalize();
-    if (!KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
+    KRVector n = pOffsets[iNext] ^ pOffsets[iFar];
+    // Normalize() with its outcome read off the squared length: below the
+    // minimum it zeroes the vector, which fails the unit test; a finite one
+    // above it scales to a length within a few units in the last place of
+    // 1, which passes it; only an overflow (the scale is 0, an infinite
+    // component becomes NaN) needs the test itself.
+    const double s = n.L2Norm();
+    if (!(s > KRVector::kMinSquaredLength))
         return false;
+    if (s <= std::numeric_limits<double>::max())
+        n.Scale(1.0 / std::sqrt(s));
+    else
+    {
+        n.Normalize();
+        if (!KRFeq(n.Length(), 1.0, KR_DOUBLE_TOLERANCE))
+            return false;
+    }
     *pNormal = n;
     return true;
 }
-
-} // namespace
 
 bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNormal)
 {
@@ -265,7 +327,8 @@ bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNorm
     if (iNumPoints < 2)
         return false;
     // Most point sets are settled by their two farthest points.
-    if (NormalFromFarthestPair(pPoints, iNumPoints, pNormal))
+    KRVector aOffsets[kInlineSortPoints];
+    if (KRNormalFromFarthestPair(pPoints, iNumPoints, aOffsets, pNormal))
         return true;
     constexpr int kFixedPoints = 256;
     double adFixedDist[kFixedPoints];

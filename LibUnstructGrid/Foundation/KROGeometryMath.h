@@ -26,6 +26,11 @@ class KRVectorArray;
 // quadratic triangles and quadrilaterals: only their corner nodes (the even
 // positions) span the fan. A null index array takes the positions in order.
 void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* pNodes, KRVector* pNormal);
+// Whether that normal points against direction (their dot product below 0),
+// decided on the very values KRComputePolygonNormal and the dot product
+// give; the indices are required (the polygon is pNodes[piNodes[i]]).
+[[nodiscard]] bool KRPolygonNormalOpposes(int const* piNodes, int iNumNodes, KRVector const* pNodes,
+                                          KRVector const& direction);
 
 // A unit normal of a point set that need not be ordered: the axis from the
 // first point to the farthest one, crossed with the vector to the farthest
@@ -33,6 +38,14 @@ void KRComputePolygonNormal(int const* piNodes, int iNumNodes, KRVector const* p
 // equals the later point counts as the farther). False, *pNormal untouched,
 // when all points lie on one line or there are fewer than two.
 [[nodiscard]] bool KRNormalFromPoints(KRVector const* pPoints, int iNumPoints, KRVector* pNormal);
+// KRNormalFromPoints' first try: the two farthest points, for at most 32
+// points whose distances from the first are all finite. True with the
+// normal KRNormalFromPoints gives when that try settles it, and then every
+// offset pOffsets[i] = pPoints[i] - pPoints[0] written (room for
+// iNumPoints); false, *pNormal untouched, when only its sorted search can
+// tell.
+[[nodiscard]] bool KRNormalFromFarthestPair(KRVector const* pPoints, int iNumPoints, KRVector* pOffsets,
+                                            KRVector* pNormal);
 
 // Average of the positions of the polygon's nodes, each index looked up
 // through piIndexMap first when one is given. The count must be positive.

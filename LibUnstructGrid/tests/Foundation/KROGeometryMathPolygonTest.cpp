@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "ExpectAssert.h"
 #include "Foundation/KROGeometryMath.h"
 #include "Foundation/KROMath.h"
 #include "Foundation/KROVector.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -185,6 +187,12 @@ TEST(KRNormalFromPoints, MatchesTheSortedSearchBitForBit)
         {"a NaN coordinate", {{0, 0, 0}, {1, 0, 0}, {kNaN, 1, 0}, {0, 1, 0}, {0, 0, 1}}, true},
         {"a NaN at the far end", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, kNaN}}, false},
         {"an infinite coordinate", {{0, 0, 0}, {1, 0, 0}, {0, kInf, 0}, {0, 1, 1}}, false},
+        // Distances finite, the cross product's squared length infinite:
+        // normalising zeroes it, so no try finds a normal.
+        {"an overflowing cross product", {{0, 0, 0}, {1e100, 0, 0}, {0, 1e100, 0}, {0, 0, 1e100}}, false},
+        {"large but finite", {{0, 0, 0}, {1e70, 0, 0}, {0, 1e70, 0}, {0, 0, 1e70}}, true},
+        {"tiny but above the minimum", {{0, 0, 0}, {1e-14, 0, 0}, {0, 1e-14, 0}}, true},
+        {"tiny below the minimum", {{0, 0, 0}, {1e-16, 0, 0}, {0, 1e-16, 0}}, false},
     };
     // Random sets about the sizes the cut meets, on the inline sort's limit
     // (32 points) and one past it; some with repeated points.
@@ -217,6 +225,116 @@ TEST(KRNormalFromPoints, MatchesTheSortedSearchBitForBit)
     }
     // Most random sets have a normal: the shortcut is exercised.
     EXPECT_GT(iNumOk, 380);
+}
+
+namespace {
+
+// The fan normal as a plain loop over TriangleCross's expressions: the
+// reference the shared fan code must match bit for bit, signed zeros included.
+KRVector ReferencePolygonNormal(const int* piNodes, int iNumNodes, const KRVector* pNodes)
+{
+    if (iNumNodes < 3)
+        return KR_ZAXIS_VEC;
+    auto vertex = [&](int i) -> const KRVector& { return pNodes[piNodes ? piNodes[i] : i]; };
+    const int iStep = (iNumNodes == 6 || iNumNodes == 8) ? 2 : 1;
+    const KRVector& p0 = vertex(0);
+    KRVector best(0, 0, 0);
+    double fBestL2 = 0.0;
+    for (int i = iStep, j = 2 * iStep; j < iNumNodes; i += iStep, j += iStep)
+    {
+        const KRVector& p1 = vertex(i);
+        const KRVector& p2 = vertex(j);
+        const KRVector cross((p1.y - p0.y) * (p2.z - p0.z) - (p2.y - p0.y) * (p1.z - p0.z),
+                             (p0.x - p1.x) * (p2.z - p0.z) + (p2.x - p0.x) * (p1.z - p0.z),
+                             (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+        const double fL2 = cross.L2Norm();
+        if (fL2 > fBestL2)
+        {
+            fBestL2 = fL2;
+            best = cross;
+        }
+    }
+    return fBestL2 > 1e-80 ? best / std::sqrt(fBestL2) : KR_ZAXIS_VEC;
+}
+
+} // namespace
+
+// The fan's normal and the reverse test built on it, over random polygons
+// of 3 to 9 nodes (the quadratic readings of 6 and 8 included), polygons on
+// a coarse grid (equal coordinates, zero offsets, collinear fans), ones with
+// no area, non-finite nodes and directions at right angles to the normal.
+TEST(KRComputePolygonNormal, FanAndReverseTestMatchThePlainLoopBitForBit)
+{
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 rng(1321);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    std::uniform_int_distribution<int> grid(-1, 1);
+    struct Case
+    {
+        std::vector<KRVector> nodes;
+        KRVector direction;
+    };
+    std::vector<Case> cases = {
+        {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 0, -1}},
+        {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 0, -1}},
+        {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 0}},
+        {{{0, 0, 0}, {1, 0, 0}, {0, kNaN, 0}, {0, 1, 0}}, {0, 0, -1}},
+        {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {kNaN, 0, -1}},
+        {{{0, 0, 0}, {1, 0, 0}, {1e-41, 1e-41, 0}}, {0, 0, -1}},
+    };
+    for (int n = 3; n <= 9; ++n)
+        for (int k = 0; k < 60; ++k)
+        {
+            Case c;
+            for (int i = 0; i < n; ++i)
+                c.nodes.push_back(k % 2 == 0 ? KRVector(coord(rng), coord(rng), coord(rng))
+                                             : KRVector(grid(rng), grid(rng), 0.5 * grid(rng)));
+            c.direction = k % 3 == 0 ? KRVector(grid(rng), grid(rng), grid(rng))
+                                     : KRVector(coord(rng), coord(rng), coord(rng));
+            cases.push_back(c);
+        }
+    int iNumReversed = 0;
+    int iNumSignedZeros = 0;
+    for (size_t iCase = 0; iCase < cases.size(); ++iCase)
+    {
+        SCOPED_TRACE(iCase);
+        const Case& c = cases[iCase];
+        const int n = static_cast<int>(c.nodes.size());
+        std::vector<int> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[static_cast<size_t>(i)] = (i * 5 + static_cast<int>(iCase)) % n;
+        if (std::set<int>(order.begin(), order.end()).size() != order.size())
+            for (int i = 0; i < n; ++i)
+                order[static_cast<size_t>(i)] = n - 1 - i;
+        for (const int* piNodes : {static_cast<const int*>(nullptr), static_cast<const int*>(order.data())})
+        {
+            const KRVector expected = ReferencePolygonNormal(piNodes, n, c.nodes.data());
+            KRVector normal(7, 7, 7);
+            KRComputePolygonNormal(piNodes, n, c.nodes.data(), &normal);
+            EXPECT_TRUE(SameBits(normal, expected)) << normal.x << " " << normal.y << " " << normal.z;
+            iNumSignedZeros += std::signbit(expected.y) && expected.y == 0.0 ? 1 : 0;
+        }
+        const bool bExpected = ReferencePolygonNormal(order.data(), n, c.nodes.data()) * c.direction < 0.0;
+        EXPECT_EQ(bExpected, KRPolygonNormalOpposes(order.data(), n, c.nodes.data(), c.direction));
+        iNumReversed += bExpected ? 1 : 0;
+    }
+    EXPECT_GT(iNumReversed, 100);
+    EXPECT_LT(iNumReversed, static_cast<int>(cases.size()) - 100);
+    EXPECT_GT(iNumSignedZeros, 0);
+}
+
+TEST(KRComputePolygonNormal, ReverseTestNeedsTheIndices)
+{
+    const KRVector nodes[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const int aiOrder[] = {0, 2, 1};
+    EXPECT_TRUE(KRPolygonNormalOpposes(aiOrder, 3, nodes, KRVector(0, 0, 1)));
+    EXPECT_FALSE(KRPolygonNormalOpposes(aiOrder, 3, nodes, KRVector(0, 0, -1)));
+    // Fewer than three nodes: the z axis decides.
+    EXPECT_TRUE(KRPolygonNormalOpposes(aiOrder, 2, nodes, KRVector(5, 5, -1)));
+    krtest::ExpectAssert([&] { (void)KRPolygonNormalOpposes(nullptr, 3, nodes, KRVector(0, 0, -1)); }, "piNodes && pNodes");
+    krtest::ContinueOnAssert cont;
+    EXPECT_TRUE(KRPolygonNormalOpposes(nullptr, 3, nodes, KRVector(0, 0, -1)));
+    EXPECT_FALSE(KRPolygonNormalOpposes(aiOrder, 3, nullptr, KRVector(0, 0, 1)));
 }
 
 TEST(KRPolyCentroid, AveragesWithAndWithoutIndexMap)
