@@ -69,16 +69,18 @@ namespace {
 constexpr int kMaxCrossings = 256;
 
 // What the polygon builder asks of the intersector and the buffer, the same
-// for every element of a computation, so asked once.
+// for every element of a computation, so asked once; and the buffer's
+// appender, whose counts are set when the context is left.
 struct PolygonContext
 {
-    PolygonContext(const KRSurfaceIntersector& intersector, const KRIsecSurfBuffer& buffer)
-        : bScalars(intersector.HasScalars() && buffer.m_pafScalars),
-          bVectors(intersector.HasVectors() && buffer.m_paVectors),
-          bContours(intersector.HasContours() && buffer.m_pafContours),
+    PolygonContext(const KRSurfaceIntersector& intersector, KRIsecSurfBuffer* pBuffer)
+        : bScalars(intersector.HasScalars() && pBuffer->m_pafScalars),
+          bVectors(intersector.HasVectors() && pBuffer->m_paVectors),
+          bContours(intersector.HasContours() && pBuffer->m_pafContours),
           bReturnsNormal(intersector.ReturnsNormalContribution()),
           normal(intersector.GetNormalContribution()),
-          piHardTab(KRElementEdgeHardTabEntry(0))
+          piHardTab(KRElementEdgeHardTabEntry(0)),
+          appender(pBuffer)
     {
         normal.Normalize();
         bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
@@ -94,10 +96,13 @@ struct PolygonContext
     bool bFixedNormal;
     // The edge order table's first entry; the entries follow it.
     const int* piHardTab;
+    KRIsecSurfBuffer::VertexAppender appender;
 };
 
 // The crossings of one element in the order they are found, before the
 // polygon is ordered; kept out of the buffer until the polygon is final.
+// The values are written only where the buffer takes them from the
+// intersector (see AppendCrossings).
 struct ElementCrossings
 {
     KRVector aPos[kMaxCrossings];
@@ -108,19 +113,31 @@ struct ElementCrossings
     KRVector aVectors[kMaxCrossings];
 };
 
-// Appends crossing c of the element to the buffer as a new vertex (its
-// connectivity entry is appended by the caller).
-void AppendCrossing(const ElementCrossings& crossings, int c, const PolygonContext& ctx, KRIsecSurfBuffer* pBuffer)
+// Writes crossings piOrder[0 .. m - 1] of the element to the buffer's next
+// vertices (values the intersector does not give undefined); the room is
+// made, and the caller counts them with their connectivity.
+void WriteCrossings(const ElementCrossings& cr, const int* piOrder, int m, const PolygonContext& ctx)
 {
-    pBuffer->m_aNodes.AddGrow(crossings.aPos[c]);
-    pBuffer->m_aiKeys.AddGrow(crossings.aiKeys[c]);
-    pBuffer->m_aiFarKeys.AddGrow(crossings.aiFarKeys[c]);
-    if (pBuffer->m_pafScalars)
-        pBuffer->m_pafScalars->AddGrow(crossings.adScalars[c]);
-    if (pBuffer->m_pafContours)
-        pBuffer->m_pafContours->AddGrow(crossings.adContours[c]);
-    if (pBuffer->m_paVectors)
-        pBuffer->m_paVectors->AddGrow(ctx.bVectors ? crossings.aVectors[c] : KR_UNDEFINED_VECTOR);
+    const KRIsecSurfBuffer::VertexAppender& out = ctx.appender;
+    KRVector* pNodes = out.Nodes();
+    int* piKeys = out.Keys();
+    int* piFarKeys = out.FarKeys();
+    for (int i = 0; i < m; ++i)
+    {
+        const int c = piOrder[i];
+        pNodes[i] = cr.aPos[c];
+        piKeys[i] = cr.aiKeys[c];
+        piFarKeys[i] = cr.aiFarKeys[c];
+    }
+    if (double* pfScalars = out.Scalars())
+        for (int i = 0; i < m; ++i)
+            pfScalars[i] = ctx.bScalars ? cr.adScalars[piOrder[i]] : KR_UNDEFINED_REAL;
+    if (double* pfContours = out.Contours())
+        for (int i = 0; i < m; ++i)
+            pfContours[i] = ctx.bContours ? cr.adContours[piOrder[i]] : KR_UNDEFINED_REAL;
+    if (KRVector* pVectors = out.Vectors())
+        for (int i = 0; i < m; ++i)
+            pVectors[i] = ctx.bVectors ? cr.aVectors[piOrder[i]] : KR_UNDEFINED_VECTOR;
 }
 
 // The corners at the ends of an element's edge, from its type's table or
@@ -153,8 +170,9 @@ inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, in
         iHitNode = iNodeB;
     if (iHitNode < 0)
         return true;
-    if (std::find(aiNodeHits, aiNodeHits + *piNumHits, iHitNode) != aiNodeHits + *piNumHits)
-        return false;
+    for (int h = 0; h < *piNumHits; ++h)
+        if (aiNodeHits[h] == iHitNode)
+            return false;
     aiNodeHits[(*piNumHits)++] = iHitNode;
     return true;
 }
@@ -165,7 +183,7 @@ inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, in
 // the intersector's normal (or the points' own); turned to agree with the
 // sum of the edges' normals when the intersector gives normals. Its vertex
 // count, or 0 when it has fewer than iMinNumVertices (nothing appended).
-int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonContext& ctx,
+int BuildElementPolygon(const KRSurfaceIntersector& intersector, PolygonContext& ctx,
                         const KRDataFEMElements& elements, int iElementIdx, KRFEMElementType type, int iStart,
                         const int* piNodes, int iNumCorners, const unsigned char* pubCutEdges, int iNumCutEdges,
                         int iHardTabIndex, int iMinNumVertices, ElementCrossings* pCrossings,
@@ -199,15 +217,15 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
         KRVector aNormals[kMaxEdges];
         double adT[kMaxEdges];
         int k = 0;
-        bool bBadEdge = false;
-        for (int i = 0; i < iNumCutEdges; ++i)
+        // An edge past the order's slots or an empty slot among the cut
+        // edges is refused (after the edges before it).
+        const int iNumListed = iNumCutEdges < kMaxEdges ? iNumCutEdges : kMaxEdges;
+        int i = 0;
+        for (; i < iNumListed; ++i)
         {
-            if (i >= kMaxEdges || piOrder[i] == -1)
-            {
-                bBadEdge = true;
-                break;
-            }
             const int iEdge = piOrder[i];
+            if (iEdge == -1)
+                break;
             unsigned char a = 0;
             unsigned char b = 0;
             if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, iEdge, iNumCorners, &a, &b))
@@ -218,7 +236,7 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
             aiElementNodes2[k] = iStart + b;
             ++k;
         }
-        if (bBadEdge)
+        if (i < iNumCutEdges)
         {
             const int iEdge = -1;
             ZVL_ASSERT_RETURN(iEdge != -1, 0);
@@ -233,7 +251,7 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
                                     ctx.bScalars ? cr.adScalars : nullptr,
                                     ctx.bVectors ? cr.aVectors : nullptr,
                                     ctx.bContours ? cr.adContours : nullptr,
-                                    aNormals,
+                                    ctx.bReturnsNormal ? aNormals : nullptr,
                                     adT};
         intersector.IntersectEdges(batch);
         for (int j = 0; j < k; ++j)
@@ -243,6 +261,7 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
             const int iNodeB = aiNodes2[j];
             if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
                 continue;
+            // Crossings move down only after one was dropped.
             if (m != j)
             {
                 cr.aPos[m] = cr.aPos[j];
@@ -253,14 +272,11 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
                 if (ctx.bContours)
                     cr.adContours[m] = cr.adContours[j];
             }
-            if (!ctx.bScalars)
-                cr.adScalars[m] = KR_UNDEFINED_REAL;
-            if (!ctx.bContours)
-                cr.adContours[m] = KR_UNDEFINED_REAL;
             cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
             cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+            if (ctx.bReturnsNormal)
+                normalSum += aNormals[j];
             ++m;
-            normalSum += aNormals[j];
         }
     }
     // A polyhedron's cut edges, one by one.
@@ -290,27 +306,24 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
 
     // The polygon's crossings in their final order: as found, or the convex
     // hull's order (points inside the hull or on a hull edge dropped).
+    static constexpr int kIdentity[3] = {0, 1, 2};
+    const int* piFinal = kIdentity;
     int aiOrder[kMaxCrossings];
-    if (m <= 3)
-    {
-        for (int i = 0; i < m; ++i)
-            aiOrder[i] = i;
-    }
-    else
+    if (m > 3)
     {
         KRVector n = ctx.normal;
         if (!ctx.bFixedNormal && !KRNormalFromPoints(cr.aPos, m, &n))
             return 0;
         m = krgraham::GrahamScan(cr.aPos, m, n, aiOrder);
+        piFinal = aiOrder;
     }
-    if (m < iMinNumVertices)
+    if (m < iMinNumVertices || !ctx.appender.MakeRoom(m))
         return 0;
 
     // Every vertex is appended with its own connectivity entry; the entries
     // run backwards when the polygon turns against the edges' normals.
-    const int f = pBuffer->m_aNodes.GetNumItems();
-    for (int i = 0; i < m; ++i)
-        AppendCrossing(cr, aiOrder[i], ctx, pBuffer);
+    const int f = ctx.appender.NextVertex();
+    WriteCrossings(cr, piFinal, m, ctx);
     bool bReverse = false;
     if (ctx.bReturnsNormal)
     {
@@ -319,8 +332,10 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
                                &polygonNormal);
         bReverse = polygonNormal * normalSum < 0.0;
     }
+    int* piConn = ctx.appender.Conn();
     for (int i = 0; i < m; ++i)
-        pBuffer->m_aiConn.AddGrow(bReverse ? f + m - 1 - i : f + i);
+        piConn[i] = bReverse ? f + m - 1 - i : f + i;
+    ctx.appender.Added(m);
     return m;
 }
 
@@ -942,7 +957,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     const NextCandidateFn nextCandidateBelow =
         bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr, true) : nullptr;
 
-    const PolygonContext ctx(intersector, *pBuffer);
+    PolygonContext ctx(intersector, pBuffer);
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
     KRUbyteArray aubCutEdges;
     auto cutElement = [&](int i, KRFEMElementType type, int iStart, const int* piCorners, int iNumCorners, int iMin,
@@ -1218,7 +1233,7 @@ int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const K
         return 0;
     if (type != KRFEM_POLYHEDRONS)
         ZVL_ASSERT_RETURN(iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES, 0);
-    const PolygonContext ctx(intersector, *pBuffer);
+    PolygonContext ctx(intersector, pBuffer);
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
     return BuildElementPolygon(intersector, ctx, *m_pElements, iElementIdx, type, iStart, piNodes, iNumCorners,
                                paubEdgesIntersected->GetDataPtr(), iNumEdgesIntersected, iHardTabIndex,

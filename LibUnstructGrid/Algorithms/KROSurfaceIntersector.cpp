@@ -16,6 +16,8 @@
 #include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -602,8 +604,77 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
         *pfT = t;
 }
 
+namespace {
+
+// The edges of a batch whose iso values are per node, with no vectors and
+// no contours asked for and scalars (if any) that are the iso field: the
+// steps of IntersectEdge, the checks made once for the batch but the node
+// bounds. An edge whose ends cannot be read goes through IntersectEdge.
+template <bool bPositions, bool bNormals, bool bScalars, bool bT>
+void IsoNodeEdges(const KRIsoSurfaceIntersector& intersector, const KRIsecEdgeBatch& batch, const KRVector* pNodes,
+                  const double* pIso, unsigned int uNumReadable, double fIsoValue)
+{
+    const int n = batch.iNumEdges;
+    const int* piNodes1 = batch.piNodes1;
+    const int* piNodes2 = batch.piNodes2;
+    KRVector* pPositions = batch.pPositions;
+    KRVector* pNormals = batch.pNormals;
+    double* pfScalars = batch.pfScalars;
+    double* pfT = batch.pfT;
+    for (int i = 0; i < n; ++i)
+    {
+        const int iNode1 = piNodes1[i];
+        const int iNode2 = piNodes2[i];
+        if (static_cast<unsigned int>(iNode1) >= uNumReadable || static_cast<unsigned int>(iNode2) >= uNumReadable)
+        {
+            IntersectBatchEdge(intersector, batch, i);
+            continue;
+        }
+        const double s1 = pIso[iNode1];
+        const double s2 = pIso[iNode2];
+        const double d = SafeDenominator(s2 - s1);
+        const double t = Clamp01((fIsoValue - s1) / d);
+        if (bPositions || bNormals)
+        {
+            const KRVector& x1 = pNodes[iNode1];
+            const KRVector edge = pNodes[iNode2] - x1;
+            if (bPositions)
+                pPositions[i] = x1 + edge * t;
+            if (bNormals)
+                pNormals[i] = d > 0.0 ? edge : edge * -1.0;
+        }
+        if (bScalars)
+            pfScalars[i] = fIsoValue;
+        if (bT)
+            pfT[i] = t;
+    }
+}
+
+using IsoNodeEdgesFn = void (*)(const KRIsoSurfaceIntersector&, const KRIsecEdgeBatch&, const KRVector*,
+                                const double*, unsigned int, double);
+
+template <size_t... K>
+constexpr std::array<IsoNodeEdgesFn, 16> IsoNodeEdgesTable(std::index_sequence<K...>)
+{
+    return {{IsoNodeEdges<(K & 1u) != 0, (K & 2u) != 0, (K & 4u) != 0, (K & 8u) != 0>...}};
+}
+
+} // namespace
+
 void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
+    if (m_isoMapping == KRFEM_RESMAPPING_NODES && m_paNodes && m_pafIsoScalars && !batch.pVectors &&
+        !batch.pfContours && (!batch.pfScalars || m_pafScalars == m_pafIsoScalars))
+    {
+        static constexpr std::array<IsoNodeEdgesFn, 16> kEdges = IsoNodeEdgesTable(std::make_index_sequence<16>());
+        const unsigned int uNumNodes = static_cast<unsigned int>(std::max(m_paNodes->GetNumItems(), 0));
+        const unsigned int uNumIso = static_cast<unsigned int>(std::max(m_pafIsoScalars->GetNumItems(), 0));
+        const size_t uiVariant = (batch.pPositions ? 1u : 0u) | (batch.pNormals ? 2u : 0u) |
+                                 (batch.pfScalars ? 4u : 0u) | (batch.pfT ? 8u : 0u);
+        kEdges[uiVariant](*this, batch, m_paNodes->GetDataPtr(), m_pafIsoScalars->GetDataPtr(),
+                          std::min(uNumNodes, uNumIso), m_fIsoValue);
+        return;
+    }
     // IntersectEdge's steps with the members in locals (an output store may
     // alias them); an edge whose ends cannot be read goes through
     // IntersectEdge itself.
@@ -836,8 +907,79 @@ void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex
         *pfT = t;
 }
 
+namespace {
+
+// The edges of a batch with no vectors and no contours asked for and
+// scalars (if any) per node: the steps of IntersectEdge, the checks made
+// once for the batch but the node and scalar bounds. An edge whose ends
+// cannot be read goes through IntersectEdge.
+template <bool bPositions, bool bScalars, bool bNormals, bool bT>
+void PlaneNodeEdges(const KRPlaneIntersector& intersector, const KRIsecEdgeBatch& batch, const KRVector* pNodes,
+                    unsigned int uNumNodes, const double* pScalars, unsigned int uNumScalars, const KRVector& normalIn,
+                    double fConstant)
+{
+    const KRVector normal = normalIn;
+    const int n = batch.iNumEdges;
+    const int* piNodes1 = batch.piNodes1;
+    const int* piNodes2 = batch.piNodes2;
+    KRVector* pPositions = batch.pPositions;
+    double* pfScalars = batch.pfScalars;
+    KRVector* pNormals = batch.pNormals;
+    double* pfT = batch.pfT;
+    for (int i = 0; i < n; ++i)
+    {
+        const int iNode1 = piNodes1[i];
+        const int iNode2 = piNodes2[i];
+        if (static_cast<unsigned int>(iNode1) >= uNumNodes || static_cast<unsigned int>(iNode2) >= uNumNodes)
+        {
+            IntersectBatchEdge(intersector, batch, i);
+            continue;
+        }
+        const KRVector& x1 = pNodes[iNode1];
+        const KRVector edge = pNodes[iNode2] - x1;
+        const double d = SafeDenominator(normal * edge);
+        const double t = Clamp01((fConstant - normal * x1) / d);
+        if (bPositions)
+            pPositions[i] = x1 + edge * t;
+        if (bScalars)
+            pfScalars[i] = static_cast<unsigned int>(iNode1) < uNumScalars &&
+                                   static_cast<unsigned int>(iNode2) < uNumScalars
+                               ? (1.0 - t) * pScalars[iNode1] + t * pScalars[iNode2]
+                               : KR_UNDEFINED_REAL;
+        if (bNormals)
+            pNormals[i] = normal;
+        if (bT)
+            pfT[i] = t;
+    }
+}
+
+using PlaneNodeEdgesFn = void (*)(const KRPlaneIntersector&, const KRIsecEdgeBatch&, const KRVector*, unsigned int,
+                                  const double*, unsigned int, const KRVector&, double);
+
+template <size_t... K>
+constexpr std::array<PlaneNodeEdgesFn, 16> PlaneNodeEdgesTable(std::index_sequence<K...>)
+{
+    return {{PlaneNodeEdges<(K & 1u) != 0, (K & 2u) != 0, (K & 4u) != 0, (K & 8u) != 0>...}};
+}
+
+} // namespace
+
 void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
+    if (m_paNodes && !batch.pVectors && !batch.pfContours &&
+        (!batch.pfScalars || (m_pafScalars && m_scalarMapping == KRFEM_RESMAPPING_NODES)))
+    {
+        static constexpr std::array<PlaneNodeEdgesFn, 16> kEdges =
+            PlaneNodeEdgesTable(std::make_index_sequence<16>());
+        const int iNumScalars = batch.pfScalars ? m_pafScalars->GetNumItems() : 0;
+        const size_t uiVariant = (batch.pPositions ? 1u : 0u) | (batch.pfScalars ? 2u : 0u) |
+                                 (batch.pNormals ? 4u : 0u) | (batch.pfT ? 8u : 0u);
+        kEdges[uiVariant](*this, batch, m_paNodes->GetDataPtr(),
+                          static_cast<unsigned int>(std::max(m_paNodes->GetNumItems(), 0)),
+                          batch.pfScalars ? m_pafScalars->GetDataPtr() : nullptr,
+                          static_cast<unsigned int>(std::max(iNumScalars, 0)), m_normal, m_fPlaneConstant);
+        return;
+    }
     // IntersectEdge's steps with the members in locals (an output store may
     // alias them); an edge whose ends cannot be read goes through
     // IntersectEdge itself.
