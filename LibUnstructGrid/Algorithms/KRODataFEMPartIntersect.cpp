@@ -113,6 +113,19 @@ struct ElementCrossings
     KRVector aVectors[kMaxCrossings];
 };
 
+// Values piOrder[0 .. m - 1] of the crossings, or undefined ones when the
+// intersector gives none (null).
+template <class T>
+void WriteValues(T* pOut, const T* pValues, const int* piOrder, int m, const T& undefined)
+{
+    if (pValues)
+        for (int i = 0; i < m; ++i)
+            pOut[i] = pValues[piOrder[i]];
+    else
+        for (int i = 0; i < m; ++i)
+            pOut[i] = undefined;
+}
+
 // Writes crossings piOrder[0 .. m - 1] of the element to the buffer's next
 // vertices (values the intersector does not give undefined); the room is
 // made, and the caller counts them with their connectivity.
@@ -130,14 +143,11 @@ void WriteCrossings(const ElementCrossings& cr, const int* piOrder, int m, const
         piFarKeys[i] = cr.aiFarKeys[c];
     }
     if (double* pfScalars = out.Scalars())
-        for (int i = 0; i < m; ++i)
-            pfScalars[i] = ctx.bScalars ? cr.adScalars[piOrder[i]] : KR_UNDEFINED_REAL;
+        WriteValues(pfScalars, ctx.bScalars ? cr.adScalars : nullptr, piOrder, m, KR_UNDEFINED_REAL);
     if (double* pfContours = out.Contours())
-        for (int i = 0; i < m; ++i)
-            pfContours[i] = ctx.bContours ? cr.adContours[piOrder[i]] : KR_UNDEFINED_REAL;
+        WriteValues(pfContours, ctx.bContours ? cr.adContours : nullptr, piOrder, m, KR_UNDEFINED_REAL);
     if (KRVector* pVectors = out.Vectors())
-        for (int i = 0; i < m; ++i)
-            pVectors[i] = ctx.bVectors ? cr.aVectors[piOrder[i]] : KR_UNDEFINED_VECTOR;
+        WriteValues(pVectors, ctx.bVectors ? cr.aVectors : nullptr, piOrder, m, KR_UNDEFINED_VECTOR);
 }
 
 // The corners at the ends of an element's edge, from its type's table or
@@ -333,8 +343,12 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, PolygonContext&
         bReverse = polygonNormal * normalSum < 0.0;
     }
     int* piConn = ctx.appender.Conn();
-    for (int i = 0; i < m; ++i)
-        piConn[i] = bReverse ? f + m - 1 - i : f + i;
+    if (bReverse)
+        for (int i = 0; i < m; ++i)
+            piConn[i] = f + m - 1 - i;
+    else
+        for (int i = 0; i < m; ++i)
+            piConn[i] = f + i;
     ctx.appender.Added(m);
     return m;
 }
