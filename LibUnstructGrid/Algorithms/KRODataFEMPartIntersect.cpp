@@ -84,6 +84,7 @@ struct PolygonContext
     {
         normal.Normalize();
         bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
+        bNodeCut = intersector.GetNodeEdgeCut(bScalars, bVectors, bContours, &cut);
     }
 
     bool bScalars;
@@ -96,6 +97,10 @@ struct PolygonContext
     bool bFixedNormal;
     // The edge order table's first entry; the entries follow it.
     const int* piHardTab;
+    // The intersector's inline cut of node edges, when it has one for what
+    // is asked (bNodeCut).
+    KRNodeEdgeCut cut;
+    bool bNodeCut;
     KRIsecSurfBuffer::VertexAppender appender;
 };
 
@@ -187,6 +192,52 @@ inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, in
     return true;
 }
 
+// The crossings of a table type's k cut edges through the inline node cut,
+// each written at its place among the crossings taken so far (as
+// IntersectEdges and the compaction would leave them); an edge whose ends
+// cannot be read is cut by IntersectEdge. The count of crossings taken.
+template <bool bIso, bool bScalars>
+int CutNodeEdges(const KRSurfaceIntersector& intersector, const PolygonContext& ctx, int iElementIdx, int k,
+                 const int* aiNodes1, const int* aiNodes2, const int* aiElementNodes1, const int* aiElementNodes2,
+                 ElementCrossings* pCrossings, int* aiNodeHits, int* piNumHits, KRVector* pNormalSum)
+{
+    const KRNodeEdgeCut& cut = ctx.cut;
+    ElementCrossings& cr = *pCrossings;
+    int m = 0;
+    for (int j = 0; j < k; ++j)
+    {
+        const int iNodeA = aiNodes1[j];
+        const int iNodeB = aiNodes2[j];
+        double t = 0.0;
+        KRVector normal;
+        if (!cut.Readable(iNodeA, iNodeB))
+        {
+            intersector.IntersectEdge(iNodeA, iNodeB, iElementIdx, aiElementNodes1[j], aiElementNodes2[j], &cr.aPos[m],
+                                      bScalars ? &cr.adScalars[m] : nullptr, nullptr, nullptr,
+                                      ctx.bReturnsNormal ? &normal : nullptr, &t);
+        }
+        else if (bIso)
+        {
+            cut.CutIso<true, true>(iNodeA, iNodeB, &cr.aPos[m], &normal, &t);
+            if (bScalars)
+                cr.adScalars[m] = cut.fIsoValue;
+        }
+        else
+        {
+            cut.CutPlane<true, bScalars>(iNodeA, iNodeB, &cr.aPos[m], bScalars ? &cr.adScalars[m] : nullptr, &t);
+            normal = cut.normal;
+        }
+        if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, piNumHits))
+            continue;
+        cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+        cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+        if (ctx.bReturnsNormal)
+            *pNormalSum += normal;
+        ++m;
+    }
+    return m;
+}
+
 // The polygon of one element's cut edges (in the order the caller lists
 // them), appended to the buffer: the crossings of the edges, one per node
 // where several edges meet at a node; more than three in convex order about
@@ -251,42 +302,53 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, PolygonContext&
             const int iEdge = -1;
             ZVL_ASSERT_RETURN(iEdge != -1, 0);
         }
-        const KRIsecEdgeBatch batch{k,
-                                    iElementIdx,
-                                    aiNodes1,
-                                    aiNodes2,
-                                    aiElementNodes1,
-                                    aiElementNodes2,
-                                    cr.aPos,
-                                    ctx.bScalars ? cr.adScalars : nullptr,
-                                    ctx.bVectors ? cr.aVectors : nullptr,
-                                    ctx.bContours ? cr.adContours : nullptr,
-                                    ctx.bReturnsNormal ? aNormals : nullptr,
-                                    adT};
-        intersector.IntersectEdges(batch);
-        for (int j = 0; j < k; ++j)
+        if (ctx.bNodeCut)
         {
-            const double t = adT[j];
-            const int iNodeA = aiNodes1[j];
-            const int iNodeB = aiNodes2[j];
-            if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
-                continue;
-            // Crossings move down only after one was dropped.
-            if (m != j)
+            const bool bIso = ctx.cut.kind == KRNodeEdgeCut::Kind::kIso;
+            auto cutEdges = bIso ? (ctx.bScalars ? CutNodeEdges<true, true> : CutNodeEdges<true, false>)
+                                 : (ctx.bScalars ? CutNodeEdges<false, true> : CutNodeEdges<false, false>);
+            m = cutEdges(intersector, ctx, iElementIdx, k, aiNodes1, aiNodes2, aiElementNodes1, aiElementNodes2, &cr,
+                         aiNodeHits, &iNumHits, &normalSum);
+        }
+        else
+        {
+            const KRIsecEdgeBatch batch{k,
+                                        iElementIdx,
+                                        aiNodes1,
+                                        aiNodes2,
+                                        aiElementNodes1,
+                                        aiElementNodes2,
+                                        cr.aPos,
+                                        ctx.bScalars ? cr.adScalars : nullptr,
+                                        ctx.bVectors ? cr.aVectors : nullptr,
+                                        ctx.bContours ? cr.adContours : nullptr,
+                                        ctx.bReturnsNormal ? aNormals : nullptr,
+                                        adT};
+            intersector.IntersectEdges(batch);
+            for (int j = 0; j < k; ++j)
             {
-                cr.aPos[m] = cr.aPos[j];
-                if (ctx.bScalars)
-                    cr.adScalars[m] = cr.adScalars[j];
-                if (ctx.bVectors)
-                    cr.aVectors[m] = cr.aVectors[j];
-                if (ctx.bContours)
-                    cr.adContours[m] = cr.adContours[j];
+                const double t = adT[j];
+                const int iNodeA = aiNodes1[j];
+                const int iNodeB = aiNodes2[j];
+                if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
+                    continue;
+                // Crossings move down only after one was dropped.
+                if (m != j)
+                {
+                    cr.aPos[m] = cr.aPos[j];
+                    if (ctx.bScalars)
+                        cr.adScalars[m] = cr.adScalars[j];
+                    if (ctx.bVectors)
+                        cr.aVectors[m] = cr.aVectors[j];
+                    if (ctx.bContours)
+                        cr.adContours[m] = cr.adContours[j];
+                }
+                cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+                cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+                if (ctx.bReturnsNormal)
+                    normalSum += aNormals[j];
+                ++m;
             }
-            cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
-            cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
-            if (ctx.bReturnsNormal)
-                normalSum += aNormals[j];
-            ++m;
         }
     }
     // A polyhedron's cut edges, one by one.

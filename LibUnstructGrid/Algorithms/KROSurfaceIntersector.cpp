@@ -35,18 +35,15 @@
 
 namespace {
 
-// What a denominator that is zero by KRFeqZero becomes: 1e-30 taken in
-// single precision, as the edge parameter has always been computed.
-const double kTinyDenominator = static_cast<double>(1e-30f);
-
+// The edge parameter's denominator and clamp, as the inline node cut has them.
 double SafeDenominator(double fD)
 {
-    return KRFeqZero(fD) ? kTinyDenominator : fD;
+    return KRNodeEdgeCut::SafeDenominator(fD);
 }
 
 double Clamp01(double t)
 {
-    return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return KRNodeEdgeCut::Clamp01(t);
 }
 
 bool InArray(const KRRealArray* pa, int i)
@@ -606,13 +603,11 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
 
 namespace {
 
-// The edges of a batch whose iso values are per node, with no vectors and
-// no contours asked for and scalars (if any) that are the iso field: the
-// steps of IntersectEdge, the checks made once for the batch but the node
-// bounds. An edge whose ends cannot be read goes through IntersectEdge.
+// The edges of a batch through the inline node cut (see KRNodeEdgeCut), the
+// outputs asked for known at compile time; an edge whose ends cannot be
+// read goes through IntersectEdge.
 template <bool bPositions, bool bNormals, bool bScalars, bool bT>
-void IsoNodeEdges(const KRIsoSurfaceIntersector& intersector, const KRIsecEdgeBatch& batch, const KRVector* pNodes,
-                  const double* pIso, unsigned int uNumReadable, double fIsoValue)
+void IsoNodeEdges(const KRIsoSurfaceIntersector& intersector, const KRIsecEdgeBatch& batch, const KRNodeEdgeCut& cut)
 {
     const int n = batch.iNumEdges;
     const int* piNodes1 = batch.piNodes1;
@@ -625,33 +620,22 @@ void IsoNodeEdges(const KRIsoSurfaceIntersector& intersector, const KRIsecEdgeBa
     {
         const int iNode1 = piNodes1[i];
         const int iNode2 = piNodes2[i];
-        if (static_cast<unsigned int>(iNode1) >= uNumReadable || static_cast<unsigned int>(iNode2) >= uNumReadable)
+        if (!cut.Readable(iNode1, iNode2))
         {
             IntersectBatchEdge(intersector, batch, i);
             continue;
         }
-        const double s1 = pIso[iNode1];
-        const double s2 = pIso[iNode2];
-        const double d = SafeDenominator(s2 - s1);
-        const double t = Clamp01((fIsoValue - s1) / d);
-        if (bPositions || bNormals)
-        {
-            const KRVector& x1 = pNodes[iNode1];
-            const KRVector edge = pNodes[iNode2] - x1;
-            if (bPositions)
-                pPositions[i] = x1 + edge * t;
-            if (bNormals)
-                pNormals[i] = d > 0.0 ? edge : edge * -1.0;
-        }
+        double t = 0.0;
+        cut.CutIso<bPositions, bNormals>(iNode1, iNode2, bPositions ? pPositions + i : nullptr,
+                                         bNormals ? pNormals + i : nullptr, &t);
         if (bScalars)
-            pfScalars[i] = fIsoValue;
+            pfScalars[i] = cut.fIsoValue;
         if (bT)
             pfT[i] = t;
     }
 }
 
-using IsoNodeEdgesFn = void (*)(const KRIsoSurfaceIntersector&, const KRIsecEdgeBatch&, const KRVector*,
-                                const double*, unsigned int, double);
+using IsoNodeEdgesFn = void (*)(const KRIsoSurfaceIntersector&, const KRIsecEdgeBatch&, const KRNodeEdgeCut&);
 
 template <size_t... K>
 constexpr std::array<IsoNodeEdgesFn, 16> IsoNodeEdgesTable(std::index_sequence<K...>)
@@ -661,18 +645,29 @@ constexpr std::array<IsoNodeEdgesFn, 16> IsoNodeEdgesTable(std::index_sequence<K
 
 } // namespace
 
+bool KRIsoSurfaceIntersector::GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours, KRNodeEdgeCut* pCut) const
+{
+    if (m_isoMapping != KRFEM_RESMAPPING_NODES || !m_paNodes || !m_pafIsoScalars || bVectors || bContours ||
+        (bScalars && m_pafScalars != m_pafIsoScalars))
+        return false;
+    pCut->kind = KRNodeEdgeCut::Kind::kIso;
+    pCut->pNodes = m_paNodes->GetDataPtr();
+    const int iNumReadable = std::min(m_paNodes->GetNumItems(), m_pafIsoScalars->GetNumItems());
+    pCut->uNumReadable = static_cast<unsigned int>(std::max(iNumReadable, 0));
+    pCut->pIso = m_pafIsoScalars->GetDataPtr();
+    pCut->fIsoValue = m_fIsoValue;
+    return true;
+}
+
 void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
-    if (m_isoMapping == KRFEM_RESMAPPING_NODES && m_paNodes && m_pafIsoScalars && !batch.pVectors &&
-        !batch.pfContours && (!batch.pfScalars || m_pafScalars == m_pafIsoScalars))
+    KRNodeEdgeCut cut;
+    if (GetNodeEdgeCut(batch.pfScalars != nullptr, batch.pVectors != nullptr, batch.pfContours != nullptr, &cut))
     {
         static constexpr std::array<IsoNodeEdgesFn, 16> kEdges = IsoNodeEdgesTable(std::make_index_sequence<16>());
-        const unsigned int uNumNodes = static_cast<unsigned int>(std::max(m_paNodes->GetNumItems(), 0));
-        const unsigned int uNumIso = static_cast<unsigned int>(std::max(m_pafIsoScalars->GetNumItems(), 0));
         const size_t uiVariant = (batch.pPositions ? 1u : 0u) | (batch.pNormals ? 2u : 0u) |
                                  (batch.pfScalars ? 4u : 0u) | (batch.pfT ? 8u : 0u);
-        kEdges[uiVariant](*this, batch, m_paNodes->GetDataPtr(), m_pafIsoScalars->GetDataPtr(),
-                          std::min(uNumNodes, uNumIso), m_fIsoValue);
+        kEdges[uiVariant](*this, batch, cut);
         return;
     }
     // IntersectEdge's steps with the members in locals (an output store may
@@ -909,16 +904,10 @@ void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex
 
 namespace {
 
-// The edges of a batch with no vectors and no contours asked for and
-// scalars (if any) per node: the steps of IntersectEdge, the checks made
-// once for the batch but the node and scalar bounds. An edge whose ends
-// cannot be read goes through IntersectEdge.
+// The edges of a batch through the inline node cut (see IsoNodeEdges).
 template <bool bPositions, bool bScalars, bool bNormals, bool bT>
-void PlaneNodeEdges(const KRPlaneIntersector& intersector, const KRIsecEdgeBatch& batch, const KRVector* pNodes,
-                    unsigned int uNumNodes, const double* pScalars, unsigned int uNumScalars, const KRVector& normalIn,
-                    double fConstant)
+void PlaneNodeEdges(const KRPlaneIntersector& intersector, const KRIsecEdgeBatch& batch, const KRNodeEdgeCut& cut)
 {
-    const KRVector normal = normalIn;
     const int n = batch.iNumEdges;
     const int* piNodes1 = batch.piNodes1;
     const int* piNodes2 = batch.piNodes2;
@@ -930,31 +919,22 @@ void PlaneNodeEdges(const KRPlaneIntersector& intersector, const KRIsecEdgeBatch
     {
         const int iNode1 = piNodes1[i];
         const int iNode2 = piNodes2[i];
-        if (static_cast<unsigned int>(iNode1) >= uNumNodes || static_cast<unsigned int>(iNode2) >= uNumNodes)
+        if (!cut.Readable(iNode1, iNode2))
         {
             IntersectBatchEdge(intersector, batch, i);
             continue;
         }
-        const KRVector& x1 = pNodes[iNode1];
-        const KRVector edge = pNodes[iNode2] - x1;
-        const double d = SafeDenominator(normal * edge);
-        const double t = Clamp01((fConstant - normal * x1) / d);
-        if (bPositions)
-            pPositions[i] = x1 + edge * t;
-        if (bScalars)
-            pfScalars[i] = static_cast<unsigned int>(iNode1) < uNumScalars &&
-                                   static_cast<unsigned int>(iNode2) < uNumScalars
-                               ? (1.0 - t) * pScalars[iNode1] + t * pScalars[iNode2]
-                               : KR_UNDEFINED_REAL;
+        double t = 0.0;
+        cut.CutPlane<bPositions, bScalars>(iNode1, iNode2, bPositions ? pPositions + i : nullptr,
+                                           bScalars ? pfScalars + i : nullptr, &t);
         if (bNormals)
-            pNormals[i] = normal;
+            pNormals[i] = cut.normal;
         if (bT)
             pfT[i] = t;
     }
 }
 
-using PlaneNodeEdgesFn = void (*)(const KRPlaneIntersector&, const KRIsecEdgeBatch&, const KRVector*, unsigned int,
-                                  const double*, unsigned int, const KRVector&, double);
+using PlaneNodeEdgesFn = void (*)(const KRPlaneIntersector&, const KRIsecEdgeBatch&, const KRNodeEdgeCut&);
 
 template <size_t... K>
 constexpr std::array<PlaneNodeEdgesFn, 16> PlaneNodeEdgesTable(std::index_sequence<K...>)
@@ -964,20 +944,30 @@ constexpr std::array<PlaneNodeEdgesFn, 16> PlaneNodeEdgesTable(std::index_sequen
 
 } // namespace
 
+bool KRPlaneIntersector::GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours, KRNodeEdgeCut* pCut) const
+{
+    if (!m_paNodes || bVectors || bContours || (bScalars && (!m_pafScalars || m_scalarMapping != KRFEM_RESMAPPING_NODES)))
+        return false;
+    pCut->kind = KRNodeEdgeCut::Kind::kPlane;
+    pCut->pNodes = m_paNodes->GetDataPtr();
+    pCut->uNumReadable = static_cast<unsigned int>(std::max(m_paNodes->GetNumItems(), 0));
+    pCut->normal = m_normal;
+    pCut->fConstant = m_fPlaneConstant;
+    pCut->pScalars = bScalars ? m_pafScalars->GetDataPtr() : nullptr;
+    pCut->uNumScalars = bScalars ? static_cast<unsigned int>(std::max(m_pafScalars->GetNumItems(), 0)) : 0u;
+    return true;
+}
+
 void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
-    if (m_paNodes && !batch.pVectors && !batch.pfContours &&
-        (!batch.pfScalars || (m_pafScalars && m_scalarMapping == KRFEM_RESMAPPING_NODES)))
+    KRNodeEdgeCut cut;
+    if (GetNodeEdgeCut(batch.pfScalars != nullptr, batch.pVectors != nullptr, batch.pfContours != nullptr, &cut))
     {
         static constexpr std::array<PlaneNodeEdgesFn, 16> kEdges =
             PlaneNodeEdgesTable(std::make_index_sequence<16>());
-        const int iNumScalars = batch.pfScalars ? m_pafScalars->GetNumItems() : 0;
         const size_t uiVariant = (batch.pPositions ? 1u : 0u) | (batch.pfScalars ? 2u : 0u) |
                                  (batch.pNormals ? 4u : 0u) | (batch.pfT ? 8u : 0u);
-        kEdges[uiVariant](*this, batch, m_paNodes->GetDataPtr(),
-                          static_cast<unsigned int>(std::max(m_paNodes->GetNumItems(), 0)),
-                          batch.pfScalars ? m_pafScalars->GetDataPtr() : nullptr,
-                          static_cast<unsigned int>(std::max(iNumScalars, 0)), m_normal, m_fPlaneConstant);
+        kEdges[uiVariant](*this, batch, cut);
         return;
     }
     // IntersectEdge's steps with the members in locals (an output store may
