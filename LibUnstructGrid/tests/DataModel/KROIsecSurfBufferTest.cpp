@@ -290,7 +290,9 @@ TEST(KRIsecSurfBufferAppender, WritesPolygonsAfterTheItemsGrowingOnlyPastTheRoom
             // Nothing is counted before the appender commits, grows (which
             // commits first) or is left.
             if (!c.bGrows)
+            {
                 EXPECT_EQ(c.iFirst, buffer.m_aNodes.GetNumItems()) << c.name;
+            }
         }
         const int n = c.iFirst + c.iPolygon * c.iNumPolygons;
         ExpectVertices(buffer, n, c.name);
