@@ -216,16 +216,10 @@ int CutNodeEdges(const KRSurfaceIntersector& intersector, const PolygonContext& 
                                       bScalars ? &cr.adScalars[m] : nullptr, nullptr, nullptr,
                                       ctx.bReturnsNormal ? &normal : nullptr, &t);
         }
-        else if (bIso)
-        {
-            cut.CutIso<true, true>(iNodeA, iNodeB, &cr.aPos[m], &normal, &t);
-            if (bScalars)
-                cr.adScalars[m] = cut.fIsoValue;
-        }
         else
         {
-            cut.CutPlane<true, bScalars>(iNodeA, iNodeB, &cr.aPos[m], bScalars ? &cr.adScalars[m] : nullptr, &t);
-            normal = cut.normal;
+            cut.Cut<bIso, true, bScalars, true>(iNodeA, iNodeB, &cr.aPos[m], bScalars ? &cr.adScalars[m] : nullptr,
+                                                &normal, &t);
         }
         if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, piNumHits))
             continue;

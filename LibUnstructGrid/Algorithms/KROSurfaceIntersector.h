@@ -97,42 +97,59 @@ struct KRNodeEdgeCut
     }
     static double Clamp01(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
 
-    // The iso crossing of a readable edge: position, normal (the edge
-    // towards rising values) and parameter, each only where asked for.
-    template <bool bPosition, bool bNormal>
-    void CutIso(int iNode1, int iNode2, KRVector* pPosition, KRVector* pNormal, double* pfT) const
+    // The edge parameter of an iso crossing between values s1 and s2, and
+    // its denominator (*pD).
+    static double IsoParameter(double fIsoValue, double s1, double s2, double* pD)
     {
-        const double s1 = pIso[iNode1];
-        const double s2 = pIso[iNode2];
-        const double d = SafeDenominator(s2 - s1);
-        const double t = Clamp01((fIsoValue - s1) / d);
-        if (bPosition || bNormal)
-        {
-            const KRVector& x1 = pNodes[iNode1];
-            const KRVector edge = pNodes[iNode2] - x1;
-            if (bPosition)
-                *pPosition = x1 + edge * t;
-            if (bNormal)
-                *pNormal = d > 0.0 ? edge : edge * -1.0;
-        }
-        *pfT = t;
+        *pD = SafeDenominator(s2 - s1);
+        return Clamp01((fIsoValue - s1) / *pD);
     }
-    // The plane crossing of a readable edge: position, scalar (undefined
-    // where an end has none) and parameter.
-    template <bool bPosition, bool bScalar>
-    void CutPlane(int iNode1, int iNode2, KRVector* pPosition, double* pfScalar, double* pfT) const
+    // The edge parameter of a plane crossing on the edge from x1.
+    static double PlaneParameter(const KRVector& normal, double fConstant, const KRVector& x1, const KRVector& edge)
+    {
+        const double d = SafeDenominator(normal * edge);
+        return Clamp01((fConstant - normal * x1) / d);
+    }
+
+    // The crossing of a readable edge (an iso one with bIso, else a plane
+    // one): position, scalar (the iso value, or for a plane the scalars'
+    // interpolation, undefined where an end has none), normal (the edge
+    // towards rising values, or the plane's) and parameter, each only where
+    // asked for.
+    template <bool bIso, bool bPosition, bool bScalar, bool bNormal>
+    void Cut(int iNode1, int iNode2, KRVector* pPosition, double* pfScalar, KRVector* pNormal, double* pfT) const
     {
         const KRVector& x1 = pNodes[iNode1];
-        const KRVector edge = pNodes[iNode2] - x1;
-        const double d = SafeDenominator(normal * edge);
-        const double t = Clamp01((fConstant - normal * x1) / d);
-        if (bPosition)
-            *pPosition = x1 + edge * t;
-        if (bScalar)
-            *pfScalar =
-                static_cast<unsigned int>(iNode1) < uNumScalars && static_cast<unsigned int>(iNode2) < uNumScalars
-                    ? (1.0 - t) * pScalars[iNode1] + t * pScalars[iNode2]
-                    : KR_UNDEFINED_REAL;
+        double t = 0.0;
+        if constexpr (bIso)
+        {
+            double d = 0.0;
+            t = IsoParameter(fIsoValue, pIso[iNode1], pIso[iNode2], &d);
+            if (bPosition || bNormal)
+            {
+                const KRVector edge = pNodes[iNode2] - x1;
+                if (bPosition)
+                    *pPosition = x1 + edge * t;
+                if (bNormal)
+                    *pNormal = d > 0.0 ? edge : edge * -1.0;
+            }
+            if (bScalar)
+                *pfScalar = fIsoValue;
+        }
+        else
+        {
+            const KRVector edge = pNodes[iNode2] - x1;
+            t = PlaneParameter(normal, fConstant, x1, edge);
+            if (bPosition)
+                *pPosition = x1 + edge * t;
+            if (bScalar)
+                *pfScalar =
+                    static_cast<unsigned int>(iNode1) < uNumScalars && static_cast<unsigned int>(iNode2) < uNumScalars
+                        ? (1.0 - t) * pScalars[iNode1] + t * pScalars[iNode2]
+                        : KR_UNDEFINED_REAL;
+            if (bNormal)
+                *pNormal = normal;
+        }
         *pfT = t;
     }
 };
