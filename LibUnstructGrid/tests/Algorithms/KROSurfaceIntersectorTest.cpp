@@ -384,7 +384,8 @@ TEST(KRSurfaceIntersector, NodeEdgeCutBatchesGiveWhatSingleEdgesGive)
             const bool bScalars = (uOutputs & 2u) != 0;
             const bool bNormals = (uOutputs & 4u) != 0;
             const bool bT = (uOutputs & 8u) != 0;
-            std::vector<KRVector> pos(n), normal(n);
+            const KRVector unset(-1, -1, -1);
+            std::vector<KRVector> pos(n, unset), normal(n, unset);
             std::vector<double> scalar(n, -1), t(n, -1);
             const KRIsecEdgeBatch batch{n,
                                         0,
@@ -407,14 +408,11 @@ TEST(KRSurfaceIntersector, NodeEdgeCutBatchesGiveWhatSingleEdgesGive)
                                             nullptr, nullptr, &oneNormal, &fOneT);
                 const std::string what = std::string(pIntersector == &plane ? "plane" : "iso") + " outputs " +
                                          std::to_string(uOutputs) + " edge " + std::to_string(i);
-                if (bPositions)
-                    EXPECT_EQ(onePos, pos[i]) << what;
-                if (bScalars)
-                    EXPECT_EQ(fOneScalar, scalar[i]) << what;
-                if (bNormals)
-                    EXPECT_EQ(oneNormal, normal[i]) << what;
-                if (bT)
-                    EXPECT_EQ(fOneT, t[i]) << what;
+                // Outputs left out keep what they held.
+                EXPECT_EQ(bPositions ? onePos : unset, pos[i]) << what;
+                EXPECT_EQ(bScalars ? fOneScalar : -1.0, scalar[i]) << what;
+                EXPECT_EQ(bNormals ? oneNormal : unset, normal[i]) << what;
+                EXPECT_EQ(bT ? fOneT : -1.0, t[i]) << what;
             }
         }
     }
