@@ -192,28 +192,47 @@ inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, in
     return true;
 }
 
-// The crossings of a table type's k cut edges through the inline node cut,
-// each written at its place among the crossings taken so far (as
-// IntersectEdges and the compaction would leave them); an edge whose ends
-// cannot be read is cut by IntersectEdge. The count of crossings taken.
+// The cut edges of an element of a table type: the first iNumEdges of the
+// edge order, their corners from the type's table (or the element).
+struct TableTypeEdges
+{
+    const KRDataFEMElements& elements;
+    int iElementIdx;
+    const int* piOrder;
+    int iNumEdges;
+    const KRFEMElementEdge* pTableEdges;
+    int iNumTableEdges;
+    const int* piNodes;
+    int iNumCorners;
+    int iStart;
+};
+
+// The crossings of the edges through the inline node cut, each written at
+// its place among the crossings taken so far (as IntersectEdges and the
+// compaction would leave them); an edge whose ends cannot be read is cut by
+// IntersectEdge. The count of crossings taken.
 template <bool bIso, bool bScalars>
-int CutNodeEdges(const KRSurfaceIntersector& intersector, const PolygonContext& ctx, int iElementIdx, int k,
-                 const int* aiNodes1, const int* aiNodes2, const int* aiElementNodes1, const int* aiElementNodes2,
+int CutNodeEdges(const KRSurfaceIntersector& intersector, const PolygonContext& ctx, const TableTypeEdges& edges,
                  ElementCrossings* pCrossings, int* aiNodeHits, int* piNumHits, KRVector* pNormalSum)
 {
     const KRNodeEdgeCut& cut = ctx.cut;
     ElementCrossings& cr = *pCrossings;
     int m = 0;
-    for (int j = 0; j < k; ++j)
+    for (int i = 0; i < edges.iNumEdges; ++i)
     {
-        const int iNodeA = aiNodes1[j];
-        const int iNodeB = aiNodes2[j];
+        unsigned char a = 0;
+        unsigned char b = 0;
+        if (!EdgeCorners(edges.elements, edges.iElementIdx, edges.pTableEdges, edges.iNumTableEdges, edges.piOrder[i],
+                         edges.iNumCorners, &a, &b))
+            continue;
+        const int iNodeA = edges.piNodes[a];
+        const int iNodeB = edges.piNodes[b];
         double t = 0.0;
         KRVector normal;
         if (!cut.Readable(iNodeA, iNodeB))
         {
-            intersector.IntersectEdge(iNodeA, iNodeB, iElementIdx, aiElementNodes1[j], aiElementNodes2[j], &cr.aPos[m],
-                                      bScalars ? &cr.adScalars[m] : nullptr, nullptr, nullptr,
+            intersector.IntersectEdge(iNodeA, iNodeB, edges.iElementIdx, edges.iStart + a, edges.iStart + b,
+                                      &cr.aPos[m], bScalars ? &cr.adScalars[m] : nullptr, nullptr, nullptr,
                                       ctx.bReturnsNormal ? &normal : nullptr, &t);
         }
         else
@@ -260,52 +279,54 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, PolygonContext&
     int aiNodeHits[kMaxCrossings];
     int iNumHits = 0;
     // A table type has at most KR_ELEMENTEDGE_HARDTAB_NUMEDGES cut edges:
-    // they are listed first and cut in one call, then taken in order as
-    // below (the same crossings, the same checks, in the same order).
+    // they are cut by the intersector's inline node cut one by one, or
+    // listed first and cut in one call, then taken in order as below (the
+    // same crossings, the same checks, in the same order).
     if (!bPolyhedron)
     {
         constexpr int kMaxEdges = KR_ELEMENTEDGE_HARDTAB_NUMEDGES;
-        int aiNodes1[kMaxEdges];
-        int aiNodes2[kMaxEdges];
-        int aiElementNodes1[kMaxEdges];
-        int aiElementNodes2[kMaxEdges];
-        KRVector aNormals[kMaxEdges];
-        double adT[kMaxEdges];
-        int k = 0;
         // An edge past the order's slots or an empty slot among the cut
-        // edges is refused (after the edges before it).
+        // edges is refused.
         const int iNumListed = iNumCutEdges < kMaxEdges ? iNumCutEdges : kMaxEdges;
-        int i = 0;
-        for (; i < iNumListed; ++i)
-        {
-            const int iEdge = piOrder[i];
-            if (iEdge == -1)
-                break;
-            unsigned char a = 0;
-            unsigned char b = 0;
-            if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, iEdge, iNumCorners, &a, &b))
-                continue;
-            aiNodes1[k] = piNodes[a];
-            aiNodes2[k] = piNodes[b];
-            aiElementNodes1[k] = iStart + a;
-            aiElementNodes2[k] = iStart + b;
-            ++k;
-        }
-        if (i < iNumCutEdges)
+        int iNumOrdered = 0;
+        while (iNumOrdered < iNumListed && piOrder[iNumOrdered] != -1)
+            ++iNumOrdered;
+        if (iNumOrdered < iNumCutEdges)
         {
             const int iEdge = -1;
             ZVL_ASSERT_RETURN(iEdge != -1, 0);
         }
         if (ctx.bNodeCut)
         {
+            const TableTypeEdges edges{elements,       iElementIdx, piOrder,     iNumOrdered, pTableEdges,
+                                       iNumTableEdges, piNodes,     iNumCorners, iStart};
             const bool bIso = ctx.cut.kind == KRNodeEdgeCut::Kind::kIso;
             auto cutEdges = bIso ? (ctx.bScalars ? CutNodeEdges<true, true> : CutNodeEdges<true, false>)
                                  : (ctx.bScalars ? CutNodeEdges<false, true> : CutNodeEdges<false, false>);
-            m = cutEdges(intersector, ctx, iElementIdx, k, aiNodes1, aiNodes2, aiElementNodes1, aiElementNodes2, &cr,
-                         aiNodeHits, &iNumHits, &normalSum);
+            m = cutEdges(intersector, ctx, edges, &cr, aiNodeHits, &iNumHits, &normalSum);
         }
         else
         {
+            int aiNodes1[kMaxEdges];
+            int aiNodes2[kMaxEdges];
+            int aiElementNodes1[kMaxEdges];
+            int aiElementNodes2[kMaxEdges];
+            KRVector aNormals[kMaxEdges];
+            double adT[kMaxEdges];
+            int k = 0;
+            for (int i = 0; i < iNumOrdered; ++i)
+            {
+                unsigned char a = 0;
+                unsigned char b = 0;
+                if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, piOrder[i], iNumCorners, &a,
+                                 &b))
+                    continue;
+                aiNodes1[k] = piNodes[a];
+                aiNodes2[k] = piNodes[b];
+                aiElementNodes1[k] = iStart + a;
+                aiElementNodes2[k] = iStart + b;
+                ++k;
+            }
             const KRIsecEdgeBatch batch{k,
                                         iElementIdx,
                                         aiNodes1,
