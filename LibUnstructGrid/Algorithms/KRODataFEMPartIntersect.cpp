@@ -26,9 +26,13 @@
 // where the ranges end: every vertex is merged with all earlier ones, in
 // element order). The polygon
 // builder works in fixed buffers (an element has at most 255 crossings),
-// cuts the edges of an element of a table type in one call to the
-// intersector (IntersectEdges), orders polygons of more than three corners
-// by GrahamScan and appends a polygon to the buffer only once it is final.
+// cuts the edges of an element of a table type inline where the intersector
+// offers a cut of node edges for what is asked (KRNodeEdgeCut: iso values
+// or a plane, values per node, no vectors or contours), else in one call to
+// the intersector (IntersectEdges), orders polygons of more than three
+// corners by GrahamScan and appends a polygon to the buffer only once it is
+// final, through raw pointers with its room made once (the buffer's counts
+// are set when the range is done).
 //
 // These are members of KRDataFEMPart (DataModel/KRODataFEMPart.h), defined
 // here beside the intersectors and the feature record they drive, which
