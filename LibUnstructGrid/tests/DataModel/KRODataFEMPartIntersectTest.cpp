@@ -296,16 +296,26 @@ TEST(KRDataFEMPartIntersect, ManyRangesGiveOneClosedSurface)
     EXPECT_EQ(400u, OpenEdges(*pResult).size());
 }
 
+// The plane z = 0.5 over the part's nodes, without values, its sides
+// classified.
+std::unique_ptr<KRPlaneIntersector> ClassifiedMidPlane(const KRDataFEMPart& part)
+{
+    const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
+    std::unique_ptr<KRPlaneIntersector> pIntersector(
+        new KRPlaneIntersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                               KRFEM_RESMAPPING_NODES, part.GetNodes()->GetNodeArray(), nullptr));
+    pIntersector->ClassifyNodes();
+    return pIntersector;
+}
+
 TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
 {
     // Four cubes cut at z = 0.5 through one buffer: every crossing kept
     // gives 16 vertices, merged along the shared edges 9.
     const HexGrid grid{2, 2, 1};
     PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
-    const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
-    KRPlaneIntersector intersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
-                                   KRFEM_RESMAPPING_NODES, part->GetNodes()->GetNodeArray(), nullptr);
-    intersector.ClassifyNodes();
+    const std::unique_ptr<KRPlaneIntersector> pIntersector = ClassifiedMidPlane(*part);
+    const KRPlaneIntersector& intersector = *pIntersector;
     KRIsecSurfBuffer buffer;
     buffer.Alloc(1, 1);
     int iMaxEdges = -1;
@@ -347,10 +357,8 @@ TEST(KRDataFEMPartIntersect, OneElementPolygonRefusesEdgesTheOrderDoesNotList)
 {
     const HexGrid grid{1, 1, 1};
     PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
-    const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
-    KRPlaneIntersector intersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
-                                   KRFEM_RESMAPPING_NODES, part->GetNodes()->GetNodeArray(), nullptr);
-    intersector.ClassifyNodes();
+    const std::unique_ptr<KRPlaneIntersector> pIntersector = ClassifiedMidPlane(*part);
+    const KRPlaneIntersector& intersector = *pIntersector;
     const KRDataFEMElements& elements = *part->GetElements();
     int iMask = -1;
     KRUbyteArray edges;
