@@ -26,9 +26,13 @@
 // where the ranges end: every vertex is merged with all earlier ones, in
 // element order). The polygon
 // builder works in fixed buffers (an element has at most 255 crossings),
-// cuts the edges of an element of a table type in one call to the
-// intersector (IntersectEdges), orders polygons of more than three corners
-// by GrahamScan and appends a polygon to the buffer only once it is final.
+// cuts the edges of an element of a table type inline where the intersector
+// offers a cut of node edges for what is asked (KRNodeEdgeCut: iso values
+// or a plane, values per node, no vectors or contours), else in one call to
+// the intersector (IntersectEdges), orders polygons of more than three
+// corners by GrahamScan and appends a polygon to the buffer only once it is
+// final, through raw pointers with its room made once (the buffer's counts
+// are set when the range is done).
 //
 // These are members of KRDataFEMPart (DataModel/KRODataFEMPart.h), defined
 // here beside the intersectors and the feature record they drive, which
@@ -69,19 +73,22 @@ namespace {
 constexpr int kMaxCrossings = 256;
 
 // What the polygon builder asks of the intersector and the buffer, the same
-// for every element of a computation, so asked once.
+// for every element of a computation, so asked once; and the buffer's
+// appender, whose counts are set when the context is left.
 struct PolygonContext
 {
-    PolygonContext(const KRSurfaceIntersector& intersector, const KRIsecSurfBuffer& buffer)
-        : bScalars(intersector.HasScalars() && buffer.m_pafScalars),
-          bVectors(intersector.HasVectors() && buffer.m_paVectors),
-          bContours(intersector.HasContours() && buffer.m_pafContours),
+    PolygonContext(const KRSurfaceIntersector& intersector, KRIsecSurfBuffer* pBuffer)
+        : bScalars(intersector.HasScalars() && pBuffer->m_pafScalars),
+          bVectors(intersector.HasVectors() && pBuffer->m_paVectors),
+          bContours(intersector.HasContours() && pBuffer->m_pafContours),
           bReturnsNormal(intersector.ReturnsNormalContribution()),
           normal(intersector.GetNormalContribution()),
-          piHardTab(KRElementEdgeHardTabEntry(0))
+          piHardTab(KRElementEdgeHardTabEntry(0)),
+          appender(pBuffer)
     {
         normal.Normalize();
         bFixedNormal = bReturnsNormal && normal.Length() == 1.0;
+        bNodeCut = intersector.GetNodeEdgeCut(bScalars, bVectors, bContours, &cut);
     }
 
     bool bScalars;
@@ -94,10 +101,17 @@ struct PolygonContext
     bool bFixedNormal;
     // The edge order table's first entry; the entries follow it.
     const int* piHardTab;
+    // The intersector's inline cut of node edges, when it has one for what
+    // is asked (bNodeCut).
+    KRNodeEdgeCut cut;
+    bool bNodeCut;
+    KRIsecSurfBuffer::VertexAppender appender;
 };
 
 // The crossings of one element in the order they are found, before the
 // polygon is ordered; kept out of the buffer until the polygon is final.
+// The values are written only where the buffer takes them from the
+// intersector (see AppendCrossings).
 struct ElementCrossings
 {
     KRVector aPos[kMaxCrossings];
@@ -108,19 +122,41 @@ struct ElementCrossings
     KRVector aVectors[kMaxCrossings];
 };
 
-// Appends crossing c of the element to the buffer as a new vertex (its
-// connectivity entry is appended by the caller).
-void AppendCrossing(const ElementCrossings& crossings, int c, const PolygonContext& ctx, KRIsecSurfBuffer* pBuffer)
+// Values piOrder[0 .. m - 1] of the crossings, or undefined ones when the
+// intersector gives none (null).
+template <class T>
+void WriteValues(T* pOut, const T* pValues, const int* piOrder, int m, const T& undefined)
 {
-    pBuffer->m_aNodes.AddGrow(crossings.aPos[c]);
-    pBuffer->m_aiKeys.AddGrow(crossings.aiKeys[c]);
-    pBuffer->m_aiFarKeys.AddGrow(crossings.aiFarKeys[c]);
-    if (pBuffer->m_pafScalars)
-        pBuffer->m_pafScalars->AddGrow(crossings.adScalars[c]);
-    if (pBuffer->m_pafContours)
-        pBuffer->m_pafContours->AddGrow(crossings.adContours[c]);
-    if (pBuffer->m_paVectors)
-        pBuffer->m_paVectors->AddGrow(ctx.bVectors ? crossings.aVectors[c] : KR_UNDEFINED_VECTOR);
+    if (pValues)
+        for (int i = 0; i < m; ++i)
+            pOut[i] = pValues[piOrder[i]];
+    else
+        for (int i = 0; i < m; ++i)
+            pOut[i] = undefined;
+}
+
+// Writes crossings piOrder[0 .. m - 1] of the element to the buffer's next
+// vertices (values the intersector does not give undefined); the room is
+// made, and the caller counts them with their connectivity.
+void WriteCrossings(const ElementCrossings& cr, const int* piOrder, int m, const PolygonContext& ctx)
+{
+    const KRIsecSurfBuffer::VertexAppender& out = ctx.appender;
+    KRVector* pNodes = out.Nodes();
+    int* piKeys = out.Keys();
+    int* piFarKeys = out.FarKeys();
+    for (int i = 0; i < m; ++i)
+    {
+        const int c = piOrder[i];
+        pNodes[i] = cr.aPos[c];
+        piKeys[i] = cr.aiKeys[c];
+        piFarKeys[i] = cr.aiFarKeys[c];
+    }
+    if (double* pfScalars = out.Scalars())
+        WriteValues(pfScalars, ctx.bScalars ? cr.adScalars : nullptr, piOrder, m, KR_UNDEFINED_REAL);
+    if (double* pfContours = out.Contours())
+        WriteValues(pfContours, ctx.bContours ? cr.adContours : nullptr, piOrder, m, KR_UNDEFINED_REAL);
+    if (KRVector* pVectors = out.Vectors())
+        WriteValues(pVectors, ctx.bVectors ? cr.aVectors : nullptr, piOrder, m, KR_UNDEFINED_VECTOR);
 }
 
 // The corners at the ends of an element's edge, from its type's table or
@@ -153,10 +189,70 @@ inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, in
         iHitNode = iNodeB;
     if (iHitNode < 0)
         return true;
-    if (std::find(aiNodeHits, aiNodeHits + *piNumHits, iHitNode) != aiNodeHits + *piNumHits)
-        return false;
+    for (int h = 0; h < *piNumHits; ++h)
+        if (aiNodeHits[h] == iHitNode)
+            return false;
     aiNodeHits[(*piNumHits)++] = iHitNode;
     return true;
+}
+
+// The cut edges of an element of a table type: the first iNumEdges of the
+// edge order, their corners from the type's table (or the element).
+struct TableTypeEdges
+{
+    const KRDataFEMElements& elements;
+    int iElementIdx;
+    const int* piOrder;
+    int iNumEdges;
+    const KRFEMElementEdge* pTableEdges;
+    int iNumTableEdges;
+    const int* piNodes;
+    int iNumCorners;
+    int iStart;
+};
+
+// The crossings of the edges through the inline node cut, each written at
+// its place among the crossings taken so far (as IntersectEdges and the
+// compaction would leave them); an edge whose ends cannot be read is cut by
+// IntersectEdge. The count of crossings taken.
+template <bool bIso, bool bScalars>
+int CutNodeEdges(const KRSurfaceIntersector& intersector, const PolygonContext& ctx, const TableTypeEdges& edges,
+                 ElementCrossings* pCrossings, int* aiNodeHits, int* piNumHits, KRVector* pNormalSum)
+{
+    const KRNodeEdgeCut& cut = ctx.cut;
+    ElementCrossings& cr = *pCrossings;
+    int m = 0;
+    for (int i = 0; i < edges.iNumEdges; ++i)
+    {
+        unsigned char a = 0;
+        unsigned char b = 0;
+        if (!EdgeCorners(edges.elements, edges.iElementIdx, edges.pTableEdges, edges.iNumTableEdges, edges.piOrder[i],
+                         edges.iNumCorners, &a, &b))
+            continue;
+        const int iNodeA = edges.piNodes[a];
+        const int iNodeB = edges.piNodes[b];
+        double t = 0.0;
+        KRVector normal;
+        if (!cut.Readable(iNodeA, iNodeB))
+        {
+            intersector.IntersectEdge(iNodeA, iNodeB, edges.iElementIdx, edges.iStart + a, edges.iStart + b,
+                                      &cr.aPos[m], bScalars ? &cr.adScalars[m] : nullptr, nullptr, nullptr,
+                                      ctx.bReturnsNormal ? &normal : nullptr, &t);
+        }
+        else
+        {
+            cut.Cut<bIso, true, bScalars, true>(iNodeA, iNodeB, &cr.aPos[m], bScalars ? &cr.adScalars[m] : nullptr,
+                                                &normal, &t);
+        }
+        if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, piNumHits))
+            continue;
+        cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+        cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+        if (ctx.bReturnsNormal)
+            *pNormalSum += normal;
+        ++m;
+    }
+    return m;
 }
 
 // The polygon of one element's cut edges (in the order the caller lists
@@ -165,7 +261,7 @@ inline bool TakeCrossingAt(double t, int iNodeA, int iNodeB, int* aiNodeHits, in
 // the intersector's normal (or the points' own); turned to agree with the
 // sum of the edges' normals when the intersector gives normals. Its vertex
 // count, or 0 when it has fewer than iMinNumVertices (nothing appended).
-int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonContext& ctx,
+int BuildElementPolygon(const KRSurfaceIntersector& intersector, PolygonContext& ctx,
                         const KRDataFEMElements& elements, int iElementIdx, KRFEMElementType type, int iStart,
                         const int* piNodes, int iNumCorners, const unsigned char* pubCutEdges, int iNumCutEdges,
                         int iHardTabIndex, int iMinNumVertices, ElementCrossings* pCrossings,
@@ -187,80 +283,91 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
     int aiNodeHits[kMaxCrossings];
     int iNumHits = 0;
     // A table type has at most KR_ELEMENTEDGE_HARDTAB_NUMEDGES cut edges:
-    // they are listed first and cut in one call, then taken in order as
-    // below (the same crossings, the same checks, in the same order).
+    // they are cut by the intersector's inline node cut one by one, or
+    // listed first and cut in one call, then taken in order as below (the
+    // same crossings, the same checks, in the same order).
     if (!bPolyhedron)
     {
         constexpr int kMaxEdges = KR_ELEMENTEDGE_HARDTAB_NUMEDGES;
-        int aiNodes1[kMaxEdges];
-        int aiNodes2[kMaxEdges];
-        int aiElementNodes1[kMaxEdges];
-        int aiElementNodes2[kMaxEdges];
-        KRVector aNormals[kMaxEdges];
-        double adT[kMaxEdges];
-        int k = 0;
-        bool bBadEdge = false;
-        for (int i = 0; i < iNumCutEdges; ++i)
-        {
-            if (i >= kMaxEdges || piOrder[i] == -1)
-            {
-                bBadEdge = true;
-                break;
-            }
-            const int iEdge = piOrder[i];
-            unsigned char a = 0;
-            unsigned char b = 0;
-            if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, iEdge, iNumCorners, &a, &b))
-                continue;
-            aiNodes1[k] = piNodes[a];
-            aiNodes2[k] = piNodes[b];
-            aiElementNodes1[k] = iStart + a;
-            aiElementNodes2[k] = iStart + b;
-            ++k;
-        }
-        if (bBadEdge)
+        // An edge past the order's slots or an empty slot among the cut
+        // edges is refused.
+        const int iNumListed = iNumCutEdges < kMaxEdges ? iNumCutEdges : kMaxEdges;
+        int iNumOrdered = 0;
+        while (iNumOrdered < iNumListed && piOrder[iNumOrdered] != -1)
+            ++iNumOrdered;
+        if (iNumOrdered < iNumCutEdges)
         {
             const int iEdge = -1;
             ZVL_ASSERT_RETURN(iEdge != -1, 0);
         }
-        const KRIsecEdgeBatch batch{k,
-                                    iElementIdx,
-                                    aiNodes1,
-                                    aiNodes2,
-                                    aiElementNodes1,
-                                    aiElementNodes2,
-                                    cr.aPos,
-                                    ctx.bScalars ? cr.adScalars : nullptr,
-                                    ctx.bVectors ? cr.aVectors : nullptr,
-                                    ctx.bContours ? cr.adContours : nullptr,
-                                    aNormals,
-                                    adT};
-        intersector.IntersectEdges(batch);
-        for (int j = 0; j < k; ++j)
+        if (ctx.bNodeCut)
         {
-            const double t = adT[j];
-            const int iNodeA = aiNodes1[j];
-            const int iNodeB = aiNodes2[j];
-            if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
-                continue;
-            if (m != j)
+            const TableTypeEdges edges{elements,       iElementIdx, piOrder,     iNumOrdered, pTableEdges,
+                                       iNumTableEdges, piNodes,     iNumCorners, iStart};
+            const bool bIso = ctx.cut.kind == KRNodeEdgeCut::Kind::kIso;
+            auto cutEdges = bIso ? (ctx.bScalars ? CutNodeEdges<true, true> : CutNodeEdges<true, false>)
+                                 : (ctx.bScalars ? CutNodeEdges<false, true> : CutNodeEdges<false, false>);
+            m = cutEdges(intersector, ctx, edges, &cr, aiNodeHits, &iNumHits, &normalSum);
+        }
+        else
+        {
+            int aiNodes1[kMaxEdges];
+            int aiNodes2[kMaxEdges];
+            int aiElementNodes1[kMaxEdges];
+            int aiElementNodes2[kMaxEdges];
+            KRVector aNormals[kMaxEdges];
+            double adT[kMaxEdges];
+            int k = 0;
+            for (int i = 0; i < iNumOrdered; ++i)
             {
-                cr.aPos[m] = cr.aPos[j];
-                if (ctx.bScalars)
-                    cr.adScalars[m] = cr.adScalars[j];
-                if (ctx.bVectors)
-                    cr.aVectors[m] = cr.aVectors[j];
-                if (ctx.bContours)
-                    cr.adContours[m] = cr.adContours[j];
+                unsigned char a = 0;
+                unsigned char b = 0;
+                if (!EdgeCorners(elements, iElementIdx, pTableEdges, iNumTableEdges, piOrder[i], iNumCorners, &a,
+                                 &b))
+                    continue;
+                aiNodes1[k] = piNodes[a];
+                aiNodes2[k] = piNodes[b];
+                aiElementNodes1[k] = iStart + a;
+                aiElementNodes2[k] = iStart + b;
+                ++k;
             }
-            if (!ctx.bScalars)
-                cr.adScalars[m] = KR_UNDEFINED_REAL;
-            if (!ctx.bContours)
-                cr.adContours[m] = KR_UNDEFINED_REAL;
-            cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
-            cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
-            ++m;
-            normalSum += aNormals[j];
+            const KRIsecEdgeBatch batch{k,
+                                        iElementIdx,
+                                        aiNodes1,
+                                        aiNodes2,
+                                        aiElementNodes1,
+                                        aiElementNodes2,
+                                        cr.aPos,
+                                        ctx.bScalars ? cr.adScalars : nullptr,
+                                        ctx.bVectors ? cr.aVectors : nullptr,
+                                        ctx.bContours ? cr.adContours : nullptr,
+                                        ctx.bReturnsNormal ? aNormals : nullptr,
+                                        adT};
+            intersector.IntersectEdges(batch);
+            for (int j = 0; j < k; ++j)
+            {
+                const double t = adT[j];
+                const int iNodeA = aiNodes1[j];
+                const int iNodeB = aiNodes2[j];
+                if (!TakeCrossingAt(t, iNodeA, iNodeB, aiNodeHits, &iNumHits))
+                    continue;
+                // Crossings move down only after one was dropped.
+                if (m != j)
+                {
+                    cr.aPos[m] = cr.aPos[j];
+                    if (ctx.bScalars)
+                        cr.adScalars[m] = cr.adScalars[j];
+                    if (ctx.bVectors)
+                        cr.aVectors[m] = cr.aVectors[j];
+                    if (ctx.bContours)
+                        cr.adContours[m] = cr.adContours[j];
+                }
+                cr.aiKeys[m] = t < 0.5 ? iNodeA : iNodeB;
+                cr.aiFarKeys[m] = t < 0.5 ? iNodeB : iNodeA;
+                if (ctx.bReturnsNormal)
+                    normalSum += aNormals[j];
+                ++m;
+            }
         }
     }
     // A polyhedron's cut edges, one by one.
@@ -290,30 +397,33 @@ int BuildElementPolygon(const KRSurfaceIntersector& intersector, const PolygonCo
 
     // The polygon's crossings in their final order: as found, or the convex
     // hull's order (points inside the hull or on a hull edge dropped).
+    static constexpr int kIdentity[3] = {0, 1, 2};
+    const int* piFinal = kIdentity;
     int aiOrder[kMaxCrossings];
-    if (m <= 3)
-    {
-        for (int i = 0; i < m; ++i)
-            aiOrder[i] = i;
-    }
-    else
+    if (m > 3)
     {
         m = krgraham::OrderCutPolygon(cr.aPos, m, ctx.bFixedNormal ? &ctx.normal : nullptr, aiOrder);
         if (m == 0)
             return 0;
+        piFinal = aiOrder;
     }
-    if (m < iMinNumVertices)
+    if (m < iMinNumVertices || !ctx.appender.MakeRoom(m))
         return 0;
 
     // Every vertex is appended with its own connectivity entry; the entries
     // run backwards when the polygon turns against the edges' normals.
-    const int f = pBuffer->m_aNodes.GetNumItems();
-    for (int i = 0; i < m; ++i)
-        AppendCrossing(cr, aiOrder[i], ctx, pBuffer);
-    // The appended vertices are the crossings in aiOrder.
-    const bool bReverse = ctx.bReturnsNormal && KRPolygonNormalOpposes(aiOrder, m, cr.aPos, normalSum);
-    for (int i = 0; i < m; ++i)
-        pBuffer->m_aiConn.AddGrow(bReverse ? f + m - 1 - i : f + i);
+    const int f = ctx.appender.NextVertex();
+    WriteCrossings(cr, piFinal, m, ctx);
+    // The written vertices are the crossings in piFinal's order.
+    const bool bReverse = ctx.bReturnsNormal && KRPolygonNormalOpposes(piFinal, m, cr.aPos, normalSum);
+    int* piConn = ctx.appender.Conn();
+    if (bReverse)
+        for (int i = 0; i < m; ++i)
+            piConn[i] = f + m - 1 - i;
+    else
+        for (int i = 0; i < m; ++i)
+            piConn[i] = f + i;
+    ctx.appender.Added(m);
     return m;
 }
 
@@ -1010,7 +1120,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     const NextCandidateFn nextCandidateBelow =
         bFastReject && p <= 31 ? PickNextCandidate(p, bPerNode, pubElementFlags != nullptr, true) : nullptr;
 
-    const PolygonContext ctx(intersector, *pBuffer);
+    PolygonContext ctx(intersector, pBuffer);
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
     KRUbyteArray aubCutEdges;
     auto cutElement = [&](int i, KRFEMElementType type, int iStart, const int* piCorners, int iNumCorners, int iMin,
@@ -1332,7 +1442,7 @@ int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const K
         return 0;
     if (type != KRFEM_POLYHEDRONS)
         ZVL_ASSERT_RETURN(iHardTabIndex >= 0 && iHardTabIndex < KR_ELEMENTEDGE_HARDTAB_NUMENTRIES, 0);
-    const PolygonContext ctx(intersector, *pBuffer);
+    PolygonContext ctx(intersector, pBuffer);
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
     return BuildElementPolygon(intersector, ctx, *m_pElements, iElementIdx, type, iStart, piNodes, iNumCorners,
                                paubEdgesIntersected->GetDataPtr(), iNumEdgesIntersected, iHardTabIndex,

@@ -16,11 +16,14 @@
 #include "Foundation/KROVectorArray.h"
 #include "zvlAssert.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -33,19 +36,6 @@
 
 namespace {
 
-// What a denominator that is zero by KRFeqZero becomes: 1e-30 taken in
-// single precision, as the edge parameter has always been computed.
-const double kTinyDenominator = static_cast<double>(1e-30f);
-
-double SafeDenominator(double fD)
-{
-    return KRFeqZero(fD) ? kTinyDenominator : fD;
-}
-
-double Clamp01(double t)
-{
-    return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-}
 
 bool InArray(const KRRealArray* pa, int i)
 {
@@ -82,6 +72,64 @@ void IntersectBatchEdge(const TIntersector& intersector, const KRIsecEdgeBatch& 
                               batch.pVectors ? batch.pVectors + i : nullptr,
                               batch.pfContours ? batch.pfContours + i : nullptr,
                               batch.pNormals ? batch.pNormals + i : nullptr, batch.pfT ? batch.pfT + i : nullptr);
+}
+
+// The edges of a batch through the intersector's inline node cut (see
+// KRNodeEdgeCut), the outputs asked for known at compile time; an edge
+// whose ends cannot be read goes through IntersectEdge.
+template <class TIntersector, bool bPositions, bool bScalars, bool bNormals, bool bT>
+void NodeEdges(const TIntersector& intersector, const KRIsecEdgeBatch& batch, const KRNodeEdgeCut& cut)
+{
+    constexpr bool bIso = std::is_same<TIntersector, KRIsoSurfaceIntersector>::value;
+    const int n = batch.iNumEdges;
+    const int* piNodes1 = batch.piNodes1;
+    const int* piNodes2 = batch.piNodes2;
+    KRVector* pPositions = batch.pPositions;
+    double* pfScalars = batch.pfScalars;
+    KRVector* pNormals = batch.pNormals;
+    double* pfT = batch.pfT;
+    for (int i = 0; i < n; ++i)
+    {
+        const int iNode1 = piNodes1[i];
+        const int iNode2 = piNodes2[i];
+        if (!cut.Readable(iNode1, iNode2))
+        {
+            IntersectBatchEdge(intersector, batch, i);
+            continue;
+        }
+        double t = 0.0;
+        cut.Cut<bIso, bPositions, bScalars, bNormals>(iNode1, iNode2, bPositions ? pPositions + i : nullptr,
+                                                      bScalars ? pfScalars + i : nullptr,
+                                                      bNormals ? pNormals + i : nullptr, &t);
+        if (bT)
+            pfT[i] = t;
+    }
+}
+
+template <class TIntersector>
+using NodeEdgesFn = void (*)(const TIntersector&, const KRIsecEdgeBatch&, const KRNodeEdgeCut&);
+
+template <class TIntersector, size_t... K>
+constexpr std::array<NodeEdgesFn<TIntersector>, 16> NodeEdgesTable(std::index_sequence<K...>)
+{
+    return {{NodeEdges<TIntersector, (K & 1u) != 0, (K & 2u) != 0, (K & 4u) != 0, (K & 8u) != 0>...}};
+}
+
+// The batch through the inline node cut when the intersector has one for
+// what the batch asks; false (nothing done) when it has none.
+template <class TIntersector>
+bool IntersectNodeEdges(const TIntersector& intersector, const KRIsecEdgeBatch& batch)
+{
+    KRNodeEdgeCut cut;
+    if (!intersector.GetNodeEdgeCut(batch.pfScalars != nullptr, batch.pVectors != nullptr,
+                                    batch.pfContours != nullptr, &cut))
+        return false;
+    static constexpr std::array<NodeEdgesFn<TIntersector>, 16> kEdges =
+        NodeEdgesTable<TIntersector>(std::make_index_sequence<16>());
+    const size_t uiVariant = (batch.pPositions ? 1u : 0u) | (batch.pfScalars ? 2u : 0u) |
+                             (batch.pNormals ? 4u : 0u) | (batch.pfT ? 8u : 0u);
+    kEdges[uiVariant](intersector, batch, cut);
+    return true;
 }
 
 // Outputs of an edge whose end points could not be read.
@@ -618,8 +666,8 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
     const double* pIso = m_pafIsoScalars->GetDataPtr();
     const double s1 = pIso[iIso1];
     const double s2 = pIso[iIso2];
-    const double d = SafeDenominator(s2 - s1);
-    const double t = Clamp01((m_fIsoValue - s1) / d);
+    double d = 0.0;
+    const double t = KRNodeEdgeCut::IsoParameter(m_fIsoValue, s1, s2, &d);
 
     if (pPosition || pNormal)
     {
@@ -656,8 +704,24 @@ void KRIsoSurfaceIntersector::IntersectEdge(int iNode1, int iNode2, int iElement
         *pfT = t;
 }
 
+bool KRIsoSurfaceIntersector::GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours, KRNodeEdgeCut* pCut) const
+{
+    if (m_isoMapping != KRFEM_RESMAPPING_NODES || !m_paNodes || !m_pafIsoScalars || bVectors || bContours ||
+        (bScalars && m_pafScalars != m_pafIsoScalars))
+        return false;
+    pCut->kind = KRNodeEdgeCut::Kind::kIso;
+    pCut->pNodes = m_paNodes->GetDataPtr();
+    const int iNumReadable = std::min(m_paNodes->GetNumItems(), m_pafIsoScalars->GetNumItems());
+    pCut->uNumReadable = static_cast<unsigned int>(std::max(iNumReadable, 0));
+    pCut->pIso = m_pafIsoScalars->GetDataPtr();
+    pCut->fIsoValue = m_fIsoValue;
+    return true;
+}
+
 void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
+    if (IntersectNodeEdges(*this, batch))
+        return;
     // IntersectEdge's steps with the members in locals (an output store may
     // alias them); an edge whose ends cannot be read goes through
     // IntersectEdge itself.
@@ -686,8 +750,8 @@ void KRIsoSurfaceIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
         }
         const double s1 = pIso[iIso1];
         const double s2 = pIso[iIso2];
-        const double d = SafeDenominator(s2 - s1);
-        const double t = Clamp01((fIsoValue - s1) / d);
+        double d = 0.0;
+        const double t = KRNodeEdgeCut::IsoParameter(fIsoValue, s1, s2, &d);
         if (batch.pPositions || batch.pNormals)
         {
             const KRVector& x1 = pNodes[iNode1];
@@ -871,8 +935,7 @@ void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex
     const KRVector* pNodes = m_paNodes->GetDataPtr();
     const KRVector& x1 = pNodes[iNode1];
     const KRVector edge = pNodes[iNode2] - x1;
-    const double d = SafeDenominator(m_normal * edge);
-    const double t = Clamp01((m_fPlaneConstant - m_normal * x1) / d);
+    const double t = KRNodeEdgeCut::PlaneParameter(m_normal, m_fPlaneConstant, x1, edge);
     if (pPosition)
         *pPosition = x1 + edge * t;
     if (pfScalar)
@@ -890,8 +953,24 @@ void KRPlaneIntersector::IntersectEdge(int iNode1, int iNode2, int iElementIndex
         *pfT = t;
 }
 
+bool KRPlaneIntersector::GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours, KRNodeEdgeCut* pCut) const
+{
+    if (!m_paNodes || bVectors || bContours || (bScalars && (!m_pafScalars || m_scalarMapping != KRFEM_RESMAPPING_NODES)))
+        return false;
+    pCut->kind = KRNodeEdgeCut::Kind::kPlane;
+    pCut->pNodes = m_paNodes->GetDataPtr();
+    pCut->uNumReadable = static_cast<unsigned int>(std::max(m_paNodes->GetNumItems(), 0));
+    pCut->normal = m_normal;
+    pCut->fConstant = m_fPlaneConstant;
+    pCut->pScalars = bScalars ? m_pafScalars->GetDataPtr() : nullptr;
+    pCut->uNumScalars = bScalars ? static_cast<unsigned int>(std::max(m_pafScalars->GetNumItems(), 0)) : 0u;
+    return true;
+}
+
 void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
 {
+    if (IntersectNodeEdges(*this, batch))
+        return;
     // IntersectEdge's steps with the members in locals (an output store may
     // alias them); an edge whose ends cannot be read goes through
     // IntersectEdge itself.
@@ -913,8 +992,7 @@ void KRPlaneIntersector::IntersectEdges(const KRIsecEdgeBatch& batch) const
         }
         const KRVector& x1 = pNodes[iNode1];
         const KRVector edge = pNodes[iNode2] - x1;
-        const double d = SafeDenominator(normal * edge);
-        const double t = Clamp01((fConstant - normal * x1) / d);
+        const double t = KRNodeEdgeCut::PlaneParameter(normal, fConstant, x1, edge);
         if (batch.pPositions)
             batch.pPositions[i] = x1 + edge * t;
         if (batch.pfScalars)

@@ -28,6 +28,7 @@
 #include "Foundation/KROVectorArray.h"
 #include "Foundation/KROVector.h"
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 
@@ -55,6 +56,102 @@ struct KRIsecEdgeBatch
     double* pfContours;
     KRVector* pNormals;
     double* pfT;
+};
+
+// The cut of an edge between two nodes by an iso value per node or by a
+// plane, the intersector's members taken once (GetNodeEdgeCut): the steps
+// of IntersectEdge for an edge whose ends lie below uNumReadable, with no
+// vectors or contours asked for. Inline, so that a caller's edge loop cuts
+// without a call per element.
+struct KRNodeEdgeCut
+{
+    enum class Kind
+    {
+        kIso,
+        kPlane
+    };
+    Kind kind = Kind::kIso;
+    const KRVector* pNodes = nullptr;
+    // The nodes below this count have a position (and an iso value).
+    unsigned int uNumReadable = 0;
+    // Iso: the values per node and the iso value, which is each crossing's
+    // scalar.
+    const double* pIso = nullptr;
+    double fIsoValue = 0.0;
+    // Plane: its normal and constant, and the scalars per node (null when
+    // none are asked for), defined below uNumScalars.
+    KRVector normal;
+    double fConstant = 0.0;
+    const double* pScalars = nullptr;
+    unsigned int uNumScalars = 0;
+
+    bool Readable(int iNode1, int iNode2) const
+    {
+        return static_cast<unsigned int>(iNode1) < uNumReadable && static_cast<unsigned int>(iNode2) < uNumReadable;
+    }
+    // What a denominator that is zero (below 1e-60) becomes: 1e-30 taken in
+    // single precision, as the edge parameter has always been computed.
+    static double SafeDenominator(double fD)
+    {
+        return std::fabs(fD) < 1e-60 ? static_cast<double>(1e-30f) : fD;
+    }
+    static double Clamp01(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
+
+    // The edge parameter of an iso crossing between values s1 and s2, and
+    // its denominator (*pD).
+    static double IsoParameter(double fIsoValue, double s1, double s2, double* pD)
+    {
+        *pD = SafeDenominator(s2 - s1);
+        return Clamp01((fIsoValue - s1) / *pD);
+    }
+    // The edge parameter of a plane crossing on the edge from x1.
+    static double PlaneParameter(const KRVector& normal, double fConstant, const KRVector& x1, const KRVector& edge)
+    {
+        const double d = SafeDenominator(normal * edge);
+        return Clamp01((fConstant - normal * x1) / d);
+    }
+
+    // The crossing of a readable edge (an iso one with bIso, else a plane
+    // one): position, scalar (the iso value, or for a plane the scalars'
+    // interpolation, undefined where an end has none), normal (the edge
+    // towards rising values, or the plane's) and parameter, each only where
+    // asked for.
+    template <bool bIso, bool bPosition, bool bScalar, bool bNormal>
+    void Cut(int iNode1, int iNode2, KRVector* pPosition, double* pfScalar, KRVector* pNormal, double* pfT) const
+    {
+        const KRVector& x1 = pNodes[iNode1];
+        double t = 0.0;
+        if constexpr (bIso)
+        {
+            double d = 0.0;
+            t = IsoParameter(fIsoValue, pIso[iNode1], pIso[iNode2], &d);
+            if (bPosition || bNormal)
+            {
+                const KRVector edge = pNodes[iNode2] - x1;
+                if (bPosition)
+                    *pPosition = x1 + edge * t;
+                if (bNormal)
+                    *pNormal = d > 0.0 ? edge : edge * -1.0;
+            }
+            if (bScalar)
+                *pfScalar = fIsoValue;
+        }
+        else
+        {
+            const KRVector edge = pNodes[iNode2] - x1;
+            t = PlaneParameter(normal, fConstant, x1, edge);
+            if (bPosition)
+                *pPosition = x1 + edge * t;
+            if (bScalar)
+                *pfScalar =
+                    static_cast<unsigned int>(iNode1) < uNumScalars && static_cast<unsigned int>(iNode2) < uNumScalars
+                        ? (1.0 - t) * pScalars[iNode1] + t * pScalars[iNode2]
+                        : KR_UNDEFINED_REAL;
+            if (bNormal)
+                *pNormal = normal;
+        }
+        *pfT = t;
+    }
 };
 
 class KRSurfaceIntersector
@@ -110,6 +207,18 @@ public:
     // IntersectEdge for every edge of the batch, in order, with the same
     // results; one call per element instead of one per edge.
     virtual void IntersectEdges(const KRIsecEdgeBatch& batch) const;
+    // The inline cut of node edges (see KRNodeEdgeCut) when it gives what
+    // IntersectEdge gives for outputs asked for as the flags say (vectors
+    // and contours never); false when it cannot.
+    [[nodiscard]] virtual bool GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours,
+                                              KRNodeEdgeCut* pCut) const
+    {
+        static_cast<void>(bScalars);
+        static_cast<void>(bVectors);
+        static_cast<void>(bContours);
+        static_cast<void>(pCut);
+        return false;
+    }
     [[nodiscard]] virtual bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const;
 
     // Computes the side byte of every node or iso value (see the top).
@@ -272,6 +381,8 @@ public:
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const final;
     void IntersectEdges(const KRIsecEdgeBatch& batch) const final;
+    [[nodiscard]] bool GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours,
+                                      KRNodeEdgeCut* pCut) const final;
     [[nodiscard]] bool ValidateVertex(int iNode, int iScalarIndex, int iContourIndex) const override;
 
 protected:
@@ -315,6 +426,8 @@ public:
                        KRVector* pPosition, double* pfScalar, KRVector* pVector, double* pfContour, KRVector* pNormal,
                        double* pfT) const final;
     void IntersectEdges(const KRIsecEdgeBatch& batch) const final;
+    [[nodiscard]] bool GetNodeEdgeCut(bool bScalars, bool bVectors, bool bContours,
+                                      KRNodeEdgeCut* pCut) const final;
 
 protected:
     unsigned char ClassifyItem(int iIndex) const override;

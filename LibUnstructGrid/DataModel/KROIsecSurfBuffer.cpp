@@ -214,6 +214,105 @@ void KRIsecSurfBuffer::SetNumItemsZero()
         m_pafContours->SetNumItems(0);
 }
 
+KRIsecSurfBuffer::VertexAppender::VertexAppender(KRIsecSurfBuffer* pBuffer) : m_pBuffer(pBuffer)
+{
+    Open();
+}
+
+namespace {
+
+// The writable end of an array (its slots valued once, on the first take
+// after an allocation) and the room after it.
+template <class T, class Array>
+T* OpenEnd(Array* pArray, int* piRoom)
+{
+    const int iRoom = pArray->GetNumAllocated() - pArray->GetNumItems();
+    if (iRoom < *piRoom)
+        *piRoom = iRoom;
+    T* pData = pArray->GetDataPtr();
+    return pData ? pData + pArray->GetNumItems() : nullptr;
+}
+
+// Grows an array's allocation to at least iNumSlots slots, its real buffer
+// geometrically.
+void GrowTo(KRArray* pArray, int iNumSlots)
+{
+    if (pArray->GetNumAllocated() < iNumSlots)
+        pArray->Realloc(iNumSlots);
+}
+
+} // namespace
+
+void KRIsecSurfBuffer::VertexAppender::Open()
+{
+    KRIsecSurfBuffer& b = *m_pBuffer;
+    m_iNumAdded = 0;
+    m_iFirstVertex = b.m_aNodes.GetNumItems();
+    int iRoom = 0x7fffffff;
+    m_pNodes = OpenEnd<KRVector>(&b.m_aNodes, &iRoom);
+    m_piKeys = OpenEnd<int>(&b.m_aiKeys, &iRoom);
+    m_piFarKeys = OpenEnd<int>(&b.m_aiFarKeys, &iRoom);
+    m_piConn = OpenEnd<int>(&b.m_aiConn, &iRoom);
+    m_pfScalars = b.m_pafScalars ? OpenEnd<double>(b.m_pafScalars, &iRoom) : nullptr;
+    m_pVectors = b.m_paVectors ? OpenEnd<KRVector>(b.m_paVectors, &iRoom) : nullptr;
+    m_pfContours = b.m_pafContours ? OpenEnd<double>(b.m_pafContours, &iRoom) : nullptr;
+    // An array without a buffer has no room.
+    const bool bAll = m_pNodes && m_piKeys && m_piFarKeys && m_piConn && (m_pfScalars || !b.m_pafScalars) &&
+                      (m_pVectors || !b.m_paVectors) && (m_pfContours || !b.m_pafContours);
+    m_iRoom = bAll && iRoom > 0 ? iRoom : 0;
+}
+
+void KRIsecSurfBuffer::VertexAppender::Commit()
+{
+    if (m_iNumAdded == 0)
+        return;
+    KRIsecSurfBuffer& b = *m_pBuffer;
+    const int n = m_iNumAdded;
+    b.m_aNodes.SetNumItems(b.m_aNodes.GetNumItems() + n);
+    b.m_aiKeys.SetNumItems(b.m_aiKeys.GetNumItems() + n);
+    b.m_aiFarKeys.SetNumItems(b.m_aiFarKeys.GetNumItems() + n);
+    b.m_aiConn.SetNumItems(b.m_aiConn.GetNumItems() + n);
+    if (b.m_pafScalars)
+        b.m_pafScalars->SetNumItems(b.m_pafScalars->GetNumItems() + n);
+    if (b.m_paVectors)
+        b.m_paVectors->SetNumItems(b.m_paVectors->GetNumItems() + n);
+    if (b.m_pafContours)
+        b.m_pafContours->SetNumItems(b.m_pafContours->GetNumItems() + n);
+    m_iFirstVertex += n;
+    m_iRoom -= n;
+    m_iNumAdded = 0;
+    m_pNodes += n;
+    m_piKeys += n;
+    m_piFarKeys += n;
+    m_piConn += n;
+    if (m_pfScalars)
+        m_pfScalars += n;
+    if (m_pVectors)
+        m_pVectors += n;
+    if (m_pfContours)
+        m_pfContours += n;
+}
+
+bool KRIsecSurfBuffer::VertexAppender::Grow(int iNumVertices)
+{
+    Commit();
+    KRIsecSurfBuffer& b = *m_pBuffer;
+    // Room for this polygon and as many vertices again as the arrays hold,
+    // so that growing stays rare.
+    const long long llWanted =
+        static_cast<long long>(std::max(b.m_aNodes.GetNumItems(), b.m_aiConn.GetNumItems())) * 2 + iNumVertices;
+    if (iNumVertices < 0 || llWanted > 0x7fffffff)
+        return false;
+    const int iWanted = static_cast<int>(llWanted);
+    KRArray* apArrays[] = {&b.m_aNodes, &b.m_aiKeys, &b.m_aiFarKeys, &b.m_aiConn, b.m_pafScalars, b.m_paVectors,
+                           b.m_pafContours};
+    for (KRArray* pArray : apArrays)
+        if (pArray)
+            GrowTo(pArray, std::max(iWanted, pArray->GetNumItems() + iNumVertices));
+    Open();
+    return iNumVertices <= m_iRoom;
+}
+
 namespace {
 
 // The value array of the buffer as a pointer and a count (0 for none).

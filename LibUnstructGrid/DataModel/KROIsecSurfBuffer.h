@@ -156,6 +156,62 @@ public:
                          KRIntArray* paiRetSourcElIndices, KRRealArray* pafRetScalars, KRVectorArray* paRetVectors,
                          KRRealArray* pafRetContours) const;
 
+    // Appends whole polygons' vertices through raw pointers: room for a
+    // polygon is made once (MakeRoom) and its vertices written at the
+    // arrays' ends, the arrays' item counts set only by Commit (and on
+    // leaving), so that a vertex costs a few stores instead of a growth
+    // check and a count per array. Between a write and Commit nothing else
+    // may append to the vertex arrays or read their counts.
+    class VertexAppender
+    {
+    public:
+        explicit VertexAppender(KRIsecSurfBuffer* pBuffer);
+        ~VertexAppender() { Commit(); }
+        VertexAppender(const VertexAppender&) = delete;
+        VertexAppender& operator=(const VertexAppender&) = delete;
+
+        // Room for iNumVertices more vertices and their connectivity
+        // entries, the arrays grown when they lack it; false when they
+        // cannot be grown.
+        bool MakeRoom(int iNumVertices)
+        {
+            return iNumVertices <= m_iRoom - m_iNumAdded || Grow(iNumVertices);
+        }
+        // The buffer's index of the next vertex.
+        int NextVertex() const { return m_iFirstVertex + m_iNumAdded; }
+        // Counts iNumVertices written vertices (and as many connectivity
+        // entries) after those before.
+        void Added(int iNumVertices) { m_iNumAdded += iNumVertices; }
+        // Sets the arrays' item counts to what was written.
+        void Commit();
+
+        // The next slot of each array (null for an array the buffer lacks).
+        KRVector* Nodes() const { return m_pNodes + m_iNumAdded; }
+        int* Keys() const { return m_piKeys + m_iNumAdded; }
+        int* FarKeys() const { return m_piFarKeys + m_iNumAdded; }
+        int* Conn() const { return m_piConn + m_iNumAdded; }
+        double* Scalars() const { return m_pfScalars ? m_pfScalars + m_iNumAdded : nullptr; }
+        KRVector* Vectors() const { return m_pVectors ? m_pVectors + m_iNumAdded : nullptr; }
+        double* Contours() const { return m_pfContours ? m_pfContours + m_iNumAdded : nullptr; }
+
+    private:
+        // Takes the arrays' ends and the room after them.
+        void Open();
+        bool Grow(int iNumVertices);
+
+        KRIsecSurfBuffer* m_pBuffer;
+        int m_iFirstVertex = 0;
+        int m_iNumAdded = 0;
+        int m_iRoom = 0;
+        KRVector* m_pNodes = nullptr;
+        int* m_piKeys = nullptr;
+        int* m_piFarKeys = nullptr;
+        int* m_piConn = nullptr;
+        double* m_pfScalars = nullptr;
+        KRVector* m_pVectors = nullptr;
+        double* m_pfContours = nullptr;
+    };
+
     KRVectorArray m_aNodes;
     KRIntArray m_aiKeys;
     KRIntArray m_aiFarKeys;

@@ -298,6 +298,167 @@ TEST(KRSurfaceIntersector, EdgeBatchesGiveWhatSingleEdgesGive)
     }
 }
 
+// Which asks the inline cut of node edges serves: values per node only, no
+// vectors and no contours, and the iso surface's scalars only when they are
+// its own field.
+TEST(KRSurfaceIntersector, NodeEdgeCutServesNodeValuesWithoutVectorsOrContours)
+{
+    Tet tet;
+    const KRRealArray perNode = IntersectorReals({1, 2, 3, 4});
+    const KRRealArray iso = IntersectorReals({0.2, 0.2, 0.7, 1.5});
+    KRCutPlaneParameters planeParams;
+    const KRIsoSurfaceParameters isoParams = IsoParams(0.5);
+    const KRPlaneIntersector plane(planeParams, &perNode, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
+                                   nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    const KRPlaneIntersector planeByElement(planeParams, &perNode, KRFEM_RESMAPPING_ELEMENT, nullptr,
+                                            KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes,
+                                            nullptr);
+    const KRIsoSurfaceIntersector isoSelf(isoParams, &iso, &iso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                          nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes,
+                                          nullptr);
+    const KRIsoSurfaceIntersector isoOther(isoParams, &iso, &perNode, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                           nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES,
+                                           &tet.nodes, nullptr);
+    const KRIsoSurfaceIntersector isoByElementNode(isoParams, &iso, &iso, KRFEM_RESMAPPING_ELEMENT_NODES,
+                                                   KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                                                   KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    struct Case
+    {
+        const char* name;
+        const KRSurfaceIntersector* pIntersector;
+        bool bScalars;
+        bool bVectors;
+        bool bContours;
+        bool bServes;
+    };
+    const Case kCases[] = {
+        {"plane, node scalars", &plane, true, false, false, true},
+        {"plane, no scalars", &plane, false, false, false, true},
+        {"plane, vectors", &plane, true, true, false, false},
+        {"plane, contours", &plane, false, false, true, false},
+        {"plane, element scalars", &planeByElement, true, false, false, false},
+        {"plane, element scalars not asked for", &planeByElement, false, false, false, true},
+        {"iso, its own field", &isoSelf, true, false, false, true},
+        {"iso, another field", &isoOther, true, false, false, false},
+        {"iso, another field not asked for", &isoOther, false, false, false, true},
+        {"iso, vectors", &isoSelf, false, true, false, false},
+        {"iso, contours", &isoSelf, false, false, true, false},
+        {"iso, values per element node", &isoByElementNode, false, false, false, false},
+    };
+    for (const Case& c : kCases)
+    {
+        KRNodeEdgeCut cut;
+        EXPECT_EQ(c.bServes, c.pIntersector->GetNodeEdgeCut(c.bScalars, c.bVectors, c.bContours, &cut)) << c.name;
+    }
+}
+
+// Through the inline node cut, every choice of outputs gives edge by edge
+// what IntersectEdge gives, also where the plane's scalars end before the
+// nodes (undefined there) and where the iso field is longer than the
+// positions; an edge to the first node past the readable ones is reported
+// by IntersectEdge's check, one to the last readable node is cut.
+TEST(KRSurfaceIntersector, NodeEdgeCutBatchesGiveWhatSingleEdgesGive)
+{
+    Tet tet;
+    tet.nodes.Set(3, KRVector(0.1, 0.2, 2));
+    const KRRealArray shortScalars = IntersectorReals({1, 2, 3});
+    const KRRealArray longIso = IntersectorReals({0.2, 0.2, 0.7, 1.5, 9.0});
+    KRCutPlaneParameters planeParams;
+    planeParams.SetPos(KRVector(0, 0, 0.5));
+    planeParams.SetNormal(KRVector(0.3, 0.1, 1));
+    const KRIsoSurfaceParameters isoParams = IsoParams(0.5);
+    const KRPlaneIntersector plane(planeParams, &shortScalars, KRFEM_RESMAPPING_NODES, nullptr,
+                                   KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes, nullptr);
+    const KRIsoSurfaceIntersector iso(isoParams, &longIso, &longIso, KRFEM_RESMAPPING_NODES, KRFEM_RESMAPPING_NODES,
+                                      nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, &tet.nodes,
+                                      nullptr);
+    const KRSurfaceIntersector* apIntersectors[] = {&plane, &iso};
+    const std::vector<int> nodes1 = {0, 3, 1, 3, 0, 2, 1, 0, 2, 1, 0, 3};
+    const std::vector<int> nodes2 = {3, 0, 3, 1, 2, 0, 0, 1, 1, 2, 3, 2};
+    const int n = static_cast<int>(nodes1.size());
+    for (const KRSurfaceIntersector* pIntersector : apIntersectors)
+    {
+        for (unsigned int uOutputs = 0; uOutputs < 16; ++uOutputs)
+        {
+            const bool bPositions = (uOutputs & 1u) != 0;
+            const bool bScalars = (uOutputs & 2u) != 0;
+            const bool bNormals = (uOutputs & 4u) != 0;
+            const bool bT = (uOutputs & 8u) != 0;
+            const KRVector unset(-1, -1, -1);
+            std::vector<KRVector> pos(n, unset), normal(n, unset);
+            std::vector<double> scalar(n, -1), t(n, -1);
+            const KRIsecEdgeBatch batch{n,
+                                        0,
+                                        nodes1.data(),
+                                        nodes2.data(),
+                                        nodes1.data(),
+                                        nodes2.data(),
+                                        bPositions ? pos.data() : nullptr,
+                                        bScalars ? scalar.data() : nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        bNormals ? normal.data() : nullptr,
+                                        bT ? t.data() : nullptr};
+            pIntersector->IntersectEdges(batch);
+            for (int i = 0; i < n; ++i)
+            {
+                KRVector onePos, oneNormal;
+                double fOneScalar = -1, fOneT = -1;
+                pIntersector->IntersectEdge(nodes1[i], nodes2[i], 0, nodes1[i], nodes2[i], &onePos, &fOneScalar,
+                                            nullptr, nullptr, &oneNormal, &fOneT);
+                const std::string what = std::string(pIntersector == &plane ? "plane" : "iso") + " outputs " +
+                                         std::to_string(uOutputs) + " edge " + std::to_string(i);
+                // Outputs left out keep what they held.
+                EXPECT_EQ(bPositions ? onePos : unset, pos[i]) << what;
+                EXPECT_EQ(bScalars ? fOneScalar : -1.0, scalar[i]) << what;
+                EXPECT_EQ(bNormals ? oneNormal : unset, normal[i]) << what;
+                EXPECT_EQ(bT ? fOneT : -1.0, t[i]) << what;
+            }
+        }
+    }
+    EXPECT_EQ(KR_UNDEFINED_REAL, [&] {
+        double fScalar = -1;
+        plane.IntersectEdge(0, 3, 0, 0, 3, nullptr, &fScalar, nullptr, nullptr, nullptr, nullptr);
+        return fScalar;
+    }()) << "node 3 has no scalar";
+
+    struct EndCase
+    {
+        const char* name;
+        const KRSurfaceIntersector* pIntersector;
+        int iNode2;
+        const char* pszCheck; // null: cut
+    };
+    const EndCase kEnds[] = {
+        {"plane, the last node", &plane, 3, nullptr},
+        {"plane, one past it", &plane, 4, "m_paNodes->IsValidIndex(nodeIdx2)"},
+        {"iso, the last position", &iso, 3, nullptr},
+        {"iso, one past it with an iso value", &iso, 4, "m_paNodes->IsValidIndex(iNode2)"},
+    };
+    for (const EndCase& c : kEnds)
+    {
+        const int aiNodes1[] = {0};
+        const int aiNodes2[] = {c.iNode2};
+        KRVector pos(-1, -1, -1);
+        double t = -1;
+        const KRIsecEdgeBatch batch{1, 0, aiNodes1, aiNodes2, aiNodes1, aiNodes2, &pos, nullptr, nullptr, nullptr,
+                                    nullptr, &t};
+        if (c.pszCheck)
+        {
+            ExpectAssert([&] { c.pIntersector->IntersectEdges(batch); }, c.pszCheck);
+            continue;
+        }
+        c.pIntersector->IntersectEdges(batch);
+        KRVector onePos;
+        double fOneT = -1;
+        c.pIntersector->IntersectEdge(0, c.iNode2, 0, 0, c.iNode2, &onePos, nullptr, nullptr, nullptr, nullptr,
+                                      &fOneT);
+        EXPECT_EQ(onePos, pos) << c.name;
+        EXPECT_EQ(fOneT, t) << c.name;
+        EXPECT_GT(t, 0.0) << c.name;
+    }
+}
+
 TEST(KRSurfaceIntersector, NodeBoxGivenOrComputed)
 {
     Tet tet;

@@ -296,16 +296,26 @@ TEST(KRDataFEMPartIntersect, ManyRangesGiveOneClosedSurface)
     EXPECT_EQ(400u, OpenEdges(*pResult).size());
 }
 
+// The plane z = 0.5 over the part's nodes, without values, its sides
+// classified.
+std::unique_ptr<KRPlaneIntersector> ClassifiedMidPlane(const KRDataFEMPart& part)
+{
+    const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
+    std::unique_ptr<KRPlaneIntersector> pIntersector(
+        new KRPlaneIntersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
+                               KRFEM_RESMAPPING_NODES, part.GetNodes()->GetNodeArray(), nullptr));
+    pIntersector->ClassifyNodes();
+    return pIntersector;
+}
+
 TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
 {
     // Four cubes cut at z = 0.5 through one buffer: every crossing kept
     // gives 16 vertices, merged along the shared edges 9.
     const HexGrid grid{2, 2, 1};
     PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
-    const KRCutPlaneParameters params = Plane(KRVector(0, 0, 0.5), KRVector(0, 0, 1));
-    KRPlaneIntersector intersector(params, nullptr, KRFEM_RESMAPPING_NODES, nullptr, KRFEM_RESMAPPING_NODES, nullptr,
-                                   KRFEM_RESMAPPING_NODES, part->GetNodes()->GetNodeArray(), nullptr);
-    intersector.ClassifyNodes();
+    const std::unique_ptr<KRPlaneIntersector> pIntersector = ClassifiedMidPlane(*part);
+    const KRPlaneIntersector& intersector = *pIntersector;
     KRIsecSurfBuffer buffer;
     buffer.Alloc(1, 1);
     int iMaxEdges = -1;
@@ -337,6 +347,57 @@ TEST(KRDataFEMPartIntersect, RangeBufferWithAndWithoutMerging)
         static_cast<void>(part->FindIntersectionsAndGenSurfElementRange(intersector, 2, 1, nullptr, 0, 0, &buffer, &iMaxEdges));
     };
     ExpectAssert(reversedRange, "iFirstElIdx <= iLastElIdx");
+}
+
+// One element's polygon into a buffer: the cube's four vertical edges cut
+// at z = 0.5 give four vertices, counted in the buffer when the call
+// returns; a cut edge more than the edge order of the mask lists, or more
+// than its twelve slots hold, is refused and nothing is appended.
+TEST(KRDataFEMPartIntersect, OneElementPolygonRefusesEdgesTheOrderDoesNotList)
+{
+    const HexGrid grid{1, 1, 1};
+    PartRef part = IntersectMakePart(krtest::MakeHexBlock(grid), GridPositions(grid));
+    const std::unique_ptr<KRPlaneIntersector> pIntersector = ClassifiedMidPlane(*part);
+    const KRPlaneIntersector& intersector = *pIntersector;
+    const KRDataFEMElements& elements = *part->GetElements();
+    int iMask = -1;
+    KRUbyteArray edges;
+    ASSERT_EQ(4, intersector.EvaluateElement(elements, 0, &iMask, &edges));
+
+    KRIsecSurfBuffer buffer;
+    buffer.Alloc(1, 1);
+    ASSERT_EQ(4, part->CreateIntersectionPolyOneElement(3, intersector, 0, &edges, iMask, &buffer));
+    ASSERT_EQ(4, buffer.m_aNodes.GetNumItems());
+    ASSERT_EQ(4, buffer.m_aiConn.GetNumItems());
+    for (int v = 0; v < 4; ++v)
+    {
+        EXPECT_EQ(0.5, buffer.m_aNodes.Get(v).z) << "vertex " << v;
+        EXPECT_NE(buffer.m_aiKeys.Get(v), buffer.m_aiFarKeys.Get(v)) << "vertex " << v;
+    }
+
+    // The mask's order lists four edges; a fifth is refused.
+    KRUbyteArray oneMore;
+    for (int i = 0; i < edges.GetNumItems(); ++i)
+        oneMore.AddGrow(edges.Get(i));
+    oneMore.AddGrow(0);
+    ExpectAssert([&] { part->CreateIntersectionPolyOneElement(3, intersector, 0, &oneMore, iMask, &buffer); },
+                 "iEdge != -1");
+    EXPECT_EQ(4, buffer.m_aNodes.GetNumItems());
+
+    // All twelve edges fill the order's slots; a thirteenth is past them.
+    const int iAllEdges = (1 << 12) - 1;
+    KRUbyteArray twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.AddGrow(static_cast<unsigned char>(i));
+    EXPECT_LE(0, part->CreateIntersectionPolyOneElement(3, intersector, 0, &twelve, iAllEdges, &buffer));
+    const int iAfterTwelve = buffer.m_aNodes.GetNumItems();
+    EXPECT_EQ(iAfterTwelve, buffer.m_aiConn.GetNumItems());
+    KRUbyteArray thirteen;
+    for (int i = 0; i < 13; ++i)
+        thirteen.AddGrow(static_cast<unsigned char>(i % 12));
+    ExpectAssert([&] { part->CreateIntersectionPolyOneElement(3, intersector, 0, &thirteen, iAllEdges, &buffer); },
+                 "iEdge != -1");
+    EXPECT_EQ(iAfterTwelve, buffer.m_aNodes.GetNumItems());
 }
 
 TEST(KRDataFEMPartIntersect, ContourElementMappingIsRefused)

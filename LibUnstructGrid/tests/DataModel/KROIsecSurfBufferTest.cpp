@@ -535,3 +535,126 @@ TEST(KRIsecSurfBuffer, MergeOfManyRangesMatchesOneChainPerNode)
 }
 
 } // namespace krisecbuckets
+
+namespace krisecappender {
+
+// Writes vertices v0 .. v0 + n - 1 (position x = v, keys v and v + 100,
+// scalar and contour v / 2, vector y = v, connectivity v) at the appender's
+// next slots.
+void WriteVertices(KRIsecSurfBuffer::VertexAppender* pOut, int v0, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int v = v0 + i;
+        pOut->Nodes()[i] = KRVector(v, 0.0, 0.0);
+        pOut->Keys()[i] = v;
+        pOut->FarKeys()[i] = v + 100;
+        pOut->Conn()[i] = v;
+        pOut->Scalars()[i] = 0.5 * v;
+        pOut->Contours()[i] = 0.5 * v;
+        pOut->Vectors()[i] = KRVector(0.0, v, 0.0);
+    }
+    pOut->Added(n);
+}
+
+// Every array holds vertices 0 .. n - 1 as WriteVertices writes them.
+void ExpectVertices(const KRIsecSurfBuffer& buffer, int n, const char* pszCase)
+{
+    ASSERT_EQ(n, buffer.m_aNodes.GetNumItems()) << pszCase;
+    ASSERT_EQ(n, buffer.m_aiKeys.GetNumItems()) << pszCase;
+    ASSERT_EQ(n, buffer.m_aiFarKeys.GetNumItems()) << pszCase;
+    ASSERT_EQ(n, buffer.m_aiConn.GetNumItems()) << pszCase;
+    ASSERT_EQ(n, buffer.m_pafScalars->GetNumItems()) << pszCase;
+    ASSERT_EQ(n, buffer.m_pafContours->GetNumItems()) << pszCase;
+    ASSERT_EQ(n, buffer.m_paVectors->GetNumItems()) << pszCase;
+    for (int v = 0; v < n; ++v)
+    {
+        EXPECT_EQ(KRVector(v, 0.0, 0.0), buffer.m_aNodes.Get(v)) << pszCase << " vertex " << v;
+        EXPECT_EQ(v, buffer.m_aiKeys.Get(v)) << pszCase << " vertex " << v;
+        EXPECT_EQ(v + 100, buffer.m_aiFarKeys.Get(v)) << pszCase << " vertex " << v;
+        EXPECT_EQ(v, buffer.m_aiConn.Get(v)) << pszCase << " vertex " << v;
+        EXPECT_EQ(0.5 * v, buffer.m_pafScalars->Get(v)) << pszCase << " vertex " << v;
+        EXPECT_EQ(0.5 * v, buffer.m_pafContours->Get(v)) << pszCase << " vertex " << v;
+        EXPECT_EQ(KRVector(0.0, v, 0.0), buffer.m_paVectors->Get(v)) << pszCase << " vertex " << v;
+    }
+}
+
+struct RoomCase
+{
+    const char* name;
+    int iCapacity;   // vertices the buffer is allocated for
+    int iFirst;      // vertices appended one by one before the appender
+    int iPolygon;    // vertices of each polygon written through it
+    int iNumPolygons;
+    bool bGrows;     // whether the arrays must grow
+};
+
+// Room is made once per polygon: on the exact capacity nothing grows, one
+// vertex past it every array grows and keeps what it held; the vertices
+// before the appender's are kept and the next vertex index follows them.
+TEST(KRIsecSurfBufferAppender, WritesPolygonsAfterTheItemsGrowingOnlyPastTheRoom)
+{
+    const RoomCase kCases[] = {
+        {"exactly the room", 8, 2, 3, 2, false},
+        {"one vertex past the room", 8, 2, 7, 1, true},
+        {"polygons past the room", 4, 0, 5, 3, true},
+        {"an unallocated buffer", 0, 0, 3, 1, true},
+    };
+    for (const RoomCase& c : kCases)
+    {
+        KRIsecSurfBuffer buffer;
+        buffer.Configure(true, true, true);
+        if (c.iCapacity > 0)
+            buffer.Alloc(1, c.iCapacity);
+        for (int v = 0; v < c.iFirst; ++v)
+        {
+            buffer.m_aNodes.AddGrow(KRVector(v, 0.0, 0.0));
+            buffer.m_aiKeys.AddGrow(v);
+            buffer.m_aiFarKeys.AddGrow(v + 100);
+            buffer.m_aiConn.AddGrow(v);
+            buffer.m_pafScalars->AddGrow(0.5 * v);
+            buffer.m_pafContours->AddGrow(0.5 * v);
+            buffer.m_paVectors->AddGrow(KRVector(0.0, v, 0.0));
+        }
+        {
+            KRIsecSurfBuffer::VertexAppender out(&buffer);
+            int v = c.iFirst;
+            for (int p = 0; p < c.iNumPolygons; ++p)
+            {
+                ASSERT_TRUE(out.MakeRoom(c.iPolygon)) << c.name;
+                EXPECT_EQ(v, out.NextVertex()) << c.name;
+                WriteVertices(&out, v, c.iPolygon);
+                v += c.iPolygon;
+            }
+            // Nothing is counted before the appender commits, grows (which
+            // commits first) or is left.
+            if (!c.bGrows)
+            {
+                EXPECT_EQ(c.iFirst, buffer.m_aNodes.GetNumItems()) << c.name;
+            }
+        }
+        const int n = c.iFirst + c.iPolygon * c.iNumPolygons;
+        ExpectVertices(buffer, n, c.name);
+        EXPECT_EQ(c.bGrows, buffer.m_aiConn.GetNumAllocated() > c.iCapacity) << c.name;
+    }
+}
+
+// Commit counts what was written so far; the appender goes on after it.
+TEST(KRIsecSurfBufferAppender, CommitCountsTheVerticesWrittenAndWritingGoesOn)
+{
+    KRIsecSurfBuffer buffer;
+    buffer.Configure(true, true, true);
+    buffer.Alloc(1, 16);
+    KRIsecSurfBuffer::VertexAppender out(&buffer);
+    ASSERT_TRUE(out.MakeRoom(3));
+    WriteVertices(&out, 0, 3);
+    out.Commit();
+    ExpectVertices(buffer, 3, "after the first commit");
+    ASSERT_TRUE(out.MakeRoom(4));
+    EXPECT_EQ(3, out.NextVertex());
+    WriteVertices(&out, 3, 4);
+    out.Commit();
+    ExpectVertices(buffer, 7, "after the second commit");
+}
+
+} // namespace krisecappender
