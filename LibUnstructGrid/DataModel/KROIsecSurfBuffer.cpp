@@ -390,8 +390,10 @@ int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* 
     // The heads of the vertices a few entries on are asked for while this
     // one is merged: they lie all over the node table. A slot lies in the
     // table whatever the node, and asking for a head reads nothing, so
-    // nodes outside the table need no test here. Always inlined: as a call
-    // the compiler takes it for a pure function and drops it.
+    // nodes outside the table need no test here (a table of no nodes, with
+    // no slots nor a slot shift that a 32-bit hash can take, is walked
+    // without). Always inlined: as a call the compiler takes it for a pure
+    // function and drops it.
     constexpr int kAhead = 24;
     auto prefetch = [&](int c) __attribute__((always_inline)) {
         const int v = piConn[c];
@@ -425,10 +427,17 @@ int KRIsecVertexBuckets::Merge(const int* piConn, int iNumConn, const KRVector* 
         pEntries = m_entries.data();
         iShift = m_iSlotShift;
     };
-    const int iAhead = std::min(kAhead, iNumConn);
-    for (int c = 0; c < iAhead; ++c)
-        prefetch(c);
     int c = 0;
+    if (uiNumNodes == 0)
+    {
+        for (; c < iNumConn; ++c)
+            merge(c);
+        *piNumOutConn = iNumOut;
+        return iNumNew;
+    }
+    const int iAhead = std::min(kAhead, iNumConn);
+    for (int i = 0; i < iAhead; ++i)
+        prefetch(i);
     for (; c + kAhead < iNumConn; ++c)
     {
         prefetch(c + kAhead);

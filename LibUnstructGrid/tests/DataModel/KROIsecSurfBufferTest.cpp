@@ -454,6 +454,39 @@ TEST(KRIsecSurfBuffer, MergeTakesTheFirstFoundVertexAndTheValuesOfEachMapping)
     }
 }
 
+TEST(KRIsecSurfBuffer, MergeIntoATableOfNoNodesKeepsEveryVertex)
+{
+    // A part without nodes sets up a table of none; a table may also never
+    // have been set up. Its merge files nothing, so every entry that is a
+    // vertex takes a new output vertex, twins and all, whatever the nodes.
+    RangeData r;
+    r.nodes = {KRVector(0, 0, 0), KRVector(1, 0, 0), KRVector(0, 0, 0), KRVector(1, 0, 0)};
+    r.keys = {0, 1, 0, -1};
+    r.farKeys = {1, 0, 1, 5};
+    // More entries than the walk asks for ahead, so that every step of it
+    // runs.
+    for (int i = 0; i < 40; ++i)
+        r.conn.push_back(i % 5 == 4 ? -1 : i % 4);
+    r.counts = {40};
+    r.sources = {3};
+    KRIsecSurfBuffer buffer;
+    r.Fill(&buffer);
+    for (bool bSetUp : {true, false})
+    {
+        KRIsecVertexBuckets buckets;
+        if (bSetUp)
+            buckets.Init(0);
+        MergeArrays out;
+        out.Merge(buffer, &buckets, 1.0, KRFEM_RESMAPPING_NODES);
+        const MergeOutputs values = out.Values();
+        ASSERT_EQ(32u, values.conn.size()) << bSetUp;
+        ASSERT_EQ(32u, values.nodes.size()) << bSetUp;
+        for (size_t i = 0; i < values.conn.size(); ++i)
+            EXPECT_EQ(static_cast<int>(i), values.conn[i]) << bSetUp << " entry " << i;
+        EXPECT_EQ(std::vector<int>{40}, values.counts) << bSetUp;
+    }
+}
+
 TEST(KRIsecSurfBuffer, MergeOfManyRangesMatchesOneChainPerNode)
 {
     // Ranges of polygons of three to eight entries over a few hundred nodes
