@@ -1388,7 +1388,15 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
     // The scan gathers a batch of candidates and asks for their corners'
     // positions and values ahead; by the time the batch is cut they are in
     // the cache instead of each cut edge waiting for memory. Candidates are
-    // cut in element order, as one by one.
+    // cut in element order, as one by one. Measured no faster on the
+    // isosurface and the oblique cut: a rolling distance (a candidate's
+    // corners asked for 1 to 63 candidates before it is cut; at 8M too) and
+    // asking for the last byte of each position as well. Taking the arrays
+    // once for the range costs instructions (the loop spills them). Slower,
+    // by 5-10%: a stepping chunk's rows asked for line by line when it
+    // opens, skipping the corners whose lines the previous candidate asked
+    // for, and asking for the next candidate's corners again just before it
+    // is cut. Without the ask a later isosurface takes about a third longer.
     constexpr int kBatch = 64;
     int aiBatch[kBatch];
     int aiBatchAbove[kBatch];
