@@ -261,11 +261,11 @@ int CutNodeEdges(const KRSurfaceIntersector& intersector, const PolygonContext& 
 // the intersector's normal (or the points' own); turned to agree with the
 // sum of the edges' normals when the intersector gives normals. Its vertex
 // count, or 0 when it has fewer than iMinNumVertices (nothing appended).
+// The buffer is the one the context's appender writes to.
 int BuildElementPolygon(const KRSurfaceIntersector& intersector, PolygonContext& ctx,
                         const KRDataFEMElements& elements, int iElementIdx, KRFEMElementType type, int iStart,
                         const int* piNodes, int iNumCorners, const unsigned char* pubCutEdges, int iNumCutEdges,
-                        int iHardTabIndex, int iMinNumVertices, ElementCrossings* pCrossings,
-                        KRIsecSurfBuffer* pBuffer)
+                        int iHardTabIndex, int iMinNumVertices, ElementCrossings* pCrossings)
 {
     const bool bPolyhedron = type == KRFEM_POLYHEDRONS;
     const KRFEMElementEdge* pTableEdges = bPolyhedron ? nullptr : KRFEM_ELEMENT_DESCRIPTIONS[type].pEdges;
@@ -1129,7 +1129,7 @@ bool KRDataFEMPart::IntersectElementRange(const KRSurfaceIntersector& intersecto
         if (k < iMin)
             return;
         const int m = BuildElementPolygon(intersector, ctx, elements, i, type, iStart, piCorners, iNumCorners,
-                                          pubCutEdges, k, iMask, iMin, pCrossings.get(), pBuffer);
+                                          pubCutEdges, k, iMask, iMin, pCrossings.get());
         if (m >= iMin)
         {
             pBuffer->m_aubNumVertsInPoly.AddGrow(static_cast<unsigned char>(m));
@@ -1454,5 +1454,5 @@ int KRDataFEMPart::CreateIntersectionPolyOneElement(int iMinNumVertices, const K
     std::unique_ptr<ElementCrossings> pCrossings(new ElementCrossings);
     return BuildElementPolygon(intersector, ctx, *m_pElements, iElementIdx, type, iStart, piNodes, iNumCorners,
                                paubEdgesIntersected->GetDataPtr(), iNumEdgesIntersected, iHardTabIndex,
-                               iMinNumVertices, pCrossings.get(), pBuffer);
+                               iMinNumVertices, pCrossings.get());
 }
